@@ -1,0 +1,45 @@
+# veskara_subsystem(<name> DEPENDS <targets...> [PUBLIC_LIBS <libs...>])
+#
+# One static library per subsystem folder. Sources are picked up from the
+# folder (and its sub-folders) so that adding a file needs no list edit; the
+# DEPENDS list is the only place that states which lower layers a subsystem
+# may use, and the build refuses includes of anything not linked.
+function(veskara_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  if(NOT _sources)
+    # A subsystem whose first sources have not arrived yet.
+    add_library(veskara_${name} INTERFACE)
+    target_include_directories(veskara_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(veskara_${name} INTERFACE ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS})
+    return()
+  endif()
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(veskara_${name} STATIC ${_sources})
+  target_include_directories(veskara_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(veskara_${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS}
+                        PRIVATE ${ARG_PRIVATE_LIBS})
+  veskara_warnings(veskara_${name})
+endfunction()
+
+# veskara_test_suite(<name> SOURCES_DIR <dir> LIBS <targets...>)
+# One GoogleTest program per tested subsystem, each case registered with CTest.
+function(veskara_test_suite name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${_sources})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} veskara_test_support)
+  veskara_warnings(test_${name})
+  gtest_discover_tests(test_${name}
+    DISCOVERY_TIMEOUT 60
+    TIMEOUT 300)
+endfunction()
+
+macro(veskara_subdirectory_if_present dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()

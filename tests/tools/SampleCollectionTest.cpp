@@ -1,0 +1,44 @@
+#include "Headless.h"
+#include "SampleCollection.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SampleCollection, WritesEveryFileOfTheCollection)
+{
+    TestSupport::TempDir dir;
+    const SampleGen::Result r = SampleGen::writeSampleCollection(dir.path() / "assets");
+    ASSERT_TRUE(r.ok) << r.error;
+
+    EXPECT_EQ(dir.readFile("assets/resources.ini"), SampleGen::resourcesIniText());
+    EXPECT_EQ(dir.readFile("assets/common/version.ini"), SampleGen::commonVersionIniText());
+    EXPECT_EQ(dir.readFile("assets/sample/game_profile.ini"), SampleGen::sampleGameProfileText());
+    // The engine font is a real TrueType file (version tag 0x00010000).
+    const std::string font = dir.readFile("assets/engine/font/font.ttf");
+    ASSERT_GT(font.size(), 1000u);
+    EXPECT_EQ(font.substr(0, 4), std::string("\0\1\0\0", 4));
+}
+
+TEST(SampleCollection, ReportsAMissingFont)
+{
+    TestSupport::TempDir dir;
+    const SampleGen::Result r = SampleGen::writeSampleCollection(dir.path(), dir.path() / "no-such-font.ttf");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("no-such-font.ttf"), std::string::npos);
+}
+
+TEST(SampleCollection, TheBuildWritesItBesideThePrograms)
+{
+    const fs::path root = TestSupport::sampleAssetsRoot();
+    ASSERT_FALSE(root.empty());
+    EXPECT_TRUE(fs::is_regular_file(root / "resources.ini"));
+    EXPECT_TRUE(fs::is_regular_file(root / SampleGen::kSamplePackFolder / "game_profile.ini"));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "SampleCollection.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace SampleGen {
+
+std::string resourcesIniText()
+{
+    // No update addresses: the sample collection never goes online.
+    return "[Collection]\r\n"
+           "CommonPath=common\r\n"
+           "UpdateSourceUrl=\r\n"
+           "ResourceCatalogUrl=\r\n"
+           "ApplicationCatalogUrl=\r\n";
+}
+
+std::string commonVersionIniText()
+{
+    return "[Version]\r\n"
+           "Version=1.0.0\r\n";
+}
+
+std::string sampleGameProfileText()
+{
+    return std::string("[Game]\r\n") +
+           "Id=" + kSamplePackId + "\r\n" +
+           "Name=" + kSamplePackName + "\r\n" +
+           "Author=Veskara\r\n"
+           "Version=1.0.0\r\n"
+           "Type=1\r\n"
+           "\r\n"
+           "[Save]\r\n"
+           "Namespace=veskara-sample\r\n";
+}
+
+namespace {
+
+Result writeText(const fs::path& file, const std::string& text)
+{
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec)
+        return {false, "cannot create " + file.parent_path().string() + ": " + ec.message()};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        return {false, "cannot write " + file.string()};
+    return {true, {}};
+}
+
+}  // namespace
+
+Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
+{
+    const struct {
+        const char* path;
+        std::string text;
+    } files[] = {
+        {"resources.ini", resourcesIniText()},
+        {"common/version.ini", commonVersionIniText()},
+    };
+    for (const auto& f : files) {
+        Result r = writeText(root / f.path, f.text);
+        if (!r.ok)
+            return r;
+    }
+    Result pack = writeText(root / kSamplePackFolder / "game_profile.ini", sampleGameProfileText());
+    if (!pack.ok)
+        return pack;
+
+    std::error_code ec;
+    const fs::path fontTarget = root / "engine/font/font.ttf";
+    fs::create_directories(fontTarget.parent_path(), ec);
+    if (!ec)
+        fs::copy_file(fontFile, fontTarget, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return {false, "cannot copy the font " + fontFile.string() + ": " + ec.message()};
+    return {true, {}};
+}
+
+}  // namespace SampleGen
