@@ -1,6 +1,7 @@
-#include "GameProfile.h"
+#include "resources/GameProfile.h"
 
-#include "GameProfileText.h"
+#include "platform/StringUtils.h"
+#include "resources/GameProfileText.h"
 
 #include <set>
 
@@ -13,19 +14,19 @@ constexpr ModeName kDefeatedNpcExperienceModeNames[] = {
     {"BrandelLevelDifference", DefeatedNpcExperienceMode::BrandelLevelDifference},
 };
 constexpr ModeName kLevelUpThresholdModeNames[] = {
-    {"GreaterThanOrEqual", 0},
-    {"GreaterThan", 1},
+    {"greaterthanorequal", 0},
+    {"greaterthan", 1},
 };
 constexpr ModeName kSupportMagicExperienceModeNames[] = {
-    {"Disabled", SupportMagicExperienceMode::Disabled},
-    {"OnEffectEnd", SupportMagicExperienceMode::OnEffectEnd},
-    {"OnCast", SupportMagicExperienceMode::OnCast},
+    {"disabled", SupportMagicExperienceMode::Disabled},
+    {"oneffectend", SupportMagicExperienceMode::OnEffectEnd},
+    {"oncast", SupportMagicExperienceMode::OnCast},
 };
 constexpr ModeName kDamageProfileNames[] = {
-    {"Shared", DamageProfile::Shared},
-    {"Vesk2", DamageProfile::Vesk2},
-    {"Tolm", DamageProfile::Tolm},
-    {"Lorun", DamageProfile::Lorun},
+    {"shared", DamageProfile::Shared},
+    {"vesk2", DamageProfile::Vesk2},
+    {"tolm", DamageProfile::Tolm},
+    {"lorun", DamageProfile::Lorun},
 };
 constexpr ModeName kMagicTimingModeNames[] = {
     {"FixedMilliseconds", MagicTimingMode::FixedMilliseconds},
@@ -34,29 +35,29 @@ constexpr ModeName kMagicTimingModeNames[] = {
     {"MillisecondAnimationFrames", MagicTimingMode::MillisecondAnimationFrames},
 };
 constexpr ModeName kMagicEffectCalculationModeNames[] = {
-    {"ReplaceAttack", MagicEffectCalculationMode::ReplaceAttack},
-    {"AddToAttack", MagicEffectCalculationMode::AddToAttack},
+    {"replaceattack", MagicEffectCalculationMode::ReplaceAttack},
+    {"addtoattack", MagicEffectCalculationMode::AddToAttack},
 };
 constexpr ModeName kMoveScreenProfileNames[] = {
-    {"Native", MoveScreenProfile::Native},
-    {"Normalized", MoveScreenProfile::Normalized},
+    {"native", MoveScreenProfile::Native},
+    {"normalized", MoveScreenProfile::Normalized},
 };
 constexpr ModeName kNpcActionProfileNames[] = {
-    {"Legacy", NpcActionProfile::Legacy},
-    {"Tolm", NpcActionProfile::Tolm},
-    {"Lorun", NpcActionProfile::Lorun},
+    {"legacy", NpcActionProfile::Legacy},
+    {"tolm", NpcActionProfile::Tolm},
+    {"lorun", NpcActionProfile::Lorun},
 };
 constexpr ModeName kNpcRuntimeProfileNames[] = {
-    {"Legacy", NpcRuntimeProfile::Legacy},
-    {"Extended", NpcRuntimeProfile::Extended},
+    {"legacy", NpcRuntimeProfile::Legacy},
+    {"extended", NpcRuntimeProfile::Extended},
 };
 constexpr ModeName kSpecialActionModeNames[] = {
-    {"Replace", SpecialActionMode::Replace},
-    {"Overlay", SpecialActionMode::Overlay},
+    {"replace", SpecialActionMode::Replace},
+    {"overlay", SpecialActionMode::Overlay},
 };
 constexpr ModeName kAddLifeModeNames[] = {
-    {"PlayerRules", AddLifeMode::PlayerRules},
-    {"DirectClamp", AddLifeMode::DirectClamp},
+    {"playerrules", AddLifeMode::PlayerRules},
+    {"directclamp", AddLifeMode::DirectClamp},
 };
 
 bool isKnownGameType(int32_t type)
@@ -125,7 +126,7 @@ std::vector<std::string> GameProfile::dependencyIds() const
     std::vector<std::string> ids;
     std::set<std::string> seen;
     for (std::string& piece : GameProfileText::commaList(dependencyId)) {
-        if (seen.insert(GameProfileText::lowerAscii(piece)).second)
+        if (seen.insert(toLowerCopy(piece)).second)
             ids.push_back(std::move(piece));
     }
     return ids;
@@ -133,7 +134,7 @@ std::vector<std::string> GameProfile::dependencyIds() const
 
 bool GameProfile::feature(const std::string& featureName, bool defaultValue) const
 {
-    const auto found = features.find(GameProfileText::lowerAscii(featureName));
+    const auto found = features.find(toLowerCopy(featureName));
     return found == features.end() ? defaultValue : found->second;
 }
 

@@ -22,17 +22,6 @@ inline std::string trimmed(std::string_view text, std::string_view leading = kBl
     return std::string(last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1));
 }
 
-// Only A to Z change, so names in other scripts compare byte for byte.
-inline std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // Splits at every ",", trims each piece and drops the empty ones; order and
 // repeats are kept.
 inline std::vector<std::string> commaList(std::string_view text, std::string_view leading = kBlanks,
