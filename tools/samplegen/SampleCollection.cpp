@@ -25,6 +25,7 @@ std::string commonVersionIniText()
 
 std::string sampleGameProfileText()
 {
+    // Covers the main manifest sections; later tools add the files it names.
     return std::string("[Game]\r\n") +
            "Id=" + kSamplePackId + "\r\n" +
            "Name=" + kSamplePackName + "\r\n" +
@@ -33,7 +34,32 @@ std::string sampleGameProfileText()
            "Type=1\r\n"
            "\r\n"
            "[Save]\r\n"
-           "Namespace=veskara-sample\r\n";
+           "Namespace=veskara-sample\r\n"
+           "MinimumCompatibleResourceVersion=1.0.0\r\n"
+           "\r\n"
+           "[Title]\r\n"
+           "Menu=ini\\ui\\title.ini\r\n"
+           "Music=title.ogg\r\n"
+           "\r\n"
+           "[NewGame]\r\n"
+           "Script=newgame.lua\r\n"
+           "\r\n"
+           "[Startup]\r\n"
+           "Videos=\r\n"
+           "\r\n"
+           "[UI]\r\n"
+           "PreferLocal=true\r\n"
+           "\r\n"
+           "[Resource]\r\n"
+           "ResourceOnly=false\r\n"
+           "\r\n"
+           "[Release]\r\n"
+           "Date=2026-12-14\r\n"
+           "MinimumEngineVersion=0.1.0\r\n"
+           "\r\n"
+           "[Combat]\r\n"
+           "DamageProfile=shared\r\n"
+           "AttackReleaseFrameRatio=2/3\r\n";
 }
 
 namespace {
