@@ -56,9 +56,8 @@ IniDocument::IniDocument(const char* bytes, std::size_t length)
     // parser, so such a buffer is refused as a whole.
     if (!bytes || length == 0 || std::memchr(bytes, '\0', length))
         return;
-    const std::string text(bytes, length);
     DocumentBuilder builder(sections);
-    parseResult = iniParseString(text.c_str(), &DocumentBuilder::onPair, &builder);
+    parseResult = iniParseBytes(bytes, length, &DocumentBuilder::onPair, &builder);
 }
 
 const std::string* IniDocument::find(std::string_view section, std::string_view key) const

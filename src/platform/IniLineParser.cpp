@@ -52,18 +52,19 @@ private:
     int capacity_;
 };
 
-// Position of the first of `stops` in [from, ...), skipping every ";" that is
-// not an inline comment (one preceded by whitespace within the piece that
-// starts at `from`). Returns a pointer to the stop byte, to the comment ";",
-// or to the terminating NUL.
-char* scanPiece(char* from, const char* stops)
+// Position of the first `stopA` or `stopB` at or after `from`, skipping every
+// ";" that is not an inline comment (one preceded by whitespace within the
+// piece that starts at `from`). Returns a pointer to the stop byte, to the
+// comment ";", or to the terminating NUL. Keys and section names are short,
+// so a plain loop beats a library search here.
+char* scanPiece(char* from, char stopA, char stopB)
 {
-    char* p = from;
-    for (;;) {
-        p += std::strcspn(p, stops);
-        if (*p != ';' || (p > from && isIniSpace(p[-1])))
+    for (char* p = from;; ++p) {
+        const char c = *p;
+        if (c == stopA || c == stopB || c == '\0')
             return p;
-        ++p;
+        if (c == ';' && p > from && isIniSpace(p[-1]))
+            return p;
     }
 }
 
@@ -116,7 +117,7 @@ struct ParseState {
 void parseSectionHeader(ParseState& state, char* start)
 {
     char* name = start + 1;
-    char* stop = scanPiece(name, "];");
+    char* stop = scanPiece(name, ']', ']');
     if (*stop != ']') {
         state.markBad();
         return;
@@ -131,7 +132,7 @@ void parseSectionHeader(ParseState& state, char* start)
 // `start` points at the first non-blank byte of a trimmed line ending at `end`.
 void parseKeyValue(ParseState& state, char* start, char* end)
 {
-    char* separator = scanPiece(start, "=:;");
+    char* separator = scanPiece(start, '=', ':');
     if (*separator != '=' && *separator != ':') {
         state.markBad();
         return;
@@ -177,17 +178,48 @@ void parseLine(ParseState& state, char* line, std::size_t length)
     parseKeyValue(state, start, end);
 }
 
-}  // namespace
+// Copies the next line of `stream` into `buffer` (see iniReadStringLine) and
+// returns its length, or -1 when nothing is left.
+long readStringLine(char* buffer, int capacity, IniStringStream& stream)
+{
+    if (stream.left == 0 || capacity < 2)
+        return -1;
 
-int iniParseStream(IniLineReader reader, void* stream, IniHandler handler, void* user)
+    std::size_t room = static_cast<std::size_t>(capacity - 1);
+    if (room > stream.left)
+        room = stream.left;
+
+    // The line ends after the first LF or CR within reach.
+    const char* from = stream.next;
+    std::size_t length = room;
+    if (const void* lf = std::memchr(from, '\n', room))
+        length = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
+    if (const void* cr = std::memchr(from, '\r', length))
+        length = static_cast<std::size_t>(static_cast<const char*>(cr) - from) + 1;
+
+    std::memcpy(buffer, from, length);
+    buffer[length] = '\0';
+    stream.next += length;
+    stream.left -= length;
+    return static_cast<long>(length);
+}
+
+// The parse loop. `readLine`(buffer, capacity) fills the buffer like an
+// IniLineReader and returns the length of what it added, or -1 at the end;
+// passing lengths along saves measuring every line again.
+template <class ReadLine>
+int parseLines(ReadLine readLine, IniHandler handler, void* user)
 {
     LineBuffer buffer;
     if (!buffer.data())
         return iniOutOfMemory;
 
     ParseState state{handler, user};
-    while (reader(buffer.data(), buffer.capacity(), stream)) {
-        std::size_t length = std::strlen(buffer.data());
+    for (;;) {
+        const long read = readLine(buffer.data(), buffer.capacity());
+        if (read < 0)
+            break;
+        std::size_t length = static_cast<std::size_t>(read);
 
         // A line that filled the buffer without its line end did not fit:
         // grow and let the reader append the rest, up to the cap.
@@ -195,10 +227,10 @@ int iniParseStream(IniLineReader reader, void* stream, IniHandler handler, void*
                !isLineEnd(buffer.data()[length - 1])) {
             if (!buffer.grow())
                 return iniOutOfMemory;
-            char* tail = buffer.data() + length;
-            if (!reader(tail, buffer.capacity() - static_cast<int>(length), stream))
+            const long added = readLine(buffer.data() + length, buffer.capacity() - static_cast<int>(length));
+            if (added < 0)
                 break;
-            length += std::strlen(tail);
+            length += static_cast<std::size_t>(added);
         }
 
         // Saturate rather than overflow on absurdly long texts.
@@ -209,37 +241,48 @@ int iniParseStream(IniLineReader reader, void* stream, IniHandler handler, void*
     return state.error;
 }
 
+}  // namespace
+
+int iniParseStream(IniLineReader reader, void* stream, IniHandler handler, void* user)
+{
+    return parseLines(
+        [reader, stream](char* buffer, int capacity) -> long {
+            if (!reader(buffer, capacity, stream))
+                return -1;
+            return static_cast<long>(std::strlen(buffer));
+        },
+        handler, user);
+}
+
 int iniParseString(const char* text, IniHandler handler, void* user)
 {
-    IniStringStream stream;
-    if (text) {
-        stream.next = text;
-        stream.left = std::strlen(text);
-    }
-    return iniParseStream(iniReadStringLine, &stream, handler, user);
+    // The text's end is found a window at a time, just ahead of the reader,
+    // so that a large text is not swept once for its length and again for
+    // its lines.
+    constexpr std::size_t window = 64 * 1024;
+    IniStringStream stream{text, 0};
+    bool endFound = !text;
+    return parseLines(
+        [&stream, &endFound](char* buffer, int capacity) {
+            const std::size_t wanted = static_cast<std::size_t>(capacity);
+            while (!endFound && stream.left < wanted) {
+                const std::size_t found = strnlen(stream.next + stream.left, window);
+                stream.left += found;
+                endFound = found < window;
+            }
+            return readStringLine(buffer, capacity, stream);
+        },
+        handler, user);
+}
+
+int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void* user)
+{
+    IniStringStream stream{text, text ? length : 0};
+    return parseLines([&stream](char* buffer, int capacity) { return readStringLine(buffer, capacity, stream); },
+                      handler, user);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)
 {
-    auto* context = static_cast<IniStringStream*>(stream);
-    if (context->left == 0 || capacity < 2)
-        return nullptr;
-
-    std::size_t room = static_cast<std::size_t>(capacity - 1);
-    if (room > context->left)
-        room = context->left;
-
-    // The line ends after the first LF or CR within reach.
-    const char* from = context->next;
-    std::size_t length = room;
-    if (const void* lf = std::memchr(from, '\n', room))
-        length = static_cast<std::size_t>(static_cast<const char*>(lf) - from) + 1;
-    if (const void* cr = std::memchr(from, '\r', length))
-        length = static_cast<std::size_t>(static_cast<const char*>(cr) - from) + 1;
-
-    std::memcpy(buffer, from, length);
-    buffer[length] = '\0';
-    context->next += length;
-    context->left -= length;
-    return buffer;
+    return readStringLine(buffer, capacity, *static_cast<IniStringStream*>(stream)) < 0 ? nullptr : buffer;
 }

@@ -43,5 +43,9 @@ int iniParseStream(IniLineReader reader, void* stream, IniHandler handler, void*
 // Parses `text` up to its first NUL.
 int iniParseString(const char* text, IniHandler handler, void* user);
 
+// Parses `length` bytes of text that the caller has checked to hold no NUL
+// (a NUL would end keys and values early).
+int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void* user);
+
 // Line reader over an IniStringStream.
 char* iniReadStringLine(char* buffer, int capacity, void* stream);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,21 @@ TEST(IniLineParser, OverlongLineIsCutIntoFurtherLines)
     EXPECT_EQ(fits.result, 0);
     ASSERT_EQ(fits.pairs.size(), 2u);
     EXPECT_EQ(fits.pairs[0].value, exact.substr(2));
+}
+
+TEST(IniLineParser, LargeTextEndsAtNul)
+{
+    std::string text;
+    for (int i = 0; text.size() < 300'000; ++i)
+        text += "key" + std::to_string(i) + "=" + std::string(static_cast<std::size_t>(i % 300), 'v') + "\n";
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    text += "last=1";
+    text += '\0';
+    text += "after=1\n";
+    const Parsed parsed = parse(text);
+    EXPECT_EQ(parsed.result, 0);
+    ASSERT_EQ(parsed.pairs.size(), lines + 1);
+    EXPECT_EQ(parsed.pairs.back(), (Pair{"", "last", "1"}));
 }
 
 TEST(IniLineParser, HandlerRefusalMarksFirstBadLine)
