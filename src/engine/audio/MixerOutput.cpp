@@ -2,12 +2,13 @@
 
 #include "MixerAudio.h"
 #include "MixerTrack.h"
+#include "MixerTrackFeed.h"
 
 #include <SDL3/SDL_error.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <new>
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include "MixerAudio.h"
 #include "MixerOutput.h"
+#include "MixerTrackFeed.h"
 
 #include <SDL3/SDL_error.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "MixerTrackFeed.h"
-
 #include <SDL3/SDL_audio.h>
 
 #include <atomic>
@@ -9,6 +7,7 @@
 
 class MixerAudio;
 class MixerOutput;
+struct MixerTrackFeed;
 
 // One voice of the mixer: an SDL audio stream bound to the mixer's output
 // that plays one MixerAudio once or in a loop, with its own gain and
