@@ -37,7 +37,7 @@ std::string chooseDefaultCollectionRoot(std::string_view executableFolder,
     return kFallbackCollectionRoot;
 }
 
-std::string executableFolder()
+std::string runningExecutableFolder()
 {
     std::array<char, PATH_MAX> buffer{};
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
@@ -52,6 +52,6 @@ std::string File::getDefaultCollectionRoot()
 {
     // A function-local static is initialised exactly once even when two
     // threads ask at the same time.
-    static const std::string root = chooseDefaultCollectionRoot(executableFolder(), isExistingDirectory);
+    static const std::string root = chooseDefaultCollectionRoot(runningExecutableFolder(), isExistingDirectory);
     return root;
 }

@@ -14,7 +14,7 @@ std::string chooseDefaultCollectionRoot(std::string_view executableFolder,
 
 // The folder of the running executable with a trailing "/", or an empty
 // string when the system does not tell.
-std::string executableFolder();
+std::string runningExecutableFolder();
 
 namespace File {
 

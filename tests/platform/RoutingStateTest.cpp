@@ -251,7 +251,7 @@ TEST(DefaultCollectionRootTest, ComputedOnceAndNeverEmpty)
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first.back(), '/');
     EXPECT_EQ(File::getDefaultCollectionRoot(), first);
-    const std::string folder = executableFolder();
+    const std::string folder = runningExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');
     EXPECT_EQ(folder.back(), '/');
