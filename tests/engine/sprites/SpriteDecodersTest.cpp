@@ -1,0 +1,476 @@
+#include "engine/sprites/SpriteDecoders.h"
+#include "engine/sprites/SpriteRunLength.h"
+
+#include "SpriteFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace SpriteFixtures;
+
+DecodedSprite decode(const Bytes& bytes, bool* ok = nullptr)
+{
+    DecodedSprite sprite;
+    // An exact-size heap copy lets the sanitizer see reads past the end.
+    const Bytes exact(bytes);
+    const bool decoded = decodeSprite(exact.data(), exact.size(), sprite);
+    if (ok != nullptr) {
+        *ok = decoded;
+    }
+    return sprite;
+}
+
+bool decodes(const Bytes& bytes)
+{
+    bool ok = false;
+    decode(bytes, &ok);
+    return ok;
+}
+
+std::vector<SpriteFrame> blankFrames(std::size_t count)
+{
+    return std::vector<SpriteFrame>(count);
+}
+
+void expectFramePixels(const DecodedSpriteFrame& decoded, const SpriteFrame& expected)
+{
+    ASSERT_EQ(decoded.width, expected.width);
+    ASSERT_EQ(decoded.height, expected.height);
+    ASSERT_EQ(decoded.pixels.size(), expected.pixels.size());
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+        ASSERT_EQ(decoded.pixels[i], expected.pixels[i]) << "pixel " << i;
+    }
+}
+
+TEST(SpriteDecoders, AsfRoundTripsEveryHeaderVariant)
+{
+    const std::vector<SpriteFrame> frames = {makeAsfFrame(23, 17, 1), {}, makeAsfFrame(23, 17, 2),
+                                             makeAsfFrame(23, 17, 3)};
+    struct Variant {
+        bool version101;
+        std::size_t headerLength;
+    };
+    for (const Variant variant : {Variant{false, 64}, Variant{true, 64}, Variant{false, 60}, Variant{true, 60}}) {
+        SCOPED_TRACE(std::to_string(variant.headerLength) + (variant.version101 ? " 1.01" : " 1.00"));
+        AsfOptions options;
+        options.version101 = variant.version101;
+        options.headerLength = variant.headerLength;
+        options.directions = 2;
+        options.interval = 120;
+        options.left = 11;
+        options.bottom = -3;
+        bool ok = false;
+        const DecodedSprite sprite = decode(encodeAsf(23, 17, frames, options).bytes, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(sprite.format, variant.version101 ? SpriteFormatAsf101 : SpriteFormatAsf100);
+        EXPECT_EQ(sprite.frameCount, 4);
+        EXPECT_EQ(sprite.directions, 2);
+        EXPECT_EQ(sprite.interval, 120);
+        EXPECT_EQ(sprite.bottom, -3);
+        ASSERT_EQ(sprite.frames.size(), 4u);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const DecodedSpriteFrame& frame = sprite.frames[i];
+            EXPECT_EQ(frame.offsetX, 11);
+            EXPECT_EQ(frame.offsetY, 13);  // bottom + 16
+            if (frames[i].pixels.empty()) {
+                // A blank ASF frame keeps the file's size and the offsets.
+                EXPECT_EQ(frame.width, 23);
+                EXPECT_EQ(frame.height, 17);
+                EXPECT_TRUE(frame.pixels.empty());
+            } else {
+                expectFramePixels(frame, frames[i]);
+            }
+        }
+    }
+}
+
+TEST(SpriteDecoders, MpcRoundTripsEveryLayoutVariant)
+{
+    const std::vector<SpriteFrame> frames = {makeMpcFrame(31, 9, 1), {}, makeMpcFrame(7, 40, 2),
+                                             makeMpcFrame(300, 3, 3)};
+    for (const std::size_t headerLength : {std::size_t{128}, std::size_t{124}}) {
+        for (const bool relative : {false, true}) {
+            for (const bool countsHeader : {false, true}) {
+                SCOPED_TRACE(std::to_string(headerLength) + (relative ? " relative" : " absolute") +
+                             (countsHeader ? " length with header" : " length of runs"));
+                MpcOptions options;
+                options.headerLength = headerLength;
+                options.relativeOffsets = relative;
+                options.lengthCountsHeader = countsHeader;
+                options.directions = 0;
+                options.interval = 55;
+                options.bottom = 4;
+                bool ok = false;
+                const DecodedSprite sprite = decode(encodeMpc(frames, options).bytes, &ok);
+                ASSERT_TRUE(ok);
+                EXPECT_EQ(sprite.format, SpriteFormatMpc);
+                EXPECT_EQ(sprite.directions, 1);
+                EXPECT_EQ(sprite.interval, 55);
+                ASSERT_EQ(sprite.frames.size(), 4u);
+                for (std::size_t i = 0; i < frames.size(); ++i) {
+                    const DecodedSpriteFrame& frame = sprite.frames[i];
+                    if (frames[i].pixels.empty()) {
+                        // A blank MPC frame has everything 0.
+                        EXPECT_EQ(frame.width, 0);
+                        EXPECT_EQ(frame.offsetX, 0);
+                        EXPECT_EQ(frame.offsetY, 0);
+                        EXPECT_TRUE(frame.pixels.empty());
+                        continue;
+                    }
+                    expectFramePixels(frame, frames[i]);
+                    EXPECT_EQ(frame.offsetX, frames[i].width / 2);
+                    EXPECT_EQ(frame.offsetY, frames[i].height - 4);
+                }
+            }
+        }
+    }
+}
+
+TEST(SpriteDecoders, ShdRoundTripsAndIgnoresThePaletteWord)
+{
+    const std::vector<SpriteFrame> frames = {makeShadowFrame(20, 10, 1), makeShadowFrame(5, 5, 2)};
+    MpcOptions options;
+    options.shdPaletteWord = 12;  // would move the table if it were read
+    options.bottom = 2;
+    bool ok = false;
+    const DecodedSprite sprite = decode(encodeShd(frames, options).bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.format, SpriteFormatShd);
+    ASSERT_EQ(sprite.frames.size(), 2u);
+    expectFramePixels(sprite.frames[0], frames[0]);
+    expectFramePixels(sprite.frames[1], frames[1]);
+    EXPECT_EQ(sprite.frames[1].offsetY, 3);
+}
+
+TEST(SpriteDecoders, IndexesOutsideThePaletteStayTransparent)
+{
+    // One opaque pixel per frame, index 0 of a one-colour palette; the index
+    // byte is then pointed past the palette.
+    SpriteFrame red{2, 1, {0xFFFF0000u, 0}};
+    EncodedSprite asf = encodeAsf(2, 1, {red});
+    asf.bytes[asf.frameStarts[0] + 2] = 1;
+    bool ok = false;
+    DecodedSprite sprite = decode(asf.bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].pixels, (Pixels{0, 0}));
+
+    EncodedSprite mpc = encodeMpc({red});
+    mpc.bytes[mpc.frameStarts[0] + 21] = 200;
+    sprite = decode(mpc.bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].pixels, (Pixels{0, 0}));
+
+    // With no palette at all every ASF frame is transparent: rebuild the
+    // file with palette count 0, keeping the runs (index 0).
+    const EncodedSprite withPalette = encodeAsf(2, 1, {red});
+    Bytes bytes(withPalette.bytes.begin(), withPalette.bytes.begin() + 64);
+    putWord(bytes, 32, 0);
+    const Bytes runs(withPalette.bytes.begin() + static_cast<std::ptrdiff_t>(withPalette.frameStarts[0]),
+                     withPalette.bytes.end());
+    bytes.resize(64 + 8);
+    putWord(bytes, 64, 72);
+    putWord(bytes, 68, static_cast<std::int32_t>(runs.size()));
+    bytes.insert(bytes.end(), runs.begin(), runs.end());
+    sprite = decode(bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].pixels, (Pixels{0, 0}));
+}
+
+// The same index run that leaves the frame's last row: ASF consumes it
+// silently, MPC refuses the whole file.
+TEST(SpriteDecoders, IndexRunPastTheLastRow)
+{
+    const SpriteFrame frame{2, 1, {0xFF010203u, 0xFF010203u}};
+    EncodedSprite asf = encodeAsf(2, 1, {frame});
+    // Runs were (2, 255, 0, 0); make them (4, 255, 0, 0, 0, 0).
+    asf.bytes[asf.frameStarts[0]] = 4;
+    asf.bytes.insert(asf.bytes.end(), {0, 0});
+    putWord(asf.bytes, asf.tableStart + 4, 6);
+    bool ok = false;
+    const DecodedSprite sprite = decode(asf.bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].pixels, frame.pixels);
+
+    EncodedSprite mpc = encodeMpc({frame});
+    // Runs were (2, 0, 0); make them (4, 0, 0, 0, 0).
+    mpc.bytes[mpc.frameStarts[0] + 20] = 4;
+    mpc.bytes.insert(mpc.bytes.end(), {0, 0});
+    putWord(mpc.bytes, mpc.frameStarts[0], 5);
+    EXPECT_FALSE(decodes(mpc.bytes));
+}
+
+TEST(SpriteDecoders, MpcFramesSharingAStartDecodeTheSameData)
+{
+    // Frames 1 and 2 point at the same data; frame 1's room runs to the end
+    // of the file, not to its own (repeated) start.
+    const SpriteFrame second = makeMpcFrame(4, 4, 2);
+    EncodedSprite mpc = encodeMpc({makeMpcFrame(6, 6, 1), second, second});
+    putWord(mpc.bytes, mpc.tableStart + 8, getWord(mpc.bytes, mpc.tableStart + 4));
+    mpc.bytes.resize(mpc.frameStarts[2]);
+    bool ok = false;
+    const DecodedSprite sprite = decode(mpc.bytes, &ok);
+    ASSERT_TRUE(ok);
+    expectFramePixels(sprite.frames[1], second);
+    expectFramePixels(sprite.frames[2], second);
+}
+
+TEST(SpriteDecoders, MpcLengthWordEitherCountsTheHeaderOrNot)
+{
+    const SpriteFrame frame = makeMpcFrame(10, 4, 7);
+    EncodedSprite runsOnly = encodeMpc({frame});
+    const std::int32_t runBytes = getWord(runsOnly.bytes, runsOnly.frameStarts[0]);
+    // Trailing bytes after the runs: the length word no longer equals room - 20,
+    // and with the header counted it must be at most the room.
+    Bytes padded = runsOnly.bytes;
+    padded.insert(padded.end(), {0x81, 0x81});
+    EXPECT_FALSE(decodes(padded));  // runBytes < 20 here, so neither reading fits
+    putWord(padded, runsOnly.frameStarts[0], runBytes + 20);
+    bool ok = false;
+    const DecodedSprite sprite = decode(padded, &ok);
+    ASSERT_TRUE(ok);
+    expectFramePixels(sprite.frames[0], frame);
+}
+
+struct RefusalCase {
+    std::string name;
+    Bytes bytes;
+};
+
+std::vector<RefusalCase> refusalCases()
+{
+    std::vector<RefusalCase> cases;
+    const SpriteFrame asfFrame = makeAsfFrame(8, 8, 1);
+    const EncodedSprite asf = encodeAsf(8, 8, {asfFrame, asfFrame});
+    auto asfWith = [&](const std::string& name, std::size_t offset, std::int32_t value) {
+        Bytes bytes = asf.bytes;
+        putWord(bytes, offset, value);
+        cases.push_back({"asf " + name, bytes});
+    };
+    cases.push_back({"asf of 63 bytes", Bytes(asf.bytes.begin(), asf.bytes.begin() + 63)});
+    asfWith("width 0", 16, 0);
+    asfWith("height 0", 20, 0);
+    asfWith("frame count 0", 24, 0);
+    asfWith("negative palette count", 32, -1);
+    asfWith("first frame not after the table", asf.tableStart, static_cast<std::int32_t>(asf.tableEnd + 1));
+    asfWith("negative frame offset", asf.tableStart + 8, -1);
+    asfWith("negative frame length", asf.tableStart + 12, -1);
+    asfWith("frame offset inside the table", asf.tableStart + 8, static_cast<std::int32_t>(asf.tableEnd - 1));
+    asfWith("frame offset past the end", asf.tableStart + 8, static_cast<std::int32_t>(asf.bytes.size() + 1));
+    asfWith("frame length past the end", asf.tableStart + 12,
+            static_cast<std::int32_t>(asf.bytes.size() - asf.frameStarts[1] + 1));
+    {
+        // An index run longer than the frame's data.
+        Bytes bytes = asf.bytes;
+        putWord(bytes, asf.tableStart + 12, 3);
+        bytes[asf.frameStarts[1]] = 2;
+        bytes[asf.frameStarts[1] + 1] = 255;
+        cases.push_back({"asf index run past its data", bytes});
+    }
+    {
+        Bytes bytes = asf.bytes;
+        bytes[8] = '!';
+        cases.push_back({"asf 1.00 with a non-zero ninth byte", bytes});
+        bytes = encodeAsf(8, 8, {asfFrame}, AsfOptions{true, 64, 1, 80, 0, 0, {}}).bytes;
+        bytes[8] = 1;
+        cases.push_back({"asf 1.01 with a non-zero ninth byte", bytes});
+    }
+    cases.push_back({"asf 10001 frames", encodeAsf(1, 1, blankFrames(10001)).bytes});
+    cases.push_back({"asf 257 palette entries",
+                     encodeAsf(1, 1, blankFrames(1), AsfOptions{false, 64, 1, 80, 0, 0, Pixels(257, 1)}).bytes});
+    cases.push_back({"asf frame of 8192 x 8193", encodeAsf(8192, 8193, blankFrames(1)).bytes});
+    cases.push_back({"asf 2 frames of 8192 x 4097", encodeAsf(8192, 4097, blankFrames(2)).bytes});
+
+    const EncodedSprite mpc = encodeMpc({makeMpcFrame(8, 8, 1), makeMpcFrame(5, 5, 2)});
+    auto mpcWith = [&](const std::string& name, std::size_t offset, std::int32_t value) {
+        Bytes bytes = mpc.bytes;
+        putWord(bytes, offset, value);
+        cases.push_back({"mpc " + name, bytes});
+    };
+    cases.push_back({"mpc of 127 bytes", Bytes(mpc.bytes.begin(), mpc.bytes.begin() + 127)});
+    mpcWith("frame count 0", 76, 0);
+    mpcWith("palette count 257", 84, 257);
+    mpcWith("negative palette count", 84, -1);
+    mpcWith("first offset neither 0 nor the table end", mpc.tableStart, 12);
+    mpcWith("negative offset", mpc.tableStart + 4, -5);
+    mpcWith("offset inside the table", mpc.tableStart + 4, static_cast<std::int32_t>(mpc.tableEnd - 1));
+    mpcWith("offset past the end", mpc.tableStart + 4, static_cast<std::int32_t>(mpc.bytes.size() + 1));
+    mpcWith("frame header cut by the end", mpc.tableStart + 4, static_cast<std::int32_t>(mpc.bytes.size() - 19));
+    mpcWith("negative length word", mpc.frameStarts[1], -1);
+    mpcWith("length word past the room", mpc.frameStarts[0],
+            static_cast<std::int32_t>(mpc.frameStarts[1] - mpc.frameStarts[0] + 1));
+    mpcWith("width 0", mpc.frameStarts[1] + 4, 0);
+    mpcWith("height 0", mpc.frameStarts[1] + 8, 0);
+    {
+        Bytes bytes = mpc.bytes;
+        putWord(bytes, mpc.frameStarts[1] + 4, 8192);
+        putWord(bytes, mpc.frameStarts[1] + 8, 8193);
+        cases.push_back({"mpc frame of 8192 x 8193", bytes});
+        putWord(bytes, mpc.frameStarts[1] + 8, 4097);
+        putWord(bytes, mpc.frameStarts[0] + 4, 8192);
+        putWord(bytes, mpc.frameStarts[0] + 8, 4097);
+        cases.push_back({"mpc 2 frames of 8192 x 4097", bytes});
+        putWord(bytes, mpc.frameStarts[1] + 4, INT_MAX);
+        putWord(bytes, mpc.frameStarts[1] + 8, INT_MAX);
+        cases.push_back({"mpc frame of INT_MAX squared", bytes});
+    }
+    {
+        // The index run of the last frame is cut by the end of the data.
+        Bytes bytes = mpc.bytes;
+        bytes.pop_back();
+        putWord(bytes, mpc.frameStarts[1], getWord(bytes, mpc.frameStarts[1]) - 1);
+        cases.push_back({"mpc index run cut by the end", bytes});
+    }
+    cases.push_back({"mpc 10001 frames", encodeMpc(blankFrames(10001)).bytes});
+
+    const EncodedSprite shd = encodeShd({makeShadowFrame(8, 8, 1)});
+    cases.push_back({"shd of 127 bytes", Bytes(shd.bytes.begin(), shd.bytes.begin() + 127)});
+    {
+        Bytes bytes = shd.bytes;
+        putWord(bytes, shd.tableStart, 7);
+        cases.push_back({"shd first offset neither 0 nor the table end", bytes});
+    }
+    cases.push_back({"fifteen bytes", Bytes(mpc.bytes.begin(), mpc.bytes.begin() + 15)});
+    cases.push_back({"unknown signature", Bytes(200, 'x')});
+    return cases;
+}
+
+TEST(SpriteDecoders, RefusesDamagedFiles)
+{
+    for (const RefusalCase& c : refusalCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(decodes(c.bytes));
+    }
+}
+
+// The limits themselves are allowed: the refusals above are the first step
+// over them.
+TEST(SpriteDecoders, AcceptsFilesAtTheLimits)
+{
+    EXPECT_TRUE(decodes(encodeAsf(1, 1, blankFrames(10000)).bytes));
+    EXPECT_TRUE(decodes(encodeAsf(1, 1, blankFrames(1), AsfOptions{false, 64, 1, 80, 0, 0, Pixels(256, 1)}).bytes));
+    EXPECT_TRUE(decodes(encodeAsf(8192, 8192, blankFrames(1)).bytes));
+    EXPECT_TRUE(decodes(encodeAsf(8192, 4096, blankFrames(2)).bytes));
+    EXPECT_TRUE(decodes(encodeMpc(blankFrames(10000)).bytes));
+}
+
+TEST(SpriteDecoders, DetectsSignatures)
+{
+    auto signed16 = [](const char* text, std::size_t length) {
+        Bytes bytes(16, 0);
+        std::copy(text, text + length, bytes.begin());
+        return bytes;
+    };
+    struct Case {
+        Bytes bytes;
+        std::int32_t format;
+    };
+    const Case cases[] = {
+        {signed16("MPC File Ver2.0", 15), SpriteFormatMpc},
+        {signed16("SHD File Ver2.0", 15), SpriteFormatShd},
+        {signed16("ASF 1.00", 8), SpriteFormatAsf100},
+        {signed16("ASF 1.01", 8), SpriteFormatAsf101},
+        {signed16("ASF 1.01x", 9), SpriteFormatNone},
+        {signed16("MPC File Ver2.0x", 16), SpriteFormatNone},
+        {signed16("IMG File Ver1.0", 15), SpriteFormatNone},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detectSpriteFormat(c.bytes.data(), c.bytes.size()), c.format);
+        EXPECT_EQ(detectSpriteFormat(c.bytes.data(), 15), SpriteFormatNone);
+    }
+    EXPECT_EQ(detectSpriteFormat(nullptr, 100), SpriteFormatNone);
+}
+
+TEST(SpriteDecoders, CursorParksPastTheFrame)
+{
+    RleCursor cursor;
+    cursor.advance(10, 25);
+    EXPECT_EQ(cursor.x, 5);
+    EXPECT_EQ(cursor.y, 2);
+    cursor.advance(0, 7);  // no width: no movement
+    EXPECT_EQ(cursor.x, 5);
+    cursor.advance(1000, INT_MAX);
+    EXPECT_EQ(cursor.x, 0);
+    EXPECT_EQ(cursor.y, INT_MAX);
+    cursor.advance(1000, 255);
+    EXPECT_EQ(cursor.y, INT_MAX);
+}
+
+// Checks that a decoded record is self-consistent: what a loader may rely on.
+void expectValidSprite(const DecodedSprite& sprite)
+{
+    ASSERT_GE(sprite.frameCount, 1);
+    ASSERT_EQ(sprite.frames.size(), static_cast<std::size_t>(sprite.frameCount));
+    ASSERT_GE(sprite.directions, 1);
+    for (const DecodedSpriteFrame& frame : sprite.frames) {
+        if (frame.pixels.empty()) {
+            continue;
+        }
+        ASSERT_GE(frame.width, 1);
+        ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+        const bool transparentAreZero = std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t pixel) {
+            return (pixel >> 24) != 0 || pixel == 0;
+        });
+        ASSERT_TRUE(transparentAreZero);
+    }
+}
+
+TEST(SpriteDecoders, FuzzedFilesFailOrDecodeCleanly)
+{
+    MpcOptions relative;
+    relative.relativeOffsets = true;
+    const std::vector<Bytes> seeds = {
+        encodeAsf(12, 9, {makeAsfFrame(12, 9, 1), {}, makeAsfFrame(12, 9, 2)}).bytes,
+        encodeAsf(12, 9, {makeAsfFrame(12, 9, 3)}, AsfOptions{true, 60, 3, 80, 1, 2, {}}).bytes,
+        encodeMpc({makeMpcFrame(12, 9, 1), {}, makeMpcFrame(3, 20, 2)}).bytes,
+        encodeMpc({makeMpcFrame(12, 9, 1), makeMpcFrame(6, 6, 2)}, relative).bytes,
+        encodeShd({makeShadowFrame(12, 9, 1), makeShadowFrame(4, 4, 2)}).bytes,
+    };
+    std::mt19937 random(42);
+    int decodedCount = 0;
+    for (const Bytes& seed : seeds) {
+        for (std::size_t length = 0; length <= seed.size(); ++length) {
+            bool ok = false;
+            const DecodedSprite sprite = decode(Bytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(length)), &ok);
+            if (ok) {
+                expectValidSprite(sprite);
+                ++decodedCount;
+            }
+        }
+        for (int round = 0; round < 500; ++round) {
+            Bytes mutated = seed;
+            const int changes = 1 + static_cast<int>(random() % 4);
+            for (int i = 0; i < changes; ++i) {
+                const std::size_t at = random() % mutated.size();
+                switch (random() % 3) {
+                case 0:
+                    mutated[at] = static_cast<std::uint8_t>(random());
+                    break;
+                case 1:  // a word set to an interesting value
+                    if (at + 4 <= mutated.size()) {
+                        const std::int32_t values[] = {0, -1, 1, INT_MAX, INT_MIN, 20, 128, 10000};
+                        putWord(mutated, at & ~std::size_t{3}, values[random() % 8]);
+                    }
+                    break;
+                default:
+                    mutated.resize(at + 1);
+                    break;
+                }
+            }
+            bool ok = false;
+            const DecodedSprite sprite = decode(mutated, &ok);
+            if (ok) {
+                expectValidSprite(sprite);
+                ++decodedCount;
+            }
+        }
+    }
+    EXPECT_GT(decodedCount, 0);
+}
+
+}  // namespace
