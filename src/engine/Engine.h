@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/DisplaySettings.h"
+#include "engine/EngineBase.h"
+#include "engine/EngineLock.h"
+#include "engine/MainThread.h"
+#include "engine/Rect.h"
+
+#include <SDL3/SDL_timer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// The one object through which every other subsystem reaches the window, the
+// renderer and the logical screen (and, as the engine grows, input, images,
+// text, sound and video). It holds the engine privately and forwards each
+// operation to it.
+//
+// How to read the list below: an operation whose body starts with
+// `EngineLock lock;` takes the engine mutex for its whole call while
+// multithread mode is on; one brought in with `using` or written without an
+// EngineLock never takes it. The mutex is not recursive, so a locked
+// operation calls EngineBase directly, never another locked facade operation.
+class Engine : private EngineBase {
+public:
+    // The process-wide facade, built on first use and destroyed at exit.
+    static Engine& getInstance();
+    ~Engine() override;
+
+    // ---- Life cycle, flags and services ----
+
+    // Starts the engine; 0 on success, -1 on failure (the cause is logged).
+    int init(const std::string& title, int width, int height, FullScreenMode fullScreenMode,
+             FullScreenSolutionMode solutionMode, int displayIndex);
+    // Tears the engine down; a second call does nothing.
+    void shutdown();
+    void requestQuit() { quitRequested_.store(true); }
+    void clearQuitRequest() { quitRequested_.store(false); }
+    bool isQuitRequested() const { return quitRequested_.load(); }
+    static bool isMainThread() { return isOnMainThread(); }
+    static void setMultiThreadMode(bool on) { EngineLock::setMultiThreadMode(on); }
+    static bool isMultiThreadMode() { return EngineLock::isMultiThreadMode(); }
+    static void waitForEngineLock() { EngineLock::waitForOtherHolders(); }
+    // Uniform over [min(a, b), max(a, b)], from a per-thread generator.
+    static int getRandomInt(int a, int b);
+    std::uint64_t getTicks() { EngineLock lock; return EngineBase::getTicks(); }
+    static void delay(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+    // ---- Frame bracket and logical screen ----
+
+    // Returns whether the frame may be drawn.
+    bool prepareFrame();
+    void presentFrame();
+    using EngineBase::getLogicalSize;
+    Rect getSafeArea() { EngineLock lock; return EngineBase::getSafeArea(); }
+    void acknowledgeLogicalSize(std::uint32_t serial, int width, int height)
+    {
+        EngineLock lock;
+        EngineBase::acknowledgeLogicalSize(serial, width, height);
+    }
+    using EngineBase::getFPS;
+    // False in the background, during a lifecycle transition or after a quit request.
+    bool canRender() const override;
+
+    // ---- Application state ----
+
+    bool isForeground() const;
+
+private:
+    Engine() = default;
+
+    // The presentation conditions of the frame end.
+    bool mayPresent() const;
+
+    int startWidth_ = 800;
+    int startHeight_ = 600;
+    std::atomic<bool> quitRequested_{false};
+    std::atomic<bool> background_{false};
+    std::atomic<bool> mediaPaused_{false};
+    bool initialised_ = false;
+};

@@ -1,0 +1,51 @@
+#include "engine/EngineLock.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+constinit std::mutex gEngineMutex;
+constinit std::atomic<bool> gMultiThreadMode{false};
+constinit std::atomic<std::uint64_t> gTimesTaken{0};
+
+}  // namespace
+
+EngineLock::EngineLock() : ownsMutex_(gMultiThreadMode.load())
+{
+    if (ownsMutex_) {
+        gEngineMutex.lock();
+        gTimesTaken.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+EngineLock::~EngineLock()
+{
+    if (ownsMutex_)
+        gEngineMutex.unlock();
+}
+
+EngineLock::EngineLock(EngineLock&& other) noexcept : ownsMutex_(other.ownsMutex_)
+{
+    other.ownsMutex_ = false;
+}
+
+void EngineLock::setMultiThreadMode(bool on)
+{
+    gMultiThreadMode.store(on);
+}
+
+bool EngineLock::isMultiThreadMode()
+{
+    return gMultiThreadMode.load();
+}
+
+void EngineLock::waitForOtherHolders()
+{
+    EngineLock lock;
+}
+
+std::uint64_t EngineLock::timesTaken()
+{
+    return gTimesTaken.load(std::memory_order_relaxed);
+}
