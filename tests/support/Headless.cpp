@@ -8,9 +8,15 @@ namespace TestSupport {
 
 void selectHeadlessDrivers()
 {
+    // SDL copies the environment on its first use, which may already have
+    // happened in a static initialiser (the engine's root timer reads the
+    // tick count); hints are read when the subsystems start, so set both.
     setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
     setenv("SDL_AUDIO_DRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIO_DRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 }
 
 HeadlessSdl::HeadlessSdl()

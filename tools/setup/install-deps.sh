@@ -30,7 +30,7 @@ apt_packages=(
   libegl-dev libgl-dev libgles-dev libdrm-dev libgbm-dev libdecor-0-dev
   libasound2-dev libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-droid-fallback fonts-dejavu-core
+  xvfb xauth fonts-droid-fallback fonts-dejavu-core locales
 )
 
 missing=()
@@ -44,6 +44,13 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# A locale with a decimal comma, for tests that prove numbers are read and
+# written independently of the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  log "generating the de_DE.UTF-8 locale"
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || log "could not generate de_DE.UTF-8"
+fi
+
 # ---------------------------------------------------------------- sources
 # name|debian source package|suite|tarball|sha256
 sources=(
@@ -53,8 +60,11 @@ sources=(
   "lua|lua5.5|forky|lua5.5_5.5.1.orig.tar.gz|1c4b4068d67061f2a2231ad2b5422e77acea1487ea9890f6320af614f4373dce"
 )
 
-# The prefix key changes whenever a tarball, this script or the Lua build file changes.
-key=$( { printf '%s\n' "${sources[@]}"; cat "$0" "$here/lua-CMakeLists.txt"; } | sha256sum | cut -c1-16)
+# Bump when the way the libraries are configured or built changes.
+build_recipe=1
+# The prefix key changes whenever a tarball, the recipe or the Lua build file changes.
+key=$( { printf '%s\n' "${sources[@]}" "recipe $build_recipe"; cat "$here/lua-CMakeLists.txt"; } \
+       | sha256sum | cut -c1-16)
 prefix="$deps_root/$key"
 
 if [[ -f "$prefix/.complete" ]]; then
