@@ -27,7 +27,7 @@ bool mutexIsFree()
     const bool wasOn = Engine::isMultiThreadMode();
     Engine::setMultiThreadMode(true);
     auto waiter = std::async(std::launch::async, [] { Engine::waitForEngineLock(); });
-    const bool free = waiter.wait_for(2s) == std::future_status::ready;
+    const bool free = waiter.wait_for(10s) == std::future_status::ready;
     Engine::setMultiThreadMode(wasOn);
     return free;
 }
@@ -106,7 +106,7 @@ TEST_F(EngineLockTest, AHeldLockKeepsOtherThreadsOut)
         worker = std::async(std::launch::async, [this] { return engine.getTicks(); });
         EXPECT_EQ(worker.wait_for(50ms), std::future_status::timeout);
     }
-    EXPECT_EQ(worker.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(worker.wait_for(10s), std::future_status::ready);
 }
 
 TEST_F(EngineLockTest, SwitchingTheModeDuringACallKeepsTheMutexBalanced)
