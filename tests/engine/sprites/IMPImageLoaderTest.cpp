@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <climits>
+#include <random>
 #include <string>
 
 namespace {
@@ -196,6 +197,43 @@ TEST(IMPImageLoader, RecognisesTheSignature)
     bytes[15] = ' ';
     EXPECT_FALSE(isIMPData(bytes.data(), bytes.size()));
     EXPECT_FALSE(isIMPData(nullptr, 16));
+}
+
+// Truncated and mutated IMP files either fail, leaving no frames, or load
+// frames whose pictures lie wholly inside the file and pass the budget.
+TEST(IMPImageLoader, FuzzedContainersFailOrLoadCleanly)
+{
+    const Bytes seed = encodeImp(2, 40, {9, 9, 9, 9, 9},
+                                 {{1, 2, 3, pngHeader(10, 10)}, {0, 0, 0, {}}, {4, 5, 6, pngHeader(3, 7)}});
+    std::mt19937 random(7);
+    for (int round = 0; round < 4000; ++round) {
+        Bytes mutated = seed;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = random() % mutated.size();
+            if (random() % 2 == 0 && at >= 16 && at + 4 <= mutated.size()) {
+                const std::int32_t values[] = {0, -1, 1, 16, 24, INT_MAX, INT_MIN, 100001};
+                putWord(mutated, at & ~std::size_t{3}, values[random() % 8]);
+            } else if (at >= 16) {
+                mutated[at] = static_cast<std::uint8_t>(random());
+            } else {
+                mutated.resize(16 + at);
+            }
+        }
+        auto image = std::make_shared<IMPImage>();
+        const bool loaded = load(image, mutated);
+        if (!loaded) {
+            EXPECT_TRUE(image->frames.empty());
+            continue;
+        }
+        std::size_t pictureBytes = 0;
+        for (const IMPFrame& frame : image->frames) {
+            EXPECT_EQ(static_cast<std::size_t>(frame.encodedSize), frame.encodedBytes.size());
+            pictureBytes += frame.encodedBytes.size();
+        }
+        EXPECT_LE(pictureBytes, mutated.size());
+        EXPECT_GE(image->directions, 1);
+    }
 }
 
 }  // namespace
