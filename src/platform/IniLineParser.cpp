@@ -1,5 +1,6 @@
 #include "platform/IniLineParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +205,68 @@ long readStringLine(char* buffer, int capacity, IniStringStream& stream)
     return static_cast<long>(length);
 }
 
+// Where the next occurrence of one byte lies in a text read front to back.
+// Each search runs to the end of the known text and is remembered, so a text
+// is searched once in all rather than once per line.
+class NextByte {
+public:
+    explicit NextByte(char byte) : byte_(byte) {}
+
+    // First occurrence at or after `from` (which never moves back) and
+    // before `end`, or null.
+    const char* find(const char* from, const char* end)
+    {
+        if (found_ && found_ >= from)
+            return found_;
+        if (!found_ && searchedTo_ >= end)
+            return nullptr;
+        const char* start = found_ || searchedTo_ < from ? from : searchedTo_;
+        found_ = static_cast<const char*>(std::memchr(start, byte_, static_cast<std::size_t>(end - start)));
+        searchedTo_ = end;
+        return found_;
+    }
+
+private:
+    char byte_;
+    const char* found_ = nullptr;
+    const char* searchedTo_ = nullptr;
+};
+
+// The line reader behind iniParseString and iniParseBytes: the same lines as
+// iniReadStringLine, found with remembered searches.
+class TextLineReader {
+public:
+    TextLineReader(const char* text, std::size_t known) : next_(text), end_(text ? text + known : nullptr) {}
+
+    std::size_t knownLeft() const { return static_cast<std::size_t>(end_ - next_); }
+    const char* knownEnd() const { return end_; }
+    void extend(std::size_t bytes) { end_ += bytes; }
+
+    // As readStringLine.
+    long read(char* buffer, int capacity)
+    {
+        if (next_ == end_ || capacity < 2)
+            return -1;
+        std::size_t length = std::min(static_cast<std::size_t>(capacity - 1), knownLeft());
+        const char* lf = nextLf_.find(next_, end_);
+        const char* cr = nextCr_.find(next_, end_);
+        const char* lineEnd = !lf ? cr : !cr ? lf : std::min(lf, cr);
+        if (lineEnd && static_cast<std::size_t>(lineEnd - next_) < length)
+            length = static_cast<std::size_t>(lineEnd - next_) + 1;
+
+        std::memcpy(buffer, next_, length);
+        buffer[length] = '\0';
+        next_ += length;
+        return static_cast<long>(length);
+    }
+
+private:
+    const char* next_;
+    const char* end_;
+    NextByte nextLf_{'\n'};
+    NextByte nextCr_{'\r'};
+};
+
 // The parse loop. `readLine`(buffer, capacity) fills the buffer like an
 // IniLineReader and returns the length of what it added, or -1 at the end;
 // passing lengths along saves measuring every line again.
@@ -260,26 +323,26 @@ int iniParseString(const char* text, IniHandler handler, void* user)
     // so that a large text is not swept once for its length and again for
     // its lines.
     constexpr std::size_t window = 64 * 1024;
-    IniStringStream stream{text, 0};
+    TextLineReader reader(text, 0);
     bool endFound = !text;
     return parseLines(
-        [&stream, &endFound](char* buffer, int capacity) {
+        [&reader, &endFound](char* buffer, int capacity) {
             const std::size_t wanted = static_cast<std::size_t>(capacity);
-            while (!endFound && stream.left < wanted) {
-                const std::size_t found = strnlen(stream.next + stream.left, window);
-                stream.left += found;
+            while (!endFound && reader.knownLeft() < wanted) {
+                const std::size_t found = strnlen(reader.knownEnd(), window);
+                reader.extend(found);
                 endFound = found < window;
             }
-            return readStringLine(buffer, capacity, stream);
+            return reader.read(buffer, capacity);
         },
         handler, user);
 }
 
 int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void* user)
 {
-    IniStringStream stream{text, text ? length : 0};
-    return parseLines([&stream](char* buffer, int capacity) { return readStringLine(buffer, capacity, stream); },
-                      handler, user);
+    TextLineReader reader(text, text ? length : 0);
+    return parseLines([&reader](char* buffer, int capacity) { return reader.read(buffer, capacity); }, handler,
+                      user);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)

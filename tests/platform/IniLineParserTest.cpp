@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,42 @@ TEST(IniLineParser, LargeTextEndsAtNul)
     EXPECT_EQ(parsed.result, 0);
     ASSERT_EQ(parsed.pairs.size(), lines + 1);
     EXPECT_EQ(parsed.pairs.back(), (Pair{"", "last", "1"}));
+}
+
+// iniParseString and iniParseBytes find lines their own way; they must see
+// exactly the lines the plain string reader delivers.
+TEST(IniLineParser, AllReadersAgree)
+{
+    const char alphabet[] = {'a', 'B', '=', ':', ';', ' ', '\t', '\r', '\n', '[', ']', '#', '/', '\xEF', '\xBB'};
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t length = next() % (round % 10 == 0 ? 5000 : 300);
+        while (text.size() < length) {
+            if (next() % 50 == 0)
+                text.append(next() % 700, 'x');  // runs past the buffer sizes
+            else
+                text += alphabet[next() % sizeof alphabet];
+        }
+        SCOPED_TRACE(round);
+
+        Parsed reference;
+        IniStringStream stream{text.data(), text.size()};
+        reference.result = iniParseStream(iniReadStringLine, &stream, record, &reference.pairs);
+
+        const Parsed fromString = parse(text);
+        Parsed fromBytes;
+        fromBytes.result = iniParseBytes(text.data(), text.size(), record, &fromBytes.pairs);
+
+        EXPECT_EQ(fromString.result, reference.result);
+        EXPECT_EQ(fromString.pairs, reference.pairs);
+        EXPECT_EQ(fromBytes.result, reference.result);
+        EXPECT_EQ(fromBytes.pairs, reference.pairs);
+    }
 }
 
 TEST(IniLineParser, HandlerRefusalMarksFirstBadLine)
