@@ -5,7 +5,9 @@
 
 #include "EngineTestSupport.h"
 #include "FakeClock.h"
+#include "Headless.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -155,12 +157,11 @@ TEST_F(EngineFacadeTest, AQuitRequestStopsDrawingAndPresenting)
 
 TEST_F(EngineFacadeTest, InitFailureStillLeavesOneTeardownToShutdown)
 {
-    const char* previous = std::getenv("SDL_VIDEO_DRIVER");
-    const std::string restore = previous ? previous : "";
-    setenv("SDL_VIDEO_DRIVER", "no-such-driver", 1);
+    // SDL copies the environment once, so the driver is forced through the hint.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
     const int result = engine.init("engine test", 640, 480, FullScreenMode::Windowed,
                                    FullScreenSolutionMode::FixedResolution, 0);
-    setenv("SDL_VIDEO_DRIVER", restore.c_str(), 1);
+    TestSupport::selectHeadlessDrivers();
     EXPECT_EQ(result, -1);
 
     testing::internal::CaptureStderr();
