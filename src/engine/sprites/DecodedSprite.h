@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sprites/PixelBuffer.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +25,7 @@ struct DecodedSpriteFrame {
     std::int32_t height = 0;
     // width x height ARGB8888 words (alpha in the top byte), straight alpha,
     // rows from the top, transparent pixels all zero. Empty for a blank frame.
-    std::vector<std::uint32_t> pixels;
+    PixelBuffer pixels;
 };
 
 // A whole ASF, MPC or SHD file decoded into raw frames.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sprites/PixelBuffer.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -24,7 +26,7 @@ struct IMPFrame {
     std::vector<std::uint8_t> encodedBytes;  // PNG, BMP, GIF, JPEG, QOI, WEBP or TGA bytes
     // width x height ARGB8888 words (alpha in the top byte), straight alpha,
     // rows from the top; empty when the frame holds none.
-    std::vector<std::uint32_t> pixels;
+    PixelBuffer pixels;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::shared_ptr<SDL_Texture> image;  // created on first draw from the source above

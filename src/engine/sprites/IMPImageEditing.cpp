@@ -41,7 +41,7 @@ void trimFrame(IMPFrame& frame)
         return;
     }
     const AlphaBox box = visibleBox(frame);
-    std::vector<std::uint32_t> cropped;
+    PixelBuffer cropped;
     std::int32_t width = 1;
     std::int32_t height = 1;
     if (box.empty()) {

@@ -30,6 +30,27 @@ std::int64_t pixelsInside(std::int64_t position, std::int64_t area, std::int64_t
     return position < area ? std::min(count, area - position) : 0;
 }
 
+// Skips `count` pixels from the cursor, clearing the ones inside the frame.
+// Clearing as the runs pass, instead of before decoding, keeps a frame to
+// one pass over its pixels; finishFrame clears what no run reached.
+void skipPixels(RleCursor& cursor, std::int32_t width, std::int32_t height, std::int64_t area, std::int64_t count,
+                std::span<std::uint32_t> pixels)
+{
+    const std::int64_t position = linearPosition(cursor, width, height, area);
+    const std::int64_t inside = pixelsInside(position, area, count);
+    if (inside > 0) {
+        std::fill_n(pixels.data() + position, inside, 0u);
+    }
+    cursor.advance(width, count);
+}
+
+void finishFrame(const RleCursor& cursor, std::int32_t width, std::int32_t height, std::int64_t area,
+                 std::span<std::uint32_t> pixels)
+{
+    const std::int64_t position = linearPosition(cursor, width, height, area);
+    std::fill(pixels.begin() + position, pixels.end(), 0u);
+}
+
 }  // namespace
 
 void RleCursor::advance(std::int32_t width, std::int64_t k)
@@ -72,7 +93,6 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return false;
     }
-    std::fill(pixels.begin(), pixels.end(), 0u);
     RleCursor cursor;
     const std::size_t length = runs.size();
     std::size_t i = 0;
@@ -81,7 +101,7 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
         const std::uint32_t alpha = runs[i + 1];
         i += 2;
         if (alpha == 0) {
-            cursor.advance(width, count);
+            skipPixels(cursor, width, height, area, count, pixels);
             continue;
         }
         if (length - i < count) {
@@ -92,13 +112,20 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
         if (inside > 0) {
             std::uint32_t* out = pixels.data() + position;
             const std::uint8_t* indexes = runs.data() + i;
-            for (std::int64_t j = 0; j < inside; ++j) {
-                out[j] = palette.withAlpha(indexes[j], alpha);
+            if (alpha == 255) {  // most runs: one table look-up per pixel
+                for (std::int64_t j = 0; j < inside; ++j) {
+                    out[j] = palette.opaque(indexes[j]);
+                }
+            } else {
+                for (std::int64_t j = 0; j < inside; ++j) {
+                    out[j] = palette.withAlpha(indexes[j], alpha);
+                }
             }
         }
         cursor.advance(width, count);
         i += count;
     }
+    finishFrame(cursor, width, height, area, pixels);
     return true;  // a final odd byte is ignored
 }
 
@@ -109,7 +136,6 @@ bool decodeMpcFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return false;
     }
-    std::fill(pixels.begin(), pixels.end(), 0u);
     RleCursor cursor;
     const std::size_t length = runs.size();
     std::size_t i = 0;
@@ -135,11 +161,12 @@ bool decodeMpcFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
         }
         const std::uint8_t code = runs[i++];
         if (code > 128) {
-            cursor.advance(width, code - 128);
+            skipPixels(cursor, width, height, area, code - 128, pixels);
         } else {
             pending = code;
         }
     }
+    finishFrame(cursor, width, height, area, pixels);
     return pending == 0;
 }
 
@@ -150,12 +177,11 @@ void decodeShdFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return;
     }
-    std::fill(pixels.begin(), pixels.end(), 0u);
     RleCursor cursor;
     for (std::size_t i = 0; i < runs.size() && cursor.y < height; ++i) {
         const std::uint8_t code = runs[i];
         if (code > 128) {
-            cursor.advance(width, code - 128);
+            skipPixels(cursor, width, height, area, code - 128, pixels);
             continue;
         }
         const std::int64_t position = linearPosition(cursor, width, height, area);
@@ -165,4 +191,5 @@ void decodeShdFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
         }
         cursor.advance(width, code);
     }
+    finishFrame(cursor, width, height, area, pixels);
 }

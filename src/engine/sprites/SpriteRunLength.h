@@ -43,7 +43,8 @@ private:
     std::array<std::uint32_t, 256> opaque_{};
 };
 
-// Each decoder clears `pixels` first; it must hold width x height words.
+// `pixels` must hold at least width x height words; every pixel a decoder
+// does not draw ends up 0, whatever the buffer held before.
 // ASF: (count, alpha) pairs; alpha 0 skips count pixels, otherwise count
 // palette indexes follow and are drawn with that alpha. Fails only when an
 // index run is longer than the data left.

@@ -51,14 +51,14 @@ TEST(IMPImageEditing, TrimCropsToVisiblePixels)
     const IMPFrame& single = image->frames[0];
     EXPECT_EQ(single.width, 1);
     EXPECT_EQ(single.height, 1);
-    EXPECT_EQ(single.pixels, (std::vector<std::uint32_t>{0xFF123456u}));
+    EXPECT_EQ(single.pixels, (PixelBuffer{0xFF123456u}));
     EXPECT_EQ(single.offsetX, 15);
     EXPECT_EQ(single.offsetY, 23);
     EXPECT_FALSE(single.image);  // the texture of the old pixels is dropped
 
     const IMPFrame& clear = image->frames[1];
     EXPECT_EQ(clear.width, 1);
-    EXPECT_EQ(clear.pixels, (std::vector<std::uint32_t>{0u}));
+    EXPECT_EQ(clear.pixels, (PixelBuffer{0u}));
     EXPECT_EQ(clear.offsetX, 3);
 
     const IMPFrame& box = image->frames[2];

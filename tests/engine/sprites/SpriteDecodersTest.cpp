@@ -282,7 +282,7 @@ std::vector<RefusalCase> refusalCases()
     }
     cases.push_back({"asf 10001 frames", encodeAsf(1, 1, blankFrames(10001)).bytes});
     cases.push_back({"asf 257 palette entries",
-                     encodeAsf(1, 1, blankFrames(1), AsfOptions{false, 64, 1, 80, 0, 0, Pixels(257, 1)}).bytes});
+                     encodeAsf(1, 1, blankFrames(1), AsfOptions{false, 64, 1, 80, 0, 0, std::vector<std::uint32_t>(257, 1)}).bytes});
     cases.push_back({"asf frame of 8192 x 8193", encodeAsf(8192, 8193, blankFrames(1)).bytes});
     cases.push_back({"asf 2 frames of 8192 x 4097", encodeAsf(8192, 4097, blankFrames(2)).bytes});
 
@@ -353,7 +353,7 @@ TEST(SpriteDecoders, RefusesDamagedFiles)
 TEST(SpriteDecoders, AcceptsFilesAtTheLimits)
 {
     EXPECT_TRUE(decodes(encodeAsf(1, 1, blankFrames(10000)).bytes));
-    EXPECT_TRUE(decodes(encodeAsf(1, 1, blankFrames(1), AsfOptions{false, 64, 1, 80, 0, 0, Pixels(256, 1)}).bytes));
+    EXPECT_TRUE(decodes(encodeAsf(1, 1, blankFrames(1), AsfOptions{false, 64, 1, 80, 0, 0, std::vector<std::uint32_t>(256, 1)}).bytes));
     EXPECT_TRUE(decodes(encodeAsf(8192, 8192, blankFrames(1)).bytes));
     EXPECT_TRUE(decodes(encodeAsf(8192, 4096, blankFrames(2)).bytes));
     EXPECT_TRUE(decodes(encodeMpc(blankFrames(10000)).bytes));
@@ -384,6 +384,37 @@ TEST(SpriteDecoders, DetectsSignatures)
         EXPECT_EQ(detectSpriteFormat(c.bytes.data(), 15), SpriteFormatNone);
     }
     EXPECT_EQ(detectSpriteFormat(nullptr, 100), SpriteFormatNone);
+}
+
+// Frame decoders clear what they do not draw, even in a reused buffer.
+TEST(SpriteDecoders, FrameDecodersClearUndrawnPixels)
+{
+    const std::uint8_t paletteBytes[] = {1, 2, 3, 0};
+    const SpritePalette palette(paletteBytes, 1);
+    const Pixels dirty(6, 0xDEADBEEFu);  // 3 x 2
+    const std::uint32_t colour = 0xFF030201u;
+
+    Pixels pixels = dirty;
+    const std::uint8_t asfRuns[] = {1, 0, 1, 255, 0};  // skip 1, one pixel, then the data ends
+    EXPECT_TRUE(decodeAsfFrame(asfRuns, 3, 2, palette, pixels));
+    EXPECT_EQ(pixels, (Pixels{0, colour, 0, 0, 0, 0}));
+
+    pixels = dirty;
+    const std::uint8_t mpcRuns[] = {130, 1, 0, 129};  // skip 2, one pixel, skip 1
+    EXPECT_TRUE(decodeMpcFrame(mpcRuns, 3, 2, palette, pixels));
+    EXPECT_EQ(pixels, (Pixels{0, 0, colour, 0, 0, 0}));
+    pixels = dirty;
+    EXPECT_TRUE(decodeMpcFrame({}, 3, 2, palette, pixels));
+    EXPECT_EQ(pixels, Pixels(6, 0));
+
+    pixels = dirty;
+    const std::uint8_t shdRuns[] = {129, 2};  // skip 1, two shadow pixels
+    decodeShdFrame(shdRuns, 3, 2, pixels);
+    EXPECT_EQ(pixels, (Pixels{0, kShadowPixel, kShadowPixel, 0, 0, 0}));
+
+    Pixels tooSmall(5, 7);
+    EXPECT_FALSE(decodeAsfFrame(asfRuns, 3, 2, palette, tooSmall));
+    EXPECT_FALSE(decodeMpcFrame(mpcRuns, 3, 2, palette, tooSmall));
 }
 
 TEST(SpriteDecoders, CursorParksPastTheFrame)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sprites/PixelBuffer.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,7 @@
 namespace SpriteFixtures {
 
 using Bytes = std::vector<std::uint8_t>;
-using Pixels = std::vector<std::uint32_t>;
+using Pixels = PixelBuffer;
 
 struct SpriteFrame {
     std::int32_t width = 0;

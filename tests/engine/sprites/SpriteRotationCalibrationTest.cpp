@@ -100,7 +100,8 @@ TEST(SpriteRotationCalibration, MeasuresEncodedFramesAlike)
         IMPFrame picture;
         picture.offsetX = frame.offsetX;
         picture.offsetY = frame.offsetY;
-        picture.encodedBytes = PictureFixtures::encodePng({frame.width, frame.height, frame.pixels});
+        picture.encodedBytes = PictureFixtures::encodePng(
+            {frame.width, frame.height, std::vector<std::uint32_t>(frame.pixels.begin(), frame.pixels.end())});
         picture.encodedSize = static_cast<std::int32_t>(picture.encodedBytes.size());
         encoded->frames.push_back(picture);
     }
