@@ -386,6 +386,28 @@ TEST(SpriteDecoders, DetectsSignatures)
     EXPECT_EQ(detectSpriteFormat(nullptr, 100), SpriteFormatNone);
 }
 
+// A bottom line near the 32-bit limits clamps the frame offsets instead of
+// wrapping them round to the opposite sign.
+TEST(SpriteDecoders, ExtremeBottomLinesClampOffsets)
+{
+    AsfOptions asfOptions;
+    asfOptions.bottom = INT_MAX - 3;
+    bool ok = false;
+    DecodedSprite sprite = decode(encodeAsf(4, 4, {makeAsfFrame(4, 4, 1)}, asfOptions).bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].offsetY, INT_MAX);
+
+    MpcOptions mpcOptions;
+    mpcOptions.bottom = INT_MIN;
+    sprite = decode(encodeMpc({makeMpcFrame(4, 4, 1)}, mpcOptions).bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].offsetY, INT_MAX);
+    mpcOptions.bottom = INT_MAX;
+    sprite = decode(encodeMpc({makeMpcFrame(4, 4, 1)}, mpcOptions).bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(sprite.frames[0].offsetY, 4 - INT_MAX);
+}
+
 // Frame decoders clear what they do not draw, even in a reused buffer.
 TEST(SpriteDecoders, FrameDecodersClearUndrawnPixels)
 {

@@ -182,6 +182,28 @@ TEST(SpriteRotationCalibration, UndirectedOrEmptySpritesGiveNone)
     EXPECT_EQ(IMP::getRotationCalibration(unreadable), nullptr);
 }
 
+// A frame of one visible pixel has no spread at all; it must count as not
+// elongated rather than turn its zero spread into a division by zero.
+TEST(SpriteRotationCalibration, SinglePixelFramesStayFinite)
+{
+    auto image = std::make_shared<IMPImage>();
+    image->directions = 2;
+    for (int j = 0; j < 2; ++j) {
+        IMPFrame frame;
+        frame.width = 4;
+        frame.height = 4;
+        frame.offsetX = 1;
+        frame.pixels.assign(16, 0u);
+        frame.pixels[static_cast<std::size_t>(5 + j)] = 0xFF000000u;
+        image->frames.push_back(frame);
+    }
+    const ImageRotationCalibration* calibration = IMP::getRotationCalibration(image);
+    ASSERT_NE(calibration, nullptr);
+    EXPECT_EQ(calibration->angleOffsets, (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_TRUE(std::isfinite(calibration->pivotX));
+    EXPECT_TRUE(std::isfinite(calibration->pivotY));
+}
+
 TEST(SpriteRotationCalibration, KeepsTheFirstResult)
 {
     Synthetic spec;
