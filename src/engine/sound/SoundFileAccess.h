@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/MediaFileCandidates.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// How the sound code reaches resource files: a whole-file read with a byte
+// limit and the first-existing search among candidate paths. The engine uses
+// the file layer; tests hand in their own files.
+struct SoundFileAccess {
+    // Reads the whole resource file of at most `limit` bytes into `bytes`;
+    // false (with `bytes` empty) when it is missing, unreadable or too large.
+    using ReadWholeFile = std::function<bool(const std::string& path, std::vector<std::uint8_t>& bytes,
+                                             std::int64_t limit)>;
+
+    ReadWholeFile readWholeFile;
+    FirstExistingResourceLookup firstExisting;
+
+    // Both through the file layer's resource routing.
+    static SoundFileAccess fileLayer();
+};
