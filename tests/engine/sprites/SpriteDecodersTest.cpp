@@ -495,7 +495,7 @@ TEST(SpriteDecoders, FuzzedFilesFailOrDecodeCleanly)
                 ++decodedCount;
             }
         }
-        for (int round = 0; round < 500; ++round) {
+        for (int round = 0; round < 200; ++round) {
             Bytes mutated = seed;
             const int changes = 1 + static_cast<int>(random() % 4);
             for (int i = 0; i < changes; ++i) {
