@@ -5,6 +5,7 @@
 // supplemental candidates and the displacement of a primary pack by a
 // supplemental one with the same Game.Id.
 
+#include "resources/CatalogFileRead.h"
 #include "resources/ResourceCatalogFileAccess.h"
 #include "resources/ResourceCatalogRecords.h"
 
@@ -22,6 +23,7 @@ inline constexpr const char* kCatalogIniBudgetMessage = "Resource catalog INI by
 
 // The read status by which a catalog file reports an exhausted INI budget.
 inline constexpr int32_t kCatalogReadBudgetExceeded = 5;
+static_assert(static_cast<int32_t>(CatalogReadStatus::BudgetExceeded) == kCatalogReadBudgetExceeded);
 
 // Lives for one build (one resolution or one listing) and is discarded once
 // the caller has copied what it needs.
@@ -61,6 +63,34 @@ struct ResourceCatalogBuilder {
     // Removes each primary entry that a replacing supplemental entry of the
     // same Game.Id displaces, when the two are alone with that id.
     void dropReplacedPrimaryEntries();
+
+    // Discovery (CollectionDiscovery.cpp). Each answers false only after a
+    // failure was recorded on `resolution`; the caller then stops the build.
+    //
+    // Takes the adapter (none: the local file system), checks the root, adds
+    // the root pack, reads "resources.ini" and discovers the child packs.
+    bool readCollection(const std::filesystem::path& root, ResourceCatalogResolution& resolution,
+                        const ResourceCatalogFileAccess* adapter);
+    // Each direct child folder of the collection root that holds a manifest,
+    // except hidden folders and the common folder, in name order.
+    bool discoverDirectChildPacks(ResourceCatalogResolution& resolution);
+    // The caller's further pack roots, under a budget of their own.
+    bool addSupplementalRoots(const std::vector<SupplementalRootCandidate>& candidates,
+                              ResourceCatalogResolution& resolution);
+
+    // Reads one catalog file in `directory` under this phase's budget
+    // (CatalogFileRead.cpp).
+    CatalogReadResult readCatalogFile(const std::filesystem::path& directory, const std::string& fileName);
+    // Reads and parses a manifest into `profile` (given default-constructed);
+    // Ok only for a parsed profile with a Game.Id. `sanitized` is reported
+    // whatever the status.
+    CatalogReadStatus readManifest(const std::filesystem::path& directory, const std::string& fileName,
+                                   GameProfile& profile, bool& sanitized);
+
+    // Gives keyless entries a path key, reports shared Game.Ids, makes the
+    // save namespaces distinct and warns about defaulted manifest values
+    // (CatalogConflicts.cpp). Never removes or reorders entries.
+    void checkConflicts();
 };
 
 // Turns the budget read status into the build failure and answers true;
