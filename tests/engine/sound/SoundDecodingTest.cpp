@@ -169,6 +169,44 @@ TEST(SoundDecodingTest, CompressedFormatsFromTheFfmpegTool)
     }
 }
 
+// Truncated and corrupted files decode to something or to nothing, never
+// to a crash or a read outside the buffer (the sanitizer build checks).
+TEST(SoundDecodingTest, DamagedInputIsHandled)
+{
+    std::vector<Bytes> originals{makeWav(22050, 2, sine(22050, 2, 440, 4410, 8000, {0, 1})),
+                                 makeWav(8000, 6, sine(8000, 6, 440, 800, 8000, {0, 2, 5}))};
+    if (hasFfmpegTool()) {
+        for (const char* args : {"-c:a libvorbis", "-c:a libmp3lame"}) {
+            const bool ogg = std::string(args).find("vorbis") != std::string::npos;
+            if (auto encoded = encodeWithFfmpeg(originals[0], ogg ? "ogg" : "mp3", args))
+                originals.push_back(*encoded);
+        }
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Bytes& original : originals) {
+        for (int variant = 0; variant < 24; ++variant) {
+            Bytes damaged = original;
+            if (variant % 2 == 0) {
+                damaged.resize(1 + next() % (original.size() - 1));
+            } else {
+                for (int flip = 0; flip < 8; ++flip)
+                    damaged[next() % damaged.size()] ^= static_cast<std::uint8_t>(1 + next() % 255);
+            }
+            DecodedPcm pcm;
+            if (decodeSoundToPcm(damaged.data(), static_cast<std::int64_t>(damaged.size()), pcm)) {
+                EXPECT_FALSE(pcm.samples.empty());
+                EXPECT_EQ(pcm.samples.size() % 2, 0u);
+                EXPECT_GE(pcm.rate, 1);
+                EXPECT_LE(pcm.rate, kMaxSoundRate);
+            }
+        }
+    }
+}
+
 TEST(SoundDecodingTest, DurationInWholeMilliseconds)
 {
     EXPECT_EQ(pcmDurationMs(176400, 44100), 1002);  // 176 bytes per millisecond
