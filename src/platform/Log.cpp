@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include "platform/LogFile.h"
 #include "platform/StringUtils.h"
 
 #include <charconv>
@@ -70,6 +71,5 @@ void logMessage(const char* format, ...)
 
     const std::string line = formatLogLine(logElapsedMilliseconds(), message);
     writeToConsole(line);
-    // Log files and the editor-run log receive the same finished line here
-    // once they exist.
+    writeLineToLogFiles(line);
 }

@@ -2,8 +2,10 @@
 
 #include "platform/ResourceKey.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +21,25 @@ ProviderSlot& providerSlot()
 {
     static ProviderSlot slot;
     return slot;
+}
+
+// Creates the missing folders of `folder` with mode 0700, as the platform's
+// preference path query does, and removes nothing. Silent: the log file
+// lives here.
+bool ensurePreferenceFolder(const std::string& folder)
+{
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        const std::string prefix = folder.substr(0, slash);
+        struct stat info {};
+        if (::stat(prefix.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return false;
+            continue;
+        }
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
 }
 
 std::string environmentValue(const char* name)
@@ -62,5 +83,7 @@ std::string File::getPreferenceFolder()
     std::string folder = provider ? provider() : platformPreferencePath(kOrganisation, kApplication);
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
+    if (!folder.empty() && folder.front() == '/' && !ensurePreferenceFolder(folder))
+        return {};
     return normalizeRootPath(folder);
 }

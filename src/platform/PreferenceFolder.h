@@ -10,8 +10,9 @@
 
 namespace File {
 
-// With a trailing "/", or an empty string when the platform names none.
-// Asked afresh on every call; nothing is cached or created here.
+// With a trailing "/", or an empty string when the platform names none or
+// it cannot be created. Asked afresh on every call; missing folders are
+// created (mode 0700) as the platform's own query does.
 std::string getPreferenceFolder();
 
 }  // namespace File

@@ -154,8 +154,12 @@ TEST_F(UserDataRootTest, WithoutAPreferenceFolderOnlyTheSettingsFileHasALocation
     EXPECT_TRUE(sharedApplicationLocation("update/source.ini", state, generation).root.empty());
     EXPECT_EQ(sharedApplicationLocation("common/config/config.ini", state, generation).root, rootAt("user"));
 
-    setPreferencePathProviderForTesting([] { return std::string("/somewhere/prefs"); });
-    EXPECT_EQ(File::getPreferenceFolder(), "/somewhere/prefs/");
+    setPreferencePathProviderForTesting([this] { return at("made/prefs"); });
+    EXPECT_EQ(File::getPreferenceFolder(), rootAt("made/prefs"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "made/prefs"));
+    dir.writeFile("file", "x");
+    setPreferencePathProviderForTesting([this] { return at("file/prefs"); });
+    EXPECT_EQ(File::getPreferenceFolder(), "");
 }
 
 TEST(PreferenceFolderTest, FollowsTheXdgDataHome)
@@ -167,7 +171,11 @@ TEST(PreferenceFolderTest, FollowsTheXdgDataHome)
 
     ::setenv("XDG_DATA_HOME", "/data/home", 1);
     ::setenv("HOME", "/home/me", 1);
-    EXPECT_EQ(File::getPreferenceFolder(), "/data/home/Corvane/Veskara/");
+    EXPECT_EQ(platformPreferencePath("Corvane", "Veskara"), "/data/home/Corvane/Veskara/");
+    TestSupport::TempDir dataHome;
+    ::setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+    EXPECT_EQ(File::getPreferenceFolder(), dataHome.path().string() + "/Corvane/Veskara/");
+    EXPECT_TRUE(std::filesystem::is_directory(dataHome / "Corvane/Veskara"));
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
     EXPECT_EQ(platformPreferencePath("O", "A"), "/home/me/.local/share/O/A/");
     ::unsetenv("XDG_DATA_HOME");
