@@ -32,7 +32,8 @@ struct ResourceCatalogBuilder {
     std::vector<ResourceCatalogEntry> entries;  // discovery order
     std::vector<ResourceCatalogDiagnostic> diagnostics;
     const ResourceCatalogFileAccess* fileAccess = nullptr;  // none: the real file system
-    // The [Collection] values of "resources.ini".
+    // The [Collection] values of "resources.ini", trimmed. A CommonPath that
+    // would lead out of the collection is refused by discovery and left empty.
     std::string commonPath;
     std::string updateSourceUrl;
     std::string resourceCatalogUrl;
