@@ -1,5 +1,6 @@
 #include "platform/MediaFileCandidates.h"
 
+#include "platform/FirstExistingRead.h"
 #include "platform/PathParts.h"
 #include "platform/ResourcePath.h"
 #include "platform/StringUtils.h"
@@ -60,10 +61,7 @@ const std::vector<std::string>& videoExtensions()
 
 std::string firstExistingOnFileLayer(const std::vector<std::string>& paths)
 {
-    // The file layer's first-existing search is not available yet; without
-    // it no candidate is known to exist, so the first one is loaded.
-    (void)paths;
-    return {};
+    return File::firstExistingResource(paths);
 }
 
 }  // namespace

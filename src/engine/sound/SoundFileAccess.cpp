@@ -1,14 +1,13 @@
 #include "engine/sound/SoundFileAccess.h"
 
+#include "platform/FirstExistingRead.h"
+
 SoundFileAccess SoundFileAccess::fileLayer()
 {
     SoundFileAccess access;
-    // The file layer's whole-file reads and its first-existing search are
-    // not available yet: no resource file can be read until they are.
-    access.readWholeFile = [](const std::string&, std::vector<std::uint8_t>& bytes, std::int64_t) {
-        bytes.clear();
-        return false;
+    access.readWholeFile = [](const std::string& path, FileBuffer& buffer, std::int32_t& size, std::int32_t limit) {
+        return File::readFileWithLimit(path, buffer, size, limit);
     };
-    access.firstExisting = [](const std::vector<std::string>&) { return std::string(); };
+    access.firstExisting = [](const std::vector<std::string>& paths) { return File::firstExistingResource(paths); };
     return access;
 }

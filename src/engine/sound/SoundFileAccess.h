@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MediaFileCandidates.h"
+#include "platform/WholeFileRead.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,10 +12,11 @@
 // limit and the first-existing search among candidate paths. The engine uses
 // the file layer; tests hand in their own files.
 struct SoundFileAccess {
-    // Reads the whole resource file of at most `limit` bytes into `bytes`;
-    // false (with `bytes` empty) when it is missing, unreadable or too large.
-    using ReadWholeFile = std::function<bool(const std::string& path, std::vector<std::uint8_t>& bytes,
-                                             std::int64_t limit)>;
+    // Reads the whole resource file of at most `limit` bytes into `buffer`;
+    // false (with the buffer empty and size 0) when it is missing,
+    // unreadable or too large.
+    using ReadWholeFile =
+        std::function<bool(const std::string& path, FileBuffer& buffer, std::int32_t& size, std::int32_t limit)>;
 
     ReadWholeFile readWholeFile;
     FirstExistingResourceLookup firstExisting;

@@ -99,12 +99,15 @@ Sound* SoundSystem::loadSoundFromMemory(const void* bytes, std::int64_t size, bo
 
 Sound* SoundSystem::loadSound(const std::string& path, bool loop, bool positional)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!files_.readWholeFile || !files_.readWholeFile(path, bytes, kMaxEncodedSoundBytes) || bytes.empty()) {
+    FileBuffer buffer;
+    std::int32_t size = 0;
+    const bool read = files_.readWholeFile &&
+                      files_.readWholeFile(path, buffer, size, static_cast<std::int32_t>(kMaxEncodedSoundBytes));
+    if (!read || !buffer || size <= 0) {
         logMessage("Music File %s Readed Error\n", path.c_str());
         return nullptr;
     }
-    return loadSoundFromMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()), loop, positional);
+    return loadSoundFromMemory(buffer.get(), size, loop, positional);
 }
 
 void SoundSystem::releaseSound(Sound* sound)

@@ -3,6 +3,7 @@
 #include "platform/RoutingState.h"
 
 #include "SoundSystemTestSupport.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -180,6 +181,28 @@ TEST_F(SoundSystemTest, LoadingFromFiles)
     sounds->releaseSound(sound);
     EXPECT_EQ(sounds->loadSound("sound/missing.wav", false, false), nullptr);
     EXPECT_EQ(sounds->loadSound("sound/empty.wav", false, false), nullptr);
+}
+
+// The engine's own file access reads through the file layer's routing,
+// finding the file whatever the letter case of its name.
+TEST(SoundFileLayerTest, NamedSoundsAreReadFromTheCollection)
+{
+    RoutingRestorer restore;
+    TestSupport::TempDir collection;
+    const Bytes wav = SoundFixtures::makeWav(kRate, 2, SoundFixtures::constantStereo(100, 5, 5));
+    collection.writeFile("sound/Boom.WAV", std::string(wav.begin(), wav.end()));
+    File::setCollectionRoot(collection.path().string());
+    File::setActivePackRoot("");
+
+    SoundSystem sounds;
+    ASSERT_TRUE(sounds.useMixer(Mixer::createMemoryRenderer(kRate)));
+    bool fromCache = false;
+    Sound* sound = sounds.getCachedSound("boom.mp3", fromCache);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(fromCache);
+    EXPECT_EQ(sound->byteSize, 400);
+    EXPECT_EQ(sounds.getCachedSound("missing", fromCache), nullptr);
+    EXPECT_EQ(findWavSoundFile("missing.ogg"), "sound\\missing.wav");
 }
 
 }  // namespace

@@ -29,13 +29,17 @@ public:
     SoundFileAccess access()
     {
         SoundFileAccess access;
-        access.readWholeFile = [this](const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t limit) {
-            bytes.clear();
+        access.readWholeFile = [this](const std::string& path, FileBuffer& buffer, std::int32_t& size,
+                                      std::int32_t limit) {
+            buffer.reset();
+            size = 0;
             const auto found = files_.find(key(path));
             if (found == files_.end() || static_cast<std::int64_t>(found->second.size()) > limit)
                 return false;
             ++reads_;
-            bytes = found->second;
+            buffer = std::make_unique<char[]>(found->second.size() + 1);
+            std::copy(found->second.begin(), found->second.end(), buffer.get());
+            size = static_cast<std::int32_t>(found->second.size());
             return true;
         };
         access.firstExisting = [this](const std::vector<std::string>& paths) {
