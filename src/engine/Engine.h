@@ -67,6 +67,15 @@ public:
 
     bool isForeground() const;
 
+    // ---- Buffers and LZO compression ----
+
+    void* allocateBuffer(int size) { EngineLock lock; return EngineBase::allocateBuffer(size); }
+    void freeBuffer(void* block) { EngineLock lock; EngineBase::freeBuffer(block); }
+    // Unlocked: compression guards its own work memory.
+    using EngineBase::lzoCompressBound;
+    using EngineBase::lzoCompress;
+    using EngineBase::lzoDecompress;
+
 private:
     Engine() = default;
 

@@ -4,6 +4,7 @@
 #include "engine/FrameRateCounter.h"
 #include "engine/ImageHandle.h"
 #include "engine/Rect.h"
+#include "engine/compression/LzoCompressor.h"
 
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
@@ -24,6 +25,7 @@
 //   EngineFrame.cpp         the frame bracket and presentation
 //   EngineLogicalScreen.cpp logical size, viewport, mapping, serials
 //   EngineTime.cpp          engine time
+//   compression/EngineCompression.cpp  buffers and LZO compression
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
 // Only the render mutex, which guards render-target switches, lives here.
 class EngineBase {
@@ -101,6 +103,18 @@ public:
     // Detaches the root timer from any parent and restarts it at 0.
     void resetTicks();
 
+    // ---- Buffers and LZO compression (compression/EngineCompression.cpp) ----
+
+    // A new uninitialised block; null when size <= 0 or out of memory.
+    void* allocateBuffer(int size);
+    // Frees a block from allocateBuffer; nothing for null.
+    void freeBuffer(void* block);
+    // See LzoCompressor: the bound, LZO1X-1 compression (safe on any
+    // thread) and safe decompression; 0 or -1.
+    static int lzoCompressBound(int length);
+    int lzoCompress(const void* source, int length, void* destination, std::uint64_t* outLength);
+    static int lzoDecompress(const void* source, int length, void* destination, std::uint64_t* inOutLength);
+
 private:
     // Start-up steps.
     bool createWindowAndRenderer(const std::string& title);
@@ -142,4 +156,7 @@ private:
     // bits 2-63 a generation. Changed only by compare-and-swap.
     std::atomic<std::uint64_t> lifecycleWord_{0};
     std::atomic<bool> inBackground_{false};
+
+    // LZO work memory, made on the first compression, freed by teardown.
+    LzoCompressor lzo_;
 };

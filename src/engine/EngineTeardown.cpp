@@ -8,6 +8,7 @@ void EngineBase::teardown()
 {
     // Each step tolerates having been done: teardown runs at the game's end
     // and again when the engine object is destroyed at exit.
+    lzo_.releaseWorkMemory();
     framePrepared_.store(false);
     logMessage("Begin destroy SDL\n");
 
