@@ -67,6 +67,74 @@ public:
 
     bool isForeground() const;
 
+    // ---- Images (EngineFacadeImages.cpp) ----
+    // Angles given to the facade are radians.
+
+    Image loadImage(const std::string& resourcePath);
+    // Null bytes or a length <= 0 give an empty image at once.
+    Image loadImageFromMem(const void* data, int length);
+    Image createImageFromPixels(const std::uint32_t* pixels, int width, int height);
+    Image createImageFromPixelBuffer(int width, int height, const void* pixels, int byteCount);
+    Image createRenderTargetImage(int width, int height);
+    bool getImageSize(const Image& image, int& width, int& height);
+    Image createMask(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    Image createLightSpotImage();
+    Image createStreakImage();
+    Image createFlakeImage();
+    Image createNewImageFromImage(const Image& image);
+    Image getGreyCopy(const Image& image);
+    void setImageAlpha(const Image& image, std::uint8_t alpha);
+    void setImageColorMod(const Image& image, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+    // ---- Drawing and render targets (EngineFacadeDrawing.cpp) ----
+
+    void renderCopy(const Image& image, int x, int y, float angle = 0.0f, const SDL_FPoint* centre = nullptr);
+    void renderCopyRect(const Image& image, const Rect* source, const Rect* destination);
+    void renderCopyRotated(const Image& image, const Rect* source, const Rect* destination, const SDL_FPoint* centre,
+                           float angle);
+    void renderCopyTinted(const Image& image, int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                          float angle = 0.0f, const SDL_FPoint* centre = nullptr);
+    // Tint, copy and white again inside one lock; the copy's result.
+    bool renderCopyRectTinted(const Image& image, const Rect* source, const Rect* destination, std::uint8_t red,
+                              std::uint8_t green, std::uint8_t blue);
+    // Three locked steps; the image's alpha is 255 afterwards.
+    void renderCopyWithAlpha(const Image& image, int x, int y, std::uint8_t alpha, float angle = 0.0f,
+                             const SDL_FPoint* centre = nullptr);
+    void renderCopyRectWithAlpha(const Image& image, const Rect* source, const Rect* destination, std::uint8_t alpha);
+    void renderCopyWithBlend(const Image& image, int x, int y, std::uint8_t alpha, SDL_BlendMode blendMode,
+                             float angle = 0.0f, const SDL_FPoint* centre = nullptr);
+    void renderCopyFill(const Image& image);
+    void renderCopyStretched(const Image& image, const Rect* destination);
+    void renderCopyWithOverlay(const Image& image, int x, int y, const Image& overlay);
+    void renderCopyWithColorOverlay(const Image& image, int x, int y, std::uint8_t red, std::uint8_t green,
+                                    std::uint8_t blue, std::uint8_t alpha);
+    void renderCopyRectWithOverlay(const Image& image, const Rect* source, const Rect* destination,
+                                   const Image& overlay);
+    void renderCopyRectWithColorOverlay(const Image& image, const Rect* source, const Rect* destination,
+                                        std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    void renderCopyAddImage(const Image& image, int x, int y, const Image& colourImage);
+    void renderCopyAddColor(const Image& image, int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                            std::uint8_t alpha);
+    void renderCopyRectAddImage(const Image& image, const Rect* source, const Rect* destination,
+                                const Image& colourImage);
+    void renderCopyRectAddColor(const Image& image, const Rect* source, const Rect* destination, std::uint8_t red,
+                                std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    void renderClear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    void fillRect(int x, int y, int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                  std::uint8_t alpha);
+    void renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    void setScreenFillColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    void drawScreenFill();
+    // The two steps above, each under its own lock.
+    void fillScreen(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    bool setRenderTarget(const Image& image);
+    bool setRawRenderTarget(SDL_Texture* texture);
+    SDL_Texture* getRenderTarget();
+    bool restoreRenderTarget(SDL_Texture* previous, const Image& image);
+    // A screen capture: what is drawn until its end is caught in an image.
+    bool beginScreenCapture();
+    Image endScreenCapture();
+
     // ---- Buffers and LZO compression ----
 
     void* allocateBuffer(int size) { EngineLock lock; return EngineBase::allocateBuffer(size); }

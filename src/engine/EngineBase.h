@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DisplaySettings.h"
+#include "engine/EngineImageState.h"
 #include "engine/FrameRateCounter.h"
 #include "engine/ImageHandle.h"
 #include "engine/Rect.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The engine behind the Engine facade: its state and the implementation of
 // every engine operation. Only the facade reaches it (it derives privately).
@@ -25,6 +27,11 @@
 //   EngineFrame.cpp         the frame bracket and presentation
 //   EngineLogicalScreen.cpp logical size, viewport, mapping, serials
 //   EngineTime.cpp          engine time
+//   EngineImages.cpp        decoding and creating images, generated images
+//   EngineDrawing.cpp       copies of images into the render target, fills
+//   EngineRenderTargets.cpp render targets, parking, offscreen drawing
+//   EngineReadback.cpp      reading images back into pixels
+//   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
 //   compression/EngineCompression.cpp  buffers and LZO compression
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
 // Only the render mutex, which guards render-target switches, lives here.
@@ -103,6 +110,122 @@ public:
     // Detaches the root timer from any parent and restarts it at 0.
     void resetTicks();
 
+    // ---- Images (EngineImages.cpp) ----
+    // Every result is a new image (empty on failure); nothing is cached.
+    // Encoded pictures: 1 byte to 128 MiB, at most 64 Mi pixels.
+
+    Image loadImage(const std::string& resourcePath);
+    Image loadImageFromMem(const void* data, int length);
+    SurfaceHandle loadSurfaceFromMem(const void* data, int length);
+    // The caller keeps its surface.
+    Image createImageFromSurface(SDL_Surface* surface);
+    // An ABGR8888 target; a negative side means the logical screen's.
+    Image createRenderTargetImage(int width, int height);
+    // A static image from width x height ARGB8888 words (only read).
+    Image createImageFromPixels(const std::uint32_t* pixels, int width, int height);
+    // The same from a byte buffer of a known length, checked first.
+    Image createImageFromPixelBuffer(int width, int height, const void* pixels, int byteCount);
+    // False (outputs untouched) for an empty image or an unreadable size.
+    bool getImageSize(const Image& image, int& width, int& height) const;
+    // A 1 x 1 opaque colour whose alpha modulation is `alpha`: drawn
+    // stretched, a translucent colour overlay.
+    Image createMask(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    Image createLightSpotImage();
+    Image createStreakImage();
+    Image createFlakeImage();
+    void loadLogoImage();
+    const Image& getLogoImage() const { return images_.logo; }
+
+    // ---- Drawing (EngineDrawing.cpp) ----
+    // Copies go into the current render target and do nothing for an empty
+    // image or while drawing is suspended. Angles are degrees, clockwise; a
+    // null centre is the destination's centre; a null Rect is the whole
+    // image (source) or the whole target (destination).
+
+    void setImageAlpha(const Image& image, std::uint8_t alpha);
+    bool setImageColorMod(const Image& image, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    bool renderCopyRect(const Image& image, const Rect* source, const Rect* destination);
+    void renderCopyStretched(const Image& image, const Rect* destination);
+    void renderCopyFill(const Image& image);
+    void renderCopy(const Image& image, int x, int y, float angle = 0.0f, const SDL_FPoint* centre = nullptr);
+    void renderCopyRotated(const Image& image, const Rect* source, const Rect* destination, const SDL_FPoint* centre,
+                           float angle);
+    // Leaves the colour modulation at white afterwards.
+    void renderCopyTinted(const Image& image, int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                          float angle, const SDL_FPoint* centre);
+    // Restores the image's blend mode and alpha afterwards.
+    void renderCopyWithBlend(const Image& image, int x, int y, std::uint8_t alpha, SDL_BlendMode blendMode, float angle,
+                             const SDL_FPoint* centre);
+    void renderCopyWithOverlay(const Image& image, int x, int y, const Image& overlay);
+    void renderCopyWithColorOverlay(const Image& image, int x, int y, std::uint8_t red, std::uint8_t green,
+                                    std::uint8_t blue, std::uint8_t alpha);
+    void renderCopyRectWithOverlay(const Image& image, const Rect* source, const Rect* destination,
+                                   const Image& overlay);
+    void renderCopyRectWithColorOverlay(const Image& image, const Rect* source, const Rect* destination,
+                                        std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    // Additive colour: the colour image is added to the image's visible
+    // pixels only; transparent pixels stay transparent.
+    void renderCopyRectAddImage(const Image& image, const Rect* source, const Rect* destination,
+                                const Image& colourImage);
+    void renderCopyAddImage(const Image& image, int x, int y, const Image& colourImage);
+    void renderCopyAddColor(const Image& image, int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                            std::uint8_t alpha);
+    void renderCopyRectAddColor(const Image& image, const Rect* source, const Rect* destination, std::uint8_t red,
+                                std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    // The draw colour stays set afterwards.
+    bool renderClear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    // Blended; the draw blend mode and colour stay set afterwards.
+    void fillRect(int x, int y, int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                  std::uint8_t alpha);
+    bool renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
+    // The full-screen fill colour: an opaque colour drawn with `alpha`.
+    bool setScreenFillColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    void drawScreenFill();
+
+    // ---- Render targets and offscreen drawing (EngineRenderTargets.cpp) ----
+    // To draw into an image of one's own: previous = getRenderTarget();
+    // setRenderTarget(image); draw; restoreRenderTarget(previous, image).
+
+    // An empty image targets the window. False while drawing is suspended.
+    bool setRenderTarget(const Image& image);
+    bool setRawRenderTarget(SDL_Texture* texture);
+    // Null when the window is the target.
+    SDL_Texture* getRenderTarget() const;
+    // Returns to `previous` (else the window; else `image` is parked). True
+    // only when `previous` is the target again. Works while suspended.
+    bool restoreRenderTarget(SDL_Texture* previous, const Image& image);
+
+    // At most one offscreen drawing at a time, owned by the thread that
+    // began it: every draw lands in its image until that thread ends it.
+    bool beginOffscreenDrawing(OffscreenKind kind, int width, int height, const Image& image);
+    bool beginDrawOnImage(const Image& image);
+    // Into a new width x height target cleared to transparent.
+    bool beginDrawOnCanvas(int width, int height);
+    // Into a new target of the logical size, not cleared.
+    bool beginScreenCapture();
+    // Restores the previous target and hands the image over (empty when the
+    // kind or thread does not match, the restore failed or drawing is suspended).
+    Image endOffscreenDrawing(OffscreenKind kind);
+    bool cancelOffscreenDrawing(OffscreenKind kind);
+
+    // ---- Read-back (EngineReadback.cpp) ----
+
+    // The image scaled to width x height as ARGB8888 words, rows from the
+    // top; the bytes written (width x height x 4), or -1 with the buffer untouched.
+    int saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
+    // grey = (54 R + 183 G + 19 B) >> 8, alpha kept; empty on failure.
+    Image createGrayscaleImage(const Image& image);
+
+    // ---- Copies (EngineImageCopy.cpp) ----
+
+    // A new static copy of a render-target image's pixels; empty for any
+    // other image or on failure.
+    Image createNewImageFromImage(const Image& image);
+    // Ends the screen capture and hands back a copy of what it caught.
+    Image endScreenCapture();
+    // The cached grey copy of the image (made on the first request).
+    Image getGreyCopy(const Image& image);
+
     // ---- Buffers and LZO compression (compression/EngineCompression.cpp) ----
 
     // A new uninitialised block; null when size <= 0 or out of memory.
@@ -124,6 +247,14 @@ private:
 
     // Render targets (under the render mutex).
     bool setRenderTargetTexture(SDL_Texture* texture);
+    bool restoreTargetOrPark(SDL_Renderer* renderer, SDL_Texture* previous, const Image& image);
+    // The image drawn unblended over a new ARGB8888 target of width x height
+    // and read back; empty on failure. With clearFirst the target is cleared
+    // to transparent before the copy.
+    SurfaceHandle readImagePixels(const Image& image, int width, int height, bool clearFirst);
+    // Image state: start-up makes the fill surface; teardown releases it all.
+    void createScreenFillSurface();
+    void releaseImageState();
     void clearLogicalScreen();
     bool presentToWindow();
 
@@ -151,6 +282,8 @@ private:
     std::uint32_t clearColor_ = 0;  // 0xRRGGBB around the logical screen
     std::atomic<std::uint32_t> sizeSerial_{0};
     std::atomic<std::uint32_t> acknowledgedSizeSerial_{0};
+
+    EngineImageState images_;
 
     // Application lifecycle: bit 0 in background, bit 1 transition pending,
     // bits 2-63 a generation. Changed only by compare-and-swap.

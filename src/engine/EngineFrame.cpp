@@ -8,6 +8,7 @@ bool EngineBase::prepareFrame()
     pollEvents();
     if (!canRender())
         return false;
+    images_.greyCopies.expire();
     if (windowResizeDeferred_ && window_) {
         SDL_SetWindowSize(window_, logicalWidth_.load(), logicalHeight_.load());
         windowResizeDeferred_ = false;
@@ -80,5 +81,5 @@ bool EngineBase::setRenderTargetTexture(SDL_Texture* texture)
 {
     std::lock_guard lock(renderMutex_);
     SDL_Renderer* renderer = renderer_.load();
-    return renderer && SDL_SetRenderTarget(renderer, texture);
+    return renderer && canRender() && SDL_SetRenderTarget(renderer, texture);
 }

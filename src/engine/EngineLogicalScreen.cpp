@@ -135,6 +135,8 @@ bool EngineBase::recreateTargets()
     if (!restored)
         logMessage("SDL_SetRenderTarget Error(accepted operation restore): %s", SDL_GetError());
     realScreen_ = std::move(screen);
+    // Grey copies are made anew after the screen changed.
+    images_.greyCopies.clear();
     return restored;
 }
 

@@ -82,6 +82,8 @@ int EngineBase::initSDL(const std::string& title, int width, int height, FullScr
     realScreen_ = createLogicalScreen(true);
     if (!realScreen_)
         return 1;
+    createScreenFillSurface();
+    loadLogoImage();
 
     // The window stays a window until the display settings are applied.
     fullScreenMode_ = FullScreenMode::Windowed;

@@ -16,6 +16,7 @@ void EngineBase::teardown()
     if (renderer && !SDL_SetRenderTarget(renderer, nullptr))
         logMessage("SDL_SetRenderTarget Error(renderer shutdown): %s", SDL_GetError());
 
+    releaseImageState();
     // The logical screen goes before its renderer.
     realScreen_.reset();
     drainPendingTextures();

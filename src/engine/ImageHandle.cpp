@@ -38,6 +38,13 @@ Image makeImage(SDL_Texture* texture)
     return Image(texture, destroyTexture);
 }
 
+SurfaceHandle makeSurfaceHandle(SDL_Surface* surface)
+{
+    if (!surface)
+        return {};
+    return SurfaceHandle(surface, SDL_DestroySurface);
+}
+
 void destroyTexture(SDL_Texture* texture)
 {
     if (!texture)

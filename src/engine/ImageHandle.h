@@ -19,3 +19,12 @@ void destroyTexture(SDL_Texture* texture);
 // Destroys every queued texture. Main thread only (SDL runs it there; the
 // engine's teardown runs it too).
 void drainPendingTextures();
+
+// A decoded or intermediate picture in processor memory; empty means none.
+// Its deleter destroys the surface (surfaces belong to no thread).
+using SurfaceHandle = std::shared_ptr<SDL_Surface>;
+
+// Wraps `surface` (taking it over); nullptr gives an empty handle. Should the
+// handle itself not be allocatable, the surface is destroyed before the
+// error leaves.
+SurfaceHandle makeSurfaceHandle(SDL_Surface* surface);
