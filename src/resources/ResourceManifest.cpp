@@ -1,6 +1,7 @@
 #include "resources/ResourceManifest.h"
 
 #include "platform/Log.h"
+#include "platform/WholeFileRead.h"
 
 #include <cstdint>
 #include <limits>
@@ -14,4 +15,13 @@ bool ResourceManifest(GameProfile& profile, const std::string& resourcePath, con
         return false;
     }
     return profile.parse(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+bool ResourceManifest(GameProfile& profile, const std::string& resourcePath)
+{
+    return ResourceManifest(profile, resourcePath, [](const std::string& path) {
+        FileBuffer buffer;
+        const int size = File::readResourceFile(path, buffer);
+        return size > 0 ? std::string(buffer.get(), static_cast<size_t>(size)) : std::string();
+    });
 }

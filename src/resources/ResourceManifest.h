@@ -13,3 +13,6 @@ using ResourceFileReader = std::function<std::string(const std::string& resource
 // Reads the manifest through `readFile` and parses it into `profile`. False,
 // with one log line and the profile untouched, when nothing could be read.
 bool ResourceManifest(GameProfile& profile, const std::string& resourcePath, const ResourceFileReader& readFile);
+
+// The same through the file layer's resource routing (File::readResourceFile).
+bool ResourceManifest(GameProfile& profile, const std::string& resourcePath);

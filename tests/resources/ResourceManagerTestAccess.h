@@ -1,0 +1,20 @@
+#pragma once
+
+// Opens the resource manager's state to the tests, which build managers of
+// their own instead of changing the process-wide one.
+
+#include "resources/ResourceManager.h"
+
+#include <memory>
+
+struct ResourceManagerTestAccess {
+    static std::unique_ptr<ResourceManager> make() { return std::unique_ptr<ResourceManager>(new ResourceManager()); }
+
+    static std::vector<ResourceEntry>& entries(ResourceManager& m) { return m.entries_; }
+    static std::string& collectionRoot(ResourceManager& m) { return m.collectionRoot_; }
+    static std::string& writableCollectionRoot(ResourceManager& m) { return m.writableCollectionRoot_; }
+    static std::string& commonRoot(ResourceManager& m) { return m.commonRoot_; }
+    static std::string& writableCommonRoot(ResourceManager& m) { return m.writableCommonRoot_; }
+    static GameProfile& activeProfile(ResourceManager& m) { return m.activeProfile_; }
+    static bool& hasActive(ResourceManager& m) { return m.hasActive_; }
+};
