@@ -85,14 +85,6 @@ public:
     Image getGreyCopy(const Image& image);
     void setImageAlpha(const Image& image, std::uint8_t alpha);
     void setImageColorMod(const Image& image, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-    bool pointInImage(const Image& image, int x, int y);
-    bool getImageContentBounds(const Image& image, Rect& bounds, bool ignoreBlack);
-    int saveImageToFile(const Image& image, int width, int height, const std::string& resourcePath);
-    int saveImageToFile(const Image& image, const std::string& resourcePath);
-    int saveImageToMem(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
-    int saveImageToMem(const Image& image, std::vector<std::uint8_t>& buffer);
-    int saveImageToPng(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
-    int saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
 
     // ---- Drawing and render targets (EngineFacadeDrawing.cpp) ----
 
@@ -151,6 +143,16 @@ public:
     using EngineBase::lzoCompressBound;
     using EngineBase::lzoCompress;
     using EngineBase::lzoDecompress;
+
+    // ---- Ripple distortion ----
+
+    void renderRippleDistortion(const Image& image, const Rect& source, const Rect& destination, bool fillMargins,
+                                std::uint8_t alpha, std::uint64_t time,
+                                const std::vector<RippleRecord>* ripples = nullptr)
+    {
+        EngineLock lock;
+        EngineBase::renderRippleDistortion(image, source, destination, fillMargins, alpha, time, ripples);
+    }
 
 private:
     Engine() = default;

@@ -5,6 +5,7 @@
 #include "engine/FrameRateCounter.h"
 #include "engine/ImageHandle.h"
 #include "engine/Rect.h"
+#include "engine/RippleGeometry.h"
 #include "engine/compression/LzoCompressor.h"
 
 #include <SDL3/SDL_render.h>
@@ -33,6 +34,7 @@
 //   EngineReadback.cpp      reading images back into pixels
 //   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
 //   compression/EngineCompression.cpp  buffers and LZO compression
+//   RippleRenderer.cpp      the water-ripple distortion
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
 // Only the render mutex, which guards render-target switches, lives here.
 class EngineBase {
@@ -215,21 +217,6 @@ public:
     int saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
     // grey = (54 R + 183 G + 19 B) >> 8, alpha kept; empty on failure.
     Image createGrayscaleImage(const Image& image);
-    // True when the image's pixel (x, y) is not fully transparent.
-    bool pointInImage(const Image& image, int x, int y);
-    // The smallest rectangle holding every pixel with alpha (and, with
-    // ignoreBlack, some colour); false and {0, 0, 0, 0} when there is none.
-    bool getImageContentBounds(const Image& image, Rect& bounds, bool ignoreBlack);
-    // The image scaled to width x height as PNG or BMP bytes: the byte count,
-    // or -1. A PNG request empties the buffer first; the others leave it
-    // untouched on failure.
-    int saveImageToPng(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
-    int saveImageToMem(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
-    int saveImageToMem(const Image& image, std::vector<std::uint8_t>& buffer);
-    // Writes the BMP to a resource path; its byte count, or -1 when it could
-    // not be made or written.
-    int saveImageToFile(const Image& image, int width, int height, const std::string& resourcePath);
-    int saveImageToFile(const Image& image, const std::string& resourcePath);
 
     // ---- Copies (EngineImageCopy.cpp) ----
 
@@ -253,6 +240,16 @@ public:
     int lzoCompress(const void* source, int length, void* destination, std::uint64_t* outLength);
     static int lzoDecompress(const void* source, int length, void* destination, std::uint64_t* inOutLength);
 
+    // ---- Ripple distortion (RippleRenderer.cpp) ----
+
+    // Draws `source` of the image fitted into `destination` as water. With
+    // fillMargins the uncovered margins show the picture's mirrored edges,
+    // waving while `time` (milliseconds, 0: still) runs; live ripples bend
+    // the picture. Still and without ripples it is a plain copy. Leaves the
+    // image at BLEND with alpha 255.
+    void renderRippleDistortion(const Image& image, const Rect& source, const Rect& destination, bool fillMargins,
+                                std::uint8_t alpha, std::uint64_t time, const std::vector<RippleRecord>* ripples);
+
 private:
     // Start-up steps.
     bool createWindowAndRenderer(const std::string& title);
@@ -265,10 +262,8 @@ private:
     bool restoreTargetOrPark(SDL_Renderer* renderer, SDL_Texture* previous, const Image& image);
     // The image drawn unblended over a new ARGB8888 target of width x height
     // and read back; empty on failure. With clearFirst the target is cleared
-    // to transparent before the copy. targetWasSet tells whether the
-    // temporary became the target (the later failures are worth a log line).
-    SurfaceHandle readImagePixels(const Image& image, int width, int height, bool clearFirst,
-                                  bool* targetWasSet = nullptr);
+    // to transparent before the copy.
+    SurfaceHandle readImagePixels(const Image& image, int width, int height, bool clearFirst);
     // Image state: start-up makes the fill surface; teardown releases it all.
     void createScreenFillSurface();
     void releaseImageState();
