@@ -85,6 +85,14 @@ public:
     Image getGreyCopy(const Image& image);
     void setImageAlpha(const Image& image, std::uint8_t alpha);
     void setImageColorMod(const Image& image, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    bool pointInImage(const Image& image, int x, int y);
+    bool getImageContentBounds(const Image& image, Rect& bounds, bool ignoreBlack);
+    int saveImageToFile(const Image& image, int width, int height, const std::string& resourcePath);
+    int saveImageToFile(const Image& image, const std::string& resourcePath);
+    int saveImageToMem(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
+    int saveImageToMem(const Image& image, std::vector<std::uint8_t>& buffer);
+    int saveImageToPng(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
+    int saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
 
     // ---- Drawing and render targets (EngineFacadeDrawing.cpp) ----
 

@@ -217,6 +217,21 @@ public:
     int saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
     // grey = (54 R + 183 G + 19 B) >> 8, alpha kept; empty on failure.
     Image createGrayscaleImage(const Image& image);
+    // True when the image's pixel (x, y) is not fully transparent.
+    bool pointInImage(const Image& image, int x, int y);
+    // The smallest rectangle holding every pixel with alpha (and, with
+    // ignoreBlack, some colour); false and {0, 0, 0, 0} when there is none.
+    bool getImageContentBounds(const Image& image, Rect& bounds, bool ignoreBlack);
+    // The image scaled to width x height as PNG or BMP bytes: the byte count,
+    // or -1. A PNG request empties the buffer first; the others leave it
+    // untouched on failure.
+    int saveImageToPng(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
+    int saveImageToMem(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
+    int saveImageToMem(const Image& image, std::vector<std::uint8_t>& buffer);
+    // Writes the BMP to a resource path; its byte count, or -1 when it could
+    // not be made or written.
+    int saveImageToFile(const Image& image, int width, int height, const std::string& resourcePath);
+    int saveImageToFile(const Image& image, const std::string& resourcePath);
 
     // ---- Copies (EngineImageCopy.cpp) ----
 
@@ -262,8 +277,10 @@ private:
     bool restoreTargetOrPark(SDL_Renderer* renderer, SDL_Texture* previous, const Image& image);
     // The image drawn unblended over a new ARGB8888 target of width x height
     // and read back; empty on failure. With clearFirst the target is cleared
-    // to transparent before the copy.
-    SurfaceHandle readImagePixels(const Image& image, int width, int height, bool clearFirst);
+    // to transparent before the copy. targetWasSet tells whether the
+    // temporary became the target (the later failures are worth a log line).
+    SurfaceHandle readImagePixels(const Image& image, int width, int height, bool clearFirst,
+                                  bool* targetWasSet = nullptr);
     // Image state: start-up makes the fill surface; teardown releases it all.
     void createScreenFillSurface();
     void releaseImageState();

@@ -86,3 +86,51 @@ void Engine::setImageColorMod(const Image& image, std::uint8_t red, std::uint8_t
     EngineLock lock;
     EngineBase::setImageColorMod(image, red, green, blue);
 }
+
+bool Engine::pointInImage(const Image& image, int x, int y)
+{
+    EngineLock lock;
+    return EngineBase::pointInImage(image, x, y);
+}
+
+bool Engine::getImageContentBounds(const Image& image, Rect& bounds, bool ignoreBlack)
+{
+    EngineLock lock;
+    return EngineBase::getImageContentBounds(image, bounds, ignoreBlack);
+}
+
+int Engine::saveImageToFile(const Image& image, int width, int height, const std::string& resourcePath)
+{
+    EngineLock lock;
+    return EngineBase::saveImageToFile(image, width, height, resourcePath);
+}
+
+int Engine::saveImageToFile(const Image& image, const std::string& resourcePath)
+{
+    EngineLock lock;
+    return EngineBase::saveImageToFile(image, resourcePath);
+}
+
+int Engine::saveImageToMem(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer)
+{
+    EngineLock lock;
+    return EngineBase::saveImageToMem(image, width, height, buffer);
+}
+
+int Engine::saveImageToMem(const Image& image, std::vector<std::uint8_t>& buffer)
+{
+    EngineLock lock;
+    return EngineBase::saveImageToMem(image, buffer);
+}
+
+int Engine::saveImageToPng(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer)
+{
+    EngineLock lock;
+    return EngineBase::saveImageToPng(image, width, height, buffer);
+}
+
+int Engine::saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer)
+{
+    EngineLock lock;
+    return EngineBase::saveImageToPixels(image, width, height, buffer);
+}
