@@ -9,6 +9,7 @@
 // own: callers must not run two of its operations at the same time.
 
 #include "resources/GameProfile.h"
+#include "resources/ReleaseMetadata.h"
 #include "resources/ResourceCatalogRecords.h"
 #include "resources/ResourceCatalogRequest.h"
 #include "resources/ResourceEntry.h"
@@ -27,6 +28,42 @@ public:
 
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // Start-up, once per process (later calls do nothing): fixes the assets
+    // collection ("--assets", else the default root) and the writable
+    // collection, finishes or rolls back an interrupted online install,
+    // lists the packs with the remembered one first and installs the
+    // routing without a pack. Never activates a pack; always true.
+    bool initialize(std::string_view assetsArgument);
+    // Lists the collection again; the active pack stays active when it is
+    // still listed and activates again, otherwise none is active.
+    void refreshCatalog();
+    // One catalog listing of `root` (and of the writable collection) into
+    // the entries; a failed listing leaves no entries.
+    void scanCollection(std::string_view root);
+    // Nothing known, no routing: the state after a failed start-up.
+    void resetToEmpty();
+
+    // Whether the entry may be entered; `reason` (emptied first) receives
+    // the refusal text shown to the player.
+    bool checkActivatable(int32_t index, std::string* reason = nullptr) const;
+    // Resolves the entry and installs its roots; a failure leaves the
+    // previous pack and routing in place.
+    bool activateEntry(int32_t index);
+    // The resource selection scene's choice; `compatibility` receives the
+    // entry's engine compatibility.
+    bool selectByIndex(int32_t index, EngineCompatibility* compatibility = nullptr);
+    // A pack id from the command line: the listed pack with that id and the
+    // lowest catalog index.
+    bool selectById(std::string_view id, EngineCompatibility* compatibility = nullptr);
+    // Writes the entry as the remembered choice; false when it cannot be
+    // entered or the file cannot be written.
+    bool rememberSelection(int32_t index);
+    // Marks the remembered pack and moves it to the front of the list.
+    void promoteRememberedSelection();
+    // Sets the manager and the routing up from an editor-run resolution
+    // instead of initialize: all of it or nothing.
+    bool prepareEditorRun(const ResourceCatalogResolution& resolution);
 
     // The directory key of a path text (see DirectoryKeys.h).
     static std::string directoryKey(std::string_view text);
@@ -76,6 +113,13 @@ private:
     friend struct ResourceManagerTestAccess;
 
     ResourceManager() = default;
+
+    // Finishes an interrupted online install, when one is staged, and scans
+    // the collection. False when the recovery blocks the scan; the manager
+    // has then been reset.
+    bool recoverInstallAndScan();
+    // No pack active, routing to the collection's common resources only.
+    void installNoPackRouting();
 
     std::vector<ResourceEntry> entries_;  // catalog order; the remembered pack first
     std::vector<ResourceCatalogDiagnostic> diagnostics_;  // of the last successful build, logged or not

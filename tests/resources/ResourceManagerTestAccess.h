@@ -17,4 +17,7 @@ struct ResourceManagerTestAccess {
     static std::string& writableCommonRoot(ResourceManager& m) { return m.writableCommonRoot_; }
     static GameProfile& activeProfile(ResourceManager& m) { return m.activeProfile_; }
     static bool& hasActive(ResourceManager& m) { return m.hasActive_; }
+    static bool initialized(const ResourceManager& m) { return m.initialized_; }
+    static bool catalogRequestReady(const ResourceManager& m) { return m.catalogRequestReady_; }
+    static const std::string& activeEntryKey(const ResourceManager& m) { return m.activeEntryKey_; }
 };
