@@ -26,15 +26,18 @@ int Engine::init(const std::string& title, int width, int height, FullScreenMode
     mediaPaused_.store(false);
     startWidth_ = std::max(width, LogicalScreen::kMinWidth);
     startHeight_ = std::max(height, LogicalScreen::kMinHeight);
+    connectConfigVolumes();
 
     EngineLock lock;
-    const int result =
-        EngineBase::init(title, startWidth_, startHeight_, fullScreenMode, solutionMode, displayIndex);
+    const int result = EngineBase::init(title, startWidth_, startHeight_, fullScreenMode, solutionMode, displayIndex,
+                                        &Engine::forwardApplicationEvent);
     return result == 0 ? 0 : -1;
 }
 
 void Engine::shutdown()
 {
+    soundSystem().music().release();
+    soundSystem().secondMusic().release();
     if (!initialised_)
         return;
     initialised_ = false;
@@ -51,7 +54,9 @@ int Engine::getRandomInt(int a, int b)
 bool Engine::prepareFrame()
 {
     EngineLock lock;
+    syncMediaWithForeground();
     EngineBase::prepareFrame();
+    syncMediaWithForeground();
     if (!isForeground() || isQuitRequested())
         clearFramePrepared();
     return isFramePrepared();
@@ -65,6 +70,7 @@ bool Engine::mayPresent() const
 void Engine::presentFrame()
 {
     EngineLock lock;
+    syncMediaWithForeground();
     // Tested twice: a lifecycle change may land from a platform thread in between.
     if (mayPresent() && mayPresent())
         present();

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "engine/AEvent.h"
+#include "engine/ControllerInput.h"
 #include "engine/DisplaySettings.h"
 #include "engine/EngineBase.h"
 #include "engine/EngineLock.h"
 #include "engine/MainThread.h"
 #include "engine/Rect.h"
+#include "engine/sprites/IMPImage.h"
 
 #include <SDL3/SDL_timer.h>
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The one object through which every other subsystem reaches the window, the
 // renderer and the logical screen (and, as the engine grows, input, images,
@@ -62,6 +66,33 @@ public:
     using EngineBase::getFPS;
     // False in the background, during a lifecycle transition or after a quit request.
     bool canRender() const override;
+    // Whether the last prepareFrame left a frame to draw (cleared by presentFrame).
+    using EngineBase::isFramePrepared;
+
+    // ---- Input (the queue is filled by the frame start and pumpEvents) ----
+
+    int getQueuedEventCount() { EngineLock lock; return EngineBase::getQueuedEventCount(); }
+    // Moves the oldest queued record into `event`; returns how many records
+    // were queued before the call (0: none, and `event` is untouched).
+    int pollEvent(AEvent& event) { EngineLock lock; return EngineBase::pollEvent(event); }
+    // Appends a record of the game's own; it is dropped at the next poll.
+    void pushEvent(const AEvent& event) { EngineLock lock; EngineBase::pushEvent(event); }
+    // False for scancodes outside 0-511.
+    bool isKeyPressed(int scancode) { EngineLock lock; return EngineBase::isKeyPressed(scancode); }
+    // 1 left, 2 middle, 3 right, 4 and 5 the side buttons; false for others.
+    bool isMouseButtonPressed(int button) { EngineLock lock; return EngineBase::isMouseButtonPressed(button); }
+    // The last pointer position in logical pixels; (-1, -1) until the
+    // pointer first entered the logical screen.
+    void getMousePosition(int& x, int& y) { EngineLock lock; EngineBase::getMousePosition(x, y); }
+    // Every finger down now, as finger-motion records; (-1, -1) for a finger
+    // outside the logical screen.
+    std::vector<AEvent> getTouchFingers() { EngineLock lock; return EngineBase::getTouchFingers(); }
+    // Polls input without drawing (a script waiting for something).
+    void pumpEvents();
+    using EngineBase::getControllerInput;
+    // Returns and clears the pressed edge of action slot 0-38; false for any other value.
+    bool consumeActionPressed(int action);
+    void resetActionStates() { getControllerInput().resetActionStates(); }
 
     // ---- Application state ----
 
@@ -143,6 +174,25 @@ public:
     bool beginScreenCapture();
     Image endScreenCapture();
 
+    // ---- Cursor (EngineFacadeCursor.cpp) ----
+
+    // Builds the pack's animated cursor from the sprite's frames (the sprite
+    // is only read); an empty sprite returns to the system cursor. Main
+    // thread only.
+    void setCursorAnimation(const IMPImagePtr& sprite);
+    void setCursorEnabled(bool enabled);
+    bool isCursorEnabled();
+    void showCursor();
+    void hideCursor();
+    bool isCursorShown();
+    // The platform event filter's first call, for every event and possibly
+    // on a platform thread: keeps the quit and background flags. 0 for the
+    // application events, 1 for any other.
+    int onApplicationEvent(const SDL_Event& event);
+    // Pauses the music on the first call in the background and resumes what
+    // it paused on the first call back in the foreground; otherwise nothing.
+    void syncMediaWithForeground();
+
     // ---- Buffers and LZO compression ----
 
     void* allocateBuffer(int size) { EngineLock lock; return EngineBase::allocateBuffer(size); }
@@ -162,8 +212,69 @@ public:
         EngineBase::renderRippleDistortion(image, source, destination, fillMargins, alpha, time, ripples);
     }
 
+    // ---- Sound and music (EngineSound.cpp) ----
+    // None takes the engine lock: the sound system has its own mutex. A
+    // Sound* returned by a load is the caller's until releaseSound.
+
+    Sound* loadSound(const std::string& path, bool loop, bool positional);
+    Sound* loadSoundFromMemory(const void* bytes, std::int64_t length, bool loop, bool positional);
+    Sound* loadOneShotSound(const std::string& path);
+    Sound* loadLoopSound(const std::string& path);
+    Sound* loadOneShotSoundFromMemory(const void* bytes, std::int64_t length);
+    Sound* loadLoopSoundFromMemory(const void* bytes, std::int64_t length);
+    void releaseSound(Sound* sound);
+    SoundChannel playSound(Sound* sound);
+    SoundChannel playSoundWithVolume(Sound* sound, float volume);
+    SoundChannel playSoundAtPosition(Sound* sound, float x, float y);
+    SoundChannel playSoundPositioned(Sound* sound, float x, float y, float volume);
+    // Decodes, plays and frees the sound when its channel ends; a negative
+    // volume means the sound volume.
+    SoundChannel playSoundFromMemory(const void* bytes, std::int64_t length, bool positional, float x, float y,
+                                     float volume);
+    void stopSoundChannel(SoundChannel channel);
+    bool pauseSoundChannel(SoundChannel channel);
+    void resumeSoundChannel(SoundChannel channel);
+    bool isSoundChannelPlaying(SoundChannel channel);
+    void setSoundChannelPosition(SoundChannel channel, float x, float y);
+    void setSoundChannelVolume(SoundChannel channel, float volume);
+    bool releaseSoundWhenFinished(Sound* sound, SoundChannel channel);
+    void stopAllSoundsExceptMusic();
+    void setSoundVolume(float volume);
+    float getSoundVolume();
+    // Sound effects by name, through the sound cache.
+    Sound* getCachedSound(const std::string& name, bool& fromCache);
+    bool preloadSound(const std::string& name);
+    SoundChannel playSoundNamed(const std::string& name, const std::string& channelName, float x, float y,
+                                float volume);
+    SoundChannel playSoundAt(const std::string& name, float x, float y, float volume);
+    SoundChannel playSoundLimited(const std::string& name, float x, float y);
+    // The music (looping) and the second music track (played once).
+    Sound* loadMusic(const void* bytes, std::int64_t length);
+    Sound* loadMusicFile(const std::string& path);
+    SoundChannel playLoadedMusic();
+    void stopMusic();
+    bool pauseMusic();
+    void resumeMusic();
+    void setMusicVolume(float volume);
+    float getMusicVolume();
+    Sound* loadSecondMusic(const void* bytes, std::int64_t length);
+    Sound* loadSecondMusicFile(const std::string& path);
+    SoundChannel playLoadedSecondMusic();
+    void stopSecondMusic();
+    bool pauseSecondMusic();
+    void resumeSecondMusic();
+    void setSecondMusicVolume(float volume);
+    float getSecondMusicVolume();
+
 private:
     Engine() = default;
+
+    // Makes the settings read and write the engine's music and sound
+    // volumes from the first start on (EngineSound.cpp).
+    void connectConfigVolumes();
+
+    // Hands an event to the one facade's onApplicationEvent.
+    static int forwardApplicationEvent(const SDL_Event& event);
 
     // The presentation conditions of the frame end.
     bool mayPresent() const;

@@ -9,10 +9,10 @@ EngineBase::~EngineBase()
 
 bool EngineBase::canRender() const
 {
-    return !inBackground_.load() && !isTransitionPending();
+    return !lifecycle_.isInBackground() && !lifecycle_.isTransitionPending();
 }
 
 bool EngineBase::isTransitionPending() const
 {
-    return (lifecycleWord_.load() & 2u) != 0;
+    return lifecycle_.isTransitionPending();
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "engine/AEvent.h"
+#include "engine/ControllerInput.h"
 #include "engine/DisplaySettings.h"
 #include "engine/EngineImageState.h"
+#include "engine/cursor/CursorFrames.h"
+#include "engine/EventQueue.h"
 #include "engine/FrameRateCounter.h"
 #include "engine/ImageHandle.h"
+#include "engine/LifecycleState.h"
 #include "engine/Rect.h"
 #include "engine/RippleGeometry.h"
 #include "engine/compression/LzoCompressor.h"
+#include "engine/sound/SoundSystem.h"
 
+#include <SDL3/SDL_events.h>
 #include <SDL3/SDL_render.h>
 #include <SDL3/SDL_video.h>
 
@@ -22,9 +29,12 @@
 //
 // The implementation is split by concern, one source file each:
 //   EngineBase.cpp          construction, destruction, the render gate
-//   EngineStartup.cpp       start-up: SDL, window, renderer, logical screen
+//   EngineStartup.cpp       start-up: SDL, window, renderer, logical screen, mixer
+//   EngineStartupLogo.cpp   the start-up logo fading in and out
 //   EngineTeardown.cpp      teardown
-//   EngineEvents.cpp        the event poll
+//   EngineEvents.cpp        the event poll and the translation into AEvent records
+//   EngineLifecycle.cpp     the platform event filter and the application lifecycle
+//   EngineInputState.cpp    the event queue, keyboard, mouse and touch state
 //   EngineFrame.cpp         the frame bracket and presentation
 //   EngineLogicalScreen.cpp logical size, viewport, mapping, serials
 //   EngineTime.cpp          engine time
@@ -33,12 +43,17 @@
 //   EngineRenderTargets.cpp render targets, parking, offscreen drawing
 //   EngineReadback.cpp      reading images back into pixels
 //   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
+//   EngineCursor.cpp        the pack's mouse pointer
 //   compression/EngineCompression.cpp  buffers and LZO compression
 //   RippleRenderer.cpp      the water-ripple distortion
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
 // Only the render mutex, which guards render-target switches, lives here.
 class EngineBase {
 public:
+    // Called by the platform event filter with every event before anything
+    // else sees it, possibly on a platform thread; its result is ignored.
+    using ApplicationEventCallback = int (*)(const SDL_Event& event);
+
     EngineBase();
     virtual ~EngineBase();
 
@@ -47,15 +62,29 @@ public:
 
     // ---- Start-up and teardown (EngineStartup.cpp, EngineTeardown.cpp) ----
 
-    // Starts SDL and creates the window, renderer and logical screen; writes
-    // the logical size it settled on back into width and height. 0 on
-    // success, 1 when SDL, the window, the renderer or the logical screen failed.
+    // Starts SDL, the window, renderer and logical screen, the event filter
+    // (which calls `callback` first), the mixer and LZO, and drops whatever
+    // input arrived meanwhile; writes the logical size it settled on back
+    // into width and height. 0 on success, 1 when SDL, the window, the
+    // renderer or the logical screen failed, 2 when the mixer failed, 8 when
+    // LZO failed; each failure logs one line.
     int init(const std::string& title, int& width, int& height, FullScreenMode fullScreenMode,
-             FullScreenSolutionMode solutionMode, int displayIndex);
+             FullScreenSolutionMode solutionMode, int displayIndex, ApplicationEventCallback callback = nullptr);
     int initSDL(const std::string& title, int width, int height, FullScreenMode fullScreenMode,
                 FullScreenSolutionMode solutionMode, int displayIndex);
-    // Releases everything start-up created. Safe to run twice.
+    // The two halves of the start-up logo; nothing without a logo image.
+    void fadeInLogo();
+    void fadeOutLogo();
+    // Releases everything start-up created, in a fixed order: LZO work
+    // memory, videos, sound, the event filter, then destroySdl. Safe to run
+    // twice; the second run only repeats its log lines.
     void teardown();
+    // The SDL part: gamepads, render targets, images and cursors, textures
+    // queued by other threads, fonts, renderer, window, SDL itself.
+    void destroySdl();
+    // Resets the target away from the offscreen drawing and the parked
+    // targets and releases them; a texture that stays bound is kept alive.
+    void releaseRenderTargets();
 
     // ---- Render gate (EngineBase.cpp) ----
 
@@ -68,9 +97,56 @@ public:
 
     // ---- Events (EngineEvents.cpp) ----
 
-    // One poll of the platform events; engine time stands still meanwhile.
+    // One poll: applies the lifecycle state, drops the records left from the
+    // last poll and turns every pending platform event into AEvent records
+    // in logical coordinates, ending with the pointer's position. Engine time
+    // stands still meanwhile. Main thread only.
     void pollEvents();
     void pumpEvents();
+    // Empties the event queue and releases its storage.
+    void clearEvents();
+    // A poll whose records are all dropped (the end of start-up).
+    void pollAndDiscardEvents();
+    // Advances the logical-size serial and queues the size change; 0 and
+    // nothing queued while drawing is impossible.
+    std::uint32_t pushLogicalSizeEvent();
+    // Queues the pending size change again unless it went out in this poll.
+    void resendLogicalSizeEvent(std::uint32_t serialSentThisPoll);
+
+    // ---- Application lifecycle (EngineLifecycle.cpp) ----
+
+    // The platform event filter, with the engine as `engine`: feeds the
+    // lifecycle events to onLifecycleEvent and drops them and the low-memory
+    // event; every other event passes.
+    static bool SDLCALL eventFilter(void* engine, SDL_Event* event);
+    // Any thread: records a background or foreground switch.
+    void onLifecycleEvent(std::uint32_t type);
+    // Main thread, first step of every poll.
+    void applyLifecycleState();
+    // Suspends or resumes the controller input after a switch (once per switch).
+    void notifyInputLifecycle();
+    // The media side of a switch: pauses the playing music tracks, and later
+    // resumes exactly what was paused (music the game paused stays paused).
+    void pauseMediaForBackground();
+    void resumeMediaAfterBackground();
+
+    // ---- Input state (EngineInputState.cpp) ----
+
+    int getQueuedEventCount() const;
+    // Moves the oldest record into `event`; returns how many were queued
+    // before the call (0: empty, event untouched).
+    int pollEvent(AEvent& event);
+    void pushEvent(const AEvent& event);
+    // False for scancodes outside the keyboard state.
+    bool isKeyPressed(int scancode) const;
+    // 1 left, 2 middle, 3 right, 4 and 5 the side buttons.
+    bool isMouseButtonPressed(int button) const;
+    // The last pointer position in logical pixels; (-1, -1) until the
+    // pointer first entered the logical screen.
+    void getMousePosition(int& x, int& y) const;
+    // Every finger down now, as finger-motion records; (-1, -1) outside the screen.
+    std::vector<AEvent> getTouchFingers() const;
+    ControllerInput& getControllerInput() { return controllerInput_; }
 
     // ---- Frame bracket (EngineFrame.cpp) ----
 
@@ -243,6 +319,31 @@ public:
     // The cached grey copy of the image (made on the first request).
     Image getGreyCopy(const Image& image);
 
+    // ---- Cursor (EngineCursor.cpp) ----
+
+    // Installs a copy of the set; with none, the system default cursor.
+    void setCursorFrames(const CursorFrameSet* set);
+    void clearCursorFrames();
+    // True: colour cursors; false: the engine draws the cursor itself.
+    void setCursorEnabled(bool enabled);
+    bool isCursorEnabled() const { return cursor_.enabled; }
+    void showCursor();
+    void hideCursor();
+    bool isCursorShown() const { return !cursor_.hidden; }
+    // Once per presented frame, the window being the target: advances the
+    // animation or draws the engine cursor at the mouse.
+    void updateCursor();
+    bool activateNativeAnimatedCursor();
+    CursorHandle createNativeAnimatedCursor(const std::vector<SurfaceHandle>& surfaces, int interval, int hotSpotX,
+                                            int hotSpotY);
+    // Empty unless the hot spot lies inside the surface.
+    CursorHandle createCursorImageFromSurface(SDL_Surface* surface, int hotSpotX, int hotSpotY);
+    // A surface owning a copy of width x height ARGB8888 words.
+    SurfaceHandle createCursorSurfaceFromPixelData(const std::uint32_t* pixels, int width, int height);
+    CursorHandle createCursorFromPixelData(const std::uint32_t* pixels, int width, int height, int hotSpotX,
+                                           int hotSpotY);
+    CursorHandle createCursorFromMem(const void* data, int length, int hotSpotX, int hotSpotY);
+
     // ---- Buffers and LZO compression (compression/EngineCompression.cpp) ----
 
     // A new uninitialised block; null when size <= 0 or out of memory.
@@ -265,9 +366,30 @@ public:
     void renderRippleDistortion(const Image& image, const Rect& source, const Rect& destination, bool fillMargins,
                                 std::uint8_t alpha, std::uint64_t time, const std::vector<RippleRecord>* ripples);
 
+    // ---- Sound and music (sound/SoundSystem.h; the facade's side in EngineSound.cpp) ----
+
+    // Guarded by its own recursive sound mutex, never by the engine mutex.
+    SoundSystem& soundSystem() { return sounds_; }
+
 private:
     // Start-up steps.
+    void setApplicationMetadata(const std::string& title);
+    void startGamepads();
     bool createWindowAndRenderer(const std::string& title);
+    void setWindowIcon();
+    // One start-up frame: the fill colour and the logo at `alpha` (0-255).
+    void drawSplashFrame(int alpha);
+    void drawLogo(int alpha);
+
+    // Event translation (EngineEvents.cpp).
+    void translateEvent(const SDL_Event& event, std::uint32_t& serialSentThisPoll);
+    void translateWindowSizeEvent(bool announceAlways, std::uint32_t& serialSentThisPoll);
+    void translateMouseEvent(const SDL_Event& event);
+    void translateMouseWheel(const SDL_MouseWheelEvent& wheel);
+    void translateFingerEvent(const SDL_TouchFingerEvent& finger);
+    // Rounds a window point and maps it to logical pixels; -1 outside the viewport.
+    void windowPointToLogical(float windowX, float windowY, int& x, int& y) const;
+    void queuePointerPosition();
     // A new ARGB8888 render-target texture of the logical size with the
     // logical screen's blend and scale modes; empty on failure.
     Image createLogicalScreen(bool logCreationFailure);
@@ -284,6 +406,7 @@ private:
     // Image state: start-up makes the fill surface; teardown releases it all.
     void createScreenFillSurface();
     void releaseImageState();
+    void releaseCursors();
     void clearLogicalScreen();
     bool presentToWindow();
 
@@ -313,12 +436,25 @@ private:
     std::atomic<std::uint32_t> acknowledgedSizeSerial_{0};
 
     EngineImageState images_;
-
-    // Application lifecycle: bit 0 in background, bit 1 transition pending,
-    // bits 2-63 a generation. Changed only by compare-and-swap.
-    std::atomic<std::uint64_t> lifecycleWord_{0};
-    std::atomic<bool> inBackground_{false};
+    CursorState cursor_;
 
     // LZO work memory, made on the first compression, freed by teardown.
     LzoCompressor lzo_;
+
+    // Application lifecycle, written by the event filter on any thread.
+    LifecycleState lifecycle_;
+    std::atomic<ApplicationEventCallback> applicationEventCallback_{nullptr};
+
+    // Input.
+    EventQueue events_;
+    int rawMouseX_ = -1;  // window pixels, rounded from the platform's floats
+    int rawMouseY_ = -1;
+    int pointerX_ = -1;  // logical pixels; kept while the pointer is outside
+    int pointerY_ = -1;
+    ControllerInput controllerInput_;
+    bool gamepadSubsystemUp_ = false;
+
+    // Sound: the mixer (opened at start-up, closed at teardown), the tracks,
+    // the sound cache and the music, under the sound system's own mutex.
+    SoundSystem sounds_;
 };

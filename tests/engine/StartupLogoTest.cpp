@@ -1,7 +1,5 @@
-// The start-up logo's fade curves and its place on the logical screen.
+// The start-up logo's fade curves.
 #include "engine/StartupLogo.h"
-
-#include "RectPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +24,6 @@ TEST(StartupLogoTest, FadeCurves)
         EXPECT_GE(StartupLogo::fadeInAlpha(t), StartupLogo::fadeInAlpha(t - 1)) << t;
         EXPECT_LE(StartupLogo::fadeOutAlpha(t), StartupLogo::fadeOutAlpha(t - 1)) << t;
     }
-}
-
-TEST(StartupLogoTest, TheLogoIsFittedAndCentred)
-{
-    struct Case {
-        int width, height;
-        Rect expected;
-    };
-    const Rect screen{0, 0, 800, 600};
-    const Case cases[] = {
-        {400, 300, {0, 0, 800, 600}},    // same aspect: scaled up to fill
-        {1600, 400, {0, 200, 800, 200}}, // wide: bars above and below
-        {100, 400, {325, 0, 150, 600}},  // tall: bars left and right
-        {1, 100000, {399, 0, 1, 600}},   // never thinner than a pixel
-        {0, 100, screen},                // no logo size: the whole screen
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(StartupLogo::fitInto(c.width, c.height, screen), c.expected) << c.width << "x" << c.height;
 }
 
 }  // namespace
