@@ -1,0 +1,160 @@
+#include "ui/element/Element.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Detaches a child's clock from its parent's so that it continues from its
+// own element time.
+void detachChildClock(Element& child)
+{
+    child.timer.setParent(nullptr);
+    child.timer.setTime(child.elementTime);
+}
+
+}  // namespace
+
+void Element::adjustListenerCounts(std::int64_t delta)
+{
+    constexpr std::int64_t kMaxCount = std::numeric_limits<std::uint32_t>::max();
+    for (Element* element = this; element; element = element->parent) {
+        const std::int64_t count = std::int64_t{element->listenerCount} + delta;
+        element->listenerCount = static_cast<std::uint32_t>(std::clamp<std::int64_t>(count, 0, kMaxCount));
+    }
+}
+
+void Element::addChild(std::shared_ptr<Element> child)
+{
+    if (!child)
+        return;
+    if (child->parent)
+        child->parent->removeChild(child);  // `child` keeps it alive meanwhile
+    if (std::find(children.begin(), children.end(), child) != children.end())
+        return;
+    child->parent = this;
+    children.push_back(child);
+    child->timer.setParent(&timer);
+    child->timer.setTime(child->elementTime);
+    if (child->listenerCount != 0)
+        adjustListenerCounts(child->listenerCount);
+    orderDirty = 1;
+}
+
+void Element::removeChild(const std::shared_ptr<Element>& child)
+{
+    if (!child)
+        return;
+    // `child` may be a reference into `children` itself: hold our own.
+    const std::shared_ptr<Element> removed = child;
+    for (auto entry = children.begin(); entry != children.end();) {
+        if (*entry != removed) {
+            ++entry;
+            continue;
+        }
+        adjustListenerCounts(-std::int64_t{removed->listenerCount});
+        detachChildClock(*removed);
+        removed->parent = nullptr;
+        entry = children.erase(entry);
+    }
+}
+
+void Element::removeAllChildren()
+{
+    std::int64_t listeners = 0;
+    for (const auto& child : children) {
+        listeners += child->listenerCount;
+        child->parent = nullptr;
+        detachChildClock(*child);
+    }
+    // Released after the loop: a child's destructor must find this element consistent.
+    std::vector<std::shared_ptr<Element>> released;
+    released.swap(children);
+    if (listeners != 0)
+        adjustListenerCounts(-listeners);
+}
+
+std::shared_ptr<Element> Element::sharedFromThis()
+{
+    return shared_from_this();
+}
+
+void Element::setPriority(std::uint8_t newPriority)
+{
+    if (newPriority == priority)
+        return;
+    priority = newPriority;
+    if (parent)
+        parent->orderDirty = 1;
+}
+
+void Element::sortChildren()
+{
+    if (children.size() >= 2) {
+        std::sort(children.begin(), children.end(),
+                  [](const std::shared_ptr<Element>& a, const std::shared_ptr<Element>& b) {
+                      if (!a || !b)
+                          return !a && b;
+                      return a->priority < b->priority;
+                  });
+    }
+    orderDirty = 0;
+}
+
+void Element::sortIfNeeded()
+{
+    if (keepSorted && orderDirty)
+        sortChildren();
+}
+
+void Element::applyChildLayout(int depth)
+{
+    float sx = 1.0f;
+    float sy = 1.0f;
+    int dx = 0;
+    int dy = 0;
+    childScale(sx, sy);
+    childOffset(dx, dy);
+    const bool scaled = sx != 1.0f || sy != 1.0f;
+    for (const auto& child : children) {
+        if (scaled) {
+            child->x = static_cast<std::int32_t>(std::trunc(static_cast<float>(child->x) * sx));
+            child->w = static_cast<std::int32_t>(std::trunc(static_cast<float>(child->w) * sx));
+            child->y = static_cast<std::int32_t>(std::trunc(static_cast<float>(child->y) * sy));
+            child->h = static_cast<std::int32_t>(std::trunc(static_cast<float>(child->h) * sy));
+        }
+        child->x += dx + x;
+        child->y += dy + y;
+        child->positionChanged();
+        if (depth > 0)
+            child->applyChildLayout(depth - 1);
+        else if (depth < 0)
+            child->applyChildLayout(depth);
+    }
+    positionChanged();
+}
+
+void Element::offsetTree(int dx, int dy)
+{
+    x += dx;
+    y += dy;
+    for (const auto& child : children)
+        child->offsetTree(dx, dy);
+}
+
+void Element::setPointerListener(bool on)
+{
+    if (static_cast<std::uint8_t>(on) == pointerListener)
+        return;
+    pointerListener = on ? 1 : 0;
+    adjustListenerCounts(on ? 1 : -1);
+}
+
+Element* Element::root()
+{
+    Element* top = this;
+    while (top->parent)
+        top = top->parent;
+    return top;
+}
