@@ -159,9 +159,8 @@ std::mutex& directoryTransactionMutex()
     return mutex;
 }
 
-bool namesSlotZeroFolder(std::string_view resourcePath)
+std::string collapsedFolderKey(std::string_view resourcePath)
 {
-    // Segments as the route resolution will collapse them.
     std::string key;
     for (const std::string& segment : splitString(normalizeResourceKey(resourcePath), "/")) {
         if (segment.empty() || segment == ".")
@@ -170,6 +169,12 @@ bool namesSlotZeroFolder(std::string_view resourcePath)
             key += '/';
         key += segment;
     }
+    return key;
+}
+
+bool namesSlotZeroFolder(std::string_view resourcePath)
+{
+    const std::string key = collapsedFolderKey(resourcePath);
     return key == "save/rpg0" || key.starts_with("save/rpg0/");
 }
 

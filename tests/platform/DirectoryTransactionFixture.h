@@ -45,7 +45,9 @@ public:
         setPreferencePathProviderForTesting([this] { return at("prefs"); });
         ASSERT_TRUE(File::initUserDataRoot(at("U"), ""));
         std::filesystem::create_directories(dir / "Pack");
+        std::filesystem::create_directories(dir / "Dep");
         File::setActivePackRoot(at("Pack"));
+        File::setDependencyRoots({at("Dep")});
         File::setSaveNamespace("slot");
         if (GetParam() == TransactionMode::Descriptor) {
             ASSERT_TRUE(File::installEditorRunLayout(request));
@@ -156,7 +158,8 @@ public:
     }
 
     const Tree oldSlot{{"game.ini", "old game"}, {"map.dat", "old map"}, {"notes/a.txt", "old notes"}};
-    const Tree newSlot{{"game.ini", "new game"}, {"list.ini", "new list"}, {"notes/b.txt", "new notes"}};
+    // Flat, as copies make them: a copy takes a folder's files, not its subfolders.
+    const Tree newSlot{{"game.ini", "new game"}, {"list.ini", "new list"}};
 
     static std::string capturedLog(const std::function<void()>& action)
     {

@@ -130,11 +130,14 @@ TEST_P(DirectoryTransactionRecoveryTest, AKillDuringRecoveryIsRecoveredToo)
             state += "," + name;
         if (!statesSeen.insert(state).second)
             continue;
+        // Recovery needs no recorded identities, so a copy of the state
+        // serves as well as the state itself.
+        fs::remove_all(dir / "snapshot");
+        fs::copy(saved(""), dir / "snapshot", fs::copy_options::recursive);
         for (int recoveryCrashAt = 1;; ++recoveryCrashAt) {
             if (recoveryCrashAt > 1) {
                 clearSaved();
-                stageSlot();
-                ASSERT_TRUE(runKilledAtCheckpoint(crashAt, [] { publishStagedSlot(); }));
+                fs::copy(dir / "snapshot", saved(""), fs::copy_options::recursive);
             }
             if (!runKilledAtCheckpoint(recoveryCrashAt, [] { File::recoverDirectoryTransaction("save/rpg1"); }))
                 break;
