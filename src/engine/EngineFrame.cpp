@@ -44,8 +44,6 @@ void EngineBase::present()
     // Consuming the flag makes a second present of the same frame do nothing.
     if (!framePrepared_.exchange(false))
         return;
-    sounds_.sweepFinishedTracks();
-    sounds_.releaseFinishedOneShotSounds();
     if (!canRender())
         return;
     presentToWindow();
@@ -76,6 +74,7 @@ bool EngineBase::presentToWindow()
     }
     if (!canRender())
         return false;
+    updateCursor();
     return SDL_RenderPresent(renderer);
 }
 

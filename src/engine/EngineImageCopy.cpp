@@ -53,4 +53,5 @@ void EngineBase::releaseImageState()
     images_.greyCopies.clear();
     images_.logo.reset();
     images_.screenFill.reset();
+    releaseCursors();
 }
