@@ -157,7 +157,7 @@ bool areDirectoryCopyLimitsConsistent(const File::DirectoryCopyLimits& limits)
 
 bool isSaveSlotFolder(std::string_view resourcePath)
 {
-    const std::string key = collapsedFolderKey(resourcePath);
+    const std::string key = collapsedResourceKey(resourcePath);
     if (key == "save/rpg_auto")
         return true;
     constexpr std::string_view prefix = "save/rpg";

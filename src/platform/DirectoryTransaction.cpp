@@ -159,22 +159,9 @@ std::mutex& directoryTransactionMutex()
     return mutex;
 }
 
-std::string collapsedFolderKey(std::string_view resourcePath)
-{
-    std::string key;
-    for (const std::string& segment : splitString(normalizeResourceKey(resourcePath), "/")) {
-        if (segment.empty() || segment == ".")
-            continue;
-        if (!key.empty())
-            key += '/';
-        key += segment;
-    }
-    return key;
-}
-
 bool namesSlotZeroFolder(std::string_view resourcePath)
 {
-    const std::string key = collapsedFolderKey(resourcePath);
+    const std::string key = collapsedResourceKey(resourcePath);
     return key == "save/rpg0" || key.starts_with("save/rpg0/");
 }
 

@@ -79,9 +79,6 @@ inline constexpr std::string_view kTransactionReadyContent = "ready";
 // Serialises transactions and recoveries within the process. Not recursive.
 std::mutex& directoryTransactionMutex();
 
-// The resource key of a folder with empty and "." segments dropped, as the
-// route resolution collapses them: "Save//./RPG1/" gives "save/rpg1".
-std::string collapsedFolderKey(std::string_view resourcePath);
 
 // True for the slot-0 folder and everything below it in any spelling:
 // either separator, any letter case, empty and "." segments. That slot is

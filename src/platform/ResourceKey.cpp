@@ -23,6 +23,26 @@ std::string normalizeResourceKey(std::string_view text)
     return key;
 }
 
+std::string collapsedResourceKey(std::string_view text)
+{
+    const std::string key = normalizeResourceKey(text);
+    std::string collapsed;
+    size_t start = 0;
+    while (start <= key.size()) {
+        size_t end = key.find('/', start);
+        if (end == std::string::npos)
+            end = key.size();
+        const std::string_view segment(key.data() + start, end - start);
+        if (!segment.empty() && segment != ".") {
+            if (!collapsed.empty())
+                collapsed += '/';
+            collapsed += segment;
+        }
+        start = end + 1;
+    }
+    return collapsed;
+}
+
 std::string joinRootPath(std::string_view root, std::string_view relative)
 {
     return normalizeRootPath(root) + normalizeResourceKey(relative);

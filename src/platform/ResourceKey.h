@@ -15,6 +15,10 @@ std::string normalizeRootPath(std::string_view text);
 // lower-cased. Inner separators are kept as they are.
 std::string normalizeResourceKey(std::string_view text);
 
+// normalizeResourceKey with empty and "." segments dropped: the form in which
+// two spellings of one folder ("save//rpg0", "save/./rpg0") compare equal.
+std::string collapsedResourceKey(std::string_view text);
+
 // normalizeRootPath(root) followed by normalizeResourceKey(relative).
 std::string joinRootPath(std::string_view root, std::string_view relative);
 

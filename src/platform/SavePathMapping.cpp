@@ -22,7 +22,9 @@ std::string_view stemOf(std::string_view element)
 
 bool isReservedSlotZeroPath(std::string_view path)
 {
-    const std::string key = normalizeResourceKey(path);
+    // Empty and "." segments pass path validation and are dropped on the way
+    // to disk, so they must not hide slot 0 from this check.
+    const std::string key = collapsedResourceKey(path);
     if (key == "save/rpg0" || key.starts_with("save/rpg0/"))
         return true;
     if (!key.starts_with("save/shot/"))

@@ -68,7 +68,12 @@ TEST_F(CheckedWriteTest, WritesLowerCaseNamesAndCreatesFolders)
     EXPECT_FALSE(File::writeFileChecked("ini/x.ini", nullptr, 1));
     EXPECT_FALSE(std::filesystem::exists(dir / "Pack/ini/x.ini"));
     EXPECT_FALSE(write("ini/../x.ini", "x"));
-    EXPECT_FALSE(write("save/rpg0/game.ini", "x"));
+    // Slot 0 is never written, however its path is spelled.
+    for (const char* slotZero : {"save/rpg0/game.ini", "save//rpg0/game.ini", "save/./RPG0/game.ini",
+                                 "save/shot/./rpg0.png"}) {
+        EXPECT_FALSE(write(slotZero, "x")) << slotZero;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "U/save/slot/rpg0"));
     ASSERT_TRUE(File::writeFileChecked("ini/deep/er/file.ini", nullptr, 0));
     EXPECT_EQ(dir.readFile("Pack/ini/deep/er/file.ini"), "");
     EXPECT_EQ(namesIn("Pack/ini/deep/er"), (std::vector<std::string>{"file.ini"}));
