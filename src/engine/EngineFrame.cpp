@@ -44,6 +44,8 @@ void EngineBase::present()
     // Consuming the flag makes a second present of the same frame do nothing.
     if (!framePrepared_.exchange(false))
         return;
+    sounds_.sweepFinishedTracks();
+    sounds_.releaseFinishedOneShotSounds();
     if (!canRender())
         return;
     presentToWindow();
