@@ -66,8 +66,11 @@ TEST_F(EngineImageFileTest, LoadImageDecodesTheFileAndDrawsItsPixels)
 TEST_F(EngineImageFileTest, LoadImageFailuresLogTheirCause)
 {
     Bytes oversized = PictureFixtures::encodePng(opaqueGradient(4, 4));
-    oversized[16 + 2] = 0x20;  // width 8196: beyond the budget with a height of 8196 too
-    oversized[20 + 2] = 0x20;
+    // The header claims 8193 x 8193, beyond the budget.
+    for (std::size_t field : {16u, 20u}) {
+        oversized[field + 2] = 0x20;
+        oversized[field + 3] = 0x01;
+    }
     const Bytes png = PictureFixtures::encodePng(opaqueGradient(8, 8));
     const Bytes jpeg = PictureFixtures::encodeJpeg(opaqueGradient(8, 8));
     Bytes pngHeaderJpegBody(png.begin(), png.begin() + 33);
