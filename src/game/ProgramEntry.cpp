@@ -1,0 +1,53 @@
+#include "game/ProgramEntry.h"
+
+#include "game/LaunchOptions.h"
+#include "game/PendingRoads.h"
+#include "game/ResourceProbe.h"
+#include "platform/Log.h"
+#include "platform/LogFile.h"
+#include "platform/UserDataRoot.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int32_t kCommandLineErrorStatus = 64;
+
+int32_t reportStartError(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    return kCommandLineErrorStatus;
+}
+
+}  // namespace
+
+int32_t runProgram(int argc, const char* const* argv)
+{
+    const LaunchOptions options = parseLaunchOptions(argc, argv, true);
+    if (options.errorKind != LaunchErrorKind::None)
+        return reportStartError(options.errorMessage);
+
+    // Editor-run sets up its own isolated folders and log, so nothing of the
+    // normal start-up may run before it.
+    if (options.mode == LaunchMode::EditorRun)
+        return runEditorRunEntry(std::filesystem::path(options.editorRunDescriptor));
+
+    if (!File::initUserDataRoot(options.userDataRoot, options.assetsRoot)) {
+        std::string message = "Cannot resolve user data root";
+        if (!options.userDataRoot.empty())
+            message += ": " + options.userDataRoot;
+        return reportStartError(message);
+    }
+
+    if (options.logToFile) {
+        enableLogFile(options.logFilePath);
+        logMessage("Use Log File\n");
+    }
+
+    if (options.probeResource)
+        return runResourceProbe(options, stdout, stderr);
+    return runGame(options);
+}

@@ -1,0 +1,6 @@
+#include "game/ProgramEntry.h"
+
+int main(int argc, char** argv)
+{
+    return runProgram(argc, argv);
+}
