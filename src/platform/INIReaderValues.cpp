@@ -1,5 +1,6 @@
 #include "platform/INIReaderValues.h"
 
+#include "platform/IniValueParsing.h"
 #include "platform/StringUtils.h"
 
 #include <charconv>
@@ -8,27 +9,6 @@
 #include <vector>
 
 namespace {
-
-bool isCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
-
-bool isHexPrefix(std::string_view text, std::size_t at)
-{
-    return at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
-}
 
 // Float nearest to `value`, rounding to nearest as the hardware would, but
 // without converting a double the float cannot hold (undefined in C++).
@@ -50,38 +30,11 @@ constexpr std::uint32_t opaqueAlpha = 0xFF000000u;
 
 bool parseUnsignedPrefix(std::string_view text, std::uint64_t& value)
 {
-    std::size_t i = 0;
-    while (i < text.size() && isCSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-
-    int base = 10;
-    if (i < text.size() && text[i] == '0') {
-        base = 8;
-        // "0x" is a prefix only when a hexadecimal digit follows; otherwise
-        // the "0" alone is the number.
-        if (isHexPrefix(text, i) && i + 2 < text.size() && digitValue(text[i + 2]) < 16) {
-            base = 16;
-            i += 2;
-        }
-    }
-
+    // A "-" negates modulo 2^64, so both signs allow the full 64-bit range.
     constexpr std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
+    bool negative = false;
     std::uint64_t magnitude = 0;
-    std::size_t digits = 0;
-    for (; i < text.size(); ++i, ++digits) {
-        const int digit = digitValue(text[i]);
-        if (digit >= base)
-            break;
-        if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base))
-            return false;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-    }
-    if (digits == 0)
+    if (!parseIntegerMagnitude(text, limit, limit, negative, magnitude))
         return false;
     value = negative ? 0 - magnitude : magnitude;
     return true;
@@ -89,14 +42,8 @@ bool parseUnsignedPrefix(std::string_view text, std::uint64_t& value)
 
 bool parseFloatPrefix(std::string_view text, float& value)
 {
-    std::size_t i = 0;
-    while (i < text.size() && isCSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const std::size_t i = skipBlanksAndSign(text, negative);
     // from_chars takes a "-" of its own; a second sign is no number.
     if (i >= text.size() || text[i] == '+' || text[i] == '-')
         return false;
