@@ -2,7 +2,6 @@
 
 #include "platform/INIReaderValues.h"
 #include "platform/IniLineParser.h"
-#include "platform/IniValueParsing.h"
 #include "platform/StringUtils.h"
 
 #include <charconv>
@@ -25,14 +24,6 @@ std::string decimalText(std::uint64_t value)
 
 }  // namespace
 
-// Consecutive lines almost always share a section, so the section last
-// stored into is remembered by the raw name the parser gave.
-struct INIReader::ParseState {
-    INIReader& document;
-    Section* current = nullptr;
-    std::string rawSection;
-};
-
 INIReader::INIReader(std::int32_t caseMode) : caseMode_(caseMode) {}
 
 INIReader::~INIReader() = default;
@@ -50,19 +41,8 @@ INIReader INIReader::fromText(const char* text, std::int32_t caseMode)
 
 void INIReader::parse(const char* text)
 {
-    ParseState state{*this};
-    parseResult_ = iniParseString(text, &INIReader::storeParsedPair, &state);
-}
-
-int INIReader::storeParsedPair(void* user, const char* section, const char* key, const char* value)
-{
-    auto& state = *static_cast<ParseState*>(user);
-    if (!state.current || state.rawSection != section) {
-        state.rawSection = section;
-        state.current = &state.document.sections_[toLowerCopy(state.rawSection)];
-    }
-    (*state.current)[state.document.normalisedKey(key)] = value;
-    return 1;
+    IniSectionBuilder builder(sections_, caseMode_ == keepKeyCase);
+    parseResult_ = iniParseString(text, &IniSectionBuilder::onPair, &builder);
 }
 
 std::string INIReader::normalisedKey(std::string_view key) const
@@ -72,11 +52,7 @@ std::string INIReader::normalisedKey(std::string_view key) const
 
 const std::string* INIReader::find(std::string_view section, std::string_view key) const
 {
-    const auto sectionIt = sections_.find(toLowerCopy(section));
-    if (sectionIt == sections_.end())
-        return nullptr;
-    const auto keyIt = sectionIt->second.find(normalisedKey(key));
-    return keyIt == sectionIt->second.end() ? nullptr : &keyIt->second;
+    return findIniValue(sections_, section, normalisedKey(key));
 }
 
 bool INIReader::hasSection(std::string_view section) const
@@ -99,11 +75,7 @@ std::string INIReader::getString(std::string_view section, std::string_view key,
 std::int64_t INIReader::getInteger(std::string_view section, std::string_view key,
                                    std::int64_t defaultValue) const
 {
-    const std::string* text = find(section, key);
-    std::int64_t value = defaultValue;
-    if (text)
-        parseIntegerPrefix(*text, value);
-    return value;
+    return iniIntegerOr(find(section, key), defaultValue);
 }
 
 std::int64_t INIReader::getInteger64(std::string_view section, std::string_view key,
@@ -123,11 +95,7 @@ float INIReader::getFloat(std::string_view section, std::string_view key, float 
 
 bool INIReader::getBoolean(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    const std::string* text = find(section, key);
-    bool value = defaultValue;
-    if (text)
-        parseBooleanWord(*text, value);
-    return value;
+    return iniBooleanOr(find(section, key), defaultValue);
 }
 
 std::uint32_t INIReader::getColor(std::string_view section, std::string_view key, std::uint32_t defaultColor) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniSections.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,7 +21,7 @@
 // logs; every failed conversion gives the caller's default.
 class INIReader {
 public:
-    using Section = std::map<std::string, std::string>;
+    using Section = IniSection;
 
     // Case modes. Any value other than keepKeyCase lower-cases keys.
     static constexpr std::int32_t lowerCaseKeys = 0;
@@ -89,9 +91,6 @@ public:
     bool saveToFile(std::string_view resourcePath) const;
 
 private:
-    struct ParseState;
-    static int storeParsedPair(void* state, const char* section, const char* key, const char* value);
-
     std::string normalisedKey(std::string_view key) const;
     const std::string* find(std::string_view section, std::string_view key) const;
     void parse(const char* text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniSections.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,7 +14,7 @@
 // occurrence of a key in a section wins. Bad text never throws or logs: the
 // owner reads `parseResult` and reports in its own words.
 struct IniDocument {
-    using Section = std::map<std::string, std::string>;
+    using Section = IniSection;
 
     // A buffer that is null, empty or holds a NUL byte anywhere is refused
     // whole: the document stays empty with parse result -1.
