@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "platform/Config.h"
 
+#include "AudioDevice.h"
 #include "sound/SoundFixtures.h"
 
 #include <SDL3/SDL.h>
@@ -12,17 +13,7 @@
 namespace {
 
 using SoundFixtures::Bytes;
-
-bool waitUntil(const auto& condition, Uint64 timeoutMs)
-{
-    const Uint64 end = SDL_GetTicks() + timeoutMs;
-    while (!condition()) {
-        if (SDL_GetTicks() > end)
-            return false;
-        SDL_Delay(5);
-    }
-    return true;
-}
+using TestSupport::waitUntil;
 
 void pushLifecycleEvent(Uint32 type)
 {

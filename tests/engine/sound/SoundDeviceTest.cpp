@@ -1,6 +1,7 @@
 // The sound system on a real SDL audio device (the dummy driver).
 #include "engine/sound/SoundSystem.h"
 
+#include "AudioDevice.h"
 #include "SoundFixtures.h"
 
 #include <SDL3/SDL.h>
@@ -10,38 +11,8 @@
 
 namespace {
 
-// SDL's audio subsystem on the dummy driver, which plays in real time on
-// its own thread.
-class AudioSubsystem {
-public:
-    AudioSubsystem()
-    {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO);
-    }
-    ~AudioSubsystem()
-    {
-        if (ok_)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    AudioSubsystem(const AudioSubsystem&) = delete;
-    AudioSubsystem& operator=(const AudioSubsystem&) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_ = false;
-};
-
-bool waitUntil(const auto& condition, Uint64 timeoutMs)
-{
-    const Uint64 end = SDL_GetTicks() + timeoutMs;
-    while (!condition()) {
-        if (SDL_GetTicks() > end)
-            return false;
-        SDL_Delay(5);
-    }
-    return true;
-}
+using TestSupport::AudioSubsystem;
+using TestSupport::waitUntil;
 
 TEST(SoundDeviceTest, WithoutSdlAudioTheMixerDoesNotStart)
 {
