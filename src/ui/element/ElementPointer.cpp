@@ -9,46 +9,45 @@ using ElementState::globals;
 // pointer; a move reaches everyone, and once an element in front took it,
 // every element behind sees the pointer as outside.
 
+namespace {
+
+using PointerStep = bool (Element::*)(std::int64_t pointerId, int px, int py);
+
+// Down and up walk alike: children front to back first, then the element
+// itself; `dispatch` is the walk into a child, `handle` the element's own
+// reaction.
+bool dispatchPointerPress(Element& element, PointerStep dispatch, PointerStep handle, std::int64_t pointerId,
+                          int px, int py)
+{
+    if (element.shouldAbort())
+        return true;
+    if (!element.acceptsPointer(pointerId))
+        return false;
+    if (!element.isReachable()) {
+        element.leaveTree();
+        return element.shouldAbort();
+    }
+    for (const auto& child : element.children) {
+        if (((*child).*dispatch)(pointerId, px, py))
+            return true;
+        if (element.shouldAbort())
+            return true;
+    }
+    if (element.hitTestable)
+        return (element.*handle)(pointerId, px, py) || element.shouldAbort();
+    return element.shouldAbort();
+}
+
+}  // namespace
+
 bool Element::dispatchPointerDown(std::int64_t pointerId, int px, int py)
 {
-    if (shouldAbort())
-        return true;
-    if (!acceptsPointer(pointerId))
-        return false;
-    if (!isReachable()) {
-        leaveTree();
-        return shouldAbort();
-    }
-    for (const auto& child : children) {
-        if (child->dispatchPointerDown(pointerId, px, py))
-            return true;
-        if (shouldAbort())
-            return true;
-    }
-    if (hitTestable)
-        return handlePointerDown(pointerId, px, py) || shouldAbort();
-    return shouldAbort();
+    return dispatchPointerPress(*this, &Element::dispatchPointerDown, &Element::handlePointerDown, pointerId, px, py);
 }
 
 bool Element::dispatchPointerUp(std::int64_t pointerId, int px, int py)
 {
-    if (shouldAbort())
-        return true;
-    if (!acceptsPointer(pointerId))
-        return false;
-    if (!isReachable()) {
-        leaveTree();
-        return shouldAbort();
-    }
-    for (const auto& child : children) {
-        if (child->dispatchPointerUp(pointerId, px, py))
-            return true;
-        if (shouldAbort())
-            return true;
-    }
-    if (hitTestable)
-        return handlePointerUp(pointerId, px, py) || shouldAbort();
-    return shouldAbort();
+    return dispatchPointerPress(*this, &Element::dispatchPointerUp, &Element::handlePointerUp, pointerId, px, py);
 }
 
 bool Element::dispatchPointerMove(std::int64_t pointerId, int px, int py, bool taken)
