@@ -18,16 +18,9 @@ using EngineTest::kClear;
 using EngineTest::kRed;
 using EngineTest::kWhite;
 using PictureFixtures::Bytes;
+using PictureFixtures::makeOpaqueGradient;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-PictureFixtures::Picture opaqueGradient(int width, int height)
-{
-    PictureFixtures::Picture picture = PictureFixtures::makeGradient(width, height);
-    for (std::uint32_t& pixel : picture.pixels)
-        pixel |= 0xFF000000u;
-    return picture;
-}
 
 // Pictures in a pack folder, read through the file layer.
 class EngineImageFileTest : public EngineImageTest {
@@ -49,7 +42,7 @@ protected:
 
 TEST_F(EngineImageFileTest, LoadImageDecodesTheFileAndDrawsItsPixels)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(37, 23);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(37, 23);
     addFile("maps/picture.png", PictureFixtures::encodePng(picture));
     const Image image = engine.loadImage("maps/picture.png");
     ASSERT_TRUE(image);
@@ -65,14 +58,14 @@ TEST_F(EngineImageFileTest, LoadImageDecodesTheFileAndDrawsItsPixels)
 
 TEST_F(EngineImageFileTest, LoadImageFailuresLogTheirCause)
 {
-    Bytes oversized = PictureFixtures::encodePng(opaqueGradient(4, 4));
+    Bytes oversized = PictureFixtures::encodePng(makeOpaqueGradient(4, 4));
     // The header claims 8193 x 8193, beyond the budget.
     for (std::size_t field : {16u, 20u}) {
         oversized[field + 2] = 0x20;
         oversized[field + 3] = 0x01;
     }
-    const Bytes png = PictureFixtures::encodePng(opaqueGradient(8, 8));
-    const Bytes jpeg = PictureFixtures::encodeJpeg(opaqueGradient(8, 8));
+    const Bytes png = PictureFixtures::encodePng(makeOpaqueGradient(8, 8));
+    const Bytes jpeg = PictureFixtures::encodeJpeg(makeOpaqueGradient(8, 8));
     Bytes pngHeaderJpegBody(png.begin(), png.begin() + 33);
     pngHeaderJpegBody.insert(pngHeaderJpegBody.end(), jpeg.begin(), jpeg.end());
     addFile("empty.png", {});
@@ -109,13 +102,13 @@ TEST_F(EngineImageFileTest, LogoComesFromTheEngineFolderElseTheConfigFolder)
 {
     engine.loadLogoImage();
     EXPECT_FALSE(engine.getLogoImage());
-    addFile("config/logo.png", PictureFixtures::encodePng(opaqueGradient(3, 2)));
+    addFile("config/logo.png", PictureFixtures::encodePng(makeOpaqueGradient(3, 2)));
     engine.loadLogoImage();
     int width = 0;
     int height = 0;
     ASSERT_TRUE(engine.getImageSize(engine.getLogoImage(), width, height));
     EXPECT_EQ(width, 3);
-    addFile("engine/config/logo.png", PictureFixtures::encodePng(opaqueGradient(5, 2)));
+    addFile("engine/config/logo.png", PictureFixtures::encodePng(makeOpaqueGradient(5, 2)));
     engine.loadLogoImage();
     ASSERT_TRUE(engine.getImageSize(engine.getLogoImage(), width, height));
     EXPECT_EQ(width, 5);
@@ -123,7 +116,7 @@ TEST_F(EngineImageFileTest, LogoComesFromTheEngineFolderElseTheConfigFolder)
 
 TEST_F(EngineImageTest, LoadImageFromMemRefusesBadLengthsSilently)
 {
-    const Bytes png = PictureFixtures::encodePng(opaqueGradient(6, 5));
+    const Bytes png = PictureFixtures::encodePng(makeOpaqueGradient(6, 5));
     CaptureStderr();
     EXPECT_FALSE(engine.loadImageFromMem(png.data(), 0));
     EXPECT_FALSE(engine.loadImageFromMem(png.data(), -3));

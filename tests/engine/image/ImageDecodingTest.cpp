@@ -18,20 +18,13 @@
 namespace {
 
 using PictureFixtures::Bytes;
+using PictureFixtures::makeOpaqueGradient;
 
 struct EncodedKind {
     const char* name;
     Bytes bytes;
     bool lossless;  // the decoded pixels equal the source exactly
 };
-
-PictureFixtures::Picture opaqueGradient(int width, int height)
-{
-    PictureFixtures::Picture picture = PictureFixtures::makeGradient(width, height);
-    for (std::uint32_t& pixel : picture.pixels)
-        pixel |= 0xFF000000u;
-    return picture;
-}
 
 std::vector<EncodedKind> allKinds(const PictureFixtures::Picture& picture)
 {
@@ -102,7 +95,7 @@ TEST(ImageBudget, PixelCountIsTestedByDivision)
 
 TEST(ImageDecoding, EveryKindDecodesToItsSizeAndPixels)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(37, 23);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(37, 23);
     for (const EncodedKind& kind : allKinds(picture)) {
         SCOPED_TRACE(kind.name);
         ASSERT_FALSE(kind.bytes.empty());
@@ -120,7 +113,7 @@ TEST(ImageDecoding, EveryKindDecodesToItsSizeAndPixels)
 
 TEST(ImageDecoding, RefusesEmptyNullAndOversizeInput)
 {
-    const Bytes png = PictureFixtures::encodePng(opaqueGradient(4, 4));
+    const Bytes png = PictureFixtures::encodePng(makeOpaqueGradient(4, 4));
     EXPECT_FALSE(decodePicture(nullptr, png.size()));
     EXPECT_FALSE(decodePicture(png.data(), 0));
     // The length is refused before any byte is read: the buffer is small.
@@ -130,7 +123,7 @@ TEST(ImageDecoding, RefusesEmptyNullAndOversizeInput)
 
 TEST(ImageDecoding, RefusesAHeaderBeyondThePixelBudgetBeforeDecoding)
 {
-    Bytes png = PictureFixtures::encodePng(opaqueGradient(4, 4));
+    Bytes png = PictureFixtures::encodePng(makeOpaqueGradient(4, 4));
     // The IHDR size fields; the body still describes a 4 x 4 picture, so a
     // decoder that ran would notice nothing wrong until it allocated.
     putBe32(png, 16, 8193);
@@ -141,7 +134,7 @@ TEST(ImageDecoding, RefusesAHeaderBeyondThePixelBudgetBeforeDecoding)
 
 TEST(ImageDecoding, DecodesOnlyWithTheKindTheHeaderNames)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(8, 8);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(8, 8);
     const Bytes png = PictureFixtures::encodePng(picture);
     const Bytes jpeg = PictureFixtures::encodeJpeg(picture);
     // A PNG signature and IHDR chunk (8 + 25 bytes) followed by a JPEG file.
@@ -158,7 +151,7 @@ TEST(ImageDecoding, DecodesOnlyWithTheKindTheHeaderNames)
 // heap copy: under the sanitizers any read outside the input fails.
 TEST(ImageDecoding, BrokenPicturesAreRefusedOrDecodedWithinBudget)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(9, 7);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(9, 7);
     std::mt19937 random(77);
     for (const EncodedKind& kind : allKinds(picture)) {
         SCOPED_TRACE(kind.name);

@@ -98,6 +98,14 @@ Picture makeGradient(int width, int height)
     return picture;
 }
 
+Picture makeOpaqueGradient(int width, int height)
+{
+    Picture picture = makeGradient(width, height);
+    for (std::uint32_t& pixel : picture.pixels)
+        pixel |= 0xFF000000u;
+    return picture;
+}
+
 Bytes encodePng(const Picture& picture)
 {
     return saveToMemory(picture, [](SDL_Surface* s, SDL_IOStream* io) { return IMG_SavePNG_IO(s, io, false); });

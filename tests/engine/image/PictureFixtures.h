@@ -18,6 +18,9 @@ struct Picture {
 
 // A picture whose pixels differ from one another, with varying alpha.
 Picture makeGradient(int width, int height);
+// The same picture with every pixel fully opaque, for formats and paths that
+// drop or premultiply alpha.
+Picture makeOpaqueGradient(int width, int height);
 
 Bytes encodePng(const Picture& picture);   // through SDL_image
 Bytes encodeJpeg(const Picture& picture);  // through SDL_image

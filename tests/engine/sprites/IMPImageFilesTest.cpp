@@ -17,16 +17,9 @@
 namespace {
 
 using namespace SpriteFixtures;
+using PictureFixtures::makeOpaqueGradient;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-PictureFixtures::Picture opaqueGradient(int width, int height)
-{
-    PictureFixtures::Picture picture = PictureFixtures::makeGradient(width, height);
-    for (std::uint32_t& pixel : picture.pixels)
-        pixel |= 0xFF000000u;
-    return picture;
-}
 
 class IMPImageFilesTest : public IMPTextureTest::EngineFacadeTest {
 protected:
@@ -59,7 +52,7 @@ std::vector<std::string> damagedThenGoodVariants(const std::string& path)
 TEST_F(IMPImageFilesTest, EveryFormatLoadsByResourcePath)
 {
     const std::vector<SpriteFrame> mpcFrames = {makeMpcFrame(8, 6, 1), makeMpcFrame(8, 6, 2), makeMpcFrame(8, 6, 3)};
-    const PictureFixtures::Picture picture = opaqueGradient(5, 3);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(5, 3);
     const Bytes png = PictureFixtures::encodePng(picture);
     addFile("asf/hero.asf", encodeAsf(6, 4, {makeAsfFrame(6, 4, 1), makeAsfFrame(6, 4, 2)}).bytes);
     addFile("mpc/tree.mpc", encodeMpc(mpcFrames).bytes);
@@ -120,7 +113,7 @@ TEST_F(IMPImageFilesTest, VariantsAreTriedInOrderPastDamagedFiles)
 TEST_F(IMPImageFilesTest, MissingEmptyAndDamagedFilesFailCleanly)
 {
     const Bytes mpc = encodeMpc({makeMpcFrame(9, 9, 1), makeMpcFrame(9, 9, 2)}).bytes;
-    const Bytes png = PictureFixtures::encodePng(opaqueGradient(4, 4));
+    const Bytes png = PictureFixtures::encodePng(makeOpaqueGradient(4, 4));
     Bytes truncatedImp = encodeImp(1, 0, {}, {{0, 0, 0, png}});
     truncatedImp.resize(truncatedImp.size() - 5);
     addFile("empty.mpc", {});
@@ -154,7 +147,7 @@ TEST_F(IMPImageFilesTest, MissingEmptyAndDamagedFilesFailCleanly)
 
 TEST_F(IMPImageFilesTest, PictureFilesAreWrappedAsTheyAre)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(7, 5);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(7, 5);
     const Bytes png = PictureFixtures::encodePng(picture);
     addFile("ui/panel.png", png);
     addFile("ui/broken.png", Bytes(50, 0x11));

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace SpriteFixtures;
+using PictureFixtures::makeOpaqueGradient;
 using IMPTextureTest::EngineFacadeTest;
 
 using IMPImageTexturesTest = EngineFacadeTest;
@@ -20,14 +21,6 @@ using IMPImageTexturesTest = EngineFacadeTest;
 std::vector<std::uint32_t> wordsOf(const PixelBuffer& pixels)
 {
     return {pixels.begin(), pixels.end()};
-}
-
-PictureFixtures::Picture opaqueGradient(int width, int height)
-{
-    PictureFixtures::Picture picture = PictureFixtures::makeGradient(width, height);
-    for (std::uint32_t& pixel : picture.pixels)
-        pixel |= 0xFF000000u;
-    return picture;
 }
 
 IMPImagePtr loaded(const Bytes& bytes, bool createTextures = false)
@@ -108,9 +101,9 @@ TEST_F(IMPImageTexturesTest, DecodedSpritesDrawWithTheirPixels)
 
 TEST_F(IMPImageTexturesTest, PicturesDecodeOnFirstRequestAndFailuresStayBlank)
 {
-    const PictureFixtures::Picture first = opaqueGradient(6, 5);
-    const PictureFixtures::Picture third = opaqueGradient(4, 3);
-    Bytes damaged = PictureFixtures::encodePng(opaqueGradient(8, 8));
+    const PictureFixtures::Picture first = makeOpaqueGradient(6, 5);
+    const PictureFixtures::Picture third = makeOpaqueGradient(4, 3);
+    Bytes damaged = PictureFixtures::encodePng(makeOpaqueGradient(8, 8));
     damaged.resize(40);  // the header still measures; the body is gone
     const IMPImagePtr image = loaded(encodeImp(1, 0, {},
                                                {{2, 3, 0, PictureFixtures::encodePng(first)},
@@ -197,7 +190,7 @@ TEST_F(IMPImageTexturesTest, PixelsThatDoNotBackTheirSizeAreNeverUploaded)
 
 TEST_F(IMPImageTexturesTest, CreatingTexturesAtLoadDropsEverySource)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(5, 4);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(5, 4);
     const Bytes png = PictureFixtures::encodePng(picture);
     const std::vector<SpriteFrame> mpcFrames = {makeMpcFrame(4, 4, 1), makeMpcFrame(4, 4, 2)};
     struct Case {
@@ -260,7 +253,7 @@ TEST(IMPImageTexturesWithoutEngine, PixelsStayUntilATextureCanBeMade)
 
 TEST_F(IMPImageTexturesTest, CopyIsDeepAndDuplicatesTextures)
 {
-    const PictureFixtures::Picture picture = opaqueGradient(3, 2);
+    const PictureFixtures::Picture picture = makeOpaqueGradient(3, 2);
     const Bytes png = PictureFixtures::encodePng(picture);
     const IMPImagePtr source = loaded(encodeImp(3, 40, {1, 2, 3, 4, 5}, {{1, 2, 9, png}, {3, 4, 8, png}}));
     ASSERT_TRUE(source);
