@@ -1,4 +1,4 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/AtomicReplace.h"
 #include "platform/CheckedWrite.h"
@@ -10,13 +10,11 @@
 
 namespace {
 
-class CheckedWriteTest : public EditorRunFixture {
+class CheckedWriteTest : public UserDataRootFixture {
 public:
     void SetUp() override
     {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
+        UserDataRootFixture::SetUp();
         ASSERT_TRUE(File::initUserDataRoot(at("U"), ""));
         std::filesystem::create_directories(dir / "Pack");
         File::setActivePackRoot(at("Pack"));
@@ -25,9 +23,7 @@ public:
     void TearDown() override
     {
         setAtomicReplaceHookForTesting({});
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
-        EditorRunFixture::TearDown();
+        UserDataRootFixture::TearDown();
     }
 
     bool write(std::string_view path, const std::string& bytes)
@@ -49,13 +45,6 @@ public:
         return names;
     }
 };
-
-std::string capturedLog(const std::function<void()>& action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
 
 TEST_F(CheckedWriteTest, WritesLowerCaseNamesAndCreatesFolders)
 {

@@ -1,23 +1,18 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/AtomicReplace.h"
 #include "platform/Config.h"
-#include "platform/PreferenceFolder.h"
 #include "platform/UserDataRoot.h"
-
-#include <functional>
 
 namespace {
 
 // A collection C and a user-data root U in the temporary folder; Config
 // starts from its defaults.
-class ConfigFileTest : public EditorRunFixture {
+class ConfigFileTest : public UserDataRootFixture {
 public:
     void SetUp() override
     {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
+        UserDataRootFixture::SetUp();
         ASSERT_TRUE(File::initUserDataRoot(at("U"), ""));
         File::setCollectionRoot(at("C"));
         resetConfig();
@@ -25,10 +20,8 @@ public:
     void TearDown() override
     {
         setAtomicReplaceHookForTesting({});
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
         resetConfig();
-        EditorRunFixture::TearDown();
+        UserDataRootFixture::TearDown();
     }
 
     static void resetConfig()
@@ -39,13 +32,6 @@ public:
         Config::setSoundVolume(1.0f);
     }
 };
-
-std::string capturedLog(const std::function<void()>& action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
 
 TEST_F(ConfigFileTest, ReadsTheCollectionsFileAndSavesBelowTheUserDataRoot)
 {

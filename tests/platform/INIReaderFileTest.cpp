@@ -1,39 +1,21 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/INIReader.h"
-#include "platform/PreferenceFolder.h"
 #include "platform/UserDataRoot.h"
-
-#include <functional>
 
 namespace {
 
 // An active pack P with a user-data root U, in the temporary folder.
-class INIReaderFileTest : public EditorRunFixture {
+class INIReaderFileTest : public UserDataRootFixture {
 public:
     void SetUp() override
     {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
+        UserDataRootFixture::SetUp();
         ASSERT_TRUE(File::initUserDataRoot(at("U"), ""));
         File::setActivePackRoot(at("P"));
         File::setSaveNamespace("slot");
     }
-    void TearDown() override
-    {
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
-        EditorRunFixture::TearDown();
-    }
 };
-
-std::string capturedLog(const std::function<void()>& action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
 
 TEST_F(INIReaderFileTest, ReadsResourcesWithBackslashPaths)
 {

@@ -1,4 +1,4 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/PreferenceFolder.h"
 #include "platform/ReadCandidates.h"
@@ -7,21 +7,8 @@
 
 namespace {
 
-class ReadCandidatesTest : public EditorRunFixture {
+class ReadCandidatesTest : public UserDataRootFixture {
 public:
-    void SetUp() override
-    {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
-    }
-    void TearDown() override
-    {
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
-        EditorRunFixture::TearDown();
-    }
-
     // (root, relative) pairs of a candidate list.
     static std::vector<std::pair<std::string, std::string>> places(const std::vector<RoutedResourcePath>& list)
     {

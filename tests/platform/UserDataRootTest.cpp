@@ -1,4 +1,4 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/DefaultCollectionRoot.h"
 #include "platform/PreferenceFolder.h"
@@ -9,21 +9,7 @@
 
 namespace {
 
-class UserDataRootTest : public EditorRunFixture {
-public:
-    void SetUp() override
-    {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
-    }
-    void TearDown() override
-    {
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
-        EditorRunFixture::TearDown();
-    }
-};
+using UserDataRootTest = UserDataRootFixture;
 
 // Restores the working folder when the test ends.
 struct WorkingFolder {

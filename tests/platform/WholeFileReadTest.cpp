@@ -1,7 +1,6 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/FirstExistingRead.h"
-#include "platform/PreferenceFolder.h"
 #include "platform/ResourceExistence.h"
 #include "platform/UserDataRoot.h"
 #include "platform/WholeFileRead.h"
@@ -12,24 +11,16 @@ namespace {
 
 // A collection with an active pack P and a dependency pack D, a user-data
 // root U, and a preference folder, all in the temporary folder.
-class WholeFileReadTest : public EditorRunFixture {
+class WholeFileReadTest : public UserDataRootFixture {
 public:
     void SetUp() override
     {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
+        UserDataRootFixture::SetUp();
         ASSERT_TRUE(File::initUserDataRoot(at("U"), ""));
         File::setCollectionRoot(at("C"));
         File::setActivePackRoot(at("P"));
         File::setDependencyRoots({at("D")});
         File::setSaveNamespace("slot");
-    }
-    void TearDown() override
-    {
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
-        EditorRunFixture::TearDown();
     }
 
     // Reads `path` and returns its text, or "<miss>".
@@ -46,13 +37,6 @@ public:
         return std::string(buffer.get(), static_cast<size_t>(size));
     }
 };
-
-std::string capturedLog(const std::function<void()>& action)
-{
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
 
 TEST_F(WholeFileReadTest, LimitsSizesAndTheMissLogLine)
 {
