@@ -4,11 +4,13 @@
 
 #include <cstddef>
 
-bool containsControlCharacters(std::string_view text)
+namespace {
+
+bool holdsControlCharacter(std::string_view text, bool allowTabAndLineBreaks)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\t' || byte == '\n' || byte == '\r')
+        if (allowTabAndLineBreaks && (byte == '\t' || byte == '\n' || byte == '\r'))
             continue;
         if (byte < 0x20 || byte == 0x7F)
             return true;
@@ -19,6 +21,18 @@ bool containsControlCharacters(std::string_view text)
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool containsControlCharacters(std::string_view text)
+{
+    return holdsControlCharacter(text, true);
+}
+
+bool containsLineControlCharacters(std::string_view text)
+{
+    return holdsControlCharacter(text, false);
 }
 
 bool isCleanText(std::string_view text)

@@ -10,5 +10,9 @@
 // form of U+0080 to U+009F (C2 80 to C2 9F). Tab, LF and CR are allowed.
 bool containsControlCharacters(std::string_view text);
 
+// The same check for a one-line field (a version): tab, LF and CR count as
+// control characters too.
+bool containsLineControlCharacters(std::string_view text);
+
 // Well-formed UTF-8 without control characters.
 bool isCleanText(std::string_view text);

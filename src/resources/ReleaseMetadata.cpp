@@ -2,6 +2,7 @@
 
 #include "platform/CalendarDate.h"
 #include "platform/ResourcePath.h"
+#include "resources/PackTextChecks.h"
 
 #include <utility>
 
@@ -30,23 +31,6 @@ int32_t digitsValue(std::string_view digits)
     for (const char c : digits)
         value = value * 10 + (c - '0');
     return value;
-}
-
-// Stricter than a description text: a version is one line, so tab, LF and
-// CR count as control characters too.
-bool holdsVersionControlCharacter(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F)
-            return true;
-        if (byte == 0xC2 && i + 1 < text.size()) {
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next >= 0x80 && next <= 0x9F)
-                return true;
-        }
-    }
-    return false;
 }
 
 void checkRelativePathField(uint32_t field, const std::string& value, std::vector<ReleaseMetadataIssue>& issues)
@@ -96,7 +80,7 @@ std::vector<ReleaseMetadataIssue> validateReleaseMetadata(const GameProfile& pro
     if (!profile.version.empty()) {
         if (!isValidUtf8(profile.version))
             issues.push_back({ReleaseMetadataField::Version, ReleaseMetadataIssueKind::InvalidUtf8, 0});
-        else if (holdsVersionControlCharacter(profile.version))
+        else if (containsLineControlCharacters(profile.version))
             issues.push_back({ReleaseMetadataField::Version, ReleaseMetadataIssueKind::ControlCharacter, 0});
     }
     if (!profile.releaseDate.empty() && !isValidReleaseDate(profile.releaseDate))
