@@ -29,6 +29,16 @@ Image keepWithinBudget(Image image)
     return image;
 }
 
+// A texture of the surface's pixels drawn with `blendMode`; empty when there
+// is no surface or the renderer refuses it.
+Image textureOf(SDL_Renderer* renderer, SDL_Surface* surface, SDL_BlendMode blendMode)
+{
+    Image image = surface ? makeImage(SDL_CreateTextureFromSurface(renderer, surface)) : Image();
+    if (image)
+        SDL_SetTextureBlendMode(image.get(), blendMode);
+    return image;
+}
+
 }  // namespace
 
 Image EngineBase::loadImage(const std::string& resourcePath)
@@ -143,40 +153,27 @@ Image EngineBase::createMask(std::uint8_t red, std::uint8_t green, std::uint8_t 
     SurfaceHandle surface = makeSurfaceHandle(SDL_CreateSurface(1, 1, SDL_PIXELFORMAT_ARGB8888));
     if (!surface || !SDL_WriteSurfacePixel(surface.get(), 0, 0, red, green, blue, 255))
         return {};
-    Image mask = makeImage(SDL_CreateTextureFromSurface(renderer, surface.get()));
-    if (!mask)
-        return {};
-    SDL_SetTextureBlendMode(mask.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(mask.get(), alpha);
+    Image mask = textureOf(renderer, surface.get(), SDL_BLENDMODE_BLEND);
+    if (mask)
+        SDL_SetTextureAlphaMod(mask.get(), alpha);
     return mask;
 }
 
 Image EngineBase::createLightSpotImage()
 {
-    SurfaceHandle surface = makeLightSpotSurface();
-    Image image = surface ? makeImage(SDL_CreateTextureFromSurface(renderer_.load(), surface.get())) : Image();
-    if (image)
-        SDL_SetTextureBlendMode(image.get(), SDL_BLENDMODE_ADD);
-    return image;
+    return textureOf(renderer_.load(), makeLightSpotSurface().get(), SDL_BLENDMODE_ADD);
 }
 
 Image EngineBase::createStreakImage()
 {
-    SurfaceHandle surface = makeStreakSurface();
-    Image image = surface ? makeImage(SDL_CreateTextureFromSurface(renderer_.load(), surface.get())) : Image();
-    if (image)
-        SDL_SetTextureBlendMode(image.get(), SDL_BLENDMODE_BLEND);
-    return image;
+    return textureOf(renderer_.load(), makeStreakSurface().get(), SDL_BLENDMODE_BLEND);
 }
 
 Image EngineBase::createFlakeImage()
 {
-    SurfaceHandle surface = makeFlakeSurface();
-    Image image = surface ? makeImage(SDL_CreateTextureFromSurface(renderer_.load(), surface.get())) : Image();
-    if (image) {
-        SDL_SetTextureBlendMode(image.get(), SDL_BLENDMODE_BLEND);
+    Image image = textureOf(renderer_.load(), makeFlakeSurface().get(), SDL_BLENDMODE_BLEND);
+    if (image)
         SDL_SetTextureAlphaMod(image.get(), 176);
-    }
     return image;
 }
 
