@@ -1,5 +1,7 @@
 #include "SampleCollection.h"
 
+#include "SampleSprites.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -97,6 +99,11 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     Result pack = writeText(root / kSamplePackFolder / "game_profile.ini", sampleGameProfileText());
     if (!pack.ok)
         return pack;
+    for (const SampleFile& sprite : sampleSprites()) {
+        Result r = writeText(root / kSamplePackFolder / sprite.path, std::string(sprite.bytes.begin(), sprite.bytes.end()));
+        if (!r.ok)
+            return r;
+    }
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";

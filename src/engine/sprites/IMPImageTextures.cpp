@@ -65,6 +65,33 @@ Image frameWithOffsets(const IMPImagePtr& image, std::int32_t index, std::int32_
     return index < 0 ? Image{} : getFrame(image, index, offsetX, offsetY);
 }
 
+// The engine copies only what it can read back, a render target; a frame
+// texture is a static one, so it is drawn unblended into a target of its own
+// size, and that target serves as the copy (a frame is never left blank).
+Image duplicateFrameTexture(const Image& source)
+{
+    Engine& engine = Engine::getInstance();
+    if (Image copy = engine.createNewImageFromImage(source)) {
+        return copy;
+    }
+    int width = 0;
+    int height = 0;
+    if (!engine.getImageSize(source, width, height) || width < 1 || height < 1) {
+        return {};
+    }
+    Image target = engine.createRenderTargetImage(width, height);
+    if (!target) {
+        return {};
+    }
+    SDL_Texture* previous = engine.getRenderTarget();
+    if (!engine.setRenderTarget(target)) {
+        return {};
+    }
+    engine.renderClear(0, 0, 0, 0);
+    engine.renderCopyWithBlend(source, 0, 0, 255, SDL_BLENDMODE_NONE);
+    return engine.restoreRenderTarget(previous, target) ? target : Image{};
+}
+
 }  // namespace
 
 Image createImageFromPixels(const std::uint32_t* pixels, std::int32_t width, std::int32_t height)
@@ -175,7 +202,7 @@ void copyIMPImage(const IMPImagePtr& destination, const IMPImagePtr& source)
             to.height = from.height;
             to.pixels = from.pixels;
             if (from.image) {
-                to.image = Engine::getInstance().createNewImageFromImage(from.image);
+                to.image = duplicateFrameTexture(from.image);
             } else if (from.encodedSize >= 1) {
                 to.encodedBytes = from.encodedBytes;
             }

@@ -300,6 +300,28 @@ TEST_F(IMPImageTexturesTest, CopyIsDeepAndDuplicatesTextures)
     EXPECT_EQ(copy->frames.size(), 3u);
 }
 
+TEST_F(IMPImageTexturesTest, CopyOfAStaticFrameTextureKeepsItsPixels)
+{
+    // Decoded sprite frames become static textures, which the engine cannot
+    // read back directly; the copy must still show the same pixels,
+    // translucent ones included, and not a blank frame.
+    const std::vector<std::uint32_t> pixels{0xFF102030u, 0x80FF0000u, 0x00000000u, 0xFF00FF00u};
+    auto source = std::make_shared<IMPImage>();
+    source->frames.resize(1);
+    source->frames[0].width = 2;
+    source->frames[0].height = 2;
+    source->frames[0].pixels.assign(pixels.begin(), pixels.end());
+    const Image original = IMP::getFrame(source, 0);
+    ASSERT_TRUE(original);
+
+    auto copy = std::make_shared<IMPImage>();
+    IMP::copyIMPImage(copy, source);
+    ASSERT_EQ(copy->frames.size(), 1u);
+    ASSERT_TRUE(copy->frames[0].image);
+    EXPECT_NE(copy->frames[0].image, original);
+    expectDrawnPixels(copy->frames[0].image, 0, 0, 2, 2, pixels);
+}
+
 TEST_F(IMPImageTexturesTest, CreateImageFromPixelsMakesABlendedTexture)
 {
     const std::vector<std::uint32_t> pixels = {0xFFFF0000u, 0x80FFFFFFu, 0x00000000u, 0xFF0000FFu};

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-// Test-side writers for the ASF, MPC, SHD and IMP formats, so that decoder
-// tests round-trip real files built from pixels and then damage them at
-// known places. Pixels are ARGB8888 words (alpha in the top byte).
+// Writers for the ASF, MPC, SHD and IMP formats, built from pixels: they make
+// the sample collection's sprites, and the decoder tests round-trip their
+// files and then damage them at known places. Pixels are ARGB8888 words
+// (alpha in the top byte).
 namespace SpriteFixtures {
 
 using Bytes = std::vector<std::uint8_t>;
