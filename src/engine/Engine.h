@@ -98,6 +98,22 @@ public:
 
     bool isForeground() const;
 
+    // ---- Window and display settings ----
+
+    DisplaySettings getDisplaySettings() { EngineLock lock; return EngineBase::getDisplaySettings(); }
+    // True when the new settings are in force; a refusal restores the previous ones.
+    bool applyDisplaySettings(const DisplaySettings& settings)
+    {
+        EngineLock lock;
+        return EngineBase::applyDisplaySettings(settings);
+    }
+    void setFullScreenMode(FullScreenMode mode) { EngineLock lock; EngineBase::setFullScreenMode(mode); }
+    FullScreenMode getFullScreenMode() { EngineLock lock; return EngineBase::getFullScreenMode(); }
+    std::vector<DisplayInfo> listDisplays() { EngineLock lock; return EngineBase::listDisplays(); }
+    void getDesktopSize(int& width, int& height) { EngineLock lock; EngineBase::getDesktopSize(width, height); }
+    // Resizes the logical screen and the window (at least 640 x 480).
+    void setScreenSize(int width, int height) { EngineLock lock; EngineBase::setScreenSize(width, height); }
+
     // ---- Images (EngineFacadeImages.cpp) ----
     // Angles given to the facade are radians.
 

@@ -2,6 +2,7 @@
 
 #include "engine/AEvent.h"
 #include "engine/ControllerInput.h"
+#include "engine/DisplayPlatform.h"
 #include "engine/DisplaySettings.h"
 #include "engine/EngineImageState.h"
 #include "engine/cursor/CursorFrames.h"
@@ -44,6 +45,7 @@
 //   EngineReadback.cpp      reading images back into pixels
 //   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
 //   EngineCursor.cpp        the pack's mouse pointer
+//   EngineDisplay.cpp       window and display settings, the display list
 //   compression/EngineCompression.cpp  buffers and LZO compression
 //   RippleRenderer.cpp      the water-ripple distortion
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
@@ -371,6 +373,27 @@ public:
     // Guarded by its own recursive sound mutex, never by the engine mutex.
     SoundSystem& soundSystem() { return sounds_; }
 
+    // ---- Window and display settings (EngineDisplay.cpp) ----
+
+    // The display, requested size (the window's own size in a window), at
+    // least 640 x 480, and the modes in force.
+    DisplaySettings getDisplaySettings();
+    // Moves the window to the display and switches its mode; a refusal puts
+    // the previous settings back and returns false. False without a window.
+    bool applyDisplaySettings(const DisplaySettings& settings);
+    // Re-applies the current settings with another mode; nothing when unchanged.
+    void setFullScreenMode(FullScreenMode mode);
+    FullScreenMode getFullScreenMode() const { return fullScreenMode_; }
+    std::vector<DisplayInfo> listDisplays();
+    // The desktop mode's size of the window's display (the primary display
+    // without a window); outputs untouched when it cannot be read.
+    void getDesktopSize(int& width, int& height);
+    // Resizes the logical screen and the window (at least 640 x 480).
+    void setScreenSize(int width, int height);
+    // Test seam: the platform calls behind the display settings; null puts
+    // the real ones back.
+    void setDisplayPlatform(DisplayPlatform* platform);
+
 private:
     // Start-up steps.
     void setApplicationMetadata(const std::string& title);
@@ -457,4 +480,6 @@ private:
     // Sound: the mixer (opened at start-up, closed at teardown), the tracks,
     // the sound cache and the music, under the sound system's own mutex.
     SoundSystem sounds_;
+
+    DisplayPlatform* displayPlatform_ = &SdlDisplayPlatform::instance();
 };

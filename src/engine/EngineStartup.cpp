@@ -84,15 +84,11 @@ int EngineBase::initSDL(const std::string& title, int width, int height, FullScr
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_IOS_HIDE_HOME_INDICATOR, "2");
 
-    const SDL_DisplayID display = displayIdForIndex(displayIndex);
+    const SDL_DisplayID display = displayIdForIndex(*displayPlatform_, displayIndex);
     int startWidth = requestedWidth_;
     int startHeight = requestedHeight_;
-    if (fullScreenMode != FullScreenMode::Windowed) {
-        if (const SDL_DisplayMode* desktop = SDL_GetDesktopDisplayMode(display)) {
-            startWidth = desktop->w;
-            startHeight = desktop->h;
-        }
-    }
+    if (fullScreenMode != FullScreenMode::Windowed)
+        displayPlatform_->getDesktopSize(display, startWidth, startHeight);
     int logicalWidth = 0;
     int logicalHeight = 0;
     computeLogicalSize(startWidth, startHeight, logicalWidth, logicalHeight);
@@ -103,7 +99,7 @@ int EngineBase::initSDL(const std::string& title, int width, int height, FullScr
     logMessage("SDL Creating Window and Renderer");
     if (!createWindowAndRenderer(title))
         return 1;
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    displayPlatform_->centreWindowOn(window_, display);
     if (!SDL_SetWindowMinimumSize(window_, LogicalScreen::kMinWidth, LogicalScreen::kMinHeight))
         logMessage("SDL_SetWindowMinimumSize Error: %s\n", SDL_GetError());
 
@@ -118,8 +114,10 @@ int EngineBase::initSDL(const std::string& title, int width, int height, FullScr
     if (!realScreen_)
         return 1;
 
-    // The window stays a window until the display settings are applied.
+    // The window is a window until the configured display settings are in force.
     fullScreenMode_ = FullScreenMode::Windowed;
+    if (!applyDisplaySettings({displayIndex, requestedWidth_, requestedHeight_, fullScreenMode, solutionMode}))
+        logMessage("Configured desktop display mode was unavailable; using a window\n");
     createScreenFillSurface();
 
     int windowWidth = 0;

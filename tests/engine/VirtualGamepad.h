@@ -1,0 +1,63 @@
+#pragma once
+
+#include <SDL3/SDL_gamepad.h>
+#include <SDL3/SDL_joystick.h>
+
+#include <cmath>
+
+namespace EngineTest {
+
+// A gamepad made with SDL's virtual joystick driver, so that tests can press
+// buttons and move sticks without hardware. Changes reach SDL's gamepad
+// state and event queue at the next joystick update.
+class VirtualGamepad {
+public:
+    explicit VirtualGamepad(const char* name = "Test Pad")
+    {
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+        desc.name = name;
+        id_ = SDL_AttachVirtualJoystick(&desc);
+        if (id_ != 0)
+            joystick_ = SDL_OpenJoystick(id_);
+    }
+    ~VirtualGamepad() { unplug(); }
+    VirtualGamepad(const VirtualGamepad&) = delete;
+    VirtualGamepad& operator=(const VirtualGamepad&) = delete;
+
+    bool ok() const { return joystick_ != nullptr; }
+    SDL_JoystickID id() const { return id_; }
+
+    void unplug()
+    {
+        if (joystick_)
+            SDL_CloseJoystick(joystick_);
+        joystick_ = nullptr;
+        if (id_ != 0)
+            SDL_DetachVirtualJoystick(id_);
+        id_ = 0;
+    }
+
+    void setButton(SDL_GamepadButton button, bool down) { SDL_SetJoystickVirtualButton(joystick_, button, down); }
+
+    // A stick axis from -1 to 1.
+    void setStick(SDL_GamepadAxis axis, float value)
+    {
+        SDL_SetJoystickVirtualAxis(joystick_, axis, static_cast<Sint16>(std::lround(value * 32767.0f)));
+    }
+
+    // A trigger from 0 to 1: the gamepad maps the joystick's full axis range onto it.
+    void setTrigger(SDL_GamepadAxis axis, float value)
+    {
+        SDL_SetJoystickVirtualAxis(joystick_, axis, static_cast<Sint16>(std::lround(value * 65535.0f - 32768.0f)));
+    }
+
+private:
+    SDL_JoystickID id_ = 0;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+}  // namespace EngineTest
