@@ -219,6 +219,58 @@ TEST_F(ControllerInputTest, PlainButtonsHoldTheirSlotsWithEdgesAndPayload)
     }
 }
 
+TEST_F(ControllerInputTest, EachButtonDrivesTheSlotsOfTheBindingTable)
+{
+    VirtualGamepad& pad = plugActive();
+    struct Case {
+        SDL_GamepadButton button;
+        bool afterRightShoulder;
+        Slots held;
+        Slots pulsedOnRelease;
+    };
+    const Case cases[] = {
+        {SDL_GAMEPAD_BUTTON_SOUTH, false, {10, 24}, {}},
+        {SDL_GAMEPAD_BUTTON_EAST, false, {3, 25}, {}},
+        {SDL_GAMEPAD_BUTTON_WEST, false, {0, 26}, {}},
+        {SDL_GAMEPAD_BUTTON_NORTH, false, {2, 27}, {}},
+        {SDL_GAMEPAD_BUTTON_LEFT_STICK, false, {13}, {}},
+        {SDL_GAMEPAD_BUTTON_RIGHT_STICK, false, {14}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_UP, false, {20}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_DOWN, false, {21}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_LEFT, false, {22}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_RIGHT, false, {23}, {}},
+        {SDL_GAMEPAD_BUTTON_START, false, {}, {15}},
+        {SDL_GAMEPAD_BUTTON_BACK, false, {}, {}},
+        {SDL_GAMEPAD_BUTTON_GUIDE, false, {}, {}},
+        {SDL_GAMEPAD_BUTTON_MISC1, false, {}, {}},
+        {SDL_GAMEPAD_BUTTON_SOUTH, true, {4}, {}},
+        {SDL_GAMEPAD_BUTTON_EAST, true, {5}, {}},
+        {SDL_GAMEPAD_BUTTON_WEST, true, {7}, {}},
+        {SDL_GAMEPAD_BUTTON_NORTH, true, {8}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_UP, true, {16}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_DOWN, true, {17}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_LEFT, true, {18}, {}},
+        {SDL_GAMEPAD_BUTTON_DPAD_RIGHT, true, {19}, {}},
+        {SDL_GAMEPAD_BUTTON_LEFT_STICK, true, {13}, {}},  // no chord row: the plain slot
+        {SDL_GAMEPAD_BUTTON_START, true, {}, {15}},
+    };
+    for (const Case& c : cases) {
+        if (c.afterRightShoulder) {
+            pad.setButton(kRightShoulder, true);
+            poll();
+        }
+        pad.setButton(c.button, true);
+        poll();
+        EXPECT_EQ(slotsWhere(&ControllerInput::isActionHeld), c.held) << "button " << c.button;
+        pad.setButton(c.button, false);
+        poll();
+        EXPECT_EQ(slotsWhere(&ControllerInput::wasActionPressed), c.pulsedOnRelease) << "button " << c.button;
+        EXPECT_EQ(slotsWhere(&ControllerInput::wasActionReleased), c.held) << "button " << c.button;
+        pad.setButton(kRightShoulder, false);
+        poll();
+    }
+}
+
 TEST_F(ControllerInputTest, RightShoulderChordsReplaceThePlainSlotsAndCancelTheTap)
 {
     VirtualGamepad& pad = plugActive();
