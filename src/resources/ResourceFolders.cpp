@@ -2,13 +2,19 @@
 
 #include <exception>
 #include <limits>
+#include <string>
 
 namespace fs = std::filesystem;
 
 bool isRealDirectory(const fs::path& path)
 {
+    // A trailing separator (every directory key has one) makes the system
+    // resolve a final link, so it is dropped before the query.
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
+    const fs::file_status status = fs::symlink_status(text, error);
     return !error && fs::is_directory(status);
 }
 

@@ -9,6 +9,8 @@
 // own: callers must not run two of its operations at the same time.
 
 #include "resources/GameProfile.h"
+#include "resources/PackDeletionPlan.h"
+#include "resources/PackSaveFolders.h"
 #include "resources/ReleaseMetadata.h"
 #include "resources/ResourceCatalogRecords.h"
 #include "resources/ResourceCatalogRequest.h"
@@ -64,6 +66,30 @@ public:
     // Sets the manager and the routing up from an editor-run resolution
     // instead of initialize: all of it or nothing.
     bool prepareEditorRun(const ResourceCatalogResolution& resolution);
+
+    // The save folders below the user-data root's "save" folder, sorted by
+    // name; every problem gives a shorter or empty list.
+    std::vector<SaveFolderInfo> enumerateSaveSlots() const;
+    // Removes the named save folders after checking all of them first.
+    ResourceValidationResult deleteSaveFolders(const std::vector<std::string>& names);
+
+    // Takes over the install that online update or a package import has
+    // switched into the writable collection: validates the installed packs
+    // (their dependencies too unless `imported`), then commits them or rolls
+    // them back. True when they are committed and listed; otherwise false
+    // with the player's text in `message`. Only while no pack is active.
+    bool activatePreparedResources(std::string& message, bool imported);
+
+    // Whether the scene may offer to delete the entry's pack: its folder is
+    // a real directory directly inside the writable collection.
+    bool isEntryDeletable(int32_t index) const;
+    // The pack folders (and their save folders) that deleting the entry
+    // takes along, in deletion order. Removes nothing.
+    ResourceDeletionPlan planPackDeletion(int32_t index) const;
+    // Checks every planned folder again, then removes the pack folders and,
+    // with `saveMode` 2, their save folders (0 nothing, 1 keep the saves).
+    // Stops at the first failure; the pack list is rebuilt after removals.
+    ResourceValidationResult deletePacks(const ResourceDeletionPlan& plan, int32_t saveMode);
 
     // The directory key of a path text (see DirectoryKeys.h).
     static std::string directoryKey(std::string_view text);

@@ -26,6 +26,9 @@ TEST(ResourceFolders, RealAndDirectChildDirectories)
 
     EXPECT_TRUE(isRealDirectory(temp / "parent/child"));
     EXPECT_FALSE(isRealDirectory(temp / "parent/linked"));
+    // Directory keys end in "/", which must not make the link count.
+    EXPECT_FALSE(isRealDirectory((temp / "parent/linked").generic_string() + "/"));
+    EXPECT_TRUE(isRealDirectory((temp / "parent/child").generic_string() + "//"));
     EXPECT_FALSE(isRealDirectory(temp / "parent/file"));
     EXPECT_FALSE(isRealDirectory(temp / "missing"));
 
@@ -39,6 +42,7 @@ TEST(ResourceFolders, RealAndDirectChildDirectories)
     } refused[] = {
         {"parent", "parent/linked"},            // a link to a folder inside
         {"parent", "parent/outside"},           // a link to a folder elsewhere
+        {"parent", "parent/linked/"},           // the same, spelled as a directory key
         {"parent", "parent/child/grandchild"},  // not directly inside
         {"parent", "parent/file"},
         {"parent", "parent/missing"},
