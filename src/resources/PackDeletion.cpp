@@ -1,4 +1,3 @@
-#include "platform/FolderTreeRemoval.h"
 #include "resources/DirectoryKeys.h"
 #include "resources/FileBelowFolder.h"
 #include "resources/GameProfile.h"
@@ -45,17 +44,6 @@ bool isPlannedPackFolder(const std::string& writableRoot, const ResourceDeletion
            manifestStillNames(canonical, item.gameId);
 }
 
-// Removes a folder that was just confirmed as a real child of `parent`;
-// true only when nothing is left at its path.
-bool removeChildFolder(const fs::path& parent, const fs::path& folder)
-{
-    fs::path canonical;
-    if (!isDirectChildDirectory(parent, folder, canonical) || !removeFolderTree(canonical.string()))
-        return false;
-    std::error_code error;
-    return !pathExists(folder, error) && !error;
-}
-
 }  // namespace
 
 ResourceValidationResult ResourceManager::deletePacks(const ResourceDeletionPlan& plan, int32_t saveMode)
@@ -83,7 +71,7 @@ ResourceValidationResult ResourceManager::deletePacks(const ResourceDeletionPlan
     }
 
     for (const ResourceDeletionItem& item : plan.items) {
-        if (!removeChildFolder(writableRoot, item.rootPath)) {
+        if (!removeDirectChildFolder(writableRoot, item.rootPath)) {
             result.status = 5;
             result.message = item.rootPath;
             refreshCatalog();
@@ -112,7 +100,7 @@ ResourceValidationResult ResourceManager::deletePacks(const ResourceDeletionPlan
             refreshCatalog();
             return result;
         }
-        if (!removeChildFolder(saveRoot, canonical)) {
+        if (!removeDirectChildFolder(saveRoot, canonical)) {
             result.status = 5;
             result.message = canonical.generic_string();
             refreshCatalog();

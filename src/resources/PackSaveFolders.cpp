@@ -1,6 +1,5 @@
 #include "resources/PackSaveFolders.h"
 
-#include "platform/FolderTreeRemoval.h"
 #include "platform/ResourcePath.h"
 #include "platform/UserDataRoot.h"
 #include "resources/ResourceFolders.h"
@@ -18,7 +17,8 @@ namespace fs = std::filesystem;
 std::string saveFoldersRoot()
 {
     const std::string userDataRoot = File::getUserDataRoot();
-    if (userDataRoot.empty()) return {};
+    if (userDataRoot.empty())
+        return {};
     return (fs::path(userDataRoot) / "save").generic_string();
 }
 
@@ -38,28 +38,25 @@ bool isRegularFileFollowingLinks(const fs::path& path)
 int32_t countSavedSlots(const fs::path& folder)
 {
     int32_t count = 0;
-    for (int slot = 1; slot <= 9; ++slot)
-        if (isRegularFileFollowingLinks(folder / ("rpg" + std::to_string(slot)) / "game.ini")) ++count;
-    if (isRegularFileFollowingLinks(folder / "rpg_auto" / "game.ini")) ++count;
+    // Slot 0 is never written and "rpg10" is no slot: only 1 to 9 and the
+    // autosave count.
+    for (int slot = 1; slot <= 9; ++slot) {
+        if (isRegularFileFollowingLinks(folder / ("rpg" + std::to_string(slot)) / "game.ini"))
+            ++count;
+    }
+    if (isRegularFileFollowingLinks(folder / "rpg_auto" / "game.ini"))
+        ++count;
     return count;
 }
 
 std::string packNameOfSaveFolder(const std::vector<ResourceEntry>& entries, const std::string& folderName)
 {
     const std::string folded = asciiLowerCopy(folderName);
-    for (const ResourceEntry& entry : entries)
-        if (asciiLowerCopy(safeFolderName(entry.saveNamespace)) == folded) return entry.displayName();
+    for (const ResourceEntry& entry : entries) {
+        if (asciiLowerCopy(safeFolderName(entry.saveNamespace)) == folded)
+            return entry.displayName();
+    }
     return {};
-}
-
-// Removes the folder and everything below it, links inside unlinked and
-// never followed; true only when the path is gone afterwards.
-bool removeFolderCompletely(const fs::path& canonicalFolder)
-{
-    if (!removeFolderTree(canonicalFolder.string()))
-        return false;
-    std::error_code error;
-    return !pathExists(canonicalFolder, error) && !error;
 }
 
 }  // namespace
@@ -69,10 +66,12 @@ std::vector<SaveFolderInfo> ResourceManager::enumerateSaveSlots() const
     std::vector<SaveFolderInfo> folders;
     try {
         const std::string root = saveFoldersRoot();
-        if (root.empty() || !isRealDirectory(root)) return {};
+        if (root.empty() || !isRealDirectory(root))
+            return {};
         std::error_code error;
         const fs::path canonicalRoot = fs::canonical(root, error);
-        if (error) return {};
+        if (error)
+            return {};
         fs::directory_iterator it(canonicalRoot, error);
         for (; !error && it != fs::directory_iterator(); it.increment(error)) {
             const std::string name = it->path().filename().string();
@@ -98,7 +97,8 @@ std::vector<SaveFolderInfo> ResourceManager::enumerateSaveSlots() const
 ResourceValidationResult ResourceManager::deleteSaveFolders(const std::vector<std::string>& names)
 {
     ResourceValidationResult result;
-    if (names.empty()) return result;
+    if (names.empty())
+        return result;
     const fs::path root = saveFoldersRoot();
     if (root.empty() || !isRealDirectory(root)) {
         result.status = 4;
@@ -110,16 +110,16 @@ ResourceValidationResult ResourceManager::deleteSaveFolders(const std::vector<st
     std::vector<fs::path> accepted;
     for (const std::string& name : names) {
         fs::path canonicalFolder;
-        if (!isValidSaveFolderName(name) || !seen.insert(asciiLowerCopy(name)).second
-            || !isDirectChildDirectory(root, root / name, canonicalFolder)) {
+        if (!isValidSaveFolderName(name) || !seen.insert(asciiLowerCopy(name)).second ||
+            !isDirectChildDirectory(root, root / name, canonicalFolder)) {
             result.status = 4;
             result.message = (root / name).generic_string();
             return result;
         }
         accepted.push_back(canonicalFolder);
     }
-    for (size_t i = 0; i < accepted.size(); ++i) {
-        if (!removeFolderCompletely(accepted[i])) {
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        if (!removeDirectChildFolder(root, accepted[i])) {
             result.status = 5;
             result.message = accepted[i].generic_string();
             return result;

@@ -1,5 +1,7 @@
 #include "resources/ResourceFolders.h"
 
+#include "platform/FolderTreeRemoval.h"
+
 #include <exception>
 #include <limits>
 #include <string>
@@ -45,6 +47,15 @@ bool pathExists(const fs::path& path, std::error_code& error)
 {
     error.clear();
     return fs::exists(path, error) && !error;
+}
+
+bool removeDirectChildFolder(const fs::path& parent, const fs::path& folder)
+{
+    fs::path canonical;
+    if (!isDirectChildDirectory(parent, folder, canonical) || !removeFolderTree(canonical.string()))
+        return false;
+    std::error_code error;
+    return !pathExists(folder, error) && !error;
 }
 
 int64_t directoryContentBytes(const fs::path& path)

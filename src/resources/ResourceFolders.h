@@ -1,7 +1,8 @@
 #pragma once
 
 // The file-system tests that guard the resource manager's deletions and
-// installs, and the size of a folder tree. None of them throws or logs.
+// installs, the guarded folder removal, and the size of a folder tree. None
+// of them throws or logs.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,3 +28,9 @@ inline constexpr uint64_t kDirectoryContentEntryLimit = 50000;
 // nor counted, folders without read permission passed over. -1 when the walk
 // fails, visits more than 50,000 entries or the sum does not fit.
 int64_t directoryContentBytes(const std::filesystem::path& path);
+
+// Checks once more that `folder` is a real directory directly inside
+// `parent`, then removes it and everything below it through the
+// descriptor-anchored removal (links inside are unlinked, never followed).
+// True only when nothing is left at `folder` afterwards.
+bool removeDirectChildFolder(const std::filesystem::path& parent, const std::filesystem::path& folder);

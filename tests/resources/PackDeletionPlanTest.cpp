@@ -1,3 +1,5 @@
+#include "platform/RoutingState.h"
+#include "platform/SavePathMapping.h"
 #include "resources/PackDeletionPlan.h"
 #include "resources/ResourceManager.h"
 
@@ -91,6 +93,9 @@ TEST_F(PackDeletionPlanTest, PlansDependantsWithTheSaveFoldersTheGameWrites)
     EXPECT_TRUE(exp.saveFolderExists);
     EXPECT_TRUE(exp.saveFolderIsRealChild);
     EXPECT_EQ(exp.saveBytes, 14);
+    // The very folder the save layer writes for that pack.
+    File::setSaveNamespace(manager->entries()[static_cast<std::size_t>(indexOf("exp"))].saveNamespace);
+    EXPECT_EQ(mapSavePath("save/rpg1/game.ini"), "save/" + exp.saveFolder + "/rpg1/game.ini");
 
     const ResourceDeletionItem& skin = plan.items[1];
     EXPECT_TRUE(skin.saveFolderExists);
