@@ -282,6 +282,27 @@ public:
     void setSecondMusicVolume(float volume);
     float getSecondMusicVolume();
 
+    // ---- Video (EngineFacadeVideo.cpp) ----
+    // Main thread only; none takes the engine lock. A video from openVideo
+    // is the caller's until closeVideo; every operation accepts null.
+
+    // Opens the video and gives it the current music volume; null on failure.
+    VideoStream* openVideo(const std::string& resourcePath);
+    using EngineBase::closeVideo;
+    using EngineBase::setVideoRect;
+    using EngineBase::playVideo;
+    using EngineBase::updateVideo;
+    using EngineBase::drawVideo;
+    using EngineBase::updateAndDrawVideo;
+    using EngineBase::pauseVideo;
+    using EngineBase::resumeVideo;
+    using EngineBase::stopVideo;
+    using EngineBase::rewindVideo;
+    using EngineBase::setVideoLoopCount;
+    using EngineBase::isVideoFinished;
+    // Milliseconds; 0 for null.
+    using EngineBase::getVideoTime;
+
 private:
     Engine() = default;
 

@@ -48,8 +48,13 @@
 //   EngineDisplay.cpp       window and display settings, the display list
 //   compression/EngineCompression.cpp  buffers and LZO compression
 //   RippleRenderer.cpp      the water-ripple distortion
+//   EngineVideo*.cpp        video playback (opening, decoding, frames, drawing)
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
 // Only the render mutex, which guards render-target switches, lives here.
+struct AVFrame;
+struct VideoStream;
+struct VideoStreamInput;
+
 class EngineBase {
 public:
     // Called by the platform event filter with every event before anything
@@ -127,8 +132,9 @@ public:
     void applyLifecycleState();
     // Suspends or resumes the controller input after a switch (once per switch).
     void notifyInputLifecycle();
-    // The media side of a switch: pauses the playing music tracks, and later
-    // resumes exactly what was paused (music the game paused stays paused).
+    // The media side of a switch: pauses the playing music tracks and
+    // videos, and later resumes exactly what was paused (music and videos
+    // the game paused stay paused).
     void pauseMediaForBackground();
     void resumeMediaAfterBackground();
 
@@ -368,6 +374,72 @@ public:
     void renderRippleDistortion(const Image& image, const Rect& source, const Rect& destination, bool fillMargins,
                                 std::uint8_t alpha, std::uint64_t time, const std::vector<RippleRecord>* ripples);
 
+    // ---- Video (EngineVideo.cpp, EngineVideoPlayback.cpp, EngineVideoFrames.cpp,
+    //      EngineVideoDraw.cpp; the record in video/VideoStream.h) ----
+    // Main thread only (drawing needs the renderer); no engine lock. Every
+    // operation taking a VideoStream* accepts null and then does nothing.
+
+    // Logs "Open video %s"; a new video, registered and paused at 0, or null.
+    VideoStream* openVideo(const std::string& resourcePath);
+    // 1 when the video or the audio input opened, else -1.
+    int openVideoStreams(VideoStream& video);
+    // Opens one input (media type 0 video, 1 audio) on the file; true when
+    // its decoder is ready. Failures log their line.
+    bool openVideoStreamInput(VideoStream& video, VideoStreamInput& input, const std::string& fileSystemPath,
+                              int mediaType);
+    // Unregisters, stops and frees the video.
+    void closeVideo(VideoStream* video);
+    void closeAllVideos();
+    // Teardown: "Begin to destroy video", every video closed, "Destroy video done!".
+    void destroyVideoSystem();
+    // Every open video, in opening order.
+    const std::vector<VideoStream*>& openVideos() const { return videos_; }
+
+    // The clock, in milliseconds of the platform tick count.
+    float videoClockElapsed(const VideoStream& video) const;
+    void resetVideoClock(VideoStream& video);
+    void setVideoClockPaused(VideoStream& video, bool paused);
+    float seekVideoClock(VideoStream& video, float timeMs);
+    // 0 for null.
+    double getVideoTime(const VideoStream* video) const;
+
+    // Null selects the whole screen (the picture fitted to it).
+    void setVideoRect(VideoStream* video, const Rect* rect);
+    void setVideoLoopCount(VideoStream* video, int loops);
+    // True for null.
+    bool isVideoFinished(const VideoStream* video) const;
+    void pauseVideo(VideoStream* video);
+    void resumeVideo(VideoStream* video);
+    void stopVideo(VideoStream* video);
+    // The background switch: pauses every video (remembering which were
+    // paused already) and later resumes exactly those it paused.
+    void pauseAllVideos();
+    void resumeAllVideos();
+    // Pauses and empties the sound, releases the queued frames.
+    void dropQueuedVideoFrames(VideoStream& video);
+    // Every open video's sound gain (the music volume).
+    void setVideoAudioGain(float gain);
+
+    // Starts from the current position; nothing while playing or failed.
+    void playVideo(VideoStream* video);
+    // One step of decoding against the clock.
+    void advanceVideo(VideoStream& video);
+    // Advances and handles the end with the loop count; true for any video.
+    bool updateVideo(VideoStream* video);
+    bool updateAndDrawVideo(VideoStream* video);
+    // Back to the start, keeping the playing state.
+    void rewindVideo(VideoStream* video);
+    void rewindVideoIfAny(VideoStream* video) { rewindVideo(video); }
+    void decodeVideoFrame(VideoStream& video);
+    // False only when the frame must wait for room in the queue.
+    bool convertVideoFrame(VideoStream& video, AVFrame* frame);
+    void decodeAudioPacket(VideoStream& video);
+    void decodeAudioIfAny(VideoStream& video);
+    void queueVideoAudio(VideoStream& video, AVFrame* frame);
+    // Draws the frame due now into the destination (fitted to the screen
+    // when it is the whole screen); black while nothing is queued.
+    void drawVideo(VideoStream* video);
+
     // ---- Sound and music (sound/SoundSystem.h; the facade's side in EngineSound.cpp) ----
 
     // Guarded by its own recursive sound mutex, never by the engine mutex.
@@ -476,6 +548,12 @@ private:
     int pointerY_ = -1;
     ControllerInput controllerInput_;
     bool gamepadSubsystemUp_ = false;
+
+    // Video: every open video, in opening order.
+    std::vector<VideoStream*> videos_;
+    // Video frame upload (EngineVideoFrames.cpp): false after its log line.
+    bool uploadVideoFrame(VideoStream& video, const AVFrame& frame, Image& image);
+    bool failVideoOutput(VideoStream& video, const char* reason);
 
     // Sound: the mixer (opened at start-up, closed at teardown), the tracks,
     // the sound cache and the music, under the sound system's own mutex.

@@ -53,9 +53,11 @@ void EngineBase::notifyInputLifecycle()
 void EngineBase::pauseMediaForBackground()
 {
     sounds_.pauseMusicForBackground();
+    pauseAllVideos();
 }
 
 void EngineBase::resumeMediaAfterBackground()
 {
     sounds_.resumeMusicAfterBackground();
+    resumeAllVideos();
 }

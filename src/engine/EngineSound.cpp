@@ -212,8 +212,8 @@ void Engine::resumeMusic()
 
 void Engine::setMusicVolume(float volume)
 {
-    // Open videos will follow the music volume once video playback exists.
     soundSystem().music().setVolume(volume);
+    setVideoAudioGain(volume);
 }
 
 float Engine::getMusicVolume()

@@ -51,6 +51,7 @@ int EngineBase::init(const std::string& title, int& width, int& height, FullScre
     }
     // Media files are opened through our own I/O only, so the media
     // library's network layer is never started.
+    closeAllVideos();
     if (!LzoCompressor::initialiseLibrary()) {
         logMessage("Init miniLZO Error!\n");
         return 8;

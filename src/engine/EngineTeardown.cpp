@@ -12,8 +12,9 @@ void EngineBase::teardown()
 {
     // 1. The compression work memory.
     lzo_.releaseWorkMemory();
-    // 2. The videos: every open video is closed here ("Begin to destroy
-    //    video" ... "Destroy video done!") once the video registry exists.
+    // 2. The videos: every open video is closed (their sound voices go
+    //    before the mixer does).
+    destroyVideoSystem();
     // 3. The sound system: tracks, sound cache and mixer, under the sound mutex.
     sounds_.destroySoundSystem();
     // 4. The event filter: it points at this engine, which may not outlive

@@ -130,11 +130,16 @@ bool MixerTrack::pause()
         feed.state = State::Paused;
     }
     // Detaching keeps what the stream already converted for the resume.
+    detach();
+    return true;
+}
+
+void MixerTrack::detach()
+{
     if (attached_) {
         output_->detach(stream_);
         attached_ = false;
     }
-    return true;
 }
 
 bool MixerTrack::resume()

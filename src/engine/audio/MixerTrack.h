@@ -61,9 +61,12 @@ public:
 private:
     friend class Mixer;
     friend class MixerOutput;
+    friend class MixerStream;
 
     MixerTrack(std::shared_ptr<MixerOutput> output, SDL_AudioStream* stream);
     bool attach();
+    // Stops the output pulling; what the stream holds stays for a resume.
+    void detach();
     SDL_AudioStream* stream() const { return stream_; }
     bool isAttached() const { return attached_.load(); }
     void stopBecauseOutputClosed();

@@ -1,6 +1,7 @@
 #include "engine/media/MemoryMediaInput.h"
 
 #include "engine/media/FfmpegStreamInfo.h"
+#include "engine/media/OwnIoContainer.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -26,13 +27,6 @@ int readCallback(void* opaque, std::uint8_t* out, int capacity)
 std::int64_t seekCallback(void* opaque, std::int64_t offset, int whence)
 {
     return static_cast<MemoryMediaInput::Cursor*>(opaque)->seek(offset, whence);
-}
-
-// Demuxers such as playlists or reference files open further inputs through
-// this hook; media from memory never needs one.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
 }
 
 }  // namespace
@@ -87,20 +81,9 @@ std::unique_ptr<MemoryMediaInput> MemoryMediaInput::open(const void* bytes, std:
         av_free(ioBuffer);
         return nullptr;
     }
-    AVFormatContext* format = avformat_alloc_context();
+    int error = 0;
+    AVFormatContext* format = openContainerOnOwnIo(input->io_, allowedDemuxers, error);
     if (!format)
-        return nullptr;
-    format->pb = input->io_;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->io_open = refuseNestedOpen;
-
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // On failure FFmpeg frees the context (but not our I/O context).
-    const int opened = avformat_open_input(&format, nullptr, nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
         return nullptr;
     input->format_ = format;
     if (findStreamInfoWithPixelLimit(format) < 0)

@@ -50,6 +50,16 @@ bool SoundSystem::useMixer(std::unique_ptr<Mixer> mixer)
     return true;
 }
 
+std::unique_ptr<MixerStream> SoundSystem::createStreamVoice(int rate)
+{
+    Lock lock(mutex_);
+    if (!mixer_) {
+        SDL_SetError("no mixer is open");
+        return nullptr;
+    }
+    return MixerStream::create(*mixer_, rate);
+}
+
 bool SoundSystem::hasMixer()
 {
     Lock lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/Mixer.h"
+#include "engine/audio/MixerStream.h"
 #include "engine/sound/MusicTrack.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundCache.h"
@@ -53,6 +54,10 @@ public:
     // Frees the release list, the cache and every track, then closes the
     // mixer. Safe to run twice.
     void destroySoundSystem();
+
+    // A paused voice fed piece by piece at `rate` (a video's sound); null,
+    // with SDL's error text set, when there is no mixer or it fails.
+    std::unique_ptr<MixerStream> createStreamVoice(int rate);
 
     // ---- Sounds (SoundSystem.cpp) ----
 
