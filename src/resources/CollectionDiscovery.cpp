@@ -25,6 +25,20 @@ std::string slashed(std::string_view text)
     return result;
 }
 
+// The entry of the collection root or one of its direct children, whose
+// manifest was read.
+ResourceCatalogEntry primaryEntry(const std::string& key, const fs::path& root, const fs::path& manifest,
+                                  GameProfile profile)
+{
+    ResourceCatalogEntry entry;
+    entry.key = key;
+    entry.rootPath = root;
+    entry.manifestPath = manifest;
+    entry.profile = std::move(profile);
+    entry.primary = true;
+    return entry;
+}
+
 // A vanished entry or a link to nothing is no folder, not a failed listing.
 bool isMissing(const std::error_code& error)
 {
@@ -146,13 +160,7 @@ bool ResourceCatalogBuilder::readCollection(const fs::path& root, ResourceCatalo
     if (manifestStatus == CatalogReadStatus::Ok) {
         if (!registerPackRoot(collectionRoot, resolution, rootProfile.id))
             return false;
-        ResourceCatalogEntry entry;
-        entry.key = "root";
-        entry.rootPath = collectionRoot;
-        entry.manifestPath = rootManifest;
-        entry.profile = std::move(rootProfile);
-        entry.primary = true;
-        entries.push_back(std::move(entry));
+        entries.push_back(primaryEntry("root", collectionRoot, rootManifest, std::move(rootProfile)));
         if (sanitized)
             addDiagnostic(CatalogSeverity::Warning, "resource.catalog.root_manifest_sanitized",
                           "Lines containing embedded NUL bytes were ignored; usable manifest fields remain available",
@@ -238,13 +246,7 @@ bool ResourceCatalogBuilder::discoverDirectChildPacks(ResourceCatalogResolution&
         if (!registerPackRoot(root, resolution, profile.id))
             return false;
 
-        ResourceCatalogEntry entry;
-        entry.key = key;
-        entry.rootPath = root;
-        entry.manifestPath = manifest;
-        entry.profile = std::move(profile);
-        entry.primary = true;
-        entries.push_back(std::move(entry));
+        entries.push_back(primaryEntry(key, root, manifest, std::move(profile)));
         if (sanitized)
             addDiagnostic(CatalogSeverity::Warning, "resource.catalog.discovered_manifest_sanitized",
                           "Manifest lines containing embedded NUL bytes were ignored", key, entries.back().profile.id,
