@@ -8,12 +8,14 @@
 #include "engine/MainThread.h"
 #include "engine/Rect.h"
 #include "engine/sprites/IMPImage.h"
+#include "engine/text/TalkDrawingSession.h"
 
 #include <SDL3/SDL_timer.h>
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The one object through which every other subsystem reaches the window, the
@@ -209,6 +211,32 @@ public:
     // it paused on the first call back in the foreground; otherwise nothing.
     void syncMediaWithForeground();
 
+    // ---- Fonts, text and talk drawing (EngineFacadeText.cpp) ----
+    // Main thread only, except createTextImageWithFont: elsewhere each logs
+    // and gives an empty result. Colours are 0xAARRGGBB; the alpha becomes
+    // the image's alpha modulation.
+
+    // Takes both buffers over; missing primary bytes or a size <= 0 change nothing.
+    void setFontData(FileBuffer primary, int primarySize, FileBuffer fallback, int fallbackSize);
+    void setFontFile(const std::string& path);
+    bool getTextSize(std::string_view text, int size, int& width, int& height);
+    Image createTextImage(std::string_view text, int size, std::uint32_t colour);
+    void drawText(std::string_view text, int x, int y, int size, std::uint32_t colour);
+    // In a font given for this call only; a positive wrapWidth wraps.
+    Image createTextImageWithFont(const void* fontBytes, int fontLength, std::string_view text, int size,
+                                  std::uint32_t colour, int wrapWidth, const void* fallbackBytes = nullptr,
+                                  int fallbackLength = 0);
+    // A talk drawing: one at a time in the process, drawn and ended only by
+    // the thread that began it (see TalkDrawingSession). Into the image, or
+    // into a new width x height canvas cleared to transparent.
+    bool beginDrawTalkOnImage(const Image& image);
+    bool beginDrawTalkCanvas(int width, int height);
+    // The text's pixels replace the canvas's. Throws std::logic_error when
+    // this thread has no talk drawing open.
+    void drawTalk(std::string_view text, int x, int y, int size, std::uint32_t colour);
+    // The drawn image; empty (the session left as it is) when this thread has none open.
+    Image endDrawTalk();
+
     // ---- Buffers and LZO compression ----
 
     void* allocateBuffer(int size) { EngineLock lock; return EngineBase::allocateBuffer(size); }
@@ -310,6 +338,9 @@ private:
     // volumes from the first start on (EngineSound.cpp).
     void connectConfigVolumes();
 
+    // Both talk drawing entries; an empty image means a new canvas.
+    bool beginDrawTalk(int width, int height, const Image& image);
+
     // Hands an event to the one facade's onApplicationEvent.
     static int forwardApplicationEvent(const SDL_Event& event);
 
@@ -322,4 +353,5 @@ private:
     std::atomic<bool> background_{false};
     std::atomic<bool> mediaPaused_{false};
     bool initialised_ = false;
+    TalkDrawingSession talk_;
 };

@@ -14,6 +14,7 @@
 #include "engine/RippleGeometry.h"
 #include "engine/compression/LzoCompressor.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/text/FontCache.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_render.h>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The engine behind the Engine facade: its state and the implementation of
@@ -49,6 +51,8 @@
 //   compression/EngineCompression.cpp  buffers and LZO compression
 //   RippleRenderer.cpp      the water-ripple distortion
 //   EngineVideo*.cpp        video playback (opening, decoding, frames, drawing)
+//   text/EngineText.cpp     the font source, measuring and drawing text
+//   text/TextImageWithFont.cpp  text in a font given for one call
 // Locking is not done here: the facade takes the engine mutex (EngineLock).
 // Only the render mutex, which guards render-target switches, lives here.
 struct AVFrame;
@@ -466,6 +470,30 @@ public:
     // the real ones back.
     void setDisplayPlatform(DisplayPlatform* platform);
 
+    // ---- Fonts and text (text/EngineText.cpp, text/TextImageWithFont.cpp) ----
+    // Main thread only: elsewhere the font source stays, measuring gives
+    // false and rendering an empty image. Colours are 0xAARRGGBB; the alpha
+    // becomes the image's alpha modulation, applied once.
+
+    // Take both buffers over; missing primary bytes or a size <= 0 change nothing.
+    void setFontData(FileBuffer primary, int primarySize, FileBuffer fallback, int fallbackSize);
+    void setFontFile(const std::string& path);
+    // The primary font at `size` pixels, opened once per size; null when it
+    // does not open (tried again next time) or off the main thread.
+    TTF_Font* getFont(int size);
+    // Empty text: width 0 and the font's height (a bitmap font: `size`).
+    bool measureText(std::string_view text, int size, int& width, int& height);
+    Image renderText(std::string_view text, int size, std::uint32_t colour);
+    // Blended into the current target at (x, y).
+    void drawText(std::string_view text, int x, int y, int size, std::uint32_t colour);
+    // The text's pixels, alpha included, replace the target's (talk canvases).
+    void drawTextReplacing(std::string_view text, int x, int y, int size, std::uint32_t colour);
+    // Any thread; the font lives for this call only. A positive wrapWidth wraps.
+    Image createTextImageWithFont(const void* fontBytes, int fontLength, std::string_view text, int size,
+                                  std::uint32_t colour, int wrapWidth, const void* fallbackBytes, int fallbackLength);
+    void closeAllFonts();
+    void releaseFallbackFontSource();
+
 private:
     // Start-up steps.
     void setApplicationMetadata(const std::string& title);
@@ -502,6 +530,9 @@ private:
     void createScreenFillSurface();
     void releaseImageState();
     void releaseCursors();
+    // Text: the image of a rendered surface; teardown's font step.
+    Image imageFromTextSurface(TTF_Font* font, const SurfaceHandle& surface, std::uint32_t colour);
+    void releaseFonts();
     void clearLogicalScreen();
     bool presentToWindow();
 
@@ -560,4 +591,7 @@ private:
     SoundSystem sounds_;
 
     DisplayPlatform* displayPlatform_ = &SdlDisplayPlatform::instance();
+
+    // Fonts: the source and the fonts opened from it. Main thread only.
+    FontCache fonts_;
 };

@@ -13,7 +13,10 @@
 // it took then: switching the mode while a call runs cannot unbalance the
 // mutex, and an error leaving the call still releases it. The mutex is not
 // recursive, so a locked operation never calls another locked facade
-// operation; it calls the engine directly instead.
+// operation; it calls the engine directly instead. A thread that already
+// holds the mutex through a lock kept across calls (a talk drawing's owner)
+// passes through without taking it again; such a lock is released on the
+// thread that took it.
 class EngineLock {
 public:
     EngineLock();

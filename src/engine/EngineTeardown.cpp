@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <SDL3/SDL_init.h>
+#include <SDL3_ttf/SDL_ttf.h>
 
 // The engine goes down in a fixed order. Each step tolerates having been
 // done: teardown runs at the game's end (Engine::shutdown) and again when the
@@ -51,9 +52,9 @@ void EngineBase::destroySdl()
     realScreen_.reset();
     // Textures that other threads released and that still wait for this one.
     drainPendingTextures();
-    // The fonts go here, once they exist: a log line when this is not the
-    // main thread, then every opened font, the fallback source, the primary
-    // font buffer and its stream.
+    // The fonts (a log line when this is not the main thread), the fallback
+    // source, the primary font buffer and its stream.
+    releaseFonts();
 
     logMessage("Begin destroy SDL Renderer \n");
     if (renderer) {
@@ -65,6 +66,9 @@ void EngineBase::destroySdl()
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+    // The font library goes down with SDL, its fonts closed above.
+    if (TTF_WasInit() > 0)
+        TTF_Quit();
     SDL_Quit();
     logMessage("Destroy SDL done!\n");
 }
