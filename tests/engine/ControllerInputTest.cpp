@@ -14,6 +14,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -567,6 +568,36 @@ TEST_F(ControllerInputTest, ResumeReopensThePadsWithNoneActive)
     poll();
     EXPECT_EQ(input.getDisconnectSerial(), 1u);
     EXPECT_EQ(input.getGamepadCount(), 0);
+}
+
+TEST_F(ControllerInputTest, ARemappedActivePadReleasesEverythingAndRestsFirst)
+{
+    VirtualGamepad& pad = plugActive();
+    pad.setButton(kSouth, true);
+    poll();
+    ASSERT_EQ(slotsWhere(&ControllerInput::isActionHeld), (Slots{10, 24}));
+    const std::uint64_t serial = input.getResetSerial();
+
+    // South and east trade places, and the pad gets a new name.
+    char* mapping = SDL_GetGamepadMappingForID(pad.id());
+    ASSERT_NE(mapping, nullptr);
+    std::string text = mapping;
+    SDL_free(mapping);
+    const std::size_t nameStart = text.find(',') + 1;
+    text.replace(nameStart, text.find(',', nameStart) - nameStart, "Remapped Pad");
+    text.replace(text.find("a:b0,b:b1"), 9, "a:b1,b:b0");
+    ASSERT_TRUE(SDL_SetGamepadMapping(pad.id(), text.c_str())) << SDL_GetError();
+    poll();
+    EXPECT_EQ(input.getResetSerial(), serial + 1);
+    EXPECT_TRUE(slotsWhere(&ControllerInput::isActionHeld).empty());
+    EXPECT_EQ(input.getActiveGamepadId(), pad.id());
+    EXPECT_EQ(input.getActiveGamepadName(), "Remapped Pad");
+
+    pad.setButton(kSouth, false);
+    poll();
+    pad.setButton(static_cast<SDL_GamepadButton>(1), true);  // the pad's second button is south now
+    poll();
+    EXPECT_EQ(slotsWhere(&ControllerInput::isActionHeld), (Slots{10, 24}));
 }
 
 TEST_F(ControllerInputTest, KeyEventsPassUntouched)
