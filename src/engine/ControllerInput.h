@@ -191,6 +191,8 @@ private:
     void processAxes();
     void processTriggers();
     void armStickGesture();
+    // The left shoulder is down and not used up, and the left stick is pushed far enough.
+    bool stickGestureAllowed() const;
     void disarmStickGesture();
     void updateStickGesture(std::uint64_t now);
     void updateRightStickDirection();

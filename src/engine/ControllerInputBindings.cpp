@@ -218,12 +218,17 @@ void ControllerInput::processTriggers()
 
 void ControllerInput::armStickGesture()
 {
-    if (!acceptedDown(kLeftShoulderButton) || leftShoulderConsumed_ || sticks_.leftStickMagnitude < kStickGestureMinimum ||
-        gestureArmed_)
+    if (!stickGestureAllowed() || gestureArmed_)
         return;
     gestureArmed_ = true;
     gestureTimingStarted_ = false;
     gestureStart_ = 0;
+}
+
+bool ControllerInput::stickGestureAllowed() const
+{
+    return acceptedDown(kLeftShoulderButton) && !leftShoulderConsumed_ &&
+           sticks_.leftStickMagnitude >= kStickGestureMinimum;
 }
 
 void ControllerInput::disarmStickGesture()
@@ -235,7 +240,7 @@ void ControllerInput::updateStickGesture(std::uint64_t now)
 {
     if (!gestureArmed_)
         return;
-    if (!acceptedDown(kLeftShoulderButton) || leftShoulderConsumed_ || sticks_.leftStickMagnitude < kStickGestureMinimum) {
+    if (!stickGestureAllowed()) {
         disarmStickGesture();
         return;
     }

@@ -226,12 +226,14 @@ TEST(DisplaySwitchTest, EachModeReachesItsWindowState)
     FakeDisplayPlatform platform;
     platform.modes[22] = {mode(1280, 1024), mode(1024, 768), mode(800, 600)};
 
-    ASSERT_TRUE(DisplaySwitch::switchTo(platform, kWindow, settings(1, 1000, 700, FullScreenMode::ExclusiveFullScreen)));
+    ASSERT_TRUE(
+        DisplaySwitch::switchTo(platform, kWindow, settings(1, 1000, 700, FullScreenMode::ExclusiveFullScreen)));
     EXPECT_TRUE(platform.fullscreen);
     EXPECT_EQ(platform.windowSize().width, 1024) << "the closest mode";
     EXPECT_EQ(platform.windowDisplay, 22u);
 
-    ASSERT_TRUE(DisplaySwitch::switchTo(platform, kWindow, settings(0, 1000, 700, FullScreenMode::BorderlessFullScreen)));
+    ASSERT_TRUE(
+        DisplaySwitch::switchTo(platform, kWindow, settings(0, 1000, 700, FullScreenMode::BorderlessFullScreen)));
     EXPECT_TRUE(platform.fullscreen);
     EXPECT_FALSE(platform.hasMode);
     EXPECT_EQ(platform.windowSize().width, 1920) << "the desktop mode";
