@@ -1,5 +1,7 @@
 #include "platform/AnchoredFile.h"
 
+#include "platform/DescriptorWrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -67,21 +69,6 @@ void removeCreatedFile(int anchorSlot, const std::string& name, const FileIdenti
     if (::fstatat(anchorSlot, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
         identitiesMatch(identityFromStat(info), created))
         ::unlinkat(anchorSlot, name.c_str(), 0);
-}
-
-bool writeAll(int descriptor, const char* data, int32_t size)
-{
-    size_t written = 0;
-    const auto total = static_cast<size_t>(size);
-    while (written < total) {
-        const ssize_t count = ::write(descriptor, data + written, total - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
 }
 
 }  // namespace
@@ -288,7 +275,7 @@ bool writeChildFileChecked(int anchorSlot, std::string_view leaf, const AnchorCh
     if (ok && !append)
         ok = ::ftruncate(descriptor, 0) == 0 && ::lseek(descriptor, 0, SEEK_SET) == 0;
     if (ok)
-        ok = writeAll(descriptor, data, size);
+        ok = writeAllBytes(descriptor, data, size);
     if (ok)
         ok = check();
     if (!ok && created)

@@ -1,5 +1,7 @@
 #include "platform/AtomicReplace.h"
 
+#include "platform/DescriptorWrite.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -55,21 +57,6 @@ bool isReplaceableTarget(int folderSlot, std::string_view leaf)
     return status.kind == PathKind::Missing || (status.kind == PathKind::RegularFile && status.linkCount == 1);
 }
 
-bool writeAll(int descriptor, const char* data, int32_t size)
-{
-    size_t written = 0;
-    const auto total = static_cast<size_t>(size);
-    while (written < total) {
-        const ssize_t count = ::write(descriptor, data + written, total - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 bool passes(const AnchorCheck& check)
 {
     return !check || check();
@@ -95,7 +82,7 @@ AtomicReplaceResult replaceChildFileAtomically(int folderSlot, std::string_view 
     if (file < 0)
         return AtomicReplaceResult::NotCreated;
 
-    bool ok = writeAll(file, data, size) && runHook() && ::fsync(file) == 0;
+    bool ok = writeAllBytes(file, data, size) && runHook() && ::fsync(file) == 0;
     ok = ::close(file) == 0 && ok;
     ok = ok && passes(check) && isReplaceableTarget(folderSlot, leaf) &&
          ::renameat(folderSlot, temporary.c_str(), folderSlot, std::string(leaf).c_str()) == 0;

@@ -2,29 +2,13 @@
 
 #include "platform/DirectoryListing.h"
 #include "platform/Log.h"
+#include "platform/SlotCloser.h"
 
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
-
-// Owns one descriptor slot for the length of a scope.
-class SlotCloser {
-public:
-    explicit SlotCloser(int& slot) : slot_(slot) {}
-    ~SlotCloser()
-    {
-        if (slot_ >= 0)
-            ::close(slot_);
-        slot_ = -1;
-    }
-    SlotCloser(const SlotCloser&) = delete;
-    SlotCloser& operator=(const SlotCloser&) = delete;
-
-private:
-    int& slot_;
-};
 
 // True when `leaf` is still the single-link regular file open as `opened`.
 bool isStillTheOpenedFile(int anchorSlot, std::string_view leaf, const FileIdentity& opened)

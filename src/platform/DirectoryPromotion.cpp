@@ -5,6 +5,7 @@
 #include "platform/DirectoryTransactionRecovery.h"
 #include "platform/Log.h"
 #include "platform/ResourcePath.h"
+#include "platform/SlotCloser.h"
 
 #include <exception>
 #include <sys/stat.h>
@@ -22,22 +23,6 @@ bool failAt(const char* step)
     logMessage("Directory promotion transaction failed at %s\n", step);
     return false;
 }
-
-class SlotCloser {
-public:
-    explicit SlotCloser(int& slot) : slot_(slot) {}
-    ~SlotCloser()
-    {
-        if (slot_ >= 0)
-            ::close(slot_);
-        slot_ = -1;
-    }
-    SlotCloser(const SlotCloser&) = delete;
-    SlotCloser& operator=(const SlotCloser&) = delete;
-
-private:
-    int& slot_;
-};
 
 // Opens the staging folder, which must still be the prepared folder.
 bool openStaging(const DirectoryCopyTransactionPaths& paths, int& staging)

@@ -1,6 +1,8 @@
 #include "platform/AnchoredFile.h"
+#include "platform/DescriptorWrite.h"
 #include "platform/DirectoryTransaction.h"
 #include "platform/PathResolution.h"
+#include "platform/SlotCloser.h"
 
 #include <cerrno>
 #include <exception>
@@ -16,23 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Owns one descriptor slot for the length of a scope.
-class SlotCloser {
-public:
-    explicit SlotCloser(int& slot) : slot_(slot) {}
-    ~SlotCloser()
-    {
-        if (slot_ >= 0)
-            ::close(slot_);
-        slot_ = -1;
-    }
-    SlotCloser(const SlotCloser&) = delete;
-    SlotCloser& operator=(const SlotCloser&) = delete;
-
-private:
-    int& slot_;
-};
-
 bool isPlainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != "..";
@@ -43,20 +28,6 @@ bool isSingleLinkFileWithIdentity(int descriptor, dev_t device, ino_t inode)
     struct stat info {};
     return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
            info.st_dev == device && info.st_ino == inode;
-}
-
-bool writeAllBytes(int file, const char* data, int32_t size)
-{
-    size_t written = 0;
-    while (written < static_cast<size_t>(size)) {
-        const ssize_t count = ::write(file, data + written, static_cast<size_t>(size) - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
 }
 
 bool writeByDescriptor(DirectoryCopyTransactionPaths& paths, bool insideStaging, const fs::path& target,

@@ -1,6 +1,7 @@
 #include "platform/FolderTreeRemoval.h"
 
 #include "platform/DirectoryListing.h"
+#include "platform/SlotCloser.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -34,23 +35,6 @@ bool passRemovalHook(std::string_view name)
     }
     return !hook || hook(name);
 }
-
-// Owns one descriptor slot for the length of a scope.
-class SlotCloser {
-public:
-    explicit SlotCloser(int& slot) : slot_(slot) {}
-    ~SlotCloser()
-    {
-        if (slot_ >= 0)
-            ::close(slot_);
-        slot_ = -1;
-    }
-    SlotCloser(const SlotCloser&) = delete;
-    SlotCloser& operator=(const SlotCloser&) = delete;
-
-private:
-    int& slot_;
-};
 
 bool isGone(int parentSlot, std::string_view name)
 {

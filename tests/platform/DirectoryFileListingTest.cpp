@@ -1,4 +1,4 @@
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/DirectoryFileListing.h"
 
@@ -10,21 +10,15 @@ namespace {
 
 // "ini/save" is looked up in the active pack "Pack" first, then in the
 // dependency "Dep".
-class DirectoryFileListingTest : public EditorRunFixture {
+class DirectoryFileListingTest : public UserDataRootFixture {
 public:
     void SetUp() override
     {
-        EditorRunFixture::SetUp();
+        UserDataRootFixture::SetUp();
         fs::create_directories(dir / "Pack/ini/save/sub");
         fs::create_directories(dir / "Dep/ini/save");
         File::setActivePackRoot(at("Pack"));
         File::setDependencyRoots({at("Dep")});
-    }
-    std::string capturedLog(const std::function<void()>& action)
-    {
-        testing::internal::CaptureStderr();
-        action();
-        return testing::internal::GetCapturedStderr();
     }
     using Names = std::vector<std::string>;
 };

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "EditorRunFixture.h"
+#include "UserDataRootFixture.h"
 
 #include "platform/DirectoryTransaction.h"
 #include "platform/DirectoryTransactionPublication.h"
 #include "platform/DirectoryTransactionRecovery.h"
-#include "platform/PreferenceFolder.h"
-#include "platform/UserDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +34,11 @@ using Tree = std::map<std::string, std::string>;
 // A user-data root "U" with the save namespace "slot", so "save/x" lives in
 // U/save/slot/x; in descriptor mode an editor-run layout puts it in
 // session/save/x instead.
-class DirectoryTransactionFixture : public EditorRunFixture, public testing::WithParamInterface<TransactionMode> {
+class DirectoryTransactionFixture : public UserDataRootFixture, public testing::WithParamInterface<TransactionMode> {
 public:
     void SetUp() override
     {
-        EditorRunFixture::SetUp();
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting([this] { return at("prefs"); });
+        UserDataRootFixture::SetUp();
         ASSERT_TRUE(File::initUserDataRoot(at("U"), ""));
         std::filesystem::create_directories(dir / "Pack");
         std::filesystem::create_directories(dir / "Dep");
@@ -56,9 +52,7 @@ public:
     void TearDown() override
     {
         setDirectoryTransactionCheckpointHookForTesting({});
-        setPreferencePathProviderForTesting({});
-        forgetUserDataRootForTesting();
-        EditorRunFixture::TearDown();
+        UserDataRootFixture::TearDown();
     }
 
     bool descriptorMode() const { return GetParam() == TransactionMode::Descriptor; }
@@ -160,13 +154,6 @@ public:
     const Tree oldSlot{{"game.ini", "old game"}, {"map.dat", "old map"}, {"notes/a.txt", "old notes"}};
     // Flat, as copies make them: a copy takes a folder's files, not its subfolders.
     const Tree newSlot{{"game.ini", "new game"}, {"list.ini", "new list"}};
-
-    static std::string capturedLog(const std::function<void()>& action)
-    {
-        testing::internal::CaptureStderr();
-        action();
-        return testing::internal::GetCapturedStderr();
-    }
 };
 
 // Runs `action` in a forked child that kills itself with SIGKILL at its
