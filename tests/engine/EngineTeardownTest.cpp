@@ -79,7 +79,8 @@ protected:
 };
 
 const std::vector<std::string> kTeardownLines = {
-    "Begin destroy sound system", "Destroy sound system done!", "Begin destroy SDL",
+    "Begin to destroy video",     "Destroy video done!",        "Begin destroy sound system",
+    "Destroy sound system done!", "Begin destroy SDL",
     "Begin destroy SDL Renderer ", "Begin destroy SDL Window ",  "Destroy SDL done!",
 };
 
