@@ -8,24 +8,6 @@
 #include <string>
 #include <vector>
 
-// One action slot of the gamepad state: whether its input is active, the
-// edges since the last poll start, and the stick state when it last changed.
-struct ControllerAction {
-    bool held = false;
-    bool pressed = false;   // became held (or was pulsed) since the last poll start
-    bool released = false;  // stopped being held since the last poll start
-    float leftStickX = 0.0f;
-    float leftStickY = 0.0f;
-    float leftStickMagnitude = 0.0f;
-    float rightStickX = 0.0f;
-    float rightStickY = 0.0f;
-    float rightStickMagnitude = 0.0f;
-    float leftTrigger = 0.0f;
-    float rightTrigger = 0.0f;
-    std::uint32_t run = 0;     // the left stick's run flag at that moment
-    std::int64_t device = 0;   // instance id of the gamepad that caused it; 0 for none
-};
-
 // The current sticks (after the dead zone) and triggers (0 to 1).
 struct ControllerStickState {
     float leftStickX = 0.0f;
@@ -36,6 +18,16 @@ struct ControllerStickState {
     float rightStickMagnitude = 0.0f;
     float leftTrigger = 0.0f;
     float rightTrigger = 0.0f;
+};
+
+// One action slot of the gamepad state: whether its input is active, the
+// edges since the last poll start, and the stick state when it last changed.
+struct ControllerAction : ControllerStickState {
+    bool held = false;
+    bool pressed = false;   // became held (or was pulsed) since the last poll start
+    bool released = false;  // stopped being held since the last poll start
+    std::uint32_t run = 0;    // the left stick's run flag at that moment
+    std::int64_t device = 0;  // instance id of the gamepad that caused it; 0 for none
 };
 
 // The engine's gamepad state. It opens every connected gamepad, takes one of

@@ -118,14 +118,7 @@ void ControllerInput::refreshPayload(ControllerAction& action, std::int64_t devi
         clearPayload(action);
         return;
     }
-    action.leftStickX = sticks_.leftStickX;
-    action.leftStickY = sticks_.leftStickY;
-    action.leftStickMagnitude = sticks_.leftStickMagnitude;
-    action.rightStickX = sticks_.rightStickX;
-    action.rightStickY = sticks_.rightStickY;
-    action.rightStickMagnitude = sticks_.rightStickMagnitude;
-    action.leftTrigger = sticks_.leftTrigger;
-    action.rightTrigger = sticks_.rightTrigger;
+    static_cast<ControllerStickState&>(action) = sticks_;
     action.run = run_ ? 1u : 0u;
     action.device = cause;
 }
