@@ -84,12 +84,7 @@ std::unique_ptr<FileMediaInput> FileMediaInput::open(const std::string& path, co
 
 FileMediaInput::~FileMediaInput()
 {
-    if (format_)
-        avformat_close_input(&format_);
-    if (io_) {
-        av_freep(&io_->buffer);
-        avio_context_free(&io_);
-    }
+    closeContainerOnOwnIo(format_, io_);
     if (descriptor_ >= 0)
         ::close(descriptor_);
 }

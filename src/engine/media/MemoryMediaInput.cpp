@@ -93,10 +93,5 @@ std::unique_ptr<MemoryMediaInput> MemoryMediaInput::open(const void* bytes, std:
 
 MemoryMediaInput::~MemoryMediaInput()
 {
-    if (format_)
-        avformat_close_input(&format_);
-    if (io_) {
-        av_freep(&io_->buffer);
-        avio_context_free(&io_);
-    }
+    closeContainerOnOwnIo(format_, io_);
 }

@@ -2,7 +2,9 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/dict.h>
+#include <libavutil/mem.h>
 }
 
 namespace {
@@ -39,4 +41,14 @@ AVFormatContext* openContainerOnOwnIo(AVIOContext* io, const char* allowedDemuxe
     if (error < 0)
         return nullptr;
     return format;
+}
+
+void closeContainerOnOwnIo(AVFormatContext*& format, AVIOContext*& io)
+{
+    if (format)
+        avformat_close_input(&format);
+    if (io) {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
 }

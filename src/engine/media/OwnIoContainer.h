@@ -12,3 +12,7 @@ struct AVIOContext;
 // avformat_close_input; `io` stays the caller's) or null with FFmpeg's error
 // code in `error`.
 AVFormatContext* openContainerOnOwnIo(AVIOContext* io, const char* allowedDemuxers, int& error);
+
+// Closes what openContainerOnOwnIo opened and frees the I/O context with its
+// buffer; either may be null. Both pointers are null afterwards.
+void closeContainerOnOwnIo(AVFormatContext*& format, AVIOContext*& io);
