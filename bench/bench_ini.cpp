@@ -2,8 +2,8 @@
 // line-splitting pass over the same bytes. Every pack file goes through the
 // parser, so it should stay within a small factor of the baseline.
 
-#include "platform/IniDocument.h"
-#include "platform/IniLineParser.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/ini/IniLineParser.h"
 
 #include <benchmark/benchmark.h>
 

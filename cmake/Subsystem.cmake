@@ -35,6 +35,8 @@ function(veskara_test_suite name)
   endif()
   add_executable(test_${name} ${_sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} veskara_test_support)
+  # Fixtures shared by several concept folders are included from the suite root.
+  target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   veskara_warnings(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/AEvent.h"
-#include "engine/ControllerInput.h"
-#include "engine/DisplaySettings.h"
-#include "engine/EngineBase.h"
-#include "engine/EngineLock.h"
-#include "engine/MainThread.h"
-#include "engine/Rect.h"
+#include "engine/core/EngineBase.h"
+#include "engine/core/EngineLock.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Rect.h"
+#include "engine/display/DisplaySettings.h"
+#include "engine/input/AEvent.h"
+#include "engine/input/ControllerInput.h"
 #include "engine/sprites/IMPImage.h"
 #include "engine/text/TalkDrawingSession.h"
 

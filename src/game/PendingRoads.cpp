@@ -1,7 +1,7 @@
 #include "game/PendingRoads.h"
 
 #include "game/LaunchOptions.h"
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 #include "game/LaunchOptions.h"
 #include "game/PendingRoads.h"
 #include "game/ResourceProbe.h"
-#include "platform/Log.h"
-#include "platform/LogFile.h"
-#include "platform/UserDataRoot.h"
+#include "platform/log/Log.h"
+#include "platform/log/LogFile.h"
+#include "platform/routing/UserDataRoot.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "game/ResourceProbe.h"
 
 #include "game/LaunchOptions.h"
-#include "resources/GameProfile.h"
 #include "resources/ResourceManager.h"
+#include "resources/profile/GameProfile.h"
 
 #include <string>
 

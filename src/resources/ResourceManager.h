@@ -8,13 +8,13 @@
 // Reached through ResourceManager::instance only. It takes no lock of its
 // own: callers must not run two of its operations at the same time.
 
-#include "resources/GameProfile.h"
-#include "resources/PackDeletionPlan.h"
-#include "resources/PackSaveFolders.h"
-#include "resources/ReleaseMetadata.h"
-#include "resources/ResourceCatalogRecords.h"
-#include "resources/ResourceCatalogRequest.h"
-#include "resources/ResourceEntry.h"
+#include "resources/catalog/ResourceCatalogRecords.h"
+#include "resources/catalog/ResourceCatalogRequest.h"
+#include "resources/collection/ResourceEntry.h"
+#include "resources/manager/PackDeletionPlan.h"
+#include "resources/manager/PackSaveFolders.h"
+#include "resources/profile/GameProfile.h"
+#include "resources/profile/ReleaseMetadata.h"
 
 #include <cstdint>
 #include <string>

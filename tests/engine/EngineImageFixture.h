@@ -3,7 +3,7 @@
 // A running engine (offscreen video, software renderer) for the image and
 // drawing tests: a prepared frame whose logical screen is the render target,
 // helpers to make images from pixel words and to read pixels back.
-#include "engine/EngineBase.h"
+#include "engine/core/EngineBase.h"
 
 #include "EngineTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AEvent.h"
+#include "engine/input/AEvent.h"
 
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_video.h>

@@ -2,8 +2,8 @@
 
 #include "TempDir.h"
 
-#include "platform/EditorRunLayout.h"
-#include "platform/RoutingState.h"
+#include "platform/editorrun/EditorRunLayout.h"
+#include "platform/routing/RoutingState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "EditorRunFixture.h"
 
-#include "platform/PreferenceFolder.h"
-#include "platform/UserDataRoot.h"
+#include "platform/routing/PreferenceFolder.h"
+#include "platform/routing/UserDataRoot.h"
 
 #include <gtest/gtest.h>
 

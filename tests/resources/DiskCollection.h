@@ -3,7 +3,7 @@
 // An assets collection on disk for catalog tests: packs are folders with a
 // "game_profile.ini" written from a few lines of INI text.
 
-#include "resources/ResourceCatalogRecords.h"
+#include "resources/catalog/ResourceCatalogRecords.h"
 
 #include "TempDir.h"
 

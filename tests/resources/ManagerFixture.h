@@ -4,9 +4,9 @@
 // it touches (file-layer routing, preference folder, install handler) put
 // back when the test ends.
 
-#include "platform/PreferenceFolder.h"
-#include "platform/RoutingState.h"
-#include "resources/InstallTransactionHandler.h"
+#include "platform/routing/PreferenceFolder.h"
+#include "platform/routing/RoutingState.h"
+#include "resources/manager/InstallTransactionHandler.h"
 
 #include "DiskCollection.h"
 #include "ResourceManagerTestAccess.h"

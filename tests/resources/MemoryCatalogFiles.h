@@ -3,7 +3,7 @@
 // A collection held in memory behind a catalog file access adapter, for
 // tests that need sizes or failures a real folder cannot easily give.
 
-#include "resources/ResourceCatalogFileAccess.h"
+#include "resources/catalog/ResourceCatalogFileAccess.h"
 
 #include <cstdint>
 #include <filesystem>

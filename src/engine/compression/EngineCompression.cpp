@@ -1,4 +1,4 @@
-#include "engine/EngineBase.h"
+#include "engine/core/EngineBase.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "engine/compression/LzoCompressor.h"
 
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <lzo/lzo1x.h>
 

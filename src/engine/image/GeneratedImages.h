@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ImageHandle.h"
+#include "ImageHandle.h"
 
 // The pictures the engine draws itself rather than loading: the weather's
 // light spot, rain streak and snow flake. Each is built as an ARGB8888

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ImageHandle.h"
+#include "ImageHandle.h"
 
 #include <cstddef>
 #include <functional>

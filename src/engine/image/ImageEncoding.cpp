@@ -1,6 +1,6 @@
 #include "engine/image/ImageEncoding.h"
 
-#include "engine/ImageHandle.h"
+#include "ImageHandle.h"
 #include "engine/image/ImageLimits.h"
 
 #include <SDL3/SDL_iostream.h>

@@ -1,6 +1,6 @@
 #include "engine/sound/SoundFileAccess.h"
 
-#include "platform/FirstExistingRead.h"
+#include "platform/files/FirstExistingRead.h"
 
 SoundFileAccess SoundFileAccess::fileLayer()
 {

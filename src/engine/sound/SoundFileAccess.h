@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MediaFileCandidates.h"
-#include "platform/WholeFileRead.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/routing/MediaFileCandidates.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "engine/sound/SoundSystem.h"
 
 #include "engine/sound/SoundDecoding.h"
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_init.h>

@@ -1,7 +1,7 @@
 #include "engine/sound/SoundSystem.h"
-#include "platform/MediaFileCandidates.h"
-#include "platform/RoutingState.h"
-#include "platform/StringUtils.h"
+#include "platform/routing/MediaFileCandidates.h"
+#include "platform/routing/RoutingState.h"
+#include "platform/text/StringUtils.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/sound/SoundPanning.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <SDL3/SDL_error.h>
 

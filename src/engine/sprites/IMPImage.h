@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-// The same type as the engine's image handle (`Image` in engine/ImageHandle.h):
+// The same type as the engine's image handle (`Image` in engine/image/ImageHandle.h):
 // a shared texture handle whose deleter destroys the texture on the main
 // thread. Only named here, so that loading and decoding need no renderer.
 struct SDL_Texture;

@@ -4,9 +4,9 @@
 #include "engine/image/ImageLimits.h"
 #include "engine/sprites/IMPImageLoader.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "platform/FirstExistingRead.h"
-#include "platform/ResourceExistence.h"
-#include "platform/WholeFileRead.h"
+#include "platform/files/FirstExistingRead.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/routing/ResourceExistence.h"
 
 #include <atomic>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ImageHandle.h"
+#include "engine/image/ImageHandle.h"
 #include "engine/sprites/IMPImage.h"
 
 #include <cstddef>

@@ -1,11 +1,11 @@
 // The engine's text: the font source, measuring, text images and drawing
 // text into the current target. Fonts belong to the main thread; every
 // entry that touches the shared fonts refuses any other.
-#include "engine/EngineBase.h"
+#include "engine/core/EngineBase.h"
 
-#include "engine/MainThread.h"
+#include "engine/core/MainThread.h"
 #include "engine/text/GlyphScaling.h"
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <algorithm>
 #include <climits>

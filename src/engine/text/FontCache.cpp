@@ -1,6 +1,6 @@
 #include "engine/text/FontCache.h"
 
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <new>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WholeFileRead.h"
+#include "platform/files/WholeFileRead.h"
 
 #include <SDL3/SDL_iostream.h>
 #include <SDL3_ttf/SDL_ttf.h>

@@ -1,8 +1,8 @@
 #include "engine/text/FontSelection.h"
 
-#include "platform/INIReader.h"
-#include "platform/Log.h"
-#include "platform/ResourceExistence.h"
+#include "platform/ini/INIReader.h"
+#include "platform/log/Log.h"
+#include "platform/routing/ResourceExistence.h"
 
 #include <SDL3/SDL_iostream.h>
 #include <SDL3_ttf/SDL_ttf.h>

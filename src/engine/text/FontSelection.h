@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WholeFileRead.h"
+#include "platform/files/WholeFileRead.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineLock.h"
+#include "engine/core/EngineLock.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
 // A text image in a font given for one call only (a font of the pack's own
 // for one label, say): opened from the caller's bytes, used and closed.
-#include "engine/EngineBase.h"
+#include "engine/core/EngineBase.h"
 
 #include "engine/text/GlyphScaling.h"
 

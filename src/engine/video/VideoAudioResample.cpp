@@ -1,6 +1,6 @@
 #include "engine/video/VideoAudioResample.h"
 
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

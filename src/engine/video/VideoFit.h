@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Rect.h"
+#include "engine/core/Rect.h"
 
 // Where a video picture goes on a screen of another shape: a small
 // mismatch is cropped away from the picture (at most a quarter of it on each

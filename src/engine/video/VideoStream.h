@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Rect.h"
+#include "engine/core/Rect.h"
 #include "engine/video/VideoClock.h"
 #include "engine/video/VideoFrameQueue.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AEvent.h"
-#include "engine/Timer.h"
+#include "engine/core/Timer.h"
+#include "engine/input/AEvent.h"
 #include "ui/element/UIAction.h"
 
 #include <cstdint>

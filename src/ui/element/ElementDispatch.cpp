@@ -1,6 +1,6 @@
 #include "ui/element/ElementState.h"
 
-#include "engine/AEvent.h"
+#include "engine/input/AEvent.h"
 
 using ElementState::globals;
 

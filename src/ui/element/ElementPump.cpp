@@ -1,7 +1,7 @@
 #include "ui/element/ElementState.h"
 
-#include "engine/AEvent.h"
 #include "engine/Engine.h"
+#include "engine/input/AEvent.h"
 
 #include <algorithm>
 #include <optional>

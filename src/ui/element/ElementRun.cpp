@@ -2,7 +2,7 @@
 #include "ui/element/ElementState.h"
 
 #include "engine/Engine.h"
-#include "platform/Log.h"
+#include "platform/log/Log.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "engine/sound/SoundCache.h"
 
-#include "platform/RoutingState.h"
+#include "platform/routing/RoutingState.h"
 
 #include "SoundSystemTestSupport.h"
 #include "TempDir.h"

@@ -5,12 +5,12 @@
 #include "engine/sprites/IMPImageFiles.h"
 #include "engine/sprites/IMPImageLoader.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "platform/RoutingState.h"
+#include "platform/routing/RoutingState.h"
 
-#include "../image/PictureFixtures.h"
 #include "IMPTextureFixture.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
+#include "image/PictureFixtures.h"
 
 #include <string>
 

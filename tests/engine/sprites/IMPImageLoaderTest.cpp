@@ -1,8 +1,8 @@
 #include "engine/sprites/IMPImageLoader.h"
 #include "engine/sprites/SpriteRotationCalibration.h"
 
-#include "../image/PictureFixtures.h"
 #include "SpriteFixtures.h"
+#include "image/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "engine/sprites/IMPImageLoader.h"
 #include "engine/sprites/IMPImageTextures.h"
 
-#include "../image/PictureFixtures.h"
 #include "IMPTextureFixture.h"
 #include "SpriteFixtures.h"
+#include "image/PictureFixtures.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // screen and compares what lands there with the frame's source pixels.
 #include "engine/Engine.h"
 
-#include "../EngineImageFixture.h"
+#include "EngineImageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/sprites/IMPImageEditing.h"
 #include "engine/sprites/SpriteRotationCalibration.h"
 
-#include "../image/PictureFixtures.h"
+#include "image/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // in multithread mode without blocking the session's own thread.
 #include "engine/Engine.h"
 
-#include "../EngineImageFixture.h"
+#include "EngineImageFixture.h"
 #include "FontTestSupport.h"
 
 #include <SDL3/SDL.h>

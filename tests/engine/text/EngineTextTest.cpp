@@ -1,10 +1,10 @@
 // The engine's fonts and text: sources from a file and from memory, one
 // font per size, retries, the fallback font, bitmap fonts scaled to size,
 // measurements, the alpha applied once, and the fonts' part of teardown.
-#include "engine/EngineBase.h"
+#include "engine/core/EngineBase.h"
 #include "engine/text/GlyphScaling.h"
 
-#include "../EngineImageFixture.h"
+#include "EngineImageFixture.h"
 #include "FontTestSupport.h"
 #include "TempDir.h"
 

@@ -6,7 +6,7 @@
 #include "FontTestSupport.h"
 #include "TempDir.h"
 
-#include "platform/RoutingState.h"
+#include "platform/routing/RoutingState.h"
 
 #include <SDL3_ttf/SDL_ttf.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // bottom-up) drawn upright and in the right colours, and the drawing rules.
 #include "VideoTestSupport.h"
 
-#include "../EngineImageFixture.h"
+#include "EngineImageFixture.h"
 
 #include <string>
 

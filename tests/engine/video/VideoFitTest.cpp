@@ -1,7 +1,7 @@
 // Fitting a video picture to the screen: crop a little, letterbox a lot.
 #include "engine/video/VideoFit.h"
 
-#include "../RectPrinter.h"
+#include "RectPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // A running engine (offscreen video, software renderer, a memory mixer so
 // that the video's sound can be read back) with a pack folder that holds
 // the test clips, and a fake tick source that drives the video clocks.
-#include "engine/EngineBase.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/EngineBase.h"
 #include "engine/video/VideoStream.h"
-#include "platform/RoutingState.h"
+#include "platform/routing/RoutingState.h"
 
-#include "../EngineTestSupport.h"
-#include "../FakeClock.h"
+#include "EngineTestSupport.h"
+#include "FakeClock.h"
 #include "TempDir.h"
 #include "VideoFixtures.h"
 

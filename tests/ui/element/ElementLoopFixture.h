@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../../engine/FakeClock.h"
+#include "FakeClock.h"
 #include "ProbeElement.h"
 
-#include "engine/AEvent.h"
 #include "engine/Engine.h"
+#include "engine/input/AEvent.h"
 #include "ui/element/Element.h"
 
 #include <SDL3/SDL.h>

@@ -1,6 +1,6 @@
 // Element clocks on a fake platform clock: the capped frame delta of a root,
 // children taking their parent's delta, and pausing.
-#include "../../engine/FakeClock.h"
+#include "FakeClock.h"
 #include "ProbeElement.h"
 
 #include <gtest/gtest.h>

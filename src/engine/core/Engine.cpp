@@ -1,0 +1,89 @@
+#include "engine/Engine.h"
+
+#include "LogicalScreenGeometry.h"
+
+#include <algorithm>
+#include <random>
+
+Engine& Engine::getInstance()
+{
+    static Engine instance;
+    return instance;
+}
+
+Engine::~Engine()
+{
+    shutdown();
+}
+
+int Engine::init(const std::string& title, int width, int height, FullScreenMode fullScreenMode,
+                 FullScreenSolutionMode solutionMode, int displayIndex)
+{
+    // Stays set after a failure, so that shutdown still tears down what was created.
+    initialised_ = true;
+    quitRequested_.store(false);
+    background_.store(false);
+    mediaPaused_.store(false);
+    startWidth_ = std::max(width, LogicalScreen::kMinWidth);
+    startHeight_ = std::max(height, LogicalScreen::kMinHeight);
+    connectConfigVolumes();
+
+    EngineLock lock;
+    const int result = EngineBase::init(title, startWidth_, startHeight_, fullScreenMode, solutionMode, displayIndex,
+                                        &Engine::forwardApplicationEvent);
+    return result == 0 ? 0 : -1;
+}
+
+void Engine::shutdown()
+{
+    soundSystem().music().release();
+    soundSystem().secondMusic().release();
+    if (!initialised_)
+        return;
+    initialised_ = false;
+    teardown();
+}
+
+int Engine::getRandomInt(int a, int b)
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> distribution(std::min(a, b), std::max(a, b));
+    return distribution(generator);
+}
+
+bool Engine::prepareFrame()
+{
+    EngineLock lock;
+    syncMediaWithForeground();
+    EngineBase::prepareFrame();
+    syncMediaWithForeground();
+    if (!isForeground() || isQuitRequested())
+        clearFramePrepared();
+    return isFramePrepared();
+}
+
+bool Engine::mayPresent() const
+{
+    return isForeground() && !isQuitRequested() && isFramePrepared();
+}
+
+void Engine::presentFrame()
+{
+    EngineLock lock;
+    syncMediaWithForeground();
+    // Tested twice: a lifecycle change may land from a platform thread in between.
+    if (mayPresent() && mayPresent())
+        present();
+    else
+        clearFramePrepared();
+}
+
+bool Engine::canRender() const
+{
+    return EngineBase::canRender() && isForeground() && !isQuitRequested();
+}
+
+bool Engine::isForeground() const
+{
+    return !background_.load() && !isTransitionPending();
+}

@@ -1,0 +1,37 @@
+// The INIReader operations that go through the file layer.
+#include "INIReader.h"
+
+#include "platform/files/CheckedWrite.h"
+#include "platform/files/WholeFileRead.h"
+
+#include <algorithm>
+
+INIReader INIReader::fromResource(std::string_view resourcePath, std::int32_t caseMode)
+{
+    INIReader document(caseMode);
+    document.path_ = resourcePath;
+
+    // Data files name each other with "\" separators and often a leading one.
+    std::string readPath(resourcePath);
+    if (readPath.size() > 1 && readPath.front() == '\\')
+        readPath.erase(0, 1);
+    std::replace(readPath.begin(), readPath.end(), '\\', '/');
+
+    FileBuffer buffer;
+    std::int32_t size = 0;
+    if (!File::readFile(readPath, buffer, size) || !buffer || size == 0) {
+        document.parseResult_ = -1;
+        return document;
+    }
+    document.parse(buffer.get());
+    return document;
+}
+
+bool INIReader::saveToFile(std::string_view resourcePath) const
+{
+    const std::string text = toText();
+    // The file layer takes 32-bit signed sizes.
+    if (text.size() >= 0x80000000u)
+        return false;
+    return File::writeFileChecked(resourcePath, text.data(), static_cast<std::int32_t>(text.size()));
+}

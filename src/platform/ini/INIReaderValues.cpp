@@ -1,0 +1,111 @@
+#include "INIReaderValues.h"
+
+#include "IniValueParsing.h"
+#include "platform/text/StringUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Float nearest to `value`, rounding to nearest as the hardware would, but
+// without converting a double the float cannot hold (undefined in C++).
+float narrowToFloat(double value)
+{
+    constexpr double floatMax = std::numeric_limits<float>::max();
+    if (!std::isfinite(value) || std::fabs(value) <= floatMax)
+        return static_cast<float>(value);
+    // Halfway between the largest float and 2^128 rounds up to infinity.
+    const double overflowAt = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    const float magnitude =
+        std::fabs(value) >= overflowAt ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::max();
+    return value < 0 ? -magnitude : magnitude;
+}
+
+constexpr std::uint32_t opaqueAlpha = 0xFF000000u;
+
+}  // namespace
+
+bool parseUnsignedPrefix(std::string_view text, std::uint64_t& value)
+{
+    // A "-" negates modulo 2^64, so both signs allow the full 64-bit range.
+    constexpr std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    if (!parseIntegerMagnitude(text, limit, limit, negative, magnitude))
+        return false;
+    value = negative ? 0 - magnitude : magnitude;
+    return true;
+}
+
+bool parseFloatPrefix(std::string_view text, float& value)
+{
+    bool negative = false;
+    const std::size_t i = skipBlanksAndSign(text, negative);
+    // from_chars takes a "-" of its own; a second sign is no number.
+    if (i >= text.size() || text[i] == '+' || text[i] == '-')
+        return false;
+
+    const char* const end = text.data() + text.size();
+    double magnitude = 0.0;
+    if (isHexPrefix(text, i)) {
+        const auto hex = std::from_chars(text.data() + i + 2, end, magnitude, std::chars_format::hex);
+        if (hex.ec == std::errc::result_out_of_range)
+            return false;
+        // "0x" without hexadecimal digits reads as the number 0.
+        if (hex.ec != std::errc())
+            magnitude = 0.0;
+    } else {
+        const auto decimal = std::from_chars(text.data() + i, end, magnitude, std::chars_format::general);
+        if (decimal.ec != std::errc())
+            return false;
+    }
+    value = narrowToFloat(negative ? -magnitude : magnitude);
+    return true;
+}
+
+std::uint32_t parseColorValue(std::string_view text, std::uint32_t defaultColor)
+{
+    if (text.empty())
+        return defaultColor;
+
+    const std::vector<std::string> pieces = splitString(text, ",");
+    if (pieces.size() == 1) {
+        std::uint64_t number = 0;
+        if (!parseUnsignedPrefix(pieces.front(), number))
+            return defaultColor;
+        const auto low = static_cast<std::uint32_t>(number);
+        // A plain 0xRRGGBB never comes out transparent.
+        return low < 0x1000000u ? (low | opaqueAlpha) : low;
+    }
+
+    // Channels in list order: red, green, blue, alpha.
+    std::uint32_t channels[4] = {(defaultColor >> 16) & 0xFFu, (defaultColor >> 8) & 0xFFu, defaultColor & 0xFFu,
+                                 0xFFu};
+    for (std::size_t piece = 0; piece < pieces.size() && piece < 4; ++piece) {
+        std::uint64_t number = 0;
+        if (!pieces[piece].empty() && parseUnsignedPrefix(pieces[piece], number) && number <= 255)
+            channels[piece] = static_cast<std::uint32_t>(number);
+    }
+    return channels[3] << 24 | channels[0] << 16 | channels[1] << 8 | channels[2];
+}
+
+std::string formatColorValue(std::uint32_t color)
+{
+    std::string text = std::to_string((color >> 16) & 0xFFu) + "," + std::to_string((color >> 8) & 0xFFu) + "," +
+                       std::to_string(color & 0xFFu);
+    const std::uint32_t alpha = color >> 24;
+    if (alpha != 0xFFu)
+        text += "," + std::to_string(alpha);
+    return text;
+}
+
+std::string formatFloatFixed(float value)
+{
+    char digits[64];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::fixed, 6);
+    return std::string(digits, written.ptr);
+}

@@ -1,0 +1,43 @@
+#include "IniDocument.h"
+
+#include "IniLineParser.h"
+#include "platform/text/StringUtils.h"
+
+#include <cstring>
+
+IniDocument::IniDocument(const char* bytes, std::size_t length)
+{
+    // An embedded NUL would silently hide the rest of the text from the
+    // parser, so such a buffer is refused as a whole.
+    if (!bytes || length == 0 || std::memchr(bytes, '\0', length))
+        return;
+    IniSectionBuilder builder(sections, false);
+    parseResult = iniParseBytes(bytes, length, &IniSectionBuilder::onPair, &builder);
+}
+
+const std::string* IniDocument::find(std::string_view section, std::string_view key) const
+{
+    return findIniValue(sections, section, toLowerCopy(key));
+}
+
+std::string IniDocument::get(std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    const std::string* value = find(section, key);
+    return value ? *value : std::string(defaultValue);
+}
+
+bool IniDocument::hasValue(std::string_view section, std::string_view key) const
+{
+    return find(section, key) != nullptr;
+}
+
+std::int64_t IniDocument::getInteger(std::string_view section, std::string_view key,
+                                     std::int64_t defaultValue) const
+{
+    return iniIntegerOr(find(section, key), defaultValue);
+}
+
+bool IniDocument::getBoolean(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return iniBooleanOr(find(section, key), defaultValue);
+}

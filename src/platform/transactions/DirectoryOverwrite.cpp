@@ -1,0 +1,222 @@
+#include "platform/files/AnchoredFile.h"
+#include "DirectoryCopy.h"
+#include "platform/editorrun/EditorRunLayout.h"
+#include "platform/files/CaseInsensitiveLookup.h"
+#include "platform/files/DeleteVerification.h"
+#include "platform/files/DirectoryFileListing.h"
+#include "platform/files/DirectoryListing.h"
+#include "platform/files/PathResolution.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/log/Log.h"
+#include "platform/routing/ReadCandidates.h"
+#include "platform/routing/ResourceKey.h"
+#include "platform/routing/ResourcePath.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <unistd.h>
+
+// The in-place overwrite: the destination folder is emptied and refilled
+// file by file through verified descriptor-relative writes. It is no
+// transaction, so save slots take the transactional copy instead.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Owns the descriptors of one overwrite.
+struct OverwriteFolders {
+    OverwriteFolders() = default;
+    ~OverwriteFolders()
+    {
+        for (int* slot : {&parent, &source, &destination}) {
+            if (*slot >= 0)
+                ::close(*slot);
+        }
+    }
+    OverwriteFolders(const OverwriteFolders&) = delete;
+    OverwriteFolders& operator=(const OverwriteFolders&) = delete;
+
+    int parent = -1;
+    int source = -1;  // only for a save source, a sibling of the destination
+    int destination = -1;
+};
+
+// The state of one overwrite.
+struct Overwrite {
+    DirectoryCopyTransactionPaths paths;
+    DirectoryCopyTransactionPaths sourcePaths;
+    OverwriteFolders folders;
+    bool saveSource = false;
+    AnchorCheck generationUnchanged;
+};
+
+bool cancelled(const std::function<bool()>& cancellation)
+{
+    return cancellation && cancellation();
+}
+
+bool openFolders(Overwrite& overwrite)
+{
+    DirectoryCopyTransactionPaths& paths = overwrite.paths;
+    OverwriteFolders& folders = overwrite.folders;
+    const bool parentOpened = paths.descriptorMode
+                                  ? duplicateDirectoryDescriptor(paths.anchor, folders.parent)
+                                  : openDirectoryMatching(paths.parent.string(), paths.parentIdentity, folders.parent);
+    if (!parentOpened)
+        return false;
+    if (overwrite.saveSource && !openChildDirectory(folders.parent, paths.sourceLeaf, false, folders.source))
+        return false;
+    return openChildDirectory(folders.parent, paths.destinationLeaf, true, folders.destination) &&
+           validateAnchors(paths);
+}
+
+// A read candidate of a non-save source that is the destination itself
+// would be emptied before it is read.
+bool sourceReachesDestination(std::string_view source, const DirectoryCopyTransactionPaths& paths)
+{
+    for (const RoutedResourcePath& candidate : resolveReadCandidates(source)) {
+        std::string folder = resolveUnderRoot(candidate.root, candidate.relative);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        if (folder.empty())
+            continue;
+        std::error_code error;
+        if (isSamePath(fs::path(folder), fs::path(paths.destinationPath)) ||
+            fs::equivalent(fs::path(folder), fs::path(paths.destinationPath), error))
+            return true;
+    }
+    return false;
+}
+
+bool listSource(const Overwrite& overwrite, std::string_view source, std::vector<std::string>& names)
+{
+    if (overwrite.saveSource) {
+        bool listed = false;
+        names = listDirectoryEntries(overwrite.folders.source, &listed);
+        return listed;
+    }
+    return !sourceReachesDestination(source, overwrite.paths) && collectDirectoryFileNames(source, names);
+}
+
+bool hasUsableNames(const std::vector<std::string>& names, const File::DirectoryCopyLimits& limits)
+{
+    if (limits.maxEntries > 0 && names.size() > limits.maxEntries)
+        return false;
+    std::vector<std::string> keys;
+    for (const std::string& name : names) {
+        if (!isValidUtf8(name))
+            return false;
+        keys.push_back(nameCompareKey(name));
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
+bool clearDestination(const Overwrite& overwrite, const std::function<bool()>& cancellation)
+{
+    bool listed = false;
+    const std::vector<std::string> entries = listDirectoryEntries(overwrite.folders.destination, &listed);
+    if (!listed)
+        return false;
+    for (const std::string& entry : entries) {
+        if (cancelled(cancellation) ||
+            !removeChildFileVerified(overwrite.folders.destination, entry, overwrite.generationUnchanged)) {
+            logMessage("Direct directory clear failed at %s\n", entry.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readSourceFile(const Overwrite& overwrite, std::string_view source, const std::string& name,
+                    const File::DirectoryCopyLimits& limits, FileBuffer& buffer, int32_t& size)
+{
+    const int32_t cap = limits.maxFileBytes > 0 ? limits.maxFileBytes : static_cast<int32_t>(kLargestWholeFileRead);
+    if (!overwrite.saveSource)
+        return File::readFileWithLimit(joinRootPath(source, name), buffer, size, cap);
+    int file = -1;
+    const bool read = openChildFile(overwrite.folders.source, name, FileAccess::ReadOnly, false, false, file) &&
+                      readAllFromDescriptor(file, buffer, size, static_cast<uint64_t>(cap));
+    if (file >= 0)
+        ::close(file);
+    return read;
+}
+
+bool copyFiles(const Overwrite& overwrite, std::string_view source, const std::vector<std::string>& names,
+               const std::vector<std::string>& excludedNames, const std::function<bool()>& cancellation,
+               const File::DirectoryCopyLimits& limits)
+{
+    uint64_t total = 0;
+    for (const std::string& name : names) {
+        if (containsNameIgnoringCase(name, excludedNames))
+            continue;
+        bool copied = !cancelled(cancellation) && overwrite.generationUnchanged();
+        FileBuffer buffer;
+        int32_t size = 0;
+        copied = copied && readSourceFile(overwrite, source, name, limits, buffer, size) && size >= 0 &&
+                 (limits.maxTotalBytes == 0 || static_cast<uint64_t>(size) <= limits.maxTotalBytes - total) &&
+                 writeChildFileChecked(overwrite.folders.destination, name, overwrite.generationUnchanged,
+                                       buffer.get(), size, false);
+        if (!copied) {
+            logMessage("Direct directory copy failed at %s\n", name.c_str());
+            return false;
+        }
+        total += static_cast<uint64_t>(size);
+    }
+    return true;
+}
+
+bool overwriteLocked(std::string_view source, std::string_view destination,
+                     const std::vector<std::string>& excludedNames, const std::function<bool()>& cancellation,
+                     const File::DirectoryCopyLimits& limits)
+{
+    Overwrite overwrite;
+    overwrite.saveSource = isSavePath(source);
+    if (!prepareDirectoryTransaction(destination, overwrite.paths))
+        return false;
+    if (overwrite.saveSource && (!prepareDirectoryTransaction(source, overwrite.sourcePaths) ||
+                                 !bindPromotionSource(overwrite.sourcePaths, overwrite.paths)))
+        return false;
+    if (cancelled(cancellation))
+        return false;
+    // Installing or removing an editor-run layout stops the overwrite at its
+    // next file.
+    const uint64_t generation = overwrite.paths.layoutGeneration;
+    overwrite.generationUnchanged = [generation] {
+        uint64_t current = 0;
+        snapshotEditorRunLayoutState(&current);
+        return current == generation;
+    };
+    std::vector<std::string> names;
+    if (!openFolders(overwrite) || !listSource(overwrite, source, names) || !hasUsableNames(names, limits))
+        return false;
+    return clearDestination(overwrite, cancellation) &&
+           copyFiles(overwrite, source, names, excludedNames, cancellation, limits) && validateAnchors(overwrite.paths);
+}
+
+}  // namespace
+
+bool File::overwriteDirectoryFiles(std::string_view source, std::string_view destination,
+                                   const std::vector<std::string>& excludedNames,
+                                   const std::function<bool()>& cancellation, const DirectoryCopyLimits& limits)
+{
+    if (!isValidResourcePath(source) || !isValidResourcePath(destination))
+        return false;
+    if (isSaveSlotFolder(destination)) {
+        // A crash or an error while a slot is saved must leave the previous
+        // slot complete, which only the transactional copy guarantees.
+        DirectoryCopyLimits slotLimits = limits;
+        slotLimits.cancellation = cancellation;
+        if (isCancellationRequested(cancellation))
+            return false;
+        return copyDirectoryTransactionally(source, destination, excludedNames, {}, slotLimits);
+    }
+    const std::lock_guard lock(directoryTransactionMutex());
+    try {
+        return overwriteLocked(source, destination, excludedNames, cancellation, limits);
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -1,0 +1,167 @@
+#include "platform/files/AnchoredFile.h"
+#include "DirectoryTransaction.h"
+#include "platform/files/DeleteVerification.h"
+#include "platform/files/DirectoryListing.h"
+
+#include <exception>
+#include <system_error>
+#include <unistd.h>
+
+// Probes, identity checks, the plain-tree test and the removals of a
+// transaction's entries.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSingleLinkFile(const PathStatus& status)
+{
+    return status.kind == PathKind::RegularFile && status.linkCount == 1;
+}
+
+AnchorCheck anchorCheckOf(const DirectoryCopyTransactionPaths& paths)
+{
+    return [&paths] { return validateAnchors(paths); };
+}
+
+// Every entry below `folder` is a folder or a single-link regular file. The
+// walk never follows a symbolic link; meeting one fails.
+bool isPlainTreeByPath(const std::string& folder)
+{
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::none, error);
+    if (error)
+        return false;
+    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        if (error)
+            return false;
+        const PathStatus status = queryPathStatus(walk->path().string());
+        if (status.kind != PathKind::Directory && !isSingleLinkFile(status))
+            return false;
+    }
+    return !error;
+}
+
+}  // namespace
+
+bool probeTransactionPath(const DirectoryCopyTransactionPaths& paths, const std::string& path, bool& exists)
+{
+    exists = false;
+    PathStatus status;
+    if (!validateAnchors(paths) || !queryTransactionEntryStatus(paths, path, status))
+        return false;
+    if (status.kind == PathKind::Missing)
+        return validateAnchors(paths);
+    if (status.kind != PathKind::Directory && !isSingleLinkFile(status))
+        return false;
+    exists = true;
+    return validateAnchors(paths);
+}
+
+bool isTransactionDirectory(const DirectoryCopyTransactionPaths& paths, const std::string& path)
+{
+    PathStatus status;
+    return validateAnchors(paths) && queryTransactionEntryStatus(paths, path, status) &&
+           status.kind == PathKind::Directory && validateAnchors(paths);
+}
+
+bool matchesTransactionIdentity(const DirectoryCopyTransactionPaths& paths, const std::string& path, PathKind kind,
+                                const FileIdentity& identity)
+{
+    if (!identity.valid || !validateAnchors(paths))
+        return false;
+    PathStatus status;
+    if (!queryTransactionEntryStatus(paths, path, status) || status.kind != kind)
+        return false;
+    if (kind == PathKind::RegularFile && status.linkCount != 1)
+        return false;
+    return identitiesMatch(status.identity, identity) && validateAnchors(paths);
+}
+
+bool captureDirectoryIdentity(const DirectoryCopyTransactionPaths& paths, const std::string& path,
+                              FileIdentity& identity)
+{
+    identity = {};
+    PathStatus status;
+    if (!validateAnchors(paths) || !queryTransactionEntryStatus(paths, path, status) ||
+        status.kind != PathKind::Directory || !validateAnchors(paths))
+        return false;
+    identity = status.identity;
+    return identity.valid;
+}
+
+bool isPlainTransactionTree(const DirectoryCopyTransactionPaths& paths, const std::string& path)
+{
+    try {
+        if (!validateAnchors(paths))
+            return false;
+        if (paths.descriptorMode) {
+            const std::string leaf = transactionEntryName(paths, path);
+            int folder = -1;
+            if (leaf.empty() || !openChildDirectory(paths.anchor, leaf, false, folder))
+                return false;
+            const bool plain = isPlainTreeAt(folder);
+            ::close(folder);
+            return plain && validateAnchors(paths);
+        }
+        if (!isTransactionParentEntry(paths, path) || queryPathStatus(path).kind != PathKind::Directory)
+            return false;
+        return isPlainTreeByPath(path) && validateAnchors(paths);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path)
+{
+    try {
+        if (paths.descriptorMode) {
+            const std::string leaf = transactionEntryName(paths, path);
+            if (leaf.empty() || !isSingleLinkFile(queryStatusAt(paths.anchor, leaf)))
+                return false;
+            return passTransactionCheckpoint("remove file") && removeTreeAt(paths.anchor, leaf, anchorCheckOf(paths)) &&
+                   passTransactionCheckpoint("file removed");
+        }
+        if (!validateAnchors(paths) || !isTransactionParentEntry(paths, path) ||
+            !isSingleLinkFile(queryPathStatus(path)) || !passTransactionCheckpoint("remove file"))
+            return false;
+        std::error_code error;
+        const bool removed = fs::remove(fs::path(path), error);
+        if (!passTransactionCheckpoint("file removed") || !removed || error)
+            return false;
+        return queryPathStatus(path).kind == PathKind::Missing && validateAnchors(paths);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool removeTransactionPathRecursively(const DirectoryCopyTransactionPaths& paths, const std::string& path)
+{
+    try {
+        if (paths.descriptorMode) {
+            const std::string leaf = transactionEntryName(paths, path);
+            return !leaf.empty() && passTransactionCheckpoint("remove tree") &&
+                   removeTreeAt(paths.anchor, leaf, anchorCheckOf(paths)) && passTransactionCheckpoint("tree removed");
+        }
+        if (!validateAnchors(paths) || !isTransactionParentEntry(paths, path))
+            return false;
+        const PathStatus status = queryPathStatus(path);
+        if (status.kind == PathKind::Missing)
+            return validateAnchors(paths);
+        if (status.kind == PathKind::Directory) {
+            if (!isPlainTransactionTree(paths, path))
+                return false;
+        } else if (!isSingleLinkFile(status)) {
+            return false;
+        }
+        if (!validateAnchors(paths) || !passTransactionCheckpoint("remove tree"))
+            return false;
+        std::error_code error;
+        fs::remove_all(fs::path(path), error);
+        if (!passTransactionCheckpoint("tree removed"))
+            return false;
+        return queryPathStatus(path).kind == PathKind::Missing && !error && validateAnchors(paths);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
