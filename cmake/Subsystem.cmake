@@ -48,3 +48,25 @@ macro(veskara_subdirectory_if_present dir)
     add_subdirectory(${dir})
   endif()
 endmacro()
+
+# veskara_game_library(FOLDERS <folders...> DEPENDS <targets...> [PRIVATE_LIBS <libs...>])
+#
+# The game's subsystems call one another in both directions (the live world
+# is reached through the GameManager from everywhere), so they form one
+# library, `veskara_game`, with one folder per subsystem under src/. Sources
+# are picked up from the folders; a folder's `program/` sub-folder holds a
+# program's entry and stays out of the library.
+function(veskara_game_library)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPENDS;PRIVATE_LIBS" ${ARGN})
+  set(_sources)
+  foreach(_folder ${ARG_FOLDERS})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${_folder}/*.h)
+    list(FILTER _found EXCLUDE REGEX "/program/")
+    list(APPEND _sources ${_found})
+  endforeach()
+  add_library(veskara_game STATIC ${_sources})
+  target_include_directories(veskara_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(veskara_game PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_LIBS})
+  veskara_warnings(veskara_game)
+endfunction()
