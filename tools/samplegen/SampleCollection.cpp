@@ -1,5 +1,6 @@
 #include "SampleCollection.h"
 
+#include "SampleSkillTree.h"
 #include "SampleSprites.h"
 
 #include <fstream>
@@ -104,6 +105,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (!r.ok)
             return r;
     }
+
+    if (Result r = writeText(root / kSamplePackFolder / "ini/other/skilltree.json", sampleSkillTreeText()); !r.ok)
+        return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";

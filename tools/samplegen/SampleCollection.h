@@ -18,7 +18,7 @@ struct Result {
 // Writes a complete sample assets collection below `root` (created when
 // missing): "resources.ini", "common/version.ini", "engine/font/font.ttf"
 // (copied from `fontFile`) and the sample pack with its "game_profile.ini"
-// and its sprites (see SampleSprites.h).
+// its sprites (see SampleSprites.h) and its skill tree definition.
 // Existing files of the collection are replaced.
 Result writeSampleCollection(const std::filesystem::path& root,
                              const std::filesystem::path& fontFile = VESKARA_SAMPLE_FONT);

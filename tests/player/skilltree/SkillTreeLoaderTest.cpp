@@ -1,3 +1,4 @@
+#include "SampleSkillTree.h"
 #include "SkillTreeTexts.h"
 
 #include "player/skilltree/SkillTreeDefinition.h"
@@ -276,6 +277,17 @@ TEST(SkillTreeLoader, CyclesLoadAsWritten)
     EXPECT_EQ(pair.definition.nodes[0].parents, Indices{1});
     EXPECT_EQ(pair.definition.nodes[1].children, Indices{0});
     EXPECT_EQ(pair.definition.nodes[1].parents, Indices{0});
+}
+
+TEST(SkillTreeLoader, TheSampleTreeLoads)
+{
+    const LoadResult result = load(SampleGen::sampleSkillTreeText());
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(result.definition.groups.size(), 2u);
+    ASSERT_EQ(result.definition.nodes.size(), 3u);
+    EXPECT_EQ(result.definition.groups[0].description, "Sword arts \xC2\xB7 sample");
+    EXPECT_EQ(result.definition.nodes[1].parents, Indices{0});
+    EXPECT_EQ(result.definition.nodes[1].prerequisites, Indices{2});
 }
 
 }  // namespace
