@@ -1,5 +1,6 @@
 #include "SampleCollection.h"
 
+#include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleTalkTexts.h"
 
@@ -106,6 +107,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
             return r;
     }
     if (Result r = writeText(root / kSamplePackFolder / kSampleTalkIndexPath, sampleTalkIndexText()); !r.ok)
+        return r;
+
+    if (Result r = writeText(root / kSamplePackFolder / "ini/other/skilltree.json", sampleSkillTreeText()); !r.ok)
         return r;
 
     std::error_code ec;

@@ -30,6 +30,7 @@ apt_packages=(
   libegl-dev libgl-dev libgles-dev libdrm-dev libgbm-dev libdecor-0-dev
   libasound2-dev libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev  # benchmark only: the peer library of bench_json
   xvfb xauth fonts-droid-fallback fonts-dejavu-core locales lzop
 )
 
