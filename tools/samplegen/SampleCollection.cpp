@@ -1,5 +1,6 @@
 #include "SampleCollection.h"
 
+#include "SampleGoods.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleTalkTexts.h"
@@ -111,6 +112,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
 
     if (Result r = writeText(root / kSamplePackFolder / "ini/other/skilltree.json", sampleSkillTreeText()); !r.ok)
         return r;
+    for (const SampleTextFile& file : sampleGoodsFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";
