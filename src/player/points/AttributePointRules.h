@@ -18,6 +18,8 @@ struct AttributePointRules {
     double defendRatio = 0.0;       // DefendRatio
     double critChanceRatio = 0.0;   // CritChanceRatio: percent per point, may be fractional
     double critDamageRatio = 0.0;   // CritDamageRatio
+
+    bool operator==(const AttributePointRules&) const = default;
 };
 
 // The rules file is read from the active pack's own root only, at most this

@@ -26,11 +26,7 @@ protected:
 
     static void expectDisabled(const AttributePointRules& rules, const std::string& what)
     {
-        EXPECT_FALSE(rules.enabled) << what;
-        EXPECT_EQ(rules.totalRatio, 0) << what;
-        EXPECT_EQ(rules.lifeRatio, 0.0) << what;
-        EXPECT_EQ(rules.critChanceRatio, 0.0) << what;
-        EXPECT_EQ(rules.critDamageRatio, 0.0) << what;
+        EXPECT_EQ(rules, AttributePointRules()) << what;
     }
 
     void writeRules(const std::string& keys) { writePack("ini/other/Point.ini", "[Init]\r\n" + keys); }
