@@ -5,6 +5,7 @@
 #include "platform/ini/INIReader.h"
 #include "platform/text/StringUtils.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {

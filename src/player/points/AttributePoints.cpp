@@ -6,6 +6,7 @@
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
