@@ -7,6 +7,7 @@
 #include "game/GameController.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
+#include "world/global/Global.h"
 
 namespace {
 
@@ -63,10 +64,11 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
                          ChildFactories factories)
     : scriptProfile_(profile), traceWriter_(traceWriter)
 {
-    // The records, in their table order. The world state, memo, traps,
-    // inventory, magics, partner roster, script variables, script host and
-    // script commands take their places here as they join; the variables
-    // then get the trace writer and the host's execution id.
+    // The records, in their table order. The memo, traps, inventory,
+    // magics, partner roster, script variables, script host and script
+    // commands take their places here as they join; the variables then get
+    // the trace writer and the host's execution id.
+    global_ = std::make_shared<Global>();
     talkTextList_ = std::make_shared<TalkTextList>();
 
     // From here on the children's constructors find the world.

@@ -7,6 +7,7 @@
 
 #include "engine/core/MainThread.h"
 #include "game/TalkTextList.h"
+#include "world/global/Global.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +80,17 @@ TEST_F(GameManagerTest, ChildrenAreMadeAndAttachedInTheirOrder)
     EXPECT_EQ(world->camera(), nullptr);
     EXPECT_EQ(world->map(), nullptr);
     EXPECT_EQ(world->player(), nullptr);
-    EXPECT_EQ(world->global(), nullptr);
     EXPECT_EQ(world->traps(), nullptr);
     EXPECT_EQ(world->script(), nullptr);
     EXPECT_EQ(world->scriptAPI(), nullptr);
     EXPECT_NE(world->talkTextList(), nullptr);
+
+    // The world state starts with the defaults and holds the map's name.
+    ASSERT_NE(world->global(), nullptr);
+    EXPECT_TRUE(*world->global() == Global{});
     EXPECT_EQ(world->currentMapName(), "");
+    world->global()->mapName = "map_002.map";
+    EXPECT_EQ(world->currentMapName(), "map_002.map");
 }
 
 TEST_F(GameManagerTest, TheDefaultChildrenAreTheWorldsOwnClasses)
