@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (release) and runs each one; every figure is printed
-# beside a baseline measured in the same run.
+# Builds the benchmarks (release) and runs each one. Every figure is printed
+# beside a baseline or the common alternative measured in the same run, and
+# each program ends with the ratios (medians of a few repetitions, as the
+# machine may be busy).
 #   tools/setup/bench.sh [SOURCE_CACHE_DIR]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 veskara_install_deps "${1:-}"
@@ -10,5 +12,5 @@ cmake --build "$build" -j "$(nproc)"
 for b in "$build"/bench/bench_*; do
   [[ -x $b ]] || continue
   echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+  "$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 done
