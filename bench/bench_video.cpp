@@ -235,8 +235,9 @@ bool uploadIntoTexture(const AVFrame& frame, void* texture)
 // and texture handling.
 void BM_FfmpegDecodeAndUpload(benchmark::State& state, const Clip& clip)
 {
-    SDL_Window* const* windows = SDL_GetWindows(nullptr);
+    SDL_Window** windows = SDL_GetWindows(nullptr);
     SDL_Renderer* renderer = windows && windows[0] ? SDL_GetRenderer(windows[0]) : nullptr;
+    SDL_free(windows);
     const Image texture = makeImage(
         renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, 640, 480) : nullptr);
     if (!texture) {
