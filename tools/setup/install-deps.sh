@@ -32,6 +32,7 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev  # benchmark only: the peer library of bench_json
   xvfb xauth fonts-droid-fallback fonts-dejavu-core locales lzop
+  libinih-dev  # the INI benchmark's peer only
 )
 
 missing=()
