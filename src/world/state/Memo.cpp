@@ -46,11 +46,12 @@ void Memo::add(std::string_view text)
     notifyLineCount();
 }
 
-bool Memo::matchesAt(std::size_t at, const std::deque<std::string>& pieces) const
+bool Memo::matchesAt(std::size_t at, const std::deque<std::string>& pieces,
+                     const std::deque<std::string>& reloaded) const
 {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const std::string& line = lines_[at + i];
-        if (line != pieces[i] && line != reloadedForm(pieces[i]))
+        if (line != pieces[i] && line != reloaded[i])
             return false;
     }
     return true;
@@ -61,8 +62,11 @@ void Memo::remove(std::string_view text)
     if (text.empty())
         return;
     const std::deque<std::string> pieces = entryLines(text);
+    std::deque<std::string> reloaded;
+    for (const std::string& piece : pieces)
+        reloaded.push_back(reloadedForm(piece));
     for (std::size_t at = 0; at + pieces.size() <= lines_.size(); ++at) {
-        if (!matchesAt(at, pieces))
+        if (!matchesAt(at, pieces, reloaded))
             continue;
         const auto first = lines_.begin() + static_cast<std::ptrdiff_t>(at);
         lines_.erase(first, first + static_cast<std::ptrdiff_t>(pieces.size()));

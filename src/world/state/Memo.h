@@ -76,7 +76,9 @@ public:
     static std::deque<std::string> entryLines(std::string_view text);
 
 private:
-    bool matchesAt(std::size_t at, const std::deque<std::string>& pieces) const;
+    // Lines at..at+k-1 each equal the piece or its reloaded form.
+    bool matchesAt(std::size_t at, const std::deque<std::string>& pieces,
+                   const std::deque<std::string>& reloaded) const;
     void notifyLineCount() const;
 
     std::deque<std::string> lines_;
