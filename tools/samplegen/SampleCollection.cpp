@@ -2,6 +2,7 @@
 
 #include "SampleSaves.h"
 #include "SampleSprites.h"
+#include "SampleTalkTexts.h"
 
 #include <fstream>
 #include <system_error>
@@ -107,6 +108,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (!r.ok)
             return r;
     }
+    if (Result r = writeText(root / kSamplePackFolder / kSampleTalkIndexPath, sampleTalkIndexText()); !r.ok)
+        return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";

@@ -18,7 +18,8 @@ struct Result {
 // Writes a complete sample assets collection below `root` (created when
 // missing): "resources.ini", "common/version.ini", "engine/font/font.ttf"
 // (copied from `fontFile`) and the sample pack with its "game_profile.ini",
-// its sprites (see SampleSprites.h) and its base save (SampleSaves.h).
+// its sprites (see SampleSprites.h), its talk texts (SampleTalkTexts.h) and
+// its base save (SampleSaves.h).
 // Existing files of the collection are replaced.
 Result writeSampleCollection(const std::filesystem::path& root,
                              const std::filesystem::path& fontFile = VESKARA_SAMPLE_FONT);

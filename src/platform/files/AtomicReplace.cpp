@@ -1,6 +1,7 @@
 #include "AtomicReplace.h"
 
 #include "DescriptorWrite.h"
+#include "DurableSteps.h"
 
 #include <atomic>
 #include <cerrno>
@@ -82,16 +83,16 @@ AtomicReplaceResult replaceChildFileAtomically(int folderSlot, std::string_view 
     if (file < 0)
         return AtomicReplaceResult::NotCreated;
 
-    bool ok = writeAllBytes(file, data, size) && runHook() && ::fsync(file) == 0;
+    bool ok = writeAllBytes(file, data, size) && runHook() && flushToStorage(file);
     ok = ::close(file) == 0 && ok;
     ok = ok && passes(check) && isReplaceableTarget(folderSlot, leaf) &&
-         ::renameat(folderSlot, temporary.c_str(), folderSlot, std::string(leaf).c_str()) == 0;
+         renameEntryAt(folderSlot, temporary.c_str(), folderSlot, std::string(leaf).c_str());
     if (!ok) {
         ::unlinkat(folderSlot, temporary.c_str(), 0);
         return AtomicReplaceResult::Failed;
     }
     // The rename itself lasts only once the folder is on stable storage.
-    ::fsync(folderSlot);
+    flushToStorage(folderSlot);
     return AtomicReplaceResult::Replaced;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/AnchoredFile.h"
 #include "platform/files/DirectoryListing.h"
+#include "platform/files/DurableSteps.h"
 #include "platform/log/Log.h"
 
 #include <exception>
@@ -38,7 +39,7 @@ bool flushTree(int folder)
         int child = -1;
         bool flushed = false;
         if (openChildFile(folder, name, FileAccess::ReadOnly, false, false, child))
-            flushed = ::fsync(child) == 0;
+            flushed = flushToStorage(child);
         else if (openChildDirectory(folder, name, false, child))
             flushed = flushTree(child);
         if (child >= 0)
@@ -46,7 +47,7 @@ bool flushTree(int folder)
         if (!flushed)
             return false;
     }
-    return ::fsync(folder) == 0;
+    return flushToStorage(folder);
 }
 
 bool flushStaging(const DirectoryCopyTransactionPaths& paths)

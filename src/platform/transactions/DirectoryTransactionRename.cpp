@@ -1,6 +1,7 @@
 #include "platform/files/AnchoredFile.h"
 #include "DirectoryTransaction.h"
 #include "platform/files/DirectoryListing.h"
+#include "platform/files/DurableSteps.h"
 #include "platform/log/Log.h"
 
 #include <exception>
@@ -71,7 +72,7 @@ bool renameByDescriptor(const DirectoryCopyTransactionPaths& paths, const std::s
         return false;
     if (!passTransactionCheckpoint("rename"))
         return false;
-    if (::renameat(paths.anchor, fromLeaf.c_str(), paths.anchor, toLeaf.c_str()) != 0)
+    if (!renameEntryAt(paths.anchor, fromLeaf.c_str(), paths.anchor, toLeaf.c_str()))
         return false;
     flushTransactionParent(paths);
     if (!passTransactionCheckpoint("renamed"))
@@ -90,8 +91,7 @@ bool renameByPath(const DirectoryCopyTransactionPaths& paths, const std::string&
     if (!validateAnchors(paths) || !passTransactionCheckpoint("rename"))
         return false;
     std::error_code error;
-    fs::rename(fs::path(from), fs::path(to), error);
-    if (error) {
+    if (!renameEntry(from, to, error)) {
         logMessage("Can not rename transaction path %s -> %s error=%d category=%s message=%s\n", from.c_str(),
                    to.c_str(), error.value(), error.category().name(), error.message().c_str());
         logMessage("Transaction rename stopped after %d retries\n", 0);
@@ -122,12 +122,12 @@ bool renameTransactionPath(const DirectoryCopyTransactionPaths& paths, const std
 void flushTransactionParent(const DirectoryCopyTransactionPaths& paths)
 {
     if (paths.descriptorMode) {
-        ::fsync(paths.anchor);
+        flushToStorage(paths.anchor);
         return;
     }
     int parent = -1;
     if (openDirectoryMatching(paths.parent.string(), paths.parentIdentity, parent)) {
-        ::fsync(parent);
+        flushToStorage(parent);
         ::close(parent);
     }
 }

@@ -43,7 +43,11 @@ TEST_F(TimerTest, ResumeContinuesWhereThePauseStopped)
 TEST_F(TimerTest, SetTimeOnAPausedTimerHoldsUntilResumed)
 {
     Timer timer;
+    clock.advance(50);
     timer.setPaused(true);
+    // The clock moves on between the pause and the set: the set value must
+    // be taken against the moment of the pause, not against the clock.
+    clock.advance(200);
     timer.setTime(1000);
     EXPECT_EQ(timer.getTime(), 1000u);
     clock.advance(300);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/element/Element.h"
+
+#include <cstdint>
+#include <memory>
+
+class Player;
+
+// The element that owns the live characters of the map (never the player).
+// It is a child of the game controller; the map's world draw draws the
+// characters. What stands here is the part the game manager calls.
+class NPCManager : public Element {
+public:
+    static constexpr std::uint8_t kPriority = 82;
+
+    NPCManager();
+
+    // Called once by the game manager right after it created the player.
+    virtual void setPlayer(std::shared_ptr<Player> player);
+};

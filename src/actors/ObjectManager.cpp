@@ -1,0 +1,6 @@
+#include "actors/ObjectManager.h"
+
+ObjectManager::ObjectManager()
+{
+    setPriority(kPriority);
+}

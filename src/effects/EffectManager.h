@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/element/Element.h"
+
+#include <cstdint>
+
+// The element that owns every live magic effect. It is a child of the game
+// controller; the map's world draw draws the effects. What stands here is
+// the part the game manager calls.
+class EffectManager : public Element {
+public:
+    static constexpr std::uint8_t kPriority = 85;
+
+    EffectManager();
+
+    // True while a super-mode effect lives: the world holds still around it.
+    virtual bool isSuperModeActive();
+};

@@ -1,0 +1,228 @@
+#include "game/GameManager.h"
+
+#include "actors/NPCManager.h"
+#include "actors/ObjectManager.h"
+#include "effects/EffectManager.h"
+#include "engine/Engine.h"
+#include "game/GameController.h"
+#include "game/TalkTextList.h"
+#include "menus/control/MenuController.h"
+
+namespace {
+
+// The live world; a plain pointer read on the main thread only.
+GameManager* currentInstance = nullptr;
+
+template <typename T>
+std::shared_ptr<T> makeChild(const std::function<std::shared_ptr<T>()>& factory)
+{
+    return factory ? factory() : nullptr;
+}
+
+// Undoes a construction that stopped after the instance pointer was set:
+// unless dismissed, it releases the children made so far, last first, and
+// clears the pointer, while the exception goes on.
+class ConstructionGuard {
+public:
+    explicit ConstructionGuard(std::function<void()> undo) : undo_(std::move(undo)) {}
+    ~ConstructionGuard()
+    {
+        if (undo_)
+            undo_();
+    }
+    ConstructionGuard(const ConstructionGuard&) = delete;
+    ConstructionGuard& operator=(const ConstructionGuard&) = delete;
+
+    void dismiss() { undo_ = nullptr; }
+
+private:
+    std::function<void()> undo_;
+};
+
+}  // namespace
+
+GameManager::ChildFactories GameManager::ChildFactories::defaults()
+{
+    // The weather, camera, map and player rows stay empty until their
+    // classes exist; the world then simply has none of them.
+    ChildFactories factories;
+    factories.menuController = [] { return std::make_shared<MenuController>(); };
+    factories.gameController = [] { return std::make_shared<GameController>(); };
+    factories.npcManager = [] { return std::make_shared<NPCManager>(); };
+    factories.objectManager = [] { return std::make_shared<ObjectManager>(); };
+    factories.effectManager = [] { return std::make_shared<EffectManager>(); };
+    return factories;
+}
+
+GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter)
+    : GameManager(profile, traceWriter, ChildFactories::defaults())
+{
+}
+
+GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter,
+                         ChildFactories factories)
+    : scriptProfile_(profile), traceWriter_(traceWriter)
+{
+    // The records, in their table order. The world state, memo, traps,
+    // inventory, magics, partner roster, script variables, script host and
+    // script commands take their places here as they join; the variables
+    // then get the trace writer and the host's execution id.
+    talkTextList_ = std::make_shared<TalkTextList>();
+
+    // From here on the children's constructors find the world.
+    currentInstance = this;
+    ConstructionGuard guard([this] {
+        currentInstance = nullptr;
+        releaseChildren();
+    });
+
+    name = "GameManager";
+    clickReport = true;
+    exclusiveLoadingActive_.store(false, std::memory_order_seq_cst);
+    coversScreen = 1;
+    setPriority(kPriority);
+    flags = 0;
+
+    createChildren(factories);
+    resetAutosaveClock();
+    guard.dismiss();
+}
+
+GameManager::~GameManager()
+{
+    GameManager::freeResource();
+    removeAllChildren();
+    if (currentInstance == this)
+        currentInstance = nullptr;
+    // The members go in reverse declaration order: the own state, the
+    // records from the script commands back to the world state, then the
+    // child pointers from the player back to the menu controller. A child
+    // outlives the world only while someone else holds it.
+}
+
+GameManager* GameManager::getInstance()
+{
+    return currentInstance;
+}
+
+void GameManager::createChildren(const ChildFactories& factories)
+{
+    menuController_ = makeChild(factories.menuController);
+    gameController_ = makeChild(factories.gameController);
+    weather_ = makeChild(factories.weather);
+    camera_ = makeChild(factories.camera);
+    map_ = makeChild(factories.map);
+    npcManager_ = makeChild(factories.npcManager);
+    objectManager_ = makeChild(factories.objectManager);
+    effectManager_ = makeChild(factories.effectManager);
+    player_ = makeChild(factories.player);
+    if (npcManager_)
+        npcManager_->setPlayer(player_);
+    talkTextList_->load("");
+    attachChildren();
+}
+
+void GameManager::attachChildren()
+{
+    // addChild skips absent children.
+    addChild(gameController_);
+    addChild(menuController_);
+    addChild(weatherElement());
+    if (!gameController_)
+        return;
+    gameController_->addChild(cameraElement());
+    gameController_->addChild(playerElement());
+    gameController_->addChild(mapElement());
+    gameController_->addChild(npcManager_);
+    gameController_->addChild(objectManager_);
+    gameController_->addChild(effectManager_);
+}
+
+void GameManager::releaseChildren()
+{
+    removeAllChildren();
+    player_.reset();
+    effectManager_.reset();
+    objectManager_.reset();
+    npcManager_.reset();
+    map_.reset();
+    camera_.reset();
+    weather_.reset();
+    gameController_.reset();
+    menuController_.reset();
+}
+
+std::shared_ptr<Element> GameManager::weatherElement() const
+{
+    return nullptr;
+}
+
+std::shared_ptr<Element> GameManager::cameraElement() const
+{
+    return nullptr;
+}
+
+std::shared_ptr<Element> GameManager::mapElement() const
+{
+    return nullptr;
+}
+
+std::shared_ptr<Element> GameManager::playerElement() const
+{
+    return nullptr;
+}
+
+bool GameManager::hitTest(int, int)
+{
+    return true;
+}
+
+void GameManager::freeResource()
+{
+    touchControlsToggleRequested_ = false;
+    resetTouchRestoreGesture();
+    // The weather is cleared and the camera forgets its follow target here
+    // once those classes exist.
+    const std::shared_ptr<Element> firstFreed[] = {gameController_, menuController_, effectManager_};
+    for (const auto& element : firstFreed)
+        if (element)
+            element->freeResource();
+    // The partner roster is cleared here.
+    const std::shared_ptr<Element> thenFreed[] = {npcManager_, objectManager_, playerElement()};
+    for (const auto& element : thenFreed)
+        if (element)
+            element->freeResource();
+    // The player's magics forget their experience owners here; the map goes
+    // last because the others still refer to it while they let go.
+    if (const auto map = mapElement())
+        map->freeResource();
+}
+
+bool GameManager::onHandleUIAction(UIAction action)
+{
+    if (menuController_ && menuController_->visible)
+        return menuController_->onHandleUIAction(action);
+    return false;
+}
+
+void GameManager::exit()
+{
+    GameManager::freeResource();
+    engine->stopMusic();
+}
+
+bool GameManager::acceptsChild(const std::shared_ptr<Element>& child)
+{
+    const std::shared_ptr<Element> weather = weatherElement();
+    if (worldPaused_)
+        return child != gameController_ && child != menuController_ && !(weather && child == weather);
+    if (!effectManager_)
+        return true;
+    return !(weather && child == weather && effectManager_->isSuperModeActive());
+}
+
+void GameManager::relayout(int, int)
+{
+    if (gameController_)
+        gameController_->createTouchPanels();
+}

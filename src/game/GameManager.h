@@ -1,0 +1,276 @@
+#pragma once
+
+#include "ui/element/Element.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Camera;
+class EffectManager;
+class GameController;
+class Global;
+class GoodsManager;
+class MagicManager;
+class Map;
+class Memo;
+class MenuController;
+class NPCManager;
+class ObjectManager;
+class PartnerManager;
+class Player;
+class Script;
+class ScriptAPI;
+class TalkTextList;
+class Traps;
+class VariableList;
+class Weather;
+enum class ScriptLibraryProfile;
+namespace EditorRun {
+class RuntimeTraceWriter;
+}
+
+// The element that is the live game world. The main scene creates exactly one
+// when a game is entered and destroys it when the game is left; everything
+// else reaches the world through getInstance() and the accessors below, one
+// per slot, each null while its part is absent.
+//
+// Its own children are the menu controller (front), the game controller and
+// the weather (back); the camera, map, NPC manager, object manager, effect
+// manager and player are children of the game controller. The world itself
+// is drawn by this element's draw through the map, never by those elements.
+//
+// The implementation is split by concern:
+//   GameManager.cpp       construction, the children, freeing, destruction, element slots
+//   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
+class GameManager : public Element {
+public:
+    static constexpr std::uint8_t kPriority = 112;
+    // Flag bits that end the main scene: 1 the loop ended for a load or by
+    // script, 2 quit, 0x200000 back to the title.
+    static constexpr std::uint32_t kSceneEndFlags = 0x200003;
+    static constexpr std::uint32_t kQuitResult = 2;
+    static constexpr std::int32_t kNoticeDurationMs = 7000;
+
+    // How the nine children are made, in creation order. An empty factory or
+    // a null result leaves the child absent. Tests hand in doubles here.
+    struct ChildFactories {
+        std::function<std::shared_ptr<MenuController>()> menuController;
+        std::function<std::shared_ptr<GameController>()> gameController;
+        std::function<std::shared_ptr<Weather>()> weather;
+        std::function<std::shared_ptr<Camera>()> camera;
+        std::function<std::shared_ptr<Map>()> map;
+        std::function<std::shared_ptr<NPCManager>()> npcManager;
+        std::function<std::shared_ptr<ObjectManager>()> objectManager;
+        std::function<std::shared_ptr<EffectManager>()> effectManager;
+        std::function<std::shared_ptr<Player>()> player;
+
+        // The real classes of the world, each as far as it exists.
+        static ChildFactories defaults();
+    };
+
+    using IntegerList = std::vector<std::pair<std::string, std::int32_t>>;
+
+    // What the main scene hands in for a new game started at launch. Stored
+    // only; the defaults (off, 0, empty) have no effect.
+    struct AutomationInputs {
+        bool startupIntegersAuthorized = false;
+        IntegerList startupIntegers;
+        IntegerList expectedIntegers;
+        bool postNewGameAutomation = false;
+        std::uint64_t automationWaitMs = 0;
+    };
+
+    // The autosave clock: play time since the last autosave, the tick it was
+    // last advanced from, how long the game has been ready to save, and
+    // whether a map load asked for an autosave.
+    struct AutosaveClock {
+        std::uint64_t elapsedMs = 0;
+        std::uint64_t referenceTick = 0;
+        std::uint64_t readyMs = 0;
+        bool pending = false;
+    };
+
+    // The world: the script host gets `profile` and `traceWriter` (may be
+    // null). A throw while building unwinds what was built in reverse and
+    // passes on; getInstance() is then null again.
+    GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter);
+    GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter, ChildFactories factories);
+    ~GameManager() override;
+
+    // The live world, or null outside a game. Set from before the children
+    // are made (their constructors see it) until the destructor starts
+    // releasing them. Main thread only.
+    static GameManager* getInstance();
+
+    // ---- World access ----
+
+    const std::shared_ptr<MenuController>& menuController() const { return menuController_; }
+    const std::shared_ptr<GameController>& gameController() const { return gameController_; }
+    const std::shared_ptr<Weather>& weather() const { return weather_; }
+    const std::shared_ptr<Camera>& camera() const { return camera_; }
+    const std::shared_ptr<Map>& map() const { return map_; }
+    const std::shared_ptr<NPCManager>& npcManager() const { return npcManager_; }
+    const std::shared_ptr<ObjectManager>& objectManager() const { return objectManager_; }
+    const std::shared_ptr<EffectManager>& effectManager() const { return effectManager_; }
+    const std::shared_ptr<Player>& player() const { return player_; }
+
+    Global* global() const { return global_.get(); }
+    Memo* memo() const { return memo_.get(); }
+    Traps* traps() const { return traps_.get(); }
+    GoodsManager* goodsManager() const { return goodsManager_.get(); }
+    MagicManager* magicManager() const { return magicManager_.get(); }
+    PartnerManager* partnerManager() const { return partnerManager_.get(); }
+    TalkTextList* talkTextList() const { return talkTextList_.get(); }
+    VariableList* variableList() const { return variableList_.get(); }
+    Script* script() const { return script_.get(); }
+    ScriptAPI* scriptAPI() const { return scriptAPI_.get(); }
+
+    // The current map's name (the world state's), empty without one.
+    std::string currentMapName() const;
+    // The size of the world's view in logical pixels.
+    void worldViewSize(int& width, int& height) const;
+
+    // ---- World pause by a menu ----
+
+    bool isWorldPaused() const { return worldPaused_; }
+    // Pausing stops the clocks of the game controller (with the world below
+    // it), the menu controller and the weather and withholds their updates;
+    // a clock that was already paused stays paused after resuming.
+    void setWorldPaused(bool paused);
+
+    // ---- Menus ----
+
+    // Builds the in-game windows and the touch panels. Main thread only:
+    // elsewhere it logs, builds nothing and returns false.
+    bool initMenus();
+    void closeAllMenus();
+    bool isAnyWindowVisible();
+    bool isAnyMenuOpen();
+    // Shows the text as a system notice for 7000 ms, when there are menus.
+    void showTimedNotice(const std::string& text);
+    // Shows the text like showTimedNotice and hands both back (cheats).
+    std::pair<bool, std::string> noticeResult(bool ok, std::string text);
+
+    // ---- Load errors ----
+
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    void clearLastLoadError() { lastLoadError_.clear(); }
+    void setLastLoadError(std::string text) { lastLoadError_ = std::move(text); }
+
+    // ---- Autosave ----
+
+    void resetAutosaveClock();
+    // Stores the player's automatic saving switch, restarts the clock and
+    // writes the settings file; returns whether the write succeeded.
+    bool setAutomaticSave(bool on);
+    // After a map load: asks for an autosave when the switch is on and the
+    // load came from a running script outside an editor run.
+    void markAutosavePending();
+    // Whether the world is in a state that may be saved right now.
+    bool canAutosaveNow();
+    AutosaveClock& autosaveClock() { return autosave_; }
+    // Set for the whole of an exclusive loading task; atomic because the
+    // loading worker reads it.
+    std::atomic<bool>& exclusiveLoadingActive() { return exclusiveLoadingActive_; }
+
+    // ---- Touch controls and input ----
+
+    // The three-finger restore gesture's input lock: a change cancels this
+    // element's pointers and sets the global input lock.
+    void setGestureInputLock(bool locked);
+    bool isGestureInputLocked() const { return gestureInputLock_; }
+    void resetTouchRestoreGesture();
+    // Flips the one-frame request to show or hide the touch controls.
+    void requestTouchControlsToggle() { touchControlsToggleRequested_ = !touchControlsToggleRequested_; }
+    // Reads and clears that request (the per-frame visibility step).
+    bool takeTouchControlsToggleRequest() { return std::exchange(touchControlsToggleRequested_, false); }
+    // Ends the game's loop with result 2.
+    void quit();
+    // Before a blocking wait: cancels this element's pointers and the
+    // engine's action states.
+    void releaseModalInput();
+
+    // ---- Start inputs ----
+
+    void setStartSlot(std::int32_t slot) { startSlot_ = slot; }
+    std::int32_t startSlot() const { return startSlot_; }
+    void setStartupIntegersAuthorized(bool on) { automation_.startupIntegersAuthorized = on; }
+    void setStartupIntegers(IntegerList list) { automation_.startupIntegers = std::move(list); }
+    void setExpectedIntegers(IntegerList list) { automation_.expectedIntegers = std::move(list); }
+    void setPostNewGameAutomation(bool on) { automation_.postNewGameAutomation = on; }
+    void setAutomationWaitMilliseconds(std::uint64_t ms) { automation_.automationWaitMs = ms; }
+    const AutomationInputs& automationInputs() const { return automation_; }
+    bool isEditorRun() const { return editorRun_; }
+    bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
+
+    // ---- Element slots ----
+
+    // Every point hits: pointer events anywhere reach the world's subtree.
+    bool hitTest(int px, int py) override;
+    void freeResource() override;
+    bool onHandleUIAction(UIAction action) override;
+    void exit() override;
+    bool acceptsChild(const std::shared_ptr<Element>& child) override;
+    void relayout(int width, int height) override;
+
+private:
+    void createChildren(const ChildFactories& factories);
+    void attachChildren();
+    // Releases what createChildren made, last first (a failed construction).
+    void releaseChildren();
+    // The element view of the children whose classes join later; null
+    // until then.
+    std::shared_ptr<Element> weatherElement() const;
+    std::shared_ptr<Element> cameraElement() const;
+    std::shared_ptr<Element> mapElement() const;
+    std::shared_ptr<Element> playerElement() const;
+
+    // Declaration order is the teardown order in reverse: the own state
+    // goes first, then the members, then the child pointers.
+
+    // Children, in creation order.
+    std::shared_ptr<MenuController> menuController_;
+    std::shared_ptr<GameController> gameController_;
+    std::shared_ptr<Weather> weather_;
+    std::shared_ptr<Camera> camera_;
+    std::shared_ptr<Map> map_;
+    std::shared_ptr<NPCManager> npcManager_;
+    std::shared_ptr<ObjectManager> objectManager_;
+    std::shared_ptr<EffectManager> effectManager_;
+    std::shared_ptr<Player> player_;
+
+    // The world's records, in construction order. Held by pointer so that
+    // this header names the classes only; none is shared outside.
+    std::shared_ptr<Global> global_;
+    std::shared_ptr<Memo> memo_;
+    std::shared_ptr<Traps> traps_;
+    std::shared_ptr<GoodsManager> goodsManager_;
+    std::shared_ptr<MagicManager> magicManager_;
+    std::shared_ptr<PartnerManager> partnerManager_;
+    std::shared_ptr<TalkTextList> talkTextList_;
+    std::shared_ptr<VariableList> variableList_;
+    std::shared_ptr<Script> script_;
+    std::shared_ptr<ScriptAPI> scriptAPI_;
+
+    // Own state.
+    ScriptLibraryProfile scriptProfile_;
+    EditorRun::RuntimeTraceWriter* traceWriter_;  // not owned; may be null
+    std::int32_t startSlot_ = 0;
+    AutomationInputs automation_;
+    bool editorRun_ = false;
+    bool editorRunSceneApplied_ = false;
+    std::string lastLoadError_;
+    bool worldPaused_ = false;
+    // Whether the game controller's, menu controller's and weather's clocks
+    // were already paused when the world pause began.
+    bool pausedBefore_[3] = {false, false, false};
+    AutosaveClock autosave_;
+    std::atomic<bool> exclusiveLoadingActive_{false};
+    bool touchControlsToggleRequested_ = false;
+    bool gestureInputLock_ = false;
+};

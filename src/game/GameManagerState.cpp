@@ -1,0 +1,166 @@
+#include "game/GameManager.h"
+
+#include "engine/Engine.h"
+#include "engine/core/TickSource.h"
+#include "game/GameController.h"
+#include "menus/control/MenuController.h"
+#include "platform/config/Config.h"
+#include "platform/log/Log.h"
+
+#include <array>
+
+std::string GameManager::currentMapName() const
+{
+    // The map's name lives in the world state, which joins the world later.
+    return {};
+}
+
+void GameManager::worldViewSize(int& width, int& height) const
+{
+    engine->getLogicalSize(width, height);
+}
+
+void GameManager::setWorldPaused(bool paused)
+{
+    const std::array<std::shared_ptr<Element>, 3> held = {gameController_, menuController_, weatherElement()};
+    if (paused) {
+        // Targeting is left on every pause request, also a repeated one.
+        if (gameController_)
+            gameController_->cancelControllerTargeting(true);
+        if (worldPaused_)
+            return;
+        worldPaused_ = true;
+        for (std::size_t i = 0; i < held.size(); ++i)
+            pausedBefore_[i] = held[i] && held[i]->isTimePaused();
+        for (const auto& element : held)
+            if (element)
+                element->pauseTime(true);
+        return;
+    }
+    if (!worldPaused_)
+        return;
+    worldPaused_ = false;
+    // A clock paused by someone else before the menu opened stays paused.
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (held[i] && !pausedBefore_[i])
+            held[i]->pauseTime(false);
+}
+
+bool GameManager::initMenus()
+{
+    if (!Engine::isMainThread()) {
+        logMessage("GameManager: menu initialization must run on the SDL main thread\n");
+        return false;
+    }
+    if (menuController_)
+        menuController_->createMenus();
+    if (gameController_)
+        gameController_->createTouchPanels();
+    return true;
+}
+
+void GameManager::closeAllMenus()
+{
+    if (menuController_)
+        menuController_->closeAllMenus();
+}
+
+bool GameManager::isAnyWindowVisible()
+{
+    return menuController_ && menuController_->isAnyWindowOpen();
+}
+
+bool GameManager::isAnyMenuOpen()
+{
+    return menuController_ && menuController_->isAnyMenuOpen();
+}
+
+void GameManager::showTimedNotice(const std::string& text)
+{
+    if (menuController_)
+        menuController_->showSystemNotice(text, kNoticeDurationMs);
+}
+
+std::pair<bool, std::string> GameManager::noticeResult(bool ok, std::string text)
+{
+    showTimedNotice(text);
+    return {ok, std::move(text)};
+}
+
+void GameManager::resetAutosaveClock()
+{
+    autosave_.elapsedMs = 0;
+    autosave_.referenceTick = platformTicks();
+    autosave_.readyMs = 0;
+    autosave_.pending = false;
+}
+
+bool GameManager::setAutomaticSave(bool on)
+{
+    Config::settings().automaticSave = on;
+    resetAutosaveClock();
+    return Config::save();
+}
+
+void GameManager::markAutosavePending()
+{
+    if (!Config::settings().automaticSave || editorRun_)
+        return;
+    // Only a load made by a running script chunk asks for an autosave, and
+    // only when the pack's save list has an autosave slot; the script host
+    // and the world state answer that. Without them no load qualifies.
+    if (!script_ || !global_)
+        return;
+    autosave_.pending = true;
+    autosave_.readyMs = 0;
+}
+
+bool GameManager::canAutosaveNow()
+{
+    // Each test below fails the answer on its own. The tests of the script
+    // host, the world state, the script queues, the player, the map and the
+    // characters join in their places as those parts join the world.
+    if (editorRun_ || exclusiveLoadingActive_.load() || worldPaused_)
+        return false;
+    if (!engine->isForeground() || engine->isQuitRequested())
+        return false;
+    Element* top = root();
+    if (!Element::isTopOfRunStack(top) || !top->running)
+        return false;
+    if ((flags & kSceneEndFlags) != 0)
+        return false;
+    if (isAnyWindowVisible())
+        return false;
+    return true;
+}
+
+void GameManager::setGestureInputLock(bool locked)
+{
+    if (locked == gestureInputLock_)
+        return;
+    cancelPointers();
+    Element::setInputLocked(locked);
+    gestureInputLock_ = locked;
+}
+
+void GameManager::resetTouchRestoreGesture()
+{
+    // The gesture's finger snapshot, hold start and flags are reset here
+    // along with the lock once the gesture itself exists.
+    if (!gestureInputLock_)
+        return;
+    cancelPointers();
+    Element::setInputLocked(false);
+    gestureInputLock_ = false;
+}
+
+void GameManager::quit()
+{
+    exitLoop(kQuitResult);
+}
+
+void GameManager::releaseModalInput()
+{
+    cancelPointers();
+    engine->resetActionStates();
+}

@@ -1,0 +1,23 @@
+#include "menus/control/MenuController.h"
+
+MenuController::MenuController()
+{
+    name = "menu controller";
+    setPriority(kPriority);
+}
+
+void MenuController::createMenus() {}
+
+void MenuController::closeAllMenus() {}
+
+bool MenuController::isAnyWindowOpen()
+{
+    return false;
+}
+
+bool MenuController::isAnyMenuOpen()
+{
+    return false;
+}
+
+void MenuController::showSystemNotice(const std::string&, std::int32_t) {}

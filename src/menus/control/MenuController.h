@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/element/Element.h"
+
+#include <cstdint>
+#include <string>
+
+// The window manager of a running game world: it owns the in-game windows
+// and answers the world's questions about them. The game manager creates one
+// as its front child. What stands here is the part the game manager calls;
+// the windows come with the menu subsystem.
+class MenuController : public Element {
+public:
+    static constexpr std::uint8_t kPriority = 32;
+
+    MenuController();
+
+    // Frees and creates every in-game window.
+    virtual void createMenus();
+    // Closes every character and item window.
+    virtual void closeAllMenus();
+    // Whether any character, item or interaction window is visible.
+    virtual bool isAnyWindowOpen();
+    // Whether a window that takes over interaction (dialog, choice, trade,
+    // mini-game, ...) is visible.
+    virtual bool isAnyMenuOpen();
+    // Shows the text as a system notice for `durationMs` milliseconds.
+    virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ini/INIReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// Reading of component INI files, shared by every component so that all of
+// them apply the same limits to pack data.
+namespace ComponentIni {
+
+// The section every component INI file keeps its keys in.
+inline constexpr std::string_view kInitSection = "Init";
+
+// Component INI files are small; a larger file is treated as missing rather
+// than parsed in part.
+inline constexpr std::int32_t kMaxIniFileBytes = 1024 * 1024;
+
+// The document of the component INI file at `resourcePath` (one leading
+// separator allowed), read through the file layer and so never from outside
+// the packs. Empty when the file is missing, empty, larger than the cap or the
+// path is unusable; the file layer logs the miss.
+std::optional<INIReader> readIniFile(std::string_view resourcePath);
+
+// A 64-bit value clamped to the 32-bit range. Sums and products of sizes
+// from pack files go through it, so a huge value saturates instead of wrapping.
+std::int32_t clampToInt32(std::int64_t value);
+
+// An integer key narrowed to 32 bits by clamping, so that a huge value in a
+// pack file becomes the nearest representable size instead of wrapping.
+// `current` is the default, as for every component key.
+std::int32_t getInt32(const INIReader& ini, std::string_view section, std::string_view key, std::int32_t current);
+
+// The same in section "Init".
+inline std::int32_t getInitInt32(const INIReader& ini, std::string_view key, std::int32_t current)
+{
+    return getInt32(ini, kInitSection, key, current);
+}
+
+}  // namespace ComponentIni

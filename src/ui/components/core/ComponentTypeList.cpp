@@ -1,0 +1,10 @@
+// The one list of every component type the registry offers. A new component
+// class adds its registration here; the reference also keeps the class's
+// object file in every program that links the component library.
+#include "ui/components/containers/ImageContainer.h"
+#include "ui/components/core/ComponentRegistry.h"
+
+void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
+{
+    ImageContainer::registerType(registry);
+}
