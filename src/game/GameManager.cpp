@@ -7,6 +7,9 @@
 #include "game/GameController.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
+#include "world/state/Memo.h"
+#include "world/state/Traps.h"
+#include "world/state/VariableList.h"
 
 namespace {
 
@@ -67,7 +70,12 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
     // inventory, magics, partner roster, script variables, script host and
     // script commands take their places here as they join; the variables
     // then get the trace writer and the host's execution id.
+    memo_ = std::make_shared<Memo>();
+    traps_ = std::make_shared<Traps>();
     talkTextList_ = std::make_shared<TalkTextList>();
+    variableList_ = std::make_shared<VariableList>();
+    // No script host yet, so no execution id to stamp on the trace.
+    variableList_->setTraceSink(traceWriter_, {});
 
     // From here on the children's constructors find the world.
     currentInstance = this;
