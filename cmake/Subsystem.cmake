@@ -1,11 +1,17 @@
-# Precompiled header of the test programs. Most of a test file's compile time
-# went into parsing GoogleTest and the standard library again, so every test
-# program reuses one precompiled header, built once by a tiny host program of
-# its own (GCC uses a precompiled header only with the same code model, so the
+# Precompiled header of the test programs. Every test file parses GoogleTest
+# and much of the standard library, so every test program reuses one
+# precompiled header, built once by a tiny host program of its own (GCC uses a precompiled header only with the same code model, so the
 # host is an executable like the test programs). New suites and files need
 # nothing here. The libraries compile without one: loading a precompiled
 # standard library cost their small files more than it saved.
 option(VESKARA_PCH "Precompile the headers common to the test programs" ON)
+
+# ccache caches a file compiled with a precompiled header only when told that
+# the header's macros and time stamps need not be compared.
+if(VESKARA_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
 
 if(VESKARA_PCH AND VESKARA_BUILD_TESTS)
   set(_host ${CMAKE_BINARY_DIR}/pch/test_pch_host.cpp)
