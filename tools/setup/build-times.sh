@@ -24,6 +24,9 @@ end=$(date +%s.%N)
 # .ninja_log: start ms, end ms, mtime, output, command hash (one line per step).
 awk -v wall="$(echo "$end - $start" | bc)" -v jobs="$jobs" -v type="$type" '
   NR > 1 {
+    # A step with several outputs has one line per output.
+    if (($1 " " $2 " " $5) in seen) next
+    seen[$1 " " $2 " " $5] = 1
     d = ($2 - $1) / 1000; out = $4
     if (out ~ /\.(o|gch)$/) { compile += d; ncompile++ } else if (out !~ /\.(stamp|cmake|txt)$/) { link += d; nlink++ }
     printf "%9.2f %s\n", d, out
