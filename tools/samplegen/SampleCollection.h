@@ -17,8 +17,9 @@ struct Result {
 
 // Writes a complete sample assets collection below `root` (created when
 // missing): "resources.ini", "common/version.ini", "engine/font/font.ttf"
-// (copied from `fontFile`) and the sample pack with its "game_profile.ini",
-// its sprites (see SampleSprites.h) and its talk texts (SampleTalkTexts.h).
+// (copied from `fontFile`) and the sample pack with its "game_profile.ini"
+// and the files that the other Sample*.h writers add (sprites, talk texts,
+// skill tree, ...).
 // Existing files of the collection are replaced.
 Result writeSampleCollection(const std::filesystem::path& root,
                              const std::filesystem::path& fontFile = VESKARA_SAMPLE_FONT);
