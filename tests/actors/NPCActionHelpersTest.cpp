@@ -10,10 +10,7 @@
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
 #include "world/geometry/MapGeometry.h"
-#if __has_include("world/global/Global.h")
 #include "world/global/Global.h"
-#define HAS_GLOBAL 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -106,7 +103,6 @@ TEST(StepIntervalNoCharacterTest, WithoutACharacterTheSpeedComesBack)
     EXPECT_EQ(state.stepFrameInterval(3.5f), 3.5f);
 }
 
-#ifdef HAS_GLOBAL
 TEST_F(StepIntervalTest, TheRunRuleUsesThePacksRunSpeed)
 {
     TestSupport::GameWorld world;
@@ -123,7 +119,6 @@ TEST_F(StepIntervalTest, TheRunRuleUsesThePacksRunSpeed)
     world.manager->global()->runSpeedPixelsPerSecond = 0;
     EXPECT_EQ(stepTo(3, 1.0f), 125u) << "not set: the walk rule";
 }
-#endif
 
 TEST(ReleaseTimeTest, TheReleaseFollowsTheRatioOfTheFrames)
 {

@@ -9,6 +9,7 @@
 #include "engine/core/MainThread.h"
 #include "game/TalkTextList.h"
 #include "player/core/Player.h"
+#include "world/global/Global.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
@@ -85,11 +86,16 @@ TEST_F(GameManagerTest, ChildrenAreMadeAndAttachedInTheirOrder)
     EXPECT_EQ(world->camera(), nullptr);
     EXPECT_EQ(world->map(), nullptr);
     EXPECT_EQ(world->player(), nullptr);
-    EXPECT_EQ(world->global(), nullptr);
     EXPECT_EQ(world->script(), nullptr);
     EXPECT_EQ(world->scriptAPI(), nullptr);
     EXPECT_NE(world->talkTextList(), nullptr);
+
+    // The world state starts with the defaults and holds the map's name.
+    ASSERT_NE(world->global(), nullptr);
+    EXPECT_TRUE(*world->global() == Global{});
     EXPECT_EQ(world->currentMapName(), "");
+    world->global()->mapName = "map_002.map";
+    EXPECT_EQ(world->currentMapName(), "map_002.map");
 }
 
 TEST_F(GameManagerTest, TheWorldStateRecordsExistAndVariablesTraceToTheGivenWriter)

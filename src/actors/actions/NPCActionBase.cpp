@@ -7,10 +7,7 @@
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
 #include "world/geometry/MapGeometry.h"
-#if __has_include("world/global/Global.h")
 #include "world/global/Global.h"
-#define VESKARA_HAS_GLOBAL 1
-#endif
 
 #include <cmath>
 #include <limits>
@@ -33,13 +30,9 @@ std::uint64_t roundToCount(double value)
 // is no world.
 std::int32_t packRunSpeedPixelsPerSecond()
 {
-#ifdef VESKARA_HAS_GLOBAL
     const GameManager* world = GameManager::getInstance();
     const Global* global = world ? world->global() : nullptr;
     return global ? global->runSpeedPixelsPerSecond : 0;
-#else
-    return 0;
-#endif
 }
 
 }  // namespace
