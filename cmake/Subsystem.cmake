@@ -1,3 +1,38 @@
+# Precompiled header of the test programs. Every test file parses GoogleTest
+# and much of the standard library, so every test program reuses one
+# precompiled header, built once by a tiny host program of its own (GCC uses a precompiled header only with the same code model, so the
+# host is an executable like the test programs). New suites and files need
+# nothing here. The libraries compile without one: loading a precompiled
+# standard library cost their small files more than it saved.
+option(VESKARA_PCH "Precompile the headers common to the test programs" ON)
+
+# ccache caches a file compiled with a precompiled header only when told that
+# the header's macros and time stamps need not be compared.
+if(VESKARA_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+      ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+if(VESKARA_PCH AND VESKARA_BUILD_TESTS)
+  set(_host ${CMAKE_BINARY_DIR}/pch/test_pch_host.cpp)
+  if(NOT EXISTS ${_host})
+    file(WRITE ${_host} "int main() { return 0; }\n")
+  endif()
+  add_executable(veskara_pch_test ${_host})
+  target_link_libraries(veskara_pch_test PRIVATE GTest::gtest GTest::gmock)
+  veskara_warnings(veskara_pch_test)
+  target_precompile_headers(veskara_pch_test PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <atomic> <cstdint> <filesystem> <functional> <map> <memory> <set>
+    <string> <string_view> <thread> <vector>)
+endif()
+
+function(veskara_test_pch target)
+  if(TARGET veskara_pch_test)
+    target_precompile_headers(${target} REUSE_FROM veskara_pch_test)
+  endif()
+endfunction()
+
 # veskara_subsystem(<name> DEPENDS <targets...> [PUBLIC_LIBS <libs...>])
 #
 # One static library per subsystem folder. Sources are picked up from the
@@ -38,6 +73,7 @@ function(veskara_test_suite name)
   # Fixtures shared by several concept folders are included from the suite root.
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   veskara_warnings(test_${name})
+  veskara_test_pch(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     TIMEOUT 300)

@@ -7,6 +7,10 @@
 #include "game/GameController.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
+#include "world/global/Global.h"
+#include "world/state/Memo.h"
+#include "world/state/Traps.h"
+#include "world/state/VariableList.h"
 
 namespace {
 
@@ -63,11 +67,16 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
                          ChildFactories factories)
     : scriptProfile_(profile), traceWriter_(traceWriter)
 {
-    // The records, in their table order. The world state, memo, traps,
-    // inventory, magics, partner roster, script variables, script host and
-    // script commands take their places here as they join; the variables
-    // then get the trace writer and the host's execution id.
+    // The records, in their table order. The inventory, magics, partner
+    // roster, script host and script commands take their places here as
+    // they join; the variables then get the host's execution id.
+    global_ = std::make_shared<Global>();
+    memo_ = std::make_shared<Memo>();
+    traps_ = std::make_shared<Traps>();
     talkTextList_ = std::make_shared<TalkTextList>();
+    variableList_ = std::make_shared<VariableList>();
+    // No script host yet, so no execution id to stamp on the trace.
+    variableList_->setTraceSink(traceWriter_, {});
 
     // From here on the children's constructors find the world.
     currentInstance = this;

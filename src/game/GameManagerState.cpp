@@ -6,13 +6,13 @@
 #include "menus/control/MenuController.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "world/global/Global.h"
 
 #include <array>
 
 std::string GameManager::currentMapName() const
 {
-    // The map's name lives in the world state, which joins the world later.
-    return {};
+    return global_ ? global_->mapName : std::string();
 }
 
 void GameManager::worldViewSize(int& width, int& height) const
@@ -107,9 +107,9 @@ void GameManager::markAutosavePending()
     if (!Config::settings().automaticSave || editorRun_)
         return;
     // Only a load made by a running script chunk asks for an autosave, and
-    // only when the pack's save list has an autosave slot; the script host
-    // and the world state answer that. Without them no load qualifies.
-    if (!script_ || !global_)
+    // only when the pack's save list has an autosave slot; without the
+    // script host no load qualifies.
+    if (!global_ || !global_->automaticSave || !script_)
         return;
     autosave_.pending = true;
     autosave_.readyMs = 0;
@@ -118,9 +118,12 @@ void GameManager::markAutosavePending()
 bool GameManager::canAutosaveNow()
 {
     // Each test below fails the answer on its own. The tests of the script
-    // host, the world state, the script queues, the player, the map and the
-    // characters join in their places as those parts join the world.
+    // host, the script queues, the player, the map and the characters join
+    // in their places as those parts join the world.
     if (editorRun_ || exclusiveLoadingActive_.load() || worldPaused_)
+        return false;
+    // The scripts' input and saving switches.
+    if (!global_ || !global_->canInput || global_->saveDisabled)
         return false;
     if (!engine->isForeground() || engine->isQuitRequested())
         return false;

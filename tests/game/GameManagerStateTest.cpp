@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "platform/files/AtomicReplace.h"
+#include "world/global/Global.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -126,6 +127,7 @@ TEST_F(GameManagerStateTest, TheAutosaveClockRestartsAtConstructionAndOnTheSwitc
 TEST_F(GameManagerStateTest, AMapLoadOutsideAScriptAsksForNoAutosave)
 {
     Config::settings().automaticSave = true;
+    world->global()->automaticSave = true;
     world->markAutosavePending();
     EXPECT_FALSE(world->autosaveClock().pending) << "no script host runs a chunk";
 }
@@ -240,6 +242,9 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         {"an exclusive loading task", [&] { world->exclusiveLoadingActive() = true; },
          [&] { world->exclusiveLoadingActive() = false; }},
         {"the world paused", [&] { world->setWorldPaused(true); }, [&] { world->setWorldPaused(false); }},
+        {"input disabled", [&] { world->global()->canInput = false; }, [&] { world->global()->canInput = true; }},
+        {"saving disabled", [&] { world->global()->saveDisabled = true; },
+         [&] { world->global()->saveDisabled = false; }},
         {"the window in the background", [&] { engine.onApplicationEvent(background); },
          [&] { engine.onApplicationEvent(foreground); }},
         {"a quit request", [&] { engine.requestQuit(); }, [&] { engine.clearQuitRequest(); }},

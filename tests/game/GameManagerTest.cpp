@@ -4,14 +4,20 @@
 // routing, and the world pause with its time filter.
 #include "GamePackFixture.h"
 #include "GameWorldDoubles.h"
+#include "RecordingTraceWriter.h"
 
 #include "engine/core/MainThread.h"
 #include "game/TalkTextList.h"
+#include "world/global/Global.h"
+#include "world/state/Memo.h"
+#include "world/state/Traps.h"
+#include "world/state/VariableList.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,12 +85,28 @@ TEST_F(GameManagerTest, ChildrenAreMadeAndAttachedInTheirOrder)
     EXPECT_EQ(world->camera(), nullptr);
     EXPECT_EQ(world->map(), nullptr);
     EXPECT_EQ(world->player(), nullptr);
-    EXPECT_EQ(world->global(), nullptr);
-    EXPECT_EQ(world->traps(), nullptr);
     EXPECT_EQ(world->script(), nullptr);
     EXPECT_EQ(world->scriptAPI(), nullptr);
     EXPECT_NE(world->talkTextList(), nullptr);
+
+    // The world state starts with the defaults and holds the map's name.
+    ASSERT_NE(world->global(), nullptr);
+    EXPECT_TRUE(*world->global() == Global{});
     EXPECT_EQ(world->currentMapName(), "");
+    world->global()->mapName = "map_002.map";
+    EXPECT_EQ(world->currentMapName(), "map_002.map");
+}
+
+TEST_F(GameManagerTest, TheWorldStateRecordsExistAndVariablesTraceToTheGivenWriter)
+{
+    RecordingTraceWriter trace;
+    auto world = std::make_shared<GameManager>(standardProfile(), &trace);
+    ASSERT_NE(world->memo(), nullptr);
+    ASSERT_NE(world->traps(), nullptr);
+    ASSERT_NE(world->variableList(), nullptr);
+    world->variableList()->ensureStore();
+    world->variableList()->setInt("gold", 7);
+    EXPECT_EQ(trace.changes, std::vector<RecordingTraceWriter::Change>{traced("gold", 0, "0", "7")});
 }
 
 TEST_F(GameManagerTest, TheDefaultChildrenAreTheWorldsOwnClasses)

@@ -1,5 +1,6 @@
 #include "Headless.h"
 #include "SampleCollection.h"
+#include "SampleSaves.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ TEST(SampleCollection, WritesEveryFileOfTheCollection)
     EXPECT_EQ(dir.readFile("assets/resources.ini"), SampleGen::resourcesIniText());
     EXPECT_EQ(dir.readFile("assets/common/version.ini"), SampleGen::commonVersionIniText());
     EXPECT_EQ(dir.readFile("assets/sample/game_profile.ini"), SampleGen::sampleGameProfileText());
+    EXPECT_EQ(dir.readFile("assets/sample/ini/save/traps.ini"), SampleGen::sampleTrapsIniText());
     // The engine font is a real TrueType file (version tag 0x00010000).
     const std::string font = dir.readFile("assets/engine/font/font.ttf");
     ASSERT_GT(font.size(), 1000u);

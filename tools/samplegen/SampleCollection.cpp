@@ -1,5 +1,6 @@
 #include "SampleCollection.h"
 
+#include "SampleSaves.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleTalkTexts.h"
@@ -101,6 +102,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     Result pack = writeText(root / kSamplePackFolder / "game_profile.ini", sampleGameProfileText());
     if (!pack.ok)
         return pack;
+    if (Result save = writeSampleBaseSave(root / kSamplePackFolder); !save.ok)
+        return save;
     for (const SampleFile& sprite : sampleSprites()) {
         Result r = writeText(root / kSamplePackFolder / sprite.path, std::string(sprite.bytes.begin(), sprite.bytes.end()));
         if (!r.ok)

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (release) and runs each one; every figure is printed
-# beside a baseline measured in the same run.
+# Builds the benchmarks (release) and runs each one. Every figure is printed
+# beside a baseline or the common alternative measured in the same run, and
+# each program ends with the ratios: medians of five repetitions run in
+# random order, so that a busy machine or the heap left by one benchmark
+# does not favour the next.
 #   tools/setup/bench.sh [SOURCE_CACHE_DIR]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 veskara_install_deps "${1:-}"
@@ -10,5 +13,5 @@ cmake --build "$build" -j "$(nproc)"
 for b in "$build"/bench/bench_*; do
   [[ -x $b ]] || continue
   echo "== $(basename "$b")"
-  "$b" --benchmark_counters_tabular=true
+  "$b" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 done

@@ -7,6 +7,9 @@
 # not packaged for Debian 12: they are built from Debian's own source tarballs
 # into a prefix outside the checkout, keyed by their versions and checksums, so
 # that later runs (and other clones on the same machine) reuse it.
+# Each tarball is fetched by the first route that gives it with its pinned
+# checksum: the source-cache folder, the archive's pool, then the suites'
+# source indexes (see fetch-sources.sh).
 #
 # Prints the prefix on its last line, as "VESKARA_DEPS_PREFIX=<path>".
 set -euo pipefail
@@ -32,6 +35,8 @@ apt_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev  # benchmark only: the peer library of bench_json
   xvfb xauth fonts-droid-fallback fonts-dejavu-core locales lzop
+  libinih-dev  # the INI benchmark's peer only
+  gpg gpg-agent
 )
 
 missing=()
@@ -51,6 +56,15 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   log "generating the de_DE.UTF-8 locale"
   localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 || log "could not generate de_DE.UTF-8"
 fi
+
+# Earlier versions of this script added deb-src lists of testing suites to the
+# machine's apt sources; once such a suite's Release file expires, every
+# `apt-get update` fails. Sources are now read through a private apt folder.
+for old_list in /etc/apt/sources.list.d/veskara-src-*.list; do
+  [[ -f $old_list ]] || continue
+  log "removing $old_list, left by an earlier version of this script"
+  rm -f "$old_list"
+done
 
 # ---------------------------------------------------------------- sources
 # name|debian source package|suite|tarball|sha256
@@ -78,41 +92,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/veskara-deps.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/tarballs"
 
-sha_ok() { echo "$2  $1" | sha256sum -c --status - 2>/dev/null; }
-
-# Adds deb-src lines for a suite, taking the archive address from the
-# machine's own apt sources.
-enable_source_suite() {
-  local suite=$1 list=/etc/apt/sources.list.d/veskara-src-$suite.list
-  [[ -f $list ]] && return 0
-  local mirror
-  mirror=$(grep -rhoE '(https?://[^ ]+/debian)/?' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null \
-           | grep -v security | head -n1 || true)
-  if [[ -z $mirror ]]; then
-    mirror=$(grep -rhoE '^URIs: *https?://[^ ]+' /etc/apt/sources.list.d/*.sources 2>/dev/null \
-             | grep -v security | head -n1 | sed 's/^URIs: *//' || true)
-  fi
-  [[ -n $mirror ]] || { log "no Debian archive address in the apt sources"; return 1; }
-  echo "deb-src [trusted=yes] ${mirror%/} $suite main" > "$list"
-  apt-get update -qq || true
-}
-
-fetch_tarball() {
-  local pkg=$1 suite=$2 file=$3 sum=$4
-  if [[ -n $source_cache && -f $source_cache/$file ]] && sha_ok "$source_cache/$file" "$sum"; then
-    cp "$source_cache/$file" "$work/tarballs/$file"
-    return 0
-  fi
-  log "fetching $file from the Debian archive ($pkg/$suite)"
-  enable_source_suite "$suite"
-  (cd "$work/tarballs" && apt-get source --download-only -qq "$pkg/$suite" >/dev/null 2>&1) || true
-  if [[ -f $work/tarballs/$file ]] && sha_ok "$work/tarballs/$file" "$sum"; then
-    return 0
-  fi
-  log "cannot get $file with the expected checksum"
-  return 1
-}
-
 unpack() { # tarball -> prints the unpacked top folder
   local dest="$work/src/$1"
   mkdir -p "$dest"
@@ -124,9 +103,11 @@ rm -rf "$prefix.partial"
 mkdir -p "$prefix.partial"
 stage="$prefix.partial"
 
+deps_work=$work
+source "$here/fetch-sources.sh"
 for entry in "${sources[@]}"; do
   IFS='|' read -r name pkg suite file sum <<<"$entry"
-  fetch_tarball "$pkg" "$suite" "$file" "$sum"
+  deps_fetch_tarball "$pkg" "$suite" "$file" "$sum" "$work/tarballs"
 done
 
 cmake_build() { # source dir, build dir, extra args...

@@ -161,13 +161,17 @@ bool EngineBase::uploadVideoFrame(VideoStream& video, const AVFrame& frame, Imag
         return false;
     }
     const SDL_PixelFormat format = mapped != SDL_PIXELFORMAT_UNKNOWN ? mapped : SDL_PIXELFORMAT_ARGB8888;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_.load(), format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-    if (!texture) {
-        logMessage("video output failed: %s\n", SDL_GetError());
-        return false;
+    image = video.frames.takeSpare(frame.width, frame.height, format);
+    if (!image) {
+        SDL_Texture* created =
+            SDL_CreateTexture(renderer_.load(), format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+        if (!created) {
+            logMessage("video output failed: %s\n", SDL_GetError());
+            return false;
+        }
+        image = makeImage(created);
     }
-    image = makeImage(texture);
+    SDL_Texture* texture = image.get();
     bool uploaded = false;
     if (mapped == SDL_PIXELFORMAT_IYUV)
         uploaded = uploadPlanar(texture, frame);

@@ -94,11 +94,17 @@ std::uint32_t parseColorValue(std::string_view text, std::uint32_t defaultColor)
 
 std::string formatColorValue(std::uint32_t color)
 {
-    std::string text = std::to_string((color >> 16) & 0xFFu) + "," + std::to_string((color >> 8) & 0xFFu) + "," +
-                       std::to_string(color & 0xFFu);
+    // Appended piece by piece: "," + std::string trips g++ 12's -Wrestrict at -O2.
+    std::string text = std::to_string((color >> 16) & 0xFFu);
+    text += ',';
+    text += std::to_string((color >> 8) & 0xFFu);
+    text += ',';
+    text += std::to_string(color & 0xFFu);
     const std::uint32_t alpha = color >> 24;
-    if (alpha != 0xFFu)
-        text += "," + std::to_string(alpha);
+    if (alpha != 0xFFu) {
+        text += ',';
+        text += std::to_string(alpha);
+    }
     return text;
 }
 

@@ -218,10 +218,19 @@ std::string formatSemanticVersion(const SemanticVersion& version)
         }
         return text;
     };
-    std::string text = number(version.major) + "." + number(version.minor) + "." + number(version.patch);
-    if (!version.prerelease.empty())
-        text += "-" + joined(version.prerelease);
-    if (!version.build.empty())
-        text += "+" + joined(version.build);
+    // Appended piece by piece: "." + std::string trips g++ 12's -Wrestrict at -O2.
+    std::string text = number(version.major);
+    text += '.';
+    text += number(version.minor);
+    text += '.';
+    text += number(version.patch);
+    if (!version.prerelease.empty()) {
+        text += '-';
+        text += joined(version.prerelease);
+    }
+    if (!version.build.empty()) {
+        text += '+';
+        text += joined(version.build);
+    }
     return text;
 }

@@ -1,10 +1,12 @@
 // Decoded pictures: the frame queue's count and byte budgets, oversize
 // pictures, every kind of pixel upload (straight, planar, converted,
-// bottom-up) drawn upright and in the right colours, and the drawing rules.
+// bottom-up) drawn upright and in the right colours, textures reused for
+// later frames, and the drawing rules.
 #include "VideoTestSupport.h"
 
 #include "EngineImageFixture.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -83,6 +85,34 @@ TEST_F(VideoEngineTest, PicturesOfEveryUploadPathAreUprightAndTrue)
         engine.drawVideo(video);
         EXPECT_TRUE(colourNear(readPixel(320, 100), kRed, 40));
         EXPECT_TRUE(colourNear(readPixel(320, 380), kBlue, 40));
+        engine.closeVideo(video);
+    }
+}
+
+TEST_F(VideoEngineTest, ShownFramesLendTheirTexturesToLaterFrames)
+{
+    // The mapped planar upload and the converted one, each refilling a
+    // texture that was drawn before.
+    for (const char* clip : {"split-mpeg4.mp4", "split-mjpeg.avi"}) {
+        SCOPED_TRACE(clip);
+        VideoStream* video = openClip(clip);
+        ASSERT_NE(video, nullptr);
+        engine.playVideo(video);
+        ASSERT_FALSE(video->frames.empty());
+        const std::weak_ptr<SDL_Texture> first = video->frames.front().image;
+        bool reused = false;
+        for (int step = 0; step < 50 && !engine.isVideoFinished(video); ++step) {
+            engine.renderClear(0, 255, 0, 255);
+            engine.drawVideo(video);
+            EXPECT_TRUE(colourNear(readPixel(320, 100), kRed, 40)) << step;
+            EXPECT_TRUE(colourNear(readPixel(320, 380), kBlue, 40)) << step;
+            const Image firstTexture = first.lock();
+            if (firstTexture && video->frames.size() > 1 && video->frames.back().image == firstTexture)
+                reused = true;
+            clock->advance(40);
+            engine.updateVideo(video);
+        }
+        EXPECT_TRUE(reused) << "the first frame's texture came back for a later frame";
         engine.closeVideo(video);
     }
 }

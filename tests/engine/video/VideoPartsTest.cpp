@@ -1,17 +1,22 @@
 // The small parts of video playback: the clock, the frame queue with its
-// budgets, frame timing and budgets, and the texture format table.
+// budgets and spare textures, frame timing and budgets, and the texture
+// format table.
 #include "engine/video/VideoClock.h"
 #include "engine/video/VideoFrameQueue.h"
 #include "engine/video/VideoFrameTiming.h"
 #include "engine/video/VideoPixelFormats.h"
 
+#include <SDL3/SDL_render.h>
+#include <SDL3/SDL_surface.h>
 #include <gtest/gtest.h>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <array>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -79,6 +84,121 @@ TEST(VideoFrameQueue, RoomIsBoundedByCountAndBytes)
     EXPECT_FALSE(queue.hasRoomFor(1)) << "64 MiB at most";
     queue.popFront();
     EXPECT_TRUE(queue.hasRoomFor(frame16MiB));
+}
+
+// A software renderer on a surface: real textures without a window.
+class VideoFrameQueueSpares : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        surface.reset(SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        renderer = SDL_CreateSoftwareRenderer(surface.get());
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    }
+
+    void TearDown() override
+    {
+        queue.clear();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+    }
+
+    // A frame with its own texture; `bytes` as the queue is told.
+    VideoFrameQueue::Entry frame(int width, int height, SDL_PixelFormat format = SDL_PIXELFORMAT_IYUV,
+                                 std::int64_t bytes = 0)
+    {
+        Image image = makeImage(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height));
+        EXPECT_NE(image, nullptr) << SDL_GetError();
+        return {image, 0.0f, bytes > 0 ? bytes : std::int64_t{width} * height * 4};
+    }
+
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_DestroySurface};
+    SDL_Renderer* renderer = nullptr;
+    VideoFrameQueue queue;
+};
+
+TEST_F(VideoFrameQueueSpares, LeavingFramesLeaveTheirTexturesForFramesOfTheSameSizeAndFormat)
+{
+    for (int i = 0; i < 3; ++i)
+        queue.push(frame(32, 16));
+    SDL_Texture* first = queue.front().image.get();
+    queue.popFront();
+    queue.popFront();
+    EXPECT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue.bytes(), 2048);
+    EXPECT_EQ(queue.spareCount(), 2u);
+    EXPECT_EQ(queue.spareBytes(), 4096);
+
+    EXPECT_EQ(queue.takeSpare(16, 16, SDL_PIXELFORMAT_IYUV), nullptr) << "another size";
+    EXPECT_EQ(queue.takeSpare(32, 16, SDL_PIXELFORMAT_ARGB8888), nullptr) << "another format";
+    const Image reused = queue.takeSpare(32, 16, SDL_PIXELFORMAT_IYUV);
+    EXPECT_EQ(reused.get(), first) << "the oldest spare first";
+    EXPECT_EQ(reused.use_count(), 1) << "the queue lets go of it";
+    EXPECT_EQ(queue.spareCount(), 1u);
+    EXPECT_EQ(queue.spareBytes(), 2048);
+
+    const Image heldElsewhere = queue.front().image;
+    queue.popFront();
+    EXPECT_EQ(queue.spareCount(), 1u) << "a texture something else still holds is not reused";
+
+    for (std::size_t i = 0; i < VideoFrameQueue::kMaxSpares + 2; ++i)
+        queue.push(frame(32, 16));
+    while (!queue.empty())
+        queue.popFront();
+    EXPECT_EQ(queue.spareCount(), VideoFrameQueue::kMaxSpares);
+    queue.clear();
+    EXPECT_EQ(queue.spareCount(), 0u);
+    EXPECT_EQ(queue.spareBytes(), 0);
+}
+
+TEST_F(VideoFrameQueueSpares, SparesGiveWayToFramesWithinTheByteBudget)
+{
+    const std::int64_t frame16MiB = 16777216;
+    for (int i = 0; i < 4; ++i)
+        queue.push(frame(8, 8, SDL_PIXELFORMAT_IYUV, frame16MiB));
+    queue.popFront();
+    queue.popFront();
+    EXPECT_EQ(queue.spareBytes(), 2 * frame16MiB);
+    EXPECT_TRUE(queue.hasRoomFor(frame16MiB)) << "spares never keep a frame out";
+
+    queue.push(frame(8, 8, SDL_PIXELFORMAT_IYUV, frame16MiB));
+    EXPECT_EQ(queue.spareCount(), 1u);
+    EXPECT_LE(queue.bytes() + queue.spareBytes(), VideoFrameQueue::kMaxBytes);
+    queue.push(frame(8, 8, SDL_PIXELFORMAT_IYUV, frame16MiB));
+    EXPECT_EQ(queue.spareCount(), 0u);
+    EXPECT_EQ(queue.bytes(), VideoFrameQueue::kMaxBytes);
+}
+
+TEST_F(VideoFrameQueueSpares, ASpareComesBackDrawnAsANewTexture)
+{
+    for (const SDL_PixelFormat format : {SDL_PIXELFORMAT_IYUV, SDL_PIXELFORMAT_ARGB8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        const VideoFrameQueue::Entry fresh = frame(16, 16, format);
+        queue.push(frame(16, 16, format));
+        SDL_Texture* drawn = queue.front().image.get();
+        ASSERT_TRUE(SDL_SetTextureColorMod(drawn, 1, 2, 3));
+        ASSERT_TRUE(SDL_SetTextureAlphaMod(drawn, 10));
+        ASSERT_TRUE(SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_ADD));
+        ASSERT_TRUE(SDL_SetTextureScaleMode(drawn, SDL_SCALEMODE_NEAREST));
+        queue.popFront();
+        const Image spare = queue.takeSpare(16, 16, format);
+        ASSERT_EQ(spare.get(), drawn);
+
+        Uint8 r = 0, g = 0, b = 0, a = 0, freshR = 0, freshG = 0, freshB = 0, freshA = 0;
+        SDL_BlendMode blend = SDL_BLENDMODE_INVALID, freshBlend = SDL_BLENDMODE_INVALID;
+        SDL_ScaleMode scale = SDL_SCALEMODE_NEAREST, freshScale = SDL_SCALEMODE_NEAREST;
+        ASSERT_TRUE(SDL_GetTextureColorMod(spare.get(), &r, &g, &b) && SDL_GetTextureAlphaMod(spare.get(), &a));
+        ASSERT_TRUE(SDL_GetTextureColorMod(fresh.image.get(), &freshR, &freshG, &freshB) &&
+                    SDL_GetTextureAlphaMod(fresh.image.get(), &freshA));
+        ASSERT_TRUE(SDL_GetTextureBlendMode(spare.get(), &blend) &&
+                    SDL_GetTextureBlendMode(fresh.image.get(), &freshBlend));
+        ASSERT_TRUE(SDL_GetTextureScaleMode(spare.get(), &scale) &&
+                    SDL_GetTextureScaleMode(fresh.image.get(), &freshScale));
+        EXPECT_EQ((std::array<Uint8, 4>{r, g, b, a}), (std::array<Uint8, 4>{freshR, freshG, freshB, freshA}));
+        EXPECT_EQ(blend, freshBlend);
+        EXPECT_EQ(scale, freshScale);
+    }
 }
 
 TEST(VideoFrameTiming, BudgetsRefuseOversizePictures)
