@@ -54,6 +54,31 @@ inline ImagePixels readImage(Engine& engine, const Image& image)
     return pixels;
 }
 
+// The pixels of an area of the render target (the logical screen inside a frame).
+inline ImagePixels readScreen(int left, int top, int width, int height)
+{
+    ImagePixels pixels;
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    SDL_Renderer* renderer = (windows && count > 0) ? SDL_GetRenderer(windows[0]) : nullptr;
+    SDL_free(windows);
+    const SDL_Rect area{left, top, width, height};
+    SDL_Surface* read = renderer ? SDL_RenderReadPixels(renderer, &area) : nullptr;
+    SDL_Surface* argb = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_DestroySurface(read);
+    if (!argb)
+        return pixels;
+    pixels.width = argb->w;
+    pixels.height = argb->h;
+    pixels.words.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    for (int row = 0; row < argb->h; ++row)
+        std::memcpy(pixels.words.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(argb->w),
+                    static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::size_t>(row) * argb->pitch,
+                    static_cast<std::size_t>(argb->w) * 4);
+    SDL_DestroySurface(argb);
+    return pixels;
+}
+
 // The component fixture with the sample font as the engine's font.
 class TextComponentTest : public ComponentTest {
 protected:
