@@ -1,0 +1,64 @@
+// LZO decompression of bytes from outside, through the engine's safe
+// decompressor; then a round trip of the same bytes through the compressor.
+//
+// Input: a 4-byte little-endian word whose low 20 bits are the destination's
+// capacity (the caller's buffer, up to 1 MiB), then the compressed block.
+#include "FuzzSupport.h"
+#include "engine/compression/LzoCompressor.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kCapacityMask = 0xFFFFF;
+
+LzoCompressor& compressor()
+{
+    static LzoCompressor instance;
+    static const bool initialised = LzoCompressor::initialiseLibrary();
+    FUZZ_REQUIRE(initialised);
+    return instance;
+}
+
+void decompressBlock(const std::uint8_t* block, std::size_t size, std::uint32_t capacity)
+{
+    // Exactly the capacity, so a write past it is an overflow the sanitizer sees.
+    const std::unique_ptr<std::uint8_t[]> destination(new std::uint8_t[capacity]);
+    std::uint64_t length = capacity;
+    const int result = LzoCompressor::decompress(block, static_cast<int>(size), destination.get(), &length);
+    FUZZ_REQUIRE(result == 0 || result == -1);
+    FUZZ_REQUIRE(length <= capacity);
+}
+
+void roundTrip(const std::uint8_t* data, std::size_t size)
+{
+    const int length = static_cast<int>(size);
+    const int bound = LzoCompressor::compressBound(length);
+    FUZZ_REQUIRE(bound >= length);
+    const std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[static_cast<std::size_t>(bound)]);
+    std::uint64_t packedLength = 0;
+    FUZZ_REQUIRE(compressor().compress(data, length, packed.get(), &packedLength) == 0);
+    FUZZ_REQUIRE(packedLength <= static_cast<std::uint64_t>(bound));
+
+    const std::unique_ptr<std::uint8_t[]> unpacked(new std::uint8_t[size]);
+    std::uint64_t unpackedLength = size;
+    FUZZ_REQUIRE(LzoCompressor::decompress(packed.get(), static_cast<int>(packedLength), unpacked.get(),
+                                           &unpackedLength) == 0);
+    FUZZ_REQUIRE(unpackedLength == size && std::memcmp(unpacked.get(), data, size) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > INT_MAX / 2)
+        return -1;
+    compressor();
+    Fuzz::Reader reader(data, size);
+    const std::uint32_t capacity = reader.takeWord() & kCapacityMask;
+    decompressBlock(reader.rest(), reader.restSize(), capacity);
+    roundTrip(data, size);
+    return 0;
+}
