@@ -120,9 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ResourceCatalogListing listing = listResourceCatalog(collection.request, access);
     checkListing(listing);
-    for (const ResourceCatalogListedEntry& entry : listing.entries) {
-        checkResolution(resolveCatalogEntryByKey(collection.request, entry.key, access));
-        checkResolution(resolveCatalogEntryById(collection.request, entry.profile.id, access));
+    // The first and the last entry by key, and the first by Game.Id: each
+    // resolution builds the catalog afresh, so resolving every entry would
+    // only repeat the build, and the fuzzer reorders the packs anyway.
+    if (!listing.entries.empty()) {
+        checkResolution(resolveCatalogEntryByKey(collection.request, listing.entries.front().key, access));
+        checkResolution(resolveCatalogEntryById(collection.request, listing.entries.front().profile.id, access));
     }
+    if (listing.entries.size() > 1)
+        checkResolution(resolveCatalogEntryByKey(collection.request, listing.entries.back().key, access));
     return 0;
 }

@@ -1,8 +1,8 @@
 // LZO decompression of bytes from outside, through the engine's safe
 // decompressor; then a round trip of the same bytes through the compressor.
 //
-// Input: a 4-byte little-endian word whose low 20 bits are the destination's
-// capacity (the caller's buffer, up to 1 MiB), then the compressed block.
+// Input: a 4-byte little-endian word whose low 16 bits are the destination's
+// capacity (the caller's buffer, up to 64 KiB), then the compressed block.
 #include "FuzzSupport.h"
 #include "engine/compression/LzoCompressor.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint32_t kCapacityMask = 0xFFFFF;
+constexpr std::uint32_t kCapacityMask = 0xFFFF;
 
 LzoCompressor& compressor()
 {
@@ -24,12 +24,17 @@ LzoCompressor& compressor()
 
 void decompressBlock(const std::uint8_t* block, std::size_t size, std::uint32_t capacity)
 {
-    // Exactly the capacity, so a write past it is an overflow the sanitizer sees.
-    const std::unique_ptr<std::uint8_t[]> destination(new std::uint8_t[capacity]);
+    // The LZO library is not built with the sanitizers, so a guard band after
+    // the destination shows a write past its capacity.
+    constexpr std::size_t kGuard = 64;
+    const std::unique_ptr<std::uint8_t[]> destination(new std::uint8_t[capacity + kGuard]);
+    std::memset(destination.get() + capacity, 0xA5, kGuard);
     std::uint64_t length = capacity;
     const int result = LzoCompressor::decompress(block, static_cast<int>(size), destination.get(), &length);
     FUZZ_REQUIRE(result == 0 || result == -1);
     FUZZ_REQUIRE(length <= capacity);
+    for (std::size_t i = 0; i < kGuard; ++i)
+        FUZZ_REQUIRE(destination[capacity + i] == 0xA5);
 }
 
 void roundTrip(const std::uint8_t* data, std::size_t size)

@@ -31,6 +31,7 @@ apt_packages=(
   libasound2-dev libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-droid-fallback fonts-dejavu-core locales lzop
+  clang-14 libfuzzer-14-dev
 )
 
 missing=()
