@@ -120,14 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ResourceCatalogListing listing = listResourceCatalog(collection.request, access);
     checkListing(listing);
-    // The first and the last entry by key, and the first by Game.Id: each
-    // resolution builds the catalog afresh, so resolving every entry would
-    // only repeat the build, and the fuzzer reorders the packs anyway.
+    // Then one entry is resolved, by key or by Game.Id, picked by the input's
+    // size: each resolution builds the catalog afresh, so resolving every
+    // entry would mostly repeat the build, and mutations vary the pick.
     if (!listing.entries.empty()) {
-        checkResolution(resolveCatalogEntryByKey(collection.request, listing.entries.front().key, access));
-        checkResolution(resolveCatalogEntryById(collection.request, listing.entries.front().profile.id, access));
+        const std::size_t count = listing.entries.size();
+        const ResourceCatalogListedEntry& entry = listing.entries[size % count];
+        checkResolution((size / count) % 2 == 0 ? resolveCatalogEntryByKey(collection.request, entry.key, access)
+                                                : resolveCatalogEntryById(collection.request, entry.profile.id, access));
     }
-    if (listing.entries.size() > 1)
-        checkResolution(resolveCatalogEntryByKey(collection.request, listing.entries.back().key, access));
     return 0;
 }
