@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "engine/compression/LzoCompressor.h"
 
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,11 @@
 namespace {
 
 constexpr std::uint32_t kCapacityMask = 0xFFFF;
+
+// The LZO library is not built with coverage, so the fuzzer cannot see how
+// far into a block it got. The result and the length produced (by power of
+// two) stand in for that, as counters libFuzzer reads besides its own.
+__attribute__((section("__libfuzzer_extra_counters"))) std::uint8_t progress[2][18];
 
 LzoCompressor& compressor()
 {
@@ -33,6 +39,7 @@ void decompressBlock(const std::uint8_t* block, std::size_t size, std::uint32_t 
     const int result = LzoCompressor::decompress(block, static_cast<int>(size), destination.get(), &length);
     FUZZ_REQUIRE(result == 0 || result == -1);
     FUZZ_REQUIRE(length <= capacity);
+    ++progress[result == 0 ? 1 : 0][std::bit_width(length)];
     for (std::size_t i = 0; i < kGuard; ++i)
         FUZZ_REQUIRE(destination[capacity + i] == 0xA5);
 }
