@@ -56,9 +56,12 @@ for name in "${names[@]}"; do
   done
   # The readers log every refusal; closing the harness's own output keeps the
   # fuzzer fast (its reports still reach the log). Inputs are capped at 16 KiB,
-  # past what any reader needs to reach its deepest checks.
+  # past what any reader needs to reach its deepest checks. A sprite of a few
+  # hundred bytes may ask for the most pixels the decoders' caps allow, which
+  # takes seconds under the sanitizers on a busy machine: the 30 s timeout
+  # still catches a hang without reporting those.
   options=(-max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3
-           -max_len=16384 -rss_limit_mb=2560 -timeout=10)
+           -max_len=16384 -rss_limit_mb=2560 -timeout=30)
   [[ -f $VESKARA_ROOT/fuzz/dictionaries/$name.dict ]] && options+=(-dict="$VESKARA_ROOT/fuzz/dictionaries/$name.dict")
   ((jobs > 1)) && options+=(-fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
