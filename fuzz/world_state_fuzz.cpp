@@ -1,3 +1,4 @@
+// fuzz-links: veskara_game
 // Feeds one input to the loaders of the world state files: the trap table
 // and triggered list, the script variables and the memo. The first byte
 // chooses the file; the rest is its content, written into a temporary save

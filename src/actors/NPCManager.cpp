@@ -1,5 +1,7 @@
 #include "actors/NPCManager.h"
 
+#include "npc/core/NPC.h"
+
 NPCManager::NPCManager()
 {
     name = "NPC Manager";

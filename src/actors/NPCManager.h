@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class NPC;
 class Player;
 
 // The element that owns the live characters of the map (never the player).
 // It is a child of the game controller; the map's world draw draws the
-// characters. What stands here is the part the game manager calls.
+// characters. What stands here is the part the game manager and the
+// characters call.
 class NPCManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 82;
@@ -18,4 +21,10 @@ public:
 
     // Called once by the game manager right after it created the player.
     virtual void setPlayer(std::shared_ptr<Player> player);
+
+    // The live list, in insertion order; partners included, never the player.
+    const std::vector<std::shared_ptr<NPC>>& npcs() const { return npcs_; }
+
+protected:
+    std::vector<std::shared_ptr<NPC>> npcs_;
 };

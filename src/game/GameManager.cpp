@@ -7,7 +7,9 @@
 #include "game/GameController.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
+#include "player/core/Player.h"
 #include "world/global/Global.h"
+#include "world/map/Map.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
@@ -47,14 +49,15 @@ private:
 
 GameManager::ChildFactories GameManager::ChildFactories::defaults()
 {
-    // The weather, camera, map and player rows stay empty until their
-    // classes exist; the world then simply has none of them.
+    // The weather, camera and map rows stay empty until their classes
+    // exist; the world then simply has none of them.
     ChildFactories factories;
     factories.menuController = [] { return std::make_shared<MenuController>(); };
     factories.gameController = [] { return std::make_shared<GameController>(); };
     factories.npcManager = [] { return std::make_shared<NPCManager>(); };
     factories.objectManager = [] { return std::make_shared<ObjectManager>(); };
     factories.effectManager = [] { return std::make_shared<EffectManager>(); };
+    factories.player = [] { return std::make_shared<Player>(); };
     return factories;
 }
 
@@ -173,12 +176,12 @@ std::shared_ptr<Element> GameManager::cameraElement() const
 
 std::shared_ptr<Element> GameManager::mapElement() const
 {
-    return nullptr;
+    return map_;
 }
 
 std::shared_ptr<Element> GameManager::playerElement() const
 {
-    return nullptr;
+    return player_;
 }
 
 bool GameManager::hitTest(int, int)

@@ -6,6 +6,7 @@
 #include "menus/control/MenuController.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
+#include "player/core/Player.h"
 #include "world/global/Global.h"
 
 #include <array>
@@ -118,8 +119,8 @@ void GameManager::markAutosavePending()
 bool GameManager::canAutosaveNow()
 {
     // Each test below fails the answer on its own. The tests of the script
-    // host, the script queues, the player, the map and the characters join
-    // in their places as those parts join the world.
+    // host, the script queues, the map and the characters join in their
+    // places as those parts join the world.
     if (editorRun_ || exclusiveLoadingActive_.load() || worldPaused_)
         return false;
     // The scripts' input and saving switches.
@@ -131,6 +132,11 @@ bool GameManager::canAutosaveNow()
     if (!Element::isTopOfRunStack(top) || !top->running)
         return false;
     if ((flags & kSceneEndFlags) != 0)
+        return false;
+    // A player that can be saved as it stands: alive, not dying, hidden or
+    // in the air, and not fighting anyone.
+    if (!player_ || player_->Life < 1 || player_->isInDeathAction() || player_->isHidden() || player_->isJumping()
+        || player_->hasAttackTarget())
         return false;
     if (isAnyWindowVisible())
         return false;

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "platform/files/AtomicReplace.h"
+#include "player/core/Player.h"
 #include "world/global/Global.h"
 
 #include <SDL3/SDL.h>
@@ -190,6 +191,11 @@ protected:
     void SetUp() override
     {
         GameManagerStateTest::SetUp();
+        // The readiness needs a player: a world with the default one.
+        GameManager::ChildFactories factories = recordingFactories(log, doubles);
+        factories.player = [] { return std::make_shared<Player>(); };
+        world.reset();
+        world = std::make_shared<GameManager>(standardProfile(), nullptr, std::move(factories));
         ASSERT_EQ(engine.init("game test", 640, 480, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
                               0),
                   0);
@@ -229,6 +235,8 @@ protected:
 TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
 {
     const auto menu = doubles.menu.lock();
+    Player& player = *world->player();
+    const auto target = std::make_shared<NPC>();
     struct Condition {
         const char* name;
         std::function<void()> apply;
@@ -253,6 +261,13 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         {"result bit 2", [&] { world->flags = 2; }, [&] { world->flags = 0; }},
         {"back to the title", [&] { world->flags = 0x200000; }, [&] { world->flags = 0; }},
         {"a window open", [&] { menu->windowOpen = true; }, [&] { menu->windowOpen = false; }},
+        {"the player without life", [&] { player.Life = 0; }, [&] { player.Life = 1000; }},
+        {"the player dying", [&] { player.actionKind = 11; }, [&] { player.actionKind = 0; }},
+        {"the player hidden", [&] { player.actionKind = 255; }, [&] { player.actionKind = 0; }},
+        {"the player jumping", [&] { player.actionKind = 4; }, [&] { player.actionKind = 0; }},
+        {"the player in a combat-stance jump", [&] { player.actionKind = 23; }, [&] { player.actionKind = 0; }},
+        {"the player with an attack target", [&] { player.currentCombatTarget = target; },
+         [&] { player.currentCombatTarget.reset(); }},
     };
 
     bool baseline = false;
@@ -276,6 +291,17 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
     EXPECT_TRUE(baseline);
     EXPECT_EQ(notBlocking, std::vector<std::string>{});
     EXPECT_EQ(notRestored, std::vector<std::string>{});
+}
+
+TEST_F(GameManagerReadinessTest, AWorldWithoutAPlayerIsNeverReady)
+{
+    scene->removeChild(world);
+    world.reset();
+    world = std::make_shared<GameManager>(standardProfile(), nullptr, recordingFactories(log, doubles));
+    scene->addChild(world);
+    bool ready = true;
+    inFrame([&] { ready = world->canAutosaveNow(); });
+    EXPECT_FALSE(ready);
 }
 
 TEST_F(GameManagerReadinessTest, OnlyTheLoopOnTopMaySave)

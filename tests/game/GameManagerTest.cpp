@@ -8,6 +8,7 @@
 
 #include "engine/core/MainThread.h"
 #include "game/TalkTextList.h"
+#include "player/core/Player.h"
 #include "world/global/Global.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
@@ -121,7 +122,18 @@ TEST_F(GameManagerTest, TheDefaultChildrenAreTheWorldsOwnClasses)
     EXPECT_EQ(world->gameController()->name, "GameController");
     EXPECT_EQ(world->npcManager()->name, "NPC Manager");
     EXPECT_EQ(world->effectManager()->name, "EffectManager");
-    EXPECT_EQ(world->gameController()->children.size(), 3u);
+    EXPECT_EQ(world->gameController()->children.size(), 4u);
+
+    // The player: under the game controller, letting clicks through to the world.
+    const auto player = world->player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->parent, world->gameController().get());
+    EXPECT_EQ(player->name, "player");
+    EXPECT_EQ(player->priority, 80);
+    EXPECT_EQ(player->Kind, 2);
+    EXPECT_FALSE(player->hitTestable);
+    EXPECT_FALSE(player->enabled);
+    EXPECT_FALSE(player->inputEnabled);
 }
 
 TEST_F(GameManagerTest, TheMenusAreDrawnInFrontOfTheController)

@@ -153,8 +153,18 @@ public:
 
     // ---- Drag capture (ElementPointer.cpp) ----
 
+    // What the drag capture holds, for components that behave differently
+    // while anything is dragged or that follow the dragging pointer.
+    struct DragCaptureView {
+        bool exists = false;  // a drag is under way
+        std::int64_t pointerId = kNoPointer;
+        int pointerX = 0;  // the capturing pointer's latest position
+        int pointerY = 0;
+    };
+
     bool isDragged() const;
     void releaseCapture();
+    static DragCaptureView dragCapture();
 
     // ---- Modal loop (ElementRun.cpp, ElementFrame.cpp, ElementDraw.cpp) ----
 

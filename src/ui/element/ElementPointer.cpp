@@ -185,6 +185,12 @@ bool Element::isDragged() const
     return globals().drag.element.get() == this;
 }
 
+Element::DragCaptureView Element::dragCapture()
+{
+    const auto& drag = globals().drag;
+    return {drag.exists(), drag.pointerId, drag.pointerX, drag.pointerY};
+}
+
 void Element::releaseCapture()
 {
     if (isDragged())

@@ -15,7 +15,7 @@ namespace {
 using namespace ComponentTest;
 
 // Every type the registry offers; each component issue adds its own.
-const std::vector<std::string> kExpectedTypeNames{"ImageContainer"};
+const std::vector<std::string> kExpectedTypeNames{"ImageContainer", "Item", "Label", "TalkLabel"};
 
 TEST(ComponentRegistryTest, TheProgramRegistryHoldsEveryComponentType)
 {

@@ -30,4 +30,14 @@ std::int32_t getInt32(const INIReader& ini, std::string_view section, std::strin
     return clampToInt32(ini.getInteger(section, key, current));
 }
 
+std::int32_t capFontSize(std::int32_t size)
+{
+    return std::min(size, kMaxFontSize);
+}
+
+std::int32_t getInitFontSize(const INIReader& ini, std::string_view key, std::int32_t current)
+{
+    return capFontSize(getInitInt32(ini, key, current));
+}
+
 }  // namespace ComponentIni

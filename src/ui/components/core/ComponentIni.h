@@ -38,4 +38,17 @@ inline std::int32_t getInitInt32(const INIReader& ini, std::string_view key, std
     return getInt32(ini, kInitSection, key, current);
 }
 
+// The largest text size a component INI file may ask for. A font size from a
+// pack sizes glyph surfaces and, for labels that shrink their text, the
+// number of layout passes; a real interface never needs more.
+inline constexpr std::int32_t kMaxFontSize = 512;
+
+// A font size from a pack, capped at kMaxFontSize. Sizes of 0 or less pass
+// unchanged: each component gives them its own meaning.
+std::int32_t capFontSize(std::int32_t size);
+
+// The font size key `key` of section "Init", clamped to 32 bits and capped;
+// `current` is the default.
+std::int32_t getInitFontSize(const INIReader& ini, std::string_view key, std::int32_t current);
+
 }  // namespace ComponentIni

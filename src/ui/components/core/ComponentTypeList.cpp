@@ -3,8 +3,14 @@
 // object file in every program that links the component library.
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentRegistry.h"
+#include "ui/components/items/Item.h"
+#include "ui/components/labels/Label.h"
+#include "ui/components/labels/TalkLabel.h"
 
 void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
 {
     ImageContainer::registerType(registry);
+    Item::registerType(registry);
+    Label::registerType(registry);
+    TalkLabel::registerType(registry);
 }

@@ -1,0 +1,107 @@
+// Rich wrapping of CJK paragraphs of 200 and 2,000 characters, measuring
+// with the engine's font (one text-size query of the growing run per
+// character, as the labels wrap) beside the unit measure on the same text in
+// the same run. Lines of 400 pixels show the usual case; an unbounded width
+// (a label that does not wrap) shows the cost growing with the square of the
+// line length. Runs on the offscreen video driver with the sample font.
+
+#include "engine/Engine.h"
+#include "ui/components/text/TextWrap.h"
+
+#include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kFontSize = 20;
+
+std::string cjkParagraph(int characters)
+{
+    static const char* const kCharacters[] = {"\xE4\xB8\xAD", "\xE6\x96\x87", "\xE5\xAD\x97", "\xE8\xAF\x8D",
+                                              "\xE5\x8F\xA5", "\xE3\x80\x82"};
+    std::string text;
+    for (int i = 0; i < characters; ++i)
+        text += kCharacters[i % 6];
+    return text;
+}
+
+TextMeasureFunction engineMeasure()
+{
+    return [](std::string_view text) {
+        int width = 0;
+        int height = 0;
+        Engine::getInstance().getTextSize(text, kFontSize, width, height);
+        return width;
+    };
+}
+
+// `unitsPerPixel` turns the pixel width into units: a CJK character is 5
+// units wide and kFontSize pixels, so both measures give the same lines.
+void wrapWith(benchmark::State& state, const TextMeasureFunction& measure, double unitsPerPixel)
+{
+    const std::string text = cjkParagraph(static_cast<int>(state.range(0)));
+    const int width = state.range(1) > 0 ? static_cast<int>(static_cast<double>(state.range(1)) * unitsPerPixel)
+                                         : INT_MAX;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const RichTextLayout layout = wrapRichText(text, width, 0xFFFFFFFFu, measure);
+        lines = layout.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["chars/s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_WrapRichTextEngineMeasure(benchmark::State& state)
+{
+    wrapWith(state, engineMeasure(), 1.0);
+}
+
+// The baseline: the same text and the same characters per line in units.
+void BM_WrapRichTextUnitMeasure(benchmark::State& state)
+{
+    wrapWith(state, {}, 5.0 / kFontSize);
+}
+
+void arguments(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"chars", "width"});
+    for (const int characters : {200, 2000})
+        for (const int width : {400, 0})
+            benchmark->Args({characters, width});
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_WrapRichTextEngineMeasure)->Apply(arguments);
+BENCHMARK(BM_WrapRichTextUnitMeasure)->Apply(arguments);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    Engine& engine = Engine::getInstance();
+    if (engine.init("text benchmark", 640, 480, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
+                    0) != 0) {
+        std::fputs("the engine did not start\n", stderr);
+        return 1;
+    }
+    engine.setFontFile(VESKARA_SAMPLE_FONT);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    engine.shutdown();
+    return 0;
+}

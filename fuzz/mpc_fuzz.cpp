@@ -1,0 +1,7 @@
+// The MPC sprite decoder, as the sprite loader calls it.
+#include "SpriteHarness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return Fuzz::runSpriteHarness(data, size, {SpriteFormatMpc});
+}

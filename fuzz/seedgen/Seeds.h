@@ -1,0 +1,38 @@
+#pragma once
+
+// The seed corpora of the fuzz harnesses, made by the tools' own writers
+// (the sprite writers, the sample collection's texts, the test picture
+// encoders, the LZO compressor) and by hand for the small text formats. No
+// file comes from a game.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace FuzzSeeds {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Harness name -> file name -> bytes.
+class Corpora {
+public:
+    void add(const std::string& harness, const std::string& name, Bytes bytes);
+    void addText(const std::string& harness, const std::string& name, std::string_view text);
+    const std::map<std::string, std::map<std::string, Bytes>>& all() const { return corpora_; }
+
+private:
+    std::map<std::string, std::map<std::string, Bytes>> corpora_;
+};
+
+// asf, mpc, shd and imp.
+void addSpriteSeeds(Corpora& corpora);
+// image_probe, and single pictures for imp.
+void addPictureSeeds(Corpora& corpora);
+// ini, profile, catalog.
+void addIniSeeds(Corpora& corpora);
+// resource_path, semantic_version, lzo.
+void addPathAndDataSeeds(Corpora& corpora);
+
+}  // namespace FuzzSeeds

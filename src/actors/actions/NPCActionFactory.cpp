@@ -1,0 +1,60 @@
+#include "actors/actions/NPCActionFactory.h"
+
+#include "actors/actions/KindOnlyAction.h"
+#include "actors/actions/NPCActionKind.h"
+
+#include <utility>
+
+namespace {
+
+using Maker = std::shared_ptr<NPCActionBase> (*)(NPC& npc, std::int32_t kind);
+
+std::shared_ptr<NPCActionBase> makeKindOnly(NPC& npc, std::int32_t kind)
+{
+    return std::make_shared<KindOnlyAction>(&npc, kind);
+}
+
+// The state of each kind. Every state issue puts its own maker in its rows;
+// kinds not listed make a Stand state.
+struct Row {
+    std::int32_t kind;
+    Maker make;
+};
+constexpr Row kRows[] = {
+    {NPCActionKind::Walk, makeKindOnly},        {NPCActionKind::FightWalk, makeKindOnly},
+    {NPCActionKind::Run, makeKindOnly},         {NPCActionKind::FightRun, makeKindOnly},
+    {NPCActionKind::Jump, makeKindOnly},        {NPCActionKind::FightJump, makeKindOnly},
+    {NPCActionKind::Attack, makeKindOnly},      {NPCActionKind::Attack1, makeKindOnly},
+    {NPCActionKind::Attack2, makeKindOnly},     {NPCActionKind::SpecialAttack, makeKindOnly},
+    {NPCActionKind::Magic, makeKindOnly},       {NPCActionKind::Hurt, makeKindOnly},
+    {NPCActionKind::Sit, makeKindOnly},         {NPCActionKind::Seated, makeKindOnly},
+    {NPCActionKind::Death, makeKindOnly},       {NPCActionKind::Special, makeKindOnly},
+    {NPCActionKind::Bounce, makeKindOnly},      {NPCActionKind::MagicForcedMove, makeKindOnly},
+    {NPCActionKind::Hide, makeKindOnly},
+};
+// 0, 1, 14 to 20 and every other value.
+constexpr Maker kMakeStand = makeKindOnly;
+
+NPCActionFactory::Override& overrideSlot()
+{
+    static NPCActionFactory::Override installed;
+    return installed;
+}
+
+}  // namespace
+
+std::shared_ptr<NPCActionBase> NPCActionFactory::makeAction(NPC& npc, std::int32_t kind)
+{
+    if (const Override& installed = overrideSlot())
+        if (std::shared_ptr<NPCActionBase> made = installed(npc, kind))
+            return made;
+    for (const Row& row : kRows)
+        if (row.kind == kind)
+            return row.make(npc, kind);
+    return kMakeStand(npc, kind);
+}
+
+NPCActionFactory::Override NPCActionFactory::setOverrideForTesting(Override override)
+{
+    return std::exchange(overrideSlot(), std::move(override));
+}

@@ -1,0 +1,621 @@
+#pragma once
+
+#include "actors/actions/NPCActionController.h"
+#include "engine/image/ImageHandle.h"
+#include "engine/sound/SoundChannel.h"
+#include "npc/records/AttributeRecords.h"
+#include "npc/records/CombatRecords.h"
+#include "npc/records/DisplayRecords.h"
+#include "npc/records/MotionRecords.h"
+#include "npc/records/NPCActionResource.h"
+#include "npc/records/ScriptWait.h"
+#include "world/element/GameElement.h"
+#include "world/geometry/WorldCoords.h"
+#include "world/occupancy/MapOccupancyIndex.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Effect;
+class INIReader;
+class Magic;
+class NPCManager;
+
+// Where a character is put by placeOnTile: its tile and offset and the tile
+// it steps into or out of.
+struct TilePlacement {
+    TileCoord tile;
+    PointF offset;
+    TileCoord reservedTile;
+    bool hasReservedTile = false;
+};
+
+// The one character class of the world: every non-player character,
+// partner, summoned or revived character, detached effect caster and,
+// through Player, the player. It is a GameElement (tile, offset, direction,
+// a scaled clock, a place in the element tree); the NPC manager owns the
+// live characters, the game manager the player.
+//
+// Made only with make_shared: it hands out shared pointers to itself when it
+// starts scripts and effects. Other world objects are referred to weakly and
+// locked before each use; the strong references are the summon experience
+// owner and the holds on a detached caster kept by the knock-back and
+// forced-move records.
+//
+// The fields come in the thirty-two groups of the character's design, in
+// their order. Fields named like attribute keys ("Life", "Kind") keep those
+// names, which sets them apart from the operations of the same words
+// (`LifeMax` is the base value, lifeMax() the effective one). The element
+// time of the action is GameElement's `actionStartTime`; its length is
+// GameElement::actionDuration, reached under that name because actionDuration
+// here is the length of a kind's animation.
+//
+// The virtual operations after the element ones are the seventy slots of the
+// design, in slot order; Player appends its own after them. Slots whose
+// behaviour belongs to a later part have default bodies: accessors give the
+// base field, other operations do nothing and report failure.
+//
+// The implementation is split by concern:
+//   NPC.cpp                construction, release, element hooks
+//   NPCFieldHelpers.cpp    the resets that release and presence call
+//   NPCActionQueries.cpp   what the character is doing and may do
+//   NPCDefaultSlots.cpp    the default bodies of the later slots
+//   presence/NPCPresence.cpp    isInWorld, presence, withdrawal
+//   occupancy/NPCOccupancy.cpp  footprint, placement, movement stops
+class NPC : public GameElement {
+public:
+    NPC();
+    ~NPC() override;
+
+    // ---- Element operations ----
+
+    bool hitTest(int px, int py) override;
+    // Releases sounds, sprites, magic states, status effects, targets and
+    // movement. Any number of times, in any half-filled state, also without
+    // a game manager and from the destructor.
+    void freeResource() override;
+    void onEventsDone() override;
+    void onPointerEnter(int px, int py) override;
+    void onPointerLeave() override;
+    void onPointerDown(int px, int py) override;
+    void onPointerUp(int px, int py) override;
+    void update() override;
+    using GameElement::draw;
+
+    // ---- The character's own slots, in slot order ----
+
+    // Effective attributes (base plus equipment and magic states).
+    virtual std::int32_t evade();
+    virtual std::int32_t defend();
+    virtual std::int32_t defend2();
+    virtual std::int32_t defend3();
+    virtual std::int32_t attack();
+    virtual std::int32_t attack2();
+    virtual std::int32_t attack3();
+    virtual std::int32_t lifeMax();
+    virtual std::int32_t manaMax();
+    virtual std::int32_t thewMax();
+    virtual void changeLife(std::int32_t delta);
+    virtual void addLife(std::int32_t delta);
+    virtual void addThew(std::int32_t delta);
+    virtual void addMana(std::int32_t delta);
+    virtual void takeDamage(std::int32_t amount, bool ignoreDefend);
+    virtual void goToTile(TileCoord target);
+    virtual void runToTile(TileCoord target);
+    virtual void goToTileDirect(TileCoord target);
+    virtual void stepTowardWalking(TileCoord target);
+    virtual void stepTowardRunning(TileCoord target);
+    virtual void stepTowardClearingPath(TileCoord target);
+    // Blocks the calling script until the wait of `waitKind` ends; the
+    // flags word of the nested loop (bit 2 quit, bit 4 refused).
+    virtual std::uint32_t waitForScriptAction(std::int32_t waitKind);
+    virtual std::uint32_t jumpToAndWait(TileCoord target);
+    virtual void scriptRunTo(TileCoord target);
+    virtual void scriptWalkTo(TileCoord target);
+    virtual void walkToDestination(TileCoord target);
+    virtual void walkInDirection(std::int32_t dir, std::int32_t count);
+    virtual void attackWith(TileCoord target, const std::shared_ptr<GameElement>& targetElement);
+    virtual bool playSpecialAction(const std::string& file);
+    virtual std::uint32_t playSpecialActionAndWait(const std::string& file);
+    virtual void setLevel(std::int32_t level);
+    // The occupancy index without the reserved tile; the character's own
+    // fields do not change, so the next refresh restores it.
+    virtual void clearReservedTileInOccupancy();
+    // Requests Stand (not scripted).
+    virtual void stand();
+    virtual void walkTo(TileCoord target);
+    virtual void runTo(TileCoord target, bool scriptedRequest);
+    virtual void jumpTo(TileCoord target, bool scriptedRequest);
+    virtual void attackTile(TileCoord target, const std::shared_ptr<GameElement>& targetElement, bool requestFlag);
+    virtual void castMagic(TileCoord target, const std::weak_ptr<GameElement>& targetElement, bool scriptedRequest);
+    virtual void sit();
+    virtual void hurt(TileCoord source);
+    virtual void enterHurtAction();
+    virtual void onDeath();
+    virtual void dieWithScript();
+    virtual void die();
+    virtual void playSpecial();
+    // The magic to launch in place of `magic`; a character keeps it.
+    virtual std::shared_ptr<Magic> resolveMagicReplacement(const std::shared_ptr<Magic>& magic);
+    // The path walks answer a move result: 0 moving, 1 arrived, 2 failed.
+    virtual std::int32_t walkToWithin(TileCoord target, std::int32_t distance, bool useStepPath);
+    virtual std::int32_t moveAlongPath(TileCoord target, std::int32_t stopDistance, bool run);
+    virtual std::int32_t walkAlongPath(TileCoord target, std::int32_t stopDistance);
+    virtual std::int32_t runAlongPath(TileCoord target, std::int32_t stopDistance);
+    virtual bool walkToTileAvoiding(TileCoord target, std::int32_t steps, bool useStepPath);
+    virtual std::int32_t stepToward(TileCoord target, std::int32_t stopDistance, bool run, bool fallback);
+    virtual bool walkToElement(TileCoord target, const std::shared_ptr<GameElement>& element, std::int32_t distance);
+    virtual bool approachElement(TileCoord target, const std::shared_ptr<GameElement>& element,
+                                 std::int32_t distance);
+    // The hit of every ordinary effect; `roll` below 0 is drawn here.
+    virtual void onEffectHitFollowUp(const std::shared_ptr<Effect>& effect, std::int32_t roll);
+    // The hit of a parasitic magic.
+    virtual void hitByEffect(const std::shared_ptr<Effect>& effect);
+    virtual bool attackTarget(TileCoord target, const std::shared_ptr<GameElement>& element, std::int32_t mode);
+    virtual void useMagicAt(const std::shared_ptr<Magic>& magic, TileCoord target, std::int32_t level,
+                            const std::shared_ptr<GameElement>& targetElement);
+    virtual void playActionSound(std::int32_t kind);
+    virtual void draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
+    virtual bool loadFromIni(INIReader& ini, const std::string& section);
+    virtual bool saveToIni(INIReader& ini, const std::string& section);
+    virtual void loadActionSprites(NPCActionResource& record);
+    virtual void loadAllActionSprites();
+    virtual void readActionResource(NPCActionResource* record, INIReader* ini, const std::string& section);
+    virtual void setSpecialActionFile(const std::string& file);
+    virtual void setNpcIni(const std::string& file);
+    virtual void setActionFile(const std::string& file, std::int32_t kind);
+    // Releases the record's two images; the names stay.
+    virtual void unloadActionSprites(NPCActionResource& record);
+    // Counts the fighting time down, then runs the action controller.
+    virtual void tickTargetTimer(std::uint64_t elapsedMs);
+
+    // ---- State of the current action (NPCActionQueries.cpp) ----
+    // The mirror `actionKind` tells the combat-stance kinds apart; the
+    // controller's kind also knows a Bounce or forced move under it.
+
+    bool isSitting() const;
+    bool isIdleOrForcedMoving() const;
+    bool isWalking() const;
+    bool isRunning() const;
+    bool isJumping() const;
+    bool isAttacking() const;
+    bool isCasting() const;
+    bool isHurt() const;
+    bool isInDeathAction() const;
+    bool isHidden() const;
+    bool isPlayingSpecial() const;
+    // Whether a knock-back distance remains; the distance beside it.
+    bool isBouncing(float* distance = nullptr) const;
+    bool isMagicForcedMoving() const { return forcedMove.forcedMoveActive; }
+    // Some attached effect is still alive.
+    bool hasLiveAttachedEffect() const;
+    // The rules that let an action start: locks, knock-back, forced move,
+    // Hurt, and for most kinds a sprite with an animation.
+    bool canPerformAction(std::int32_t kind) const;
+    bool hasActionAnimation(const NPCActionResource& record) const;
+    // Milliseconds of a kind's animation; attacks shortened by AttackSpeed;
+    // 0 when the kind cannot be performed.
+    std::uint32_t actionDuration(std::int32_t kind) const;
+    float moveSpeedFactor() const;
+    float effectiveWalkSpeed() const;
+    float effectiveRunSpeed() const;
+    // The live attack target (`currentCombatTarget`).
+    bool hasAttackTarget() const { return !currentCombatTarget.expired(); }
+
+    // ---- Resets (NPCFieldHelpers.cpp) ----
+
+    void clearTarget();
+    void clearFrozen();
+    void clearImmobilized();
+    void clearPoisoned();
+    void clearPetrified();
+    void clearStatusEffects();
+    // Ends every timed magic state but the move and skill locks.
+    void clearMagicStates();
+    void clearFlyMagicReplacement();
+    void clearMagicListReplacement();
+    void restoreAppearance(bool standAfterwards);
+    void clearActionResource(NPCActionResource& record);
+    // Clears every record but the special attack one (13).
+    void resetActionResources(NPCActionResourceSet& set);
+    void endBounce();
+    void endForcedMove();
+    // Every effect lets go of the character; knock-back and forced move end.
+    void detachAllEffects();
+    void clearCarrierEffect() { carrierEffect.reset(); }
+    void clearHolderEffect() { holderEffect.reset(); }
+    // Ends every blocking script wait on the character.
+    void cancelScriptWaits();
+    void clearSignalIconCache();
+    void clearEquipmentEffects();
+
+    // ---- Presence (presence/NPCPresence.cpp) ----
+
+    // A game manager exists and the character is its player or belongs to
+    // its NPC manager.
+    bool isInWorld() const;
+    // Re-evaluates `isPresent` from the visibility variable.
+    void refreshPresence();
+    void setWithdrawn(bool withdrawn);
+
+    // ---- Occupancy and placement (occupancy/NPCOccupancy.cpp) ----
+
+    NpcFootprint occupancyFootprint() const;
+    void refreshOccupancy();
+    // Ends the interrupted-move record, then refreshes the occupancy.
+    void clearReservedTile();
+    void removeFromOccupancy();
+    // `snapshotFlag` 1 clears the collision snapshot: effects must not sweep
+    // from the old position.
+    void placeOnTile(const TilePlacement& placement, std::int32_t snapshotFlag);
+    void setOffset(PointF newOffset, bool keepSnapshot);
+    void moveToTile(TileCoord target, bool teleport, bool keepSnapshot);
+    void teleportToTile(TileCoord target, std::int32_t mode);
+    void stopMovement();
+    void stopMovementKeepOffset();
+    TileCoord currentOrJumpTargetTile() const;
+    void checkMovementBlocked();
+
+    // ---- Fields, in their groups ----
+
+    // 1 The position effects sweep from this frame.
+    CollisionSnapshot collisionSnapshot;
+
+    // 2 Identity and talk attributes.
+    std::string Name;
+    std::string ShowName;
+    std::int32_t Kind = 0;  // NPCKind
+    std::string NPCIni;
+    std::int32_t Sex = 0;
+    std::int32_t Relation = 0;  // NPCRelation
+    bool isDetachedEffectCaster = false;
+    std::int32_t KindValue = 0;
+    std::int32_t KindValueMax = 0;
+    std::string TalkContent;
+    std::string BagGoods;
+    std::int32_t Steal = 0;
+    std::int32_t Eloquence = 0;
+    std::int32_t Leechcraft = 0;
+    std::int32_t AutoRunScript = 0;
+    bool hasAutoRunScript = false;
+    std::int32_t Arm = 0;
+    bool hasArm = false;
+    std::int32_t EvadeN = 0;
+    bool hasEvadeN = false;
+    std::int32_t Gengu = 0;
+    bool hasGengu = false;
+    std::int32_t Neixi = 0;
+    bool hasNeixi = false;
+    std::int32_t Physique = 0;
+    bool hasPhysique = false;
+    bool IsSignalShow = false;
+    std::int32_t SignalIndex = 0;
+    std::string SignalType;
+
+    // 3 Action state.
+    std::unique_ptr<NPCActionController> actionController;
+    std::int32_t actionKind = 0;  // mirror of the current action kind
+
+    // 4 The special action played over the current one.
+    NPCActionResource overlaySpecialResource;
+    bool overlayActive = false;
+    bool overlayInterrupted = false;
+    std::uint64_t overlayElapsed = 0;
+    std::uint64_t overlayDuration = 0;
+    std::int32_t overlaySavedDir = 0;
+    std::uint64_t overlayActionSerial = 0;
+
+    // 5 Fighting state.
+    bool fighting = false;
+    std::uint64_t fightingTimeLeft = 0;  // 10000 when a target is set
+
+    // 6 The tiles still to enter; the front is the next one.
+    std::deque<TileCoord> path;
+
+    // 7 Movement timing.
+    std::uint64_t stepStartTime = 0;
+    std::uint64_t stepInterval = 0;  // one half step of a walk or run, ms
+    std::uint64_t behaviourClock = 0;
+    bool advancingStep = false;  // inside the walk or run's end-of-step processing
+    bool interruptedMoveActive = false;
+    std::int32_t interruptedMoveKind = 0;
+    std::int32_t interruptedMoveDir = 0;
+    std::uint64_t interruptedMoveTime = 0;
+    std::int32_t interruptedStepState = 1;
+    TileCoord interruptedReservedTile;
+    bool interruptedHasReservedTile = false;
+    std::uint64_t lastPathFailureTime = 0;
+
+    // 8 Pools and attributes.
+    std::int32_t Life = 1000;
+    std::int32_t LifeMax = 1000;
+    std::int32_t Thew = 100;
+    std::int32_t ThewMax = 100;
+    std::int32_t Mana = 100;
+    std::int32_t ManaMax = 100;
+    float lifeRatio = 1.0f;
+    Image floatingTextImage;  // the floating critical-hit text
+    std::uint64_t floatingTextStart = 0;
+    std::int32_t Attack = 0;
+    std::int32_t Attack2 = 0;
+    std::int32_t Attack3 = 0;
+    std::int32_t Defend = 0;
+    std::int32_t Defend2 = 0;
+    std::int32_t Defend3 = 0;
+    std::int32_t Evade = 0;
+    std::int32_t Duck = 0;
+    std::int32_t Belong = 0;
+    std::int32_t Dodge_BeginFrame = 0;
+    bool hasDodgeBeginFrame = false;
+    std::int32_t Dodge_EndFrame = 0;
+    bool hasDodgeEndFrame = false;
+    std::int32_t Exp = 0;
+    std::int32_t ExpBonus = 0;
+    bool hasExpBonus = false;
+    std::int32_t LevelUpExp = 0;
+    std::int32_t CanLevelUp = 0;
+    std::int32_t Level = 1;
+    std::string LevelIni;
+    LevelTable levelTable;
+
+    // 9 Speeds and behaviour.
+    std::int32_t AttackLevel = 1;
+    std::int32_t MagicLevel = 0;
+    std::int32_t WalkSpeed = 1;
+    std::int32_t runSpeed = 3;
+    std::int32_t StandSpeed = 20;
+    std::int32_t AttackSpeed = 1;
+    std::int32_t Idle = 0;
+    std::int32_t idleCounter = 0;
+    std::int32_t AI_TYPE = 0;
+    std::int32_t Group = 0;
+    std::int32_t NoAutoAttackPlayer = 0;
+    std::int32_t StopFindingTarget = 0;
+    bool hasAttackSpeed = false;
+    float jumpSpeed = 10.0f;
+    std::int32_t JumpRadius = 0;
+    std::int32_t CanEquip = 0;
+
+    // 10 Equipment and speed.
+    std::string HeadEquip;
+    std::string NeckEquip;
+    std::string BodyEquip;
+    std::string BackEquip;
+    std::string HandEquip;
+    std::string WristEquip;
+    std::string FootEquip;
+    std::string BackgroundTextureEquip;
+    EquipmentBonus equipmentBonus;
+    std::int32_t baseMagicEffectPercent = 0;
+    std::int32_t baseMagicEffectAmount = 0;
+    std::unordered_map<std::string, MagicEffectBonusEntry> magicEffectBonusByName;
+    std::unordered_map<std::string, MagicEffectBonusEntry> magicEffectBonusByType;
+    std::int32_t equipmentMoveSpeedPercent = 0;
+    std::int32_t AddMoveSpeedPercent = 0;
+    std::weak_ptr<Effect> rangeSpeedUpSource;
+
+    // 11 Life regeneration and weapon type.
+    float lifeRegenRate = 0.0f;  // fraction of the effective LifeMax per second
+    std::uint64_t lifeRegenElapsed = 0;
+    std::int32_t handWeaponEffectType = 0;
+
+    // 12 Knock-back and forced move.
+    KnockBackRecord knockBack;
+    ForcedMoveRecord forcedMove;
+    ForcedMoveResults forcedMoveResults;
+
+    // 13 Magic hit bookkeeping, keyed by the magic's file name.
+    std::unordered_map<std::string, std::int32_t> magicHitCounts;
+    std::unordered_map<std::string, HitCountOrbit> hitCountOrbits;
+    std::unordered_map<std::string, HitCountOrbit> vanishingHitCountOrbits;
+
+    // 14 Timed magic states, ms.
+    std::uint64_t disableMoveRemaining = 0;
+    std::uint64_t disableSkillRemaining = 0;
+    std::uint64_t blindRemaining = 0;
+    std::uint64_t weakRemaining = 0;
+    std::uint64_t buffRemaining = 0;
+    std::uint64_t specialStateRemaining = 0;
+    bool specialStateEndsOnAction = false;
+    std::uint64_t relationChangeRemaining = 0;
+    std::int32_t relationToRestore = 0;
+    std::shared_ptr<Magic> weakMagic;  // own copies
+    std::shared_ptr<Magic> buffMagic;
+
+    // 15 Appearance backup while a magic gives the character another look.
+    NPCActionResourceSet savedActionResources;
+    bool actionResourcesReplaced = false;
+    std::string replacementNpcIni;
+
+    // 16 Magic replacements, carriers, summons.
+    std::weak_ptr<Effect> flyMagicReplacementEffect;
+    std::weak_ptr<Effect> carrierEffect;
+    std::weak_ptr<Effect> holderEffect;
+    std::vector<std::weak_ptr<Effect>> attachedEffects;
+    std::weak_ptr<Effect> summoningEffect;
+    std::shared_ptr<NPC> summonExperienceOwner;
+    bool isSummoned = false;
+    std::vector<std::string> flyMagicReplacements;
+    std::string magicListReplacement;
+    std::vector<std::string> equipmentFlyMagics;
+    std::vector<std::string> equipmentFlyMagics2;
+    std::vector<EquipmentCounterMagic> equipmentCounterMagics;
+    std::unordered_map<std::string, std::deque<std::weak_ptr<NPC>>> summonsByMagic;
+
+    // 17 Radii and presence.
+    std::int32_t DialogRadius = 1;
+    std::int32_t VisionRadius = 18;
+    std::int32_t AttackRadius = 3;
+    std::int32_t Lum = 0;
+    bool isHovered = false;
+    bool isPresent = true;    // the visibility variable allows it
+    bool isWithdrawn = false;  // taken out of the world by a script
+
+    // 18 Scripts, drops and timers.
+    std::string VisibleVariableName;
+    std::int32_t VisibleVariableValue = 0;
+    std::string ScriptFile;
+    std::string ScriptFileRight;
+    std::string TimerScriptFile;
+    std::string BuyIniFile;
+    std::string BuyIniString;
+    std::string DropIni;
+    std::int32_t NoDropWhenDie = 0;
+    std::int32_t KeepAttackX = 0;
+    std::int32_t KeepAttackY = 0;
+    std::uint64_t HurtPlayerInterval = 0;
+    std::uint64_t hurtPlayerElapsed = 0;
+    std::int32_t HurtPlayerLife = 0;
+    std::int32_t HurtPlayerRadius = 1;
+    std::string DeathScript;
+    std::uint64_t ReviveMilliseconds = 0;
+    std::uint64_t LeftMillisecondsToRevive = 0;
+    std::uint64_t LifeMilliseconds = 0;
+    std::int32_t IsBodyIniAdded = 0;
+    bool IsNodAddBody = false;
+    std::int32_t CanInteractDirectly = 0;
+    std::uint64_t TimerScriptInterval = 1000;
+    std::uint64_t timerScriptElapsed = 0;
+
+    // 19 Follow and regroup.
+    std::string followTargetName;
+    bool partnerStays = false;
+    bool regrouping = false;
+    std::int32_t regroupBestDistance = 2147483647;
+    std::uint64_t regroupBestTime = 0;
+    std::uint64_t regroupRetryTime = 0;
+    std::uint64_t lastWalkFailureTime = 0;
+    std::int32_t PathFinder = 0;
+
+    // 20 Status effects.
+    bool frozen = false;
+    std::uint64_t frozenRemaining = 0;
+    bool IsFronzenVisualEffect = true;
+    bool immobilized = false;
+    std::uint64_t immobilizedRemaining = 0;
+    bool IsImmobilizedVisualEffect = true;
+    bool poisoned = false;
+    std::uint64_t poisonRemaining = 0;
+    std::uint64_t poisonTickAccumulator = 0;
+    bool IsPoisionVisualEffect = true;
+    std::weak_ptr<NPC> poisoner;
+    std::string PoisonByCharacterName;
+
+    // 21 AI switches and targets.
+    bool IsAIDisabled = false;
+    std::weak_ptr<GameElement> lastCombatTarget;
+    std::uint64_t lastCombatTargetTime = 0;
+    PointI lastHitDirection;
+    bool hasLastHitDirection = false;
+    std::weak_ptr<GameElement> currentCombatTarget;  // the attack target
+    std::uint64_t currentCombatTargetTime = 0;
+    std::weak_ptr<GameElement> lastSeenTarget;
+    std::uint64_t lastSeenTime = 0;
+    TileCoord lastSeenTile;
+    bool hasLastSeen = false;
+    std::weak_ptr<GameElement> targetRef;  // the element the current action acts on
+    std::uint64_t lastActionTime = 0;      // the last landed attack or finished cast
+
+    // 22 Petrification and protection.
+    bool petrified = false;
+    std::uint64_t petrifiedRemaining = 0;
+    bool IsPetrifiedVisualEffect = true;
+    std::int32_t Invincible = 0;
+
+    // 23 Shields and death.
+    std::vector<std::weak_ptr<Effect>> protectionEffects;
+    std::weak_ptr<Effect> shieldEffect;
+    std::int32_t shieldCount = 0;
+    std::uint64_t shieldDuration = 0;
+    std::uint64_t shieldStartTime = 0;
+    bool defeatRewardGranted = false;
+    bool UseSpecialDeath = false;
+    std::string SpecialDeathAction;
+
+    // 24 Scripted destinations.
+    bool destinationWalkActive = false;
+    TileCoord destinationWalkTile;
+    std::weak_ptr<Element> followElement;
+    std::int32_t Action = 0;
+    std::string FixedPos;
+    std::vector<TileCoord> fixedPosPoints;
+    std::vector<TileCoord> wanderTargets;
+    std::int64_t CurrentFixedPosIndex = 0;
+    std::int32_t DestinationMapPosX = 0;
+    std::int32_t DestinationMapPosY = 0;
+
+    // 25 Magics of the character.
+    std::shared_ptr<Magic> flyIniMagic;
+    std::shared_ptr<Magic> flyIni2Magic;
+    std::string MagicToUseWhenLifeLow;
+    std::shared_ptr<Magic> lifeLowMagic;
+    std::int32_t LifeLowPercent = 20;
+    std::int32_t KeepRadiusWhenLifeLow = 0;
+    std::int32_t KeepRadiusWhenFriendDeath = 0;
+    std::string MagicToUseWhenBeAttacked;
+    std::int32_t MagicDirectionWhenBeAttacked = 0;
+    std::shared_ptr<Magic> beAttackedMagic;
+    std::string MagicToUseWhenDeath;
+    std::int32_t MagicDirectionWhenDeath = 0;
+    std::shared_ptr<Magic> deathMagic;
+    std::vector<AttackOption> attackOptions;  // the usable magic list, by priority
+    AttackOption lastUsedAttackOption;
+    bool hasLastUsedAttackOption = false;
+    PreparedMagicRecord preparedMagic;
+
+    // 26 AI plan.
+    std::weak_ptr<NPC> fearedCharacter;  // cached by the keep-away after a friend's death
+    AIActionPlan actionPlan;
+    AttackLaunchRecord attackLaunch;
+
+    // 27 Resource names.
+    std::string BodyIni;
+    std::string FlyIni;
+    std::string FlyIni2;
+    std::string FlyInis;
+    std::string MagicIni;
+
+    // 28 The eighteen action resources.
+    NPCActionResourceSet actionResources;
+
+    // 29 Partner flag.
+    bool partnerEquipmentValid = true;
+
+    // 30 Script waits.
+    TileCoord scriptMoveTarget;
+    bool scriptMoveActive = false;
+    std::uint64_t scriptWaitDeadline = 0;  // game-manager time
+    bool scriptWaitTimed = false;
+    std::uint64_t scriptWaitGeneration = 0;
+    ScriptWaitNode* scriptWaitTop = nullptr;  // the innermost running wait
+
+    // 31 Sound.
+    SoundChannel actionSoundChannel;  // slot -1: none
+
+    // 32 Partner cache and remaining bookkeeping.
+    std::string partnerRecordName;
+    std::int32_t partnerIndex = -1;
+    bool partnerRecordExists = false;
+    std::int32_t partnerMagicIndex = -1;
+    bool partnerMagicActive = false;
+    std::uint64_t outOfCombatTime = 0;
+    std::array<double, 3> regenCarry{};
+    bool dying = false;              // guards the death sequence against re-entry
+    std::int32_t jumpPhase = 0;      // kept by the Jump action; 1 in the air
+    std::int32_t stepState = 0;      // 1 first half of a step, 0 second half
+    IMPImagePtr signalIcon;
+    std::int32_t signalIconIndex = 0;
+    bool signalIconLoaded = false;
+    std::weak_ptr<NPCManager> ownerManager;  // the NPC manager that lists the character
+
+private:
+    // The release itself; the destructor calls it without the virtual
+    // dispatch, and it needs no shared pointer to the character.
+    void releaseResources();
+};

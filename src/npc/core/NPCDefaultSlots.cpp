@@ -1,0 +1,107 @@
+// Default bodies of the slots whose behaviour comes with later parts of the
+// character (attributes, levels, path movement, effect hits, life and
+// death, script moves, attacks, drawing, the attribute section, the npcres
+// files). Until then accessors give the base field and every other slot
+// does nothing and reports failure, so callers see a character that cannot
+// do it yet rather than one that did.
+#include "npc/core/NPC.h"
+
+namespace {
+// The move result of a path walk that could not start.
+constexpr std::int32_t kMoveFailed = 2;
+}  // namespace
+
+void NPC::onPointerDown(int, int) {}
+
+void NPC::onPointerUp(int, int) {}
+
+void NPC::update()
+{
+    GameElement::update();
+}
+
+std::int32_t NPC::evade() { return Evade; }
+std::int32_t NPC::defend() { return Defend; }
+std::int32_t NPC::defend2() { return Defend2; }
+std::int32_t NPC::defend3() { return Defend3; }
+std::int32_t NPC::attack() { return Attack; }
+std::int32_t NPC::attack2() { return Attack2; }
+std::int32_t NPC::attack3() { return Attack3; }
+std::int32_t NPC::lifeMax() { return LifeMax; }
+std::int32_t NPC::manaMax() { return ManaMax; }
+std::int32_t NPC::thewMax() { return ThewMax; }
+
+void NPC::changeLife(std::int32_t) {}
+void NPC::addLife(std::int32_t) {}
+void NPC::addThew(std::int32_t) {}
+void NPC::addMana(std::int32_t) {}
+void NPC::takeDamage(std::int32_t, bool) {}
+void NPC::goToTile(TileCoord) {}
+void NPC::runToTile(TileCoord) {}
+void NPC::goToTileDirect(TileCoord) {}
+void NPC::stepTowardWalking(TileCoord) {}
+void NPC::stepTowardRunning(TileCoord) {}
+void NPC::stepTowardClearingPath(TileCoord) {}
+std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }
+std::uint32_t NPC::jumpToAndWait(TileCoord) { return 0; }
+void NPC::scriptRunTo(TileCoord) {}
+void NPC::scriptWalkTo(TileCoord) {}
+void NPC::walkToDestination(TileCoord) {}
+void NPC::walkInDirection(std::int32_t, std::int32_t) {}
+void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
+bool NPC::playSpecialAction(const std::string&) { return false; }
+std::uint32_t NPC::playSpecialActionAndWait(const std::string&) { return 0; }
+void NPC::setLevel(std::int32_t) {}
+void NPC::walkTo(TileCoord) {}
+void NPC::runTo(TileCoord, bool) {}
+void NPC::jumpTo(TileCoord, bool) {}
+void NPC::attackTile(TileCoord, const std::shared_ptr<GameElement>&, bool) {}
+void NPC::castMagic(TileCoord, const std::weak_ptr<GameElement>&, bool) {}
+void NPC::sit() {}
+void NPC::hurt(TileCoord) {}
+void NPC::enterHurtAction() {}
+void NPC::onDeath() {}
+void NPC::dieWithScript() {}
+void NPC::die() {}
+void NPC::playSpecial() {}
+
+std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>& magic)
+{
+    return magic;
+}
+
+std::int32_t NPC::walkToWithin(TileCoord, std::int32_t, bool) { return kMoveFailed; }
+std::int32_t NPC::moveAlongPath(TileCoord, std::int32_t, bool) { return kMoveFailed; }
+std::int32_t NPC::walkAlongPath(TileCoord, std::int32_t) { return kMoveFailed; }
+std::int32_t NPC::runAlongPath(TileCoord, std::int32_t) { return kMoveFailed; }
+bool NPC::walkToTileAvoiding(TileCoord, std::int32_t, bool) { return false; }
+std::int32_t NPC::stepToward(TileCoord, std::int32_t, bool, bool) { return kMoveFailed; }
+bool NPC::walkToElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
+bool NPC::approachElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
+void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>&, std::int32_t) {}
+void NPC::hitByEffect(const std::shared_ptr<Effect>&) {}
+bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
+void NPC::useMagicAt(const std::shared_ptr<Magic>&, TileCoord, std::int32_t, const std::shared_ptr<GameElement>&) {}
+void NPC::playActionSound(std::int32_t) {}
+void NPC::draw(TileCoord, PointI, std::int32_t, PointF) {}
+bool NPC::loadFromIni(INIReader&, const std::string&) { return false; }
+bool NPC::saveToIni(INIReader&, const std::string&) { return false; }
+
+void NPC::loadActionSprites(NPCActionResource& record)
+{
+    // Without the NPC manager's image cache the images are released, as
+    // when there is no manager.
+    unloadActionSprites(record);
+}
+
+void NPC::loadAllActionSprites() {}
+void NPC::readActionResource(NPCActionResource*, INIReader*, const std::string&) {}
+void NPC::setSpecialActionFile(const std::string&) {}
+void NPC::setNpcIni(const std::string&) {}
+void NPC::setActionFile(const std::string&, std::int32_t) {}
+
+void NPC::unloadActionSprites(NPCActionResource& record)
+{
+    record.image.reset();
+    record.shadow.reset();
+}

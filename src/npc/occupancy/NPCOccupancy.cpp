@@ -1,0 +1,178 @@
+// The character's side of the map's occupancy index: which tiles it claims,
+// when the claim is refreshed, changed or dropped, and the operations that
+// put it on a tile or stop its movement. A character outside the world
+// (no game manager, not listed, a detached caster) never reaches the index,
+// but placing it still sets its tile and offset.
+#include "npc/core/NPC.h"
+
+#include "actors/actions/NPCActionKind.h"
+#include "game/GameManager.h"
+#include "npc/occupancy/TileHolding.h"
+#include "player/core/Player.h"
+#include "world/map/Map.h"
+
+using namespace NPCActionKind;
+
+namespace {
+
+// The live map's index, when there is a game manager with a map.
+MapOccupancyIndex* liveOccupancy()
+{
+    const GameManager* world = GameManager::getInstance();
+    return world && world->map() ? &world->map()->occupancy() : nullptr;
+}
+
+// Whether the character may step onto the tile, ignoring itself. Only the
+// characters on the tile count until the map's walkability test exists.
+bool isWalkableFor(const MapOccupancyIndex& index, TileCoord tile, const NPC& asker)
+{
+    return index.isInside(tile) && !hasBlockingNpcOnTile(index, tile, &asker);
+}
+
+}  // namespace
+
+NpcFootprint NPC::occupancyFootprint() const
+{
+    if (!isPresent || isWithdrawn || actionKind == Hide)
+        return {};
+    NpcFootprint footprint;
+    footprint.current = tile();
+    footprint.occupies = true;
+    if (interruptedMoveActive) {
+        footprint.next = interruptedReservedTile;
+        footprint.hasNext = interruptedHasReservedTile;
+    } else if (const std::optional<TileCoord> destination = actionController->destination()) {
+        footprint.next = *destination;
+        footprint.hasNext = true;
+    }
+    return footprint;
+}
+
+void NPC::refreshOccupancy()
+{
+    if (MapOccupancyIndex* index = liveOccupancy(); index && isInWorld())
+        index->moveNpc(this, occupancyFootprint());
+}
+
+void NPC::clearReservedTileInOccupancy()
+{
+    if (MapOccupancyIndex* index = liveOccupancy(); index && isInWorld()) {
+        NpcFootprint footprint = occupancyFootprint();
+        footprint.hasNext = false;
+        index->moveNpc(this, footprint);
+    }
+}
+
+void NPC::clearReservedTile()
+{
+    interruptedMoveActive = false;
+    interruptedMoveKind = 0;
+    interruptedMoveDir = 0;
+    interruptedMoveTime = 0;
+    interruptedStepState = 1;
+    interruptedHasReservedTile = false;
+    refreshOccupancy();
+}
+
+void NPC::removeFromOccupancy()
+{
+    if (MapOccupancyIndex* index = liveOccupancy())
+        index->moveNpc(this, NpcFootprint{});
+}
+
+void NPC::placeOnTile(const TilePlacement& placement, std::int32_t snapshotFlag)
+{
+    if (snapshotFlag == 1)
+        collisionSnapshot.valid = false;
+    if (MapOccupancyIndex* index = liveOccupancy(); index && isInWorld()) {
+        NpcFootprint footprint;
+        if (isPresent && !isWithdrawn && actionKind != Hide)
+            footprint = {placement.tile, true, placement.reservedTile, placement.hasReservedTile};
+        index->moveNpc(this, footprint);
+    }
+    tileX = placement.tile.x;
+    tileY = placement.tile.y;
+    offsetX = placement.offset.x;
+    offsetY = placement.offset.y;
+}
+
+void NPC::setOffset(PointF newOffset, bool keepSnapshot)
+{
+    offsetX = newOffset.x;
+    offsetY = newOffset.y;
+    if (!keepSnapshot)
+        collisionSnapshot.valid = false;
+}
+
+void NPC::moveToTile(TileCoord target, bool teleport, bool keepSnapshot)
+{
+    if (teleport) {
+        teleportToTile(target, 1);
+        return;
+    }
+    const NpcFootprint footprint = occupancyFootprint();
+    placeOnTile({target, offset(), footprint.next, footprint.hasNext}, keepSnapshot ? 0 : 1);
+}
+
+void NPC::teleportToTile(TileCoord target, std::int32_t mode)
+{
+    cancelScriptWaits();
+    stopMovement();
+    detachAllEffects();
+    if (const GameManager* world = GameManager::getInstance(); world && world->player()) {
+        Player& player = *world->player();
+        player.releaseReferencesTo(*this);
+        if (&player == this && (mode == 0 || mode == 3))
+            player.stopAndClearNextAction();
+    }
+    stand();
+    placeOnTile({target, {}, {}, false}, 1);
+}
+
+void NPC::stopMovement()
+{
+    if (isMoveKind(actionKind))
+        actionController->setActionUnlessFinal(Stand);
+    clearReservedTileInOccupancy();
+    path.clear();
+    // A Hurt state forgets the walk it would resume here once it exists.
+    clearReservedTile();
+    destinationWalkActive = false;
+    followElement.reset();
+    wanderTargets.clear();
+}
+
+void NPC::stopMovementKeepOffset()
+{
+    const std::int32_t kindBefore = actionKind;
+    const PointF offsetBefore = offset();
+    stopMovement();
+    if (!isJumpKind(kindBefore)) {
+        offsetX = offsetBefore.x;
+        offsetY = offsetBefore.y;
+    }
+}
+
+TileCoord NPC::currentOrJumpTargetTile() const
+{
+    if (isJumpKind(actionController->currentKind()))
+        if (const std::optional<TileCoord> landing = actionController->destination())
+            return *landing;
+    return tile();
+}
+
+void NPC::checkMovementBlocked()
+{
+    MapOccupancyIndex* index = liveOccupancy();
+    if (!index || !isInWorld())
+        return;
+    const NpcFootprint footprint = occupancyFootprint();
+    const bool stepping = isPathMoveKind(actionKind) || interruptedMoveActive
+                          || (isJumpKind(actionKind) && jumpPhase == 0);
+    if (footprint.hasNext && stepping && !isWalkableFor(*index, footprint.next, *this)) {
+        stopMovement();
+        offsetX = 0.0f;
+        offsetY = 0.0f;
+    }
+    refreshOccupancy();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "npc/core/NPC.h"
+
+#include <cstdint>
+
+// The character the user controls: an NPC of Kind 2 that the game manager
+// owns, never listed by the NPC manager. What stands here is the part the
+// world needs so far; the player's own fields and operations join it.
+class Player : public NPC {
+public:
+    static constexpr std::uint8_t kPriority = 80;
+
+    Player();
+    ~Player() override;
+
+    // The player forgets its references to a character that leaves its
+    // place (its queued next action, for itself).
+    void releaseReferencesTo(const NPC& character);
+    // Drops the queued next action and the control target and stands.
+    void stopAndClearNextAction();
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "world/map/MapFileFormat.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// One drawing layer of a tile: the frame to show and the tile set it comes
+// from (0 none, 1 to 255 the MPC record index + 1).
+struct MapTileLayer {
+    std::uint8_t frame = 0;
+    std::uint8_t mpc = 0;
+
+    bool operator==(const MapTileLayer&) const = default;
+};
+
+// The ten bytes of one tile, in file order, so that a row is read by one copy.
+// Layer 0 is the ground, layer 1 is drawn between the characters of its row,
+// layer 2 over everything.
+struct MapTile {
+    std::array<MapTileLayer, MapFile::kLayerCount> layers{};
+    std::uint8_t barrier = 0;    // walking, sight, flying and jumping bits
+    std::uint8_t trapIndex = 0;  // 0 none, else an entry of the map's trap table
+    std::array<std::uint8_t, 2> extra{};  // kept, not interpreted
+
+    bool operator==(const MapTile&) const = default;
+};
+static_assert(sizeof(MapTile) == MapFile::kTileSize, "a MapTile must mirror the file's ten bytes");
+
+// One tile-set record of the file. `animated` non-zero makes the set's tiles
+// animate by time instead of showing their own frame byte.
+struct MapMpcRecord {
+    std::string name;  // lower-cased file name; empty: the record has no tile set
+    std::int32_t param1 = 0;
+    std::int32_t animated = 0;
+    std::int32_t param3 = 0;
+    std::int32_t param4 = 0;
+
+    bool operator==(const MapMpcRecord&) const = default;
+};
+
+// rows x columns tiles in one block, addressed grid[row][column].
+class MapTileGrid {
+public:
+    // Negative sizes count as 0; every tile starts zeroed.
+    void resize(std::int32_t columns, std::int32_t rows);
+
+    std::int32_t columns() const { return columns_; }
+    std::int32_t rows() const { return rows_; }
+    bool empty() const { return tiles_.empty(); }
+
+    std::span<MapTile> operator[](std::size_t row)
+    {
+        return {tiles_.data() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
+    }
+    std::span<const MapTile> operator[](std::size_t row) const
+    {
+        return {tiles_.data() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
+    }
+
+private:
+    std::int32_t columns_ = 0;
+    std::int32_t rows_ = 0;
+    std::vector<MapTile> tiles_;
+};
+
+// A parsed MAP file, shared by handle between the loading code and the map.
+struct MapData {
+    std::array<std::uint8_t, MapFile::kHeaderSize> header{};  // exactly as read
+    std::string mpcFolder;                                    // lower-cased; may be empty
+    std::array<MapMpcRecord, MapFile::kRecordCount> mpcRecords;
+    MapTileGrid tiles;
+    // The smallest column holding a tile with content, and the count of
+    // columns right of the largest such column; both 0 when no tile has
+    // content. The camera limits its scrolling by them.
+    std::int32_t firstContentColumn = 0;
+    std::int32_t emptyRightColumns = 0;
+
+    // The map's size is what the header says.
+    std::int32_t columns() const { return MapFile::readInt32(header.data() + MapFile::kColumnsOffset); }
+    std::int32_t rows() const { return MapFile::readInt32(header.data() + MapFile::kRowsOffset); }
+};
+
+using MapDataPtr = std::shared_ptr<MapData>;
