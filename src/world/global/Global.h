@@ -1,7 +1,8 @@
 #pragma once
 
-#include "AttributePointRules.h"
 #include "SlotLayouts.h"
+
+#include "player/points/AttributePointRules.h"
 
 #include "resources/profile/GameProfile.h"
 

@@ -36,9 +36,8 @@ void readSlotIndex(const INIReader& settings, std::string_view section, std::str
 
 void Global::loadLayoutSettings()
 {
-    // The attribute point rules come from the items code's Point.ini
-    // reader; until it joins, the rules read as a pack without that file.
-    attributePointRules = AttributePointRules{};
+    // The attribute point rules follow the active pack's Point.ini.
+    loadAttributePointRules(attributePointRules);
     loadSkillSettings();
     loadSlotLayouts();
 }

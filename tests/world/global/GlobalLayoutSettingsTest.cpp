@@ -269,3 +269,17 @@ TEST_F(GlobalLayoutSettingsTest, RelationsAreReadOnlyForTheLeagueDamageProfiles)
 }
 
 }  // namespace
+
+TEST_F(GlobalLayoutSettingsTest, AttributePointRulesFollowThePacksPointIni)
+{
+    writePack("ini/other/Point.ini", "[Init]\nEnable=1\nTotalRatio=3\nLifeRatio=10\nCritChanceRatio=0.5\n");
+    global.loadLayoutSettings();
+    EXPECT_TRUE(global.attributePointRules.enabled);
+    EXPECT_EQ(global.attributePointRules.totalRatio, 3);
+    EXPECT_DOUBLE_EQ(global.attributePointRules.lifeRatio, 10.0);
+    EXPECT_DOUBLE_EQ(global.attributePointRules.critChanceRatio, 0.5);
+
+    writePack("ini/other/Point.ini", "[Init]\nEnable=0\nTotalRatio=3\n");
+    global.loadLayoutSettings();
+    EXPECT_EQ(global.attributePointRules, AttributePointRules{}) << "a reload replaces the earlier rules";
+}
