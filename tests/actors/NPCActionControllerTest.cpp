@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -282,6 +283,62 @@ TEST_F(NPCActionSwitchTest, AStateThatSwitchesInItsOwnUpdateFinishesOnALiveObjec
     EXPECT_TRUE(watched.expired()) << "released when its update returned";
     EXPECT_EQ(controller().currentKind(), 3);
     EXPECT_EQ(log.back(), "destroy 2");
+}
+
+// A test state that notes what it sees of the switch around it: the
+// counter when it exits, the counter and its flag when it enters, and it
+// names its destination only once entered, as a walk does.
+class SwitchProbe : public TestActionState {
+public:
+    SwitchProbe(NPC* owner, std::int32_t kindValue, std::vector<std::string>* log, std::optional<TileCoord> onEnter)
+        : TestActionState(owner, kindValue), log_(log), onEnter_(onEnter)
+    {
+    }
+    void enter() override
+    {
+        log_->push_back("enter " + std::to_string(kind()) + " at " +
+                        std::to_string(npc->actionController->changeCounter()) + " scripted " +
+                        std::to_string(scripted));
+        target = onEnter_;
+        TestActionState::enter();
+    }
+    void exit(std::int32_t nextKind, bool nextScripted) override
+    {
+        log_->push_back("exit " + std::to_string(kind()) + " at " +
+                        std::to_string(npc->actionController->changeCounter()));
+        TestActionState::exit(nextKind, nextScripted);
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::optional<TileCoord> onEnter_;
+};
+
+TEST(NPCActionSwitchOrderTest, ExitThenMakeThenCountThenFlagThenEnterThenOccupancy)
+{
+    TestSupport::GameWorld world;
+    const TileCoord home{6, 10};
+    const TileCoord next = neighborTile(home, 3);
+    std::vector<std::string> log;
+    ScopedActionFactory factory([&](NPC& owner, std::int32_t kind) {
+        log.push_back("make " + std::to_string(kind));
+        return std::make_shared<SwitchProbe>(&owner, kind, &log,
+                                             kind == 2 ? std::optional<TileCoord>(next) : std::nullopt);
+    });
+    auto npc = world.addNpc(home);
+    NPCActionController& controller = *npc->actionController;
+    EXPECT_EQ(log, std::vector<std::string>{"make 0"}) << "the first Stand is made, not entered";
+
+    log.clear();
+    controller.request(2, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 0 at 0", "make 2", "enter 2 at 1 scripted 1"}));
+    EXPECT_EQ(world.stepping(next), 1) << "the index is refreshed after the enter named the destination";
+
+    // An installed state goes through the same steps, except that the
+    // index is left to the state.
+    log.clear();
+    controller.installAction(std::make_shared<SwitchProbe>(npc.get(), 3, &log, next), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 2 at 1", "enter 3 at 2 scripted 1"}));
 }
 
 TEST(NPCActionOccupancyTest, EverySwitchShowsTheNewFootprintInTheIndex)
