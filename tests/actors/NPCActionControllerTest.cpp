@@ -285,6 +285,37 @@ TEST_F(NPCActionSwitchTest, AStateThatSwitchesInItsOwnUpdateFinishesOnALiveObjec
     EXPECT_EQ(log.back(), "destroy 2");
 }
 
+// A walk that finds nothing to walk ends itself from its enter, then goes
+// on writing its own fields: the switch that entered it must keep it alive.
+class StandsOnEnter : public TestActionState {
+public:
+    using TestActionState::TestActionState;
+    void enter() override
+    {
+        TestActionState::enter();
+        npc->actionController->request(0, false);
+        ++enters;
+        target = TileCoord{1, 1};
+    }
+};
+
+TEST(NPCActionReentryTest, AStateThatSwitchesInItsOwnEnterFinishesOnALiveObject)
+{
+    std::vector<std::string> log;
+    ScopedActionFactory factory([&](NPC& owner, std::int32_t kind) -> std::shared_ptr<NPCActionBase> {
+        if (kind == 2)
+            return std::make_shared<StandsOnEnter>(&owner, kind, &log);
+        return std::make_shared<TestActionState>(&owner, kind, &log);
+    });
+    auto npc = std::make_shared<NPC>();
+    log.clear();
+    npc->actionController->request(2, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 0", "enter 2", "exit 2", "enter 0", "destroy 2", "destroy 0"}));
+    EXPECT_EQ(npc->actionController->currentKind(), 0);
+    EXPECT_EQ(npc->actionController->changeCounter(), 2u);
+    EXPECT_EQ(npc->actionKind, 0);
+}
+
 // A test state that notes what it sees of the switch around it: the
 // counter when it exits, the counter and its flag when it enters, and it
 // names its destination only once entered, as a walk does.
