@@ -40,14 +40,21 @@ std::vector<std::int32_t> probeKinds()
 
 TEST(NPCActionFactoryTest, EveryKindMakesTheStateOfItsRow)
 {
+    // What each state reports when made: one Stand for the plain kinds and
+    // every unknown value, one state for both stances of walk, run and jump,
+    // 5 for an attack until it picks its animation, the sit-down first.
+    const std::map<std::int32_t, std::int32_t> reported = {
+        {0, 0},  {1, 0},   {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 5},   {7, 5},   {8, 8},
+        {9, 9},  {10, 10}, {11, 11}, {12, 12}, {13, 10}, {14, 0},  {15, 0},  {16, 0},  {17, 0},
+        {18, 0}, {19, 0},  {20, 0},  {21, 2},  {22, 3},  {23, 4},  {24, 5},  {25, 25}, {26, 26},
+        {255, 255}, {100, 0}, {-1, 0}, {-2147483647 - 1, 0},
+    };
     auto npc = std::make_shared<NPC>();
-    const std::set<std::int32_t> standKinds = {0, 1, 14, 15, 16, 17, 18, 19, 20, 100, -1};
     for (const std::int32_t kind : probeKinds()) {
         const std::shared_ptr<NPCActionBase> state = NPCActionFactory::makeAction(*npc, kind);
         ASSERT_NE(state, nullptr) << kind;
         EXPECT_EQ(state->npc, npc.get());
-        const bool stand = standKinds.count(kind) != 0 || kind < 0;
-        EXPECT_EQ(state->kind(), stand ? 0 : kind) << kind;
+        EXPECT_EQ(state->kind(), reported.at(kind)) << kind;
         EXPECT_EQ(state.use_count(), 1) << "owned only through the returned pointer";
     }
 }
@@ -76,13 +83,16 @@ TEST(NPCActionFactoryTest, KindOnlyStatesWriteTheMirrorAndTheActionClockOnEnter)
 {
     auto npc = std::make_shared<NPC>();
     npc->elementTime = 700;
-    for (const std::int32_t kind : {2, 21, 9, 11, 255, 20, 14}) {
+    // The mirror shows the requested sprite kind; the Stand kinds show 0.
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{2, 2}, {21, 21}, {7, 7}, {13, 13}, {9, 9},
+                                                          {11, 11}, {255, 255}, {20, 0}, {14, 0}, {-1, 0}};
+    for (const auto& [kind, mirror] : rows) {
         npc->actionStartTime = 0;
         npc->actionController->forceAction(kind);
-        EXPECT_EQ(npc->actionKind, KindOnlyAction::reportedKind(kind)) << kind;
+        EXPECT_EQ(npc->actionKind, mirror) << kind;
         EXPECT_EQ(npc->actionStartTime, 700u) << kind;
         npc->actionController->update(16);
-        EXPECT_EQ(npc->actionKind, KindOnlyAction::reportedKind(kind)) << "update does nothing";
+        EXPECT_EQ(npc->actionKind, mirror) << "update does nothing";
     }
 }
 
