@@ -1,6 +1,11 @@
 // The one list of every component type the registry offers. A new component
 // class adds its registration here; the reference also keeps the class's
 // object file in every program that links the component library.
+#include "ui/components/buttons/Button.h"
+#include "ui/components/buttons/CheckBox.h"
+#include "ui/components/buttons/ChooseTextButton.h"
+#include "ui/components/buttons/FlatTextButton.h"
+#include "ui/components/buttons/TextButton.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentRegistry.h"
 #include "ui/components/items/Item.h"
@@ -10,6 +15,11 @@
 void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
 {
     ImageContainer::registerType(registry);
+    Button::registerType(registry);
+    TextButton::registerType(registry);
+    FlatTextButton::registerType(registry);
+    ChooseTextButton::registerType(registry);
+    CheckBox::registerType(registry);
     Item::registerType(registry);
     Label::registerType(registry);
     TalkLabel::registerType(registry);
