@@ -16,13 +16,17 @@ namespace {
 using namespace ComponentTest;
 
 // Every type the registry offers; each component issue adds its own.
-const std::vector<std::string> kExpectedTypeNames{"Button", "CheckBox", "ChooseTextButton", "FlatTextButton",
-                                                  "ImageContainer", "Item", "Label", "TalkLabel", "TextButton"};
+const std::vector<std::string> kExpectedTypeNames{
+    "Button",   "CheckBox", "ChooseTextButton", "DragButton",  "DragRoundButton", "FlatTextButton", "ImageContainer",
+    "Item",     "Joystick", "Label",            "RoundButton", "TalkLabel",       "TextButton"};
 
 // Element names of the classes that do not carry their type name.
 const std::map<std::string, std::string> kElementNames{
     {"Button", "button"},
     {"CheckBox", "button"},
+    {"DragRoundButton", "button"},
+    {"Joystick", "button"},
+    {"RoundButton", "button"},
     {"ChooseTextButton", "choosetextbutton"},
     {"FlatTextButton", "flattextbutton"},
     {"TextButton", "textbutton"},

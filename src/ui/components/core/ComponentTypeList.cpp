@@ -4,10 +4,14 @@
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/CheckBox.h"
 #include "ui/components/buttons/ChooseTextButton.h"
+#include "ui/components/buttons/DragButton.h"
+#include "ui/components/buttons/DragRoundButton.h"
 #include "ui/components/buttons/FlatTextButton.h"
+#include "ui/components/buttons/RoundButton.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentRegistry.h"
+#include "ui/components/input/Joystick.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/labels/TalkLabel.h"
@@ -20,6 +24,10 @@ void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
     FlatTextButton::registerType(registry);
     ChooseTextButton::registerType(registry);
     CheckBox::registerType(registry);
+    RoundButton::registerType(registry);
+    DragButton::registerType(registry);
+    DragRoundButton::registerType(registry);
+    Joystick::registerType(registry);
     Item::registerType(registry);
     Label::registerType(registry);
     TalkLabel::registerType(registry);

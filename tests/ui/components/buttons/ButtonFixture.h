@@ -85,13 +85,19 @@ protected:
                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
-    // Three 10 x 10 frames, red, green and blue, that do not animate in a test's time.
-    void writeSprite(const std::string& path)
+    // Three 10 x 10 frames, red, green and blue, that do not animate in a
+    // test's time unless given a short interval.
+    void writeSprite(const std::string& path, std::int32_t interval = 1000000)
     {
         std::vector<SpriteFixtures::ImpFrame> frames;
         for (std::uint32_t colour : {ComponentTest::kRed, ComponentTest::kGreen, ComponentTest::kBlue})
             frames.push_back({3, 4, 0, Picture(10, 10, colour).png()});
-        writePackFile(path, SpriteFixtures::encodeImp(1, 1000000, {}, frames));
+        writePackFile(path, SpriteFixtures::encodeImp(1, interval, {}, frames));
+    }
+
+    void writePicture(const std::string& path, int width, int height, std::uint32_t colour)
+    {
+        writePackFile(path, Picture(width, height, colour).png());
     }
 
     template <class Component>
