@@ -17,14 +17,19 @@ using namespace ComponentTest;
 
 // Every type the registry offers; each component issue adds its own.
 const std::vector<std::string> kExpectedTypeNames{
-    "Button",   "CheckBox", "ChooseTextButton", "DragButton",  "DragRoundButton", "FlatTextButton", "ImageContainer",
-    "Item",     "Joystick", "Label",            "RoundButton", "TalkLabel",       "TextButton"};
+    "Button",   "CheckBox", "ChooseTextButton", "DragButton", "DragRoundButton", "FlatScrollbar", "FlatTextButton",
+    "ImageContainer", "Item", "Joystick", "Label", "ListBox", "MemoText", "RoundButton", "Scrollbar", "TalkLabel",
+    "TextButton"};
 
 // Element names of the classes that do not carry their type name.
 const std::map<std::string, std::string> kElementNames{
     {"Button", "button"},
     {"CheckBox", "button"},
     {"DragRoundButton", "button"},
+    {"FlatScrollbar", "flatscrollbar"},
+    {"ListBox", "Element"},
+    {"MemoText", "Memo"},
+    {"Scrollbar", "Element"},
     {"Joystick", "button"},
     {"RoundButton", "button"},
     {"ChooseTextButton", "choosetextbutton"},

@@ -15,6 +15,10 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/labels/TalkLabel.h"
+#include "ui/components/lists/ListBox.h"
+#include "ui/components/lists/MemoText.h"
+#include "ui/components/scroll/FlatScrollbar.h"
+#include "ui/components/scroll/Scrollbar.h"
 
 void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
 {
@@ -31,4 +35,8 @@ void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
     Item::registerType(registry);
     Label::registerType(registry);
     TalkLabel::registerType(registry);
+    Scrollbar::registerType(registry);
+    FlatScrollbar::registerType(registry);
+    ListBox::registerType(registry);
+    MemoText::registerType(registry);
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,18 @@ public:
     std::vector<std::pair<int, std::string>> played;
     SoundChannel lastChannel;
 };
+
+// `front` at `alpha` over an opaque `back`, as the renderer blends.
+inline std::uint32_t blend(std::uint32_t front, std::uint32_t back, int alpha)
+{
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int f = int((front >> shift) & 0xFFu);
+        const int b = int((back >> shift) & 0xFFu);
+        out |= std::uint32_t((f * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
 
 // A parent that records the flags word of every child that reports to it.
 class ReportingParent : public Element {
@@ -95,16 +108,25 @@ protected:
         writePackFile(path, SpriteFixtures::encodeImp(1, interval, {}, frames));
     }
 
+    void writePackText(const std::string& relative, const std::string& text)
+    {
+        folder.writeFile("collection/pack/" + relative, text);
+    }
+
     void writePicture(const std::string& path, int width, int height, std::uint32_t colour)
     {
         writePackFile(path, Picture(width, height, colour).png());
     }
 
+    // Buttons are made recording their sounds.
     template <class Component>
-    std::shared_ptr<Recording<Component>> make(const std::string& ini, int left = 20, int top = 20, int width = 10,
-                                               int height = 10)
+    using Made = std::conditional_t<std::is_base_of_v<Button, Component>, Recording<Component>, Component>;
+
+    template <class Component>
+    std::shared_ptr<Made<Component>> make(const std::string& ini, int left = 20, int top = 20, int width = 10,
+                                          int height = 10)
     {
-        auto component = std::make_shared<Recording<Component>>();
+        auto component = std::make_shared<Made<Component>>();
         component->x = left;
         component->y = top;
         component->w = width;
@@ -126,6 +148,8 @@ protected:
         return colourNear(pixel(px, py), colour, tolerance);
     }
     testing::AssertionResult emptyAt(int px, int py) { return colourNear(pixel(px, py), background_, 0); }
+    // What the cleared screen reads as.
+    std::uint32_t background() const { return background_; }
 
     TestSupport::TempDir folder;
     CallLog log;

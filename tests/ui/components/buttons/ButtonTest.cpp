@@ -16,17 +16,6 @@ namespace Flags = ElementFlags;
 
 constexpr std::uint64_t kFinger = 5;
 
-// `front` at `alpha` over an opaque `back`.
-std::uint32_t blend(std::uint32_t front, std::uint32_t back, int alpha)
-{
-    std::uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int f = int((front >> shift) & 0xFFu);
-        const int b = int((back >> shift) & 0xFFu);
-        out |= std::uint32_t((f * alpha + b * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
 
 class ButtonLooksTest : public ButtonLoopTest {
 protected:
