@@ -80,7 +80,8 @@ Rect FlatScrollbar::thumbRect() const
         return Rect{clampToInt32(left), y, width, h};
     const std::int64_t range = hi - min;
     const std::int64_t page = std::max(pageSize, 1);
-    const std::int64_t length = std::clamp<std::int64_t>(h * page / std::max<std::int64_t>(range + page, 1), shortest, h);
+    const std::int64_t length =
+        std::clamp<std::int64_t>(h * page / std::max<std::int64_t>(range + page, 1), shortest, h);
     const std::int64_t free = h - length;
     std::int64_t top = y;
     if (free > 0)

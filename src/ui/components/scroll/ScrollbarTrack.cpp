@@ -65,9 +65,11 @@ void Scrollbar::placeSlider()
     position = std::max(std::min(position, max), min);
     std::int32_t leading = slideBegin;
     if (max > min) {
-        const float share = static_cast<float>(std::int64_t{position} - min) / static_cast<float>(std::int64_t{max} - min);
-        const double t = std::trunc(static_cast<double>(share * static_cast<float>(std::int64_t{slideEnd} - slideBegin) +
-                                                        static_cast<float>(slideBegin) + 0.5f));
+        // Single precision: its rounding decides the pixel the slider stands on.
+        const float share =
+            static_cast<float>(std::int64_t{position} - min) / static_cast<float>(std::int64_t{max} - min);
+        const float span = static_cast<float>(std::int64_t{slideEnd} - slideBegin);
+        const double t = std::trunc(static_cast<double>(share * span + static_cast<float>(slideBegin) + 0.5f));
         if (t >= slideBegin)
             leading = static_cast<std::int32_t>(std::min<double>(t, slideEnd));
     }
@@ -143,7 +145,9 @@ void Scrollbar::onPointerDown(int px, int py)
     value = std::clamp<std::int64_t>(value, min, std::max(min, max));
     const double share =
         min < max ? static_cast<double>(value - min) / static_cast<double>(std::int64_t{max} - min) : 0.0;
-    const double leading = std::trunc(static_cast<double>(std::int64_t{slideEnd} - slideBegin) * share + slideBegin + 0.5);
-    setSliderAlong(static_cast<std::int32_t>(std::clamp<double>(leading, slideBegin, std::max(slideBegin, slideEnd))));
+    const double leading =
+        std::trunc(static_cast<double>(std::int64_t{slideEnd} - slideBegin) * share + slideBegin + 0.5);
+    setSliderAlong(
+        static_cast<std::int32_t>(std::clamp<double>(leading, slideBegin, std::max(slideBegin, slideEnd))));
     setPositionNotify(static_cast<std::int32_t>(value));
 }
