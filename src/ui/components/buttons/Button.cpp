@@ -138,10 +138,7 @@ void Button::initFromIni(const INIReader& ini)
     pressedBackgroundColor = ini.getColor(kInitSection, "PressedBackgroundColor", backgroundColor);
     borderColor = ini.getColor(kInitSection, "BorderColor", kDefaultBorderColor);
     kind = ini.getString(kInitSection, "Kind", kind);
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     animate = ini.getBoolean(kInitSection, "Animate", false);
     std::string path = ini.getString(kInitSection, "Image", "");
     if (path.empty())

@@ -65,10 +65,7 @@ void CheckBox::onClick()
 void CheckBox::initFromIni(const INIReader& ini)
 {
     Button::freeResource();
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     stretchConfigured = ini.hasValue(kInitSection, "Stretch");
     stretch = ini.getBoolean(kInitSection, "Stretch", stretch);
     std::string path = ini.getString(kInitSection, "Image", "");

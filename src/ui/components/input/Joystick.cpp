@@ -116,10 +116,7 @@ void Joystick::onPointersReset()
 void Joystick::initFromIni(const INIReader& ini)
 {
     Joystick::freeResource();
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     diameter = getInitInt32(ini, "range", diameter);
     rememberBaseSize();
     setCaption("");

@@ -42,10 +42,7 @@ void ListBox::freeResource()
 void ListBox::initFromIni(const INIReader& ini)
 {
     freeResource();
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     const std::string sound = ini.getString(kInitSection, "Sound", "");
     itemHeight = getInitInt32(ini, "ItemHeight", itemHeight);
     itemCount = getInitInt32(ini, "ItemCount", itemCount);

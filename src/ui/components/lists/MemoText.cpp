@@ -40,10 +40,7 @@ void MemoText::initFromIni(const INIReader& ini)
         label = std::make_shared<Label>();
         addChild(label);
     }
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     name = ini.getString(kInitSection, "Name", name);
     lineFontSize = ComponentIni::getInitFontSize(ini, "Font", lineFontSize);
     lineSize = getInitInt32(ini, "LineSize", lineSize);

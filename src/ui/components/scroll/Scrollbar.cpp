@@ -58,10 +58,7 @@ void Scrollbar::initFromIni(const INIReader& ini, const std::string& resourcePat
     flat = ini.getBoolean(kInitSection, "Flat", flat != 0);
     backgroundColor = ini.getColor(kInitSection, "BackgroundColor", backgroundColor);
     fitTrack = ini.getBoolean(kInitSection, "FitTrack", fitTrack != 0);
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     min = getInitInt32(ini, "Min", min);
     max = getInitInt32(ini, "Max", max);
     position = getInitInt32(ini, "Position", position);
