@@ -65,7 +65,7 @@ public:
     // At most this many sub-menus are built for one menu file with all its
     // nested menus, so that a few small files naming each other many times
     // cannot multiply into millions of panels.
-    static constexpr std::size_t kMaxSubmenusPerBuild = 1024;
+    static constexpr std::size_t kMaxSubmenusPerBuild = 256;
 
     ConfigDrivenPanel();
     ~ConfigDrivenPanel() override;
