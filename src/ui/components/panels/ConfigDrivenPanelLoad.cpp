@@ -158,7 +158,7 @@ void ConfigDrivenPanel::readSubmenus(const INIReader& menu)
             continue;
         }
         if (chain.submenusBuilt >= kMaxSubmenusPerBuild) {
-            logMessage("too many sub-menus, the rest skipped from: %s\n", record.file.c_str());
+            logMessage("too many sub-menus in one menu, skipped from: %s\n", record.file.c_str());
             return;
         }
         ++chain.submenusBuilt;
