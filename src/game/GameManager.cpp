@@ -8,6 +8,7 @@
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
+#include "ui/components/panels/MenuWorldAccess.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Memo.h"
@@ -83,7 +84,9 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
 
     // From here on the children's constructors find the world.
     currentInstance = this;
+    installMenuWorldAccess();
     ConstructionGuard guard([this] {
+        MenuWorldAccess::remove();
         currentInstance = nullptr;
         releaseChildren();
     });
@@ -104,8 +107,10 @@ GameManager::~GameManager()
 {
     GameManager::freeResource();
     removeAllChildren();
-    if (currentInstance == this)
+    if (currentInstance == this) {
+        MenuWorldAccess::remove();
         currentInstance = nullptr;
+    }
     // The members go in reverse declaration order: the own state, the
     // records from the script commands back to the world state, then the
     // child pointers from the player back to the menu controller. A child
@@ -115,6 +120,15 @@ GameManager::~GameManager()
 GameManager* GameManager::getInstance()
 {
     return currentInstance;
+}
+
+void GameManager::installMenuWorldAccess()
+{
+    // The menus read the theme from this world's profile. Player binding
+    // values are not offered yet, so bound labels keep their text.
+    MenuWorldAccess access;
+    access.themeActive = [this] { return global_ && global_->varneoThemeActive; };
+    MenuWorldAccess::install(std::move(access));
 }
 
 void GameManager::createChildren(const ChildFactories& factories)

@@ -219,6 +219,8 @@ public:
     void relayout(int width, int height) override;
 
 private:
+    // Lets the menus of the ui layer see this world (theme, bindings).
+    void installMenuWorldAccess();
     void createChildren(const ChildFactories& factories);
     void attachChildren();
     // Releases what createChildren made, last first (a failed construction).
