@@ -9,11 +9,7 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
-#include <algorithm>
-#include <cmath>
-
 using CameraGeometry::absolutePixel;
-using CameraGeometry::tilePixel;
 
 Camera::Camera()
 {
