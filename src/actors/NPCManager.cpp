@@ -9,3 +9,10 @@ NPCManager::NPCManager()
 }
 
 void NPCManager::setPlayer(std::shared_ptr<Player>) {}
+
+bool NPCManager::isActiveNpc(const std::shared_ptr<NPC>&) const
+{
+    return false;
+}
+
+void NPCManager::sortDrawOrder() {}

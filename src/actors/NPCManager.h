@@ -22,6 +22,14 @@ public:
     // Called once by the game manager right after it created the player.
     virtual void setPlayer(std::shared_ptr<Player> player);
 
+    // Whether the character is shown and is the player or one of the live
+    // characters. No character counts as active until the live list's
+    // upkeep joins this class.
+    virtual bool isActiveNpc(const std::shared_ptr<NPC>& character) const;
+    // Re-sorts the live characters into draw order; the camera asks once per
+    // frame. Nothing to sort until the live list's upkeep joins.
+    virtual void sortDrawOrder();
+
     // The live list, in insertion order; partners included, never the player.
     const std::vector<std::shared_ptr<NPC>>& npcs() const { return npcs_; }
 

@@ -9,6 +9,7 @@
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
 #include "ui/components/panels/MenuWorldAccess.h"
+#include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Memo.h"
@@ -50,11 +51,12 @@ private:
 
 GameManager::ChildFactories GameManager::ChildFactories::defaults()
 {
-    // The weather, camera and map rows stay empty until their classes
-    // exist; the world then simply has none of them.
+    // The weather and map rows stay empty until their classes exist; the
+    // world then simply has none of them.
     ChildFactories factories;
     factories.menuController = [] { return std::make_shared<MenuController>(); };
     factories.gameController = [] { return std::make_shared<GameController>(); };
+    factories.camera = [] { return std::make_shared<Camera>(); };
     factories.npcManager = [] { return std::make_shared<NPCManager>(); };
     factories.objectManager = [] { return std::make_shared<ObjectManager>(); };
     factories.effectManager = [] { return std::make_shared<EffectManager>(); };
@@ -185,7 +187,7 @@ std::shared_ptr<Element> GameManager::weatherElement() const
 
 std::shared_ptr<Element> GameManager::cameraElement() const
 {
-    return nullptr;
+    return camera_;
 }
 
 std::shared_ptr<Element> GameManager::mapElement() const
@@ -207,8 +209,9 @@ void GameManager::freeResource()
 {
     touchControlsToggleRequested_ = false;
     resetTouchRestoreGesture();
-    // The weather is cleared and the camera forgets its follow target here
-    // once those classes exist.
+    // The weather is cleared here once it exists.
+    if (camera_)
+        camera_->followTarget.reset();
     const std::shared_ptr<Element> firstFreed[] = {gameController_, menuController_, effectManager_};
     for (const auto& element : firstFreed)
         if (element)

@@ -1,11 +1,13 @@
 #include "game/ProgramEntry.h"
 
+#include "engine/sprites/IMPImageFiles.h"
 #include "game/LaunchOptions.h"
 #include "game/PendingRoads.h"
 #include "game/ResourceProbe.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogFile.h"
 #include "platform/routing/UserDataRoot.h"
+#include "world/sprites/ImageCandidates.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,10 @@ int32_t runProgram(int argc, const char* const* argv)
     const LaunchOptions options = parseLaunchOptions(argc, argv, true);
     if (options.errorKind != LaunchErrorKind::None)
         return reportStartError(options.errorMessage);
+
+    // Before any road starts the engine: sprites named by one family are
+    // also found under the other.
+    IMP::setSpritePathVariantBuilder(&buildSpritePathVariants);
 
     // Editor-run sets up its own isolated folders and log, so nothing of the
     // normal start-up may run before it.

@@ -9,6 +9,7 @@
 #include "engine/core/MainThread.h"
 #include "game/TalkTextList.h"
 #include "player/core/Player.h"
+#include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
@@ -122,7 +123,10 @@ TEST_F(GameManagerTest, TheDefaultChildrenAreTheWorldsOwnClasses)
     EXPECT_EQ(world->gameController()->name, "GameController");
     EXPECT_EQ(world->npcManager()->name, "NPC Manager");
     EXPECT_EQ(world->effectManager()->name, "EffectManager");
-    EXPECT_EQ(world->gameController()->children.size(), 4u);
+    EXPECT_EQ(world->gameController()->children.size(), 5u);
+    ASSERT_NE(world->camera(), nullptr);
+    EXPECT_EQ(world->camera()->parent, world->gameController().get());
+    EXPECT_EQ(world->camera()->priority, 160);
 
     // The player: under the game controller, letting clicks through to the world.
     const auto player = world->player();

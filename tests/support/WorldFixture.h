@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -47,11 +48,17 @@ public:
 
 class GameWorld {
 public:
-    explicit GameWorld(std::int32_t width = 40, std::int32_t height = 80)
+    // `adjust` may replace children with doubles; an NPC manager it makes
+    // must derive from ListingNPCManager.
+    using AdjustFactories = std::function<void(GameManager::ChildFactories&)>;
+
+    explicit GameWorld(std::int32_t width = 40, std::int32_t height = 80, const AdjustFactories& adjust = {})
     {
         GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
         factories.map = [] { return std::make_shared<Map>(); };
         factories.npcManager = [] { return std::make_shared<ListingNPCManager>(); };
+        if (adjust)
+            adjust(factories);
         manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
         map = manager->map();
         npcs = std::static_pointer_cast<ListingNPCManager>(manager->npcManager());

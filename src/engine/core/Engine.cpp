@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "LogicalScreenGeometry.h"
+#include "RandomSource.h"
 
 #include <algorithm>
 #include <random>
@@ -46,6 +47,8 @@ void Engine::shutdown()
 
 int Engine::getRandomInt(int a, int b)
 {
+    if (const RandomIntFunction source = randomIntSource())
+        return source(std::min(a, b), std::max(a, b));
     thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> distribution(std::min(a, b), std::max(a, b));
     return distribution(generator);

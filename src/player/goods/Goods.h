@@ -70,9 +70,9 @@ public:
     // The User names joined by the full-width comma, for tooltips.
     std::string userListText() const;
 
-    // The pictures of "Image" and "Icon" under "asf\goods\" or "mpc\goods\";
-    // empty when there is none. They need the world's image candidates,
-    // which arrive with the world sprite code.
+    // The pictures of "Image" and "Icon" under "asf\goods\" or "mpc\goods\",
+    // the first image candidate of the name that decodes; empty for an
+    // empty name or when none decodes.
     IMPImagePtr loadImage() const;
     IMPImagePtr loadIcon() const;
 
