@@ -15,7 +15,19 @@ namespace {
 using namespace ComponentTest;
 
 // Every type the registry offers; each component issue adds its own.
-const std::vector<std::string> kExpectedTypeNames{"ImageContainer", "Item", "Label", "TalkLabel"};
+const std::vector<std::string> kExpectedTypeNames{"ColumnImage", "FadeMask",  "ImageContainer", "Item",
+                                                   "Label",       "TalkLabel", "TransImage",     "VideoPlayer"};
+
+// The element name a new component carries: the type name, except where a
+// component keeps the name of its base.
+std::string expectedElementName(const std::string& typeName)
+{
+    if (typeName == "ColumnImage")
+        return "ImageContainer";
+    if (typeName == "FadeMask")
+        return "Element";  // its owners name it
+    return typeName;
+}
 
 TEST(ComponentRegistryTest, TheProgramRegistryHoldsEveryComponentType)
 {
@@ -26,7 +38,7 @@ TEST(ComponentRegistryTest, TheProgramRegistryHoldsEveryComponentType)
         const auto second = registry.create(typeName);
         ASSERT_NE(first, nullptr) << typeName;
         EXPECT_NE(first, second) << "each creation makes a new component";
-        EXPECT_EQ(first->name, typeName) << "the type name is the class name";
+        EXPECT_EQ(first->name, expectedElementName(typeName));
         EXPECT_TRUE(registry.contains(typeName));
     }
     EXPECT_NE(dynamic_cast<ImageContainer*>(registry.create("ImageContainer").get()), nullptr);
