@@ -118,6 +118,23 @@ TEST_F(VideoPlayerTest, AClipPlaysToItsEndAndASecondRunStartsItAgain)
     EXPECT_EQ(player->video, nullptr);
 }
 
+TEST_F(VideoPlayerTest, APlayerWithoutAVideoInARunningTreeReportsNothing)
+{
+    // The tree's run starts the player too; its video cannot be opened, and
+    // it must not tell the parent of an end in every frame after that.
+    makePlayer("video/none.mp4");
+    auto parent = std::make_shared<ReportingParent>();
+    parent->addChild(player);
+    const std::uint32_t result = runLoop(parent, [&] { return parent->run(); }, kStepMs, [&](int frame) {
+        if (frame == 5)
+            parent->exitLoop(0);
+    });
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(parent->reports.empty());
+    EXPECT_EQ(player->flags, kEnded) << "the failed start is in the player's own word";
+}
+
 TEST_F(VideoPlayerTest, EscapeKeyDownOrUpStopsTheVideoInThatFrame)
 {
     for (const std::uint32_t type : {AEventType::KeyDown, AEventType::KeyUp}) {
