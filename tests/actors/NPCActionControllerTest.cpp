@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,14 +40,21 @@ std::vector<std::int32_t> probeKinds()
 
 TEST(NPCActionFactoryTest, EveryKindMakesTheStateOfItsRow)
 {
+    // What each state reports when made: one Stand for the plain kinds and
+    // every unknown value, one state for both stances of walk, run and jump,
+    // 5 for an attack until it picks its animation, the sit-down first.
+    const std::map<std::int32_t, std::int32_t> reported = {
+        {0, 0},  {1, 0},   {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 5},   {7, 5},   {8, 8},
+        {9, 9},  {10, 10}, {11, 11}, {12, 12}, {13, 10}, {14, 0},  {15, 0},  {16, 0},  {17, 0},
+        {18, 0}, {19, 0},  {20, 0},  {21, 2},  {22, 3},  {23, 4},  {24, 5},  {25, 25}, {26, 26},
+        {255, 255}, {100, 0}, {-1, 0}, {-2147483647 - 1, 0},
+    };
     auto npc = std::make_shared<NPC>();
-    const std::set<std::int32_t> standKinds = {0, 1, 14, 15, 16, 17, 18, 19, 20, 100, -1};
     for (const std::int32_t kind : probeKinds()) {
         const std::shared_ptr<NPCActionBase> state = NPCActionFactory::makeAction(*npc, kind);
         ASSERT_NE(state, nullptr) << kind;
         EXPECT_EQ(state->npc, npc.get());
-        const bool stand = standKinds.count(kind) != 0 || kind < 0;
-        EXPECT_EQ(state->kind(), stand ? 0 : kind) << kind;
+        EXPECT_EQ(state->kind(), reported.at(kind)) << kind;
         EXPECT_EQ(state.use_count(), 1) << "owned only through the returned pointer";
     }
 }
@@ -75,13 +83,16 @@ TEST(NPCActionFactoryTest, KindOnlyStatesWriteTheMirrorAndTheActionClockOnEnter)
 {
     auto npc = std::make_shared<NPC>();
     npc->elementTime = 700;
-    for (const std::int32_t kind : {2, 21, 9, 11, 255, 20, 14}) {
+    // The mirror shows the requested sprite kind; the Stand kinds show 0.
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{2, 2}, {21, 21}, {7, 7}, {13, 13}, {9, 9},
+                                                          {11, 11}, {255, 255}, {20, 0}, {14, 0}, {-1, 0}};
+    for (const auto& [kind, mirror] : rows) {
         npc->actionStartTime = 0;
         npc->actionController->forceAction(kind);
-        EXPECT_EQ(npc->actionKind, KindOnlyAction::reportedKind(kind)) << kind;
+        EXPECT_EQ(npc->actionKind, mirror) << kind;
         EXPECT_EQ(npc->actionStartTime, 700u) << kind;
         npc->actionController->update(16);
-        EXPECT_EQ(npc->actionKind, KindOnlyAction::reportedKind(kind)) << "update does nothing";
+        EXPECT_EQ(npc->actionKind, mirror) << "update does nothing";
     }
 }
 
@@ -282,6 +293,93 @@ TEST_F(NPCActionSwitchTest, AStateThatSwitchesInItsOwnUpdateFinishesOnALiveObjec
     EXPECT_TRUE(watched.expired()) << "released when its update returned";
     EXPECT_EQ(controller().currentKind(), 3);
     EXPECT_EQ(log.back(), "destroy 2");
+}
+
+// A walk that finds nothing to walk ends itself from its enter, then goes
+// on writing its own fields: the switch that entered it must keep it alive.
+class StandsOnEnter : public TestActionState {
+public:
+    using TestActionState::TestActionState;
+    void enter() override
+    {
+        TestActionState::enter();
+        npc->actionController->request(0, false);
+        ++enters;
+        target = TileCoord{1, 1};
+    }
+};
+
+TEST(NPCActionReentryTest, AStateThatSwitchesInItsOwnEnterFinishesOnALiveObject)
+{
+    std::vector<std::string> log;
+    ScopedActionFactory factory([&](NPC& owner, std::int32_t kind) -> std::shared_ptr<NPCActionBase> {
+        if (kind == 2)
+            return std::make_shared<StandsOnEnter>(&owner, kind, &log);
+        return std::make_shared<TestActionState>(&owner, kind, &log);
+    });
+    auto npc = std::make_shared<NPC>();
+    log.clear();
+    npc->actionController->request(2, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 0", "enter 2", "exit 2", "enter 0", "destroy 2", "destroy 0"}));
+    EXPECT_EQ(npc->actionController->currentKind(), 0);
+    EXPECT_EQ(npc->actionController->changeCounter(), 2u);
+    EXPECT_EQ(npc->actionKind, 0);
+}
+
+// A test state that notes what it sees of the switch around it: the
+// counter when it exits, the counter and its flag when it enters, and it
+// names its destination only once entered, as a walk does.
+class SwitchProbe : public TestActionState {
+public:
+    SwitchProbe(NPC* owner, std::int32_t kindValue, std::vector<std::string>* log, std::optional<TileCoord> onEnter)
+        : TestActionState(owner, kindValue), log_(log), onEnter_(onEnter)
+    {
+    }
+    void enter() override
+    {
+        log_->push_back("enter " + std::to_string(kind()) + " at " +
+                        std::to_string(npc->actionController->changeCounter()) + " scripted " +
+                        std::to_string(scripted));
+        target = onEnter_;
+        TestActionState::enter();
+    }
+    void exit(std::int32_t nextKind, bool nextScripted) override
+    {
+        log_->push_back("exit " + std::to_string(kind()) + " at " +
+                        std::to_string(npc->actionController->changeCounter()));
+        TestActionState::exit(nextKind, nextScripted);
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::optional<TileCoord> onEnter_;
+};
+
+TEST(NPCActionSwitchOrderTest, ExitThenMakeThenCountThenFlagThenEnterThenOccupancy)
+{
+    TestSupport::GameWorld world;
+    const TileCoord home{6, 10};
+    const TileCoord next = neighborTile(home, 3);
+    std::vector<std::string> log;
+    ScopedActionFactory factory([&](NPC& owner, std::int32_t kind) {
+        log.push_back("make " + std::to_string(kind));
+        return std::make_shared<SwitchProbe>(&owner, kind, &log,
+                                             kind == 2 ? std::optional<TileCoord>(next) : std::nullopt);
+    });
+    auto npc = world.addNpc(home);
+    NPCActionController& controller = *npc->actionController;
+    EXPECT_EQ(log, std::vector<std::string>{"make 0"}) << "the first Stand is made, not entered";
+
+    log.clear();
+    controller.request(2, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 0 at 0", "make 2", "enter 2 at 1 scripted 1"}));
+    EXPECT_EQ(world.stepping(next), 1) << "the index is refreshed after the enter named the destination";
+
+    // An installed state goes through the same steps, except that the
+    // index is left to the state.
+    log.clear();
+    controller.installAction(std::make_shared<SwitchProbe>(npc.get(), 3, &log, next), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit 2 at 1", "enter 3 at 2 scripted 1"}));
 }
 
 TEST(NPCActionOccupancyTest, EverySwitchShowsTheNewFootprintInTheIndex)

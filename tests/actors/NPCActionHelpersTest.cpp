@@ -4,6 +4,7 @@
 #include "TestActionState.h"
 #include "WorldFixture.h"
 
+#include "actors/actions/ActionFrame.h"
 #include "actors/actions/KindOnlyAction.h"
 #include "actors/actions/NPCActionBase.h"
 #include "npc/core/NPC.h"
@@ -150,6 +151,56 @@ TEST(ReleaseTimeTest, FramesPerDirectionComeFromTheSprite)
     EXPECT_EQ(NPCActionBase::framesPerDirection(sprite(17, 8)), 2u);
     EXPECT_EQ(NPCActionBase::framesPerDirection(sprite(5, 0)), 5u) << "no directions count as one";
     EXPECT_EQ(NPCActionBase::framesPerDirection(nullptr), 0u);
+}
+
+// ---- Frame handles ----
+
+TEST(ActionFrameTest, FramesComeFromTheDirectionsGroupWithTheirOffsets)
+{
+    // 16 frames over 8 directions, 100 ms each; frame i is drawn at (i, -i).
+    IMPImagePtr image = sprite(16, 8);
+    for (std::size_t i = 0; i < image->frames.size(); ++i) {
+        image->frames[i].offsetX = static_cast<std::int32_t>(i);
+        image->frames[i].offsetY = -static_cast<std::int32_t>(i);
+    }
+    struct Case {
+        const char* name;
+        std::int32_t direction;
+        std::uint64_t time;
+        bool once;
+        std::int32_t index;
+    };
+    const Case cases[] = {
+        {"first frame", 3, 0, true, 6},          {"second frame", 3, 150, true, 7},
+        {"held once played", 3, 5000, true, 7},  {"looping wraps", 3, 250, false, 6},
+        {"direction wraps", 11, 150, true, 7},   {"negative direction is 0", -2, 150, true, 1},
+    };
+    for (const Case& c : cases) {
+        std::int32_t x = 99;
+        std::int32_t y = 99;
+        const ActionFrame frame = ActionFrame::atTime(image, c.direction, c.time, x, y, c.once);
+        EXPECT_EQ(frame.image, image) << c.name;
+        EXPECT_EQ(frame.index, c.index) << c.name;
+        EXPECT_EQ(x, c.index) << c.name;
+        EXPECT_EQ(y, -c.index) << c.name;
+    }
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    EXPECT_EQ(ActionFrame::edge(image, 5, x, y, true).index, 10);
+    EXPECT_EQ(ActionFrame::edge(image, 5, x, y, false).index, 11);
+    EXPECT_EQ(x, 11);
+}
+
+TEST(ActionFrameTest, AnEmptySpriteGivesNoFrameAndLeavesTheOffsets)
+{
+    for (const IMPImagePtr& image : {IMPImagePtr{}, sprite(0, 8)}) {
+        std::int32_t x = 7;
+        std::int32_t y = 9;
+        EXPECT_TRUE(ActionFrame::atTime(image, 2, 100, x, y, true).isEmpty());
+        EXPECT_TRUE(ActionFrame::edge(image, 2, x, y, false).isEmpty());
+        EXPECT_EQ(x, 7);
+        EXPECT_EQ(y, 9);
+    }
 }
 
 // ---- Combat-stance sprites ----

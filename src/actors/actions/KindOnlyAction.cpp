@@ -18,18 +18,39 @@ bool isOneOf(std::int32_t kind, std::initializer_list<std::int32_t> kinds)
 }  // namespace
 
 KindOnlyAction::KindOnlyAction(NPC* owner, std::int32_t requestedKind)
-    : NPCActionBase(owner), kind_(reportedKind(requestedKind))
+    : NPCActionBase(owner), kind_(reportedKind(requestedKind)), mirror_(mirroredKind(requestedKind))
 {
 }
 
 std::int32_t KindOnlyAction::reportedKind(std::int32_t requestedKind)
+{
+    if (isStandStateKind(requestedKind))
+        return Stand;
+    // One state serves both stances and reports the plain kind.
+    if (isWalkKind(requestedKind))
+        return Walk;
+    if (isRunKind(requestedKind))
+        return Run;
+    if (isJumpKind(requestedKind))
+        return Jump;
+    // The requested attack only asks for an attack: the state reports 5
+    // until its enter picks the animation.
+    if (isAttackKind(requestedKind))
+        return Attack;
+    // The Sit state reports the sit-down first, whichever phase was asked.
+    if (isSitKind(requestedKind))
+        return Sit;
+    return requestedKind;
+}
+
+std::int32_t KindOnlyAction::mirroredKind(std::int32_t requestedKind)
 {
     return isStandStateKind(requestedKind) ? Stand : requestedKind;
 }
 
 void KindOnlyAction::enter()
 {
-    npc->actionKind = kind_;
+    npc->actionKind = mirror_;
     npc->actionStartTime = npc->time();
 }
 
@@ -42,15 +63,15 @@ bool KindOnlyAction::canSwitchTo(std::int32_t requested) const
     switch (kind_) {
     case Stand:
         return !isOneOf(requested, {Stand, Stand1, FightStand});
-    case Walk: case FightWalk:
+    case Walk:
         return !isWalkKind(requested);
-    case Run: case FightRun:
+    case Run:
         return !isRunKind(requested);
-    case Sit: case Seated:
+    case Sit:
         return !isSitKind(requested);
-    case Special: case Attack: case Attack1: case Attack2: case SpecialAttack:
+    case Special: case Attack:
         return isOneOf(requested, {Hurt, Death, Hide});
-    case Jump: case FightJump:
+    case Jump:
         // Nothing stops a jump in the air.
         return npc->jumpPhase != 1 && isOneOf(requested, {Hurt, Death, Hide});
     case NPCActionKind::Magic:

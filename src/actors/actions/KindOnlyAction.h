@@ -5,9 +5,12 @@
 #include <cstdint>
 
 // The stand-in for an action state that has not been written yet. It
-// reports its kind (the Stand kinds 0, 1, 14 to 20 and unknown values report
-// 0, as the Stand state does), writes the kind mirror and the action start
-// time on enter, does nothing on update, and accepts requests by the row of
+// reports the kind its state reports from the start: 0 for the Stand kinds
+// (0, 1, 14 to 20 and unknown values), the plain kind for the combat-stance
+// walk, run and jump (2, 3, 4), 5 for every attack until an attack chooses
+// its animation, 10 for the Sit state's sit-down. On enter it writes the
+// requested kind into the mirror (0 for the Stand kinds) and the action
+// start time; it does nothing on update and accepts requests by the row of
 // its state in the acceptance table, so that the controller and everything
 // built on it behave as they will once the state exists.
 class KindOnlyAction : public NPCActionBase {
@@ -20,9 +23,12 @@ public:
     std::int32_t kind() const override { return kind_; }
     bool canSwitchTo(std::int32_t requested) const override;
 
-    // The kind a state reports for a requested kind.
+    // The kind the state made for `requestedKind` reports before its enter.
     static std::int32_t reportedKind(std::int32_t requestedKind);
+    // The kind mirror the stand-in writes on enter.
+    static std::int32_t mirroredKind(std::int32_t requestedKind);
 
 private:
     std::int32_t kind_;
+    std::int32_t mirror_;
 };

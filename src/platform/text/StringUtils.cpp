@@ -118,6 +118,17 @@ std::vector<std::string> splitString(std::string_view text, std::string_view sep
     return pieces;
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 bool parseInteger(std::string_view text, std::int32_t& value)
 {
     // from_chars already refuses "+", blanks and an empty text; what is left

@@ -30,6 +30,9 @@ std::vector<std::string> splitString(std::string_view text, std::string_view sep
 // 32-bit range. On failure `value` is left unchanged.
 bool parseInteger(std::string_view text, std::int32_t& value);
 
+// The value of a hexadecimal digit ("0"-"9", "a"-"f", "A"-"F"), or -1.
+int hexDigitValue(char c);
+
 // Copy with "A" to "Z" lower-cased and every other byte unchanged.
 std::string toLowerCopy(std::string_view text);
 

@@ -15,17 +15,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 // Digits of one base making up all of `digits`, at most `limit`.
 bool parseMagnitude(std::string_view digits, int base, std::uint64_t limit, std::uint64_t& magnitude)
 {
@@ -33,8 +22,8 @@ bool parseMagnitude(std::string_view digits, int base, std::uint64_t limit, std:
         return false;
     std::uint64_t result = 0;
     for (const char c : digits) {
-        const int digit = digitValue(c);
-        if (digit >= base)
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
             return false;
         result = result * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (result > limit)

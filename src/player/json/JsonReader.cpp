@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include "platform/text/StringUtils.h"
+
 #include <utility>
 
 namespace {
@@ -12,18 +14,6 @@ bool isWhitespace(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// The digit's value, or -1 for anything that is not a hexadecimal digit.
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isHighSurrogate(std::uint32_t unit)

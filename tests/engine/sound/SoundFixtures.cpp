@@ -1,6 +1,7 @@
 #include "SoundFixtures.h"
 
 #include "TempDir.h"
+#include "WavWriter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,12 +12,6 @@
 namespace SoundFixtures {
 
 namespace {
-
-void putLittle(Bytes& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 void putBig(Bytes& out, std::uint32_t value)
 {
@@ -34,24 +29,7 @@ void putText(Bytes& out, const char* text)
 
 Bytes makeWav(int rate, int channels, const std::vector<std::int16_t>& samples)
 {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    const auto blockAlign = static_cast<std::uint32_t>(channels * 2);
-    Bytes out;
-    putText(out, "RIFF");
-    putLittle(out, 36 + dataBytes, 4);
-    putText(out, "WAVEfmt ");
-    putLittle(out, 16, 4);
-    putLittle(out, 1, 2);  // PCM
-    putLittle(out, static_cast<std::uint32_t>(channels), 2);
-    putLittle(out, static_cast<std::uint32_t>(rate), 4);
-    putLittle(out, static_cast<std::uint32_t>(rate) * blockAlign, 4);
-    putLittle(out, blockAlign, 2);
-    putLittle(out, 16, 2);
-    putText(out, "data");
-    putLittle(out, dataBytes, 4);
-    for (std::int16_t sample : samples)
-        putLittle(out, static_cast<std::uint16_t>(sample), 2);
-    return out;
+    return TestSupport::makeWav(rate, channels, samples);
 }
 
 Bytes makeAu(int rate, int channels, const std::vector<std::int16_t>& samples)

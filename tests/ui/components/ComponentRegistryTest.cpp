@@ -9,25 +9,35 @@
 #include "ui/element/ElementFlags.h"
 
 #include <limits>
+#include <map>
 
 namespace {
 
 using namespace ComponentTest;
 
 // Every type the registry offers; each component issue adds its own.
-const std::vector<std::string> kExpectedTypeNames{"ColumnImage", "FadeMask",  "ImageContainer", "Item",
-                                                   "Label",       "TalkLabel", "TransImage",     "VideoPlayer"};
+const std::vector<std::string> kExpectedTypeNames{
+    "Button",   "CheckBox", "ChooseTextButton", "ColumnImage", "DragButton", "DragRoundButton", "FadeMask",
+    "FlatScrollbar", "FlatTextButton", "ImageContainer", "Item", "Joystick", "Label", "ListBox", "MemoText",
+    "RoundButton", "Scrollbar", "TalkLabel", "TextButton", "TransImage", "VideoPlayer"};
 
-// The element name a new component carries: the type name, except where a
-// component keeps the name of its base.
-std::string expectedElementName(const std::string& typeName)
-{
-    if (typeName == "ColumnImage")
-        return "ImageContainer";
-    if (typeName == "FadeMask")
-        return "Element";  // its owners name it
-    return typeName;
-}
+// Element names of the classes that do not carry their type name.
+const std::map<std::string, std::string> kElementNames{
+    {"Button", "button"},
+    {"CheckBox", "button"},
+    {"ColumnImage", "ImageContainer"},
+    {"FadeMask", "Element"},
+    {"DragRoundButton", "button"},
+    {"FlatScrollbar", "flatscrollbar"},
+    {"ListBox", "Element"},
+    {"MemoText", "Memo"},
+    {"Scrollbar", "Element"},
+    {"Joystick", "button"},
+    {"RoundButton", "button"},
+    {"ChooseTextButton", "choosetextbutton"},
+    {"FlatTextButton", "flattextbutton"},
+    {"TextButton", "textbutton"},
+};
 
 TEST(ComponentRegistryTest, TheProgramRegistryHoldsEveryComponentType)
 {
@@ -38,7 +48,9 @@ TEST(ComponentRegistryTest, TheProgramRegistryHoldsEveryComponentType)
         const auto second = registry.create(typeName);
         ASSERT_NE(first, nullptr) << typeName;
         EXPECT_NE(first, second) << "each creation makes a new component";
-        EXPECT_EQ(first->name, expectedElementName(typeName));
+        const auto named = kElementNames.find(typeName);
+        EXPECT_EQ(first->name, named == kElementNames.end() ? typeName : named->second)
+            << "the element name is the type name unless the class gives another";
         EXPECT_TRUE(registry.contains(typeName));
     }
     EXPECT_NE(dynamic_cast<ImageContainer*>(registry.create("ImageContainer").get()), nullptr);

@@ -39,10 +39,7 @@ void ImageContainer::freeResource()
 void ImageContainer::initFromIni(const INIReader& ini)
 {
     freeResource();
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     name = ini.getString(kInitSection, "Name", name);
     stretch = ini.getBoolean(kInitSection, "Stretch", stretch);
     keepAspect = ini.getBoolean(kInitSection, "KeepAspect", false);

@@ -60,10 +60,7 @@ void Panel::initFromIni(const INIReader& ini)
     align = parseAlignment(ini.getString(kInitSection, "Align", "0"));
     alignX = getInitInt32(ini, "AlignX", 0);
     alignY = getInitInt32(ini, "AlignY", 0);
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     designWidth = w;
     designHeight = h;
     baseX = x;

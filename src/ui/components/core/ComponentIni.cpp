@@ -1,6 +1,7 @@
 #include "ui/components/core/ComponentIni.h"
 
 #include "platform/files/WholeFileRead.h"
+#include "ui/element/Element.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,6 +39,14 @@ std::int32_t capFontSize(std::int32_t size)
 std::int32_t getInitFontSize(const INIReader& ini, std::string_view key, std::int32_t current)
 {
     return capFontSize(getInitInt32(ini, key, current));
+}
+
+void readInitBounds(const INIReader& ini, Element& element)
+{
+    element.x = getInitInt32(ini, "Left", element.x);
+    element.y = getInitInt32(ini, "Top", element.y);
+    element.w = getInitInt32(ini, "Width", element.w);
+    element.h = getInitInt32(ini, "Height", element.h);
 }
 
 }  // namespace ComponentIni

@@ -2,6 +2,8 @@
 
 #include "platform/ini/INIReader.h"
 
+class Element;
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -37,6 +39,10 @@ inline std::int32_t getInitInt32(const INIReader& ini, std::string_view key, std
 {
     return getInt32(ini, kInitSection, key, current);
 }
+
+// The element's place and size from "Left", "Top", "Width" and "Height" of
+// section "Init"; a missing key keeps the element's value.
+void readInitBounds(const INIReader& ini, Element& element);
 
 // The largest text size a component INI file may ask for. A font size from a
 // pack sizes glyph surfaces and, for labels that shrink their text, the

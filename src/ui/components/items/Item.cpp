@@ -62,10 +62,7 @@ void Item::freeResource()
 void Item::initFromIni(const INIReader& ini)
 {
     freeResource();
-    x = getInitInt32(ini, "Left", x);
-    y = getInitInt32(ini, "Top", y);
-    w = getInitInt32(ini, "Width", w);
-    h = getInitInt32(ini, "Height", h);
+    ComponentIni::readInitBounds(ini, *this);
     name = ini.getString(kInitSection, "Name", name);
     fontSize = ComponentIni::getInitFontSize(ini, "Font", fontSize);
     stretch = ini.getBoolean(kInitSection, "Stretch", stretch);

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/image/ImageLimits.h"
 #include "ui/components/core/ComponentIni.h"
+#include "ui/components/text/TalkDrawingScope.h"
 #include "ui/components/text/TextCharacters.h"
 
 #include <algorithm>
@@ -15,34 +16,6 @@ namespace {
 
 constexpr std::string_view kRichTextMarker = "<color=";
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // "…"
-
-// Ends a talk drawing that was begun, on every path out of the scope.
-class OpenTalkDrawing {
-public:
-    explicit OpenTalkDrawing(Engine& engine) : engine_(engine) {}
-    ~OpenTalkDrawing()
-    {
-        if (open_)
-            engine_.endDrawTalk();
-    }
-    OpenTalkDrawing(const OpenTalkDrawing&) = delete;
-    OpenTalkDrawing& operator=(const OpenTalkDrawing&) = delete;
-
-    bool beginCanvas(int width, int height)
-    {
-        open_ = engine_.beginDrawTalkCanvas(width, height);
-        return open_;
-    }
-    Image end()
-    {
-        open_ = false;
-        return engine_.endDrawTalk();
-    }
-
-private:
-    Engine& engine_;
-    bool open_ = false;
-};
 
 }  // namespace
 
@@ -171,7 +144,7 @@ Image Label::composeLine(const std::vector<Image>& runs, const std::vector<int>&
     // A pack text must not ask for a canvas larger than any picture may be.
     if (canvasWidth > INT_MAX || static_cast<std::uint64_t>(canvasWidth * canvasHeight) > kMaxImagePixels)
         return nullptr;
-    OpenTalkDrawing canvas(*engine);
+    TalkDrawingScope canvas(*engine);
     if (!canvas.beginCanvas(static_cast<int>(canvasWidth), static_cast<int>(canvasHeight)))
         return nullptr;
     std::int64_t left = 0;

@@ -8,49 +8,13 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "platform/ini/INIReader.h"
 #include "ui/components/core/ComponentIni.h"
+#include "ui/components/text/TalkDrawingScope.h"
 #include "ui/components/core/ComponentRegistry.h"
 
 #include <algorithm>
 
 using ComponentIni::clampToInt32;
 using ComponentIni::getInitInt32;
-
-namespace {
-
-// Ends a talk drawing that was begun, on every path out of the scope.
-class TalkDrawing {
-public:
-    explicit TalkDrawing(Engine& engine) : engine_(engine) {}
-    ~TalkDrawing()
-    {
-        if (open_)
-            engine_.endDrawTalk();
-    }
-    TalkDrawing(const TalkDrawing&) = delete;
-    TalkDrawing& operator=(const TalkDrawing&) = delete;
-
-    bool beginOn(const Image& target)
-    {
-        open_ = engine_.beginDrawTalkOnImage(target);
-        return open_;
-    }
-    bool beginCanvas(int width, int height)
-    {
-        open_ = engine_.beginDrawTalkCanvas(width, height);
-        return open_;
-    }
-    Image end()
-    {
-        open_ = false;
-        return engine_.endDrawTalk();
-    }
-
-private:
-    Engine& engine_;
-    bool open_ = false;
-};
-
-}  // namespace
 
 TalkLabel::TalkLabel()
 {
@@ -180,7 +144,7 @@ void TalkLabel::renderGlyphs(int count)
     if (glyphs.empty())
         return;
     count = std::clamp(count, 0, static_cast<int>(glyphs.size()));
-    TalkDrawing drawing(*engine);
+    TalkDrawingScope drawing(*engine);
     bool onImage = false;
     if (image && count >= drawnCount && imageFitsLabel()) {
         if (count == drawnCount)
