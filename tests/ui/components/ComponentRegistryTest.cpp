@@ -17,14 +17,16 @@ using namespace ComponentTest;
 
 // Every type the registry offers; each component issue adds its own.
 const std::vector<std::string> kExpectedTypeNames{
-    "Button",   "CheckBox", "ChooseTextButton", "DragButton", "DragRoundButton", "FlatScrollbar", "FlatTextButton",
-    "ImageContainer", "Item", "Joystick", "Label", "ListBox", "MemoText", "RoundButton", "Scrollbar", "TalkLabel",
-    "TextButton"};
+    "Button",   "CheckBox", "ChooseTextButton", "ColumnImage", "DragButton", "DragRoundButton", "FadeMask",
+    "FlatScrollbar", "FlatTextButton", "ImageContainer", "Item", "Joystick", "Label", "ListBox", "MemoText",
+    "RoundButton", "Scrollbar", "TalkLabel", "TextButton", "TransImage", "VideoPlayer"};
 
 // Element names of the classes that do not carry their type name.
 const std::map<std::string, std::string> kElementNames{
     {"Button", "button"},
     {"CheckBox", "button"},
+    {"ColumnImage", "ImageContainer"},
+    {"FadeMask", "Element"},
     {"DragRoundButton", "button"},
     {"FlatScrollbar", "flatscrollbar"},
     {"ListBox", "Element"},

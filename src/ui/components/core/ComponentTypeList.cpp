@@ -11,6 +11,9 @@
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentRegistry.h"
+#include "ui/components/fades/FadeMask.h"
+#include "ui/components/images/ColumnImage.h"
+#include "ui/components/images/TransImage.h"
 #include "ui/components/input/Joystick.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
@@ -19,6 +22,7 @@
 #include "ui/components/lists/MemoText.h"
 #include "ui/components/scroll/FlatScrollbar.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "ui/components/video/VideoPlayer.h"
 
 void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
 {
@@ -39,4 +43,8 @@ void ComponentRegistry::registerComponentTypes(ComponentRegistry& registry)
     FlatScrollbar::registerType(registry);
     ListBox::registerType(registry);
     MemoText::registerType(registry);
+    ColumnImage::registerType(registry);
+    TransImage::registerType(registry);
+    FadeMask::registerType(registry);
+    VideoPlayer::registerType(registry);
 }
