@@ -391,7 +391,8 @@ public:
     // its decoder is ready. Failures log their line.
     bool openVideoStreamInput(VideoStream& video, VideoStreamInput& input, const std::string& fileSystemPath,
                               int mediaType);
-    // Unregisters, stops and frees the video.
+    // Unregisters, stops and frees the video; a handle that is not open (one
+    // teardown already closed) is left alone with one log line.
     void closeVideo(VideoStream* video);
     void closeAllVideos();
     // Teardown: "Begin to destroy video", every video closed, "Destroy video done!".

@@ -181,9 +181,14 @@ void EngineBase::closeVideo(VideoStream* video)
 {
     if (!video)
         return;
+    // A handle the engine no longer tracks was already closed (by teardown or
+    // an earlier close); touching it again would free it twice.
     const auto entry = std::find(videos_.begin(), videos_.end(), video);
-    if (entry != videos_.end())
-        videos_.erase(entry);
+    if (entry == videos_.end()) {
+        logMessage("Close video: not an open video\n");
+        return;
+    }
+    videos_.erase(entry);
     stopVideo(video);
     delete video;
 }

@@ -51,6 +51,18 @@ TEST_F(VideoEngineTest, EveryContainerPlaysToItsDuration)
     EXPECT_TRUE(engine.openVideos().empty());
 }
 
+TEST_F(VideoEngineTest, AVideoClosedByTeardownIsNotClosedAgainByItsHolder)
+{
+    VideoStream* video = openClip("both.mp4");
+    ASSERT_NE(video, nullptr);
+    engine.destroyVideoSystem();
+    EXPECT_TRUE(engine.openVideos().empty());
+    // The holder's late close must neither touch nor free the handle again
+    // (the sanitizers report it if it does).
+    engine.closeVideo(video);
+    EXPECT_TRUE(engine.openVideos().empty());
+}
+
 TEST_F(VideoEngineTest, PauseResumeSeekAndRewind)
 {
     VideoStream* video = openClip("both.mp4");
