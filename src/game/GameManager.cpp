@@ -51,12 +51,13 @@ private:
 
 GameManager::ChildFactories GameManager::ChildFactories::defaults()
 {
-    // The weather and map rows stay empty until their classes exist; the
-    // world then simply has none of them.
+    // The weather row stays empty until its class exists; the world then
+    // simply has none.
     ChildFactories factories;
     factories.menuController = [] { return std::make_shared<MenuController>(); };
     factories.gameController = [] { return std::make_shared<GameController>(); };
     factories.camera = [] { return std::make_shared<Camera>(); };
+    factories.map = [] { return std::make_shared<Map>(); };
     factories.npcManager = [] { return std::make_shared<NPCManager>(); };
     factories.objectManager = [] { return std::make_shared<ObjectManager>(); };
     factories.effectManager = [] { return std::make_shared<EffectManager>(); };

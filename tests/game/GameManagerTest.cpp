@@ -11,6 +11,7 @@
 #include "player/core/Player.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
+#include "world/map/Map.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
@@ -123,10 +124,14 @@ TEST_F(GameManagerTest, TheDefaultChildrenAreTheWorldsOwnClasses)
     EXPECT_EQ(world->gameController()->name, "GameController");
     EXPECT_EQ(world->npcManager()->name, "NPC Manager");
     EXPECT_EQ(world->effectManager()->name, "EffectManager");
-    EXPECT_EQ(world->gameController()->children.size(), 5u);
+    EXPECT_EQ(world->gameController()->children.size(), 6u);
     ASSERT_NE(world->camera(), nullptr);
     EXPECT_EQ(world->camera()->parent, world->gameController().get());
     EXPECT_EQ(world->camera()->priority, 160);
+    ASSERT_NE(world->map(), nullptr);
+    EXPECT_EQ(world->map()->parent, world->gameController().get());
+    EXPECT_EQ(world->map()->priority, Map::kPriority);
+    EXPECT_FALSE(world->map()->hasMap());
 
     // The player: under the game controller, letting clicks through to the world.
     const auto player = world->player();
