@@ -6,6 +6,7 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
+#include "effects/Effect.h"
 #include "game/GameManager.h"
 #include "npc/occupancy/TileHolding.h"
 #include "player/core/Player.h"
@@ -30,6 +31,12 @@ bool isWalkableFor(const MapOccupancyIndex& index, TileCoord tile, const NPC& as
 }
 
 }  // namespace
+
+bool NPC::isInTransport() const
+{
+    const std::shared_ptr<Effect> holder = holderEffect.lock();
+    return holder && holder->moveKind() == Effect::kTransportMoveKind;
+}
 
 NpcFootprint NPC::occupancyFootprint() const
 {
