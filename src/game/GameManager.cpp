@@ -49,11 +49,12 @@ private:
 
 GameManager::ChildFactories GameManager::ChildFactories::defaults()
 {
-    // The weather, camera and map rows stay empty until their classes
-    // exist; the world then simply has none of them.
+    // The weather and camera rows stay empty until their classes exist;
+    // the world then simply has none of them.
     ChildFactories factories;
     factories.menuController = [] { return std::make_shared<MenuController>(); };
     factories.gameController = [] { return std::make_shared<GameController>(); };
+    factories.map = [] { return std::make_shared<Map>(); };
     factories.npcManager = [] { return std::make_shared<NPCManager>(); };
     factories.objectManager = [] { return std::make_shared<ObjectManager>(); };
     factories.effectManager = [] { return std::make_shared<EffectManager>(); };

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "world/global/Global.h"
+#include "world/map/Map.h"
 
 #include <array>
 
@@ -133,9 +134,9 @@ bool GameManager::canAutosaveNow()
         return false;
     if ((flags & kSceneEndFlags) != 0)
         return false;
-    // A player that can be saved as it stands: alive, not dying, hidden or
-    // in the air, and not fighting anyone.
-    if (!player_ || player_->Life < 1 || player_->isInDeathAction() || player_->isHidden() || player_->isJumping()
+    // A player that can be saved as it stands, on a loaded map: alive, not
+    // dying, hidden or in the air, and not fighting anyone.
+    if (!player_ || !map_ || !map_->hasMap() || player_->Life < 1 || player_->isInDeathAction() || player_->isHidden() || player_->isJumping()
         || player_->hasAttackTarget())
         return false;
     if (isAnyWindowVisible())

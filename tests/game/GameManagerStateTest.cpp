@@ -10,6 +10,7 @@
 #include "platform/files/AtomicReplace.h"
 #include "player/core/Player.h"
 #include "world/global/Global.h"
+#include "world/map/Map.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -191,14 +192,17 @@ protected:
     void SetUp() override
     {
         GameManagerStateTest::SetUp();
-        // The readiness needs a player: a world with the default one.
+        // The readiness needs a player and a loaded map: a world with the
+        // default ones.
         GameManager::ChildFactories factories = recordingFactories(log, doubles);
         factories.player = [] { return std::make_shared<Player>(); };
+        factories.map = [] { return std::make_shared<Map>(); };
         world.reset();
         world = std::make_shared<GameManager>(standardProfile(), nullptr, std::move(factories));
         ASSERT_EQ(engine.init("game test", 640, 480, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
                               0),
                   0);
+        loadMap();
         scene = std::make_shared<Scene>();
         scene->addChild(world);
     }
@@ -221,6 +225,16 @@ protected:
         }
         std::function<void()> check;
     };
+
+    // An empty map of no tiles is enough to count as loaded.
+    void loadMap()
+    {
+        PreparedMap prepared;
+        prepared.mapData = std::make_shared<MapData>();
+        prepared.tileSets = std::make_shared<MapMpc>();
+        prepared.tileSetsReady = true;
+        ASSERT_TRUE(world->map()->commitPreparedMap(std::move(prepared), {}, {}));
+    }
 
     void inFrame(std::function<void()> check)
     {
@@ -261,6 +275,7 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         {"result bit 2", [&] { world->flags = 2; }, [&] { world->flags = 0; }},
         {"back to the title", [&] { world->flags = 0x200000; }, [&] { world->flags = 0; }},
         {"a window open", [&] { menu->windowOpen = true; }, [&] { menu->windowOpen = false; }},
+        {"no map loaded", [&] { world->map()->freeResource(); }, [&] { loadMap(); }},
         {"the player without life", [&] { player.Life = 0; }, [&] { player.Life = 1000; }},
         {"the player dying", [&] { player.actionKind = 11; }, [&] { player.actionKind = 0; }},
         {"the player hidden", [&] { player.actionKind = 255; }, [&] { player.actionKind = 0; }},

@@ -10,6 +10,7 @@
 #include "game/TalkTextList.h"
 #include "player/core/Player.h"
 #include "world/global/Global.h"
+#include "world/map/Map.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
@@ -122,7 +123,11 @@ TEST_F(GameManagerTest, TheDefaultChildrenAreTheWorldsOwnClasses)
     EXPECT_EQ(world->gameController()->name, "GameController");
     EXPECT_EQ(world->npcManager()->name, "NPC Manager");
     EXPECT_EQ(world->effectManager()->name, "EffectManager");
-    EXPECT_EQ(world->gameController()->children.size(), 4u);
+    EXPECT_EQ(world->gameController()->children.size(), 5u);
+    ASSERT_NE(world->map(), nullptr);
+    EXPECT_EQ(world->map()->parent, world->gameController().get());
+    EXPECT_EQ(world->map()->priority, Map::kPriority);
+    EXPECT_FALSE(world->map()->hasMap());
 
     // The player: under the game controller, letting clicks through to the world.
     const auto player = world->player();

@@ -103,6 +103,7 @@ TEST(TileHoldingTest, NoWorldNoMapOrOutsideHoldsNothing)
     EXPECT_FALSE(isTileHeldByOther({0, 0}, npc.get())) << "no game manager";
     {
         GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
+        factories.map = nullptr;
         auto manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, factories);
         ASSERT_EQ(manager->map(), nullptr);
         EXPECT_FALSE(isTileHeldByOther(manager->player()->tile(), npc.get())) << "no map";

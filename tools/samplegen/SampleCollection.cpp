@@ -1,6 +1,7 @@
 #include "SampleCollection.h"
 
 #include "SampleGoods.h"
+#include "SampleMaps.h"
 #include "SampleSaves.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
@@ -110,6 +111,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (!r.ok)
             return r;
     }
+    for (const SampleFile& file : sampleMapFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleTalkIndexPath, sampleTalkIndexText()); !r.ok)
         return r;
 

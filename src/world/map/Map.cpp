@@ -14,4 +14,17 @@ Map::~Map()
 void Map::freeResource()
 {
     occupancy_.reset();
+    // The table and the data are emptied in place as well as let go, so
+    // their memory goes now even if a loader still holds a handle.
+    if (tileSets_) {
+        for (IMPImagePtr& slot : tileSets_->slots)
+            slot.reset();
+        tileSets_.reset();
+    }
+    if (mapData_) {
+        mapData_->tiles.resize(0, 0);
+        for (MapMpcRecord& record : mapData_->mpcRecords)
+            record.name.clear();
+        mapData_.reset();
+    }
 }

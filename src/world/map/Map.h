@@ -1,16 +1,37 @@
 #pragma once
 
+#include "engine/image/ImageHandle.h"
 #include "ui/element/Element.h"
+#include "world/geometry/WorldCoords.h"
+#include "world/map/MapParser.h"
+#include "world/map/PreparedMap.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
-// The element that holds the loaded map. What stands here is the part the
-// characters need: the tile occupancy index, empty until a map is loaded
-// and sized to it. The map data, tile sets, drawing and queries join it.
+// The element that holds the loaded map: its data, its tile sets and the
+// tile occupancy index sized to it. It is empty until the first commit of a
+// prepared map and again after freeResource. Its element clock drives the
+// animated tiles; a commit restarts it. Main thread only, except where a
+// member says otherwise.
+//
+// The implementation is split by concern:
+//   Map.cpp            construction, release
+//   MapLoading.cpp     tile sets for the current map, commit, synchronous loads
+//   MapTileFrames.cpp  the frame a tile shows, the texture warm-up
 class Map : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
+    // How many frame textures the save loading's warm-up makes between
+    // yields.
+    static constexpr unsigned kPrewarmBatch = 8;
+
+    // Called by a commit once the new map is certain, just before the swap.
+    using BeforeSwap = std::function<void()>;
+    // Asked between batches of the warm-up: false (or a throw) stops it.
+    using PrewarmYield = std::function<bool()>;
 
     Map();
     ~Map() override;
@@ -20,7 +41,57 @@ public:
 
     MapOccupancyIndex& occupancy() { return occupancy_; }
     const MapOccupancyIndex& occupancy() const { return occupancy_; }
+    // Both empty while no map is loaded.
+    const MapDataPtr& mapData() const { return mapData_; }
+    const MapMpcPtr& tileSets() const { return tileSets_; }
+    bool hasMap() const { return mapData_ != nullptr; }
+
+    // ---- Loading (MapLoading.cpp) ----
+
+    // loadMapTileSets with "mpc\map\" + the game's current map name + "\"
+    // as the fallback folder (empty when there is no game).
+    MapMpcPtr loadTileSetsForCurrentMap(const MapDataPtr& mapData, const MapKeepGoing& keepGoing) const;
+    // Loads the current map's tile sets again and installs them, so that
+    // changed files show.
+    void reloadTileSets();
+
+    // Swaps a prepared map in. Off the main thread it logs and refuses;
+    // without map data, or when the tile sets cannot be had (cancelled), it
+    // fails and keeps everything. On success `prepared` is left empty, the
+    // player (when this is the game's map) moves to the new index, and the
+    // clock restarts. Objects and the other characters are registered later
+    // by the caller.
+    bool commitPreparedMap(PreparedMap&& prepared, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing);
+    // Prepares with no fallback folder (the commit supplies the current
+    // map's), then commits.
+    bool loadMapBytes(const std::uint8_t* bytes, std::int32_t size, const BeforeSwap& beforeSwap,
+                      const MapKeepGoing& keepGoing);
+    // The synchronous load of a map file, where no loading screen is shown.
+    bool loadMapFile(std::string_view path, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing);
+
+    // Rebuilds the mini-map picture of the loaded map; filled in with the
+    // thumbnail.
+    void refreshThumbnail();
+
+    // ---- Tile frames (MapTileFrames.cpp) ----
+
+    // The frame that `layer` (0 to 2) of the tile shows now, with its draw
+    // offset (the frame's top-left is the tile's anchor minus it; written
+    // only when there is a frame). Animated sets follow this element's
+    // clock and ignore the tile's frame byte. Empty for no map, a tile
+    // outside, no tile set or a frame past the set's end.
+    Image tileFrame(std::int32_t layer, TileCoord tile, std::int32_t& offsetX, std::int32_t& offsetY);
+
+    // Makes the textures of every frame that the world draw would show for
+    // a `width` x `height` view around `camera`, `batch` at a time (0 counts
+    // as 1), asking `yield` after each batch and once at the end. False when
+    // `yield` answers false or throws. The counters, when given, get the
+    // frames created and visited in every case.
+    bool prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord camera, const PrewarmYield& yield,
+                           unsigned batch, std::int32_t* created = nullptr, std::int32_t* visited = nullptr);
 
 private:
+    MapDataPtr mapData_;
+    MapMpcPtr tileSets_;
     MapOccupancyIndex occupancy_;
 };

@@ -1,5 +1,7 @@
 #include "world/map/MapParser.h"
 
+#include "world/map/MapTileSets.h"
+
 #include "platform/log/Log.h"
 #include "platform/routing/ResourcePath.h"
 #include "platform/text/StringUtils.h"
@@ -176,10 +178,8 @@ bool isMapFileMagic(const std::uint8_t* bytes)
     return bytes != nullptr && std::memcmp(bytes, kMagic, kMagicSize) == 0;
 }
 
-// Tile sets are never loaded here (see the header), so the folder arguments
-// go unused.
 bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
-                  std::string_view /*fallbackFolder*/, bool /*loadTileSets*/)
+                  std::string_view fallbackFolder, bool loadTileSets)
 {
     if (bytes == nullptr || size < static_cast<std::int32_t>(kHeaderSize) || size > kMaxFileSize)
         return false;
@@ -209,9 +209,18 @@ bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out
     MapOccupancyIndex occupancy;
     occupancy.resize(fields.columns, fields.rows);
 
+    // With no folder at all the commit finds the sets under the current
+    // map's name instead.
+    MapMpcPtr tileSets;
+    if (loadTileSets && (!data->mpcFolder.empty() || !fallbackFolder.empty())) {
+        tileSets = loadMapTileSets(data, fallbackFolder, keepGoing);
+        if (!tileSets)
+            return false;
+    }
+
     out.mapData = std::move(data);
     out.occupancy = std::move(occupancy);
-    out.tileSets.reset();
-    out.tileSetsReady = false;
+    out.tileSetsReady = tileSets != nullptr;
+    out.tileSets = std::move(tileSets);
     return true;
 }

@@ -28,10 +28,12 @@ bool isMapFileMagic(const std::uint8_t* bytes);
 
 // Parses a whole MAP file of `size` bytes (at most 16 MiB) into `out`:
 // the map data, an occupancy index sized to columns x rows with nothing
-// registered, and no tile sets (`tileSetsReady` false, whatever
-// `fallbackFolder` and `loadTileSets` ask: the commit loads them). `out` is
-// written only on success. Only a wrong magic is logged; every other
-// malformed file, and a `keepGoing` that answers false, fails silently.
-// An empty `keepGoing` never cancels. Bytes after the last tile are ignored.
+// registered, and, with `loadTileSets` and a folder in the file or in
+// `fallbackFolder`, the tile sets (`tileSetsReady`); otherwise no tile sets,
+// and the commit loads them. `out` is written only on success. Only a wrong
+// magic is logged; every other malformed file, and a `keepGoing` that
+// answers false (asked before each tile row and each tile-set record), fails
+// silently. An empty `keepGoing` never cancels. Bytes after the last tile
+// are ignored.
 bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
                   std::string_view fallbackFolder, bool loadTileSets);

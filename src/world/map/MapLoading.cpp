@@ -1,0 +1,119 @@
+#include "world/map/Map.h"
+
+#include "actors/NPCManager.h"
+#include "engine/Engine.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/log/Log.h"
+#include "player/core/Player.h"
+#include "world/map/MapPreparation.h"
+#include "world/map/MapTileSets.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+// The game whose map this is, or null.
+GameManager* worldOf(const Map* map)
+{
+    GameManager* world = GameManager::getInstance();
+    return world && world->map().get() == map ? world : nullptr;
+}
+
+// Lets a character go of the old map: its waits, its movement, the effects
+// on it and its tiles in the old index.
+void detachFromOldMap(NPC& npc)
+{
+    npc.cancelScriptWaits();
+    npc.stopMovement();
+    npc.detachAllEffects();
+    npc.removeFromOccupancy();
+}
+
+}  // namespace
+
+MapMpcPtr Map::loadTileSetsForCurrentMap(const MapDataPtr& mapData, const MapKeepGoing& keepGoing) const
+{
+    std::string fallback;
+    if (const GameManager* world = GameManager::getInstance())
+        fallback = "mpc\\map\\" + world->currentMapName() + "\\";
+    return loadMapTileSets(mapData, fallback, keepGoing);
+}
+
+void Map::reloadTileSets()
+{
+    if (MapMpcPtr reloaded = loadTileSetsForCurrentMap(mapData_, {}))
+        tileSets_ = std::move(reloaded);
+}
+
+bool Map::commitPreparedMap(PreparedMap&& prepared, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing)
+{
+    if (!prepared.mapData)
+        return false;
+    if (!Engine::isMainThread()) {
+        logMessage("Map: prepared map commit must run on the SDL main thread\n");
+        return false;
+    }
+    // Taken from the record only once the commit can no longer fail.
+    MapMpcPtr tileSets =
+        prepared.tileSetsReady ? prepared.tileSets : loadTileSetsForCurrentMap(prepared.mapData, keepGoing);
+    if (!tileSets)
+        return false;
+    if (beforeSwap)
+        beforeSwap();
+
+    GameManager* world = worldOf(this);
+    const std::shared_ptr<Player> player = world ? world->player() : nullptr;
+    if (world) {
+        if (player)
+            detachFromOldMap(*player);
+        if (const auto& npcs = world->npcManager()) {
+            for (const std::shared_ptr<NPC>& npc : npcs->npcs())
+                if (npc)
+                    detachFromOldMap(*npc);
+        }
+    }
+
+    mapData_ = std::move(prepared.mapData);
+    tileSets_ = std::move(tileSets);
+    occupancy_ = std::move(prepared.occupancy);
+    prepared.clear();
+
+    if (player) {
+        occupancy_.registerNpc(player);
+        player->refreshOccupancy();
+    }
+    resetTime();
+    refreshThumbnail();
+    return true;
+}
+
+bool Map::loadMapBytes(const std::uint8_t* bytes, std::int32_t size, const BeforeSwap& beforeSwap,
+                       const MapKeepGoing& keepGoing)
+{
+    PreparedMap prepared;
+    if (!prepareMapFromBytes(bytes, size, prepared, keepGoing, {}))
+        return false;
+    return commitPreparedMap(std::move(prepared), beforeSwap, keepGoing);
+}
+
+bool Map::loadMapFile(std::string_view path, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing)
+{
+    const std::string shownPath(path);
+    logMessage("load map file %s\n", shownPath.c_str());
+    FileBuffer buffer;
+    std::int32_t size = 0;
+    if (!File::readFileWithLimit(path, buffer, size, MapFile::kMaxFileSize) || size < 1) {
+        logMessage("map file %s doesn't exist!\n", shownPath.c_str());
+        return false;
+    }
+    return loadMapBytes(reinterpret_cast<const std::uint8_t*>(buffer.get()), size, beforeSwap, keepGoing);
+}
+
+void Map::refreshThumbnail()
+{
+    // The thumbnail is built from the tile frames; until it exists there is
+    // nothing to rebuild.
+}

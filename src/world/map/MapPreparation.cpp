@@ -1,0 +1,22 @@
+#include "world/map/MapPreparation.h"
+
+#include "platform/files/WholeFileRead.h"
+
+bool prepareMapFromBytes(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
+                         std::string_view fallbackFolder)
+{
+    out.clear();
+    return parseMapData(bytes, size, out, keepGoing, fallbackFolder, true);
+}
+
+bool prepareMapFile(std::string_view path, PreparedMap& out, const MapKeepGoing& keepGoing,
+                    std::string_view fallbackFolder)
+{
+    out.clear();
+    FileBuffer buffer;
+    std::int32_t size = 0;
+    if (!File::readFileWithLimit(path, buffer, size, MapFile::kMaxFileSize) || size < 1)
+        return false;
+    return prepareMapFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.get()), size, out, keepGoing,
+                               fallbackFolder);
+}

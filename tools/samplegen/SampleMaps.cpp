@@ -1,0 +1,189 @@
+#include "SampleMaps.h"
+
+#include "MapFixtures.h"
+#include "SpriteFixtures.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace SampleGen {
+
+namespace {
+
+using SpriteFixtures::Bytes;
+using SpriteFixtures::SpriteFrame;
+
+constexpr std::int32_t kColumns = 24;
+constexpr std::int32_t kRows = 40;
+constexpr std::int32_t kTileWidth = 64;
+constexpr std::int32_t kTileHeight = 32;
+
+// MPC record numbers as tiles name them (record index + 1).
+enum TileSet : std::uint8_t { Ground = 1, Pond = 2, Wall = 3, Tree = 4, Canopy = 5 };
+
+// Barrier bytes: 0x80 blocks walking and sight, 0x40 blocks walking but not
+// flying, 0x20 lets a jump across.
+constexpr std::uint8_t kWall = 0x80;
+constexpr std::uint8_t kWater = 0x40;
+constexpr std::uint8_t kLowFence = 0x60;
+constexpr std::uint8_t kHighFence = 0xA0;
+
+// A frame of the given size whose pixel (x, y) is paint(x, y); MPC keeps a
+// pixel opaque or not at all, so paint answers 0 or an opaque colour.
+template <typename Paint>
+SpriteFrame painted(std::int32_t width, std::int32_t height, Paint paint)
+{
+    SpriteFrame frame{width, height, {}};
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            frame.pixels.push_back(paint(x, y));
+    return frame;
+}
+
+// Inside the tile's diamond, whose top corner is at (32, top).
+bool inDiamond(std::int32_t x, std::int32_t y, std::int32_t top)
+{
+    const double dx = std::abs(x + 0.5 - kTileWidth / 2.0) / (kTileWidth / 2.0);
+    const double dy = std::abs(y + 0.5 - top - kTileHeight / 2.0) / (kTileHeight / 2.0);
+    return dx + dy <= 1.0;
+}
+
+// A tile set anchored 16 pixels above its frames' bottom edge, the centre
+// of a diamond drawn there: a frame is drawn with its top-left at the
+// tile's anchor minus (width / 2, height - bottom).
+Bytes tileSet(const std::vector<SpriteFrame>& frames, std::int32_t interval)
+{
+    SpriteFixtures::MpcOptions options;
+    options.interval = interval;
+    options.bottom = kTileHeight / 2;
+    return SpriteFixtures::encodeMpc(frames, options).bytes;
+}
+
+Bytes groundSet()
+{
+    // Four shades of grass, so that the rows read as a pattern.
+    std::vector<SpriteFrame> frames;
+    for (std::uint32_t shade : {0x3C7A2Cu, 0x44862Fu, 0x4E8F36u, 0x38702Au})
+        frames.push_back(painted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
+            return inDiamond(x, y, 0) ? 0xFF000000u | shade : 0u;
+        }));
+    return tileSet(frames, 0);
+}
+
+Bytes pondSet()
+{
+    // A ripple that walks across the diamond, one step per frame.
+    std::vector<SpriteFrame> frames;
+    for (std::int32_t step = 0; step < 4; ++step)
+        frames.push_back(painted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
+            if (!inDiamond(x, y, 0))
+                return 0u;
+            return (x + 2 * y + 8 * step) % 32 < 4 ? 0xFFA0C8F0u : 0xFF2050A0u;
+        }));
+    return tileSet(frames, 150);
+}
+
+Bytes wallSet()
+{
+    // A block one tile wide rising 48 pixels above its diamond, lit from
+    // the left; its anchor is the centre of the lower diamond.
+    std::vector<SpriteFrame> frames;
+    for (std::uint32_t stone : {0x8A8078u, 0x6E665Fu})
+        frames.push_back(painted(kTileWidth, kTileHeight + 48, [&](std::int32_t x, std::int32_t y) {
+            if (inDiamond(x, y, 0))
+                return 0xFF000000u | (stone + 0x202020u);
+            const bool body = (y >= kTileHeight / 2 && y < 48 + kTileHeight / 2) || inDiamond(x, y, 48);
+            if (body)
+                return 0xFF000000u | (x < kTileWidth / 2 ? stone : stone - 0x181818u);
+            return 0u;
+        }));
+    return tileSet(frames, 0);
+}
+
+Bytes treeSet()
+{
+    // A trunk standing on the tile's centre.
+    std::vector<SpriteFrame> frames{painted(kTileWidth, 80, [](std::int32_t x, std::int32_t y) {
+        return std::abs(x - kTileWidth / 2) < 4 && y < 64 ? 0xFF5A3A1Eu : 0u;
+    })};
+    return tileSet(frames, 0);
+}
+
+Bytes canopySet()
+{
+    // The crown over the trunk, drawn over the characters walking below.
+    std::vector<SpriteFrame> frames{painted(96, 64, [](std::int32_t x, std::int32_t y) {
+        return std::hypot(x + 0.5 - 48.0, y + 0.5 - 32.0) < 30.0 ? 0xFF2E6B26u : 0u;
+    })};
+    SpriteFixtures::MpcOptions options;
+    options.bottom = -48;  // the crown sits 80 pixels above the anchor
+    return SpriteFixtures::encodeMpc(frames, options).bytes;
+}
+
+MapFixtures::TileBytes groundTile(std::int32_t column, std::int32_t row)
+{
+    const auto shade = static_cast<std::uint8_t>((column + 3 * row) % 4);
+    return {shade, Ground, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+// The tile at (column, row): blank outside the two border columns, else
+// grass with the garden's features on top.
+MapFixtures::TileBytes tileAt(std::int32_t column, std::int32_t row)
+{
+    // Blank: nothing drawn, no trap, closed to walking, no jumping across.
+    if (column < 2 || column >= kColumns - 2)
+        return {0, 0, 0, 0, 0, 0, kWater, 0, 0, 0};
+    MapFixtures::TileBytes tile = groundTile(column, row);
+    const bool edge = column == 2 || column == kColumns - 3 || row == 0 || row == kRows - 1;
+    if (edge) {
+        tile[2] = static_cast<std::uint8_t>(row % 2);
+        tile[3] = Wall;
+        tile[6] = kWall;
+    } else if (column >= 8 && column <= 12 && row >= 14 && row <= 22) {
+        tile[0] = 0;  // the pond animates by time, whatever the frame byte
+        tile[1] = Pond;
+        tile[6] = kWater;
+    } else if (row == 30 && column >= 6 && column <= 17) {
+        tile[6] = column % 2 == 0 ? kLowFence : kHighFence;
+        tile[2] = 1;
+        tile[3] = Wall;
+    } else if ((column == 16 || column == 18) && (row == 8 || row == 12)) {
+        tile[3] = Tree;
+        tile[5] = Canopy;
+        tile[6] = kWall;
+    } else if (column == 5 && row == 25) {
+        tile[7] = 1;  // a trap the map's trap table may bind
+    }
+    return tile;
+}
+
+}  // namespace
+
+std::vector<SampleFile> sampleMapFiles()
+{
+    MapFixtures::MapDescription map;
+    map.columns = kColumns;
+    map.rows = kRows;
+    map.nameLength = 32;
+    map.recordSize = 64;
+    map.folderField = kSampleMapTileFolder;
+    map.records = {{"ground.mpc", 0, 0, 0, 0},
+                   {"pond.mpc", 0, 1, 0, 0},
+                   {"wall.mpc", 0, 0, 0, 0},
+                   {"tree.mpc", 0, 0, 0, 0},
+                   {"canopy.mpc", 0, 0, 0, 0}};
+    for (std::int32_t row = 0; row < kRows; ++row)
+        for (std::int32_t column = 0; column < kColumns; ++column)
+            map.tiles.push_back(tileAt(column, row));
+
+    return {
+        {kSampleMapPath, MapFixtures::encodeMap(map).bytes},
+        {"mpc/map/sample/ground.mpc", groundSet()},
+        {"mpc/map/sample/pond.mpc", pondSet()},
+        {"mpc/map/sample/wall.mpc", wallSet()},
+        {"mpc/map/sample/tree.mpc", treeSet()},
+        {"mpc/map/sample/canopy.mpc", canopySet()},
+    };
+}
+
+}  // namespace SampleGen
