@@ -90,7 +90,12 @@ bool MapPassability::hasBlockingNpc(TileCoord tile, const NPC* asker) const
 
 bool MapPassability::isWalkableFor(TileCoord tile, const NPC* asker) const
 {
-    return isInside(tile) && !hasSolidEffect(tile) && !hasWalkObstacle(tile) && !hasBlockingNpc(tile, asker);
+    // The same tests as inside, no solid effect, no walk obstacle, no
+    // blocking character; they have no side effects, so the barrier byte,
+    // the cheapest, goes first.
+    const MapTile* data = tileAt(tile);
+    return data && TerrainRules::terrainLetsWalk(data->barrier) && !hasSolidEffect(tile)
+           && !hasBlockingObject(tile, Test::Walk) && !hasBlockingNpc(tile, asker);
 }
 
 bool MapPassability::canStep(TileCoord tile, int direction) const
