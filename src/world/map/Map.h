@@ -118,6 +118,13 @@ public:
     LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float angle) const;
     std::deque<TileCoord> tilesAlongLine(TileCoord from, TileCoord to, PointF vector, PointF offset) const;
 
+    std::deque<TileCoord> findPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const;
+    std::deque<TileCoord> findPathLimited(TileCoord from, TileCoord to, std::int32_t stopShort, std::int32_t k) const;
+    std::deque<TileCoord> findGreedyPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const;
+    // Steps over the game's live map, whichever map is asked; nothing without one.
+    std::deque<TileCoord> findStepPath(TileCoord from, TileCoord to, std::int32_t maxSteps, std::int32_t k) const;
+    std::deque<TileCoord> findStraightPath(TileCoord from, TileCoord to, std::int32_t maxTiles) const;
+
 private:
     MapDataPtr mapData_;
     MapMpcPtr tileSets_;

@@ -3,7 +3,9 @@
 // with the views and are tested without a map element.
 #include "world/map/Map.h"
 
+#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/pathfinding/PathFinders.h"
 
 MapPassability Map::passability() const
 {
@@ -93,4 +95,32 @@ LineCandidates Map::lineStepCandidates(TileCoord current, TileCoord target, floa
 std::deque<TileCoord> Map::tilesAlongLine(TileCoord from, TileCoord to, PointF vector, PointF offset) const
 {
     return ::tilesAlongLine(from, to, vector, offset);
+}
+
+std::deque<TileCoord> Map::findPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const
+{
+    return PathFinding::findPath(passability(), from, to, k, limit);
+}
+
+std::deque<TileCoord> Map::findPathLimited(TileCoord from, TileCoord to, std::int32_t stopShort,
+                                           std::int32_t k) const
+{
+    return PathFinding::findPathLimited(passability(), from, to, stopShort, k);
+}
+
+std::deque<TileCoord> Map::findGreedyPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const
+{
+    return PathFinding::findGreedyPath(passability(), from, to, k, limit);
+}
+
+std::deque<TileCoord> Map::findStepPath(TileCoord from, TileCoord to, std::int32_t maxSteps, std::int32_t k) const
+{
+    const GameManager* world = GameManager::getInstance();
+    const Map* live = world ? world->map().get() : nullptr;
+    return PathFinding::findStepPath(live ? live->passability() : MapPassability(), from, to, maxSteps, k);
+}
+
+std::deque<TileCoord> Map::findStraightPath(TileCoord from, TileCoord to, std::int32_t maxTiles) const
+{
+    return PathFinding::findStraightPath(passability(), from, to, maxTiles);
 }
