@@ -170,9 +170,10 @@ TEST(PathSearchTest, OptimalOnRandomGrids)
                         ASSERT_EQ(PathTest::illegalStep(view, from, path, to, k), "");
                         ASSERT_EQ(path.back(), to);
                         EXPECT_NEAR(PathTest::pathCost(from, path), reference, 0.1) << size << " k " << k;
-                        if (density == 0.0 && k == 8)
+                        if (density == 0.0 && k == 8) {
                             EXPECT_EQ(path.front(), neighborTile(from, directionBetweenTiles(from, to)))
                                 << "open ground leaves in the straight direction";
+                        }
                     }
                 }
             }
