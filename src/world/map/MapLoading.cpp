@@ -12,6 +12,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,8 +70,10 @@ bool Map::commitPreparedMap(PreparedMap&& prepared, const BeforeSwap& beforeSwap
     if (world) {
         if (player)
             detachFromOldMap(*player);
-        if (const auto& npcs = world->npcManager()) {
-            for (const std::shared_ptr<NPC>& npc : npcs->npcs())
+        if (const auto& manager = world->npcManager()) {
+            // A copy: letting go of effects and waits may change the list.
+            const std::vector<std::shared_ptr<NPC>> npcs = manager->npcs();
+            for (const std::shared_ptr<NPC>& npc : npcs)
                 if (npc)
                     detachFromOldMap(*npc);
         }

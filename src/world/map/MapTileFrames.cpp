@@ -39,10 +39,15 @@ Span clipped(std::int64_t begin, std::int64_t end, std::int32_t size)
     return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
 }
 
+// A frame without a texture that still has its picture or pixels, from
+// which getFrame makes the texture.
 bool holdsSource(const IMPFrame& frame)
 {
-    return (frame.encodedSize >= 1 && !frame.encodedBytes.empty()) ||
-           (frame.width >= 1 && frame.height >= 1 && !frame.pixels.empty());
+    const bool picture = frame.encodedSize >= 1 && !frame.encodedBytes.empty();
+    const bool pixels = frame.width >= 1 && frame.height >= 1 &&
+                        frame.pixels.size() >= static_cast<std::size_t>(frame.width) *
+                                                   static_cast<std::size_t>(frame.height);
+    return picture || pixels;
 }
 
 // Asks the warm-up's yield; a throw counts as a refusal.

@@ -95,9 +95,10 @@ TEST_F(MapTileSetsTest, SharedMissingAndEmptySlots)
     pack.write("mpc/map/m1/tree.mpc", mpcFile(2));
     pack.write("mpc/map/m1/rock.mpc", mpcFile(1));
     pack.write("mpc/map/m1/broken.mpc", Bytes(40, 0x5A));
+    pack.write("mpc/map/m1/sub/bush.mpc", mpcFile(1));
     const MapDataPtr data =
         mapDataOf(namingMap("mpc\\map\\m1", {"Tree.mpc", "tree.mpc", "", "missing.mpc", "broken.mpc", "rock.mpc",
-                                             "TREE.MPC"}));
+                                             "TREE.MPC", "sub\\bush.mpc", "sub/bush.mpc"}));
     testing::internal::CaptureStderr();
     const MapMpcPtr sets = loadMapTileSets(data, "", {});
     testing::internal::GetCapturedStderr();
@@ -111,7 +112,9 @@ TEST_F(MapTileSetsTest, SharedMissingAndEmptySlots)
     EXPECT_FALSE(slots[4]) << "a file that does not decode";
     EXPECT_TRUE(slots[5]);
     EXPECT_NE(slots[5], slots[0]);
-    for (std::size_t i = 7; i < slots.slots.size(); ++i)
+    EXPECT_TRUE(slots[7]);
+    EXPECT_EQ(slots[8], slots[7]) << "either separator names the same file";
+    for (std::size_t i = 9; i < slots.slots.size(); ++i)
         EXPECT_FALSE(slots[i]) << i;
 
     // Each load decodes afresh: a file changed since shows.

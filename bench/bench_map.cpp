@@ -1,0 +1,174 @@
+// Loading the largest map a pack may hold in rows: a 512 x 2048 MAP file
+// whose 255 records name distinct MPC tile sets. Preparing it (read, parse,
+// tile sets) and committing it into the map element are set beside reading
+// the same file's bytes alone; the texture warm-up of a 1280 x 720 view
+// reports how many frame textures it made. Runs on the offscreen video
+// driver.
+
+#include "BenchRatios.h"
+#include "MapFixtures.h"
+#include "SpriteFixtures.h"
+
+#include "engine/Engine.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/routing/RoutingState.h"
+#include "world/map/Map.h"
+#include "world/map/MapPreparation.h"
+
+#include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kColumns = 512;
+constexpr std::int32_t kRows = 2048;
+constexpr std::int32_t kFramesPerSet = 4;
+constexpr const char* kMapPath = "map\\bench.map";
+
+void writeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The pack: 255 tile sets of four 64 x 32 frames each, and the map, whose
+// tiles cycle through the sets on the ground and every seventh one carries
+// an object layer too.
+void writeBenchPack(const fs::path& root)
+{
+    MapFixtures::MapDescription map;
+    map.columns = kColumns;
+    map.rows = kRows;
+    map.folderField = "mpc\\map\\bench";
+    for (int i = 0; i < 255; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "set%03d.mpc", i);
+        map.records.push_back({name, 0, i % 16 == 0 ? 1 : 0, 0, 0});
+        std::vector<SpriteFixtures::SpriteFrame> frames;
+        for (int f = 0; f < kFramesPerSet; ++f)
+            frames.push_back(SpriteFixtures::makeMpcFrame(64, 32, i * kFramesPerSet + f));
+        writeFile(root / "mpc/map/bench" / name, SpriteFixtures::encodeMpc(frames).bytes);
+    }
+    map.tiles.reserve(static_cast<std::size_t>(kColumns) * kRows);
+    for (std::int32_t row = 0; row < kRows; ++row) {
+        for (std::int32_t column = 0; column < kColumns; ++column) {
+            const auto cell = static_cast<std::uint32_t>(row * 31 + column * 7);
+            const auto ground = static_cast<std::uint8_t>(1 + cell % 255);
+            const auto frame = static_cast<std::uint8_t>(cell % kFramesPerSet);
+            const bool object = cell % 7 == 0;
+            map.tiles.push_back({frame, ground, frame, static_cast<std::uint8_t>(object ? 1 + (cell / 7) % 255 : 0),
+                                 0, 0, 0, 0, 0, 0});
+        }
+    }
+    writeFile(root / "map/bench.map", MapFixtures::encodeMap(map).bytes);
+}
+
+PreparedMap prepared()
+{
+    PreparedMap out;
+    if (!prepareMapFile(kMapPath, out, {}, ""))
+        std::fputs("the benchmark map did not prepare\n", stderr);
+    return out;
+}
+
+void BM_ReadMapFileBytesBaseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FileBuffer buffer;
+        std::int32_t size = 0;
+        benchmark::DoNotOptimize(File::readFileWithLimit(kMapPath, buffer, size, MapFile::kMaxFileSize));
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
+void BM_PrepareMapFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PreparedMap out = prepared();
+        benchmark::DoNotOptimize(out.tileSets.get());
+        state.PauseTiming();
+        out.clear();  // releasing the decoded sets is not the preparation's cost
+        state.ResumeTiming();
+    }
+}
+
+void BM_CommitPreparedMap(benchmark::State& state)
+{
+    Map map;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PreparedMap next = prepared();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(map.commitPreparedMap(std::move(next), {}, {}));
+    }
+}
+
+void BM_PrewarmTileFrames1280x720(benchmark::State& state)
+{
+    Map map;
+    std::int32_t created = 0;
+    std::int32_t visited = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.commitPreparedMap(prepared(), {}, {});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            map.prewarmTileFrames(1280, 720, {kColumns / 2, kRows / 2}, [] { return true; }, Map::kPrewarmBatch,
+                                  &created, &visited));
+    }
+    state.counters["textures"] = created;
+    state.counters["frames"] = visited;
+}
+
+BENCHMARK(BM_ReadMapFileBytesBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareMapFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitPreparedMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrewarmTileFrames1280x720)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    Engine& engine = Engine::getInstance();
+    if (engine.init("map benchmark", 1280, 720, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
+                    0) != 0) {
+        std::fputs("the engine did not start\n", stderr);
+        return 1;
+    }
+
+    char pattern[] = "/tmp/veskara-bench-map-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::fputs("no temporary folder\n", stderr);
+        return 1;
+    }
+    const fs::path root = fs::path(pattern) / "pack";
+    writeBenchPack(root);
+    File::setCollectionRoot(root.string() + "/");
+    File::setActivePackRoot(root.string() + "/");
+
+    const std::vector<BenchRatios::Comparison> comparisons = {
+        {"prepare the map file / read its bytes", "BM_PrepareMapFile", "BM_ReadMapFileBytesBaseline"},
+        {"commit the prepared map / read its bytes", "BM_CommitPreparedMap", "BM_ReadMapFileBytesBaseline"},
+    };
+    BenchRatios::RecordingReporter reporter;
+    const int result = BenchRatios::runAndCompare(argc, argv, comparisons, reporter);
+    engine.shutdown();
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+    return result;
+}
