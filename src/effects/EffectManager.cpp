@@ -1,5 +1,7 @@
 #include "effects/EffectManager.h"
 
+#include "effects/Effect.h"
+
 EffectManager::EffectManager()
 {
     name = "EffectManager";
@@ -9,4 +11,9 @@ EffectManager::EffectManager()
 bool EffectManager::isSuperModeActive()
 {
     return false;
+}
+
+std::shared_ptr<Effect> EffectManager::blockingEffectAt(TileCoord)
+{
+    return nullptr;
 }

@@ -312,6 +312,36 @@ TEST(NPCOccupancyTest, CheckMovementBlockedStopsAWalkerWhoseTileWasTaken)
     EXPECT_EQ(walker->actionController->currentKind(), NPCActionKind::Walk) << "Kind 7 never blocks";
 }
 
+TEST(NPCOccupancyTest, CheckMovementBlockedAsksTheMapsWalkTest)
+{
+    const TileCoord home{6, 6};
+    const TileCoord next = neighborTile(home, 7);
+    struct Case {
+        const char* name;
+        std::function<void(GameWorld&)> apply;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"open ground", [](GameWorld&) {}, false},
+        {"a wall", [&](GameWorld& w) { w.map->mapData()->tiles[7][6].barrier = 0x80; }, true},
+        {"ground that lets only flying pass", [&](GameWorld& w) { w.map->mapData()->tiles[7][6].barrier = 0x40; },
+         true},
+        {"a low obstacle", [&](GameWorld& w) { w.map->mapData()->tiles[7][6].barrier = 0x20; }, false},
+        {"no map loaded", [](GameWorld& w) { w.map->freeResource(); }, true},
+    };
+    ASSERT_EQ(next, (TileCoord{6, 7}));
+    for (const Case& c : cases) {
+        GameWorld world;
+        auto walker = world.addNpc(home);
+        walkInto(*walker, next);
+        walker->offsetX = 4.0f;
+        c.apply(world);
+        walker->checkMovementBlocked();
+        EXPECT_EQ(walker->actionController->currentKind() != NPCActionKind::Walk, c.stops) << c.name;
+        EXPECT_EQ(walker->offsetX == 0.0f, c.stops) << c.name;
+    }
+}
+
 TEST(NPCOccupancyTest, CheckMovementBlockedLooksAtMovesOnly)
 {
     GameWorld world;

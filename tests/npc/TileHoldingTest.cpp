@@ -4,6 +4,7 @@
 #include "WorldFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
+#include "effects/Effect.h"
 #include "npc/core/NPC.h"
 #include "npc/occupancy/TileHolding.h"
 
@@ -16,6 +17,14 @@ namespace {
 
 using TestSupport::GameWorld;
 using TestSupport::TestActionState;
+
+// A transport effect, which carries the character it holds.
+class Transport : public Effect {
+public:
+    std::int32_t moveKind() const override { return Effect::kTransportMoveKind; }
+};
+
+const std::shared_ptr<Effect> kTransport = std::make_shared<Transport>();
 
 const TileCoord kTile{7, 9};
 const TileCoord kElsewhere{2, 2};
@@ -45,6 +54,7 @@ TEST(TileHoldingTest, OtherCharactersHoldTheirTiles)
         {"absent", kTile, [](NPC& n) { n.isPresent = false; }, false},
         {"invisible by a magic", kTile, [](NPC& n) { n.specialStateRemaining = 500; }, false},
         {"hidden", kTile, [](NPC& n) { n.actionController->forceAction(NPCActionKind::Hide); }, false},
+        {"in transport", kTile, [](NPC& n) { n.holderEffect = kTransport; }, false},
     };
     for (const Case& c : cases) {
         GameWorld world;
@@ -72,6 +82,7 @@ TEST(TileHoldingTest, ThePlayerHoldsByItsOwnPosition)
         {"absent", [](Player& p) { p.isPresent = false; }, false},
         {"invisible by a magic", [](Player& p) { p.specialStateRemaining = 1; }, false},
         {"Kind 7", [](Player& p) { p.Kind = 7; }, false},
+        {"in transport", [](Player& p) { p.holderEffect = kTransport; }, false},
     };
     for (const Case& c : cases) {
         GameWorld world;
@@ -115,6 +126,9 @@ TEST(TileHoldingTest, NoWorldNoMapOrOutsideHoldsNothing)
         EXPECT_FALSE(isTileHeldByOther(outside, npc.get())) << outside.x << "," << outside.y;
     world.player->tileX = -1;
     EXPECT_FALSE(isTileHeldByOther({-1, 0}, npc.get())) << "outside even where the player stands";
+    world.player->tileX = 0;
+    world.map->freeResource();
+    EXPECT_FALSE(isTileHeldByOther({0, 0}, npc.get())) << "a map element without a loaded map";
 }
 
 }  // namespace

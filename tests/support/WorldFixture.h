@@ -1,16 +1,17 @@
 #pragma once
 
 // A live world for the tests of the game's subsystems: the game manager with
-// its default children, a bare map whose occupancy index is sized to a
-// given number of tiles, an NPC manager that lists the characters handed to
-// it, and the minimal player, registered in the index. Header-only, since
-// the support library links no game code.
+// its default children, a map of open ground (every tile walkable) of a
+// given number of tiles with its occupancy index, an NPC manager that lists
+// the characters handed to it, and the minimal player, registered in the
+// index. Header-only, since the support library links no game code.
 
 #include "actors/NPCManager.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "world/map/Map.h"
+#include "world/map/MapFileFormat.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
 #include <algorithm>
@@ -63,15 +64,31 @@ public:
         map = manager->map();
         npcs = std::static_pointer_cast<ListingNPCManager>(manager->npcManager());
         player = manager->player();
-        map->occupancy().resize(width, height);
-        map->occupancy().registerNpc(player);
-        player->refreshOccupancy();
+        // The commit registers the player in the map's new index.
+        map->commitPreparedMap(openGround(width, height), {}, {});
     }
     ~GameWorld() { manager.reset(); }
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
     MapOccupancyIndex& index() { return map->occupancy(); }
+
+    // Map data of open ground, ready to commit, with its index sized.
+    static PreparedMap openGround(std::int32_t width, std::int32_t height)
+    {
+        auto data = std::make_shared<MapData>();
+        for (std::size_t i = 0; i < 4; ++i) {
+            data->header[MapFile::kColumnsOffset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(width) >> (8 * i));
+            data->header[MapFile::kRowsOffset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(height) >> (8 * i));
+        }
+        data->tiles.resize(width, height);
+        PreparedMap prepared;
+        prepared.mapData = std::move(data);
+        prepared.occupancy.resize(width, height);
+        prepared.tileSets = std::make_shared<MapMpc>();
+        prepared.tileSetsReady = true;
+        return prepared;
+    }
 
     // A new character of the given kind standing on the tile, listed.
     std::shared_ptr<NPC> addNpc(TileCoord tile, std::int32_t kind = 0)

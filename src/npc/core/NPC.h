@@ -230,6 +230,9 @@ public:
     void detachAllEffects();
     void clearCarrierEffect() { carrierEffect.reset(); }
     void clearHolderEffect() { holderEffect.reset(); }
+    // A transport effect holds the character and carries it across the map
+    // (occupancy/NPCOccupancy.cpp).
+    bool isInTransport() const;
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
     void clearSignalIconCache();

@@ -6,8 +6,8 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
+#include "effects/Effect.h"
 #include "game/GameManager.h"
-#include "npc/occupancy/TileHolding.h"
 #include "player/core/Player.h"
 #include "world/map/Map.h"
 
@@ -22,14 +22,13 @@ MapOccupancyIndex* liveOccupancy()
     return world && world->map() ? &world->map()->occupancy() : nullptr;
 }
 
-// Whether the character may step onto the tile, ignoring itself. Only the
-// characters on the tile count until the map's walkability test exists.
-bool isWalkableFor(const MapOccupancyIndex& index, TileCoord tile, const NPC& asker)
-{
-    return index.isInside(tile) && !hasBlockingNpcOnTile(index, tile, &asker);
-}
-
 }  // namespace
+
+bool NPC::isInTransport() const
+{
+    const std::shared_ptr<Effect> holder = holderEffect.lock();
+    return holder && holder->moveKind() == Effect::kTransportMoveKind;
+}
 
 NpcFootprint NPC::occupancyFootprint() const
 {
@@ -163,13 +162,15 @@ TileCoord NPC::currentOrJumpTargetTile() const
 
 void NPC::checkMovementBlocked()
 {
-    MapOccupancyIndex* index = liveOccupancy();
-    if (!index || !isInWorld())
+    const GameManager* world = GameManager::getInstance();
+    const Map* map = world ? world->map().get() : nullptr;
+    if (!map || !isInWorld())
         return;
     const NpcFootprint footprint = occupancyFootprint();
     const bool stepping = isPathMoveKind(actionKind) || interruptedMoveActive
                           || (isJumpKind(actionKind) && jumpPhase == 0);
-    if (footprint.hasNext && stepping && !isWalkableFor(*index, footprint.next, *this)) {
+    if (footprint.hasNext && stepping
+        && !map->isWalkableFor(footprint.next, std::static_pointer_cast<NPC>(sharedFromThis()))) {
         stopMovement();
         offsetX = 0.0f;
         offsetY = 0.0f;

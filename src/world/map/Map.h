@@ -6,9 +6,12 @@
 #include "world/map/MapParser.h"
 #include "world/map/PreparedMap.h"
 #include "world/occupancy/MapOccupancyIndex.h"
+#include "world/passability/MapPassability.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 // The element that holds the loaded map: its data, its tile sets and the
@@ -21,6 +24,8 @@
 //   Map.cpp            construction, release
 //   MapLoading.cpp     tile sets for the current map, commit, synchronous loads
 //   MapTileFrames.cpp  the frame a tile shows, the texture warm-up
+//   MapQueries.cpp     passability, spatial queries and path finding, each
+//                      handed to the view over the map data and the index
 class Map : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -89,6 +94,36 @@ public:
     // frames created and visited in every case.
     bool prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord camera, const PrewarmYield& yield,
                            unsigned batch, std::int32_t* created = nullptr, std::int32_t* visited = nullptr);
+
+    // ---- Ground queries and paths (MapQueries.cpp) ----
+    // Every tile is outside while no map is loaded. The rules are those of
+    // MapPassability and the path finders (world/pathfinding).
+
+    MapPassability passability() const;
+    bool isInside(TileCoord tile) const;
+    bool hasWalkObstacle(TileCoord tile) const;
+    bool hasBlockingNpc(TileCoord tile, const NPC* asker) const;
+    bool isWalkableFor(TileCoord tile, const std::shared_ptr<NPC>& asker) const;
+    bool isWalkable(TileCoord tile) const;
+    bool isFlyable(TileCoord tile) const;
+    bool isJumpable(TileCoord tile) const;
+    bool isSightClear(TileCoord tile) const;
+    bool isPassable(TileCoord tile) const;
+    bool canStep(TileCoord tile, int direction) const;
+    TileCoord findNearestWalkableTile(TileCoord tile) const;
+    std::int32_t trapIndexAt(TileCoord tile) const;
+    bool hasActiveTrapAt(TileCoord tile) const;
+    TileCoord findJumpLanding(TileCoord from, TileCoord target, std::int32_t steps) const;
+    bool hasLineOfSight(TileCoord from, TileCoord to) const;
+    LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float angle) const;
+    std::deque<TileCoord> tilesAlongLine(TileCoord from, TileCoord to, PointF vector, PointF offset) const;
+
+    std::deque<TileCoord> findPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const;
+    std::deque<TileCoord> findPathLimited(TileCoord from, TileCoord to, std::int32_t stopShort, std::int32_t k) const;
+    std::deque<TileCoord> findGreedyPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const;
+    // Steps over the game's live map, whichever map is asked; nothing without one.
+    std::deque<TileCoord> findStepPath(TileCoord from, TileCoord to, std::int32_t maxSteps, std::int32_t k) const;
+    std::deque<TileCoord> findStraightPath(TileCoord from, TileCoord to, std::int32_t maxTiles) const;
 
 private:
     MapDataPtr mapData_;

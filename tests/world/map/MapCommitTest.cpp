@@ -188,6 +188,7 @@ TEST_F(MapCommitTest, ACancelledSetLoadChangesNothing)
     GameWorld world;
     world.manager->global()->mapName = "town";
     const std::int32_t widthBefore = world.index().width();
+    const MapDataPtr dataBefore = world.map->mapData();
 
     PreparedMap prepared = unreadyMap(4, 4);
     const MapDataPtr data = prepared.mapData;
@@ -196,7 +197,7 @@ TEST_F(MapCommitTest, ACancelledSetLoadChangesNothing)
     EXPECT_FALSE(world.map->commitPreparedMap(std::move(prepared), [&] { ++swaps; }, [&] { return ++asked < 10; }));
     EXPECT_EQ(asked, 10);
     EXPECT_EQ(swaps, 0) << "no swap, so no beforeSwap";
-    EXPECT_FALSE(world.map->hasMap());
+    EXPECT_EQ(world.map->mapData(), dataBefore) << "the world's open ground stays";
     EXPECT_EQ(world.index().width(), widthBefore);
     EXPECT_EQ(world.standing(world.player->tile()), 1) << "the player stays in the old index";
     EXPECT_EQ(prepared.mapData, data);

@@ -1,0 +1,8 @@
+#include "actors/Object.h"
+
+Object::Object()
+{
+    setPriority(kPriority);
+    w = 64;
+    h = 96;
+}

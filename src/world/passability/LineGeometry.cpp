@@ -1,0 +1,178 @@
+#include "world/passability/LineGeometry.h"
+
+#include "world/geometry/MapGeometry.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPiD = std::numbers::pi;
+constexpr double kTwoPiD = 2.0 * kPiD;
+
+// The single-precision axis angles the walks compare against exactly.
+constexpr float kRight = 0.0f;
+constexpr float kUp = static_cast<float>(kPiD / 2.0);
+constexpr float kLeft = static_cast<float>(kPiD);
+constexpr float kDown = static_cast<float>(3.0 * kPiD / 2.0);
+constexpr float kTwoPi = static_cast<float>(kTwoPiD);
+
+// The neighbours by the name the line rules use.
+constexpr int kDownLeft = 1;
+constexpr int kLeftDir = 2;
+constexpr int kUpLeft = 3;
+constexpr int kTwoUp = 4;
+constexpr int kUpRight = 5;
+constexpr int kRightDir = 6;
+constexpr int kDownRight = 7;
+constexpr int kTwoDown = 0;
+
+float normalizedAtan2(float y, float x)
+{
+    float angle = std::atan2(y, x);
+    if (angle < 0.0f)
+        angle += kTwoPi;
+    return angle;
+}
+
+double normalized(double angle)
+{
+    return angle < 0.0 ? angle + kTwoPiD : angle;
+}
+
+// The general rule: the rounded pixel vector, its vertical part doubled.
+float generalLineAngle(TileCoord from, TileCoord to)
+{
+    const PointI vector = tileToPixelOffsetRounded(to, from, {}, {});
+    return normalizedAtan2(-2.0f * static_cast<float>(vector.y), static_cast<float>(vector.x));
+}
+
+LineCandidates one(TileCoord tile)
+{
+    LineCandidates list;
+    list.tiles[0] = tile;
+    list.count = 1;
+    return list;
+}
+
+LineCandidates three(TileCoord tile, int sideA, int sideB, int straight)
+{
+    LineCandidates list;
+    list.tiles = {neighborTile(tile, sideA), neighborTile(tile, sideB), neighborTile(tile, straight)};
+    list.count = 3;
+    return list;
+}
+
+// Angles above pi moved below 0, so that the rightward sector is one
+// interval around 0.
+float aroundZero(float angle)
+{
+    return static_cast<double>(angle) > kPiD ? static_cast<float>(static_cast<double>(angle) - kTwoPiD) : angle;
+}
+
+// Which of the sector's two diagonal neighbours the line leaves into.
+int diagonalStep(float c, float t)
+{
+    const double cd = c;
+    if (cd > kPiD / 4.0 && cd < 3.0 * kPiD / 4.0) {
+        if (t != c)
+            return t < c ? kUpRight : kUpLeft;
+        return cd < kPiD / 2.0 ? kUpRight : kUpLeft;
+    }
+    if (cd > 3.0 * kPiD / 4.0 && cd < 5.0 * kPiD / 4.0) {
+        if (t != c)
+            return t < c ? kUpLeft : kDownLeft;
+        return cd < kPiD ? kUpLeft : kDownLeft;
+    }
+    if (cd > 5.0 * kPiD / 4.0 && cd < 7.0 * kPiD / 4.0) {
+        if (t != c)
+            return t < c ? kDownLeft : kDownRight;
+        return cd >= 3.0 * kPiD / 2.0 ? kDownRight : kDownLeft;
+    }
+    const float c2 = aroundZero(c);
+    const float t2 = aroundZero(t);
+    if (t2 != c2)
+        return t2 < c2 ? kDownRight : kUpRight;
+    return c2 >= 0.0f ? kUpRight : kDownRight;
+}
+
+}  // namespace
+
+float vectorAngle(PointF vector)
+{
+    if (vector.x == 0.0f)
+        return vector.y > 0.0f ? kDown : kUp;
+    if (vector.y == 0.0f)
+        return vector.x > 0.0f ? kRight : kLeft;
+    return normalizedAtan2(-vector.y, vector.x);
+}
+
+float lineAngleBetweenTiles(TileCoord from, TileCoord to)
+{
+    const std::int64_t rows = std::int64_t{to.y} - from.y;
+    if (to.x == from.x && rows % 2 == 0)
+        return to.y < from.y ? kUp : kDown;
+    if (to.y == from.y)
+        return to.x > from.x ? kRight : kLeft;
+    return generalLineAngle(from, to);
+}
+
+LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float angle)
+{
+    if (current == target)
+        return one(current);
+    if (angle == kRight)
+        return three(current, kUpRight, kDownRight, kRightDir);
+    if (angle == kUp)
+        return three(current, kUpLeft, kUpRight, kTwoUp);
+    if (angle == kLeft)
+        return three(current, kUpLeft, kDownLeft, kLeftDir);
+    if (angle == kDown)
+        return three(current, kDownLeft, kDownRight, kTwoDown);
+    return one(neighborTile(current, diagonalStep(angle, generalLineAngle(current, target))));
+}
+
+TileCrossing crossToNeighborTile(TileCoord tile, PointF offset, float angle)
+{
+    // The diamond is |u| + |v| <= 1; with v pointing down the screen,
+    // atan2(v - cy, cx - u) is the mathematical angle from the point to the
+    // corner (cx, cy), so the ray passes on one side of it or the other.
+    const float u = offset.x / 32.0f;
+    const float v = offset.y / 16.0f;
+    const double ud = u;
+    const double vd = v;
+    const double e = angle;
+    int direction = 0;
+    if (e <= kPiD / 4.0 || e > 7.0 * kPiD / 4.0) {
+        const double e2 = e > kPiD ? e - kTwoPiD : e;
+        direction = std::atan2(vd, 1.0 - ud) > e2 ? kDownRight : kUpRight;
+    } else if (e <= 3.0 * kPiD / 4.0) {
+        direction = e < normalized(std::atan2(vd + 1.0, -ud)) ? kUpRight : kUpLeft;
+    } else if (e <= 5.0 * kPiD / 4.0) {
+        direction = e < normalized(std::atan2(vd, -1.0 - ud)) ? kUpLeft : kDownLeft;
+    } else {
+        direction = e < normalized(std::atan2(vd - 1.0, -ud)) ? kDownLeft : kDownRight;
+    }
+    const TileCoord next = neighborTile(tile, direction);
+    const PointI step = tileToPixelOffsetRounded(next, tile, {}, {});
+    const float newU = u - static_cast<float>(step.x) / 32.0f;
+    const float newV = v - static_cast<float>(step.y) / 16.0f;
+    return {next, {newU * 32.0f, newV * 16.0f}};
+}
+
+std::deque<TileCoord> tilesAlongLine(TileCoord from, TileCoord to, PointF vector, PointF offset)
+{
+    std::deque<TileCoord> tiles;
+    if ((vector.x == 0.0f && vector.y == 0.0f) || from == to)
+        return tiles;
+    const float angle = vectorAngle(vector);
+    std::int64_t budget = 2 * std::int64_t{tileStepDistance(from, to)};
+    tiles.push_back(from);
+    TileCrossing at{from, offset};
+    while (at.tile != to && budget > 0) {
+        at = crossToNeighborTile(at.tile, at.offset, angle);
+        tiles.push_back(at.tile);
+        --budget;
+    }
+    return tiles;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "world/geometry/WorldCoords.h"
+
+#include <cstdint>
+#include <deque>
+
+class MapPassability;
+
+namespace PathFinding {
+
+// A path: the tiles to enter in order, the start left out; it ends with the
+// target when the target was reached. Empty means no path.
+using TilePath = std::deque<TileCoord>;
+
+// What a search did, for the benchmarks: nodes taken from the open set, and
+// among them those taken again after an earlier expansion (a node pushed a
+// second time when a shorter way to it turned up).
+struct SearchStats {
+    std::int64_t expansions = 0;
+    std::int64_t staleExpansions = 0;
+};
+
+// A* over the map's tiles toward `to` with direction filter `k`: steps cost
+// 1 diagonally and 1.414 between two tiles, the heuristic is the step
+// distance, and a small turn penalty breaks ties toward paths whose first
+// step leaves straight for the target and whose steps point at it. At most
+// `limit` + 1 nodes are expanded (no limit when negative). A node reached
+// again by a shorter way is pushed again and its older entry expanded again
+// when it comes up; both count toward the limit.
+TilePath findPath(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit,
+                  SearchStats* stats = nullptr);
+
+// Greedy best-first search: the open set ordered by the heuristic alone,
+// each tile discovered once and never re-parented.
+TilePath findGreedyPath(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k,
+                        std::int32_t limit, SearchStats* stats = nullptr);
+
+}  // namespace PathFinding
