@@ -1,7 +1,7 @@
 #pragma once
 
-// Writes magic INI texts for the tests, the fuzz seeds' shape and the
-// benchmark: one file at a time, or generated link graphs (chains, wide
+// Writes magic INI texts for the magic tests and the magic benchmark:
+// one file at a time, or generated link graphs (chains, wide
 // trees, cycles) whose links are spelt in mixed case and with either slash.
 
 #include <string>
