@@ -55,7 +55,8 @@ void Camera::relayout(int, int)
 
 MapDataPtr Camera::loadedMapData() const
 {
-    return nullptr;
+    const GameManager* world = GameManager::getInstance();
+    return world && world->map() ? world->map()->mapData() : nullptr;
 }
 
 MapDataPtr Camera::worldMapData() const

@@ -120,9 +120,8 @@ public:
     PointF shakeOffset;  // shake displacement currently in the offset
 
 protected:
-    // The loaded map of the world, or empty. The map element keeps its data
-    // once map loading joins it; until then the world has none (tests hand
-    // in generated maps here).
+    // The loaded map of the world's map element, or empty (tests hand in
+    // generated maps here).
     virtual MapDataPtr loadedMapData() const;
 
 private:

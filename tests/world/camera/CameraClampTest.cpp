@@ -81,6 +81,7 @@ TEST_F(CameraTest, ClampNeedsTheMapElement)
     world.reset();
     GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
     factories.camera = [] { return std::make_shared<MapCamera>(); };
+    factories.map = nullptr;
     auto mapless = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, factories);
     auto lonely = std::static_pointer_cast<MapCamera>(mapless->camera());
     lonely->data = makeMap(40, 100);
@@ -102,3 +103,15 @@ TEST_F(CameraTest, ClampWithoutAGameManagerDoesNothing)
 }
 
 }  // namespace
+
+// The real camera reads the map element's committed data.
+TEST(CameraWithMapElementTest, ClampUsesTheCommittedMap)
+{
+    TestSupport::GameWorld world(40, 100);
+    const auto camera = world.manager->camera();
+    ASSERT_NE(camera, nullptr);
+    camera->tileX = 900;
+    camera->tileY = 50;
+    camera->clampToMap();
+    EXPECT_LT(camera->tileX, 40);
+}
