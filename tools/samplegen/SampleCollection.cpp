@@ -1,6 +1,7 @@
 #include "SampleCollection.h"
 
 #include "SampleGoods.h"
+#include "SampleMagic.h"
 #include "SampleSaves.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
@@ -116,6 +117,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     if (Result r = writeText(root / kSamplePackFolder / "ini/other/skilltree.json", sampleSkillTreeText()); !r.ok)
         return r;
     for (const SampleTextFile& file : sampleGoodsFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleMagicFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
 

@@ -91,6 +91,18 @@ std::span<const ModeName> npcRuntimeProfileNames() { return kNpcRuntimeProfileNa
 std::span<const ModeName> specialActionModeNames() { return kSpecialActionModeNames; }
 std::span<const ModeName> addLifeModeNames() { return kAddLifeModeNames; }
 
+std::optional<int32_t> findModeByName(std::string_view text, std::span<const ModeName> names)
+{
+    const std::string written = toLowerCopy(GameProfileText::trimmed(text));
+    if (written.empty())
+        return std::nullopt;
+    for (const ModeName& mode : names) {
+        if (written == toLowerCopy(mode.name))
+            return mode.value;
+    }
+    return std::nullopt;
+}
+
 std::string defeatedNpcExperienceModeName(int32_t mode)
 {
     for (const ModeName& entry : kDefeatedNpcExperienceModeNames) {

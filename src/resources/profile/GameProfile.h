@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An integer rule and whether a manifest (or an inherited pack) set it. The
@@ -120,6 +122,12 @@ std::span<const ModeName> npcActionProfileNames();
 std::span<const ModeName> npcRuntimeProfileNames();
 std::span<const ModeName> specialActionModeNames();
 std::span<const ModeName> addLifeModeNames();
+
+// The value of the mode `text` names: blanks, tabs, CR and LF trimmed at both
+// ends, ASCII case ignored, the first matching entry of `names` winning.
+// Nothing for an empty or unknown name. The one matcher of mode names, used
+// by the manifest reader and by every other reader of a mode's name.
+std::optional<int32_t> findModeByName(std::string_view text, std::span<const ModeName> names);
 
 // "StoredExperience" ... "BrandelLevelDifference" for 0 to 3, "" otherwise.
 std::string defeatedNpcExperienceModeName(int32_t mode);

@@ -36,12 +36,7 @@ std::string trimmedValue(const IniDocument& doc, std::string_view section, std::
 std::optional<int32_t> modeByName(const IniDocument& doc, std::string_view section, std::string_view key,
                                   std::span<const ModeName> names)
 {
-    const std::string written = toLowerCopy(trimmedValue(doc, section, key));
-    for (const ModeName& mode : names) {
-        if (written == toLowerCopy(mode.name))
-            return mode.value;
-    }
-    return std::nullopt;
+    return findModeByName(doc.get(section, key, {}), names);
 }
 
 // The given flag follows the value: only a recognised name gives the rule.

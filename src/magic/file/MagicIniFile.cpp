@@ -1,0 +1,119 @@
+// Reading a magic INI file into a Magic. The file is "ini\magic\" + the
+// magic's file name; [Init] holds the whole-magic values and level 0,
+// [Level1]..[Level10] the levels, each optional. The keys, their defaults,
+// clamps and aliases are the tables of MagicIniTables.cpp; the linked
+// magics are loaded afterwards (LinkedMagicLoad.cpp).
+#include "LinkedMagicLoad.h"
+#include "MagicIniSection.h"
+#include "MagicIniTables.h"
+
+#include "game/GameManager.h"
+#include "magic/definition/Magic.h"
+#include "magic/definition/MagicFileKey.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/ini/INIReader.h"
+#include "platform/log/Log.h"
+#include "platform/routing/ResourceExistence.h"
+#include "world/global/Global.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::string_view kMagicFolder = "ini\\magic\\";
+// A magic file is a few kilobytes; a pack file beyond this is refused unread
+// rather than held in memory with its parsed document.
+constexpr std::int32_t kMagicFileLimit = 1 << 20;
+
+bool levelLimitFromDefinition()
+{
+    const GameManager* world = GameManager::getInstance();
+    return world && world->global() && world->global()->magicLevelLimitFromDefinition;
+}
+
+std::string levelSectionName(int level)
+{
+    return level == 0 ? std::string("Init") : "Level" + std::to_string(level);
+}
+
+}  // namespace
+
+void Magic::loadFromFile(std::string_view name)
+{
+    loadFromFile(name, true);
+}
+
+void Magic::loadFromFile(std::string_view name, bool loadLinked)
+{
+    LinkedMagicLoadState state;
+    state.path.push_back(normalizeMagicFileKey(name));
+    loadFromIni(name, loadLinked, true, {}, state, 1);
+}
+
+void Magic::loadFromIni(std::string_view name, bool loadLinked, bool loadAttack, std::string_view rootName,
+                        LinkedMagicLoadState& state, int depth)
+{
+    reset();
+    releaseResources();
+    fileName = name;
+    rootFileName = rootName.empty() ? name : rootName;
+    if (!readDefinitionFile())
+        return;
+    loadSprites();
+    loaded = true;
+    if (loadLinked)
+        loadLinkedMagics(state, depth, loadAttack);
+}
+
+// Reads and parses the file and fills the definition values. The document
+// is gone before any linked file is read, so a deep chain holds one parsed
+// file at a time.
+bool Magic::readDefinitionFile()
+{
+    const std::string path = std::string(kMagicFolder) + fileName;
+    FileBuffer buffer;
+    std::int32_t size = 0;
+    if (!File::readFileWithLimit(path, buffer, size, kMagicFileLimit)) {
+        // Missing files stay silent here; one that exists but cannot be
+        // read (too large) is a broken definition.
+        if (File::exists(path))
+            logMessage("Magic: invalid ini file %s\n", path.c_str());
+        return false;
+    }
+    if (size <= 0)
+        return false;
+    const INIReader document = INIReader::fromText(buffer.get());
+    buffer.reset();
+    if (document.parseError() != 0) {
+        logMessage("Magic: invalid ini file %s\n", path.c_str());
+        return false;
+    }
+    if (levelLimitFromDefinition())
+        levelLimit = 1;
+
+    const MagicIniSection init(document, "Init");
+    readWholeMagicKeys(init, *this);
+
+    const MagicLevelLinks initLinks = levelLinksFromInit(*this);
+    bool overrides = false;
+    for (int level = 0; level < kLevelCount; ++level) {
+        const MagicIniSection section = level == 0 ? init : MagicIniSection(document, levelSectionName(level));
+        links[level] = initLinks;
+        MagicLevelData& data = levels[level];
+        if (level > 0) {
+            readLevelLinkKeys(section, links[level]);
+            if (levelLimit > 0 && section.exists())
+                levelLimit = level;
+            data = levels[level - 1];
+        }
+        readLevelDataKeys(section, levels[0], data);
+        const std::string* explode = section.find("ExplodeMagicFile");
+        explodeMagicFileByLevel[level] = explode ? *explode : ExplodeMagicFile;
+        data.hasLevelOverrides = level > 0 && namesLevelOverride(section);
+        overrides = overrides || data.hasLevelOverrides;
+        readLevelOverrideKeys(section, *this, data);
+    }
+    for (MagicLevelData& data : levels)
+        data.hasLevelOverrides = overrides;
+    return true;
+}

@@ -1,0 +1,161 @@
+#include "MagicFixture.h"
+
+namespace MagicTest {
+namespace {
+
+using LinkedMagicLoadTest = MagicFixture;
+
+TEST_F(LinkedMagicLoadTest, SelfLinkInAnotherSpellingIsCutOnce)
+{
+    writeMagic("loop/self.ini", MagicIniText().init("Name", "Self").init("FlyMagic", "LOOP\\Self.INI"));
+    std::string log;
+    const auto magic = load("loop/self.ini", &log);
+    ASSERT_TRUE(magic->loaded);
+    EXPECT_EQ(magic->flyMagic, nullptr);
+    for (const MagicLevelLinks& level : magic->links)
+        EXPECT_EQ(level.flyMagic, nullptr);
+    EXPECT_EQ(occurrences(log, "Magic: "), 1) << log;
+    EXPECT_EQ(occurrences(log, "Magic: linked magic cycle truncated at loop/self.ini -> LOOP\\Self.INI (FlyMagic)\n"),
+              1)
+        << log;
+}
+
+TEST_F(LinkedMagicLoadTest, TwoMagicLoopLoadsTheSecondOnce)
+{
+    writeMagics(cycle("pair", 2));
+    std::string log;
+    const auto first = load("pair/n1.ini", &log);
+    ASSERT_TRUE(first->loaded);
+    ASSERT_NE(first->flyMagic, nullptr);
+    EXPECT_TRUE(first->flyMagic->loaded);
+    EXPECT_EQ(first->flyMagic->fileName, "PAIR\\N2.INI");
+    EXPECT_EQ(first->flyMagic->flyMagic, nullptr);
+    EXPECT_EQ(occurrences(log, "cycle truncated"), 1) << log;
+    // Every level names the same file: one instance serves them all.
+    for (const MagicLevelLinks& level : first->links)
+        EXPECT_EQ(level.flyMagic, first->flyMagic);
+}
+
+TEST_F(LinkedMagicLoadTest, ChainOfSeventeenLoadsSixteen)
+{
+    writeMagics(chain("deep", 17));
+    std::string log;
+    const auto top = load("deep/n1.ini", &log);
+    const Magic* node = top.get();
+    int loadedCount = 0;
+    while (node) {
+        EXPECT_TRUE(node->loaded);
+        ++loadedCount;
+        node = node->flyMagic.get();
+    }
+    EXPECT_EQ(loadedCount, 16);
+    EXPECT_EQ(occurrences(log, "Magic: "), 1) << log;
+    EXPECT_EQ(occurrences(log, "Magic: linked magic depth limit 16 truncated deep/n16.ini -> DEEP\\N17.INI (FlyMagic)\n"),
+              1)
+        << log;
+}
+
+TEST_F(LinkedMagicLoadTest, WideTreeStopsAtTheNodeLimit)
+{
+    writeMagics(wideTree("wide", 300, 8));
+    std::string log;
+    const auto root = load("wide/n1.ini", &log);
+    EXPECT_EQ(reachable(*root).size(), Magic::kMaxLinkedNodes);
+    EXPECT_EQ(occurrences(log, "Magic: "), 1) << log;
+    EXPECT_EQ(occurrences(log, "Magic: linked magic node limit 256 truncated remaining branches at "), 1) << log;
+}
+
+// Identity, root name and the attack flag key the per-load cache: the
+// attack branch is its own experience root, so it gets its own instance.
+TEST_F(LinkedMagicLoadTest, SharedInstancesFollowIdentityAndRoot)
+{
+    writeMagic("shard.ini", MagicIniText().init("Name", "Shard"));
+    writeMagic("strike.ini", MagicIniText().init("Name", "Strike").init("FlyMagic", "SHARD.ini"));
+    writeMagic("top.ini", MagicIniText()
+                              .init("FlyMagic", "shard.ini")
+                              .init("ExplodeMagicFile", "Shard.ini")
+                              .init("AttackFile", "strike.ini"));
+    const auto top = load("top.ini");
+    ASSERT_NE(top->flyMagic, nullptr);
+    EXPECT_EQ(top->flyMagic, top->explodeMagic);
+    EXPECT_EQ(top->flyMagic, top->explodeMagicByLevel[7]);
+    EXPECT_EQ(top->flyMagic->rootFileName, "top.ini");
+    ASSERT_NE(top->attackMagic, nullptr);
+    EXPECT_EQ(top->attackMagic->rootFileName, "strike.ini");
+    ASSERT_NE(top->attackMagic->flyMagic, nullptr);
+    EXPECT_NE(top->attackMagic->flyMagic, top->flyMagic);
+    EXPECT_EQ(top->attackMagic->flyMagic->rootFileName, "strike.ini");
+    EXPECT_EQ(top->attackMagic->attackMagic, nullptr);
+}
+
+TEST_F(LinkedMagicLoadTest, FailedLinksAreCachedAndNeverFailTheParent)
+{
+    writeMagic("bad.ini", "[Init]\r\nnot a pair\r\n");
+    writeMagic("x.ini", MagicIniText().init("Name", "Outside the magic folder"));
+    writePack("x.ini", MagicIniText().init("Name", "Pack root").text());
+    writeMagic("parent.ini", MagicIniText()
+                                 .init("Name", "Parent")
+                                 .init("FlyMagic", "bad.ini")
+                                 .init("ChangeMagic", "BAD.INI")
+                                 .init("RandMagicFile", "gone.ini")
+                                 .init("SecondMagicFile", "..\\..\\x.ini"));
+    std::string log;
+    const auto parent = load("parent.ini", &log);
+    ASSERT_TRUE(parent->loaded);
+    EXPECT_EQ(parent->Name, "Parent");
+    EXPECT_EQ(parent->flyMagic, nullptr);
+    EXPECT_EQ(parent->changeMagic, nullptr);
+    EXPECT_EQ(parent->randMagic, nullptr);
+    EXPECT_EQ(parent->secondMagic, nullptr);
+    EXPECT_EQ(occurrences(log, "Magic: "), 1) << log;
+    EXPECT_EQ(occurrences(log, "Magic: invalid ini file ini\\magic\\bad.ini\n"), 1) << log;
+}
+
+TEST_F(LinkedMagicLoadTest, WithoutLinkedLoadingNoLinkedFileIsRead)
+{
+    writeMagic("bad.ini", "[Init]\r\nnot a pair\r\n");
+    writeMagic("good.ini", MagicIniText().init("Name", "Good"));
+    writeMagic("names.ini", MagicIniText()
+                                .init("FlyMagic", "good.ini")
+                                .init("AttackFile", "bad.ini")
+                                .init("ExplodeMagicFile", "bad.ini")
+                                .level(2, "FlyMagic", "bad.ini"));
+    std::string log;
+    const auto magic = load("names.ini", &log, false);
+    ASSERT_TRUE(magic->loaded);
+    EXPECT_EQ(log.find("Magic:"), std::string::npos) << log;
+    EXPECT_EQ(magic->FlyMagic, "good.ini");
+    EXPECT_EQ(magic->links[2].FlyMagic, "bad.ini");
+    EXPECT_EQ(reachable(*magic).size(), 1u);
+}
+
+TEST_F(LinkedMagicLoadTest, LevelLinksFallBackAndDrop)
+{
+    writeMagic("swing.ini", MagicIniText().init("Name", "Swing"));
+    writeMagic("slash.ini", MagicIniText().init("Name", "Slash"));
+    writeMagic("fly.ini", MagicIniText().init("Name", "Fly"));
+    writeMagic("broken.ini", "[Init]\r\nbroken\r\n");
+    writeMagic("levels.ini", MagicIniText()
+                                 .init("AttackFile", "swing.ini")
+                                 .init("FlyMagic", "fly.ini")
+                                 .level(2, "AttackFile", "slash.ini")
+                                 .level(3, "AttackFile", "nowhere.ini")
+                                 .level(3, "FlyMagic", "")
+                                 .level(4, "AttackFile", "broken.ini")
+                                 .level(5, "AttackFile", ""));
+    const auto magic = load("levels.ini");
+    const MagicLevelLinks* links = magic->links.data();
+    EXPECT_EQ(links[2].AttackFile, "slash.ini");
+    EXPECT_EQ(links[2].attackMagic->Name, "Slash");
+    for (int level : {3, 4, 5}) {
+        EXPECT_EQ(links[level].AttackFile, "swing.ini") << level;
+        EXPECT_EQ(links[level].attackMagic, links[0].attackMagic) << level;
+    }
+    EXPECT_EQ(links[3].flyMagic, nullptr);
+    EXPECT_EQ(links[3].FlyMagic, "");
+    EXPECT_EQ(links[4].flyMagic, magic->flyMagic);
+    EXPECT_EQ(magic->flyMagic->Name, "Fly");
+}
+
+}  // namespace
+}  // namespace MagicTest
