@@ -60,8 +60,8 @@ struct TilePlacement {
 //
 // The virtual operations after the element ones are the seventy slots of the
 // design, in slot order; Player appends its own after them. Slots whose
-// behaviour belongs to a later part have default bodies: accessors give the
-// base field, other operations do nothing and report failure.
+// behaviour belongs to a later part have default bodies that do nothing
+// and report failure.
 //
 // The implementation is split by concern:
 //   NPC.cpp                construction, release, element hooks
