@@ -19,10 +19,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 class Effect;
+class Goods;
 class INIReader;
 class Magic;
 class NPCManager;
@@ -58,14 +60,17 @@ struct TilePlacement {
 //
 // The virtual operations after the element ones are the seventy slots of the
 // design, in slot order; Player appends its own after them. Slots whose
-// behaviour belongs to a later part have default bodies: accessors give the
-// base field, other operations do nothing and report failure.
+// behaviour belongs to a later part have default bodies that do nothing
+// and report failure.
 //
 // The implementation is split by concern:
 //   NPC.cpp                construction, release, element hooks
 //   NPCFieldHelpers.cpp    the resets that release and presence call
 //   NPCActionQueries.cpp   what the character is doing and may do
 //   NPCDefaultSlots.cpp    the default bodies of the later slots
+//   attributes/NPCAttributes.cpp  effective attributes, pool changes
+//   attributes/NPCEquipment.cpp   equipment slots, bonus, magic-effect bonus
+//   levels/NPCLevels.cpp          level table and levelling
 //   presence/NPCPresence.cpp    isInWorld, presence, withdrawal
 //   occupancy/NPCOccupancy.cpp  footprint, placement, movement stops
 class NPC : public GameElement {
@@ -237,6 +242,55 @@ public:
     void cancelScriptWaits();
     void clearSignalIconCache();
     void clearEquipmentEffects();
+
+    // ---- Attribute modifiers (attributes/NPCAttributes.cpp) ----
+    // Each step multiplies and divides by 100 toward zero, saturating; the
+    // player's accessors use them too.
+
+    // The weakening magic's "WeakAttackPercent" off, then the buff's
+    // "AttackAddPercent" on.
+    std::int32_t applyAttackModifiers(std::int32_t value) const;
+    std::int32_t applyDefendModifiers(std::int32_t value) const;
+    std::int32_t applyEvadeBuff(std::int32_t value) const;
+
+    // ---- Equipment (attributes/NPCEquipment.cpp) ----
+
+    // The goods file in slot 0..6 (EquipmentSlots.h); empty for any other.
+    std::string equipmentInSlot(std::int32_t slot);
+    // Stores the name and rebuilds the bonus keeping the pools' missing
+    // amounts; false and nothing changed for a slot outside 0..6.
+    bool setEquipment(std::int32_t slot, const std::string& goodsFile);
+    // Rebuilds the bonus and every equipment effect from the slots. With
+    // `adjustPools` the pools follow their maxima (adjustPoolsToMaximums);
+    // without, they are only lowered to them. A character that may not
+    // equip (CanEquip 0, not a partner with a record) gets nothing.
+    void recomputeEquipmentBonus(bool adjustPools);
+    // Each pool keeps what it was missing below its new maximum, within 0
+    // and that maximum.
+    void adjustPoolsToMaximums(std::int32_t oldLifeMax, std::int32_t oldThewMax, std::int32_t oldManaMax);
+    // One goods' effects beside the totals, `count` times (nothing for a
+    // count below 1).
+    void addGoodsEffects(const Goods& goods, const std::string& goodsFile, std::int32_t count);
+    void addMagicEffectBonus(const Goods& goods, std::int32_t count);
+    // The fly magics and counter magic of one goods.
+    void addEquipmentMagics(const Goods& goods, const std::string& goodsFile);
+    // A value one of the character's magics produced, with the equipment's
+    // magic-effect bonus: the percent raises (never lowers), then the
+    // amount adds.
+    std::int32_t applyMagicEffectBonus(const Magic& magic, std::int32_t value) const;
+    // Empties the per-magic hit counts and orbits.
+    void clearMagicHitTables();
+    // Joins the equipment's magics into the magic list.
+    void rebuildMagicList();
+
+    // ---- Levels (levels/NPCLevels.cpp) ----
+
+    // Replaces the table with "ini\level\" + fileName; empty when that
+    // cannot be read.
+    void loadLevelTable(std::string_view fileName);
+    // Entry n's attributes without changing "Level"; a full pool stays
+    // full, a hurt one is only lowered. Nothing for n outside the table.
+    void applyLevelEntry(std::int32_t n);
 
     // ---- Presence (presence/NPCPresence.cpp) ----
 
@@ -618,6 +672,13 @@ public:
     std::weak_ptr<NPCManager> ownerManager;  // the NPC manager that lists the character
 
 private:
+    std::string* equipmentSlotField(std::int32_t slot);
+    // One worn goods file into the totals and effects (Kind 1 only).
+    void addWornGoods(const std::string& goodsFile);
+    void copyLevelCombatValues(const LevelEntry& entry);
+    // "Life" over the effective maximum, 0..1; 0 below a maximum of 1.
+    void updateLifeRatio();
+
     // The release itself; the destructor calls it without the virtual
     // dispatch, and it needs no shared pointer to the character.
     void releaseResources();

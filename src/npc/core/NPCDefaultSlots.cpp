@@ -1,9 +1,8 @@
 // Default bodies of the slots whose behaviour comes with later parts of the
-// character (attributes, levels, path movement, effect hits, life and
-// death, script moves, attacks, drawing, the attribute section, the npcres
-// files). Until then accessors give the base field and every other slot
-// does nothing and reports failure, so callers see a character that cannot
-// do it yet rather than one that did.
+// character (path movement, effect hits, life and death, script moves,
+// attacks, drawing, the attribute section, the npcres files). Until then
+// every slot does nothing and reports failure, so callers see a character
+// that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
 
 namespace {
@@ -20,21 +19,8 @@ void NPC::update()
     GameElement::update();
 }
 
-std::int32_t NPC::evade() { return Evade; }
-std::int32_t NPC::defend() { return Defend; }
-std::int32_t NPC::defend2() { return Defend2; }
-std::int32_t NPC::defend3() { return Defend3; }
-std::int32_t NPC::attack() { return Attack; }
-std::int32_t NPC::attack2() { return Attack2; }
-std::int32_t NPC::attack3() { return Attack3; }
-std::int32_t NPC::lifeMax() { return LifeMax; }
-std::int32_t NPC::manaMax() { return ManaMax; }
-std::int32_t NPC::thewMax() { return ThewMax; }
 
 void NPC::changeLife(std::int32_t) {}
-void NPC::addLife(std::int32_t) {}
-void NPC::addThew(std::int32_t) {}
-void NPC::addMana(std::int32_t) {}
 void NPC::takeDamage(std::int32_t, bool) {}
 void NPC::goToTile(TileCoord) {}
 void NPC::runToTile(TileCoord) {}
@@ -51,7 +37,6 @@ void NPC::walkInDirection(std::int32_t, std::int32_t) {}
 void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
 bool NPC::playSpecialAction(const std::string&) { return false; }
 std::uint32_t NPC::playSpecialActionAndWait(const std::string&) { return 0; }
-void NPC::setLevel(std::int32_t) {}
 void NPC::walkTo(TileCoord) {}
 void NPC::runTo(TileCoord, bool) {}
 void NPC::jumpTo(TileCoord, bool) {}
