@@ -59,9 +59,7 @@ void NPC::releaseResources()
     handWeaponEffectType = 0;
     knockBack = KnockBackRecord{};
     forcedMove = ForcedMoveRecord{};
-    magicHitCounts.clear();
-    hitCountOrbits.clear();
-    vanishingHitCountOrbits.clear();
+    clearMagicHitTables();
     rangeSpeedUpSource.reset();
 
     disableMoveRemaining = 0;
