@@ -5,6 +5,7 @@
 // reports how many frame textures it made. Runs on the offscreen video
 // driver.
 
+#include "BenchEngine.h"
 #include "BenchRatios.h"
 #include "MapFixtures.h"
 #include "SpriteFixtures.h"
@@ -138,18 +139,9 @@ BENCHMARK(BM_PrewarmTileFrames1280x720)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    Engine& engine = Engine::getInstance();
-    if (engine.init("map benchmark", 1280, 720, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
-                    0) != 0) {
-        std::fputs("the engine did not start\n", stderr);
+    if (!startHeadlessBenchEngine("map benchmark", 1280, 720))
         return 1;
-    }
+    Engine& engine = Engine::getInstance();
 
     char pattern[] = "/tmp/veskara-bench-map-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {

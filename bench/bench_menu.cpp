@@ -5,6 +5,7 @@
 // making the components, laying out the texts and looking the picture up in
 // the cache. Runs on the offscreen video driver with the sample font.
 
+#include "BenchEngine.h"
 #include "BenchRatios.h"
 
 #include "engine/Engine.h"
@@ -106,18 +107,9 @@ BENCHMARK(BM_MenuFilesParsedAlone)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    Engine& engine = Engine::getInstance();
-    if (engine.init("menu benchmark", 1280, 720, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
-                    0) != 0) {
-        std::fputs("the engine did not start\n", stderr);
+    if (!startHeadlessBenchEngine("menu benchmark", 1280, 720))
         return 1;
-    }
+    Engine& engine = Engine::getInstance();
     engine.setFontFile(VESKARA_SAMPLE_FONT);
 
     const fs::path root = fs::temp_directory_path() / ("veskara-menu-bench-" + std::to_string(getpid()));

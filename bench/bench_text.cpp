@@ -5,6 +5,7 @@
 // (a label that does not wrap) shows the cost growing with the square of the
 // line length. Runs on the offscreen video driver with the sample font.
 
+#include "BenchEngine.h"
 #include "engine/Engine.h"
 #include "ui/components/text/TextWrap.h"
 
@@ -86,18 +87,9 @@ BENCHMARK(BM_WrapRichTextUnitMeasure)->Apply(arguments);
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
-    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    Engine& engine = Engine::getInstance();
-    if (engine.init("text benchmark", 640, 480, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
-                    0) != 0) {
-        std::fputs("the engine did not start\n", stderr);
+    if (!startHeadlessBenchEngine("text benchmark", 640, 480))
         return 1;
-    }
+    Engine& engine = Engine::getInstance();
     engine.setFontFile(VESKARA_SAMPLE_FONT);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

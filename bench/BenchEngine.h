@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Starts the engine on the offscreen video, dummy audio and software
+// renderer drivers, so a benchmark measures our code and not a display.
+// False (with one line on stderr) when the engine does not start.
+inline bool startHeadlessBenchEngine(const char* title, int width, int height)
+{
+    setenv("SDL_VIDEO_DRIVER", "offscreen", 1);
+    setenv("SDL_AUDIO_DRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    if (Engine::getInstance().init(title, width, height, FullScreenMode::Windowed,
+                                   FullScreenSolutionMode::FixedResolution, 0) != 0) {
+        std::fputs("the engine did not start\n", stderr);
+        return false;
+    }
+    return true;
+}
