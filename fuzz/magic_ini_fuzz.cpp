@@ -6,6 +6,7 @@
 // keep the definition's promises: clamped values, overrides marked on all
 // levels or none, whole-magic links equal to level 0's, and a link graph
 // without cycles, at most 16 deep and of at most 256 magics.
+#include "FuzzPack.h"
 #include "FuzzSupport.h"
 
 #include "magic/definition/Magic.h"
@@ -28,35 +29,15 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFiles = 8;
 
-fs::path madeRoot;
-
-void removeMadeRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(madeRoot, ignored);
-}
-
-// A collection with one pack below a private temporary folder, made once
-// per process and removed at exit.
+// The magic folder of a private pack, made once per process.
 const fs::path& magicFolder()
 {
     static const fs::path folder = [] {
-        const fs::path root = fs::temp_directory_path() / ("veskara-magic-ini-fuzz-" + std::to_string(getpid()));
-        madeRoot = root;
-        std::atexit(removeMadeRoot);
-        fs::create_directories(root / "assets/pack/ini/magic");
-        File::setCollectionRoot((root / "assets").string() + "/");
-        File::setActivePackRoot((root / "assets/pack").string() + "/");
-        forgetUserDataRootForTesting();
-        return root / "assets/pack/ini/magic";
+        const fs::path path = FuzzPack::root("magic-ini-fuzz") / "assets/pack/ini/magic";
+        fs::create_directories(path);
+        return path;
     }();
     return folder;
-}
-
-void writeFile(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<const Magic*> linksOf(const Magic& magic)
@@ -135,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < kFiles; ++i) {
         const fs::path path = folder / ("m" + std::to_string(i) + ".ini");
         if (i < pieces.size())
-            writeFile(path, pieces[i]);
+            FuzzPack::writeFile(path, pieces[i]);
         else
             fs::remove(path);
     }

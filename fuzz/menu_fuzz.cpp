@@ -11,6 +11,7 @@
 // holds only children of the panel, the kept bindings take their values,
 // sub-menus nest no deeper and are no more than the limits allow, building
 // again gives the same window, and nothing reads outside the pack.
+#include "FuzzPack.h"
 #include "FuzzSupport.h"
 
 #include "platform/routing/RoutingState.h"
@@ -34,35 +35,16 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFiles = 6;
 
-fs::path madeRoot;
-
-void removeMadeRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(madeRoot, ignored);
-}
-
-// A collection with one pack below a private temporary folder, made once per
-// process and removed at exit.
+// A private active pack with the menu folders, made once per process.
 const fs::path& packRoot()
 {
     static const fs::path root = [] {
-        const fs::path folder = fs::temp_directory_path() / ("veskara-menu-fuzz-" + std::to_string(getpid()));
-        madeRoot = folder;
-        std::atexit(removeMadeRoot);
-        fs::create_directories(folder / "assets/pack/ini/ui/f");
-        fs::create_directories(folder / "assets/pack/ini/ui/varneo/f");
-        File::setCollectionRoot((folder / "assets").string() + "/");
-        File::setActivePackRoot((folder / "assets/pack").string() + "/");
-        return folder / "assets/pack";
+        const fs::path pack = FuzzPack::root("menu-fuzz") / "assets/pack";
+        fs::create_directories(pack / "ini/ui/f");
+        fs::create_directories(pack / "ini/ui/varneo/f");
+        return pack;
     }();
     return root;
-}
-
-void writeFile(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Shape {
@@ -126,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool theme = size > 0 && (data[0] & 1) != 0;
     for (std::size_t i = 0; i < kFiles; ++i) {
         const std::string_view bytes = i < pieces.size() ? pieces[i] : std::string_view{};
-        writeFile(pack / "ini/ui/f" / (std::to_string(i) + ".ini"), bytes);
+        FuzzPack::writeFile(pack / "ini/ui/f" / (std::to_string(i) + ".ini"), bytes);
         const fs::path themed = pack / "ini/ui/varneo/f" / (std::to_string(i) + ".ini");
         std::error_code ignored;
         if (theme && i % 2 == 1)
-            writeFile(themed, bytes);
+            FuzzPack::writeFile(themed, bytes);
         else
             fs::remove(themed, ignored);
     }

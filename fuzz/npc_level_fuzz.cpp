@@ -4,6 +4,7 @@
 // table. The table must be what the parsed document gives, at most 1024
 // levels and no more than "Levels" says; setting any level and applying any
 // entry must keep the level inside the table and the life ratio in 0..1.
+#include "FuzzPack.h"
 #include "FuzzSupport.h"
 
 #include "npc/core/NPC.h"
@@ -26,27 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path madeRoot;
-
-void removeMadeRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(madeRoot, ignored);
-}
-
-// A collection with one pack below a private temporary folder, made once
-// per process and removed at exit.
+// The level file of a private pack, its folder made once per process.
 const fs::path& levelFile()
 {
     static const fs::path file = [] {
-        const fs::path root = fs::temp_directory_path() / ("veskara-npc-level-fuzz-" + std::to_string(getpid()));
-        madeRoot = root;
-        std::atexit(removeMadeRoot);
-        fs::create_directories(root / "assets/pack/ini/level");
-        File::setCollectionRoot((root / "assets").string() + "/");
-        File::setActivePackRoot((root / "assets/pack").string() + "/");
-        forgetUserDataRootForTesting();
-        return root / "assets/pack/ini/level/f.ini";
+        const fs::path folder = FuzzPack::root("npc-level-fuzz") / "assets/pack/ini/level";
+        fs::create_directories(folder);
+        return folder / "f.ini";
     }();
     return file;
 }

@@ -3,6 +3,7 @@
 // and triggered list, the script variables and the memo. The first byte
 // chooses the file; the rest is its content, written into a temporary save
 // folder that the loaders then read.
+#include "FuzzPack.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "world/state/Memo.h"
@@ -21,26 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path madeRoot;
-
-void removeMadeRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(madeRoot, ignored);
-}
-
-// A collection with one pack and its save folder below a private temporary
-// folder, made once per process and removed at exit.
+// A private pack with its save folder, made once per process.
 const fs::path& fuzzRoot()
 {
     static const fs::path root = [] {
-        const fs::path folder = fs::temp_directory_path() / ("veskara-world-state-fuzz-" + std::to_string(getpid()));
-        madeRoot = folder;
-        std::atexit(removeMadeRoot);
+        const fs::path folder = FuzzPack::root("world-state-fuzz");
         fs::create_directories(folder / "assets/pack/ini/save");
         fs::create_directories(folder / "save/fuzz/game");
-        File::setCollectionRoot((folder / "assets").string() + "/");
-        File::setActivePackRoot((folder / "assets/pack").string() + "/");
         File::setSaveNamespace("fuzz");
         forgetUserDataRootForTesting();
         return folder;
