@@ -1,6 +1,7 @@
 // Releasing a character: what freeResource lets go of, that a second call
 // changes nothing, and that it works without a world and from the
 // destructor of a character still in the occupancy index.
+#include "WavWriter.h"
 #include "NpcStandIns.h"
 #include "TempDir.h"
 #include "WorldFixture.h"
@@ -319,7 +320,7 @@ TEST(NPCFreeResourceTest, AnActionSoundStopsOnTheMixer)
     {
         const RoutingState saved = File::snapshotRoutingState();
         TestSupport::TempDir collection;
-        collection.writeFile("sound/step.wav", silentWav(22050));
+        collection.writeFile("sound/step.wav", TestSupport::silentWav(22050));
         File::setCollectionRoot(collection.path().string());
         File::setActivePackRoot("");
 

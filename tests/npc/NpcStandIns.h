@@ -34,31 +34,6 @@ std::shared_ptr<T> standIn()
     return std::shared_ptr<T>(body, reinterpret_cast<T*>(body.get()));
 }
 
-// A 16-bit stereo PCM WAV file of `frames` frames of silence at 22050 Hz.
-inline std::string silentWav(std::uint32_t frames)
-{
-    std::string out;
-    const auto put = [&out](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const std::uint32_t dataBytes = frames * 4;
-    out += "RIFF";
-    put(36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(2, 2);
-    put(22050, 4);
-    put(22050 * 4, 4);
-    put(4, 2);
-    put(16, 2);
-    out += "data";
-    put(dataBytes, 4);
-    out.append(dataBytes, '\0');
-    return out;
-}
-
 inline std::shared_ptr<Effect> standInEffect() { return standIn<Effect>(); }
 inline std::shared_ptr<Magic> standInMagic() { return standIn<Magic>(); }
 

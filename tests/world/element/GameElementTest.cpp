@@ -1,5 +1,6 @@
 // GameElement: its initial fields, the scaled clock, the screen and camera
 // positions, its sounds and the same-tile test.
+#include "WavWriter.h"
 #include "engine/Engine.h"
 #include "platform/routing/RoutingState.h"
 #include "world/element/GameElement.h"
@@ -197,31 +198,6 @@ private:
     RoutingState saved_;
 };
 
-// A short 16-bit stereo PCM WAV file of silence.
-std::string silentWav(std::uint32_t frames)
-{
-    std::string out;
-    const auto put = [&out](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    const std::uint32_t dataBytes = frames * 4;
-    out += "RIFF";
-    put(36 + dataBytes, 4);
-    out += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);  // PCM
-    put(2, 2);
-    put(22050, 4);
-    put(22050 * 4, 4);
-    put(4, 2);
-    put(16, 2);
-    out += "data";
-    put(dataBytes, 4);
-    out.append(dataBytes, '\0');
-    return out;
-}
-
 TEST(GameElementTest, PlaySoundPlaysThroughTheMixer)
 {
     Engine& engine = Engine::getInstance();
@@ -231,7 +207,7 @@ TEST(GameElementTest, PlaySoundPlaysThroughTheMixer)
     {
         RoutingRestorer restore;
         TestSupport::TempDir collection;
-        collection.writeFile("sound/step.wav", silentWav(22050));
+        collection.writeFile("sound/step.wav", TestSupport::silentWav(22050));
         File::setCollectionRoot(collection.path().string());
         File::setActivePackRoot("");
 
