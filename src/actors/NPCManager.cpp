@@ -16,3 +16,10 @@ bool NPCManager::isActiveNpc(const std::shared_ptr<NPC>&) const
 }
 
 void NPCManager::sortDrawOrder() {}
+
+void NPCManager::drawNpc(const std::shared_ptr<NPC>&, TileCoord, PointI, std::int32_t, PointF) {}
+
+bool NPCManager::drawHighlight(TileCoord, PointI, PointF)
+{
+    return false;
+}

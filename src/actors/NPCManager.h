@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/element/Element.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,13 @@ public:
     // Re-sorts the live characters into draw order; the camera asks once per
     // frame. Nothing to sort until the live list's upkeep joins.
     virtual void sortDrawOrder();
+
+    // Draws one listed character for the map's world draw, when it is shown.
+    virtual void drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTile, PointI viewPixel,
+                         std::int32_t colourMode, PointF viewOffset);
+    // Draws the highlight of the first shown character in list order that
+    // carries the highlight mark; false when none carries it.
+    virtual bool drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
 
     // The live list, in insertion order; partners included, never the player.
     const std::vector<std::shared_ptr<NPC>>& npcs() const { return npcs_; }

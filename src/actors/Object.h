@@ -28,4 +28,5 @@ public:
     Object();
 
     std::int32_t Kind = ObjectKind::Obstacle;  // ObjectKind
+    std::int32_t Lum = 0;                      // light given to the map's light pass
 };

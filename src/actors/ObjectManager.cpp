@@ -1,6 +1,15 @@
 #include "actors/ObjectManager.h"
 
+#include "actors/Object.h"
+
 ObjectManager::ObjectManager()
 {
     setPriority(kPriority);
+}
+
+void ObjectManager::drawObject(const std::shared_ptr<Object>&, TileCoord, PointI, std::int32_t, PointF) {}
+
+bool ObjectManager::drawHighlight(TileCoord, PointI, PointF)
+{
+    return false;
 }

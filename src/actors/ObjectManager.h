@@ -2,7 +2,13 @@
 
 #include "ui/element/Element.h"
 
+#include "world/geometry/WorldCoords.h"
+
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class Object;
 
 // The element that owns the live objects of the map. It is a child of the
 // game controller; the map's world draw draws the objects. What stands here
@@ -12,4 +18,17 @@ public:
     static constexpr std::uint8_t kPriority = 82;
 
     ObjectManager();
+
+    // Draws one object for the map's world draw.
+    virtual void drawObject(const std::shared_ptr<Object>& object, TileCoord viewTile, PointI viewPixel,
+                            std::int32_t colourMode, PointF viewOffset);
+    // Draws the highlight of the first object in list order that carries the
+    // highlight mark; false when none carries it.
+    virtual bool drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
+
+    // The live objects in list order.
+    const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+
+protected:
+    std::vector<std::shared_ptr<Object>> objects_;
 };

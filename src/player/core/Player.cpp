@@ -25,3 +25,5 @@ void Player::stopAndClearNextAction()
 {
     // Without a queued next action there is nothing to drop.
 }
+
+void Player::drawSeeThrough(TileCoord, PointI, std::int32_t, PointF) {}

@@ -19,4 +19,8 @@ public:
     void releaseReferencesTo(const NPC& character);
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
+
+    // Draws the player's current frame again at half alpha over the whole
+    // world, so it shows through what stands in front; nothing while hidden.
+    virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
 };
