@@ -179,6 +179,10 @@ public:
     std::uint8_t fadeTarget = 0;
     std::uint8_t luminance = 0;  // 255 no tint
 
+protected:
+    // Plays a thunder sound file once; the channel, none when nothing plays.
+    virtual SoundChannel playBoltSound(const std::string& path);
+
 private:
     // Starts a fade in the given direction at the current element time.
     void startFade(bool in);
