@@ -39,7 +39,8 @@ public:
 };
 
 // Places its effects on their own tiles, as the effects subsystem will, and
-// remembers the window it was asked for.
+// remembers the window it was asked for. A gap is an empty entry of the
+// list placed on a tile.
 class PlacingEffectManager : public EffectManager {
 public:
     std::shared_ptr<LitEffect> add(TileCoord tile, std::uint8_t lum, PointF offset = {})
@@ -51,7 +52,13 @@ public:
         effect->offsetY = offset.y;
         effect->lum = lum;
         effects_.push_back(effect);
+        placed_.push_back(tile);
         return effect;
+    }
+    void addGap(TileCoord tile)
+    {
+        effects_.push_back(nullptr);
+        placed_.push_back(tile);
     }
 
     const EffectTileIndex& indexEffectsByTile(std::int32_t firstColumn, std::int32_t firstRow,
@@ -59,9 +66,9 @@ public:
     {
         asked = {firstColumn, firstRow, columnCount, rowCount};
         EffectManager::indexEffectsByTile(firstColumn, firstRow, columnCount, rowCount);
-        for (std::size_t i = 0; i < effects_.size(); ++i) {
-            const std::int64_t column = std::int64_t{effects_[i]->tileX} - firstColumn;
-            const std::int64_t row = std::int64_t{effects_[i]->tileY} - firstRow;
+        for (std::size_t i = 0; i < placed_.size(); ++i) {
+            const std::int64_t column = std::int64_t{placed_[i].x} - firstColumn;
+            const std::int64_t row = std::int64_t{placed_[i].y} - firstRow;
             if (column >= 0 && row >= 0 && column < columnCount && row < rowCount)
                 tileIndex_.tiles[static_cast<std::size_t>(row * columnCount + column)].push_back(i);
         }
@@ -69,6 +76,9 @@ public:
     }
 
     std::vector<std::int32_t> asked;
+
+private:
+    std::vector<TileCoord> placed_;
 };
 
 // Counts the thunder it plays and keeps the channels.
