@@ -17,7 +17,7 @@ protected:
     // frame and records the fade level at each elapsed fade time; a loop
     // that does not end is ended after 1000 frames.
     std::map<std::uint64_t, int> runFade(Weather& weather, const std::function<void()>& call,
-                                         std::uint64_t advance = 10)
+                                         std::uint64_t advance = 25)
     {
         auto levels = std::make_shared<std::map<std::uint64_t, int>>();
         auto frames = std::make_shared<int>(0);
@@ -119,7 +119,7 @@ TEST_F(WeatherFadesTest, AFadeOutRunsItsLoopDownToTheTarget)
     ASSERT_TRUE(levels.count(250));
     EXPECT_EQ(levels.at(250), 127);
     EXPECT_EQ(levels.at(100), 204);
-    EXPECT_EQ(framesRun, 50) << "500 ms at 10 ms a frame";
+    EXPECT_EQ(framesRun, 20) << "500 ms at 25 ms a frame";
     EXPECT_FALSE(weather->fadeActive);
     EXPECT_FALSE(weather->running);
     EXPECT_EQ(weather->flags, 0u) << "the loop ends without a result";
