@@ -75,7 +75,10 @@ public:
         return tileIndex_;
     }
 
+    bool isSuperModeActive() override { return superMode; }
+
     std::vector<std::int32_t> asked;
+    bool superMode = false;
 
 private:
     std::vector<TileCoord> placed_;

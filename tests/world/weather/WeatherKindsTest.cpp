@@ -217,7 +217,7 @@ TEST_F(WeatherKindsTest, ClearAndDestructionStopTheRainLoop)
 TEST_F(WeatherKindsTest, TheWorldOwnsAWeatherAndClearsItWhenFreed)
 {
     world = std::make_unique<TestSupport::GameWorld>();
-    const auto& owned = world->manager->weather();
+    const std::shared_ptr<Weather> owned = world->manager->weather();
     ASSERT_NE(owned, nullptr);
     EXPECT_EQ(owned->parent, world->manager.get());
     EXPECT_EQ(owned->name, "Weather");
@@ -227,6 +227,21 @@ TEST_F(WeatherKindsTest, TheWorldOwnsAWeatherAndClearsItWhenFreed)
     world->manager->freeResource();
     EXPECT_EQ(owned->weatherKind, Weather::kNone);
     EXPECT_FALSE(owned->snowOn);
+}
+
+TEST_F(WeatherKindsTest, AMenuPauseAndASuperModeHoldTheWeather)
+{
+    makeWorld();
+    GameManager& manager = *world->manager;
+    EXPECT_TRUE(manager.acceptsChild(worldWeather));
+    effects->superMode = true;
+    EXPECT_FALSE(manager.acceptsChild(worldWeather));
+    effects->superMode = false;
+    manager.setWorldPaused(true);
+    EXPECT_FALSE(manager.acceptsChild(worldWeather));
+    EXPECT_TRUE(worldWeather->isTimePaused());
+    manager.setWorldPaused(false);
+    EXPECT_FALSE(worldWeather->isTimePaused());
 }
 
 }  // namespace
