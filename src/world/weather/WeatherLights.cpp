@@ -22,14 +22,16 @@ using SaturatingConversions::truncToInt32;
 
 namespace {
 
-// Levels above this are not dark: nothing glows.
+// The script levels of a darkened world; any other level means full light,
+// where nothing glows.
 constexpr std::int32_t kDarkestLevel = 0;
 constexpr std::int32_t kBrightestLevel = 30;
-// Where an object's light colour comes from its light value when the pack
-// does not use the value as brightness: red, green, blue, grey, then white.
+
 struct LightColour {
     std::uint8_t red, green, blue;
 };
+// An object's light colour by its light value when the pack does not use
+// the value as brightness: red, green, blue, grey, then white.
 constexpr LightColour kObjectColours[] = {{255, 96, 64}, {64, 255, 96}, {64, 96, 255}, {204, 204, 204}};
 constexpr LightColour kEffectColour{255, 240, 208};
 // The halo's anchor within its 200 x 100 image.
