@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "engine/image/ImageHandle.h"
+#include "engine/sprites/IMPImage.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 #include "world/map/MapParser.h"
 #include "world/map/PreparedMap.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 #include "world/passability/MapPassability.h"
+#include "world/water/WaterEffect.h"
 
 #include <cstdint>
 #include <deque>
@@ -24,6 +27,8 @@
 //   Map.cpp            construction, release
 //   MapLoading.cpp     tile sets for the current map, commit, synchronous loads
 //   MapTileFrames.cpp  the frame a tile shows, the texture warm-up
+//   MapThumbnail.cpp   the mini-map picture of the whole map
+//   MapWater.cpp       ripples on the water surface from screen points
 //   MapQueries.cpp     passability, spatial queries and path finding, each
 //                      handed to the view over the map data and the index
 class Map : public Element {
@@ -74,9 +79,32 @@ public:
     // The synchronous load of a map file, where no loading screen is shown.
     bool loadMapFile(std::string_view path, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing);
 
-    // Rebuilds the mini-map picture of the loaded map; filled in with the
-    // thumbnail.
+    // ---- Thumbnail (MapThumbnail.cpp) ----
+
+    // Rebuilds the 320 x 240 picture of the whole map from its three tile
+    // layers. Without a map there is none; a failed render step logs and
+    // leaves none. The render target current before is current afterwards.
     void refreshThumbnail();
+    // The picture (one frame), empty until built and after freeResource.
+    const IMPImagePtr& thumbnailImage() const { return thumbnail_; }
+    // The geometry that maps the picture back to the map: x and y the tile
+    // width and height (64, 32), w and h the map pixels the picture spans
+    // from tile anchor (0, 0). All 0 before a build and after freeResource.
+    const Rect& thumbnailWorldRect() const { return thumbnailRect_; }
+
+    // ---- Water (MapWater.cpp) ----
+
+    // The water surface the world draw captures into while the game's water
+    // option is on; its settings survive freeResource.
+    WaterEffect& water() { return water_; }
+    const WaterEffect& water() const { return water_; }
+    // A ripple at a screen point, placed on the ground under it (the camera's
+    // world position added) and started at this element's clock. Collected
+    // whether or not the water is shown.
+    void addWaterRipple(float screenX, float screenY);
+    // The camera's world pixel position: its tile's pixel position relative
+    // to tile (0, 0) plus its sub-tile offset; (0, 0) without a camera.
+    static PointF cameraWorldPixel();
 
     // ---- Tile frames (MapTileFrames.cpp) ----
 
@@ -129,4 +157,7 @@ private:
     MapDataPtr mapData_;
     MapMpcPtr tileSets_;
     MapOccupancyIndex occupancy_;
+    WaterEffect water_;
+    IMPImagePtr thumbnail_;
+    Rect thumbnailRect_;
 };
