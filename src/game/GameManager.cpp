@@ -15,6 +15,7 @@
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
+#include "world/weather/Weather.h"
 
 namespace {
 
@@ -51,11 +52,10 @@ private:
 
 GameManager::ChildFactories GameManager::ChildFactories::defaults()
 {
-    // The weather row stays empty until its class exists; the world then
-    // simply has none.
     ChildFactories factories;
     factories.menuController = [] { return std::make_shared<MenuController>(); };
     factories.gameController = [] { return std::make_shared<GameController>(); };
+    factories.weather = [] { return std::make_shared<Weather>(); };
     factories.camera = [] { return std::make_shared<Camera>(); };
     factories.map = [] { return std::make_shared<Map>(); };
     factories.npcManager = [] { return std::make_shared<NPCManager>(); };
@@ -183,7 +183,7 @@ void GameManager::releaseChildren()
 
 std::shared_ptr<Element> GameManager::weatherElement() const
 {
-    return nullptr;
+    return weather_;
 }
 
 std::shared_ptr<Element> GameManager::cameraElement() const
@@ -216,7 +216,8 @@ void GameManager::freeResource()
 {
     touchControlsToggleRequested_ = false;
     resetTouchRestoreGesture();
-    // The weather is cleared here once it exists.
+    if (weather_)
+        weather_->clear();
     if (camera_)
         camera_->followTarget.reset();
     const std::shared_ptr<Element> firstFreed[] = {gameController_, menuController_, effectManager_};

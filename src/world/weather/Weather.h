@@ -51,10 +51,12 @@ struct WeatherLight {
 // fade mask work. Main thread only.
 //
 // The implementation is split by concern:
-//   Weather.cpp           construction, the element slots, kinds, clear, flash
+//   Weather.cpp           construction, the element slots, the weather layer,
+//                         kinds, clear, the flash
 //   WeatherFades.cpp      luminance, fade target, fades, the lighting overlay
 //   WeatherParticles.cpp  particle birth, motion and drawing
-//   WeatherCustom.cpp     the custom weather file and its sounds
+//   WeatherCustom.cpp     the custom weather file and its sounds (the file's
+//                         values are read by CustomWeatherFile)
 //   WeatherLights.cpp     the light pass
 class Weather : public Element {
 public:
@@ -178,6 +180,10 @@ public:
     std::uint8_t fadeLevel = 255;  // 255 fully visible, 0 black
     std::uint8_t fadeTarget = 0;
     std::uint8_t luminance = 0;  // 255 no tint
+
+protected:
+    // Plays a thunder sound file once; the channel, none when nothing plays.
+    virtual SoundChannel playBoltSound(const std::string& path);
 
 private:
     // Starts a fade in the given direction at the current element time.
