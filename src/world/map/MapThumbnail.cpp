@@ -2,6 +2,7 @@
 // canvas at a power-of-two reduction with nearest sampling, then filtered
 // once into a 320 x 240 picture whose 16-pixel border fades out.
 #include "world/map/Map.h"
+#include "world/map/MapThumbnailPlan.h"
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageEditing.h"
@@ -37,21 +38,11 @@ std::int64_t reductionFor(std::int64_t extent, std::int64_t limit)
     return scale;
 }
 
-// What a thumbnail build needs of its sizes, worked out once.
-struct ThumbnailPlan {
-    std::int32_t columns = 0;
-    std::int32_t rows = 0;
-    std::int64_t width = 0;   // W: map pixels across
-    std::int64_t height = 0;  // H
-    std::int64_t scaleX = 1;
-    std::int64_t scaleY = 1;
-    int canvasWidth = 0;
-    int canvasHeight = 0;
-};
+}  // namespace
 
-ThumbnailPlan planFor(std::int32_t columns, std::int32_t rows)
+MapThumbnailPlan planMapThumbnail(std::int32_t columns, std::int32_t rows)
 {
-    ThumbnailPlan plan;
+    MapThumbnailPlan plan;
     plan.columns = columns;
     plan.rows = rows;
     plan.width = 64 * static_cast<std::int64_t>(columns);
@@ -63,6 +54,8 @@ ThumbnailPlan planFor(std::int32_t columns, std::int32_t rows)
     return plan;
 }
 
+namespace {
+
 // A frame texture switched to nearest sampling for the canvas, and the mode
 // it goes back to.
 struct SwitchedTexture {
@@ -73,7 +66,7 @@ struct SwitchedTexture {
 // Draws every tile's three layers into the current target (the canvas).
 class CanvasPainter {
 public:
-    CanvasPainter(Map& map, Engine& engine, const ThumbnailPlan& plan) : map_(map), engine_(engine), plan_(plan) {}
+    CanvasPainter(Map& map, Engine& engine, const MapThumbnailPlan& plan) : map_(map), engine_(engine), plan_(plan) {}
     ~CanvasPainter()
     {
         // Frame textures are shared with the world draw, which expects its
@@ -133,13 +126,13 @@ private:
 
     Map& map_;
     Engine& engine_;
-    const ThumbnailPlan& plan_;
+    const MapThumbnailPlan& plan_;
     std::vector<SwitchedTexture> switched_;
 };
 
 // The 4 x 4 mesh that stretches the map's covered part over the output with
 // an opaque middle and a border fading to transparent.
-void drawFadedReduction(Engine& engine, const Image& canvas, const ThumbnailPlan& plan)
+void drawFadedReduction(Engine& engine, const Image& canvas, const MapThumbnailPlan& plan)
 {
     constexpr std::array<float, 4> xs{0.0f, kFade, kOutputWidth - kFade, static_cast<float>(kOutputWidth)};
     constexpr std::array<float, 4> ys{0.0f, kFade, kOutputHeight - kFade, static_cast<float>(kOutputHeight)};
@@ -182,7 +175,7 @@ void Map::refreshThumbnail()
     thumbnailRect_ = {};
     if (!mapData_ || !tileSets_ || mapData_->columns() < 1 || mapData_->rows() < 1)
         return;
-    const ThumbnailPlan plan = planFor(mapData_->columns(), mapData_->rows());
+    const MapThumbnailPlan plan = planMapThumbnail(mapData_->columns(), mapData_->rows());
     thumbnailRect_ = {64, 32, static_cast<int>(plan.width), static_cast<int>(16 * static_cast<std::int64_t>(plan.rows))};
 
     Engine& facade = Engine::getInstance();
