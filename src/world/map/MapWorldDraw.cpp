@@ -99,13 +99,14 @@ private:
     {
         return playerAirborne_ && effect.moveKind() == kBoundMoveKind && isBoundToPlayer(effect);
     }
-    // The live effect at a position of the manager's list, or null.
-    Effect* effectAt(std::size_t position) const
+    // The live effect at a position of the manager's list, or null. Held
+    // while it draws, so that an effect that ends itself there stays valid.
+    std::shared_ptr<Effect> effectAt(std::size_t position) const
     {
         if (!effects_)
             return nullptr;
         const auto& list = effects_->effects();
-        return position < list.size() ? list[position].get() : nullptr;
+        return position < list.size() ? list[position] : nullptr;
     }
 
     Map& map_;
@@ -205,7 +206,7 @@ void WorldDrawPass::drawTileContents(TileCoord tile)
 void WorldDrawPass::drawEffects(const std::vector<std::size_t>& list, bool front)
 {
     for (const std::size_t position : list) {
-        Effect* effect = effectAt(position);
+        const std::shared_ptr<Effect> effect = effectAt(position);
         if (!effect || isBehind(*effect) == front)
             continue;
         if (front && waitsForPlayer(*effect))
@@ -273,7 +274,7 @@ void WorldDrawPass::drawPlayerOnTop()
         player_->draw(cameraTile_, centre_, static_cast<std::int32_t>(colours_.sprite), cameraOffset_);
         const std::size_t count = effects_ ? effects_->effects().size() : 0;
         for (std::size_t position = 0; position < count; ++position) {
-            Effect* effect = effectAt(position);
+            const std::shared_ptr<Effect> effect = effectAt(position);
             if (effect && effect->moveKind() == kBoundMoveKind && isBoundToPlayer(*effect))
                 drawEffect(*effect);
         }
