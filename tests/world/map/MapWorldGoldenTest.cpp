@@ -5,8 +5,7 @@
 // test itself when VESKARA_WRITE_GOLDEN is set (after a change to the draw
 // or the sample map, look at the new picture before committing it):
 //
-//   VESKARA_WRITE_GOLDEN=1 build/sanitize/tests/world/test_world \
-//       --gtest_filter='MapWorldGoldenTest.*'
+//   VESKARA_WRITE_GOLDEN=1 build/sanitize/tests/world/test_world --gtest_filter='MapWorldGoldenTest.*'
 //
 // On a mismatch the actual picture is written to the test's working folder
 // as sample-map-world-actual.png.
