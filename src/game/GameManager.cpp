@@ -206,6 +206,12 @@ bool GameManager::hitTest(int, int)
     return true;
 }
 
+void GameManager::draw()
+{
+    if (map_)
+        map_->drawWorld();
+}
+
 void GameManager::freeResource()
 {
     touchControlsToggleRequested_ = false;

@@ -212,6 +212,8 @@ public:
 
     // Every point hits: pointer events anywhere reach the world's subtree.
     bool hitTest(int px, int py) override;
+    // Draws the world through the map, once per frame.
+    void draw() override;
     void freeResource() override;
     bool onHandleUIAction(UIAction action) override;
     void exit() override;

@@ -31,6 +31,9 @@
 //   MapWater.cpp       ripples on the water surface from screen points
 //   MapQueries.cpp     passability, spatial queries and path finding, each
 //                      handed to the view over the map data and the index
+//   MapWorldDraw.cpp   one tile, the world draw of a frame
+//   MapOccupancyRebuild.cpp  registering the world's characters and objects
+//                      in the index after a load
 class Map : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -122,6 +125,30 @@ public:
     // frames created and visited in every case.
     bool prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord camera, const PrewarmYield& yield,
                            unsigned batch, std::int32_t* created = nullptr, std::int32_t* visited = nullptr);
+
+    // ---- Drawing (MapWorldDraw.cpp) ----
+
+    // Draws `layer` (0 to 2) of the tile, whose anchor lands where the
+    // camera tile with its sub-tile offset is shown at `centre`; nothing
+    // when the tile shows no frame there. Virtual so that tests can watch
+    // which tiles a draw visits.
+    virtual void drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre,
+                          std::uint32_t colour, PointF cameraOffset);
+    // The whole visible world of one frame: the ground, the light pass, row
+    // by row the tiles with what stands on them, the top layer, the hover
+    // highlight and the player on top; through the water surface while the
+    // game state has it on. Only the window around the camera is visited.
+    // The game manager's draw calls it once per frame; this element's own
+    // draw stays empty.
+    void drawWorld();
+
+    // ---- Occupancy (MapOccupancyRebuild.cpp) ----
+
+    // Fills the index afresh for the loaded map: the player, the listed
+    // characters (each given the NPC manager as owner) and the objects.
+    // Without map data it only resets the index; without a game manager or
+    // its character and object managers it only sizes it.
+    void rebuildOccupancy();
 
     // ---- Ground queries and paths (MapQueries.cpp) ----
     // Every tile is outside while no map is loaded. The rules are those of
