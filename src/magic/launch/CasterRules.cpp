@@ -2,7 +2,7 @@
 // user before any effect exists.
 #include "CasterRules.h"
 
-#include "actors/NPCManager.h"
+#include "actors/npcmanager/NPCRelations.h"
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"

@@ -3,7 +3,7 @@
 #include "RecordingNpc.h"
 #include "WorldFixture.h"
 
-#include "actors/NPCManager.h"
+#include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/CasterRules.h"
