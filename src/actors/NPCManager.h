@@ -150,8 +150,10 @@ public:
     // Characters that can be talked to or fought from the tile: visible,
     // with a script or a fighter, within max(their DialogRadius, radius).
     NpcList interactableNpcsNear(TileCoord tile, std::int32_t radius) const;
-    // interactableNpcsNear plus the script characters within `radius` that a
-    // walk from the tile, round walls, brings within their DialogRadius.
+    // interactableNpcsNear, but a script character beyond its DialogRadius
+    // (and not CanInteractDirectly) only when a walk of at most `radius`
+    // steps from the tile, round walls, brings it within that radius; those
+    // come last, in list order.
     NpcList interactionCandidates(TileCoord tile, std::int32_t radius) const;
     std::shared_ptr<NPC> nearestInteractableNpc(TileCoord tile, std::int32_t radius) const;
 

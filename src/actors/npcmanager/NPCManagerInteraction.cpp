@@ -1,7 +1,8 @@
 // Who can be talked to or fought from a tile. The plain reach is the
-// character's DialogRadius or the caller's radius; a script character a
-// little farther off also counts when a short walk from the tile, round
-// walls and not through them, brings it within its DialogRadius.
+// character's DialogRadius or the caller's radius; for the candidates of an
+// interaction, a script character beyond its DialogRadius counts only when
+// a walk of at most the radius from the tile, round walls and not through
+// them, brings it within its DialogRadius.
 #include "actors/NPCManager.h"
 
 #include "game/GameManager.h"
@@ -136,30 +137,31 @@ NPCManager::NpcList NPCManager::interactableNpcsNear(TileCoord tile, std::int32_
 
 NPCManager::NpcList NPCManager::interactionCandidates(TileCoord tile, std::int32_t radius) const
 {
-    NpcList found = interactableNpcsNear(tile, radius);
+    NpcList near = interactableNpcsNear(tile, radius);
     const GameManager* world = GameManager::getInstance();
     const Map* map = world ? world->map().get() : nullptr;
     if (radius <= 0 || !map)
-        return found;
-    const std::size_t nearCount = found.size();
+        return near;
+    // A script character within the radius but beyond its DialogRadius is
+    // taken only when a walk reaches it; the rest are taken as they stand,
+    // and the walked-to ones follow them in list order.
+    NpcList found;
+    NpcList walkedTo;
     std::optional<SearchWindow> window;
-    for (const std::shared_ptr<NPC>& npc : npcs_) {
-        if (!npc || !canBeApproached(*npc) || npc->Kind == NPCKind::Fighter || npc->Kind == NPCKind::Partner ||
-            !hasScript(*npc))
-            continue;
+    for (std::shared_ptr<NPC>& npc : near) {
         const std::int32_t distance = tileStepDistance(npc->tile(), tile);
-        if (distance > radius || std::find(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(nearCount),
-                                           npc) != found.begin() + static_cast<std::ptrdiff_t>(nearCount))
+        const bool needsWalk = npc->Kind != NPCKind::Fighter && npc->Kind != NPCKind::Partner && hasScript(*npc) &&
+                               npc->CanInteractDirectly <= 0 && distance > npc->DialogRadius && distance <= radius;
+        if (!needsWalk) {
+            found.push_back(std::move(npc));
             continue;
-        bool reached = npc->CanInteractDirectly > 0 || distance <= npc->DialogRadius;
-        if (!reached) {
-            if (!window)
-                window.emplace(*map, tile, radius);
-            reached = isReachedByWalk(*map, *window, tile, radius, *npc);
         }
-        if (reached)
-            found.push_back(npc);
+        if (!window)
+            window.emplace(*map, tile, radius);
+        if (isReachedByWalk(*map, *window, tile, radius, *npc))
+            walkedTo.push_back(std::move(npc));
     }
+    found.insert(found.end(), walkedTo.begin(), walkedTo.end());
     return found;
 }
 
