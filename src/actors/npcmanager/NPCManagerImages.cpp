@@ -14,8 +14,8 @@ IMPImagePtr NPCManager::loadCharacterImage(const std::string& imageName)
         return nullptr;
     if (const auto cached = imageCache_.find(imageName); cached != imageCache_.end())
         return cached->second;
-    const ImagePathList candidates = buildImageCandidatePaths(imageName, "character", "asf\\character\\", "mpc\\character\\",
-                                                              {"asf\\interlude\\", "mpc\\interlude\\"});
+    const ImagePathList candidates = buildImageCandidatePaths(
+        imageName, "character", "asf\\character\\", "mpc\\character\\", {"asf\\interlude\\", "mpc\\interlude\\"});
     IMPImagePtr image = loadFirstImageResourceCandidate(candidates);
     if (image)
         IMP::trimFrames(image);

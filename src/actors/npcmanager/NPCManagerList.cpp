@@ -33,63 +33,12 @@ bool holds(const std::weak_ptr<GameElement>& reference, const std::shared_ptr<NP
     return !reference.owner_before(npc) && !npc.owner_before(reference);
 }
 
-// The references of `holder` to `gone`, each cleared with its remembered
-// tile and times; true when it held at least one.
-bool dropReferencesTo(NPC& holder, const std::shared_ptr<NPC>& gone)
+// The references of `holder` that `isGone` picks, each cleared with its
+// remembered tile and times; true when it held at least one.
+template <class IsGone>
+bool dropReferences(NPC& holder, const IsGone& isGone)
 {
     bool dropped = false;
-    if (holds(holder.lastCombatTarget, gone)) {
-        holder.lastCombatTarget.reset();
-        holder.lastCombatTargetTime = 0;
-        holder.lastHitDirection = {};
-        holder.hasLastHitDirection = false;
-        dropped = true;
-    }
-    if (holds(holder.currentCombatTarget, gone)) {
-        holder.currentCombatTarget.reset();
-        holder.currentCombatTargetTime = 0;
-        dropped = true;
-    }
-    if (holds(holder.lastSeenTarget, gone)) {
-        holder.lastSeenTarget.reset();
-        holder.lastSeenTime = 0;
-        holder.lastSeenTile = {};
-        holder.hasLastSeen = false;
-        dropped = true;
-    }
-    if (holds(holder.actionPlan.target, gone)) {
-        holder.actionPlan.reset();
-        dropped = true;
-    }
-    return dropped;
-}
-
-// Still fighting someone: a live target, a live attacker or a plan under way.
-bool staysEngaged(const NPC& npc)
-{
-    const bool chasing = npc.actionPlan.kind != 0 && !npc.actionPlan.target.expired();
-    return !npc.currentCombatTarget.expired() || !npc.lastCombatTarget.expired() || chasing;
-}
-
-// After losing a reference: a character left with nobody to fight stops
-// fighting.
-void disengageIfIdle(NPC& npc)
-{
-    if (staysEngaged(npc))
-        return;
-    npc.fighting = false;
-    npc.fightingTimeLeft = 0;
-}
-
-// The references of `holder` to any character in `gone`, cleared as
-// dropReferencesTo does; true when it held at least one.
-bool dropReferencesToAny(NPC& holder, const std::unordered_set<const GameElement*>& gone)
-{
-    bool dropped = false;
-    const auto isGone = [&gone](const std::weak_ptr<GameElement>& reference) {
-        const std::shared_ptr<GameElement> element = reference.lock();
-        return element && gone.contains(element.get());
-    };
     if (isGone(holder.lastCombatTarget)) {
         holder.lastCombatTarget.reset();
         holder.lastCombatTargetTime = 0;
@@ -114,6 +63,38 @@ bool dropReferencesToAny(NPC& holder, const std::unordered_set<const GameElement
         dropped = true;
     }
     return dropped;
+}
+
+bool dropReferencesTo(NPC& holder, const std::shared_ptr<NPC>& gone)
+{
+    return dropReferences(holder,
+                          [&gone](const std::weak_ptr<GameElement>& reference) { return holds(reference, gone); });
+}
+
+// As dropReferencesTo, for any of the characters in `gone`.
+bool dropReferencesToAny(NPC& holder, const std::unordered_set<const GameElement*>& gone)
+{
+    return dropReferences(holder, [&gone](const std::weak_ptr<GameElement>& reference) {
+        const std::shared_ptr<GameElement> element = reference.lock();
+        return element && gone.contains(element.get());
+    });
+}
+
+// Still fighting someone: a live target, a live attacker or a plan under way.
+bool staysEngaged(const NPC& npc)
+{
+    const bool chasing = npc.actionPlan.kind != 0 && !npc.actionPlan.target.expired();
+    return !npc.currentCombatTarget.expired() || !npc.lastCombatTarget.expired() || chasing;
+}
+
+// After losing a reference: a character left with nobody to fight stops
+// fighting.
+void disengageIfIdle(NPC& npc)
+{
+    if (staysEngaged(npc))
+        return;
+    npc.fighting = false;
+    npc.fightingTimeLeft = 0;
 }
 
 }  // namespace

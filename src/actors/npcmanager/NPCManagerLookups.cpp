@@ -64,7 +64,8 @@ std::shared_ptr<NPC> nearestOf(const NPCManager::NpcList& candidates, TileCoord 
 NPCManager::NpcList NPCManager::findNpcsByName(const std::string& characterName) const
 {
     const GameManager* world = GameManager::getInstance();
-    const std::string resolved = world && world->global() ? world->global()->resolveNameToken(characterName) : characterName;
+    const std::string resolved =
+        world && world->global() ? world->global()->resolveNameToken(characterName) : characterName;
     NpcList found;
     if (const std::shared_ptr<Player> player = worldPlayer(); player && player->Name == resolved)
         found.push_back(player);

@@ -91,7 +91,8 @@ TEST_F(NPCImageCacheTest, FramesAreTrimmed)
     for (std::size_t i = 0; i < frame.pixels.size(); ++i)
         frame.pixels[i] = i == 5 ? 0xFF20A040u : 0u;
     const SpriteFixtures::Bytes bytes = SpriteFixtures::encodeAsf(4, 3, {frame}).bytes;
-    pack.writeFile("asf/character/dot.asf", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    pack.writeFile("asf/character/dot.asf",
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     const IMPImagePtr image = manager.loadCharacterImage("dot.asf");
     ASSERT_EQ(framesOf(image), 1u);
     EXPECT_EQ(image->frames[0].width, 1);

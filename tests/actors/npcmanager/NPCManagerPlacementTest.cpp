@@ -75,7 +75,8 @@ TEST(NPCManagerPlacementTest, StandAllLeavesAPlayerInTheAir)
 
         world.list().standAll();
 
-        EXPECT_EQ(world.player->actionController->currentKind(), phase == 1 ? NPCActionKind::Jump : NPCActionKind::Stand);
+        EXPECT_EQ(world.player->actionController->currentKind(),
+                  phase == 1 ? NPCActionKind::Jump : NPCActionKind::Stand);
         EXPECT_EQ(walker->actionController->currentKind(), NPCActionKind::Stand);
         EXPECT_EQ(absent->actionController->currentKind(), NPCActionKind::Walk) << "only shown characters";
     }
