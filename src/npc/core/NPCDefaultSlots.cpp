@@ -90,3 +90,5 @@ void NPC::unloadActionSprites(NPCActionResource& record)
     record.image.reset();
     record.shadow.reset();
 }
+
+void NPC::refreshPartnerRecord() {}
