@@ -88,6 +88,18 @@ inline std::vector<std::uint8_t> characterShd(std::int32_t directions, std::int3
     return SpriteFixtures::encodeShd(pictures, options).bytes;
 }
 
+// The same as text, for writers of files.
+inline std::string characterAsfText(std::int32_t directions, std::int32_t frames, std::int32_t interval, int seed = 1)
+{
+    const std::vector<std::uint8_t> bytes = characterAsf(directions, frames, interval, seed);
+    return {bytes.begin(), bytes.end()};
+}
+inline std::string characterShdText(std::int32_t directions, std::int32_t frames, std::int32_t interval, int seed = 1)
+{
+    const std::vector<std::uint8_t> bytes = characterShd(directions, frames, interval, seed);
+    return {bytes.begin(), bytes.end()};
+}
+
 // Writes the set named `look` through `write` (pack-relative path, bytes):
 // sprites under "asf/character/", shadows under "mpc/character/".
 using PackWriter = std::function<void(const std::string& path, std::string_view bytes)>;
@@ -97,14 +109,10 @@ inline void writeCharacterSpriteSet(const PackWriter& write, std::string_view lo
     for (const CharacterSpriteRecord& record : characterSpriteRecords()) {
         const std::int32_t interval = characterSpriteInterval(record.index);
         const auto seed = static_cast<int>(record.index) * 100;
-        const std::vector<std::uint8_t> sprite =
-            characterAsf(kCharacterSpriteDirections, kCharacterSpriteFrames, interval, seed);
-        const std::vector<std::uint8_t> shadow =
-            characterShd(kCharacterSpriteDirections, kCharacterSpriteFrames, interval, seed);
         write("asf/character/" + characterSpriteName(look, record.section),
-              {reinterpret_cast<const char*>(sprite.data()), sprite.size()});
+              characterAsfText(kCharacterSpriteDirections, kCharacterSpriteFrames, interval, seed));
         write("mpc/character/" + characterShadeName(look, record.section),
-              {reinterpret_cast<const char*>(shadow.data()), shadow.size()});
+              characterShdText(kCharacterSpriteDirections, kCharacterSpriteFrames, interval, seed));
     }
 }
 

@@ -20,10 +20,12 @@ TEST(SetActionFileTest, EachKindSetsItsRecordAndOthersNothing)
         std::int32_t kind;
         std::size_t record;  // None: nothing changes
     } cases[] = {
-        {0, Index::Stand},        {1, Index::Stand1},      {2, Index::Walk},        {3, Index::Run},        {4, Index::Jump},       {5, Index::Attack},
-        {6, Index::Attack1},      {7, Index::Attack2},     {8, Index::Magic},       {9, Index::Hurt},       {10, Index::Sit},       {11, Index::Death},
-        {12, Index::Special},     {13, Index::Sit},        {20, Index::FightStand}, {21, Index::FightWalk}, {22, Index::FightRun},  {23, Index::FightJump},
-        {24, Index::SpecialAttack}, {14, Index::None},     {15, Index::None},       {19, Index::None},      {25, Index::None},      {26, Index::None},
+        {0, Index::Stand},        {1, Index::Stand1},     {2, Index::Walk},         {3, Index::Run},
+        {4, Index::Jump},         {5, Index::Attack},     {6, Index::Attack1},      {7, Index::Attack2},
+        {8, Index::Magic},        {9, Index::Hurt},       {10, Index::Sit},         {11, Index::Death},
+        {12, Index::Special},     {13, Index::Sit},       {20, Index::FightStand},  {21, Index::FightWalk},
+        {22, Index::FightRun},    {23, Index::FightJump}, {24, Index::SpecialAttack}, {14, Index::None},
+        {15, Index::None},        {19, Index::None},      {25, Index::None},        {26, Index::None},
         {255, Index::None},       {-1, Index::None},
     };
     for (const auto& c : cases) {
