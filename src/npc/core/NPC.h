@@ -257,6 +257,10 @@ public:
     bool isInTransport() const;
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
+    // Reloads the partner record of an active partner (the NPC manager asks
+    // after adding a character). The partner records join later; until then
+    // there is nothing to reload.
+    void refreshPartnerRecord();
     void clearSignalIconCache();
     void clearEquipmentEffects();
 

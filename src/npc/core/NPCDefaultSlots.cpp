@@ -70,3 +70,5 @@ void NPC::playActionSound(std::int32_t) {}
 void NPC::draw(TileCoord, PointI, std::int32_t, PointF) {}
 bool NPC::loadFromIni(INIReader&, const std::string&) { return false; }
 bool NPC::saveToIni(INIReader&, const std::string&) { return false; }
+
+void NPC::refreshPartnerRecord() {}

@@ -14,14 +14,12 @@ IMPImagePtr loadCharacterSprite(NPCManager& cache, const std::string& name)
 {
     if (name.empty() || !isNormalizedRelativeResourcePath(name))
         return {};
-    (void)cache;
-    return {};
+    return cache.loadCharacterImage(name);
 }
 
 IMPImagePtr loadSpriteByPath(NPCManager& cache, const std::string& path)
 {
     if (path.empty() || !isNormalizedRelativeResourcePath(path))
         return {};
-    (void)cache;
-    return {};
+    return cache.loadImageByPath(path);
 }
