@@ -3,6 +3,7 @@
 #include "SampleGoods.h"
 #include "SampleMagic.h"
 #include "SampleMaps.h"
+#include "SampleNpcRes.h"
 #include "SampleSaves.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
@@ -124,6 +125,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleMagicFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleNpcResFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
 
