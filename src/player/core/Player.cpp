@@ -26,4 +26,8 @@ void Player::stopAndClearNextAction()
     // Without a queued next action there is nothing to drop.
 }
 
+void Player::updateEffectiveAttributes() {}
+
+void Player::clampVitals() {}
+
 void Player::drawSeeThrough(TileCoord, PointI, std::int32_t, PointF) {}
