@@ -23,3 +23,9 @@ bool NPCManager::drawHighlight(TileCoord, PointI, PointF)
 {
     return false;
 }
+
+bool isLiveWorldNpc(const std::shared_ptr<GameElement>& element)
+{
+    const auto npc = std::dynamic_pointer_cast<NPC>(element);
+    return npc && npc->isInWorld();
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class GameElement;
 class NPC;
 class Player;
 
@@ -44,3 +45,7 @@ public:
 protected:
     std::vector<std::shared_ptr<NPC>> npcs_;
 };
+
+// The element is a character of the live world: the player or a character
+// the current NPC manager lists. False without a game manager.
+bool isLiveWorldNpc(const std::shared_ptr<GameElement>& element);

@@ -238,6 +238,9 @@ public:
     // A transport effect holds the character and carries it across the map
     // (occupancy/NPCOccupancy.cpp).
     bool isInTransport() const;
+    // A live carrying effect that hides its user holds the character; it is
+    // then neither drawn nor hit by the pointer, and it cannot cast.
+    bool isHiddenByCarrier() const;
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
     void clearSignalIconCache();
