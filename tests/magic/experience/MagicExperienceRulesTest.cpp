@@ -1,4 +1,5 @@
 #include "MagicFixture.h"
+#include "SampleMagicExp.h"
 
 #include "magic/experience/MagicExperienceRules.h"
 #include "magic/manager/MagicManager.h"
@@ -106,6 +107,16 @@ TEST_F(MagicExperienceRulesTest, AFileOverOneMebibyteIsRefused)
     writePack("ini/level/MagicExp.ini", text);
     magics.loadExperienceRules();
     EXPECT_TRUE(magics.experienceRulesLoaded);
+}
+
+TEST_F(MagicExperienceRulesTest, TheSamplePacksRulesLoad)
+{
+    writePack(SampleGen::kSampleMagicExpPath, SampleGen::sampleMagicExpText());
+    MagicManager magics;
+    EXPECT_TRUE(magics.experienceRulesLoaded);
+    EXPECT_EQ(magics.hitMagicExp, 2);
+    EXPECT_FLOAT_EQ(magics.xiuLianMagicExp, 0.2f);
+    EXPECT_FLOAT_EQ(magics.useMagicExp, 0.0333f);
 }
 
 TEST(MagicSupportLevel, OnlySelfMagicsWithoutRangeDamageAndASupportingKind)
