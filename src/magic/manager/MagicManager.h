@@ -28,11 +28,11 @@ struct MagicLevelData;
 // the copy still find their slots in it (a player change restores a copy).
 //
 // The implementation is split by concern:
-//   MagicManager.cpp            lifecycle, layout, cache, refreshes
-//   MagicManagerSlots.cpp       queries, lookups, current magic, cooldowns, edits
-//   experience/MagicManagerExperience.cpp  the rules, levels and experience
+//   manager/MagicManager.cpp                     lifecycle, layout, cache, refreshes
+//   manager/MagicManagerSlots.cpp                queries, lookups, current magic, cooldowns, edits
+//   experience/MagicManagerExperience.cpp        the rules, levels and experience
 //   experience/MagicManagerEffectExperience.cpp  experience earned by effects
-//   experience/ExperienceOwnerKeys.cpp      the owner's save keys
+//   experience/ExperienceOwnerKeys.cpp           the owner's save keys
 class MagicManager {
 public:
     // The slot count while no layout says otherwise.
@@ -185,8 +185,8 @@ public:
 private:
     // Adds to `Exp` (saturated) unless the definition's level limit stops it.
     static void addRawExperience(MagicSlot& slot, std::int32_t amount);
-    // The notice and refreshes of a gained level; `practiceLabels` when the
-    // practice page's labels show it.
+    // The player refresh, the practice page's labels and the notice of a
+    // gained level.
     void onLevelGained(const MagicSlot& slot);
     // The talent bonus of a magic in a talent slot (joins with learning).
     void applyTalentBonus(MagicSlot& slot);

@@ -30,8 +30,9 @@ TEST_F(ExperienceOwnerKeysTest, KeysWritten)
     build.active(4, bolt);
     INIReader document;
     playerMagics().writeExperienceOwner(document, "Effect0", {true, bolt});
-    EXPECT_EQ(document.toText(), "[effect0]\r\nexperienceownercharacter=3\r\nexperienceownerentryfile=Bolt.ini\r\n"
-                                 "experienceownerknown=1\r\nexperienceownerlist=primary\r\nexperienceownerslot=5\r\n\r\n");
+    EXPECT_EQ(document.toText(),
+              "[effect0]\r\nexperienceownercharacter=3\r\nexperienceownerentryfile=Bolt.ini\r\n"
+              "experienceownerknown=1\r\nexperienceownerlist=primary\r\nexperienceownerslot=5\r\n\r\n");
 
     INIReader unknown;
     playerMagics().writeExperienceOwner(unknown, "Effect1", {false, bolt});
