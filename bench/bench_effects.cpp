@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -69,9 +70,15 @@ BENCHMARK(BM_EffectSetUpAndStart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Each iteration allocates and frees some 15 MB. glibc returns freed
+    // heap tops to the system until a large block has raised its trim
+    // threshold, so without fixed thresholds the page faults would land on
+    // whichever benchmark happens to run first.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"1,000 effects set up and started / 1,000 bare constructions", "BM_EffectSetUpAndStart",
-         "BM_EffectBareConstruction", 0.0},
+         "BM_EffectBareConstruction", 2.5},
         {"1,000 effects set up and started / 1,000 magic copies", "BM_EffectSetUpAndStart", "BM_MagicCopy", 0.0},
     };
     BenchRatios::RecordingReporter reporter;
