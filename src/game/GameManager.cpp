@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "game/GameController.h"
 #include "game/TalkTextList.h"
+#include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
 #include "ui/components/panels/MenuWorldAccess.h"
@@ -74,12 +75,13 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
                          ChildFactories factories)
     : scriptProfile_(profile), traceWriter_(traceWriter)
 {
-    // The records, in their table order. The inventory, magics, partner
-    // roster, script host and script commands take their places here as
-    // they join; the variables then get the host's execution id.
+    // The records, in their table order. The inventory, partner roster,
+    // script host and script commands take their places here as they join;
+    // the variables then get the host's execution id.
     global_ = std::make_shared<Global>();
     memo_ = std::make_shared<Memo>();
     traps_ = std::make_shared<Traps>();
+    magicManager_ = std::make_shared<MagicManager>();
     talkTextList_ = std::make_shared<TalkTextList>();
     variableList_ = std::make_shared<VariableList>();
     // No script host yet, so no execution id to stamp on the trace.
@@ -229,8 +231,11 @@ void GameManager::freeResource()
     for (const auto& element : thenFreed)
         if (element)
             element->freeResource();
-    // The player's magics forget their experience owners here; the map goes
-    // last because the others still refer to it while they let go.
+    // The player's magics forget their slots and their experience owners;
+    // the map goes last because the others still refer to it while they
+    // let go.
+    if (magicManager_)
+        magicManager_->reset();
     if (const auto map = mapElement())
         map->freeResource();
 }

@@ -33,4 +33,8 @@ std::shared_ptr<NPC> Player::controlledNpc() const
 
 void Player::releaseNpcIfControlled(const std::shared_ptr<NPC>&) {}
 
+void Player::updateEffectiveAttributes() {}
+
+void Player::clampVitals() {}
+
 void Player::drawSeeThrough(TileCoord, PointI, std::int32_t, PointF) {}

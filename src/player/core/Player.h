@@ -18,6 +18,12 @@ public:
     // The player forgets its references to a character that leaves its
     // place (its queued next action, for itself).
     void releaseReferencesTo(const NPC& character);
+    // Recomputes the effective maxima and combat values from base values,
+    // equipment and the passive bonuses of magics (joins with the player's
+    // attributes; nothing until then).
+    virtual void updateEffectiveAttributes();
+    // Clamps life, thew and mana to their effective maxima.
+    virtual void clampVitals();
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
     // The character the player controls by magic, or none. The control joins
