@@ -87,7 +87,9 @@ public:
     // Rebuilds the 320 x 240 picture of the whole map from its three tile
     // layers. Without a map there is none; a failed render step logs and
     // leaves none. The render target current before is current afterwards.
-    void refreshThumbnail();
+    // Virtual so that tests of the frame warm-up can commit without it (the
+    // build draws every tile and so creates every frame texture).
+    virtual void refreshThumbnail();
     // The picture (one frame), empty until built and after freeResource.
     const IMPImagePtr& thumbnailImage() const { return thumbnail_; }
     // The geometry that maps the picture back to the map: x and y the tile

@@ -93,6 +93,14 @@ private:
     TestSupport::TempDir dir_;
 };
 
+// A map that builds no thumbnail at commit. The thumbnail draws every tile
+// and so creates every frame texture; tests of the texture warm-up and of
+// the frame lookups start from a commit that has created none.
+class MapWithoutThumbnail : public Map {
+public:
+    void refreshThumbnail() override {}
+};
+
 // A running offscreen engine: this thread is its main thread, and frame
 // textures can be made.
 class EngineRunning : public testing::Test {

@@ -75,7 +75,7 @@ TEST_F(SampleMapTest, LoadsWithEveryNamedTileSet)
     EXPECT_TRUE(trap);
 
     // Committed, its visible frames warm up and every tile of the view draws.
-    Map map;
+    MapWithoutThumbnail map;
     ASSERT_TRUE(map.commitPreparedMap(std::move(prepared), {}, {}));
     std::int32_t created = 0;
     ASSERT_TRUE(map.prewarmTileFrames(640, 480, {12, 20}, {}, Map::kPrewarmBatch, &created, nullptr));
