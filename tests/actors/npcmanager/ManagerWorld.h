@@ -86,4 +86,13 @@ private:
     std::shared_ptr<ManagerUnderTest> manager_;
 };
 
+// The characters of a list, for comparing with expected ones.
+inline std::vector<const NPC*> pointersOf(const NPCManager::NpcList& list)
+{
+    std::vector<const NPC*> pointers;
+    for (const auto& npc : list)
+        pointers.push_back(npc.get());
+    return pointers;
+}
+
 }  // namespace ManagerTest

@@ -17,14 +17,7 @@
 namespace {
 
 using ManagerTest::ManagerWorld;
-
-std::vector<const NPC*> pointersOf(const NPCManager::NpcList& list)
-{
-    std::vector<const NPC*> pointers;
-    for (const auto& npc : list)
-        pointers.push_back(npc.get());
-    return pointers;
-}
+using ManagerTest::pointersOf;
 
 struct NearCase {
     const char* what;

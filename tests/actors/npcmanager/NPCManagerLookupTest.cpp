@@ -16,14 +16,7 @@
 namespace {
 
 using ManagerTest::ManagerWorld;
-
-std::vector<const NPC*> pointersOf(const NPCManager::NpcList& list)
-{
-    std::vector<const NPC*> pointers;
-    for (const auto& npc : list)
-        pointers.push_back(npc.get());
-    return pointers;
-}
+using ManagerTest::pointersOf;
 
 std::shared_ptr<NPC> joinFighter(ManagerWorld& world, TileCoord tile, std::int32_t relation,
                                  std::int32_t kind = NPCKind::Fighter)

@@ -4,6 +4,7 @@
 // temporary pack as the active pack, MPC tile sets written into it, images
 // made in memory, prepared maps built from a description, and a running
 // offscreen engine for frame textures.
+#include "Headless.h"
 #include "MapTestSupport.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
@@ -113,6 +114,27 @@ protected:
     void TearDown() override { engine.shutdown(); }
 
     Engine& engine = Engine::getInstance();
+};
+
+// A running engine with the sample collection the build wrote as the active
+// pack; the routing is put back afterwards.
+class SamplePackRunning : public EngineRunning {
+protected:
+    void SetUp() override
+    {
+        EngineRunning::SetUp();
+        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
+    }
+    void TearDown() override
+    {
+        File::setCollectionRoot(saved_.collectionRoot);
+        File::setActivePackRoot(saved_.activePackRoot);
+        EngineRunning::TearDown();
+    }
+
+private:
+    RoutingState saved_ = File::snapshotRoutingState();
 };
 
 }  // namespace MapTest

@@ -33,24 +33,7 @@ std::filesystem::path goldenPath()
     return std::filesystem::path(VESKARA_WORLD_TEST_SOURCE_DIR) / "map" / "golden" / "sample-map-world.png";
 }
 
-class MapWorldGoldenTest : public MapTest::EngineRunning {
-protected:
-    void SetUp() override
-    {
-        EngineRunning::SetUp();
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-    }
-    void TearDown() override
-    {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        EngineRunning::TearDown();
-    }
-
-private:
-    RoutingState saved_ = File::snapshotRoutingState();
-};
+class MapWorldGoldenTest : public MapTest::SamplePackRunning {};
 
 TEST_F(MapWorldGoldenTest, SampleMapMatchesItsPicture)
 {

@@ -15,24 +15,7 @@ namespace {
 
 using namespace MapTest;
 
-class SampleMapTest : public EngineRunning {
-protected:
-    void SetUp() override
-    {
-        EngineRunning::SetUp();
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-    }
-    void TearDown() override
-    {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        EngineRunning::TearDown();
-    }
-
-private:
-    RoutingState saved_ = File::snapshotRoutingState();
-};
+class SampleMapTest : public SamplePackRunning {};
 
 TEST_F(SampleMapTest, LoadsWithEveryNamedTileSet)
 {
