@@ -210,8 +210,8 @@ private:
     // removeNpc's steps after the references: camera, waits, movement,
     // effects, tiles, owner, child element, cache.
     void leaveWorld(const std::shared_ptr<NPC>& npc);
-    // The map's occupancy index sized afresh and filled with the player,
-    // the listed characters and the objects.
+    // The live map rebuilds its occupancy index from the player, the listed
+    // characters and the objects.
     void rebuildMapOccupancy();
 
     std::shared_ptr<Player> player_;

@@ -315,29 +315,6 @@ void NPCManager::reattachPartners()
 
 void NPCManager::rebuildMapOccupancy()
 {
-    const GameManager* world = GameManager::getInstance();
-    Map* map = worldMap();
-    if (!world || !map)
-        return;
-    MapOccupancyIndex& index = map->occupancy();
-    index.resize(index.width(), index.height());
-    const std::shared_ptr<ObjectManager>& objects = world->objectManager();
-    index.reserveNpcs(npcs_.size() + 1);
-    index.reserveObjects(objects ? objects->objects().size() : 0);
-    if (world->player())
-        index.registerNpc(world->player());
-    for (const std::shared_ptr<NPC>& npc : npcs_)
-        if (npc)
-            index.registerNpc(npc);
-    if (objects)
-        for (const std::shared_ptr<Object>& object : objects->objects())
-            if (object) {
-                index.registerObject(object);
-                index.moveObject(object.get(), object->tile());
-            }
-    if (world->player())
-        world->player()->refreshOccupancy();
-    for (const std::shared_ptr<NPC>& npc : npcs_)
-        if (npc)
-            npc->refreshOccupancy();
+    if (Map* map = worldMap())
+        map->rebuildOccupancy();
 }
