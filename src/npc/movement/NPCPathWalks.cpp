@@ -148,7 +148,7 @@ std::int32_t NPC::stepToward(TileCoord target, std::int32_t stopDistance, bool r
             clearReservedTileInOccupancy();
         path = std::move(planned);
         direction = directionTo(path.front());
-        if (resume)
+        if (resume && actionController->current())
             actionController->current()->continuePath();
         return kMoving;
     }

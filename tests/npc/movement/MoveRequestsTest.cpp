@@ -266,4 +266,30 @@ TEST_F(MoveRequestTest, GoalWalksStopAtTheFollowDistance)
     EXPECT_FALSE(npc->actionPlan.active);
 }
 
+TEST_F(MoveRequestTest, ShortStepPathsAndStandingRequests)
+{
+    auto npc = character({10, 20});
+    EXPECT_TRUE(npc->walkShortStepPath({10, 60}));
+    EXPECT_EQ(npc->path.size(), 5u);
+    EXPECT_EQ(kindOf(*npc), Walk);
+    npc->stopIfMoving();
+    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_FALSE(npc->walkShortStepPath(npc->tile()));
+
+    npc->runToTile({10, 30});
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Run);
+    EXPECT_EQ(npc->path.back(), (TileCoord{10, 28}));
+    npc->stepTowardWalking({10, 40});
+    EXPECT_EQ(kindOf(*npc), Walk) << "the other movement starts afresh";
+
+    npc->stand();
+    npc->sit();
+    EXPECT_EQ(kindOf(*npc), Sit);
+    npc->stand();
+    npc->playSpecial();
+    EXPECT_EQ(kindOf(*npc), Special);
+    npc->stopIfMoving();
+    EXPECT_EQ(kindOf(*npc), Special) << "not moving";
+}
+
 }  // namespace
