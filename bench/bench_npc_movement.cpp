@@ -1,7 +1,7 @@
 // Path movement requests of 500 walkers on a seeded 512 x 2048 map with
 // about 25 % walls (the path benchmark's map): every frame each walker,
-// already walking, asks again for a walk to a tile about 60 rows away, as
-// AI and scripts may do; beside the same walkers each asking once from
+// already walking, asks again for a scripted walk to a tile about 60 rows
+// away, as scripts and AI may do; beside the same walkers each asking once from
 // standing (the cost of one fresh decision), in the same run, in ms per
 // frame. A repeat while walking re-plans from the tile being entered, so
 // the ratio shows what a repeat costs against a fresh request.
@@ -92,6 +92,10 @@ World makeWorld()
         npc->tileY = tile.y;
         npc->actionResources[2].image = sprite;
         npc->actionResources[0].image = sprite;
+        // A scripted walk: its searches may expand 16384 tiles, so the far
+        // targets are found.
+        npc->Kind = 6;
+        npc->scriptMoveActive = true;
         world.manager->npcManager()->addNpc(npc, false);
         world.walkers.push_back({npc, target});
     }
