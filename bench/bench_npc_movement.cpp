@@ -3,8 +3,8 @@
 // already walking, asks again for a scripted walk to a tile about 60 rows
 // away, as scripts and AI may do; beside the same walkers each asking once from
 // standing (the cost of one fresh decision), in the same run, in ms per
-// frame. A repeat while walking re-plans from the tile being entered, so
-// the ratio shows what a repeat costs against a fresh request.
+// frame. A repeat toward the target the path already leads to keeps the
+// path, so the ratio shows that repeats cost next to nothing.
 
 #include "BenchEngine.h"
 #include "BenchMaps.h"

@@ -80,6 +80,12 @@ void NPC::replanWhileMoving(TileCoord target)
     } else {
         return;
     }
+    // A path that already leads from the tile being entered to the target
+    // is what a new search would give: scripts and the AI repeat the same
+    // request every frame, and a full search each time costs as much as a
+    // fresh walk. Blocked steps on the way are met by the walk itself.
+    if (!path.empty() && path.front() == start && path.back() == target)
+        return;
     std::deque<TileCoord> planned = planPath(start, target, 5, false);
     if (planned.empty() && !(start == target)) {
         notePathFailure();

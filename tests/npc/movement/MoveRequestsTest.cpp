@@ -58,6 +58,28 @@ TEST_F(MoveRequestTest, ARepeatedWalkReplansFromTheTileBeingEntered)
     EXPECT_EQ(walk->restarts, 0);
 }
 
+TEST_F(MoveRequestTest, ARepeatedWalkToTheSameTargetKeepsItsRoute)
+{
+    auto npc = character({10, 20});
+    const TileCoord entering{10, 22};
+    // A detour no search would choose: kept, so the repeat did not search.
+    const std::deque<TileCoord> detour{entering, {11, 23}, {12, 24}, {11, 25}, {10, 26}};
+    walking(*npc, 1, detour);
+    npc->walkTo({10, 26});
+    EXPECT_EQ(npc->path, detour);
+
+    // Another target, or a path no longer starting at the tile being
+    // entered, searches again.
+    npc->walkTo({10, 27});
+    EXPECT_EQ(npc->path.back(), (TileCoord{10, 27}));
+    EXPECT_LT(npc->path.size(), detour.size() + 1);
+    npc->stepState = 0;  // second half: the own tile is being entered
+    npc->path = detour;
+    npc->walkTo({10, 26});
+    EXPECT_EQ(npc->path.front(), npc->tile());
+    EXPECT_EQ(npc->path.back(), (TileCoord{10, 26}));
+}
+
 TEST_F(MoveRequestTest, ARequestNeitherStateNorLocksAllow)
 {
     auto npc = character({10, 20});
