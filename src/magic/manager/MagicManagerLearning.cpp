@@ -12,6 +12,7 @@
 #include "world/global/Global.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -27,9 +28,11 @@ std::int32_t firstFreeIn(const MagicSlotList& list, std::int32_t begin, std::int
     return -1;
 }
 
+// Record identity: the slot is one of the list's own elements.
 bool holdsRecord(const MagicSlotList& list, const MagicSlot& slot, std::int32_t* index = nullptr)
 {
-    if (list.empty() || &slot < list.data() || &slot >= list.data() + list.size())
+    const std::less<const MagicSlot*> before;
+    if (list.empty() || before(&slot, list.data()) || !before(&slot, list.data() + list.size()))
         return false;
     if (index)
         *index = static_cast<std::int32_t>(&slot - list.data());
