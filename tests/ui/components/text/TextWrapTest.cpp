@@ -82,10 +82,10 @@ TEST(TextCharactersTest, SequenceLengthsNeverRunPastTheTextOrOverBrokenSequences
 
 TEST(TextCharactersTest, CaseFoldingAndTrimmingTouchOnlyAsciiLettersAndBlanks)
 {
-    EXPECT_TRUE(equalsIgnoreAsciiCase("Color=", "cOLOR="));
-    EXPECT_FALSE(equalsIgnoreAsciiCase("color", "colour"));
-    EXPECT_FALSE(equalsIgnoreAsciiCase("\xC3\x89", "\xC3\xA9"));  // no folding beyond ASCII
-    EXPECT_FALSE(equalsIgnoreAsciiCase("[", "{"));
+    EXPECT_TRUE(textEqualsIgnoreAsciiCase("Color=", "cOLOR="));
+    EXPECT_FALSE(textEqualsIgnoreAsciiCase("color", "colour"));
+    EXPECT_FALSE(textEqualsIgnoreAsciiCase("\xC3\x89", "\xC3\xA9"));  // no folding beyond ASCII
+    EXPECT_FALSE(textEqualsIgnoreAsciiCase("[", "{"));
     EXPECT_EQ(trimSpacesAndTabs(" \t red \t"), "red");
     EXPECT_EQ(trimSpacesAndTabs("\nred\r"), "\nred\r");
     EXPECT_EQ(trimSpacesAndTabs(" \t "), "");
