@@ -2,7 +2,8 @@
 // whose 255 records name distinct MPC tile sets. Preparing it (read, parse,
 // tile sets) and committing it into the map element are set beside reading
 // the same file's bytes alone; the texture warm-up of a 1280 x 720 view
-// reports how many frame textures it made. Runs on the offscreen video
+// reports how many frame textures it made; rebuilding the map's thumbnail
+// (which every commit does) is set beside preparing the file. Runs on the offscreen video
 // driver.
 
 #include "BenchEngine.h"
@@ -130,10 +131,20 @@ void BM_PrewarmTileFrames1280x720(benchmark::State& state)
     state.counters["frames"] = visited;
 }
 
+void BM_RefreshThumbnail(benchmark::State& state)
+{
+    Map map;
+    map.commitPreparedMap(prepared(), {}, {});
+    for (auto _ : state)
+        map.refreshThumbnail();
+    state.counters["built"] = map.thumbnailImage() ? 1 : 0;
+}
+
 BENCHMARK(BM_ReadMapFileBytesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareMapFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitPreparedMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrewarmTileFrames1280x720)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RefreshThumbnail)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -156,6 +167,7 @@ int main(int argc, char** argv)
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"prepare the map file / read its bytes", "BM_PrepareMapFile", "BM_ReadMapFileBytesBaseline"},
         {"commit the prepared map / read its bytes", "BM_CommitPreparedMap", "BM_ReadMapFileBytesBaseline"},
+        {"rebuild the map thumbnail / prepare the map file", "BM_RefreshThumbnail", "BM_PrepareMapFile"},
     };
     BenchRatios::RecordingReporter reporter;
     const int result = BenchRatios::runAndCompare(argc, argv, comparisons, reporter);

@@ -1,18 +1,56 @@
 #include "actors/NPCManager.h"
 
 #include "npc/core/NPC.h"
+#include "player/core/Player.h"
 
 NPCManager::NPCManager()
 {
     name = "NPC Manager";
     setPriority(kPriority);
+    // The manager orders its characters itself and the map's world draw
+    // draws them, so the element passes neither re-sort nor draw them.
+    keepSorted = 0;
+    drawable = 0;
+    // Leaving the world frees the characters with the manager.
+    freeOnExit = 1;
 }
 
-void NPCManager::setPlayer(std::shared_ptr<Player>) {}
-
-bool NPCManager::isActiveNpc(const std::shared_ptr<NPC>&) const
+NPCManager::~NPCManager()
 {
-    return false;
+    clear(true);
+    player_.reset();
+}
+
+void NPCManager::freeResource()
+{
+    clear(true);
+}
+
+void NPCManager::onEventsDone()
+{
+    hoveredNpcIndex = -1;
+    for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        const std::shared_ptr<NPC>& npc = npcs_[i];
+        if (npc && npc->isPresent && npc->isHovered) {
+            hoveredNpcIndex = static_cast<std::int32_t>(i);
+            return;
+        }
+    }
+}
+
+void NPCManager::update()
+{
+    Element::update();
+}
+
+bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
+{
+    return Element::acceptsChild(child);
+}
+
+void NPCManager::setPlayer(std::shared_ptr<Player> player)
+{
+    player_ = std::move(player);
 }
 
 void NPCManager::sortDrawOrder() {}

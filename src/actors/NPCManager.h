@@ -1,36 +1,179 @@
 #pragma once
 
+#include "actors/npcmanager/NPCRelations.h"
+#include "engine/sprites/IMPImage.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class Map;
 class NPC;
 class Player;
 
-// The element that owns the live characters of the map (never the player).
-// It is a child of the game controller; the map's world draw draws the
-// characters. What stands here is the part the game manager and the
-// characters call.
+// One character death that the AI of its friends still reacts to for a
+// couple of manager updates: where it died, what it was and whom it fought.
+struct DeathAlarm {
+    TileCoord tile;
+    std::int32_t kind = 0;
+    std::int32_t relation = 0;
+    std::weak_ptr<NPC> fighter;
+    std::int32_t remaining = 2;  // manager updates left
+};
+
+// The element that owns the live characters of the map (never the player):
+// townsfolk, enemies, partners (Kind 3) and summoned creatures, in one
+// ordered list of at most 4096. Every listed character is a child element,
+// so the frame loop times, updates and hit-tests it, and is registered in
+// the map's occupancy index. The manager answers who has a name, who stands
+// near a tile and who may be talked to, and keeps the character sprites in a
+// cache that every character shares. The relation and hostility questions
+// are free functions (NPCRelations.h). The map's world draw draws the
+// characters, so this element draws nothing itself.
+//
+// One exists per live world, a child of the game manager; main thread only.
+// The implementation is split by concern:
+//   NPCManager.cpp                          construction, release, element hooks
+//   npcmanager/NPCManagerList.cpp           adding, removing, clearing
+//   npcmanager/NPCManagerPlacement.cpp      partners around a tile, standing, reloads
+//   npcmanager/NPCManagerLookups.cpp        by name, area and side
+//   npcmanager/NPCManagerInteraction.cpp    who can be talked to or fought from a tile
+//   npcmanager/NPCManagerImages.cpp         the character image cache
+//   npcmanager/NPCManagerFiles.cpp          characters made from character files
+//   npcmanager/NPCRelations.cpp             relations, hostility, world membership
 class NPCManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 82;
+    static constexpr std::size_t kMaxNpcs = 4096;
+
+    using NpcList = std::vector<std::shared_ptr<NPC>>;
+    using ImageCache = std::map<std::string, IMPImagePtr>;
 
     NPCManager();
+    ~NPCManager() override;
+
+    // ---- Element operations ----
+
+    // clear(true): every character leaves and the cached images go.
+    void freeResource() override;
+    // Once per frame after the event pump: the hovered character's index.
+    void onEventsDone() override;
+    // The frame's work on the characters joins with the manager's frame.
+    void update() override;
+    bool acceptsChild(const std::shared_ptr<Element>& child) override;
 
     // Called once by the game manager right after it created the player.
     virtual void setPlayer(std::shared_ptr<Player> player);
 
-    // Whether the character is shown and is the player or one of the live
-    // characters. No character counts as active until the live list's
-    // upkeep joins this class.
-    virtual bool isActiveNpc(const std::shared_ptr<NPC>& character) const;
-    // Re-sorts the live characters into draw order; the camera asks once per
-    // frame. Nothing to sort until the live list's upkeep joins.
-    virtual void sortDrawOrder();
+    // ---- The live list (npcmanager/NPCManagerList.cpp) ----
 
+    // Appends the character: a child element, registered in the map's
+    // index, standing unless `keepAction`. Nothing for an empty pointer, the
+    // player or a character some manager already lists; refused with a log
+    // line once the list is full.
+    void addNpc(const std::shared_ptr<NPC>& npc, bool keepAction);
+    // Takes the character out of the world: the player's control, the
+    // others' references to it, the camera, its waits, movement, effects and
+    // tiles. Its list entry is left to the caller.
+    void removeNpc(const std::shared_ptr<NPC>& npc);
+    // Removes every listed character of that name except partners; "#name"
+    // is first resolved in place to the player's name.
+    void removeNpcsByName(std::string& characterName);
+    // Removes the characters at those list positions; others keep their
+    // order. Positions outside the list are ignored.
+    void removeNpcsAt(const std::vector<std::int32_t>& positions);
+    // Removes the character at one list position and erases the entry.
+    void removeNpcAt(std::int32_t position);
+    // Takes a listed character out of the list and the index only: its
+    // movement, effects, waits and the others' references stay, so a caller
+    // holding it can add it back (the partners across a list replacement).
+    void detachNpc(const std::shared_ptr<NPC>& npc);
+    // Removes every character and drops the death alarms; the cached images
+    // stay unless `releaseImages`.
+    void clear(bool releaseImages);
+    // Empties the list but brings the partners back with their actions,
+    // then reloads every sprite through an emptied cache.
+    void clearKeepingPartners(bool rebuildOccupancy);
+    // Empties the list, partners included, and reloads the player's sprites.
+    void clearAndReloadPlayer(bool rebuildOccupancy);
+    void clearHoverFlags();
+
+    // ---- Placement (npcmanager/NPCManagerPlacement.cpp) ----
+
+    // Puts every partner next to the tile, alternately behind it facing
+    // `facing` and in front of it facing back.
+    void placePartnersAround(std::int32_t column, std::int32_t row, std::int32_t facing);
+    // The player (unless in the air of a jump) and every shown character stand.
+    void standAll();
+
+    // ---- Character files (npcmanager/NPCManagerFiles.cpp) ----
+
+    // A new character from "ini\npc\" + fileName, section [Init], teleported
+    // onto the tile facing `facing` and added.
+    void addNpcFromFile(const std::string& fileName, std::int32_t column, std::int32_t row, std::int32_t facing);
+
+    // ---- Lookups (npcmanager/NPCManagerLookups.cpp) ----
+    // Results keep list order unless said otherwise; empty entries and
+    // empty arguments are skipped.
+
+    // The player first when its name matches, then the listed characters;
+    // "#name" stands for the player's name. Case-sensitive.
+    NpcList findNpcsByName(const std::string& characterName) const;
+    // 0 for the player, 1 + list position for a listed character, else -1.
+    std::int32_t referenceIndexOf(const std::shared_ptr<NPC>& npc) const;
+    // Shown, and the player or a listed character.
+    virtual bool isActiveNpc(const std::shared_ptr<NPC>& character) const;
+    // A character that the list files keep: not summoned.
+    bool isPersistentNpc(const std::shared_ptr<NPC>& entry) const;
+    std::shared_ptr<NPC> firstNpcOfKind2() const;
+    // Shown fighters and partners of the player's side.
+    NpcList alliedFighters() const;
+    // Shown characters within `radius` steps; every shown one for radius <= 0.
+    NpcList npcsWithin(TileCoord tile, std::int32_t radius) const;
+    // Side 2 is the player alone; sides 1, 0 and 3 the shown fighters of
+    // Relation 0, 1 and 2, within `radius` steps when it is above 0.
+    NpcList npcsOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
+    NpcList allNpcsOfSide(std::int32_t side) const;
+    // The nearest of npcsOfSide within `radius` steps; ties go to list order.
+    std::shared_ptr<NPC> nearestNpcOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
+    // As nearestNpcOfSide, counting only those in line of sight of the tile.
+    std::shared_ptr<NPC> nearestVisibleNpcOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
+
+    // ---- Interaction (npcmanager/NPCManagerInteraction.cpp) ----
+
+    // Characters that can be talked to or fought from the tile: visible,
+    // with a script or a fighter, within max(their DialogRadius, radius).
+    NpcList interactableNpcsNear(TileCoord tile, std::int32_t radius) const;
+    // interactableNpcsNear, but a script character beyond its DialogRadius
+    // (and not CanInteractDirectly) only when a walk of at most `radius`
+    // steps from the tile, round walls, brings it within that radius; those
+    // come last, in list order.
+    NpcList interactionCandidates(TileCoord tile, std::int32_t radius) const;
+    std::shared_ptr<NPC> nearestInteractableNpc(TileCoord tile, std::int32_t radius) const;
+
+    // ---- Character images (npcmanager/NPCManagerImages.cpp) ----
+
+    // The sprite of that name from the character folders, cached by name
+    // (a failed load too); empty for an empty name or a miss.
+    IMPImagePtr loadCharacterImage(const std::string& imageName);
+    // The same cache for exactly one resource path (with its variants).
+    IMPImagePtr loadImageByPath(const std::string& path);
+    // Drops every entry that is empty or held by nothing but the cache.
+    void pruneImageCache();
+    void clearImageCache();
+    const ImageCache& imageCache() const { return imageCache_; }
+
+    // ---- Drawing (joins with the manager's frame) ----
+
+    // Re-sorts the live characters into draw order; the camera asks once per
+    // frame.
+    virtual void sortDrawOrder();
     // Draws one listed character for the map's world draw, when it is shown.
     virtual void drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTile, PointI viewPixel,
                          std::int32_t colourMode, PointF viewOffset);
@@ -39,8 +182,39 @@ public:
     virtual bool drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
 
     // The live list, in insertion order; partners included, never the player.
-    const std::vector<std::shared_ptr<NPC>>& npcs() const { return npcs_; }
+    const NpcList& npcs() const { return npcs_; }
+
+    // The list position of the shown character under the pointer, or -1;
+    // rewritten every frame.
+    std::int32_t hoveredNpcIndex = -1;
+    // Deaths the friends of the dead still react to, oldest first.
+    std::deque<DeathAlarm> deathAlarms;
 
 protected:
-    std::vector<std::shared_ptr<NPC>> npcs_;
+    // The partners leave the list alive before it is emptied and come back
+    // after, in order and with their actions. The partner manager takes this
+    // over when it joins; until then the manager holds them itself.
+    virtual void detachPartners();
+    virtual void reattachPartners();
+    // The character a character file is read into, and its partner record
+    // refresh once it is active (NPC::refreshPartnerRecord).
+    virtual std::shared_ptr<NPC> createNpc();
+    virtual void refreshPartnerRecord(NPC& npc);
+
+    NpcList npcs_;
+
+private:
+    // Every listed character forgets `gone` as attacker, target, last seen
+    // or chase target.
+    void forgetNpcReferences(const std::shared_ptr<NPC>& gone);
+    // removeNpc's steps after the references: camera, waits, movement,
+    // effects, tiles, owner, child element, cache.
+    void leaveWorld(const std::shared_ptr<NPC>& npc);
+    // The live map rebuilds its occupancy index from the player, the listed
+    // characters and the objects.
+    void rebuildMapOccupancy();
+
+    std::shared_ptr<Player> player_;
+    ImageCache imageCache_;
+    NpcList heldPartners_;
 };

@@ -29,4 +29,7 @@ public:
 
     std::int32_t Kind = ObjectKind::Obstacle;  // ObjectKind
     std::int32_t Lum = 0;                      // light given to the map's light pass
+    // 0: permanent; otherwise the object's remaining life in its own frame
+    // time, after which it removes itself (a dead character's body).
+    std::uint64_t MillisecondsToRemove = 0;
 };

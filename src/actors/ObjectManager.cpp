@@ -13,3 +13,9 @@ bool ObjectManager::drawHighlight(TileCoord, PointI, PointF)
 {
     return false;
 }
+
+std::shared_ptr<Object> ObjectManager::addObjectFromFile(const std::string&, std::int32_t, std::int32_t, std::int32_t,
+                                                         PointF)
+{
+    return nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Object;
@@ -25,6 +26,12 @@ public:
     // Draws the highlight of the first object in list order that carries the
     // highlight mark; false when none carries it.
     virtual bool drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
+
+    // A new object from "ini\obj\" + `fileName`, placed at the tile facing
+    // `direction` with the pixel offset and listed; none when it cannot be
+    // made. The bare manager makes none.
+    virtual std::shared_ptr<Object> addObjectFromFile(const std::string& fileName, std::int32_t tileX,
+                                                      std::int32_t tileY, std::int32_t direction, PointF offset);
 
     // The live objects in list order.
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }

@@ -1,13 +1,138 @@
 #include "effects/Effect.h"
 
-std::int32_t Effect::moveKind() const
+#include "magic/dispatch/MagicDispatchContext.h"
+
+#include <algorithm>
+
+Effect::Effect()
 {
-    return 0;
+    name = "Effect";
+    // Pointer hit tests never pick an effect.
+    hitTestable = 0;
 }
 
-std::uint8_t Effect::lightLum() const
+Effect::~Effect()
 {
-    return 0;
+    releaseAll();
+    magic.releaseResources();
 }
+
+void Effect::freeResource()
+{
+    releaseAll();
+    magic.releaseResources();
+}
+
+void Effect::update() {}
+
+std::uint32_t Effect::waitUntilFinished()
+{
+    return run();
+}
+
+bool Effect::loadFromIni(INIReader&, const std::string&)
+{
+    return false;
+}
+
+bool Effect::saveToIni(INIReader&, const std::string&)
+{
+    return false;
+}
+
+void Effect::playSound(std::int32_t) {}
 
 void Effect::draw(TileCoord, PointI, std::int32_t, PointF) {}
+
+void Effect::setMagic(const std::shared_ptr<Magic>& newMagic, const std::shared_ptr<MagicDispatchContext>& context)
+{
+    if (newMagic) {
+        magic = *newMagic;
+        AdditionalEffect = newMagic->AdditionalEffect;
+        dispatchContext = context ? context : makeMagicDispatchContext(newMagic);
+    } else {
+        magic.reset();
+        AdditionalEffect = 0;
+        dispatchContext.reset();
+    }
+    resetRuntimeState();
+    applyLevelTiming();
+}
+
+void Effect::startFlight()
+{
+    lifeTiming = makeMagicTiming(magic, Level);
+    timingRanOut = false;
+    FlightExpirationPending = false;
+    MagicWhenNewPositionLastTileX = tileX;
+    MagicWhenNewPositionLastTileY = tileY;
+    MagicWhenNewPositionInitialized = true;
+    const bool onPath = moveKind() == 17;
+    Doing = onPath ? 4 : 0;
+    BeginTime = time();
+    LifeTime = computeLifeTime();
+    if (!onPath)
+        buildMeteorPath();
+}
+
+void Effect::resetRuntimeState()
+{
+    lifeTiming = MagicTiming{};
+    MagicWaitTimingMode = 0;
+    MagicWaitFramesRemaining = -1.0;
+    timingRanOut = false;
+    FlightExpirationPending = false;
+
+    Magic::applyLevelOverrides(magic, Level);
+    FileName = magic.fileName;
+    const MagicLevelData& level = clampedLevelData();
+    speed = level.Speed;
+    Damage2 = Magic::damage2ForUser(magic, Level, User);
+    Damage3 = Magic::damage3ForUser(magic, Level, User);
+
+    FlyMagicElapsedMilliseconds = 0;
+    DamageMana = level.EffectMana;
+    // The first range pulse comes with the first update.
+    RangeElapsedMilliseconds = static_cast<std::uint64_t>(std::max<std::int64_t>(magic.RangeTimeInterval, 0));
+    LeapTimesRemaining = level.LeapTimes;
+    LeapFlying = false;
+
+    summonedNpc.reset();
+    VibrationTriggered = false;
+    MagicWhenNewPositionInitialized = false;
+    ExplodeMagicTriggered = false;
+    MagicWhenNewPositionLastTileX = 0;
+    MagicWhenNewPositionLastTileY = 0;
+    userPositionKnown = false;
+    lastUserTile = {};
+    lastUserOffset = {};
+    MoveBackActive = false;
+
+    releaseCarriedUser();
+    releaseHeldCharacters();
+
+    ParasiticTarget.reset();
+    ParasiticTotalEffect = 0;
+    ParasiticElapsedMilliseconds = 0;
+    CircleMoveBaseDirectionInitialized = false;
+    CircleMoveBaseDirectionX = 0;
+    CircleMoveBaseDirectionY = 0;
+
+    if (magic.MoveImitateUser > 0 && User) {
+        userPositionKnown = true;
+        lastUserTile = User->tile();
+        lastUserOffset = User->offset();
+    }
+    LeapHitTarget.clear();
+    PassThroughHitTarget.clear();
+}
+
+// Letting go of held characters joins with the holds themselves (carrying,
+// sticking, attaching, parasitic hosts, transport and control).
+void Effect::releaseAll() {}
+void Effect::releaseCarriedUser() {}
+void Effect::releaseHeldCharacters() {}
+
+// These join with the effect movement.
+void Effect::setDestinationAlongDirection() {}
+void Effect::buildMeteorPath() {}

@@ -1,32 +1,258 @@
 #pragma once
 
+#include "effects/AttachedCharacter.h"
+#include "effects/MagicTiming.h"
+#include "engine/sound/SoundChannel.h"
+#include "magic/definition/Magic.h"
 #include "world/element/GameElement.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-// A live magic effect on the map. What stands here is the part the
-// characters and the map's queries ask; flight, hits and drawing join it
-// with the effects subsystem.
+class INIReader;
+class NPC;
+struct MagicDispatchContext;
+
+// One point of the path a meteor effect falls along.
+struct MeteorPoint {
+    TileCoord tile;
+    PointF offset;
+};
+
+// What the state queries of an effect answer when a value is in force only
+// in some phases: whether it is in force now, and the magic's value.
+struct EffectValueInForce {
+    bool inForce = false;
+    std::int32_t value = 0;
+
+    bool operator==(const EffectValueInForce&) const = default;
+};
+
+// One live magic effect on the map: a projectile, a standing explosion, a
+// shield that follows its caster, a summoning or a screen-wide strike.
+// Launchers make it (makeEffect), give it its magic (setMagic), a position
+// and values, start it or let it wait, and hand it to the effect manager,
+// which owns it, updates it each frame and removes it once finished. The
+// map's world draw draws it.
+//
+// The effect keeps a private copy of its magic, so that a level's overrides
+// change only this effect. It holds its user and its launch chain strongly
+// and every other character weakly: an effect never keeps a character alive
+// but its caster.
+//
+// GameElement's fields carry the position (`tileX`, `offsetX`, ...), the
+// sprite direction (`direction`), the flight vector (`directionVectorX`:
+// horizontal pixels, `directionVectorY`: vertical pixels times 2) and the
+// flight speed in pixels per logic frame (`speed`). Fields named like save
+// keys ("Doing", "Level") keep those names.
+//
+// The implementation is split by concern:
+//   Effect.cpp          construction, freeing, setMagic, start, the launch-state reset
+//   EffectTiming.cpp    life and vanish durations, the frame-based life counter
+//   EffectQueries.cpp   the state queries other subsystems ask
 class Effect : public GameElement {
 public:
     // The movement kind of a transport, which carries its user across the map.
     static constexpr std::int32_t kTransportMoveKind = 20;
+    // The state word (the element's flags word), always written whole:
+    // the manager removes a finished effect after its update; a vanishing
+    // one plays its vanish animation.
+    static constexpr std::uint32_t kFinishedState = 0x40000;
+    static constexpr std::uint32_t kVanishingState = 0x80000;
+    // A frame serial not set yet.
+    static constexpr std::uint64_t kNoFrameSerial = ~std::uint64_t{0};
 
-    // The movement kind of the effect's current level; 0 while the effect
-    // has no level.
+    Effect();
+    ~Effect() override;
+
+    // ---- Element operations ----
+
+    // Lets go of everything held in the world, then of the magic's sprites
+    // and linked magics.
+    void freeResource() override;
+    // One frame of the effect's life; the flight and its phases join with
+    // the effect update.
+    void update() override;
+
+    // ---- The effect's own operations, in slot order ----
+
+    // Runs the effect's own modal loop until the update ends it; the loop's
+    // flags word.
+    virtual std::uint32_t waitUntilFinished();
+    // The effect's section of the effect save file; these join with the
+    // save code and report failure until then.
+    virtual bool loadFromIni(INIReader& ini, const std::string& section);
+    virtual bool saveToIni(INIReader& ini, const std::string& section);
+    // Plays the effect's sound of `kind`; joins with the drawing and sound.
+    virtual void playSound(std::int32_t kind);
+
+    // The movement kind of the current level (0..10 selects the record).
     virtual std::int32_t moveKind() const;
-
-    // The light this effect gives the map's light pass in its current phase;
-    // 0 while it gives none.
+    // The light this effect gives the map's light pass in its current phase
+    // (the low byte of the level's FlyingLum or VanishLum); 0 while it gives
+    // none.
     virtual std::uint8_t lightLum() const;
-
     // Draws the effect at its screen position; the map's world draw calls it
     // for the effects standing on each tile row (the element tree's draw
     // pass draws nothing for an effect).
     virtual void draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
 
+    // ---- Set-up (Effect.cpp) ----
+
+    // Copies the magic (or resets the copy when there is none), keeps the
+    // launch chain (a new root chain of the magic when none is given) and
+    // puts the effect into its launch state for `Level`.
+    void setMagic(const std::shared_ptr<Magic>& newMagic, const std::shared_ptr<MagicDispatchContext>& context);
+    // Starts the flight now. A launcher that wants a delay sets Doing 2 and
+    // a WaitTime instead. (Not Element::start, which begins the effect's
+    // modal loop in waitUntilFinished and must not restart the flight.)
+    void startFlight();
+    // The state the magic gives the effect at launch: timing, level
+    // overrides, speed, hit values, counters, holds and movement phases.
+    void resetRuntimeState();
+    // Lets go of everything the effect holds in the world; safe to repeat.
+    void releaseAll();
+    void releaseCarriedUser();
+    void releaseHeldCharacters();
+    // The flight's end point along the direction; joins with the movement.
+    void setDestinationAlongDirection();
+    // The meteor path from the sky to the effect; joins with the movement.
+    void buildMeteorPath();
+
+    // ---- Timing (EffectTiming.cpp) ----
+
+    // LifeTime, WaitTime, the wait timing mode and the life counter of the
+    // current level.
+    void applyLevelTiming();
+    // The flight time of the current level, ms.
+    std::uint64_t computeLifeTime() const;
+    // The vanish time of the current level and phase, ms.
+    std::uint64_t vanishDuration() const;
+    // The animation length of the flying sprite (the vanish sprite for
+    // MoveKind 17), ms.
+    std::uint32_t flightSpriteDuration() const;
+    // The animation length of the SuperModeImage, ms.
+    std::uint32_t superModeDuration() const;
+
+    // ---- Queries (EffectQueries.cpp) ----
+
+    bool isFinished() const { return (flags & kFinishedState) != 0; }
+    // The element clock has run LifeTime past the begin instant.
+    bool isLifeTimeOver();
+    EffectValueInForce rangeSpeedUpPercent() const;
+    EffectValueInForce solidValue() const;
+    bool isActiveBall() const;
+    // Another effect's DiscardOppositeMagic may end this one.
+    bool isDiscardable() const;
+    // Another effect's ExchangeUser may swap with this one's user.
+    bool isExchangeable() const;
+    // True for no character, or for the live sticky target or a live
+    // attached character.
+    bool holdsCharacter(const std::shared_ptr<NPC>& character) const;
+    bool hasLeapsLeft() const { return LeapTimesRemaining > 0; }
+    bool wasLeapHit(const std::shared_ptr<NPC>& character) const;
+    bool wasPassThroughHit(const std::shared_ptr<NPC>& character) const;
+    bool passesThrough() const { return magic.PassThrough > 0; }
+    bool ignoresWalls() const;
+    bool isParasiticLevel() const;
+    bool takeMeteorArrivalPending() { return std::exchange(MeteorArrivalPending, false); }
+    bool isSuperMode() const { return moveKind() == 23; }
+
+    // The record of the current level as used without clamping: Level 0
+    // is the [Init] record; a level outside the records (a damaged save)
+    // reads the nearest one.
+    const MagicLevelData& currentLevelData() const;
+    // The record of the current level clamped to 1..10.
+    const MagicLevelData& clampedLevelData() const;
+
+    // ---- Fields ----
+
+    Magic magic;                      // the effect's own copy of its magic
+    std::shared_ptr<GameElement> User;  // the caster (an NPC or the player)
     // The element the effect homes on or was aimed at; a homing effect
     // (movement kind 16) bound to the player is drawn with the player.
     std::weak_ptr<GameElement> Target;
+    std::string FileName;
+    std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
+    std::int32_t Level = 0;
+    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
+    std::int32_t AdditionalEffect = 0;
+    std::uint64_t LifeTime = 0;   // length of the current phase, ms
+    std::uint64_t BeginTime = 0;  // element time at which the current phase began
+    std::uint64_t WaitTime = 0;   // delay before the flight
+    std::int32_t Damage = 0;
+    std::int32_t Damage2 = 0;
+    std::int32_t Damage3 = 0;
+    std::int32_t DamageMana = 0;
+    std::int32_t Evade = 0;
+    bool evadeResult = false;  // a hit roll fixed in advance by the range harm
+    bool evadeDecided = false;
+    std::int32_t SrcX = 0;
+    std::int32_t SrcY = 0;
+    float SrcOffsetX = 0.0f;
+    float SrcOffsetY = 0.0f;
+    std::int32_t DestX = 0;
+    std::int32_t DestY = 0;
+    float DestOffsetX = 0.0f;
+    float DestOffsetY = 0.0f;
+    float collisionSize = 0.5f;  // diameter in tile units
+    std::uint64_t RangeElapsedMilliseconds = 0;
+    std::uint64_t FlyMagicElapsedMilliseconds = 0;
+    std::int32_t LeapTimesRemaining = 0;
+    bool LeapFlying = false;
+    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
+    std::vector<std::weak_ptr<NPC>> PassThroughHitTarget;
+    std::int32_t MagicWhenNewPositionLastTileX = 0;
+    std::int32_t MagicWhenNewPositionLastTileY = 0;
+    bool MagicWhenNewPositionInitialized = false;
+    bool ExplodeMagicTriggered = false;
+    bool userPositionKnown = false;  // the user's last position, for MoveImitateUser
+    TileCoord lastUserTile;
+    PointF lastUserOffset;
+    bool MoveBackActive = false;
+    bool MeteorMoveActive = false;
+    bool MeteorArrivalPending = false;
+    bool FlightExpirationPending = false;
+    std::weak_ptr<NPC> CarriedUser;
+    bool CarryUserActive = false;
+    std::weak_ptr<NPC> ParasiticTarget;
+    std::uint64_t ParasiticElapsedMilliseconds = 0;
+    std::int32_t ParasiticTotalEffect = 0;
+    bool CircleMoveBaseDirectionInitialized = false;
+    std::int32_t CircleMoveBaseDirectionX = 0;
+    std::int32_t CircleMoveBaseDirectionY = 0;
+    bool RoundMoveActive = false;
+    float RoundMoveDegree = 0.0f;
+    std::weak_ptr<NPC> summonedNpc;
+    bool VibrationTriggered = false;
+    bool transportFinished = false;
+    bool controlFinished = false;
+    std::shared_ptr<MagicDispatchContext> dispatchContext;  // the launch chain
+    std::deque<TileCoord> passedTiles;  // tiles crossed by this frame's movement
+    TileCoord frameStartTile;
+    PointF frameStartOffset;
+    bool frameStartValid = false;
+    std::uint64_t spawnFrameSerial = kNoFrameSerial;
+    std::uint64_t flightStartFrameSerial = kNoFrameSerial;
+    bool Vanishing = false;
+    MagicTiming lifeTiming;
+    std::int32_t MagicWaitTimingMode = 0;
+    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
+    bool timingRanOut = false;
+    SoundChannel soundChannel;
+    std::weak_ptr<NPC> StickyTarget;
+    std::vector<AttachedCharacter> AttachedNPC;
+    std::deque<MeteorPoint> MeteorPath;
 };
+
+// The initial life counter of a level of `magic`.
+MagicTiming makeMagicTiming(const Magic& magic, int level);
+
+// The character may be chosen as a target at all: the player, or a
+// fighting character (Kind 1 or 3).
+bool isTargetableCharacter(const std::shared_ptr<GameElement>& character);

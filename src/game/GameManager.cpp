@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "game/GameController.h"
 #include "game/TalkTextList.h"
+#include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
 #include "ui/components/panels/MenuWorldAccess.h"
@@ -15,6 +16,7 @@
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
+#include "world/weather/Weather.h"
 
 namespace {
 
@@ -51,11 +53,10 @@ private:
 
 GameManager::ChildFactories GameManager::ChildFactories::defaults()
 {
-    // The weather row stays empty until its class exists; the world then
-    // simply has none.
     ChildFactories factories;
     factories.menuController = [] { return std::make_shared<MenuController>(); };
     factories.gameController = [] { return std::make_shared<GameController>(); };
+    factories.weather = [] { return std::make_shared<Weather>(); };
     factories.camera = [] { return std::make_shared<Camera>(); };
     factories.map = [] { return std::make_shared<Map>(); };
     factories.npcManager = [] { return std::make_shared<NPCManager>(); };
@@ -74,12 +75,13 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
                          ChildFactories factories)
     : scriptProfile_(profile), traceWriter_(traceWriter)
 {
-    // The records, in their table order. The inventory, magics, partner
-    // roster, script host and script commands take their places here as
-    // they join; the variables then get the host's execution id.
+    // The records, in their table order. The inventory, partner roster,
+    // script host and script commands take their places here as they join;
+    // the variables then get the host's execution id.
     global_ = std::make_shared<Global>();
     memo_ = std::make_shared<Memo>();
     traps_ = std::make_shared<Traps>();
+    magicManager_ = std::make_shared<MagicManager>();
     talkTextList_ = std::make_shared<TalkTextList>();
     variableList_ = std::make_shared<VariableList>();
     // No script host yet, so no execution id to stamp on the trace.
@@ -183,7 +185,7 @@ void GameManager::releaseChildren()
 
 std::shared_ptr<Element> GameManager::weatherElement() const
 {
-    return nullptr;
+    return weather_;
 }
 
 std::shared_ptr<Element> GameManager::cameraElement() const
@@ -206,11 +208,18 @@ bool GameManager::hitTest(int, int)
     return true;
 }
 
+void GameManager::draw()
+{
+    if (map_)
+        map_->drawWorld();
+}
+
 void GameManager::freeResource()
 {
     touchControlsToggleRequested_ = false;
     resetTouchRestoreGesture();
-    // The weather is cleared here once it exists.
+    if (weather_)
+        weather_->clear();
     if (camera_)
         camera_->followTarget.reset();
     const std::shared_ptr<Element> firstFreed[] = {gameController_, menuController_, effectManager_};
@@ -222,8 +231,11 @@ void GameManager::freeResource()
     for (const auto& element : thenFreed)
         if (element)
             element->freeResource();
-    // The player's magics forget their experience owners here; the map goes
-    // last because the others still refer to it while they let go.
+    // The player's magics forget their slots and their experience owners;
+    // the map goes last because the others still refer to it while they
+    // let go.
+    if (magicManager_)
+        magicManager_->reset();
     if (const auto map = mapElement())
         map->freeResource();
 }

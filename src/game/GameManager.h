@@ -153,6 +153,9 @@ public:
     bool isAnyMenuOpen();
     // Shows the text as a system notice for 7000 ms, when there are menus.
     void showTimedNotice(const std::string& text);
+    // Shows the text, "#name" replaced by the player's name, in the message
+    // box, when there are menus.
+    void showMessage(const std::string& text);
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);
 
@@ -206,12 +209,18 @@ public:
     void setAutomationWaitMilliseconds(std::uint64_t ms) { automation_.automationWaitMs = ms; }
     const AutomationInputs& automationInputs() const { return automation_; }
     bool isEditorRun() const { return editorRun_; }
+    // The number of the played character, which also numbers its player,
+    // magic and goods files.
+    std::int32_t currentPlayerIndex() const { return playerIndex_; }
+    void setCurrentPlayerIndex(std::int32_t index) { playerIndex_ = index; }
     bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
 
     // ---- Element slots ----
 
     // Every point hits: pointer events anywhere reach the world's subtree.
     bool hitTest(int px, int py) override;
+    // Draws the world through the map, once per frame.
+    void draw() override;
     void freeResource() override;
     bool onHandleUIAction(UIAction action) override;
     void exit() override;
@@ -263,6 +272,7 @@ private:
     ScriptLibraryProfile scriptProfile_;
     EditorRun::RuntimeTraceWriter* traceWriter_;  // not owned; may be null
     std::int32_t startSlot_ = 0;
+    std::int32_t playerIndex_ = 0;
     AutomationInputs automation_;
     bool editorRun_ = false;
     bool editorRunSceneApplied_ = false;

@@ -83,6 +83,12 @@ void GameManager::showTimedNotice(const std::string& text)
         menuController_->showSystemNotice(text, kNoticeDurationMs);
 }
 
+void GameManager::showMessage(const std::string& text)
+{
+    if (menuController_)
+        menuController_->showMessageBox(global_ ? global_->expandNameTokens(text) : text);
+}
+
 std::pair<bool, std::string> GameManager::noticeResult(bool ok, std::string text)
 {
     showTimedNotice(text);

@@ -357,10 +357,12 @@ private:
 
 TEST(NPCActionSwitchOrderTest, ExitThenMakeThenCountThenFlagThenEnterThenOccupancy)
 {
+    // Before the world: the world's end stops the character, which the
+    // probes still note.
+    std::vector<std::string> log;
     TestSupport::GameWorld world;
     const TileCoord home{6, 10};
     const TileCoord next = neighborTile(home, 3);
-    std::vector<std::string> log;
     ScopedActionFactory factory([&](NPC& owner, std::int32_t kind) {
         log.push_back("make " + std::to_string(kind));
         return std::make_shared<SwitchProbe>(&owner, kind, &log,

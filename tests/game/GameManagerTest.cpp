@@ -152,7 +152,9 @@ TEST_F(GameManagerTest, TheMenusAreDrawnInFrontOfTheController)
     world->drawFrame();
     const auto drawn = log.tagsOf("draw");
     const auto at = [&drawn](const std::string& tag) { return std::find(drawn.begin(), drawn.end(), tag) - drawn.begin(); };
-    ASSERT_EQ(drawn.size(), 5u);
+    // The NPC manager is no element draw: the map's world draw draws the characters.
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(at("npcs"), static_cast<std::ptrdiff_t>(drawn.size()));
     EXPECT_LT(at("controller"), at("menu")) << "children are drawn back to front";
     EXPECT_EQ(drawn.back(), "menu");
 }

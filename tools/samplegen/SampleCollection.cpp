@@ -2,7 +2,9 @@
 
 #include "SampleGoods.h"
 #include "SampleMagic.h"
+#include "SampleMagicExp.h"
 #include "SampleMaps.h"
+#include "SampleNpcRes.h"
 #include "SampleSaves.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
@@ -126,6 +128,11 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     for (const SampleTextFile& file : sampleMagicFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
+    for (const SampleTextFile& file : sampleNpcResFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    if (Result r = writeText(root / kSamplePackFolder / kSampleMagicExpPath, sampleMagicExpText()); !r.ok)
+        return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";

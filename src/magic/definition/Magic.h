@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+class GameElement;
 struct LinkedMagicLoadState;
 struct LinkedMagicContext;
 
@@ -89,6 +90,56 @@ public:
     static std::shared_ptr<Magic> loadLinkedMagic(const LinkedMagicContext& context, std::string_view linkedName,
                                                   std::string_view rootName, bool loadAttack,
                                                   std::string_view keyName);
+
+    // ---- Launch rules (magic/launch/MagicLevelRules.cpp, CasterRules.cpp) ----
+    // Per-level lookups clamp the level to 1..10 unless they say otherwise.
+    // A user counts as a character when it is an NPC (the player included).
+
+    // BeginAtUser or BeginAtUserAddDirectionOffset is on.
+    static bool beginsAtUser(const Magic& magic);
+    // A level 1..10 (others give false) that acts on the caster itself with
+    // SpecialKind 1..9 and does not share with partners.
+    static bool isSelfSpecialKindLevel(const Magic& magic, int level);
+    // The effect value of a level cast by `user`: the level's Effect, the
+    // user's attack, or both under the profile's "addtoattack" rule.
+    // `base` when the magic is missing or the user is no character.
+    static std::int32_t effectValueForUser(const Magic* magic, const std::shared_ptr<GameElement>& user, int level,
+                                           std::int32_t base);
+    // The value with the user's magic-effect bonus; unchanged for a user
+    // that is no character or without a magic.
+    static std::int32_t applyEffectBonusForUser(const std::shared_ptr<GameElement>& user, const Magic* magic,
+                                                std::int32_t value);
+    // The level's Effect (or the character's attack when it is 0) plus
+    // EffectExt, never negative. The level is used as given (0..10).
+    static std::int32_t levelEffectAmountForUser(const Magic& magic, const std::shared_ptr<GameElement>& user,
+                                                 int level);
+    // Index 0: Effect2 for a Kind-2 character when set, else the
+    // character's attack2; index 1 the same with Effect3 and attack3.
+    // 0 without a character.
+    static std::int32_t secondaryEffectValueForUser(const Magic& magic, int level,
+                                                    const std::shared_ptr<GameElement>& user, int index);
+    // The effect's second and third hit values at launch: the secondary
+    // values above with the user's magic-effect bonus; 0 without a character.
+    static std::int32_t damage2ForUser(const Magic& magic, int level, const std::shared_ptr<GameElement>& user);
+    static std::int32_t damage3ForUser(const Magic& magic, int level, const std::shared_ptr<GameElement>& user);
+    // Plays the FlyingSound at the user's place relative to the camera;
+    // silent without a magic, a sound, a user or a camera.
+    static void playFlyingSound(const Magic* magic, const std::shared_ptr<GameElement>& user);
+
+    static const MagicLevelLinks& levelRecord(const Magic& magic, int level);
+    static const std::string& explodeMagicFileForLevel(const Magic& magic, int level);
+    static std::shared_ptr<Magic> explodeMagicForLevel(const Magic& magic, int level);
+    // The level's KeepMilliseconds when the levels override it, else the
+    // definition's.
+    static std::int32_t keepMillisecondsForLevel(const Magic& magic, int level);
+    // The level's SpecialKindMilliSeconds, or (level + 1) seconds when 0.
+    static std::int64_t specialKindMillisecondsForLevel(const Magic& magic, int level);
+    // Copies the level's twenty overrides into the definition-wide values
+    // when the levels carry overrides. Applied to an effect's own copy only.
+    static void applyLevelOverrides(Magic& magic, int level);
+    // The level acts at the aimed tile; the character AI caps the cast
+    // distance of such magics.
+    static bool targetsTile(const Magic& magic, int level);
 
     // ---- Identity and state ----
     MagicSprites sprites;

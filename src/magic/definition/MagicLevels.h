@@ -59,6 +59,10 @@ struct MagicLevelLinks {
 // from KeepMilliseconds to SpecialKind9ReplaceFlyIni2 are the definition-wide
 // values a level may override.
 struct MagicLevelData {
+    // A heal on the caster (MoveKind 13, SpecialKind 1, Effect not
+    // negative) that the profile shares with the allied partners.
+    bool sharesWithPartners() const;
+
     // Some level section of this magic names one of the twenty override
     // keys; the same value in all eleven records.
     bool hasLevelOverrides = false;

@@ -21,3 +21,17 @@ bool MenuController::isAnyMenuOpen()
 }
 
 void MenuController::showSystemNotice(const std::string&, std::int32_t) {}
+
+void MenuController::showMessageBox(const std::string&) {}
+
+void MenuController::refreshMagicMenu() {}
+
+void MenuController::refreshBottomMagicSlots() {}
+
+void MenuController::refreshPracticeMenu() {}
+
+void MenuController::refreshPracticeLevelLabel() {}
+
+void MenuController::refreshPracticeProgressLabel() {}
+
+void MenuController::refreshEquipMagicList() {}

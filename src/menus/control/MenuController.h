@@ -26,4 +26,15 @@ public:
     virtual bool isAnyMenuOpen();
     // Shows the text as a system notice for `durationMs` milliseconds.
     virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
+    // Shows the text in the message box, for a time that follows its length.
+    virtual void showMessageBox(const std::string& text);
+
+    // Refreshes of the windows that show the player's magics; each does
+    // nothing while its window does not exist.
+    virtual void refreshMagicMenu();
+    virtual void refreshBottomMagicSlots();
+    virtual void refreshPracticeMenu();
+    virtual void refreshPracticeLevelLabel();
+    virtual void refreshPracticeProgressLabel();
+    virtual void refreshEquipMagicList();
 };

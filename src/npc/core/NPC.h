@@ -73,6 +73,8 @@ struct TilePlacement {
 //   levels/NPCLevels.cpp          level table and levelling
 //   presence/NPCPresence.cpp    isInWorld, presence, withdrawal
 //   occupancy/NPCOccupancy.cpp  footprint, placement, movement stops
+//   resources/NPCActionResources.cpp  npcres files, action records, sprites
+//   resources/NPCAppearance.cpp       magic look, special action, body object
 class NPC : public GameElement {
 public:
     NPC();
@@ -213,6 +215,21 @@ public:
     // The live attack target (`currentCombatTarget`).
     bool hasAttackTarget() const { return !currentCombatTarget.expired(); }
 
+    // ---- Action resources (resources/) ----
+
+    // Clears every record but the special attack one, then fills them from
+    // the npcres file; false for an empty name or no usable file.
+    bool loadNpcResourceFile(const std::string& file);
+    // Restarts the looping action's timing (Stand, Stand1, walks and runs in
+    // either stance) from now, when the action can be performed.
+    void restartActionTiming();
+    // Puts on the look named by the magic's "NpcIni", keeping the own look
+    // for restoreAppearance; an empty or unusable name restores it instead.
+    void applyMagicNpcIni(const Magic& magic);
+    // Leaves the body object "ini\obj\" + BodyIni where the character
+    // stands, removed after `removalMs` when that is not 0.
+    void addBodyObject(std::uint64_t removalMs);
+
     // ---- Resets (NPCFieldHelpers.cpp) ----
 
     void clearTarget();
@@ -238,8 +255,15 @@ public:
     // A transport effect holds the character and carries it across the map
     // (occupancy/NPCOccupancy.cpp).
     bool isInTransport() const;
+    // A live carrying effect that hides its user holds the character; it is
+    // then neither drawn nor hit by the pointer, and it cannot cast.
+    bool isHiddenByCarrier() const;
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
+    // Reloads the partner record of an active partner (the NPC manager asks
+    // after adding a character). The partner records join later; until then
+    // there is nothing to reload.
+    void refreshPartnerRecord();
     void clearSignalIconCache();
     void clearEquipmentEffects();
 

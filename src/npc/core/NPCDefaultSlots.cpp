@@ -1,6 +1,6 @@
 // Default bodies of the slots whose behaviour comes with later parts of the
 // character (path movement, effect hits, life and death, script moves,
-// attacks, drawing, the attribute section, the npcres files). Until then
+// attacks, drawing, the attribute section). Until then
 // every slot does nothing and reports failure, so callers see a character
 // that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
@@ -35,7 +35,6 @@ void NPC::scriptWalkTo(TileCoord) {}
 void NPC::walkToDestination(TileCoord) {}
 void NPC::walkInDirection(std::int32_t, std::int32_t) {}
 void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
-bool NPC::playSpecialAction(const std::string&) { return false; }
 std::uint32_t NPC::playSpecialActionAndWait(const std::string&) { return 0; }
 void NPC::walkTo(TileCoord) {}
 void NPC::runTo(TileCoord, bool) {}
@@ -72,21 +71,4 @@ void NPC::draw(TileCoord, PointI, std::int32_t, PointF) {}
 bool NPC::loadFromIni(INIReader&, const std::string&) { return false; }
 bool NPC::saveToIni(INIReader&, const std::string&) { return false; }
 
-void NPC::loadActionSprites(NPCActionResource& record)
-{
-    // Without the NPC manager's image cache the images are released, as
-    // when there is no manager.
-    unloadActionSprites(record);
-}
-
-void NPC::loadAllActionSprites() {}
-void NPC::readActionResource(NPCActionResource*, INIReader*, const std::string&) {}
-void NPC::setSpecialActionFile(const std::string&) {}
-void NPC::setNpcIni(const std::string&) {}
-void NPC::setActionFile(const std::string&, std::int32_t) {}
-
-void NPC::unloadActionSprites(NPCActionResource& record)
-{
-    record.image.reset();
-    record.shadow.reset();
-}
+void NPC::refreshPartnerRecord() {}

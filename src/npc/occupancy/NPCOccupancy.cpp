@@ -30,6 +30,13 @@ bool NPC::isInTransport() const
     return holder && holder->moveKind() == Effect::kTransportMoveKind;
 }
 
+bool NPC::isHiddenByCarrier() const
+{
+    const std::shared_ptr<Effect> carrier = carrierEffect.lock();
+    return carrier && carrier->magic.HideUserWhenCarry > 0 && carrier->CarryUserActive && carrier->Doing != 2
+           && !carrier->Vanishing && !carrier->isFinished();
+}
+
 NpcFootprint NPC::occupancyFootprint() const
 {
     if (!isPresent || isWithdrawn || actionKind == Hide)

@@ -26,4 +26,15 @@ void Player::stopAndClearNextAction()
     // Without a queued next action there is nothing to drop.
 }
 
+std::shared_ptr<NPC> Player::controlledNpc() const
+{
+    return nullptr;
+}
+
+void Player::releaseNpcIfControlled(const std::shared_ptr<NPC>&) {}
+
+void Player::updateEffectiveAttributes() {}
+
+void Player::clampVitals() {}
+
 void Player::drawSeeThrough(TileCoord, PointI, std::int32_t, PointF) {}

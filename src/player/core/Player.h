@@ -3,6 +3,7 @@
 #include "npc/core/NPC.h"
 
 #include <cstdint>
+#include <memory>
 
 // The character the user controls: an NPC of Kind 2 that the game manager
 // owns, never listed by the NPC manager. What stands here is the part the
@@ -17,8 +18,20 @@ public:
     // The player forgets its references to a character that leaves its
     // place (its queued next action, for itself).
     void releaseReferencesTo(const NPC& character);
+    // Recomputes the effective maxima and combat values from base values,
+    // equipment and the passive bonuses of magics (joins with the player's
+    // attributes; nothing until then).
+    virtual void updateEffectiveAttributes();
+    // Clamps life, thew and mana to their effective maxima.
+    virtual void clampVitals();
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
+    // The character the player controls by magic, or none. The control joins
+    // the player later; until then no character is controlled.
+    virtual std::shared_ptr<NPC> controlledNpc() const;
+    // Ends the control when `character` is the controlled one; the NPC
+    // manager calls it as the character leaves the world.
+    virtual void releaseNpcIfControlled(const std::shared_ptr<NPC>& character);
 
     // Draws the player's current frame again at half alpha over the whole
     // world, so it shows through what stands in front; nothing while hidden.

@@ -8,11 +8,15 @@ Map::Map()
 
 Map::~Map()
 {
+    // The loaded map goes first; the members (the water's target and mesh,
+    // the index, the handles) then go in reverse declaration order.
     Map::freeResource();
 }
 
 void Map::freeResource()
 {
+    thumbnail_.reset();
+    thumbnailRect_ = {};
     occupancy_.reset();
     // The table and the data are emptied in place as well as let go, so
     // their memory goes now even if a loader still holds a handle.
@@ -27,4 +31,6 @@ void Map::freeResource()
             record.name.clear();
         mapData_.reset();
     }
+    // The water surface keeps its settings and its target: the game state's
+    // water option outlives a map change.
 }

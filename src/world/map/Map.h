@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "engine/image/ImageHandle.h"
+#include "engine/sprites/IMPImage.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 #include "world/map/MapParser.h"
 #include "world/map/PreparedMap.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 #include "world/passability/MapPassability.h"
+#include "world/water/WaterEffect.h"
 
 #include <cstdint>
 #include <deque>
@@ -24,8 +27,13 @@
 //   Map.cpp            construction, release
 //   MapLoading.cpp     tile sets for the current map, commit, synchronous loads
 //   MapTileFrames.cpp  the frame a tile shows, the texture warm-up
+//   MapThumbnail.cpp   the mini-map picture of the whole map
+//   MapWater.cpp       ripples on the water surface from screen points
 //   MapQueries.cpp     passability, spatial queries and path finding, each
 //                      handed to the view over the map data and the index
+//   MapWorldDraw.cpp   one tile, the world draw of a frame
+//   MapOccupancyRebuild.cpp  registering the world's characters and objects
+//                      in the index after a load
 class Map : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -74,9 +82,34 @@ public:
     // The synchronous load of a map file, where no loading screen is shown.
     bool loadMapFile(std::string_view path, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing);
 
-    // Rebuilds the mini-map picture of the loaded map; filled in with the
-    // thumbnail.
-    void refreshThumbnail();
+    // ---- Thumbnail (MapThumbnail.cpp) ----
+
+    // Rebuilds the 320 x 240 picture of the whole map from its three tile
+    // layers. Without a map there is none; a failed render step logs and
+    // leaves none. The render target current before is current afterwards.
+    // Virtual so that tests of the frame warm-up can commit without it (the
+    // build draws every tile and so creates every frame texture).
+    virtual void refreshThumbnail();
+    // The picture (one frame), empty until built and after freeResource.
+    const IMPImagePtr& thumbnailImage() const { return thumbnail_; }
+    // The geometry that maps the picture back to the map: x and y the tile
+    // width and height (64, 32), w and h the map pixels the picture spans
+    // from tile anchor (0, 0). All 0 before a build and after freeResource.
+    const Rect& thumbnailWorldRect() const { return thumbnailRect_; }
+
+    // ---- Water (MapWater.cpp) ----
+
+    // The water surface the world draw captures into while the game's water
+    // option is on; its settings survive freeResource.
+    WaterEffect& water() { return water_; }
+    const WaterEffect& water() const { return water_; }
+    // A ripple at a screen point, placed on the ground under it (the camera's
+    // world position added) and started at this element's clock. Collected
+    // whether or not the water is shown.
+    void addWaterRipple(float screenX, float screenY);
+    // The camera's world pixel position: its tile's pixel position relative
+    // to tile (0, 0) plus its sub-tile offset; (0, 0) without a camera.
+    static PointF cameraWorldPixel();
 
     // ---- Tile frames (MapTileFrames.cpp) ----
 
@@ -94,6 +127,30 @@ public:
     // frames created and visited in every case.
     bool prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord camera, const PrewarmYield& yield,
                            unsigned batch, std::int32_t* created = nullptr, std::int32_t* visited = nullptr);
+
+    // ---- Drawing (MapWorldDraw.cpp) ----
+
+    // Draws `layer` (0 to 2) of the tile, whose anchor lands where the
+    // camera tile with its sub-tile offset is shown at `centre`; nothing
+    // when the tile shows no frame there. Virtual so that tests can watch
+    // which tiles a draw visits.
+    virtual void drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre,
+                          std::uint32_t colour, PointF cameraOffset);
+    // The whole visible world of one frame: the ground, the light pass, row
+    // by row the tiles with what stands on them, the top layer, the hover
+    // highlight and the player on top; through the water surface while the
+    // game state has it on. Only the window around the camera is visited.
+    // The game manager's draw calls it once per frame; this element's own
+    // draw stays empty.
+    void drawWorld();
+
+    // ---- Occupancy (MapOccupancyRebuild.cpp) ----
+
+    // Fills the index afresh for the loaded map: the player, the listed
+    // characters (each given the NPC manager as owner) and the objects.
+    // Without map data it only resets the index; without a game manager or
+    // its character and object managers it only sizes it.
+    void rebuildOccupancy();
 
     // ---- Ground queries and paths (MapQueries.cpp) ----
     // Every tile is outside while no map is loaded. The rules are those of
@@ -129,4 +186,7 @@ private:
     MapDataPtr mapData_;
     MapMpcPtr tileSets_;
     MapOccupancyIndex occupancy_;
+    WaterEffect water_;
+    IMPImagePtr thumbnail_;
+    Rect thumbnailRect_;
 };

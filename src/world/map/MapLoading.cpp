@@ -114,9 +114,3 @@ bool Map::loadMapFile(std::string_view path, const BeforeSwap& beforeSwap, const
     }
     return loadMapBytes(reinterpret_cast<const std::uint8_t*>(buffer.get()), size, beforeSwap, keepGoing);
 }
-
-void Map::refreshThumbnail()
-{
-    // The thumbnail is built from the tile frames; until it exists there is
-    // nothing to rebuild.
-}

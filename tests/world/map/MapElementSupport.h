@@ -4,6 +4,7 @@
 // temporary pack as the active pack, MPC tile sets written into it, images
 // made in memory, prepared maps built from a description, and a running
 // offscreen engine for frame textures.
+#include "Headless.h"
 #include "MapTestSupport.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
@@ -93,6 +94,14 @@ private:
     TestSupport::TempDir dir_;
 };
 
+// A map that builds no thumbnail at commit. The thumbnail draws every tile
+// and so creates every frame texture; tests of the texture warm-up and of
+// the frame lookups start from a commit that has created none.
+class MapWithoutThumbnail : public Map {
+public:
+    void refreshThumbnail() override {}
+};
+
 // A running offscreen engine: this thread is its main thread, and frame
 // textures can be made.
 class EngineRunning : public testing::Test {
@@ -105,6 +114,27 @@ protected:
     void TearDown() override { engine.shutdown(); }
 
     Engine& engine = Engine::getInstance();
+};
+
+// A running engine with the sample collection the build wrote as the active
+// pack; the routing is put back afterwards.
+class SamplePackRunning : public EngineRunning {
+protected:
+    void SetUp() override
+    {
+        EngineRunning::SetUp();
+        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
+    }
+    void TearDown() override
+    {
+        File::setCollectionRoot(saved_.collectionRoot);
+        File::setActivePackRoot(saved_.activePackRoot);
+        EngineRunning::TearDown();
+    }
+
+private:
+    RoutingState saved_ = File::snapshotRoutingState();
 };
 
 }  // namespace MapTest

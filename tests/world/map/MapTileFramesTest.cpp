@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(map.commitPreparedMap(preparedWith(description, std::move(sets)), {}, {}));
     }
 
-    Map map;
+    MapWithoutThumbnail map;
     MapMpcPtr tileSets;
 };
 

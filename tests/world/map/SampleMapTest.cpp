@@ -15,24 +15,7 @@ namespace {
 
 using namespace MapTest;
 
-class SampleMapTest : public EngineRunning {
-protected:
-    void SetUp() override
-    {
-        EngineRunning::SetUp();
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-    }
-    void TearDown() override
-    {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        EngineRunning::TearDown();
-    }
-
-private:
-    RoutingState saved_ = File::snapshotRoutingState();
-};
+class SampleMapTest : public SamplePackRunning {};
 
 TEST_F(SampleMapTest, LoadsWithEveryNamedTileSet)
 {
@@ -75,7 +58,7 @@ TEST_F(SampleMapTest, LoadsWithEveryNamedTileSet)
     EXPECT_TRUE(trap);
 
     // Committed, its visible frames warm up and every tile of the view draws.
-    Map map;
+    MapWithoutThumbnail map;
     ASSERT_TRUE(map.commitPreparedMap(std::move(prepared), {}, {}));
     std::int32_t created = 0;
     ASSERT_TRUE(map.prewarmTileFrames(640, 480, {12, 20}, {}, Map::kPrewarmBatch, &created, nullptr));

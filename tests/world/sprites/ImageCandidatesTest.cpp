@@ -8,7 +8,7 @@
 #include "engine/sprites/IMPImageFiles.h"
 #include "platform/routing/RoutingState.h"
 
-#include "SpriteFixtures.h"
+#include "SpriteFileWriter.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -118,16 +118,8 @@ protected:
     }
 
     // An ASF sprite with `frames` frames, so a test can tell files apart.
-    void addSprite(std::string_view path, int frames)
-    {
-        std::vector<SpriteFixtures::SpriteFrame> list;
-        for (int i = 0; i < frames; ++i)
-            list.push_back(SpriteFixtures::makeAsfFrame(4, 3, i + 1));
-        const SpriteFixtures::Bytes bytes = SpriteFixtures::encodeAsf(4, 3, list).bytes;
-        pack.writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    }
-
-    static std::size_t framesOf(const IMPImagePtr& image) { return image ? image->frames.size() : 0; }
+    void addSprite(std::string_view path, int frames) { TestSupport::writeCountedAsf(pack, path, frames); }
+    static std::size_t framesOf(const IMPImagePtr& image) { return TestSupport::framesOf(image); }
 
     TestSupport::TempDir pack;
 };

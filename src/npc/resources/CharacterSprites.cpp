@@ -1,0 +1,25 @@
+#include "npc/resources/CharacterSprites.h"
+
+#include "actors/NPCManager.h"
+#include "game/GameManager.h"
+#include "platform/routing/ResourcePath.h"
+
+NPCManager* characterSpriteCache()
+{
+    const GameManager* world = GameManager::getInstance();
+    return world ? world->npcManager().get() : nullptr;
+}
+
+IMPImagePtr loadCharacterSprite(NPCManager& cache, const std::string& name)
+{
+    if (name.empty() || !isNormalizedRelativeResourcePath(name))
+        return {};
+    return cache.loadCharacterImage(name);
+}
+
+IMPImagePtr loadSpriteByPath(NPCManager& cache, const std::string& path)
+{
+    if (path.empty() || !isNormalizedRelativeResourcePath(path))
+        return {};
+    return cache.loadImageByPath(path);
+}

@@ -1,0 +1,209 @@
+// The mini-map picture: the three tile layers of the whole map drawn into a
+// canvas at a power-of-two reduction with nearest sampling, then filtered
+// once into a 320 x 240 picture whose 16-pixel border fades out.
+#include "world/map/Map.h"
+#include "world/map/MapThumbnailPlan.h"
+
+#include "engine/Engine.h"
+#include "engine/sprites/IMPImageEditing.h"
+#include "platform/log/Log.h"
+#include "world/geometry/MapGeometry.h"
+
+#include <SDL3/SDL_error.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kOutputWidth = 320;
+constexpr int kOutputHeight = 240;
+constexpr float kFade = 16.0f;  // width of the transparent border
+// A map this many pixels wide or high (plus the margins) fits the canvas
+// without reduction.
+constexpr std::int64_t kCanvasWidth = 640;
+constexpr std::int64_t kCanvasHeight = 480;
+
+// 1 when `extent` fits `limit`, else the smallest power of two s >= 2 with
+// extent <= limit * s.
+std::int64_t reductionFor(std::int64_t extent, std::int64_t limit)
+{
+    if (extent <= limit)
+        return 1;
+    std::int64_t scale = 2;
+    while (extent > limit * scale)
+        scale *= 2;
+    return scale;
+}
+
+}  // namespace
+
+MapThumbnailPlan planMapThumbnail(std::int32_t columns, std::int32_t rows)
+{
+    MapThumbnailPlan plan;
+    plan.columns = columns;
+    plan.rows = rows;
+    plan.width = 64 * static_cast<std::int64_t>(columns);
+    plan.height = 16 * (static_cast<std::int64_t>(rows) - 1);
+    plan.scaleX = reductionFor(plan.width + 128, kCanvasWidth);
+    plan.scaleY = reductionFor(plan.height + 64, kCanvasHeight);
+    plan.canvasWidth = static_cast<int>((plan.width + 128 + plan.scaleX - 1) / plan.scaleX);
+    plan.canvasHeight = static_cast<int>((plan.height + 64 + plan.scaleY - 1) / plan.scaleY);
+    return plan;
+}
+
+namespace {
+
+// A frame texture switched to nearest sampling for the canvas, and the mode
+// it goes back to.
+struct SwitchedTexture {
+    SDL_Texture* texture = nullptr;
+    SDL_ScaleMode mode = SDL_SCALEMODE_LINEAR;
+};
+
+// Draws every tile's three layers into the current target (the canvas).
+class CanvasPainter {
+public:
+    CanvasPainter(Map& map, Engine& engine, const MapThumbnailPlan& plan) : map_(map), engine_(engine), plan_(plan) {}
+    ~CanvasPainter()
+    {
+        // Frame textures are shared with the world draw, which expects its
+        // own sampling back.
+        for (const SwitchedTexture& switched : switched_)
+            SDL_SetTextureScaleMode(switched.texture, switched.mode);
+    }
+    CanvasPainter(const CanvasPainter&) = delete;
+    CanvasPainter& operator=(const CanvasPainter&) = delete;
+
+    void paint()
+    {
+        for (std::int32_t y = 0; y < plan_.rows; ++y) {
+            for (std::int32_t x = 0; x < plan_.columns; ++x) {
+                const PointI anchor = tileToPixelOffsetRounded({x, y}, {0, 0}, {64, 32}, {0.0f, 0.0f});
+                for (std::int32_t layer = 0; layer < 3; ++layer)
+                    paintFrame(layer, {x, y}, anchor);
+            }
+        }
+    }
+
+private:
+    static int edge(double position, std::int64_t scale)
+    {
+        return static_cast<int>(std::floor(position / static_cast<double>(scale) + 0.5));
+    }
+
+    void paintFrame(std::int32_t layer, TileCoord tile, PointI anchor)
+    {
+        std::int32_t offsetX = 0;
+        std::int32_t offsetY = 0;
+        const Image frame = map_.tileFrame(layer, tile, offsetX, offsetY);
+        int frameWidth = 0;
+        int frameHeight = 0;
+        if (!frame || !engine_.getImageSize(frame, frameWidth, frameHeight))
+            return;
+        const double left = static_cast<double>(anchor.x) - offsetX;
+        const double top = static_cast<double>(anchor.y) - offsetY;
+        const Rect destination{edge(left, plan_.scaleX), edge(top, plan_.scaleY), 0, 0};
+        const int right = edge(left + frameWidth, plan_.scaleX);
+        const int bottom = edge(top + frameHeight, plan_.scaleY);
+        if (right <= destination.x || bottom <= destination.y)
+            return;
+        useNearest(frame.get());
+        const Rect placed{destination.x, destination.y, right - destination.x, bottom - destination.y};
+        engine_.renderCopyRect(frame, nullptr, &placed);
+    }
+
+    void useNearest(SDL_Texture* texture)
+    {
+        SDL_ScaleMode mode = SDL_SCALEMODE_NEAREST;
+        if (!SDL_GetTextureScaleMode(texture, &mode) || mode == SDL_SCALEMODE_NEAREST)
+            return;
+        if (SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST))
+            switched_.push_back({texture, mode});
+    }
+
+    Map& map_;
+    Engine& engine_;
+    const MapThumbnailPlan& plan_;
+    std::vector<SwitchedTexture> switched_;
+};
+
+// The 4 x 4 mesh that stretches the map's covered part over the output with
+// an opaque middle and a border fading to transparent.
+void drawFadedReduction(Engine& engine, const Image& canvas, const MapThumbnailPlan& plan)
+{
+    constexpr std::array<float, 4> xs{0.0f, kFade, kOutputWidth - kFade, static_cast<float>(kOutputWidth)};
+    constexpr std::array<float, 4> ys{0.0f, kFade, kOutputHeight - kFade, static_cast<float>(kOutputHeight)};
+    const double spanX = static_cast<double>(plan.width) - 32.0;
+    const double spanY = static_cast<double>(plan.height) - 16.0;
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(16);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const bool inner = (i == 1 || i == 2) && (j == 1 || j == 2);
+            SDL_Vertex vertex{};
+            vertex.position = {xs[j], ys[i]};
+            vertex.color = {1.0f, 1.0f, 1.0f, inner ? 1.0f : 0.0f};
+            const double u = ((xs[j] / kOutputWidth) * spanX + 64.0) / static_cast<double>(plan.scaleX) /
+                             plan.canvasWidth;
+            const double v = ((ys[i] / kOutputHeight) * spanY + 32.0) / static_cast<double>(plan.scaleY) /
+                             plan.canvasHeight;
+            vertex.tex_coord = {static_cast<float>(u), static_cast<float>(v)};
+            vertices.push_back(vertex);
+        }
+    }
+    std::vector<int> indices;
+    indices.reserve(54);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int k = 4 * i + j;
+            indices.insert(indices.end(), {k, k + 1, k + 5, k, k + 5, k + 4});
+        }
+    }
+    SDL_SetTextureScaleMode(canvas.get(), SDL_SCALEMODE_LINEAR);
+    SDL_SetTextureBlendMode(canvas.get(), SDL_BLENDMODE_BLEND);
+    engine.renderGeometry(canvas, vertices, indices);
+}
+
+}  // namespace
+
+void Map::refreshThumbnail()
+{
+    thumbnail_.reset();
+    thumbnailRect_ = {};
+    if (!mapData_ || !tileSets_ || mapData_->columns() < 1 || mapData_->rows() < 1)
+        return;
+    const MapThumbnailPlan plan = planMapThumbnail(mapData_->columns(), mapData_->rows());
+    thumbnailRect_ = {64, 32, static_cast<int>(plan.width), static_cast<int>(16 * static_cast<std::int64_t>(plan.rows))};
+
+    Engine& facade = Engine::getInstance();
+    const Image canvas = facade.createRenderTargetImage(plan.canvasWidth, plan.canvasHeight);
+    if (!canvas) {
+        logMessage("Map thumbnail canvas %dx%d for %dx%d tiles failed: %s\n", plan.canvasWidth, plan.canvasHeight,
+                   plan.columns, plan.rows, SDL_GetError());
+        return;
+    }
+    SDL_Texture* const previous = facade.getRenderTarget();
+    if (!facade.setRenderTarget(canvas)) {
+        logMessage("Map thumbnail render target failed: %s\n", SDL_GetError());
+        return;
+    }
+    facade.renderClear(0, 0, 0, 0);
+    CanvasPainter(*this, facade, plan).paint();
+
+    const Image output = facade.createRenderTargetImage(kOutputWidth, kOutputHeight);
+    if (!output || !facade.setRenderTarget(output)) {
+        logMessage("Map thumbnail output %dx%d failed: %s\n", kOutputWidth, kOutputHeight, SDL_GetError());
+        facade.restoreRenderTarget(previous, canvas);
+        return;
+    }
+    facade.renderClear(0, 0, 0, 0);
+    drawFadedReduction(facade, canvas, plan);
+    if (!facade.restoreRenderTarget(previous, output))
+        return;
+    SDL_SetTextureBlendMode(output.get(), SDL_BLENDMODE_BLEND);
+    thumbnailRect_ = {64, 32, static_cast<int>(plan.width - 32), static_cast<int>(plan.height - 16)};
+    thumbnail_ = IMP::createSingleFrameImage(output);
+}

@@ -1,0 +1,307 @@
+// The world draw of one frame. Tiles are drawn row by row from the top of
+// the screen down, and what stands on a tile (effects, the middle layer,
+// objects, characters) is drawn with its row, so that whatever stands lower
+// on the screen covers what stands higher. Only the window of tiles around
+// the camera is visited; characters and objects are found through the
+// occupancy index and effects through the effect manager's per-tile grid,
+// so the cost does not grow with the map or the world's population.
+#include "world/map/Map.h"
+
+#include "actors/NPCManager.h"
+#include "actors/Object.h"
+#include "actors/ObjectManager.h"
+#include "effects/Effect.h"
+#include "effects/EffectManager.h"
+#include "engine/Engine.h"
+#include "game/GameManager.h"
+#include "platform/config/Config.h"
+#include "player/core/Player.h"
+#include "world/camera/Camera.h"
+#include "world/geometry/MapGeometry.h"
+#include "world/geometry/SaturatingConversions.h"
+#include "world/global/Global.h"
+#include "world/map/MapWorldWindow.h"
+#include "world/sprites/WorldSpriteDraw.h"
+#include "world/weather/Weather.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Effects of this movement kind follow the character that launched them;
+// they are drawn after the characters of their tile, or with the player
+// when it is in the air of a jump.
+constexpr std::int32_t kBoundMoveKind = 16;
+// The jump stage of a character in the air.
+constexpr std::int32_t kAirborneJumpStage = 1;
+constexpr std::uint32_t kUntinted = 0xFFFFFFu;
+constexpr std::uint32_t kRainGrey = 0x808080u;
+
+// The colours of one frame: tiles, objects and characters, effects.
+struct WorldColours {
+    std::uint32_t tile = kUntinted;
+    std::uint32_t sprite = kUntinted;
+    std::uint32_t effect = kUntinted;
+};
+
+WorldColours chooseColours(const Global* global)
+{
+    WorldColours colours;
+    if (!global)
+        return colours;
+    if (global->rainShow && global->rainSceneTint) {
+        // A rainy scene is greyed, while the effects keep their own light.
+        colours.tile = kRainGrey;
+        colours.sprite = kRainGrey;
+        return colours;
+    }
+    // The saved tints carry an alpha byte the sprite colour word does not
+    // take: only the red, green and blue go on.
+    colours.tile = global->tileTint & 0xFFFFFFu;
+    colours.sprite = global->spriteTint & 0xFFFFFFu;
+    colours.effect = colours.sprite;
+    return colours;
+}
+
+// One frame's world draw, with everything the steps share.
+class WorldDrawPass {
+public:
+    WorldDrawPass(Map& map, GameManager* world) : map_(map), world_(world) {}
+
+    void run();
+
+private:
+    void setUpView();
+    void drawLayer(std::int32_t layer);
+    void drawRows();
+    void drawTileContents(TileCoord tile);
+    void drawEffects(const std::vector<std::size_t>& list, bool front);
+    void drawObjects(TileCoord tile);
+    void drawCharacters(TileCoord tile);
+    void drawHighlight();
+    void drawPlayerOnTop();
+    void drawEffect(Effect& effect) const;
+
+    // Drawn before the middle layer of its tile: below its tile's anchor,
+    // or flying down the screen.
+    static bool isBehind(const Effect& effect)
+    {
+        return effect.moveKind() != kBoundMoveKind && (effect.offsetY < 0.0f || effect.directionVectorY > 0);
+    }
+    bool isBoundToPlayer(const Effect& effect) const
+    {
+        const std::shared_ptr<GameElement> bound = effect.Target.lock();
+        return bound && player_ && bound.get() == player_.get();
+    }
+    // Waits for the player-on-top step instead of its row.
+    bool waitsForPlayer(const Effect& effect) const
+    {
+        return playerAirborne_ && effect.moveKind() == kBoundMoveKind && isBoundToPlayer(effect);
+    }
+    // The live effect at a position of the manager's list, or null. Held
+    // while it draws, so that an effect that ends itself there stays valid.
+    std::shared_ptr<Effect> effectAt(std::size_t position) const
+    {
+        if (!effects_)
+            return nullptr;
+        const auto& list = effects_->effects();
+        return position < list.size() ? list[position] : nullptr;
+    }
+
+    Map& map_;
+    GameManager* world_;
+    WorldColours colours_;
+    TileCoord cameraTile_;
+    PointF cameraOffset_;
+    PointI centre_;
+    MapWorldWindow window_;
+    std::shared_ptr<Player> player_;
+    bool playerAirborne_ = false;
+    std::shared_ptr<EffectManager> effects_;
+    std::shared_ptr<ObjectManager> objects_;
+    std::shared_ptr<NPCManager> npcs_;
+    const EffectTileIndex* effectIndex_ = nullptr;
+};
+
+void WorldDrawPass::run()
+{
+    const Global* global = world_ ? world_->global() : nullptr;
+    colours_ = chooseColours(global);
+    // The water shows the whole world of the frame through its surface, so
+    // everything from the ground up is drawn into its target.
+    const bool water = global && global->waterEnabled;
+    if (water)
+        map_.water().beginCapture();
+    setUpView();
+    drawLayer(0);
+    // Light halos lie on the ground, under everything that stands on it.
+    if (world_ && world_->weather())
+        world_->weather()->drawLights();
+    if (effects_)
+        effectIndex_ = &effects_->indexEffectsByTile(window_.firstColumn, window_.firstRow, window_.columnCount,
+                                                     window_.rowCount);
+    drawRows();
+    drawLayer(2);
+    drawHighlight();
+    drawPlayerOnTop();
+    if (water)
+        map_.water().draw(map_.time(), Map::cameraWorldPixel());
+}
+
+void WorldDrawPass::setUpView()
+{
+    int width = 0;
+    int height = 0;
+    if (map_.engine)
+        map_.engine->getLogicalSize(width, height);
+    centre_ = {width / 2, height / 2};
+
+    int viewWidth = width;
+    int viewHeight = height;
+    if (world_) {
+        world_->worldViewSize(viewWidth, viewHeight);
+        if (const std::shared_ptr<Camera>& camera = world_->camera()) {
+            cameraTile_ = camera->tile();
+            cameraOffset_ = camera->offset();
+        }
+        player_ = world_->player();
+        effects_ = world_->effectManager();
+        objects_ = world_->objectManager();
+        npcs_ = world_->npcManager();
+    }
+    playerAirborne_ = player_ && player_->isJumping() && player_->jumpPhase == kAirborneJumpStage;
+
+    const MapDataPtr& data = map_.mapData();
+    window_ = MapWorldWindow::around(cameraTile_, viewWidth, viewHeight, data ? data->tiles.columns() : 0,
+                                     data ? data->tiles.rows() : 0);
+}
+
+void WorldDrawPass::drawLayer(std::int32_t layer)
+{
+    for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row)
+        for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column)
+            map_.drawTile(layer, {column, row}, cameraTile_, centre_, colours_.tile, cameraOffset_);
+}
+
+void WorldDrawPass::drawRows()
+{
+    for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row)
+        for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column)
+            drawTileContents({column, row});
+}
+
+void WorldDrawPass::drawTileContents(TileCoord tile)
+{
+    const std::vector<std::size_t>* list = effectIndex_ ? &effectIndex_->at(tile) : nullptr;
+    if (list)
+        drawEffects(*list, false);
+    map_.drawTile(1, tile, cameraTile_, centre_, colours_.tile, cameraOffset_);
+    drawObjects(tile);
+    drawCharacters(tile);
+    if (list)
+        drawEffects(*list, true);
+}
+
+void WorldDrawPass::drawEffects(const std::vector<std::size_t>& list, bool front)
+{
+    for (const std::size_t position : list) {
+        const std::shared_ptr<Effect> effect = effectAt(position);
+        if (!effect || isBehind(*effect) == front)
+            continue;
+        if (front && waitsForPlayer(*effect))
+            continue;
+        drawEffect(*effect);
+    }
+}
+
+void WorldDrawPass::drawEffect(Effect& effect) const
+{
+    effect.draw(cameraTile_, centre_, static_cast<std::int32_t>(colours_.effect), cameraOffset_);
+}
+
+void WorldDrawPass::drawObjects(TileCoord tile)
+{
+    if (!objects_)
+        return;
+    // The cell is looked up again for every entry, so a draw that changes
+    // the index cannot leave this loop reading a stale list.
+    const MapOccupancyIndex& index = map_.occupancy();
+    for (std::size_t i = 0;; ++i) {
+        const MapOccupancyIndex::Cell* cell = index.findCell(tile);
+        if (!cell || i >= cell->objects.size())
+            return;
+        if (const std::shared_ptr<Object> object = cell->objects[i].lock())
+            objects_->drawObject(object, cameraTile_, centre_, static_cast<std::int32_t>(colours_.sprite),
+                                 cameraOffset_);
+    }
+}
+
+void WorldDrawPass::drawCharacters(TileCoord tile)
+{
+    const MapOccupancyIndex& index = map_.occupancy();
+    for (std::size_t i = 0;; ++i) {
+        const MapOccupancyIndex::Cell* cell = index.findCell(tile);
+        if (!cell || i >= cell->standing.size())
+            return;
+        const std::shared_ptr<NPC> character = cell->standing[i].lock();
+        if (!character)
+            continue;
+        const auto colour = static_cast<std::int32_t>(colours_.sprite);
+        if (player_ && character.get() == player_.get()) {
+            if (!playerAirborne_)
+                player_->draw(cameraTile_, centre_, colour, cameraOffset_);
+        } else if (npcs_) {
+            npcs_->drawNpc(character, cameraTile_, centre_, colour, cameraOffset_);
+        }
+    }
+}
+
+void WorldDrawPass::drawHighlight()
+{
+    const bool objectHighlighted = objects_ && objects_->drawHighlight(cameraTile_, centre_, cameraOffset_);
+    if (!objectHighlighted && npcs_)
+        npcs_->drawHighlight(cameraTile_, centre_, cameraOffset_);
+}
+
+void WorldDrawPass::drawPlayerOnTop()
+{
+    if (!player_)
+        return;
+    if (playerAirborne_) {
+        // In the air the player passes over everything, with the effects
+        // that travel with it.
+        player_->draw(cameraTile_, centre_, static_cast<std::int32_t>(colours_.sprite), cameraOffset_);
+        const std::size_t count = effects_ ? effects_->effects().size() : 0;
+        for (std::size_t position = 0; position < count; ++position) {
+            const std::shared_ptr<Effect> effect = effectAt(position);
+            if (effect && effect->moveKind() == kBoundMoveKind && isBoundToPlayer(*effect))
+                drawEffect(*effect);
+        }
+        return;
+    }
+    // The see-through copy keeps the player visible behind walls and trees.
+    if (Config::settings().playerAlpha)
+        player_->drawSeeThrough(cameraTile_, centre_, static_cast<std::int32_t>(colours_.sprite), cameraOffset_);
+}
+
+}  // namespace
+
+void Map::drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre, std::uint32_t colour,
+                   PointF cameraOffset)
+{
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    const Image frame = tileFrame(layer, tile, offsetX, offsetY);
+    if (!frame)
+        return;
+    const PointI anchor = tileToPixelOffsetRounded(tile, cameraTile, centre, cameraOffset);
+    const std::int32_t left = SaturatingConversions::clampToInt32(std::int64_t{anchor.x} - offsetX);
+    const std::int32_t top = SaturatingConversions::clampToInt32(std::int64_t{anchor.y} - offsetY);
+    drawWorldSprite(engine, frame, left, top, colour, 255);
+}
+
+void Map::drawWorld()
+{
+    WorldDrawPass(*this, GameManager::getInstance()).run();
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "engine/image/ImageHandle.h"
+#include "world/geometry/WorldCoords.h"
+
+#include <SDL3/SDL_render.h>
+
+#include <cstdint>
+#include <vector>
+
+// A wave that travels across the whole surface along one direction.
+struct WaterWave {
+    float dirX = 1.0f;          // cos(angle)
+    float dirY = 0.0f;          // -sin(angle): screen y grows downward
+    float amplitude = 0.0f;     // pixels
+    float angularSpeed = 0.0f;  // radians per second
+    float waveNumber = 0.0f;    // radians per pixel
+    float angle = 0.0f;         // radians
+    float phase = 0.0f;         // pixels
+};
+
+// A wave that spreads in circles from a centre fixed on the ground.
+struct WaterRadialWave {
+    float amplitude = 0.0f;
+    float angularSpeed = 0.0f;
+    float waveNumber = 0.0f;
+    float centreX = 0.0f;  // water coordinates
+    float centreY = 0.0f;
+};
+
+// A short-lived ring started by a press; x and y in water coordinates.
+struct WaterRipple {
+    float x = 0.0f;
+    float y = 0.0f;
+    std::uint64_t start = 0;     // ms
+    std::uint64_t lifetime = 0;  // ms; 0 makes it inert
+};
+
+// The water surface: the world of one frame is drawn into an off-screen
+// target (beginCapture) and then through a grid mesh whose vertices the
+// waves and ripples move and the motion shades (draw). Water coordinates are
+// screen pixels plus the camera's world pixel position, so that the waves
+// stay on the ground while the camera moves. The mesh and the target follow
+// the logical screen size; the settings survive everything but reset.
+//
+// Main thread only (render targets). The implementation is split:
+//   WaterEffect.cpp      settings, waves and ripples, building the mesh
+//   WaterEffectDraw.cpp  capture, the per-frame mesh update and the draw
+class WaterEffect {
+public:
+    static constexpr unsigned kMaxGridSize = 256;
+    static constexpr std::int32_t kRippleLimit = 64;
+
+    // The defaults: two travelling waves, one radial wave, a grid of 60 and
+    // the mesh for the current logical size (none without a renderer).
+    WaterEffect();
+    ~WaterEffect();
+    WaterEffect(const WaterEffect&) = delete;
+    WaterEffect& operator=(const WaterEffect&) = delete;
+
+    // Flat water: no waves or ripples, grid 50, plain shading. Keeps the
+    // mesh as it is (the next capture rebuilds it when the size changed).
+    void reset();
+
+    // 1 to 256 rebuilds the mesh; other values are ignored.
+    void setGridSize(unsigned n);
+    // Clamped to 0..64; ripples past the new limit are dropped, oldest kept.
+    void setMaxRipples(std::int32_t n);
+    // The two reserved values are stored only; `lifetime` goes to new ripples.
+    void setRippleSettings(std::uint64_t reservedA, std::uint64_t reservedB, std::uint64_t lifetime);
+    // Brightness is clamped to 0..1 and the scale to at least 1.
+    void setShading(float threshold, float brightness, float scale, float angle);
+    void addWave(float amplitude, float angularSpeed, float waveNumber, float angle, float phase);
+    void addRadialWave(const WaterRadialWave& wave);
+    // Ignored while maxRipples ripples are in the list.
+    void addRipple(std::uint64_t time, float x, float y);
+    void addRippleRecord(const WaterRipple& ripple);
+
+    // Target and mesh for the current logical size; an invalid grid or an
+    // empty size leaves neither.
+    void rebuildMesh();
+    // Sends what is drawn next into the target (restoring a capture left
+    // open first). Without a target nothing is redirected and the world is
+    // drawn straight to the screen.
+    void beginCapture();
+    // Moves and shades the vertices for time `time` (ms) with the camera at
+    // `camera` (world pixels).
+    void updateMesh(std::uint64_t time, PointF camera);
+    // Ends the capture and draws the target through the moved mesh.
+    void draw(std::uint64_t time, PointF camera);
+
+    // ---- Reading the state (tests, the benchmark, the water commands) ----
+
+    std::int32_t gridSize() const { return gridSize_; }
+    std::int32_t maxRipples() const { return maxRipples_; }
+    const std::vector<WaterWave>& waves() const { return waves_; }
+    const std::vector<WaterRadialWave>& radialWaves() const { return radialWaves_; }
+    const std::vector<WaterRipple>& ripples() const { return ripples_; }
+    std::uint64_t reservedRippleSettingA() const { return reservedA_; }
+    std::uint64_t reservedRippleSettingB() const { return reservedB_; }
+    std::uint64_t rippleLifetime() const { return rippleLifetime_; }
+    float shadeThreshold() const { return shadeThreshold_; }
+    float minBrightness() const { return minBrightness_; }
+    float shadeScale() const { return shadeScale_; }
+    float shadeAngle() const { return shadeAngle_; }
+    const Image& target() const { return target_; }
+    bool isCapturing() const { return capturing_; }
+    const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
+    const std::vector<SDL_Vertex>& baseVertices() const { return baseVertices_; }
+    const std::vector<SDL_Vertex>& previousVertices() const { return previousVertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    std::uint64_t lastTime() const { return lastTime_; }
+    // The logical size the mesh was built for; 0 x 0 without a mesh.
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+
+private:
+    struct SurfaceMotion;
+
+    void endCapture();
+    // The travelling and radial waves at water point (x, y) now and at the
+    // previous update (seconds).
+    SurfaceMotion waveMotion(double x, double y, double now, double before) const;
+    // The brightness the motion asks for (1 when it is too slow or no time
+    // passed).
+    float motionShade(const SurfaceMotion& motion, std::uint64_t stepMs, float step) const;
+
+    std::int32_t gridSize_ = 50;
+    std::vector<WaterWave> waves_;
+    std::vector<WaterRadialWave> radialWaves_;
+    std::int32_t maxRipples_ = 5;
+    std::vector<WaterRipple> ripples_;  // oldest first
+    std::uint64_t reservedA_ = 0;
+    std::uint64_t reservedB_ = 0;
+    std::uint64_t rippleLifetime_ = 1800;
+    float shadeThreshold_ = 0.0f;
+    float minBrightness_ = 0.94f;
+    float shadeScale_ = 1000.0f;
+    float shadeAngle_ = 0.0f;
+    SDL_Texture* previousTarget_ = nullptr;  // current when the capture began; not owned
+    Image target_;
+    bool capturing_ = false;
+    std::vector<SDL_Vertex> vertices_;          // drawn
+    std::vector<SDL_Vertex> baseVertices_;      // rest positions and texture coordinates
+    std::vector<SDL_Vertex> previousVertices_;  // last frame's result
+    std::vector<int> indices_;
+    std::uint64_t lastTime_ = 0;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t meshGrid_ = 0;  // the grid size the mesh was built with
+};

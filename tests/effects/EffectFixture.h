@@ -1,0 +1,70 @@
+#pragma once
+
+// What the effect tests share: magics made in memory with one level's
+// values set, and a live world whose profile values a test may change.
+
+#include "MagicSpriteBuilder.h"
+#include "WorldFixture.h"
+
+#include "effects/Effect.h"
+#include "magic/definition/Magic.h"
+#include "platform/config/Config.h"
+#include "world/global/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace EffectTest {
+
+// A loaded magic named `fileName` whose every level (the [Init] record
+// included) is `level` after `adjust`.
+inline std::shared_ptr<Magic> magicWithLevels(const std::function<void(MagicLevelData&)>& adjust,
+                                              const std::string& fileName = "test.ini")
+{
+    auto magic = std::make_shared<Magic>();
+    magic->fileName = fileName;
+    magic->loaded = true;
+    for (MagicLevelData& level : magic->levels)
+        adjust(level);
+    return magic;
+}
+
+// An effect of `magic` at `level` after setMagic, without a user.
+inline std::shared_ptr<Effect> effectOf(const std::shared_ptr<Magic>& magic, std::int32_t level = 1)
+{
+    auto effect = std::make_shared<Effect>();
+    effect->Level = level;
+    effect->setMagic(magic, nullptr);
+    return effect;
+}
+
+// Keeps the game speed factor of the settings for the test's duration.
+class SpeedFactorGuard {
+public:
+    SpeedFactorGuard() : saved_(Config::getSpeedFactor()) {}
+    ~SpeedFactorGuard() { Config::setSpeedFactor(saved_); }
+
+private:
+    float saved_;
+};
+
+// A test with an optional live world; `timingMode` sets the profile's
+// magic timing mode once the world stands.
+class EffectWorldTest : public testing::Test {
+protected:
+    void startWorld(std::int32_t timingMode = 0)
+    {
+        world.emplace();
+        global().magicTimingMode = timingMode;
+    }
+    Global& global() { return *world->manager->global(); }
+
+    SpeedFactorGuard speedGuard;
+    std::optional<TestSupport::GameWorld> world;
+};
+
+}  // namespace EffectTest
