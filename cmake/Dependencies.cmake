@@ -36,7 +36,6 @@ set_target_properties(veskara::lua PROPERTIES IMPORTED_LOCATION ${LUA_LIBRARY}
 
 if(VESKARA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(VESKARA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

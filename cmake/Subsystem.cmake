@@ -82,8 +82,25 @@ function(veskara_subsystem name)
   veskara_unity(veskara_${name})
 endfunction()
 
+# Each test program is registered with CTest as a few shards (GoogleTest's
+# own sharding) rather than one process per case: under the sanitizers a
+# process start costs about as much as a typical case, so per-case processes
+# made the test run as long as the build. Shards keep ctest -j busy; a single
+# case runs with `test_<name> --gtest_filter=...`.
+set(VESKARA_TEST_SHARDS 4 CACHE STRING "CTest shards per test program")
+
+function(veskara_add_sharded_test target)
+  math(EXPR _last "${VESKARA_TEST_SHARDS} - 1")
+  foreach(_shard RANGE ${_last})
+    add_test(NAME ${target}.${_shard} COMMAND ${target})
+    set_tests_properties(${target}.${_shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${VESKARA_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}"
+      TIMEOUT 1200)
+  endforeach()
+endfunction()
+
 # veskara_test_suite(<name> SOURCES_DIR <dir> LIBS <targets...>)
-# One GoogleTest program per tested subsystem, each case registered with CTest.
+# One GoogleTest program per tested subsystem.
 function(veskara_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -97,9 +114,7 @@ function(veskara_test_suite name)
   veskara_warnings(test_${name})
   veskara_test_pch(test_${name})
   veskara_unity(test_${name})
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    TIMEOUT 300)
+  veskara_add_sharded_test(test_${name})
 endfunction()
 
 macro(veskara_subdirectory_if_present dir)
