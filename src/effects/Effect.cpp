@@ -136,3 +136,4 @@ void Effect::releaseHeldCharacters() {}
 // These join with the effect movement.
 void Effect::setDestinationAlongDirection() {}
 void Effect::buildMeteorPath() {}
+void Effect::beginVanish(TileCoord) {}

@@ -14,12 +14,6 @@ void NPC::onPointerDown(int, int) {}
 
 void NPC::onPointerUp(int, int) {}
 
-void NPC::update()
-{
-    GameElement::update();
-}
-
-
 void NPC::changeLife(std::int32_t) {}
 void NPC::takeDamage(std::int32_t, bool) {}
 void NPC::goToTile(TileCoord) {}
