@@ -387,6 +387,49 @@ public:
     TileCoord currentOrJumpTargetTile() const;
     void checkMovementBlocked();
 
+    // ---- Action requests and path movement (movement/) ----
+    // Path types: 0 step path, 1 greedy, 2 A* (100), 3 A* (500), 4 straight
+    // line, 5 decided from the character.
+
+    std::int32_t pathFinderMode() const;
+    bool usesPathFinder() const { return pathFinderMode() != 0; }
+    // Empty without a game manager or map, or when nothing is found.
+    std::deque<TileCoord> planPath(TileCoord from, TileCoord to, std::int32_t type, bool unlimited);
+    std::deque<TileCoord> planPathFromHere(TileCoord to, std::int32_t type, bool unlimited);
+    // The smallest direction count of the walk and run sprites (either
+    // stance), -1 without any; the jump count likewise over the jumps.
+    std::int32_t moveDirectionCount() const;
+    std::int32_t jumpDirectionCount() const;
+    bool canEnterTile(TileCoord tile) const;
+    bool isDestinationHeld() const;
+    std::int32_t directionTo(TileCoord tile) const;
+    // Re-plans from the tile being entered, which stays first in `path`.
+    void replanWhileMoving(TileCoord target);
+    bool updateDestinationWalk();
+    bool wander(bool straight, std::int32_t count, std::int32_t radius, bool keepTargets);
+    bool buildWanderTargets(bool straight, std::int32_t count, std::int32_t radius);
+    // A tile to back away to so that `distance` steps lie between the
+    // character and `target`; none when no direction gains anything.
+    std::optional<TileCoord> retreatTile(TileCoord target, std::int32_t distance);
+    bool walkShortStepPath(TileCoord target);
+    // The own tile and every tile of `path` within twice VisionRadius steps.
+    bool isPathWithinChaseRange(TileCoord target) const;
+    void applyStepOffset(std::uint64_t elapsedMs, std::uint64_t durationMs);
+    std::int32_t rangeSpeedUpPercent() const;
+    bool hasRangeSpeedUp() const { return rangeSpeedUpPercent() > 0; }
+    // The first range effect that speeds the character up keeps it.
+    void setRangeSpeedUpSource(const std::shared_ptr<Effect>& effect);
+    bool isMovementLocked() const;
+    void stopIfMoving();
+    bool consumeIdleWait();
+    bool isCombatTarget(const std::shared_ptr<GameElement>& element) const;
+    // Whether a path search failed less than 80 ms ago; records a failure.
+    bool isPathFailureGated();
+    void notePathFailure();
+
+    // Set with the first failure, so a failure at element time 0 gates too.
+    bool hasPathFailure = false;
+
     // ---- Fields, in their groups ----
 
     // 1 The position effects sweep from this frame.
