@@ -206,9 +206,8 @@ void NPC::update()
     }
     if (!updateTimersBeforeActions(*this, elapsedMs))
         return;
-    if (mayWalkToDestination(*this)) {
-        // The destination walk itself joins with the path movement.
-    }
+    if (mayWalkToDestination(*this))
+        updateDestinationWalk();
     if (NPCStatusClocks::tickPoison(*this, elapsedMs))
         return;
     const bool moveHeld = NPCStatusClocks::isMoveHeld(*this);

@@ -2,6 +2,7 @@
 // around it: regeneration, a partner's catch-up with the player, the aura
 // that hurts the player, kept attacks, the timer script, the pointer
 // rectangle and the life bar.
+#include "../NpcStandIns.h"
 #include "UpdateFixture.h"
 
 #include "effects/Effect.h"
@@ -258,6 +259,47 @@ TEST_F(CatchUpTest, ThePartnerIgnoresTheCharactersAISwitch)
     EXPECT_TRUE(partner->catchUpWithPlayer());
     auto fighter = addNpc({5, 5}, NPCKind::Fighter);
     EXPECT_FALSE(fighter->canRunAI());
+}
+
+// ---- Destination walk ----
+
+TEST_F(UpdateFixture, AnIdleCharacterOutOfCombatWalksToItsDestination)
+{
+    struct Case {
+        const char* label;
+        std::function<void(UpdateNpc&, const std::shared_ptr<NPC>&)> block;
+    };
+    const std::vector<Case> cases = {
+        {"free", [](UpdateNpc&, const std::shared_ptr<NPC>&) {}},
+        {"fighting", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { n.fighting = true; }},
+        {"plan", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { n.actionPlan.kind = 1; }},
+        {"live target", [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) { n.currentCombatTarget = foe; }},
+        {"live last target", [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) { n.lastCombatTarget = foe; }},
+        {"attacking", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { enterAction(n, Act::Attack); }},
+    };
+    auto foe = addNpc({30, 70});
+    for (const Case& c : cases) {
+        auto npc = addNpc({10, 20});
+        for (NPCActionResource& record : npc->actionResources)
+            record.image = NpcTest::sprite(16, 8);
+        npc->DestinationMapPosX = 10;
+        npc->DestinationMapPosY = 30;
+        c.block(*npc, foe);
+        frame(*npc, 16);
+        const bool walks = std::string(c.label) == "free";
+        EXPECT_EQ(!npc->path.empty() && npc->path.back() == (TileCoord{10, 30}), walks) << c.label;
+        EXPECT_EQ(npc->DestinationMapPosY, 30) << c.label;
+        world.npcs->remove(npc);
+    }
+    // An expired target does not count.
+    auto npc = addNpc({12, 20});
+    for (NPCActionResource& record : npc->actionResources)
+        record.image = NpcTest::sprite(16, 8);
+    npc->DestinationMapPosX = 12;
+    npc->DestinationMapPosY = 30;
+    npc->currentCombatTarget = std::make_shared<NPC>();
+    frame(*npc, 16);
+    EXPECT_FALSE(npc->path.empty());
 }
 
 // ---- Aura, kept attack, timer script ----
