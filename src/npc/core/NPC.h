@@ -259,6 +259,33 @@ public:
     // A live carrying effect that hides its user holds the character; it is
     // then neither drawn nor hit by the pointer, and it cannot cast.
     bool isHiddenByCarrier() const;
+
+    // ---- Effects holding the character (holds/NPCEffectHolds.cpp) ----
+
+    // An effect takes hold of the character (a transport its caster): the
+    // character stops, every other effect lets go unless this one already
+    // holds it, and the effect becomes the holder.
+    void attachEffect(const std::shared_ptr<Effect>& effect);
+    // Lists the effect once; expired entries are pruned on the way.
+    void addAttachedEffect(const std::shared_ptr<Effect>& effect);
+    void releaseAttachedEffect(const std::shared_ptr<Effect>& effect);
+    void setCarrierEffect(const std::shared_ptr<Effect>& effect);
+    // Clear the reference when it is that effect, has expired, or the
+    // argument is empty; another effect's release leaves it.
+    void releaseCarrierEffect(const std::shared_ptr<Effect>& effect);
+    void releaseHolderEffect(const std::shared_ptr<Effect>& effect);
+    // Where the character stood when the frame of `serial` began, and
+    // whether effects may hit it in that frame.
+    void snapshotFrameStart(std::uint64_t serial);
+    // True with the snapshot's tile and offset when it is valid and of
+    // `serial`; otherwise false and the outputs untouched.
+    bool frameStartPosition(std::uint64_t serial, TileCoord& tileOut, PointF& offsetOut) const;
+    // The sub-tile offset plus a running forced move's display offset.
+    PointF visualOffset() const;
+    // The character that earns the experience for `element`: the character
+    // itself, or the end of its summon owner chain; none for anything else
+    // or an ownership cycle (experience/ExperienceOwner.cpp).
+    static std::shared_ptr<NPC> resolveExperienceOwner(const std::shared_ptr<GameElement>& element);
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
     // Reloads the partner record of an active partner (the NPC manager asks
