@@ -7,8 +7,20 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
+#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
+
+namespace {
+
+MagicManager* gameMagicManager()
+{
+    const GameManager* world = GameManager::getInstance();
+    return world ? world->magicManager() : nullptr;
+}
+
+}  // namespace
 
 void NPC::beginSpecialState(std::uint64_t duration, bool endsOnAction)
 {
@@ -54,10 +66,14 @@ void NPC::applyMagicListReplacement(const Magic& magic)
     if (!isPlayer && magic.ReplaceMagic == magicListReplacement)
         return;
     magicListReplacement = magic.ReplaceMagic;
-    // The player's list is replaced by the game's magic manager, which joins
-    // with the magic list's replacements; other characters rebuild their own.
-    if (!isPlayer)
+    if (!isPlayer) {
         rebuildMagicList();
+        return;
+    }
+    // The player's list lives in the game's magic manager, which keeps each
+    // replacement's state under the owner's and the magic's names.
+    if (MagicManager* magics = gameMagicManager())
+        magics->applyReplacement(magic.ReplaceMagic, Name + "_" + magic.Name);
 }
 
 void NPC::clearMagicListReplacement(bool rebuild)
@@ -66,10 +82,13 @@ void NPC::clearMagicListReplacement(bool rebuild)
     magicListReplacement.clear();
     if (!wasOn)
         return;
-    // The player's replaced magics come back through the game's magic
-    // manager once its replacements exist.
-    if (Kind != NPCKind::Player && rebuild)
-        rebuildMagicList();
+    if (Kind != NPCKind::Player) {
+        if (rebuild)
+            rebuildMagicList();
+        return;
+    }
+    if (MagicManager* magics = gameMagicManager())
+        magics->restoreReplacedMagics();
 }
 
 void NPC::beginFlyMagicReplacement(const std::shared_ptr<Effect>& effect)

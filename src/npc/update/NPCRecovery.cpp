@@ -17,8 +17,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace NPCActionKind;
-
 namespace {
 
 constexpr std::uint64_t kRegenerationPeriodMs = 1000;
@@ -41,7 +39,13 @@ std::int64_t wholeGain(float gain)
 bool regeneratesInAction(std::int32_t kind)
 {
     switch (kind) {
-    case Stand: case Stand1: case FightStand: case Bounce: case MagicForcedMove: case Walk: case FightWalk:
+    case NPCActionKind::Stand:
+    case NPCActionKind::Stand1:
+    case NPCActionKind::FightStand:
+    case NPCActionKind::Bounce:
+    case NPCActionKind::MagicForcedMove:
+    case NPCActionKind::Walk:
+    case NPCActionKind::FightWalk:
         return true;
     default:
         return false;
@@ -61,7 +65,8 @@ bool isFreeToCatchUp(const NPC& npc)
            && !npc.destinationWalkActive && npc.DestinationMapPosX == 0 && npc.DestinationMapPosY == 0
            && npc.fixedPosPoints.size() < 2 && !npc.immobilized && !npc.petrified && !npc.frozen
            && npc.disableMoveRemaining == 0 && !npc.isBouncing() && !npc.forcedMove.forcedMoveActive
-           && !npc.hasLiveAttachedEffect() && (npc.isIdleOrForcedMoving() || isPathMoveKind(npc.actionKind));
+           && !npc.hasLiveAttachedEffect()
+           && (npc.isIdleOrForcedMoving() || NPCActionKind::isPathMoveKind(npc.actionKind));
 }
 
 }  // namespace
@@ -80,7 +85,7 @@ void NPC::revive()
     fearedCharacter.reset();
     clearTarget();
     actionPlan.reset();
-    actionController->setAction(Stand);
+    actionController->setAction(NPCActionKind::Stand);
     if (isPresent && !isWithdrawn)
         checkMovementBlocked();
 }
@@ -142,8 +147,8 @@ bool NPC::catchUpWithPlayer()
 bool NPC::isActivePartner() const
 {
     return Kind == NPCKind::Partner && (Relation == NPCRelation::Friend || Relation == NPCRelation::Neutral)
-           && Life >= 1 && actionKind != Death && actionKind != Hide && !isWithdrawn && isPresent && !isInTransport()
-           && specialStateRemaining == 0;
+           && Life >= 1 && actionKind != NPCActionKind::Death && actionKind != NPCActionKind::Hide && !isWithdrawn
+           && isPresent && !isInTransport() && specialStateRemaining == 0;
 }
 
 bool NPC::isAIEnabled() const

@@ -18,13 +18,11 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
-using namespace NPCActionKind;
-
 namespace {
 
 bool isAlive(const NPC& npc)
 {
-    return npc.actionKind != Death && npc.actionKind != Hide;
+    return npc.actionKind != NPCActionKind::Death && npc.actionKind != NPCActionKind::Hide;
 }
 
 // The action stands still for the frame: its start and step times move on
@@ -32,7 +30,7 @@ bool isAlive(const NPC& npc)
 void holdActionTiming(NPC& npc, std::uint64_t elapsedMs)
 {
     npc.actionStartTime += elapsedMs;
-    if (isPathMoveKind(npc.actionKind))
+    if (NPCActionKind::isPathMoveKind(npc.actionKind))
         npc.stepStartTime += elapsedMs;
     if (npc.interruptedMoveActive)
         npc.interruptedMoveTime += elapsedMs;
@@ -71,7 +69,7 @@ void updateAbsent(NPC& npc, std::uint64_t elapsedMs)
         holdActionTiming(npc, elapsedMs);
         return;
     }
-    if (npc.actionKind == Special) {
+    if (npc.actionKind == NPCActionKind::Special) {
         npc.tickTargetTimer(elapsedMs);
         checkScriptWaitIfRunning(npc);
     }
@@ -172,7 +170,7 @@ bool updateTimersBeforeActions(NPC& npc, std::uint64_t elapsedMs)
             return false;
         }
         npc.LeftMillisecondsToRevive -= elapsedMs;
-        if (npc.actionKind == Hide)
+        if (npc.actionKind == NPCActionKind::Hide)
             return false;
     }
     if (npc.LifeMilliseconds != 0) {
@@ -197,7 +195,7 @@ void NPC::update()
     applyPlayerSideProtection(*this);
     refreshPresence();
     const std::uint64_t elapsedMs = frameDelta();
-    if (Life > 0 && actionKind != Death)
+    if (Life > 0 && actionKind != NPCActionKind::Death)
         defeatRewardGranted = false;
     regenerateOutOfCombat(elapsedMs);
     if (!isPresent) {
@@ -213,9 +211,9 @@ void NPC::update()
     const bool moveHeld = NPCStatusClocks::isMoveHeld(*this);
     updateTimedStates(elapsedMs);
     NPCStatusClocks::runStatusClocks(*this, elapsedMs, moveHeld);
-    if (knockBack.bounceDistance > 0.0f && !actionController->isCurrentKind(Bounce))
+    if (knockBack.bounceDistance > 0.0f && !actionController->isCurrentKind(NPCActionKind::Bounce))
         updateBounce(elapsedMs);
-    if (forcedMove.forcedMoveActive && !actionController->isCurrentKind(MagicForcedMove))
+    if (forcedMove.forcedMoveActive && !actionController->isCurrentKind(NPCActionKind::MagicForcedMove))
         updateForcedMove(elapsedMs);
     regenerateLife(elapsedMs);
     catchUpWithPlayer();
@@ -236,8 +234,8 @@ bool NPC::updateOverlaySpecialAction(std::uint64_t elapsedMs)
         overlayActionSerial = serial;
         overlayInterrupted = true;
         // An action the overlay waits for plays out first; any other ends it.
-        const bool waits = (actionKind >= Jump && actionKind <= Seated) || actionKind == FightJump
-                           || actionKind == SpecialAttack;
+        const bool waits = (actionKind >= NPCActionKind::Jump && actionKind <= NPCActionKind::Seated)
+                           || actionKind == NPCActionKind::FightJump || actionKind == NPCActionKind::SpecialAttack;
         if (!waits)
             endOverlaySpecialAction();
         suspended = waits;

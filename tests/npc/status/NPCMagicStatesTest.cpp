@@ -3,10 +3,12 @@
 #include "NpcResWriter.h"
 #include "SaveFolderFixture.h"
 #include "TestActionState.h"
+#include "WorldFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
 #include "magic/definition/Magic.h"
+#include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 
@@ -21,7 +23,7 @@ using TestSupport::npcResAction;
 using TestSupport::npcResText;
 namespace Index = ActionResourceIndex;
 
-void startWalking(NPC& npc)
+void startWalkingState(NPC& npc)
 {
     npc.actionController->installAction(std::make_shared<TestSupport::TestActionState>(&npc, NPCActionKind::Walk),
                                         false);
@@ -268,7 +270,7 @@ TEST_F(BuffTest, ALookBuffEndsWithTheOwnLookAndAStand)
     EXPECT_EQ(npc->magicListReplacement, "claws.ini");
 
     npc->updateMagicStates(999);
-    startWalking(*npc);
+    startWalkingState(*npc);
     EXPECT_EQ(standFile(), "wolf.asf");
     npc->updateMagicStates(1);
     EXPECT_EQ(standFile(), "own.asf");
@@ -281,7 +283,7 @@ TEST_F(BuffTest, ALookBuffEndsWithTheOwnLookAndAStand)
 TEST_F(BuffTest, ClearingTheMagicStatesRestoresTheLookWithoutAStand)
 {
     npc->beginBuff(buffMagic("wolf.ini", "claws.ini"), 1000);
-    startWalking(*npc);
+    startWalkingState(*npc);
     npc->clearMagicStates();
     EXPECT_EQ(standFile(), "own.asf");
     EXPECT_TRUE(npc->magicListReplacement.empty());
@@ -291,7 +293,7 @@ TEST_F(BuffTest, ClearingTheMagicStatesRestoresTheLookWithoutAStand)
 
 TEST_F(BuffTest, WithoutABuffTheFrameAsksForNoStand)
 {
-    startWalking(*npc);
+    startWalkingState(*npc);
     const std::uint64_t switches = npc->actionController->changeCounter();
     for (int i = 0; i < 3; ++i)
         npc->updateMagicStates(100);
@@ -303,7 +305,7 @@ TEST_F(BuffTest, AWalkerStandsWhenABuffBegins)
 {
     Magic plain;  // no look of its own
     plain.AttackAddPercent = 10;
-    startWalking(*npc);
+    startWalkingState(*npc);
     npc->beginBuffIfTimed(plain, 0);
     EXPECT_EQ(npc->buffMagic, nullptr);
     EXPECT_EQ(npc->actionController->currentKind(), NPCActionKind::Walk);
@@ -318,6 +320,26 @@ TEST_F(BuffTest, AnEmptyReplaceMagicEndsTheListReplacement)
     EXPECT_EQ(npc->magicListReplacement, "claws.ini");
     npc->beginBuff(buffMagic(""), 1000);
     EXPECT_TRUE(npc->magicListReplacement.empty());
+}
+
+TEST(PlayerBuffTest, ThePlayersListIsReplacedInTheGamesMagicManager)
+{
+    TestSupport::GameWorld world;
+    MagicManager& magics = *world.manager->magicManager();
+    world.player->Name = "Hero";
+    Magic magic;
+    magic.Name = "Wolf";
+    magic.ReplaceMagic = "claws.ini";
+    world.player->beginBuff(magic, 300);
+    EXPECT_TRUE(magics.replacementActive);
+    EXPECT_EQ(world.player->magicListReplacement, "claws.ini");
+    // The same text again is handed on again: the manager keeps its state.
+    world.player->beginBuff(magic, 300);
+    EXPECT_TRUE(magics.replacementActive);
+
+    world.player->updateMagicStates(300);
+    EXPECT_FALSE(magics.replacementActive);
+    EXPECT_TRUE(world.player->magicListReplacement.empty());
 }
 
 }  // namespace
