@@ -137,3 +137,4 @@ void Effect::detachNpc(const std::shared_ptr<NPC>&) {}
 // These join with the effect movement.
 void Effect::setDestinationAlongDirection() {}
 void Effect::buildMeteorPath() {}
+void Effect::beginVanish(TileCoord) {}

@@ -126,6 +126,9 @@ public:
     void setDestinationAlongDirection();
     // The meteor path from the sky to the effect; joins with the movement.
     void buildMeteorPath();
+    // Ends the flight at `tile` and starts the vanish phase; joins with the
+    // vanishing.
+    void beginVanish(TileCoord tile);
 
     // ---- Timing (EffectTiming.cpp) ----
 

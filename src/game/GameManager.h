@@ -19,6 +19,7 @@ class MagicManager;
 class Map;
 class Memo;
 class MenuController;
+class NPC;
 class NPCManager;
 class ObjectManager;
 class PartnerManager;
@@ -47,6 +48,7 @@ class RuntimeTraceWriter;
 // The implementation is split by concern:
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
 //   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
+//   GameManagerScripts.cpp  the characters' script runs
 class GameManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -215,6 +217,19 @@ public:
     void setCurrentPlayerIndex(std::int32_t index) { playerIndex_ = index; }
     bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
 
+    // ---- Script dispatch and cheats, as far as the characters use them ----
+
+    // Runs a character's script (`script` empty: its own ScriptFile). The
+    // script host joins later; until then the run goes to the installed
+    // runner (tests install one) and is otherwise dropped. A script is
+    // running while the runner runs.
+    using NpcScriptRunner = std::function<void(const std::shared_ptr<NPC>&, const std::string&)>;
+    void runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script, bool cancelPlayerAction);
+    void setNpcScriptRunner(NpcScriptRunner runner) { npcScriptRunner_ = std::move(runner); }
+    bool isScriptRunning() const { return scriptRunning_; }
+    bool isCheatInvincible() const { return cheatInvincible_; }
+    void setCheatInvincible(bool on) { cheatInvincible_ = on; }
+
     // ---- Element slots ----
 
     // Every point hits: pointer events anywhere reach the world's subtree.
@@ -285,4 +300,7 @@ private:
     std::atomic<bool> exclusiveLoadingActive_{false};
     bool touchControlsToggleRequested_ = false;
     bool gestureInputLock_ = false;
+    NpcScriptRunner npcScriptRunner_;
+    bool scriptRunning_ = false;
+    bool cheatInvincible_ = false;
 };

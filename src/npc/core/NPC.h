@@ -240,8 +240,9 @@ public:
     void clearStatusEffects();
     // Ends every timed magic state but the move and skill locks.
     void clearMagicStates();
-    void clearFlyMagicReplacement();
-    void clearMagicListReplacement();
+    // With `rebuild` the magic list is rebuilt when a replacement was on.
+    void clearFlyMagicReplacement(bool rebuild);
+    void clearMagicListReplacement(bool rebuild);
     void restoreAppearance(bool standAfterwards);
     void clearActionResource(NPCActionResource& record);
     // Clears every record but the special attack one (13).
@@ -293,6 +294,49 @@ public:
     void refreshPartnerRecord();
     void clearSignalIconCache();
     void clearEquipmentEffects();
+
+    // ---- Status effects and timed magic states (status/) ----
+
+    // The hidden state of a self magic; a duration of 0 starts nothing.
+    void beginSpecialState(std::uint64_t duration, bool endsOnAction);
+    // Ends a hidden state that ends with the next attack or cast.
+    void endSpecialStateOnAction();
+    // A buff keeps its own copy of the magic: its look, its magic list and
+    // its attribute shares last for `duration` ms.
+    void beginBuff(const Magic& magic, std::uint64_t duration);
+    void beginBuffIfTimed(const Magic& magic, std::uint64_t duration);
+    void applyMagicListReplacement(const Magic& magic);
+    // The effect's magic names the magics used in place of the fly magics
+    // for as long as the effect lives.
+    void beginFlyMagicReplacement(const std::shared_ptr<Effect>& effect);
+    // Turns an enemy into a friend (anyone else into an enemy) for
+    // `duration` ms, or ends a change that is on. Never the player.
+    void toggleChangeToFriend(std::uint64_t duration);
+    // The move and skill locks, then updateMagicStates.
+    void updateTimedStates(std::uint64_t elapsedMs);
+    void updateMagicStates(std::uint64_t elapsedMs);
+
+    // ---- The per-frame update (update/) ----
+
+    // Plays an overlay special action on; true while one was playing.
+    bool updateOverlaySpecialAction(std::uint64_t elapsedMs);
+    void endOverlaySpecialAction();
+    // The revive wait ran out: full life, standing, registered again.
+    void revive();
+    void regenerateLife(std::uint64_t elapsedMs);
+    // Teleports an allied partner left far behind next to the player.
+    bool catchUpWithPlayer();
+    bool isActivePartner() const;
+    bool isAIEnabled() const;
+    bool canRunAI() const;
+    // Steps of the update whose behaviour joins with later parts of the
+    // character (update/NPCUpdateJoins.cpp); they do nothing until then.
+    void regenerateOutOfCombat(std::uint64_t elapsedMs);
+    bool isFollowTargetPresent();
+    void checkScriptWaitEnd();
+    void updateBounce(std::uint64_t elapsedMs);
+    void updateForcedMove(std::uint64_t elapsedMs);
+    void grantPoisonKillExperience();
 
     // ---- Attribute modifiers (attributes/NPCAttributes.cpp) ----
     // Each step multiplies and divides by 100 toward zero, saturating; the

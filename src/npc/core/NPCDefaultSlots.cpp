@@ -9,12 +9,6 @@ void NPC::onPointerDown(int, int) {}
 
 void NPC::onPointerUp(int, int) {}
 
-void NPC::update()
-{
-    GameElement::update();
-}
-
-
 void NPC::changeLife(std::int32_t) {}
 void NPC::takeDamage(std::int32_t, bool) {}
 std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }

@@ -60,40 +60,6 @@ void NPC::clearStatusEffects()
     clearImmobilized();
 }
 
-void NPC::clearMagicStates()
-{
-    if (relationChangeRemaining != 0)
-        Relation = relationToRestore;
-    blindRemaining = 0;
-    weakRemaining = 0;
-    buffRemaining = 0;
-    specialStateRemaining = 0;
-    relationChangeRemaining = 0;
-    specialStateEndsOnAction = false;
-    relationToRestore = Relation;
-    weakMagic.reset();
-    buffMagic.reset();
-    restoreAppearance(false);
-    clearFlyMagicReplacement();
-    clearHolderEffect();
-    clearMagicListReplacement();
-}
-
-void NPC::clearFlyMagicReplacement()
-{
-    // Without a rebuild of the magic list: the callers here release the
-    // character. The rebuilding form joins with the magic list.
-    flyMagicReplacementEffect.reset();
-    flyMagicReplacements.clear();
-}
-
-void NPC::clearMagicListReplacement()
-{
-    // The player's replaced magics are restored by the magic manager, and
-    // other characters rebuild their list, once those exist.
-    magicListReplacement.clear();
-}
-
 void NPC::restoreAppearance(bool standAfterwards)
 {
     if (!actionResourcesReplaced)

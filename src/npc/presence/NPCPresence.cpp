@@ -31,8 +31,13 @@ void NPC::refreshPresence()
     bool present = true;
     if (!VisibleVariableName.empty() && variables) {
         std::int32_t value = variables->getInt(VisibleVariableName);
-        if (VisibleVariableName.front() != '$')
-            value = std::max(value, variables->getInt("$" + VisibleVariableName));
+        if (VisibleVariableName.front() != '$') {
+            // Every frame for every character: the buffer keeps its storage,
+            // so the prefixed name costs no allocation.
+            static std::string prefixed;
+            prefixed.assign(1, '$').append(VisibleVariableName);
+            value = std::max(value, variables->getInt(prefixed));
+        }
         present = value >= VisibleVariableValue;
     }
     if (present == isPresent)

@@ -38,3 +38,5 @@ void Player::updateEffectiveAttributes() {}
 void Player::clampVitals() {}
 
 void Player::drawSeeThrough(TileCoord, PointI, std::int32_t, PointF) {}
+
+void Player::resetRecoveryTimers(std::uint64_t) {}

@@ -36,4 +36,7 @@ public:
     // Draws the player's current frame again at half alpha over the whole
     // world, so it shows through what stands in front; nothing while hidden.
     virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
+    // Restarts the recovery timers from the element time `now` (an overlay
+    // special action ended); joins with the player's recovery.
+    void resetRecoveryTimers(std::uint64_t now);
 };
