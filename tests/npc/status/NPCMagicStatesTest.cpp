@@ -112,13 +112,13 @@ TEST(TimedStatesTest, WeaknessReleasesItsMagicWhenItRunsOut)
 
 TEST(ChangeOfSideTest, TurnsEnemiesIntoFriendsAndOthersIntoEnemies)
 {
-    struct Case {
+    struct SideCase {
         std::int32_t relation;
         std::int32_t changed;
     };
-    for (const Case c : {Case{NPCRelation::Enemy, NPCRelation::Friend}, Case{NPCRelation::Neutral, NPCRelation::Enemy},
-                         Case{NPCRelation::Friend, NPCRelation::Enemy},
-                         Case{NPCRelation::NonFighter, NPCRelation::Enemy}}) {
+    for (const SideCase c : {SideCase{NPCRelation::Enemy, NPCRelation::Friend}, SideCase{NPCRelation::Neutral, NPCRelation::Enemy},
+                         SideCase{NPCRelation::Friend, NPCRelation::Enemy},
+                         SideCase{NPCRelation::NonFighter, NPCRelation::Enemy}}) {
         auto npc = std::make_shared<NPC>();
         auto target = std::make_shared<NPC>();
         npc->Relation = c.relation;
