@@ -1,7 +1,7 @@
 #include "effects/EffectManager.h"
 
 #include "effects/Effect.h"
-#include "effects/trails/EffectQueues.h"
+#include "effects/trails/EffectQueuePasses.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "actors/Object.h"
 #include "effects/EffectManager.h"
-#include "effects/trails/EffectQueues.h"
+#include "effects/trails/EffectQueuePasses.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "world/geometry/MapGeometry.h"
 

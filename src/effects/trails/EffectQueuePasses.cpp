@@ -1,6 +1,6 @@
 // Trails and delayed launches: the queues of magics whose effects appear
 // later than their cast.
-#include "EffectQueues.h"
+#include "EffectQueuePasses.h"
 
 #include "effects/Effect.h"
 #include "magic/definition/Magic.h"
