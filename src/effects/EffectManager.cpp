@@ -1,7 +1,6 @@
 #include "effects/EffectManager.h"
 
 #include "effects/Effect.h"
-#include "effects/trails/EffectQueuePasses.h"
 
 #include <algorithm>
 
@@ -43,40 +42,4 @@ const EffectTileIndex& EffectManager::indexEffectsByTile(std::int32_t firstColum
     tileIndex_.rowCount = std::max(rowCount, 0);
     tileIndex_.tiles.assign(static_cast<std::size_t>(tileIndex_.columnCount) * tileIndex_.rowCount, {});
     return tileIndex_;
-}
-
-void EffectManager::addTrail(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user,
-                             std::int32_t level, std::int32_t effectValue, std::int32_t evade, std::int32_t launcher,
-                             const std::shared_ptr<MagicDispatchContext>& context)
-{
-    queueTrail(trails, magic, user, level, effectValue, evade, launcher, context);
-}
-
-void EffectManager::addDelayedEffect(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user,
-                                     TileCoord origin, TileCoord destination, std::int32_t level,
-                                     std::int32_t launcher, const std::weak_ptr<GameElement>& target,
-                                     std::uint64_t delayMilliseconds,
-                                     const std::shared_ptr<MagicDispatchContext>& context)
-{
-    queueDelayedEffect(delayedEffects, magic, user, origin, destination, level, launcher, target,
-                       delayMilliseconds, context);
-}
-
-void EffectManager::updateDelayedEffects()
-{
-    runDelayedEffectPass(delayedEffects, frameDelta());
-}
-
-void EffectManager::updateTrails()
-{
-    runTrailPass(trails, frameDelta(), [this](const std::shared_ptr<Effect>& effect) { addEffect(effect); });
-}
-
-void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
-{
-    if (!effect)
-        return;
-    effects_.push_back(effect);
-    addChild(effect);
-    effect->resetTime();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "effects/trails/TrailRecords.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -9,9 +8,6 @@
 #include <vector>
 
 class Effect;
-class GameElement;
-class Magic;
-struct MagicDispatchContext;
 
 // The effects standing on each tile of a window of the map: per tile (row by
 // row, `columnCount` per row) the indices into the manager's effect list.
@@ -47,28 +43,6 @@ public:
     // window keeps its size; it is valid until the next call.
     virtual const EffectTileIndex& indexEffectsByTile(std::int32_t firstColumn, std::int32_t firstRow,
                                                       std::int32_t columnCount, std::int32_t rowCount);
-
-    // TEMPORARY until the manager lands: the queues of trails and delays.
-    virtual void addTrail(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user,
-                          std::int32_t level, std::int32_t effectValue, std::int32_t evade, std::int32_t launcher,
-                          const std::shared_ptr<MagicDispatchContext>& context);
-    virtual void addDelayedEffect(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user,
-                                  TileCoord origin, TileCoord destination, std::int32_t level, std::int32_t launcher,
-                                  const std::weak_ptr<GameElement>& target, std::uint64_t delayMilliseconds,
-                                  const std::shared_ptr<MagicDispatchContext>& context);
-    void updateDelayedEffects();
-    std::shared_ptr<GameElement> trailUser(std::int64_t index) const
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < trails.size() ? trails[static_cast<std::size_t>(index)].user : nullptr;
-    }
-    std::shared_ptr<GameElement> delayedEffectUser(std::int64_t index) const
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < delayedEffects.size() ? delayedEffects[static_cast<std::size_t>(index)].user : nullptr;
-    }
-    void updateTrails();
-    virtual void addEffect(const std::shared_ptr<Effect>& effect);
-    std::vector<TrailRecord> trails;
-    std::vector<DelayedEffectRecord> delayedEffects;
 
     // The live effects in list order; entries may be empty.
     const std::vector<std::shared_ptr<Effect>>& effects() const { return effects_; }
