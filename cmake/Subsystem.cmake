@@ -27,6 +27,27 @@ if(VESKARA_PCH AND VESKARA_BUILD_TESTS)
     <string> <string_view> <thread> <vector>)
 endif()
 
+# Unity batches: each test program and library compiles its files in batches
+# of VESKARA_UNITY_BATCH, so the headers and the templates they instantiate
+# (GoogleTest, the standard library) are compiled once per batch rather than
+# once per file; on two cores that roughly halves the test command's build.
+# It asks one thing of the code: names local to a file (anonymous namespace,
+# `static`, file-scope `using namespace`) must be unique within its program or
+# library. A file that cannot follow that opts out in its folder's
+# CMakeLists.txt with
+#   set_source_files_properties(File.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# -DVESKARA_UNITY_BATCH=0 puts each target in one batch and so shows every
+# clash at once; -DVESKARA_UNITY=OFF compiles file by file.
+option(VESKARA_UNITY "Compile the libraries and test programs in unity batches" ON)
+set(VESKARA_UNITY_BATCH 8 CACHE STRING "Files per unity batch (0: one batch per target)")
+
+function(veskara_unity target)
+  if(VESKARA_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VESKARA_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(veskara_test_pch target)
   if(TARGET veskara_pch_test)
     target_precompile_headers(${target} REUSE_FROM veskara_pch_test)
@@ -58,6 +79,7 @@ function(veskara_subsystem name)
   target_link_libraries(veskara_${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS}
                         PRIVATE ${ARG_PRIVATE_LIBS})
   veskara_warnings(veskara_${name})
+  veskara_unity(veskara_${name})
 endfunction()
 
 # veskara_test_suite(<name> SOURCES_DIR <dir> LIBS <targets...>)
@@ -74,6 +96,7 @@ function(veskara_test_suite name)
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   veskara_warnings(test_${name})
   veskara_test_pch(test_${name})
+  veskara_unity(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     TIMEOUT 300)
@@ -105,4 +128,5 @@ function(veskara_game_library)
   target_include_directories(veskara_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(veskara_game PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_LIBS})
   veskara_warnings(veskara_game)
+  veskara_unity(veskara_game)
 endfunction()

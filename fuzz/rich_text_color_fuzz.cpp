@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(onBlack == kUntouched && onWhite == kUntouched);
         return 0;
     }
-    if (equalsIgnoreAsciiCase(trimSpacesAndTabs(value), "default")) {
+    if (textEqualsIgnoreAsciiCase(trimSpacesAndTabs(value), "default")) {
         FUZZ_REQUIRE(onBlack == 0x00000000u && onWhite == 0xFFFFFFFFu);
         return 0;
     }

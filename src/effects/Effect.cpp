@@ -132,6 +132,7 @@ void Effect::resetRuntimeState()
 void Effect::releaseAll() {}
 void Effect::releaseCarriedUser() {}
 void Effect::releaseHeldCharacters() {}
+void Effect::detachNpc(const std::shared_ptr<NPC>&) {}
 
 // These join with the effect movement.
 void Effect::setDestinationAlongDirection() {}

@@ -122,6 +122,9 @@ public:
     // nothing until carrying is built.
     void beginCarryingUser(const std::shared_ptr<NPC>& user);
     void releaseHeldCharacters();
+    // Drops every hold the effect has on the character (carried, pinned,
+    // parasitized, transport) and tells the character so.
+    void detachNpc(const std::shared_ptr<NPC>& character);
     // The flight's end point along the direction; joins with the movement.
     void setDestinationAlongDirection();
     // The meteor path from the sky to the effect; joins with the movement.

@@ -1,6 +1,11 @@
 #include "effects/EffectManager.h"
 
+#include "actors/NPCManager.h"
 #include "effects/Effect.h"
+#include "effects/manager/EffectCollisions.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "player/core/Player.h"
 
 #include <algorithm>
 
@@ -8,38 +13,127 @@ EffectManager::EffectManager()
 {
     name = "EffectManager";
     setPriority(kPriority);
+    // Effects keep their order of addition (it is their update order), and
+    // the map draws them tile by tile, so the element draw pass must not.
+    keepSorted = 0;
+    drawable = 0;
 }
 
-bool EffectManager::isSuperModeActive()
+EffectManager::~EffectManager()
 {
-    return false;
+    EffectManager::freeResource();
 }
 
-std::shared_ptr<Effect> EffectManager::blockingEffectAt(TileCoord)
+void EffectManager::freeResource()
 {
-    return nullptr;
+    touchEffects();
+    superModeEffect_.reset();
+    removeAllChildren();
+    // Walk a moved-out list: an effect letting go of its characters may
+    // reach back into the manager.
+    std::vector<std::shared_ptr<Effect>> released;
+    released.swap(effects_);
+    for (std::shared_ptr<Effect>& effect : released) {
+        if (!effect)
+            continue;
+        effect->releaseAll();
+        effect.reset();
+    }
+    effects_.clear();
+    trails_.clear();
+    delayedEffects_.clear();
 }
 
-const std::vector<std::size_t>& EffectTileIndex::at(TileCoord tile) const
+void EffectManager::afterTimeUpdate()
 {
-    static const std::vector<std::size_t> none;
-    const std::int64_t column = std::int64_t{tile.x} - firstColumn;
-    const std::int64_t row = std::int64_t{tile.y} - firstRow;
-    if (column < 0 || row < 0 || column >= columnCount || row >= rowCount)
-        return none;
-    const auto slot = static_cast<std::size_t>(row * columnCount + column);
-    return slot < tiles.size() ? tiles[slot] : none;
+    ++frameSerial_;
+    ++passStamp_;
+    touchEffects();
+    if (const GameManager* world = GameManager::getInstance()) {
+        if (const std::shared_ptr<Player>& player = world->player())
+            player->snapshotFrameStart(frameSerial_);
+        if (const std::shared_ptr<NPCManager>& npcs = world->npcManager())
+            for (const std::shared_ptr<NPC>& npc : npcs->npcs())
+                if (npc)
+                    npc->snapshotFrameStart(frameSerial_);
+    }
+    for (const std::shared_ptr<Effect>& effect : effects_) {
+        if (!effect)
+            continue;
+        effect->passedTiles.clear();
+        effect->frameStartValid = false;
+    }
 }
 
-const EffectTileIndex& EffectManager::indexEffectsByTile(std::int32_t firstColumn, std::int32_t firstRow,
-                                                         std::int32_t columnCount, std::int32_t rowCount)
+void EffectManager::update()
 {
-    // No effect is placed until the effects subsystem fills this in: the
-    // window is just sized and left empty.
-    tileIndex_.firstColumn = firstColumn;
-    tileIndex_.firstRow = firstRow;
-    tileIndex_.columnCount = std::max(columnCount, 0);
-    tileIndex_.rowCount = std::max(rowCount, 0);
-    tileIndex_.tiles.assign(static_cast<std::size_t>(tileIndex_.columnCount) * tileIndex_.rowCount, {});
-    return tileIndex_;
+    ++passStamp_;
+    touchEffects();
+    if (!currentSuperModeEffect()) {
+        updateDelayedEffects();
+        updateTrails();
+        resolveEffectCollisions(*this);
+    }
+    removeFinishedEffects();
+}
+
+void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
+{
+    if (!effect)
+        return;
+    touchEffects();
+    effect->spawnFrameSerial = frameSerial_;
+    effects_.push_back(effect);
+    addChild(effect);
+    effect->resetTime();
+    // A second super-mode effect waits until the current one has ended.
+    if (isLiveSuperModeEffect(effect) && !currentSuperModeEffect())
+        setSuperModeEffect(effect);
+}
+
+void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
+{
+    if (!effect)
+        return;
+    // The argument may be an entry of the list itself.
+    const std::shared_ptr<Effect> target = effect;
+    if (std::find(effects_.begin(), effects_.end(), target) == effects_.end())
+        return;
+    touchEffects();
+    target->releaseAll();
+    // Letting go may have changed the list, so look the entry up again.
+    const auto entry = std::find(effects_.begin(), effects_.end(), target);
+    if (entry != effects_.end())
+        effects_.erase(entry);
+    removeChild(target);
+    if (superModeEffect_.lock() == target)
+        superModeEffect_.reset();
+}
+
+void EffectManager::removeFinishedEffects()
+{
+    touchEffects();
+    std::vector<std::shared_ptr<Effect>> kept;
+    kept.reserve(effects_.size());
+    // By index: an effect letting go of its characters may add effects,
+    // which are then walked as well.
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        const std::shared_ptr<Effect> effect = effects_[i];
+        if (!effect)
+            continue;
+        // The whole word is cleared; only the finished bit is acted on.
+        const std::uint32_t word = effect->takeFlags();
+        if ((word & Effect::kFinishedState) == 0) {
+            kept.push_back(effect);
+            continue;
+        }
+        if (superModeEffect_.lock() == effect)
+            superModeEffect_.reset();
+        effect->releaseAll();
+        removeChild(effect);
+        if (i < effects_.size() && effects_[i] == effect)
+            effects_[i].reset();
+    }
+    effects_.swap(kept);
+    touchEffects();
 }

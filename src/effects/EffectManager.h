@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/manager/EffectQueueRecords.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -8,6 +9,10 @@
 #include <vector>
 
 class Effect;
+class GameElement;
+class Magic;
+class NPC;
+struct MagicDispatchContext;
 
 // The effects standing on each tile of a window of the map: per tile (row by
 // row, `columnCount` per row) the indices into the manager's effect list.
@@ -22,32 +27,175 @@ struct EffectTileIndex {
     const std::vector<std::size_t>& at(TileCoord tile) const;
 };
 
-// The element that owns every live magic effect. It is a child of the game
-// controller; the map's world draw draws the effects. What stands here is
-// the part the game manager calls.
+// The element that owns every live magic effect. Launchers hand it each new
+// effect; from then on the effect is its child (the element tree gives it
+// time and updates, in order of addition) and one of `effects()`, until the
+// effect sets its finished bit and the removal pass at the end of the frame
+// lets it go. The map's world draw draws the effects through the tile index.
+//
+// Besides ownership it keeps what effects and characters share per frame:
+// the frame serial the collision pass compares against, super mode (while a
+// MoveKind-23 effect lives only it moves), the trail and delayed-effect
+// queues, and the queries the world asks of the effects.
+//
+// The implementation is split by concern:
+//   EffectManager.cpp                 construction, the frame, adding, removal
+//   manager/EffectManagerSuperMode.cpp  super mode and its child filter
+//   manager/EffectManagerQueries.cpp    blocking, tile index, damage, pauses
+//   manager/EffectManagerReferences.cpp replacing an outgoing character
+//   manager/EffectQueues.cpp            trails and delayed launches
 class EffectManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 85;
 
     EffectManager();
+    ~EffectManager() override;
 
+    // ---- Element operations ----
+
+    // Lets go of every effect and both queues; the serial and the grid stay.
+    void freeResource() override;
+    // After the effects' own updates: the queues and collisions (outside
+    // super mode), then the removal pass.
+    void update() override;
+    // Outside super mode every effect passes; in it only the current
+    // super-mode effect.
+    bool acceptsChild(const std::shared_ptr<Element>& child) override;
+    // The start of a frame: a new serial, the characters' snapshots and the
+    // effects' per-frame movement records cleared.
+    void afterTimeUpdate() override;
+
+    // ---- The effect list ----
+
+    // Registers an effect that its launcher has set up and started; the
+    // manager restarts its clock but never starts it.
+    void addEffect(const std::shared_ptr<Effect>& effect);
+    // Removes that one effect now (the first entry of it); unlisted or empty
+    // references are ignored.
+    void removeEffect(const std::shared_ptr<Effect>& effect);
+    // Drops every effect whose finished bit is set, keeping the order of the
+    // rest; every effect's flags word is cleared on the way.
+    void removeFinishedEffects();
+
+    // The live effects in list order; entries may be empty.
+    const std::vector<std::shared_ptr<Effect>>& effects() const { return effects_; }
+    std::uint64_t frameSerial() const { return frameSerial_; }
+
+    // ---- Super mode (manager/EffectManagerSuperMode.cpp) ----
+
+    // The effect exists, its level's MoveKind is 23 and it is not finished.
+    static bool isLiveSuperModeEffect(const std::shared_ptr<Effect>& effect);
+    // The remembered super-mode effect while it lives, else the first live
+    // one of the list (which is then remembered); none without one.
+    std::shared_ptr<Effect> currentSuperModeEffect();
     // True while a super-mode effect lives: the world holds still around it.
+    // Asked once per character and pass, so it, the two below and the
+    // child filter rescan the list at most once per pass.
     virtual bool isSuperModeActive();
+    bool isSuperModeEffect(const Element* element);
+    // The caster of the current super-mode effect, who alone may act.
+    std::shared_ptr<GameElement> superModeUser();
 
-    // The first live effect on the tile that is solid (keeps characters
-    // from walking onto it); none when no effect stands there.
+    // ---- Queries and bulk changes (manager/EffectManagerQueries.cpp) ----
+
+    // The first listed effect on the tile that keeps characters off it (a
+    // solid effect in flight); none when no effect blocks there.
     virtual std::shared_ptr<Effect> blockingEffectAt(TileCoord tile);
 
     // Indexes the live effects by the tile they stand on, for the window of
     // tiles given. The index is owned by the manager and reused while the
-    // window keeps its size; it is valid until the next call.
+    // window keeps its size; it is valid until the next call or until the
+    // effect list changes.
     virtual const EffectTileIndex& indexEffectsByTile(std::int32_t firstColumn, std::int32_t firstRow,
                                                       std::int32_t columnCount, std::int32_t rowCount);
 
-    // The live effects in list order; entries may be empty.
-    const std::vector<std::shared_ptr<Effect>>& effects() const { return effects_; }
+    // A script starting makes the effects already alive harmless.
+    void clearAllEffectDamage();
+    void pauseAllEffects();
+    void resumeAllEffects();
+
+    // ---- Characters leaving (manager/EffectManagerReferences.cpp) ----
+
+    // Puts `replacement` wherever effects, queued launches and characters'
+    // pushes still refer to `outgoing` (the controlled character being
+    // swapped out). Empty arguments change nothing.
+    void replaceCharacterReferences(const std::shared_ptr<NPC>& outgoing, const std::shared_ptr<NPC>& replacement);
+
+    // ---- Trails and delayed launches (manager/EffectQueues.cpp) ----
+
+    void addTrail(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user, std::int32_t level,
+                  std::int32_t effectValue, std::int32_t evade, std::int32_t launcher,
+                  const std::shared_ptr<MagicDispatchContext>& context);
+    void addDelayedEffect(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user,
+                          TileCoord fromTile, TileCoord destinationTile, std::int32_t level, std::int32_t launcher,
+                          const std::weak_ptr<GameElement>& target, std::uint64_t delayMs,
+                          const std::shared_ptr<MagicDispatchContext>& context);
+    // One frame of each queue; the manager's update runs them outside
+    // super mode.
+    void updateDelayedEffects();
+    void updateTrails();
+    std::shared_ptr<GameElement> trailUser(std::size_t index) const;
+    std::shared_ptr<GameElement> delayedEffectUser(std::size_t index) const;
+    const std::vector<TrailRecord>& trails() const { return trails_; }
+    const std::vector<DelayedEffectRecord>& delayedEffects() const { return delayedEffects_; }
 
 protected:
+    // Replaces a user that is `outgoing`, or moves the experience owner of a
+    // summon that `outgoing` owns; true when the reference itself changed.
+    static bool replaceUserReference(std::shared_ptr<GameElement>& user, const std::shared_ptr<NPC>& outgoing,
+                                     const std::shared_ptr<NPC>& replacement);
+    static bool replaceSourceReference(std::weak_ptr<NPC>& source, const std::shared_ptr<NPC>& outgoing,
+                                       const std::shared_ptr<NPC>& replacement);
+    // The pushes (forced move, knock-back) of one character.
+    static void replaceMotionSources(NPC& character, const std::shared_ptr<NPC>& outgoing,
+                                     const std::shared_ptr<NPC>& replacement);
+    // Remembers `effect` as the current super-mode effect.
+    void setSuperModeEffect(const std::shared_ptr<Effect>& effect);
+    // The current super-mode effect as the per-child filters see it: the
+    // remembered one while it lives, else a scan at most once per pass.
+    std::shared_ptr<Effect> passSuperModeEffect();
+
     std::vector<std::shared_ptr<Effect>> effects_;
     EffectTileIndex tileIndex_;
+    std::weak_ptr<Effect> superModeEffect_;
+    std::vector<TrailRecord> trails_;
+    std::vector<DelayedEffectRecord> delayedEffects_;
+    std::uint64_t frameSerial_ = 0;
+
+private:
+    // One solid effect's place in the blocking index.
+    struct SolidTileEntry {
+        std::int64_t tileKey = 0;
+        std::size_t position = 0;  // in `effects_`
+    };
+
+    // Below this many effects a walk over the list answers blockingEffectAt
+    // faster than any index.
+    static constexpr std::size_t kSolidIndexThreshold = 32;
+
+    std::shared_ptr<Effect> scanForBlockingEffect(TileCoord tile) const;
+    void rebuildSolidIndex();
+    // Something may have moved or changed an effect: the blocking index is
+    // rebuilt on its next use.
+    void touchEffects() { ++effectsStamp_; }
+
+    // Path searches ask blockingEffectAt for every tile they test. The
+    // effects with a solid magic are indexed by tile, sorted by tile and
+    // then list position, so the first live one of a tile is the same
+    // effect the walk over the list finds. Effects move in their own
+    // update, and the list changes only through the manager, so the index
+    // is rebuilt after any of those (each effect's update is announced by
+    // the child filter). The live state (Doing, vanishing, finished) is
+    // checked at each query.
+    std::vector<SolidTileEntry> solidIndex_;
+    std::uint64_t effectsStamp_ = 1;
+    std::uint64_t solidIndexStamp_ = 0;
+
+    // The child filter runs once per effect and pass; scanning the list for
+    // a super-mode effect each time would make a frame quadratic. A scan
+    // that finds none is remembered for the rest of the pass (new effects
+    // are checked as they are added), so each pass scans at most once while
+    // no super-mode effect is remembered.
+    std::uint64_t passStamp_ = 1;
+    std::uint64_t noSuperModeStamp_ = 0;
 };

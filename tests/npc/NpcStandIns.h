@@ -1,10 +1,12 @@
 #pragma once
 
 // Stand-ins for what characters refer to before those classes exist:
-// sprites made in memory, and shared pointers to effects and magics that
-// own a small body of their own and are never dereferenced, so that the
-// tests can watch a reference being dropped.
+// sprites made in memory, and shared pointers to magics that own a small
+// body of their own and are never dereferenced, so that the tests can watch
+// a reference being dropped. Effects are real, bare ones: a character tells
+// the effects holding it to let go.
 
+#include "effects/Effect.h"
 #include "engine/sprites/IMPImage.h"
 
 #include <cstdint>
@@ -34,7 +36,7 @@ std::shared_ptr<T> standIn()
     return std::shared_ptr<T>(body, reinterpret_cast<T*>(body.get()));
 }
 
-inline std::shared_ptr<Effect> standInEffect() { return standIn<Effect>(); }
+inline std::shared_ptr<Effect> standInEffect() { return std::make_shared<Effect>(); }
 inline std::shared_ptr<Magic> standInMagic() { return standIn<Magic>(); }
 
 }  // namespace NpcTest

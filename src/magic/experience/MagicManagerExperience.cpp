@@ -72,11 +72,6 @@ void MagicManager::addRawExperience(MagicSlot& slot, std::int32_t amount)
     slot.Exp = clampToInt32(sum);
 }
 
-void MagicManager::applyTalentBonus(MagicSlot&)
-{
-    // Talent slots give their bonus once learning and talents join the list.
-}
-
 bool MagicManager::levelUpSlot(MagicSlot& slot, std::int32_t maximumLevel)
 {
     if (!slot.magic || slot.Level < 1 || slot.Level > 10)

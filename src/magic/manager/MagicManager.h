@@ -166,6 +166,48 @@ public:
     void writeExperienceOwner(INIReader& writer, std::string_view section, const MagicExperienceOwner& owner);
     MagicExperienceOwner readExperienceOwner(const INIReader& reader, std::string_view section);
 
+    // ---- Learning, visibility and replacement lists ----
+    //   manager/MagicManagerLearning.cpp     free slots, learning, talent bonus
+    //   manager/MagicManagerVisibility.cpp   the visibility count (hide and show)
+    //   manager/MagicManagerReplacement.cpp  replacement lists
+    //   listfile/MagicListFile.cpp           the list file of a save
+
+    // The first free index of the talent range (talent, with a range), else
+    // of the magic page, then of the bottom bar; -1 when none is free.
+    std::int32_t findFreeSlotIndex(bool talent) const;
+    // The slot now holding the magic (an existing one when it is already
+    // there), or null: empty name, no room, an unloadable file, or talents
+    // without a talent range.
+    MagicSlot* learnMagic(std::string_view file, bool showNotice, bool refreshPlayer, bool talent);
+    // The new magic of a level the player reached.
+    MagicSlot* learnLevelMagic(std::string_view file);
+    // A magic granted by an equipped item.
+    MagicSlot* learnGrantedMagic(std::string_view file, bool showNotice, bool refreshPlayer);
+    // One source more (hide false) or less (hide true) keeps the magic
+    // visible; the last one gone moves it to the hidden list and a returning
+    // one brings it back. The slot now holding it, or null.
+    MagicSlot* setMagicHidden(std::string_view file, bool hide, bool refreshPlayer, bool skipMenus);
+    // Puts the replacement named by the specification and owner in place of
+    // the list in use, remembering the state of the one it replaces.
+    void applyReplacement(std::string_view specification, std::string_view ownerName);
+    // Brings the own list back, remembering the replacement's state.
+    void restoreReplacedMagics();
+    // The magic files a replacement specification names, in order.
+    static std::vector<std::string> replacementEntries(std::string_view specification);
+    // The list file "magic<index>.ini" of the current save folder.
+    static std::string listFileName(std::int32_t characterIndex);
+    bool saveList(std::int32_t characterIndex);
+    // All or nothing: on failure the list is unchanged and `error` (emptied
+    // first) holds the reason and the file name. A missing file is an empty
+    // list.
+    bool loadList(std::int32_t characterIndex, std::string* error = nullptr);
+    // The five slot keys; false (the slot cleared) without a file name or
+    // when the magic does not load.
+    bool readMagicSlotSection(const INIReader& reader, std::string_view section, MagicSlot& slot, bool visible);
+    static void writeMagicSlotSection(INIReader& writer, std::string_view section, const MagicSlot& slot);
+    // The character's skill tree progress, after a list was installed.
+    bool reloadSkillTree(std::int32_t characterIndex, std::string* error = nullptr);
+
     // ---- State ----
 
     MagicSlotList activeSlots;

@@ -280,6 +280,33 @@ public:
     // A live carrying effect that hides its user holds the character; it is
     // then neither drawn nor hit by the pointer, and it cannot cast.
     bool isHiddenByCarrier() const;
+
+    // ---- Effects holding the character (holds/NPCEffectHolds.cpp) ----
+
+    // An effect takes hold of the character (a transport its caster): the
+    // character stops, every other effect lets go unless this one already
+    // holds it, and the effect becomes the holder.
+    void attachEffect(const std::shared_ptr<Effect>& effect);
+    // Lists the effect once; expired entries are pruned on the way.
+    void addAttachedEffect(const std::shared_ptr<Effect>& effect);
+    void releaseAttachedEffect(const std::shared_ptr<Effect>& effect);
+    void setCarrierEffect(const std::shared_ptr<Effect>& effect);
+    // Clear the reference when it is that effect, has expired, or the
+    // argument is empty; another effect's release leaves it.
+    void releaseCarrierEffect(const std::shared_ptr<Effect>& effect);
+    void releaseHolderEffect(const std::shared_ptr<Effect>& effect);
+    // Where the character stood when the frame of `serial` began, and
+    // whether effects may hit it in that frame.
+    void snapshotFrameStart(std::uint64_t serial);
+    // True with the snapshot's tile and offset when it is valid and of
+    // `serial`; otherwise false and the outputs untouched.
+    bool frameStartPosition(std::uint64_t serial, TileCoord& tileOut, PointF& offsetOut) const;
+    // The sub-tile offset plus a running forced move's display offset.
+    PointF visualOffset() const;
+    // The character that earns the experience for `element`: the character
+    // itself, or the end of its summon owner chain; none for anything else
+    // or an ownership cycle (experience/ExperienceOwner.cpp).
+    static std::shared_ptr<NPC> resolveExperienceOwner(const std::shared_ptr<GameElement>& element);
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
     // Reloads the partner record of an active partner (the NPC manager asks
@@ -364,6 +391,49 @@ public:
     void stopMovementKeepOffset();
     TileCoord currentOrJumpTargetTile() const;
     void checkMovementBlocked();
+
+    // ---- Action requests and path movement (movement/) ----
+    // Path types: 0 step path, 1 greedy, 2 A* (100), 3 A* (500), 4 straight
+    // line, 5 decided from the character.
+
+    std::int32_t pathFinderMode() const;
+    bool usesPathFinder() const { return pathFinderMode() != 0; }
+    // Empty without a game manager or map, or when nothing is found.
+    std::deque<TileCoord> planPath(TileCoord from, TileCoord to, std::int32_t type, bool unlimited);
+    std::deque<TileCoord> planPathFromHere(TileCoord to, std::int32_t type, bool unlimited);
+    // The smallest direction count of the walk and run sprites (either
+    // stance), -1 without any; the jump count likewise over the jumps.
+    std::int32_t moveDirectionCount() const;
+    std::int32_t jumpDirectionCount() const;
+    bool canEnterTile(TileCoord tile) const;
+    bool isDestinationHeld() const;
+    std::int32_t directionTo(TileCoord tile) const;
+    // Re-plans from the tile being entered, which stays first in `path`.
+    void replanWhileMoving(TileCoord target);
+    bool updateDestinationWalk();
+    bool wander(bool straight, std::int32_t count, std::int32_t radius, bool keepTargets);
+    bool buildWanderTargets(bool straight, std::int32_t count, std::int32_t radius);
+    // A tile to back away to so that `distance` steps lie between the
+    // character and `target`; none when no direction gains anything.
+    std::optional<TileCoord> retreatTile(TileCoord target, std::int32_t distance);
+    bool walkShortStepPath(TileCoord target);
+    // The own tile and every tile of `path` within twice VisionRadius steps.
+    bool isPathWithinChaseRange(TileCoord target) const;
+    void applyStepOffset(std::uint64_t elapsedMs, std::uint64_t durationMs);
+    std::int32_t rangeSpeedUpPercent() const;
+    bool hasRangeSpeedUp() const { return rangeSpeedUpPercent() > 0; }
+    // The first range effect that speeds the character up keeps it.
+    void setRangeSpeedUpSource(const std::shared_ptr<Effect>& effect);
+    bool isMovementLocked() const;
+    void stopIfMoving();
+    bool consumeIdleWait();
+    bool isCombatTarget(const std::shared_ptr<GameElement>& element) const;
+    // Whether a path search failed less than 80 ms ago; records a failure.
+    bool isPathFailureGated();
+    void notePathFailure();
+
+    // Set with the first failure, so a failure at element time 0 gates too.
+    bool hasPathFailure = false;
 
     // ---- Fields, in their groups ----
 

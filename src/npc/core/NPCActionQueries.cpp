@@ -5,6 +5,7 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "engine/sprites/IMPFrameLookup.h"
+#include "magic/definition/Magic.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -125,9 +126,9 @@ std::uint32_t NPC::actionDuration(std::int32_t kind) const
 
 float NPC::moveSpeedFactor() const
 {
-    // The range speed-up and the buff magic's share join with effects and
-    // magics; both are 0 until then.
-    const std::int64_t sum = std::int64_t{equipmentMoveSpeedPercent} + AddMoveSpeedPercent;
+    // 64-bit, so that extreme percents cannot wrap around.
+    const std::int64_t sum = std::int64_t{equipmentMoveSpeedPercent} + AddMoveSpeedPercent + rangeSpeedUpPercent()
+                             + (buffMagic ? buffMagic->SpeedAddPercent : 0);
     return 1.0f + static_cast<float>(std::max<std::int64_t>(-90, sum)) / 100.0f;
 }
 

@@ -1,14 +1,9 @@
 // Default bodies of the slots whose behaviour comes with later parts of the
-// character (path movement, effect hits, life and death, script moves,
+// character (effect hits, life and death, script moves,
 // attacks, drawing, the attribute section). Until then
 // every slot does nothing and reports failure, so callers see a character
 // that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
-
-namespace {
-// The move result of a path walk that could not start.
-constexpr std::int32_t kMoveFailed = 2;
-}  // namespace
 
 void NPC::onPointerDown(int, int) {}
 
@@ -22,12 +17,6 @@ void NPC::update()
 
 void NPC::changeLife(std::int32_t) {}
 void NPC::takeDamage(std::int32_t, bool) {}
-void NPC::goToTile(TileCoord) {}
-void NPC::runToTile(TileCoord) {}
-void NPC::goToTileDirect(TileCoord) {}
-void NPC::stepTowardWalking(TileCoord) {}
-void NPC::stepTowardRunning(TileCoord) {}
-void NPC::stepTowardClearingPath(TileCoord) {}
 std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }
 std::uint32_t NPC::jumpToAndWait(TileCoord) { return 0; }
 void NPC::scriptRunTo(TileCoord) {}
@@ -36,30 +25,19 @@ void NPC::walkToDestination(TileCoord) {}
 void NPC::walkInDirection(std::int32_t, std::int32_t) {}
 void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
 std::uint32_t NPC::playSpecialActionAndWait(const std::string&) { return 0; }
-void NPC::walkTo(TileCoord) {}
-void NPC::runTo(TileCoord, bool) {}
-void NPC::jumpTo(TileCoord, bool) {}
 void NPC::attackTile(TileCoord, const std::shared_ptr<GameElement>&, bool) {}
 void NPC::castMagic(TileCoord, const std::weak_ptr<GameElement>&, bool) {}
-void NPC::sit() {}
 void NPC::hurt(TileCoord) {}
 void NPC::enterHurtAction() {}
 void NPC::onDeath() {}
 void NPC::dieWithScript() {}
 void NPC::die() {}
-void NPC::playSpecial() {}
 
 std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>& magic)
 {
     return magic;
 }
 
-std::int32_t NPC::walkToWithin(TileCoord, std::int32_t, bool) { return kMoveFailed; }
-std::int32_t NPC::moveAlongPath(TileCoord, std::int32_t, bool) { return kMoveFailed; }
-std::int32_t NPC::walkAlongPath(TileCoord, std::int32_t) { return kMoveFailed; }
-std::int32_t NPC::runAlongPath(TileCoord, std::int32_t) { return kMoveFailed; }
-bool NPC::walkToTileAvoiding(TileCoord, std::int32_t, bool) { return false; }
-std::int32_t NPC::stepToward(TileCoord, std::int32_t, bool, bool) { return kMoveFailed; }
 bool NPC::walkToElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 bool NPC::approachElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>&, std::int32_t) {}

@@ -1,7 +1,7 @@
 // The resets that the character's release, presence and placement call:
 // targets, status effects, timed magic states, the look, the motion
-// records, attached effects and equipment effects. They touch the
-// character's own fields only.
+// records and equipment effects. They touch the character's own fields
+// only.
 #include "npc/core/NPC.h"
 
 void NPC::clearTarget()
@@ -135,19 +135,6 @@ void NPC::endBounce()
 void NPC::endForcedMove()
 {
     forcedMove = ForcedMoveRecord{};
-}
-
-void NPC::detachAllEffects()
-{
-    endBounce();
-    endForcedMove();
-    // Each attached effect is told to let go of the character here once
-    // effects exist; it may remove entries, hence the copy.
-    const std::vector<std::weak_ptr<Effect>> attached = attachedEffects;
-    (void)attached;
-    attachedEffects.clear();
-    clearCarrierEffect();
-    clearHolderEffect();
 }
 
 void NPC::cancelScriptWaits()

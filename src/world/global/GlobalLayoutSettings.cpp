@@ -120,6 +120,11 @@ void Global::loadSlotLayouts()
         magicLayout.talentBegin = -1;
         magicLayout.talentEnd = -1;
     }
+    if (!hiddenNumberingFits(magicLayout)) {
+        logMessage("Global: HideStartIndex %d collides with the magic slots; using the default magic layout\n",
+                   magicLayout.hideStartIndex);
+        magicLayout = magicDefaults;
+    }
 }
 
 void Global::loadRelations()

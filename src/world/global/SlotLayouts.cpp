@@ -90,3 +90,9 @@ bool talentRangeFits(const MagicSlotLayout& layout)
            !talent.contains(layout.practiceIndex) &&
            static_cast<std::int64_t>(layout.talentEnd) + 1 < layout.hideStartIndex;
 }
+
+bool hiddenNumberingFits(const MagicSlotLayout& layout)
+{
+    const std::int64_t count = layout.slotCount();
+    return layout.hideStartIndex > count && layout.hideStartIndex + count <= std::numeric_limits<std::int32_t>::max();
+}

@@ -95,3 +95,7 @@ bool isValidMagicLayout(const MagicSlotLayout& layout);
 // The talent range clear of the store, the bottom and the practice index,
 // and its end + 1 below the hide start.
 bool talentRangeFits(const MagicSlotLayout& layout);
+// The hide start lies above every slot and the hidden entries' section
+// numbers (hide start + 1 + entry) stay below 2^31, so the magic list
+// file's visible and hidden sections never collide or wrap.
+bool hiddenNumberingFits(const MagicSlotLayout& layout);

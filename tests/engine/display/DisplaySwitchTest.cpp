@@ -29,7 +29,7 @@ SDL_DisplayMode mode(int width, int height, float refreshRate = 60.0f, float den
     return result;
 }
 
-struct Size {
+struct DisplaySize {
     int width = 0;
     int height = 0;
 };
@@ -40,8 +40,8 @@ public:
     std::vector<SDL_DisplayID> displays{11, 22};
     SDL_DisplayID primary = 11;
     std::map<SDL_DisplayID, std::string> names;
-    std::map<SDL_DisplayID, Size> desktops{{11, {1920, 1080}}, {22, {1280, 1024}}};
-    std::map<SDL_DisplayID, Size> usable;
+    std::map<SDL_DisplayID, DisplaySize> desktops{{11, {1920, 1080}}, {22, {1280, 1024}}};
+    std::map<SDL_DisplayID, DisplaySize> usable;
     std::map<SDL_DisplayID, std::vector<SDL_DisplayMode>> modes;
 
     // The window.
@@ -50,14 +50,14 @@ public:
     bool restoreKeepsMaximized = false;
     bool hasMode = false;
     SDL_DisplayMode fullscreenMode{};
-    Size windowed{800, 600};
+    DisplaySize windowed{800, 600};
     SDL_DisplayID windowDisplay = 11;
 
     std::set<std::string> refuse;
     std::vector<std::string> calls;
     std::string error;
 
-    Size windowSize() const
+    DisplaySize windowSize() const
     {
         if (!fullscreen)
             return windowed;
@@ -153,7 +153,7 @@ private:
             error = message;
         return false;
     }
-    static bool read(const std::map<SDL_DisplayID, Size>& sizes, SDL_DisplayID display, int& width, int& height)
+    static bool read(const std::map<SDL_DisplayID, DisplaySize>& sizes, SDL_DisplayID display, int& width, int& height)
     {
         const auto found = sizes.find(display);
         if (found == sizes.end())

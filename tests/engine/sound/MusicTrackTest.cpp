@@ -3,6 +3,8 @@
 namespace {
 
 using namespace SoundTest;
+// Named: the mixer tests' Frame can be in reach too when files are compiled together.
+using SoundTest::Frame;
 
 class MusicTest : public SoundSystemTest {
 protected:

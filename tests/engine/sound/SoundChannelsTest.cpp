@@ -8,6 +8,8 @@
 namespace {
 
 using namespace SoundTest;
+// Named: the mixer tests' Frame can be in reach too when files are compiled together.
+using SoundTest::Frame;
 
 TEST(SoundPanningTest, DistanceFalloffAndPan)
 {

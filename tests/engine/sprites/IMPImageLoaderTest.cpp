@@ -15,7 +15,7 @@ namespace {
 using namespace SpriteFixtures;
 
 // The 24 bytes a PNG picture needs to be measured.
-Bytes pngHeader(std::uint32_t width, std::uint32_t height)
+Bytes spritePngHeader(std::uint32_t width, std::uint32_t height)
 {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (std::uint32_t value : {width, height}) {
@@ -75,7 +75,7 @@ TEST(IMPImageLoader, EmptyIMPContainerHasNoFrames)
 
 TEST(IMPImageLoader, RefusesDamagedIMPContainers)
 {
-    const Bytes small = pngHeader(4, 4);
+    const Bytes small = spritePngHeader(4, 4);
     const Bytes good = encodeImp(1, 0, {}, {{0, 0, 0, small}, {0, 0, 0, small}});
     struct Case {
         std::string name;
@@ -100,10 +100,10 @@ TEST(IMPImageLoader, RefusesDamagedIMPContainers)
         cases.push_back({"100001 frames", bytes, true});
     }
     cases.push_back({"unknown picture", encodeImp(1, 0, {}, {{0, 0, 0, Bytes(30, 'x')}}), false});
-    cases.push_back({"picture of 8193 x 8193", encodeImp(1, 0, {}, {{0, 0, 0, pngHeader(8193, 8193)}}), false});
-    cases.push_back({"picture of zero width", encodeImp(1, 0, {}, {{0, 0, 0, pngHeader(0, 5)}}), false});
+    cases.push_back({"picture of 8193 x 8193", encodeImp(1, 0, {}, {{0, 0, 0, spritePngHeader(8193, 8193)}}), false});
+    cases.push_back({"picture of zero width", encodeImp(1, 0, {}, {{0, 0, 0, spritePngHeader(0, 5)}}), false});
     cases.push_back({"pictures over the file budget",
-                     encodeImp(1, 0, {}, {{0, 0, 0, pngHeader(8192, 4096)}, {0, 0, 0, pngHeader(8192, 4097)}}),
+                     encodeImp(1, 0, {}, {{0, 0, 0, spritePngHeader(8192, 4096)}, {0, 0, 0, spritePngHeader(8192, 4097)}}),
                      false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +119,7 @@ TEST(IMPImageLoader, RefusesDamagedIMPContainers)
     }
     // At the file budget exactly, the pictures are accepted.
     auto image = std::make_shared<IMPImage>();
-    EXPECT_TRUE(load(image, encodeImp(1, 0, {}, {{0, 0, 0, pngHeader(8192, 4096)}, {0, 0, 0, pngHeader(8192, 4096)}})));
+    EXPECT_TRUE(load(image, encodeImp(1, 0, {}, {{0, 0, 0, spritePngHeader(8192, 4096)}, {0, 0, 0, spritePngHeader(8192, 4096)}})));
 }
 
 TEST(IMPImageLoader, LoadsSpritesIntoRawFrames)
@@ -204,7 +204,7 @@ TEST(IMPImageLoader, RecognisesTheSignature)
 TEST(IMPImageLoader, FuzzedContainersFailOrLoadCleanly)
 {
     const Bytes seed = encodeImp(2, 40, {9, 9, 9, 9, 9},
-                                 {{1, 2, 3, pngHeader(10, 10)}, {0, 0, 0, {}}, {4, 5, 6, pngHeader(3, 7)}});
+                                 {{1, 2, 3, spritePngHeader(10, 10)}, {0, 0, 0, {}}, {4, 5, 6, spritePngHeader(3, 7)}});
     std::mt19937 random(7);
     for (int round = 0; round < 4000; ++round) {
         Bytes mutated = seed;

@@ -14,9 +14,7 @@ namespace {
 
 using namespace SpriteFixtures;
 using PictureFixtures::makeOpaqueGradient;
-using IMPTextureTest::EngineFacadeTest;
-
-using IMPImageTexturesTest = EngineFacadeTest;
+using IMPImageTexturesTest = IMPTextureTest::EngineFacadeTest;
 
 std::vector<std::uint32_t> wordsOf(const PixelBuffer& pixels)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::shared_ptr<Magic> magicWithLevels(const std::function<void(MagicLevelData&)>& adjust)
+std::shared_ptr<Magic> sharedMagicWithLevels(const std::function<void(MagicLevelData&)>& adjust)
 {
     auto magic = std::make_shared<Magic>();
     magic->fileName = "spawn.ini";
@@ -26,7 +26,7 @@ std::shared_ptr<Magic> magicWithLevels(const std::function<void(MagicLevelData&)
 
 TEST(EffectSpawn, ASpawnedEffectStartsWhereItWasPut)
 {
-    auto magic = magicWithLevels([](MagicLevelData& level) {
+    auto magic = sharedMagicWithLevels([](MagicLevelData& level) {
         level.LifeFrame = 6;
         level.MoveKind = 2;
     });
@@ -57,7 +57,7 @@ TEST(EffectSpawn, ASpawnedEffectStartsWhereItWasPut)
 
 TEST(EffectSpawn, AWaitingEffectIsNotStarted)
 {
-    auto magic = magicWithLevels([](MagicLevelData& level) {
+    auto magic = sharedMagicWithLevels([](MagicLevelData& level) {
         level.WaitFrame = 2;
         level.LifeFrame = 6;
     });
@@ -72,10 +72,10 @@ TEST(EffectSpawn, AWaitingEffectIsNotStarted)
 
 TEST(EffectSpawn, AnEffectWithoutLifeStillShowsOnce)
 {
-    auto effect = spawnEffect(magicWithLevels([](MagicLevelData& level) { level.LifeFrame = 0; }), nullptr, {0, 0},
+    auto effect = spawnEffect(sharedMagicWithLevels([](MagicLevelData& level) { level.LifeFrame = 0; }), nullptr, {0, 0},
                               1, 0, {}, 0, 2, nullptr);
     EXPECT_EQ(effect->LifeTime, 80u);
-    auto waiting = spawnEffect(magicWithLevels([](MagicLevelData& level) { level.WaitFrame = 1; }), nullptr,
+    auto waiting = spawnEffect(sharedMagicWithLevels([](MagicLevelData& level) { level.WaitFrame = 1; }), nullptr,
                                {0, 0}, 1, 0, {}, 0, 2, nullptr);
     EXPECT_EQ(waiting->LifeTime, 80u);
     auto empty = spawnEffect(nullptr, nullptr, {0, 0}, 1, 3, {}, 0, 2, nullptr);

@@ -33,7 +33,7 @@ TEST(LogLine, StampsSecondsAndEndsWithOneNewline)
 
 // Splits a captured stream into lines, checking each one's stamp, and
 // returns the messages.
-std::vector<std::string> messagesOf(const std::string& captured)
+std::vector<std::string> capturedMessagesOf(const std::string& captured)
 {
     std::vector<std::string> messages;
     std::istringstream lines(captured);
@@ -60,7 +60,7 @@ TEST(Log, WritesFormattedLineToConsole)
     logMessage("Lv%d (%d%%) %s", 3, 40, "ok");
     logMessage("already ended\n");
     const std::string captured = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(messagesOf(captured), (std::vector<std::string>{"Lv3 (40%) ok", "already ended"}));
+    EXPECT_EQ(capturedMessagesOf(captured), (std::vector<std::string>{"Lv3 (40%) ok", "already ended"}));
     EXPECT_EQ(captured.back(), '\n');
     EXPECT_EQ(captured.find("\n\n"), std::string::npos);
 }
@@ -82,7 +82,7 @@ TEST(Log, LinesFromManyThreadsStayWhole)
     }
     for (std::thread& thread : threads)
         thread.join();
-    const std::vector<std::string> messages = messagesOf(testing::internal::GetCapturedStderr());
+    const std::vector<std::string> messages = capturedMessagesOf(testing::internal::GetCapturedStderr());
 
     std::set<std::string> expected;
     for (int t = 0; t < threadCount; ++t) {

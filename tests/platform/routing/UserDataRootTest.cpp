@@ -12,12 +12,12 @@ namespace {
 using UserDataRootTest = UserDataRootFixture;
 
 // Restores the working folder when the test ends.
-struct WorkingFolder {
-    explicit WorkingFolder(const std::filesystem::path& folder) : saved(std::filesystem::current_path())
+struct ChangedWorkingFolder {
+    explicit ChangedWorkingFolder(const std::filesystem::path& folder) : saved(std::filesystem::current_path())
     {
         std::filesystem::current_path(folder);
     }
-    ~WorkingFolder() { std::filesystem::current_path(saved); }
+    ~ChangedWorkingFolder() { std::filesystem::current_path(saved); }
     std::filesystem::path saved;
 };
 
@@ -50,7 +50,7 @@ TEST(UserDataRootArgumentTest, ParentFolderOfTheCollection)
     EXPECT_EQ(parentFolderOfRoot("/opt/g/x/../assets/"), "/opt/g/");
     EXPECT_EQ(parentFolderOfRoot("/"), "/");
     TestSupport::TempDir dir;
-    const WorkingFolder inside(dir.path());
+    const ChangedWorkingFolder inside(dir.path());
     EXPECT_EQ(parentFolderOfRoot("assets"), dir.path().string() + "/");
 }
 

@@ -31,7 +31,7 @@ protected:
     std::shared_ptr<Probe> scene;
 };
 
-constexpr std::uint64_t kFinger = 42;
+constexpr std::uint64_t kElementFinger = 42;
 
 TEST_F(ElementInputTest, AClickNeedsTheReleaseInsideAndATouchWithinTheClickLimit)
 {
@@ -55,11 +55,11 @@ TEST_F(ElementInputTest, AClickNeedsTheReleaseInsideAndATouchWithinTheClickLimit
         auto button = addProbe("button", 10, 10, 50, 50);
         button->clickLimit = 100;
         std::vector<ScriptFrame> frames;
-        frames.push_back({{c.mouse ? mouseMove(20, 20) : fingerMove(kFinger, 20, 20),
-                           c.mouse ? mouseDown(20, 20) : fingerDown(kFinger, 20, 20)}});
+        frames.push_back({{c.mouse ? mouseMove(20, 20) : fingerMove(kElementFinger, 20, 20),
+                           c.mouse ? mouseDown(20, 20) : fingerDown(kElementFinger, 20, 20)}});
         for (int frame = 0; frame < c.heldFrames; ++frame)
             frames.push_back({{}, 40});
-        frames.push_back({{c.mouse ? mouseUp(c.releaseX, 20) : fingerUp(kFinger, c.releaseX, 20)}});
+        frames.push_back({{c.mouse ? mouseUp(c.releaseX, 20) : fingerUp(kElementFinger, c.releaseX, 20)}});
         runScript(scene, frames);
         EXPECT_EQ(log.count("button.pointerDown"), 1);
         EXPECT_EQ(log.count("button.pointerUp"), 1) << "the hovering pointer is released outside too";
@@ -75,9 +75,9 @@ TEST_F(ElementInputTest, TheFrontMostOfOverlappingSiblingsTakesEnterPressAndClic
 {
     auto back = addProbe("back", 0, 100, 200, 100, 200);
     auto front = addProbe("front", 100, 100, 200, 100, 10);
-    runScript(scene, {{{fingerDown(kFinger, 50, 150)}},   // only the back one is there
-                      {{fingerUp(kFinger, 50, 150), fingerMove(kFinger, 150, 150)}},
-                      {{fingerDown(kFinger, 150, 150), fingerUp(kFinger, 150, 150)}}});
+    runScript(scene, {{{fingerDown(kElementFinger, 50, 150)}},   // only the back one is there
+                      {{fingerUp(kElementFinger, 50, 150), fingerMove(kElementFinger, 150, 150)}},
+                      {{fingerDown(kElementFinger, 150, 150), fingerUp(kElementFinger, 150, 150)}}});
     EXPECT_EQ(log.callersOf("click"), (std::vector<std::string>{"back", "front"}));
     EXPECT_EQ(log.callersOf("pointerDown"), (std::vector<std::string>{"back", "front"}));
     // Moving into the overlap: the one in front enters, the one behind does not.
@@ -124,10 +124,10 @@ TEST_F(ElementInputTest, ADragStartsPastTheThresholdOrAtOnceOnLeaving)
         handle->draggable = 1;
         handle->dragThreshold = 10;
         bool draggedBeforeRelease = false;
-        runScript(scene, {{{fingerDown(kFinger, 20, 20)}},
-                          {{fingerMove(kFinger, c.moveX, 20)}},
+        runScript(scene, {{{fingerDown(kElementFinger, 20, 20)}},
+                          {{fingerMove(kElementFinger, c.moveX, 20)}},
                           {{}, 16, [&] { draggedBeforeRelease = handle->isDragged(); }},
-                          {{fingerUp(kFinger, c.moveX, 20)}}});
+                          {{fingerUp(kElementFinger, c.moveX, 20)}}});
         EXPECT_EQ(draggedBeforeRelease, c.dragged);
         EXPECT_EQ(log.count("handle.dragStart"), c.dragged ? 1 : 0);
         if (c.dragged) {
@@ -155,10 +155,10 @@ TEST_F(ElementInputTest, ADropEndsTheDragOnTheTargetAndThenDropsOnIt)
     slot->dropTarget = 1;
     std::vector<std::string> drawnLast;
     Element::setAfterDrawHook([&](Engine*) { drawnLast.push_back(log.entries().back()); });
-    runScript(scene, {{{fingerDown(kFinger, 20, 30)}},
-                      {{fingerMove(kFinger, 100, 30)}},  // leaves the item: the drag starts
-                      {{fingerMove(kFinger, 210, 40)}},
-                      {{fingerUp(kFinger, 210, 40)}}});
+    runScript(scene, {{{fingerDown(kElementFinger, 20, 30)}},
+                      {{fingerMove(kElementFinger, 100, 30)}},  // leaves the item: the drag starts
+                      {{fingerMove(kElementFinger, 210, 40)}},
+                      {{fingerUp(kElementFinger, 210, 40)}}});
     EXPECT_EQ(log.indexOf("item.dragEnd") + 1, log.indexOf("slot.drop"));
     EXPECT_EQ(item->lastDragEndTarget.lock(), slot);
     EXPECT_EQ(slot->lastDropped.lock(), item);
@@ -179,9 +179,9 @@ TEST_F(ElementInputTest, ACancelledFingerLeavesAndDropsItsDrag)
     auto item = addProbe("item", 10, 10, 50, 50);
     item->draggable = 1;
     item->flags = ElementFlags::kPressed | ElementFlags::kSave;
-    runScript(scene, {{{fingerDown(kFinger, 20, 20)}},
-                      {{fingerMove(kFinger, 40, 20)}},
-                      {{fingerCancel(kFinger)}}});
+    runScript(scene, {{{fingerDown(kElementFinger, 20, 20)}},
+                      {{fingerMove(kElementFinger, 40, 20)}},
+                      {{fingerCancel(kElementFinger)}}});
     EXPECT_EQ(log.count("item.dragStart"), 1);
     EXPECT_EQ(log.count("item.cancel"), 1);
     EXPECT_EQ(log.count("item.dragEnd"), 0);
@@ -193,9 +193,9 @@ TEST_F(ElementInputTest, ACancelledFingerLeavesAndDropsItsDrag)
 TEST_F(ElementInputTest, TheInputLockDropsPointerInputAndCancelsPointersWhenItChanges)
 {
     auto button = addProbe("button", 10, 10, 50, 50);
-    runScript(scene, {{{fingerMove(kFinger, 20, 20)}},
+    runScript(scene, {{{fingerMove(kElementFinger, 20, 20)}},
                       {{}, 16, [] { Element::setInputLocked(true); }},
-                      {{fingerDown(kFinger, 20, 20), fingerUp(kFinger, 20, 20)}},
+                      {{fingerDown(kElementFinger, 20, 20), fingerUp(kElementFinger, 20, 20)}},
                       {{}, 16, [] { Element::setInputLocked(false); }},
                       {}});
     EXPECT_EQ(log.count("button.pointerEnter"), 1);
@@ -256,7 +256,7 @@ TEST_F(ElementInputTest, ListenersSeeEveryPointerEventParentsFirst)
     outer->setPointerListener(true);
     inner->setPointerListener(true);
     other->setPointerListener(true);
-    runScript(scene, {{{fingerDown(kFinger, 10, 10), keyDown(4)}}});
+    runScript(scene, {{{fingerDown(kElementFinger, 10, 10), keyDown(4)}}});
     EXPECT_LT(log.indexOf("outer.listen"), log.indexOf("inner.listen"));
     const auto countOf = [](const std::vector<std::uint32_t>& types, std::uint32_t type) {
         return std::count(types.begin(), types.end(), type);
@@ -326,7 +326,7 @@ TEST_F(ElementInputTest, QuitAndCloseRequestsFollowTheHookOrTheRootsAnswer)
 TEST_F(ElementInputTest, ALogicalSizeChangeRelaysEveryTreeOnTheRunStack)
 {
     auto panel = addProbe("panel", 10, 10, 50, 50);
-    runScript(scene, {{{fingerMove(kFinger, 20, 20)}}, {{sizeChange(0, 800, 600)}}});
+    runScript(scene, {{{fingerMove(kElementFinger, 20, 20)}}, {{sizeChange(0, 800, 600)}}});
     EXPECT_LT(log.indexOf("panel.relayout"), log.indexOf("scene.relayout"));
     EXPECT_EQ(scene->lastRelayoutWidth, 800);
     EXPECT_EQ(scene->lastRelayoutHeight, 600);
@@ -369,7 +369,7 @@ TEST_F(ElementInputTest, TheEventObserverSeesEveryPolledEventBeforeItsDispatch)
         observed.push_back(event.type);
         log.add("hook.observe");
     });
-    runScript(scene, {{{fingerDown(kFinger, 20, 20), keyDown(7)}}});
+    runScript(scene, {{{fingerDown(kElementFinger, 20, 20), keyDown(7)}}});
     EXPECT_LT(log.indexOf("hook.observe"), log.indexOf("button.pointerDown"));
     EXPECT_NE(std::find(observed.begin(), observed.end(), AEventType::FingerDown), observed.end());
     EXPECT_NE(std::find(observed.begin(), observed.end(), AEventType::KeyDown), observed.end());
@@ -384,13 +384,13 @@ TEST_F(ElementInputTest, TheEventObserverSeesEveryPolledEventBeforeItsDispatch)
 TEST_F(ElementInputTest, AnElementThatBecomesUnreachableLosesItsHover)
 {
     auto button = addProbe("button", 10, 10, 50, 50);
-    runScript(scene, {{{fingerMove(kFinger, 20, 20)}},
-                      {{fingerMove(kFinger, 21, 20)}, 16, [&button] { button->visible = 0; }},
-                      {{fingerMove(kFinger, 22, 20)}, 16, [&button] { button->visible = 1; }}});
+    runScript(scene, {{{fingerMove(kElementFinger, 20, 20)}},
+                      {{fingerMove(kElementFinger, 21, 20)}, 16, [&button] { button->visible = 0; }},
+                      {{fingerMove(kElementFinger, 22, 20)}, 16, [&button] { button->visible = 1; }}});
     // Hidden, it is left; shown again under the finger, it is entered again.
     EXPECT_EQ(log.count("button.pointerLeave"), 1);
     EXPECT_EQ(log.count("button.pointerEnter"), 2);
-    EXPECT_EQ(button->hoverId, static_cast<std::int64_t>(kFinger));
+    EXPECT_EQ(button->hoverId, static_cast<std::int64_t>(kElementFinger));
 }
 
 TEST_F(ElementInputTest, AnElementCanKeepItsPressWhileThePointerIsOutside)
@@ -398,10 +398,10 @@ TEST_F(ElementInputTest, AnElementCanKeepItsPressWhileThePointerIsOutside)
     auto thumb = addProbe("thumb", 10, 10, 20, 20);
     thumb->keepPress = true;
     bool pressedOutside = false;
-    runScript(scene, {{{fingerDown(kFinger, 15, 15)}},
-                      {{fingerMove(kFinger, 100, 15)}},
-                      {{}, 16, [&] { pressedOutside = thumb->isPressedInTree(static_cast<std::int64_t>(kFinger)); }},
-                      {{fingerUp(kFinger, 100, 15)}}});
+    runScript(scene, {{{fingerDown(kElementFinger, 15, 15)}},
+                      {{fingerMove(kElementFinger, 100, 15)}},
+                      {{}, 16, [&] { pressedOutside = thumb->isPressedInTree(static_cast<std::int64_t>(kElementFinger)); }},
+                      {{fingerUp(kElementFinger, 100, 15)}}});
     EXPECT_TRUE(pressedOutside);
     EXPECT_EQ(thumb->lastX, 100) << "the release outside still reaches it";
     EXPECT_EQ(log.count("thumb.pointerUp"), 1);

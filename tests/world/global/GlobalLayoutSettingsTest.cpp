@@ -268,8 +268,6 @@ TEST_F(GlobalLayoutSettingsTest, RelationsAreReadOnlyForTheLeagueDamageProfiles)
     EXPECT_EQ(log.find("Global"), std::string::npos) << log;
 }
 
-}  // namespace
-
 TEST_F(GlobalLayoutSettingsTest, AttributePointRulesFollowThePacksPointIni)
 {
     writePack("ini/other/Point.ini", "[Init]\nEnable=1\nTotalRatio=3\nLifeRatio=10\nCritChanceRatio=0.5\n");
@@ -283,3 +281,5 @@ TEST_F(GlobalLayoutSettingsTest, AttributePointRulesFollowThePacksPointIni)
     global.loadLayoutSettings();
     EXPECT_EQ(global.attributePointRules, AttributePointRules{}) << "a reload replaces the earlier rules";
 }
+
+}  // namespace

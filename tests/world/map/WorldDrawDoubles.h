@@ -98,6 +98,8 @@ public:
     {
         windows.push_back({firstColumn, firstRow, columnCount, rowCount});
         EffectManager::indexEffectsByTile(firstColumn, firstRow, columnCount, rowCount);
+        for (auto& cell : tileIndex_.tiles)  // placed here, empty entries included
+            cell.clear();
         for (std::size_t i = 0; i < effects_.size(); ++i) {
             const Effect* effect = effects_[i].get();
             const std::int64_t column = std::int64_t{placedTile(i, effect).x} - firstColumn;

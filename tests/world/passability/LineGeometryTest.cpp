@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-const float kUp = static_cast<float>(kPi / 2.0);
-const float kLeft = static_cast<float>(kPi);
-const float kDown = static_cast<float>(3.0 * kPi / 2.0);
-const float kTwoPi = static_cast<float>(2.0 * kPi);
+constexpr double kLinePi = std::numbers::pi;
+const float kUp = static_cast<float>(kLinePi / 2.0);
+const float kLeft = static_cast<float>(kLinePi);
+const float kDown = static_cast<float>(3.0 * kLinePi / 2.0);
+const float kLineTwoPi = static_cast<float>(2.0 * kLinePi);
 
 float up(float value)
 {
@@ -31,7 +31,7 @@ float generalAngle(TileCoord from, TileCoord to)
 {
     const PointI v = tileToPixelOffsetRounded(to, from, {}, {});
     float a = std::atan2(-2.0f * static_cast<float>(v.y), static_cast<float>(v.x));
-    return a < 0.0f ? a + kTwoPi : a;
+    return a < 0.0f ? a + kLineTwoPi : a;
 }
 
 std::vector<TileCoord> tilesOf(const LineCandidates& list)
@@ -47,13 +47,13 @@ TEST(LineGeometryTest, VectorAngles)
     EXPECT_EQ(vectorAngle({-0.0f, 2.0f}), kDown);
     EXPECT_EQ(vectorAngle({3.0f, 0.0f}), 0.0f);
     EXPECT_EQ(vectorAngle({-3.0f, 0.0f}), kLeft);
-    EXPECT_FLOAT_EQ(vectorAngle({1.0f, -1.0f}), static_cast<float>(kPi / 4));
-    EXPECT_FLOAT_EQ(vectorAngle({-1.0f, -1.0f}), static_cast<float>(3 * kPi / 4));
-    EXPECT_FLOAT_EQ(vectorAngle({-1.0f, 1.0f}), static_cast<float>(5 * kPi / 4));
-    EXPECT_FLOAT_EQ(vectorAngle({1.0f, 1.0f}), static_cast<float>(7 * kPi / 4));
+    EXPECT_FLOAT_EQ(vectorAngle({1.0f, -1.0f}), static_cast<float>(kLinePi / 4));
+    EXPECT_FLOAT_EQ(vectorAngle({-1.0f, -1.0f}), static_cast<float>(3 * kLinePi / 4));
+    EXPECT_FLOAT_EQ(vectorAngle({-1.0f, 1.0f}), static_cast<float>(5 * kLinePi / 4));
+    EXPECT_FLOAT_EQ(vectorAngle({1.0f, 1.0f}), static_cast<float>(7 * kLinePi / 4));
     const float nearlyRight = vectorAngle({1.0f, 1e-6f});
     EXPECT_GT(nearlyRight, 6.28f) << "a tiny downward part stays below 2pi";
-    EXPECT_LT(nearlyRight, kTwoPi + 1e-6f);
+    EXPECT_LT(nearlyRight, kLineTwoPi + 1e-6f);
 }
 
 TEST(LineGeometryTest, LineAnglesBetweenTiles)
@@ -64,11 +64,11 @@ TEST(LineGeometryTest, LineAnglesBetweenTiles)
     EXPECT_EQ(lineAngleBetweenTiles(a, {6, 4}), 0.0f) << "same row";
     EXPECT_EQ(lineAngleBetweenTiles(a, {1, 4}), kLeft);
     // Same column, odd difference: the general rule, one diagonal step.
-    EXPECT_FLOAT_EQ(lineAngleBetweenTiles(a, {3, 5}), static_cast<float>(7 * kPi / 4));
-    EXPECT_FLOAT_EQ(lineAngleBetweenTiles(a, {3, 3}), static_cast<float>(kPi / 4));
+    EXPECT_FLOAT_EQ(lineAngleBetweenTiles(a, {3, 5}), static_cast<float>(7 * kLinePi / 4));
+    EXPECT_FLOAT_EQ(lineAngleBetweenTiles(a, {3, 3}), static_cast<float>(kLinePi / 4));
     // The doubled vertical part: two diagonal steps up-right lie at 45 degrees,
     // where the plain pixel vector (64, -32) would give atan(1/2).
-    EXPECT_FLOAT_EQ(lineAngleBetweenTiles(a, {4, 2}), static_cast<float>(kPi / 4));
+    EXPECT_FLOAT_EQ(lineAngleBetweenTiles(a, {4, 2}), static_cast<float>(kLinePi / 4));
     EXPECT_FLOAT_EQ(lineAngleBetweenTiles({3, 5}, {4, 1}), std::atan2(128.0f, 64.0f));
 }
 
@@ -129,7 +129,7 @@ TEST(LineGeometryTest, OneTileBySectorAndTies)
         {"right, tie above 0", {6, 3}, tie, upRight},
         {"right, tie below 2pi", {6, 5}, tie, downRight},
         // The wrap: c just below 2pi is just below 0, so a target just above 0 lies above it.
-        {"right, c just below 2pi, t just above 0", {6, 3}, std::nextafter(kTwoPi, 0.0f), upRight},
+        {"right, c just below 2pi, t just above 0", {6, 3}, std::nextafter(kLineTwoPi, 0.0f), upRight},
         {"right, c just above 0, t just below 2pi", {6, 5}, up(0.0f), downRight},
     };
     for (const Case& c : cases) {
@@ -169,7 +169,7 @@ TEST(LineGeometryTest, CrossingFollowsTheRayIntoADiagonalNeighbour)
     // (a diagonal tile step at 45 degrees), as the corner tests measure.
     std::mt19937 random(46);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    std::uniform_real_distribution<float> turn(0.0f, kTwoPi);
+    std::uniform_real_distribution<float> turn(0.0f, kLineTwoPi);
     std::uniform_int_distribution<std::int32_t> place(-50, 50);
     for (int trial = 0; trial < 2000; ++trial) {
         float u = unit(random);
@@ -178,7 +178,7 @@ TEST(LineGeometryTest, CrossingFollowsTheRayIntoADiagonalNeighbour)
         u *= scale;
         v *= scale;
         float angle = turn(random);
-        if (angle >= kTwoPi)
+        if (angle >= kLineTwoPi)
             angle = 0.0f;
         const double du = std::cos(static_cast<double>(angle));
         const double dv = -std::sin(static_cast<double>(angle));

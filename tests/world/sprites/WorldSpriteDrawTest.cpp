@@ -20,7 +20,7 @@ constexpr int kSide = 16;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kClear = 0x00000000u;
 
-testing::AssertionResult colourNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2)
+testing::AssertionResult spriteColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 2)
 {
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = int((actual >> shift) & 0xFFu);
@@ -145,7 +145,7 @@ TEST_F(WorldSpriteDrawTest, ColourWordsDrawPlainTintedOrGrey)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.word);
         const auto pixels = render(kClear, [&] { drawWorldSprite(&engine, image, 2, 3, c.word, 255); });
-        EXPECT_TRUE(colourNear(at(pixels, 3, 4), c.expected, 1));
+        EXPECT_TRUE(spriteColourNear(at(pixels, 3, 4), c.expected, 1));
         EXPECT_EQ(at(pixels, 1, 3), kClear) << "left of the sprite";
         EXPECT_EQ(at(pixels, 6, 3), kClear) << "right of the sprite";
     }
@@ -155,11 +155,11 @@ TEST_F(WorldSpriteDrawTest, AlphaOnBothPathsAndTheImageOpaqueAgain)
 {
     const Image image = solid(4, 4, 0xFFFFFFFFu);
     const auto plain = render(kOpaqueBlack, [&] { drawWorldSprite(&engine, image, 0, 0, 0xFFFFFF, 128); });
-    EXPECT_TRUE(colourNear(at(plain, 1, 1), 0xFF808080u));
+    EXPECT_TRUE(spriteColourNear(at(plain, 1, 1), 0xFF808080u));
     EXPECT_EQ(alphaModOf(image), 255);
 
     const auto tinted = render(kOpaqueBlack, [&] { drawWorldSprite(&engine, image, 0, 0, 0xFF0000, 128); });
-    EXPECT_TRUE(colourNear(at(tinted, 1, 1), 0xFF800000u));
+    EXPECT_TRUE(spriteColourNear(at(tinted, 1, 1), 0xFF800000u));
     EXPECT_EQ(alphaModOf(image), 255);
     const auto opaque = render(kOpaqueBlack, [&] { drawWorldSprite(&engine, image, 0, 0, 0xFFFFFF, 255); });
     EXPECT_EQ(at(opaque, 1, 1), 0xFFFFFFFFu) << "the next opaque draw is opaque";
@@ -170,13 +170,13 @@ TEST_F(WorldSpriteDrawTest, RotationTurnsAboutTheGivenCentre)
     const Image image = solid(4, 2, 0xFF00FF00u);
     const float halfTurn = 3.14159265f;
     const auto aboutOwnCentre = render(kClear, [&] { drawWorldSprite(&engine, image, 8, 8, 0xFFFFFF, 255, halfTurn); });
-    EXPECT_TRUE(colourNear(at(aboutOwnCentre, 9, 9), 0xFF00FF00u));
+    EXPECT_TRUE(spriteColourNear(at(aboutOwnCentre, 9, 9), 0xFF00FF00u));
     EXPECT_EQ(at(aboutOwnCentre, 5, 7), kClear);
 
     const SDL_FPoint corner{0.0f, 0.0f};
     const auto aboutCorner =
         render(kClear, [&] { drawWorldSprite(&engine, image, 8, 8, 0xFFFFFF, 255, halfTurn, &corner); });
-    EXPECT_TRUE(colourNear(at(aboutCorner, 5, 7), 0xFF00FF00u)) << "turned up and left of (8, 8)";
+    EXPECT_TRUE(spriteColourNear(at(aboutCorner, 5, 7), 0xFF00FF00u)) << "turned up and left of (8, 8)";
     EXPECT_EQ(at(aboutCorner, 9, 9), kClear);
 }
 

@@ -66,6 +66,8 @@ public:
     {
         asked = {firstColumn, firstRow, columnCount, rowCount};
         EffectManager::indexEffectsByTile(firstColumn, firstRow, columnCount, rowCount);
+        for (auto& cell : tileIndex_.tiles)  // placed here, empty entries included
+            cell.clear();
         for (std::size_t i = 0; i < placed_.size(); ++i) {
             const std::int64_t column = std::int64_t{placed_[i].x} - firstColumn;
             const std::int64_t row = std::int64_t{placed_[i].y} - firstRow;

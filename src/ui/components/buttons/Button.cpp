@@ -163,7 +163,7 @@ void Button::takeStateImages(const INIReader& ini, const IMPImagePtr& sprite)
         return;
     }
     stateImages[kNormalState] = IMP::extractFrame(sprite, getInitInt32(ini, "Up", 0));
-    if (equalsIgnoreAsciiCase(kind, "trackbtn")) {
+    if (textEqualsIgnoreAsciiCase(kind, "trackbtn")) {
         // A track button has no hover look and sounds on press.
         stateImages[kPressedState] = IMP::extractFrame(sprite, getInitInt32(ini, "Down", 1));
         setSound(sound, kPressSound);

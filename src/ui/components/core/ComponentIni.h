@@ -37,7 +37,7 @@ std::int32_t getInt32(const INIReader& ini, std::string_view section, std::strin
 // The same in section "Init".
 inline std::int32_t getInitInt32(const INIReader& ini, std::string_view key, std::int32_t current)
 {
-    return getInt32(ini, kInitSection, key, current);
+    return ComponentIni::getInt32(ini, kInitSection, key, current);
 }
 
 // The element's place and size from "Left", "Top", "Width" and "Height" of

@@ -10,7 +10,7 @@ constexpr std::string_view kColourTagStart = "<color=";
 bool startsWithIgnoringCase(std::string_view text, std::size_t position, std::string_view prefix)
 {
     return text.size() - position >= prefix.size() &&
-           equalsIgnoreAsciiCase(text.substr(position, prefix.size()), prefix);
+           textEqualsIgnoreAsciiCase(text.substr(position, prefix.size()), prefix);
 }
 
 }  // namespace

@@ -79,12 +79,12 @@ bool parseNumbers(std::string_view value, std::uint32_t base, std::uint32_t& out
 bool parseRichTextColor(std::string_view value, std::uint32_t base, std::uint32_t& out)
 {
     value = trimSpacesAndTabs(value);
-    if (equalsIgnoreAsciiCase(value, "default")) {
+    if (textEqualsIgnoreAsciiCase(value, "default")) {
         out = base;
         return true;
     }
     for (const NamedColour& named : kNamedColours) {
-        if (equalsIgnoreAsciiCase(value, named.name)) {
+        if (textEqualsIgnoreAsciiCase(value, named.name)) {
             out = (base & 0xFF000000u) | named.rgb;
             return true;
         }

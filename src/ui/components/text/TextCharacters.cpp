@@ -23,7 +23,7 @@ int utf8SequenceLength(std::string_view text, std::size_t position)
     return static_cast<int>(length);
 }
 
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b)
+bool textEqualsIgnoreAsciiCase(std::string_view a, std::string_view b)
 {
     const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&

@@ -17,7 +17,7 @@
 int utf8SequenceLength(std::string_view text, std::size_t position);
 
 // Equal lengths and equal bytes after folding A-Z to a-z; nothing else is folded.
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
+bool textEqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
 // The view without leading and trailing blanks and tabs (other white space stays).
 std::string_view trimSpacesAndTabs(std::string_view text);

@@ -58,7 +58,7 @@ std::size_t lineBreakAt(std::string_view text, std::size_t position, bool tagIgn
 {
     if (text.size() - position >= kLineBreakTag.size()) {
         const std::string_view candidate = text.substr(position, kLineBreakTag.size());
-        if (tagIgnoresCase ? equalsIgnoreAsciiCase(candidate, kLineBreakTag) : candidate == kLineBreakTag)
+        if (tagIgnoresCase ? textEqualsIgnoreAsciiCase(candidate, kLineBreakTag) : candidate == kLineBreakTag)
             return kLineBreakTag.size();
     }
     if (text[position] == '\n')
@@ -120,7 +120,7 @@ private:
             return 0;
         const std::string_view body = text_.substr(position + 1, close - position - 1);
         if (body.size() <= kColourTagName.size() - 1 ||
-            !equalsIgnoreAsciiCase(body.substr(0, kColourTagName.size()), kColourTagName))
+            !textEqualsIgnoreAsciiCase(body.substr(0, kColourTagName.size()), kColourTagName))
             return 0;
         applyColour(trimSpacesAndTabs(body.substr(kColourTagName.size())));
         return close - position + 1;
@@ -139,10 +139,10 @@ private:
 
     void applyColour(std::string_view value)
     {
-        if (equalsIgnoreAsciiCase(value, "BeginRangeDefault")) {
+        if (textEqualsIgnoreAsciiCase(value, "BeginRangeDefault")) {
             rangeDefault_ = colour_;
             inRange_ = true;
-        } else if (equalsIgnoreAsciiCase(value, "EndRangeDefault")) {
+        } else if (textEqualsIgnoreAsciiCase(value, "EndRangeDefault")) {
             inRange_ = false;
         } else {
             parseRichTextColor(value, inRange_ ? rangeDefault_ : defaultColour_, colour_);

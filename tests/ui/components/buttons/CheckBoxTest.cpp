@@ -14,7 +14,7 @@ namespace Flags = ElementFlags;
 constexpr std::uint32_t kLightFill = 0xFFEEE3C5u;
 constexpr std::uint32_t kDarkFill = 0xFF244D43u;
 constexpr std::uint32_t kEdge = 0xFF9A804Cu;
-constexpr std::uint64_t kFinger = 9;
+constexpr std::uint64_t kCheckBoxFinger = 9;
 
 class CheckBoxTest : public ButtonLoopTest {};
 
@@ -93,10 +93,10 @@ TEST_F(CheckBoxTest, AClickTogglesUnlessAFingerHeldTooLong)
     EXPECT_TRUE(box->ticked);
     EXPECT_EQ(box->takeFlags(), Flags::kPressed | Flags::kReleased | Flags::kClicked);
 
-    std::vector<ScriptFrame> held{{{mouseMove(kRestX, kRestY), fingerDown(kFinger, 120, 120)}}};
+    std::vector<ScriptFrame> held{{{mouseMove(kRestX, kRestY), fingerDown(kCheckBoxFinger, 120, 120)}}};
     for (int i = 0; i < 30; ++i)
         held.push_back({{}, Element::kMaxFrameDelta});
-    held.push_back({{fingerUp(kFinger, 120, 120)}});
+    held.push_back({{fingerUp(kCheckBoxFinger, 120, 120)}});
     runScript(scene, held);
     EXPECT_TRUE(box->ticked);
 }

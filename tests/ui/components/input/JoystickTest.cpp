@@ -12,7 +12,7 @@ using ComponentTest::kGreen;
 using ComponentTest::kRed;
 namespace Flags = ElementFlags;
 
-constexpr std::uint64_t kFinger = 3;
+constexpr std::uint64_t kJoystickFinger = 3;
 
 class JoystickTest : public ButtonLoopTest {
 protected:
@@ -114,31 +114,31 @@ TEST_F(JoystickTest, TheThumbFollowsOnlyThePressingPointer)
     EXPECT_TRUE(joystick->isAtRest());
 
     bool runningFarOff = false;
-    runScript(scene, {{{fingerDown(kFinger, 200, 200)}, 16, take},
-                      {{fingerMove(kFinger, 500, 450)}, 16, take},
+    runScript(scene, {{{fingerDown(kJoystickFinger, 200, 200)}, 16, take},
+                      {{fingerMove(kJoystickFinger, 500, 450)}, 16, take},
                       {{}, 16, [&] {
                            take();
                            runningFarOff = joystick->isRunning();
                            EXPECT_EQ(joystick->thumbX, 400);
                            EXPECT_EQ(joystick->thumbY, 350);
                        }},
-                      {{fingerUp(kFinger, 500, 450)}, 16, take},
+                      {{fingerUp(kJoystickFinger, 500, 450)}, 16, take},
                       {{}, 16, take}});
     EXPECT_TRUE(runningFarOff);
     EXPECT_TRUE(joystick->isAtRest());
     EXPECT_FALSE(joystick->isRunning());
     EXPECT_EQ(joystick->moveState, Joystick::kIdle);
 
-    runScript(scene, {{{fingerDown(kFinger, 230, 200)}, 16, take}, {{fingerCancel(kFinger)}, 16, take}});
+    runScript(scene, {{{fingerDown(kJoystickFinger, 230, 200)}, 16, take}, {{fingerCancel(kJoystickFinger)}, 16, take}});
     EXPECT_TRUE(joystick->isAtRest());
-    runScript(scene, {{{fingerDown(kFinger, 230, 200)}, 16, take},
+    runScript(scene, {{{fingerDown(kJoystickFinger, 230, 200)}, 16, take},
                       {{}, 16, [&] {
                            take();
                            EXPECT_FALSE(joystick->isAtRest());
                            joystick->onPointersReset();
                            EXPECT_TRUE(joystick->isAtRest());
                        }},
-                      {{fingerUp(kFinger, 230, 200)}, 16, take}});
+                      {{fingerUp(kJoystickFinger, 230, 200)}, 16, take}});
     EXPECT_EQ(*raised & (Flags::kClicked | Flags::kReleased), 0u);
     EXPECT_NE(*raised & Flags::kPressed, 0u);
     EXPECT_TRUE(joystick->played.empty());

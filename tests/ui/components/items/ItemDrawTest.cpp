@@ -206,8 +206,9 @@ TEST_F(ItemDrawTest, TheShadeRisesFromTheBottomAndItsTextIsNeverEnlarged)
         item->overlayFraction = c.fraction;
         beginFrame();
         item->draw();
-        if (c.firstShadedRow > 0)
+        if (c.firstShadedRow > 0) {
             EXPECT_TRUE(drawnAt(120, 100 + c.firstShadedRow - 1, kWhite)) << c.fraction;
+        }
         EXPECT_TRUE(drawnAt(120, 100 + c.firstShadedRow, shaded)) << c.fraction;
         EXPECT_TRUE(drawnAt(120, 139, shaded)) << c.fraction;
     }

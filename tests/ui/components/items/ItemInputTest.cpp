@@ -12,7 +12,7 @@ namespace {
 using namespace ElementTest;
 namespace Flags = ElementFlags;
 
-constexpr std::uint64_t kFinger = 7;
+constexpr std::uint64_t kItemFinger = 7;
 
 class ItemInputTest : public ElementLoopTest {
 protected:
@@ -115,11 +115,11 @@ TEST_F(ItemInputTest, AFingerDragsOnlyOnceItLeavesTheTapRadiusAndTheMouseAtOnePi
             frames.push_back({{mouseMove(150, 130), mouseDown(150, 130)}});
             frames.push_back({{mouseMove(150 + c.moved, 130)}});
         } else {
-            frames.push_back({{fingerDown(kFinger, 150, 130)}});
-            frames.push_back({{fingerMove(kFinger, 150 + c.moved, 130)}});
+            frames.push_back({{fingerDown(kItemFinger, 150, 130)}});
+            frames.push_back({{fingerMove(kItemFinger, 150 + c.moved, 130)}});
         }
         frames.push_back({{}, 16, [&] { dragging = item->isDragged(); }});
-        frames.push_back({{c.mouse ? mouseUp(150 + c.moved, 130) : fingerUp(kFinger, 150 + c.moved, 130)}});
+        frames.push_back({{c.mouse ? mouseUp(150 + c.moved, 130) : fingerUp(kItemFinger, 150 + c.moved, 130)}});
         const auto raised = runCollecting(item, frames);
         EXPECT_EQ(dragging, c.drags);
         EXPECT_EQ(framesWith(raised, Flags::kClicked), c.drags ? 0 : 1);
@@ -146,9 +146,9 @@ TEST_F(ItemInputTest, AFingerSlidingJustOffASmallSlotStillClicksIt)
         SCOPED_TRACE(c.what);
         scene = makeProbe("scene", &log);
         auto item = addItem(100, 100, 40, 40, c.gestures);
-        const auto raised = runCollecting(item, {{{fingerDown(kFinger, 135, 120)}},
-                                                 {{fingerMove(kFinger, c.liftX, 120)}},
-                                                 {{fingerUp(kFinger, c.liftX, 120)}}});
+        const auto raised = runCollecting(item, {{{fingerDown(kItemFinger, 135, 120)}},
+                                                 {{fingerMove(kItemFinger, c.liftX, 120)}},
+                                                 {{fingerUp(kItemFinger, c.liftX, 120)}}});
         EXPECT_EQ(framesWith(raised, Flags::kClicked), c.clicks ? 1 : 0);
         EXPECT_EQ(item->pressId, Element::kNoPointer);
     }
@@ -157,12 +157,12 @@ TEST_F(ItemInputTest, AFingerSlidingJustOffASmallSlotStillClicksIt)
 TEST_F(ItemInputTest, AFingerHeldPastTheLongPressTimeBeginsAndItsLiftEndsTheLongPress)
 {
     auto item = addItem(100, 100, 40, 40);
-    std::vector<ScriptFrame> frames{{{fingerDown(kFinger, 120, 120)}}};
+    std::vector<ScriptFrame> frames{{{fingerDown(kItemFinger, 120, 120)}}};
     hold(frames, 15, 20);  // held 300 ms: not yet
     const std::size_t at300 = frames.size() - 1;
     frames.push_back({{}, 1});  // 301 ms
     hold(frames, 5, 20);
-    frames.push_back({{fingerUp(kFinger, 120, 120)}});
+    frames.push_back({{fingerUp(kItemFinger, 120, 120)}});
     const auto raised = runCollecting(item, frames);
     EXPECT_EQ(framesWith(std::vector<std::uint32_t>(raised.begin(), raised.begin() + at300 + 1),
                          Flags::kLongPressBegin),
@@ -175,9 +175,9 @@ TEST_F(ItemInputTest, AFingerHeldPastTheLongPressTimeBeginsAndItsLiftEndsTheLong
 TEST_F(ItemInputTest, AShortTouchAndAMouseClickAfterALongHoverAreClicks)
 {
     auto item = addItem(100, 100, 40, 40);
-    std::vector<ScriptFrame> frames{{{fingerDown(kFinger, 120, 120)}}};
+    std::vector<ScriptFrame> frames{{{fingerDown(kItemFinger, 120, 120)}}};
     hold(frames, 10, 20);  // 200 ms
-    frames.push_back({{fingerUp(kFinger, 120, 120)}});
+    frames.push_back({{fingerUp(kItemFinger, 120, 120)}});
     auto raised = runCollecting(item, frames);
     EXPECT_EQ(all(raised), Flags::kClicked);
 
@@ -195,12 +195,12 @@ TEST_F(ItemInputTest, AShortTouchAndAMouseClickAfterALongHoverAreClicks)
 TEST_F(ItemInputTest, RestartingThePressTimerEndsALongPressSilentlyAndADragEndsItWithItsBit)
 {
     auto item = addItem(100, 100, 40, 40);
-    std::vector<ScriptFrame> frames{{{fingerDown(kFinger, 120, 120)}}};
+    std::vector<ScriptFrame> frames{{{fingerDown(kItemFinger, 120, 120)}}};
     hold(frames, 16, 20);
     const std::size_t restart = frames.size();
     frames.push_back({{}, 16, [item] { item->restartPressTimer(); }});
     hold(frames, 5, 20);
-    frames.push_back({{fingerUp(kFinger, 120, 120)}});
+    frames.push_back({{fingerUp(kItemFinger, 120, 120)}});
     auto raised = runCollecting(item, frames);
     EXPECT_EQ(framesWith(raised, Flags::kLongPressBegin), 1);
     EXPECT_EQ(all(std::vector<std::uint32_t>(raised.begin() + restart, raised.end() - 1)), 0u);
@@ -209,11 +209,11 @@ TEST_F(ItemInputTest, RestartingThePressTimerEndsALongPressSilentlyAndADragEndsI
 
     scene = makeProbe("scene", &log);
     item = addItem(100, 100, 40, 40);
-    frames = {{{fingerDown(kFinger, 120, 120)}}};
+    frames = {{{fingerDown(kItemFinger, 120, 120)}}};
     hold(frames, 16, 20);
-    frames.push_back({{fingerMove(kFinger, 135, 120)}});  // 15 px: past the radius of 10
+    frames.push_back({{fingerMove(kItemFinger, 135, 120)}});  // 15 px: past the radius of 10
     hold(frames, 2, 20);
-    frames.push_back({{fingerUp(kFinger, 135, 120)}});  // no capture outlives the test
+    frames.push_back({{fingerUp(kItemFinger, 135, 120)}});  // no capture outlives the test
     raised = runCollecting(item, frames);
     EXPECT_EQ(framesWith(raised, Flags::kLongPressBegin), 1);
     EXPECT_EQ(raised[17], Flags::kLongPressEnd) << "the drag ends it in the frame it starts";

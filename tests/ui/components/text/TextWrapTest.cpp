@@ -24,10 +24,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kGreen = 0xFF00FF00u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
+constexpr std::uint32_t kTextWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kTextRed = 0xFFFF0000u;
+constexpr std::uint32_t kTextGreen = 0xFF00FF00u;
+constexpr std::uint32_t kTextBlue = 0xFF0000FFu;
 constexpr std::uint32_t kYellow = 0xFFFFFF00u;
 
 const std::string kZhong = "\xE4\xB8\xAD";  // a CJK character, 3 bytes
@@ -82,10 +82,10 @@ TEST(TextCharactersTest, SequenceLengthsNeverRunPastTheTextOrOverBrokenSequences
 
 TEST(TextCharactersTest, CaseFoldingAndTrimmingTouchOnlyAsciiLettersAndBlanks)
 {
-    EXPECT_TRUE(equalsIgnoreAsciiCase("Color=", "cOLOR="));
-    EXPECT_FALSE(equalsIgnoreAsciiCase("color", "colour"));
-    EXPECT_FALSE(equalsIgnoreAsciiCase("\xC3\x89", "\xC3\xA9"));  // no folding beyond ASCII
-    EXPECT_FALSE(equalsIgnoreAsciiCase("[", "{"));
+    EXPECT_TRUE(textEqualsIgnoreAsciiCase("Color=", "cOLOR="));
+    EXPECT_FALSE(textEqualsIgnoreAsciiCase("color", "colour"));
+    EXPECT_FALSE(textEqualsIgnoreAsciiCase("\xC3\x89", "\xC3\xA9"));  // no folding beyond ASCII
+    EXPECT_FALSE(textEqualsIgnoreAsciiCase("[", "{"));
     EXPECT_EQ(trimSpacesAndTabs(" \t red \t"), "red");
     EXPECT_EQ(trimSpacesAndTabs("\nred\r"), "\nred\r");
     EXPECT_EQ(trimSpacesAndTabs(" \t "), "");
@@ -165,7 +165,7 @@ TEST(TextWrapTest, BreaksAndUnitWidthsInBothWrappers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(wrapText(c.text, c.width, {}), c.plain);
-        EXPECT_EQ(plainLines(wrapRichText(c.text, c.width, kWhite, {})), c.rich);
+        EXPECT_EQ(plainLines(wrapRichText(c.text, c.width, kTextWhite, {})), c.rich);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(TextWrapTest, ColumnWrappersHoldTwoCjkOrFiveAsciiCharactersInTwoColumns)
     EXPECT_EQ(wrapTextColumns(kZhong + kWen + kZi, 2), (Lines{kZhong + kWen, kZi}));
     EXPECT_EQ(wrapTextColumns("abcdefg", 2), (Lines{"abcde", "fg"}));
     EXPECT_EQ(wrapTextColumns("abc", 0), (Lines{"ab", "c"}));  // at least one column
-    EXPECT_EQ(plainLines(wrapRichTextColumns(kZhong + kWen + kZi, 2, kWhite)), (Lines{kZhong + kWen, kZi}));
+    EXPECT_EQ(plainLines(wrapRichTextColumns(kZhong + kWen + kZi, 2, kTextWhite)), (Lines{kZhong + kWen, kZi}));
     EXPECT_EQ(wrapTextColumns("abc", 2147483647).size(), 1u);  // no overflow of the unit width
 }
 
@@ -188,9 +188,9 @@ TEST(TextWrapTest, AMeasuringFunctionMeasuresTheGrowingLineOrRun)
         return 3 + 2 * static_cast<int>(text.size());
     };
     EXPECT_EQ(wrapText("abcd", 9, measure), (Lines{"abc", "d"}));  // 5, 7, 9, then 11
-    EXPECT_EQ(plainLines(wrapRichText("abcd", 9, kWhite, measure)), (Lines{"abc", "d"}));
+    EXPECT_EQ(plainLines(wrapRichText("abcd", 9, kTextWhite, measure)), (Lines{"abc", "d"}));
     // Two runs: the line is the sum of its runs (5 + 5 > 9).
-    EXPECT_EQ(plainLines(wrapRichText("a<color=red>b", 9, kWhite, measure)), (Lines{"a", "b"}));
+    EXPECT_EQ(plainLines(wrapRichText("a<color=red>b", 9, kTextWhite, measure)), (Lines{"a", "b"}));
     calls = 0;
     wrapText("abcdef", 1000, measure);
     EXPECT_EQ(calls, 6) << "one measurement per character";
@@ -206,42 +206,42 @@ TEST(RichTextTest, TagsColourRunsAndBadTagsStayText)
     const Case cases[] = {
         {"red then green",
          "<color=red>a<color=0,255,0>b",
-         {{{"a", kRed}, {"b", kGreen}}}},
+         {{{"a", kTextRed}, {"b", kTextGreen}}}},
         {"four numbers set the alpha", "<color=10,20,30,40>x", {{{"x", 0x280A141Eu}}}},
-        {"tag name in any case, blanks around the value", "<CoLoR= blue >x", {{{"x", kBlue}}}},
-        {"the same colour twice is one run", "<color=red>a<color=red>b", {{{"ab", kRed}}}},
-        {"an unknown name keeps the colour", "<color=red>a<color=purple>b", {{{"ab", kRed}}}},
-        {"colour= is text", "<colour=red>a", {{{"<colour=red>a", kWhite}}}},
-        {"an unclosed tag is text", "a<color=red", {{{"a<color=red", kWhite}}}},
-        {"a lone < is text", "a<b", {{{"a<b", kWhite}}}},
-        {"an empty value keeps the colour", "<color=>a", {{{"a", kWhite}}}},
-        {"the colour carries over breaks", "<color=red>a\nb", {{{"a", kRed}}, {{"b", kRed}}}},
-        {"a tag between breaks leaves an empty line", "a\n<color=red>\nb", {{{"a", kWhite}}, {}, {{"b", kRed}}}},
+        {"tag name in any case, blanks around the value", "<CoLoR= blue >x", {{{"x", kTextBlue}}}},
+        {"the same colour twice is one run", "<color=red>a<color=red>b", {{{"ab", kTextRed}}}},
+        {"an unknown name keeps the colour", "<color=red>a<color=purple>b", {{{"ab", kTextRed}}}},
+        {"colour= is text", "<colour=red>a", {{{"<colour=red>a", kTextWhite}}}},
+        {"an unclosed tag is text", "a<color=red", {{{"a<color=red", kTextWhite}}}},
+        {"a lone < is text", "a<b", {{{"a<b", kTextWhite}}}},
+        {"an empty value keeps the colour", "<color=>a", {{{"a", kTextWhite}}}},
+        {"the colour carries over breaks", "<color=red>a\nb", {{{"a", kTextRed}}, {{"b", kTextRed}}}},
+        {"a tag between breaks leaves an empty line", "a\n<color=red>\nb", {{{"a", kTextWhite}}, {}, {{"b", kTextRed}}}},
         {"the range default",
          "<color=yellow><color=BeginRangeDefault><color=red>a<color=default>b<color=ENDRANGEDEFAULT>c<color=default>d",
-         {{{"a", kRed}, {"bc", kYellow}, {"d", kWhite}}}},
+         {{{"a", kTextRed}, {"bc", kYellow}, {"d", kTextWhite}}}},
         {"three numbers take the alpha of the range default",
          "<color=0,0,0,16><color=beginrangedefault><color=1,2,3>x",
          {{{"x", 0x10010203u}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(wrapRichText(c.text, 1000, kWhite, {}), c.layout);
+        EXPECT_EQ(wrapRichText(c.text, 1000, kTextWhite, {}), c.layout);
     }
 }
 
 TEST(RichTextTest, RunsWrapAsOneLineAndANewLineMeasuresTheCharacterAlone)
 {
     // a and b red (4 units), c blue (6), d would make 8.
-    const RichTextLayout layout = wrapRichText("<color=red>ab<color=blue>cd", 6, kWhite, {});
-    EXPECT_EQ(layout, (RichTextLayout{{{"ab", kRed}, {"c", kBlue}}, {{"d", kBlue}}}));
+    const RichTextLayout layout = wrapRichText("<color=red>ab<color=blue>cd", 6, kTextWhite, {});
+    EXPECT_EQ(layout, (RichTextLayout{{{"ab", kTextRed}, {"c", kTextBlue}}, {{"d", kTextBlue}}}));
 }
 
 TEST(RichTextTest, AHugeTextOfOpenBracketsLaysOutInLinearTime)
 {
     const std::string text(1 << 20, '<');
     const auto start = std::chrono::steady_clock::now();
-    const RichTextLayout layout = wrapRichText(text, 1 << 30, kWhite, {});
+    const RichTextLayout layout = wrapRichText(text, 1 << 30, kTextWhite, {});
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(layout.size(), 1u);
     ASSERT_EQ(layout[0].size(), 1u);

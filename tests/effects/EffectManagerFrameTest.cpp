@@ -1,0 +1,257 @@
+// The effect manager's frame: the serial, the characters' snapshots, the
+// update order, effects added during the pass, super mode and removal.
+#include "EffectManagerFixture.h"
+
+#include "npc/core/NPC.h"
+#include "player/core/Player.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EffectTest::ActingEffect;
+using EffectTest::EffectManagerTest;
+using EffectTest::magicOfKind;
+
+TEST_F(EffectManagerTest, IsAnUnsortedUndrawnChildOfPriority85)
+{
+    EXPECT_EQ(manager->name, "EffectManager");
+    EXPECT_EQ(manager->priority, 85);
+    EXPECT_EQ(manager->keepSorted, 0);
+    EXPECT_EQ(manager->drawable, 0);
+    EXPECT_EQ(manager->frameSerial(), 0u);
+}
+
+TEST_F(EffectManagerTest, FrameStartTakesSnapshotsAndClearsMovementRecords)
+{
+    auto npc = world->addNpc({3, 4});
+    auto effect = add(magicOfKind(1));
+    effect->passedTiles.push_back({1, 1});
+    effect->frameStartValid = true;
+
+    frame();
+    EXPECT_EQ(manager->frameSerial(), 1u);
+    EXPECT_TRUE(effect->passedTiles.empty());
+    EXPECT_FALSE(effect->frameStartValid);
+    for (NPC* character : {static_cast<NPC*>(world->player.get()), npc.get()}) {
+        EXPECT_EQ(character->collisionSnapshot.serial, 1u);
+        EXPECT_TRUE(character->collisionSnapshot.valid);
+    }
+    EXPECT_EQ(npc->collisionSnapshot.tile, (TileCoord{3, 4}));
+    frame();
+    EXPECT_EQ(manager->frameSerial(), 2u);
+    EXPECT_EQ(npc->collisionSnapshot.serial, 2u);
+}
+
+TEST_F(EffectManagerTest, EffectsUpdateInOrderOfAddition)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i)
+        add(magicOfKind(1))->onUpdate = [&order, i](ActingEffect&) { order.push_back(i); };
+    frame();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(EffectManagerTest, EffectAddedDuringTheUpdatePassWaitsForTheNextFrame)
+{
+    std::shared_ptr<ActingEffect> spawned;
+    auto spawner = add(magicOfKind(1));
+    spawner->onUpdate = [&](ActingEffect&) {
+        if (!spawned) {
+            spawned = EffectTest::actingEffect(magicOfKind(1));
+            manager->addEffect(spawned);
+        }
+    };
+    frame();
+    frame();
+    frame();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->spawnFrameSerial, 1u) << "carries the serial of the frame it was added in";
+    EXPECT_EQ(spawned->updates, 2) << "not updated in the frame it was added in";
+    EXPECT_EQ(manager->effects().back(), spawned);
+}
+
+TEST_F(EffectManagerTest, AddingRestartsTheClockButNeverStarts)
+{
+    auto effect = std::make_shared<ActingEffect>();
+    effect->Level = 1;
+    effect->setMagic(magicOfKind(1), nullptr);
+    effect->Doing = 2;  // a launcher that wants a delay leaves it waiting
+    effect->setTime(5000);
+    EXPECT_EQ(effect->spawnFrameSerial, Effect::kNoFrameSerial);
+    manager->addEffect(effect);
+    manager->addEffect(nullptr);
+    EXPECT_EQ(effect->Doing, 2);
+    EXPECT_LT(effect->time(), 5000u);
+    EXPECT_EQ(effect->spawnFrameSerial, 0u);
+    EXPECT_EQ(effect->parent, manager.get());
+    EXPECT_EQ(manager->effects().size(), 1u);
+}
+
+TEST_F(EffectManagerTest, PausedEffectClockStandsStill)
+{
+    auto running = add(magicOfKind(1));
+    auto paused = add(magicOfKind(1));
+    manager->pauseAllEffects();
+    manager->resumeAllEffects();
+    paused->pauseTime(true);
+    const std::uint64_t before = paused->time();
+    const std::uint64_t runningBefore = running->time();
+    frame(16);
+    frame(16);
+    EXPECT_EQ(paused->time(), before);
+    EXPECT_EQ(running->time(), runningBefore + 32);
+    manager->pauseAllEffects();
+    frame(16);
+    EXPECT_EQ(running->time(), runningBefore + 32);
+    manager->resumeAllEffects();
+    frame(16);
+    EXPECT_EQ(running->time(), runningBefore + 48);
+    EXPECT_EQ(paused->time(), before + 16);
+}
+
+// ---- Super mode ----
+
+TEST_F(EffectManagerTest, OnlyTheFirstSuperModeEffectPassesUntilItEnds)
+{
+    auto plain = add(magicOfKind(1));
+    auto first = add(magicOfKind(23));
+    auto second = add(magicOfKind(23));
+    auto user = world->addNpc({1, 1});
+    first->User = user;
+    EXPECT_EQ(manager->currentSuperModeEffect(), first);
+    EXPECT_TRUE(manager->isSuperModeActive());
+    EXPECT_TRUE(manager->isSuperModeEffect(first.get()));
+    EXPECT_FALSE(manager->isSuperModeEffect(second.get()));
+    EXPECT_EQ(manager->superModeUser(), user);
+
+    const std::uint64_t plainTime = plain->time();
+    const std::uint64_t secondTime = second->time();
+    const std::uint64_t firstTime = first->time();
+    frame(16);
+    frame(16);
+    EXPECT_EQ(first->updates, 2);
+    EXPECT_EQ(first->time(), firstTime + 32);
+    EXPECT_EQ(plain->updates, 0);
+    EXPECT_EQ(second->updates, 0);
+    EXPECT_EQ(plain->time(), plainTime) << "other clocks stand still";
+    EXPECT_EQ(second->time(), secondTime);
+
+    first->flags = Effect::kFinishedState;
+    EXPECT_EQ(manager->currentSuperModeEffect(), second) << "a finished effect no longer counts";
+    frame(16);  // the removal still runs in super mode
+    EXPECT_EQ(manager->effects(), (std::vector<std::shared_ptr<Effect>>{plain, second}));
+    frame(16);
+    EXPECT_EQ(second->updates, 2);
+    EXPECT_EQ(plain->updates, 0);
+    EXPECT_EQ(manager->superModeUser(), nullptr) << "the second effect has no user";
+}
+
+TEST_F(EffectManagerTest, SuperModeEndsWithItsLevelOrItsRemoval)
+{
+    auto magic = magicOfKind(23);
+    magic->levels[2].MoveKind = 1;
+    auto first = add(magic);
+    auto second = add(magic);
+    EXPECT_EQ(manager->currentSuperModeEffect(), first);
+    first->Level = 2;
+    EXPECT_EQ(manager->currentSuperModeEffect(), second);
+    EXPECT_TRUE(manager->isSuperModeEffect(second.get()));
+    manager->removeEffect(second);
+    EXPECT_FALSE(manager->isSuperModeActive());
+    EXPECT_EQ(manager->superModeUser(), nullptr);
+    EXPECT_EQ(manager->currentSuperModeEffect(), nullptr);
+    frame();
+    EXPECT_EQ(first->updates, 1) << "everything passes again";
+}
+
+TEST_F(EffectManagerTest, SuperModeEffectAddedDuringThePassStartsAtOnce)
+{
+    std::shared_ptr<ActingEffect> super;
+    auto plain = add(magicOfKind(1));
+    auto launcher = add(magicOfKind(1));
+    launcher->onUpdate = [&](ActingEffect&) {
+        if (!super) {
+            super = EffectTest::actingEffect(magicOfKind(23));
+            manager->addEffect(super);
+        }
+    };
+    frame();
+    EXPECT_TRUE(manager->isSuperModeActive());
+    frame();
+    EXPECT_EQ(plain->updates, 1);
+    EXPECT_EQ(launcher->updates, 1);
+    EXPECT_EQ(super->updates, 1);
+}
+
+// ---- Removal ----
+
+TEST_F(EffectManagerTest, RemovalPassDropsFinishedEffectsKeepingOrder)
+{
+    auto a = add(magicOfKind(1));
+    auto b = add(magicOfKind(1));
+    auto c = add(magicOfKind(1));
+    auto d = add(magicOfKind(1));
+    std::weak_ptr<Effect> gone = b;
+    a->flags = 0x1234;
+    b->flags = Effect::kFinishedState | Effect::kVanishingState;
+    c->flags = Effect::kVanishingState;  // only the finished bit acts
+    d->flags = Effect::kFinishedState;
+    b.reset();
+    manager->removeFinishedEffects();
+    EXPECT_EQ(manager->effects(), (std::vector<std::shared_ptr<Effect>>{a, c}));
+    EXPECT_EQ(manager->children, (std::vector<std::shared_ptr<Element>>{a, c}));
+    EXPECT_EQ(a->flags, 0u) << "other bits are cleared";
+    EXPECT_EQ(c->flags, 0u);
+    EXPECT_TRUE(gone.expired()) << "destroyed once the manager lets go";
+    EXPECT_EQ(d->parent, nullptr) << "a launcher's list still holds it";
+    EXPECT_EQ(d.use_count(), 1);
+}
+
+TEST_F(EffectManagerTest, EffectFinishingInItsUpdateIsGoneAfterTheFrame)
+{
+    auto stays = add(magicOfKind(1), {2, 2});
+    auto ends = add(magicOfKind(1), {2, 2});
+    ends->onUpdate = [](ActingEffect& self) { self.flags = Effect::kFinishedState; };
+    frame();
+    EXPECT_EQ(manager->effects(), (std::vector<std::shared_ptr<Effect>>{stays}));
+    EXPECT_EQ(manager->children.size(), 1u);
+    EXPECT_EQ(manager->indexEffectsByTile(0, 0, 4, 4).at({2, 2}), (std::vector<std::size_t>{0}));
+}
+
+TEST_F(EffectManagerTest, RemoveEffectTakesTheListedEffectAndIgnoresOthers)
+{
+    auto a = add(magicOfKind(1));
+    auto b = add(magicOfKind(1));
+    auto c = add(magicOfKind(1));
+    auto unlisted = EffectTest::actingEffect(magicOfKind(1));
+    manager->removeEffect(unlisted);
+    manager->removeEffect(nullptr);
+    EXPECT_EQ(manager->effects().size(), 3u);
+    manager->removeEffect(manager->effects()[1]);  // a reference into the list itself
+    EXPECT_EQ(manager->effects(), (std::vector<std::shared_ptr<Effect>>{a, c}));
+    EXPECT_EQ(manager->children, (std::vector<std::shared_ptr<Element>>{a, c}));
+    EXPECT_EQ(b->parent, nullptr);
+}
+
+TEST_F(EffectManagerTest, FreeResourceEmptiesTheListsButKeepsSerialAndGrid)
+{
+    add(magicOfKind(1), {1, 1});
+    add(magicOfKind(23), {1, 1});
+    frame();
+    frame();
+    const EffectTileIndex& grid = manager->indexEffectsByTile(0, 0, 3, 3);
+    manager->freeResource();
+    EXPECT_TRUE(manager->effects().empty());
+    EXPECT_TRUE(manager->children.empty());
+    EXPECT_TRUE(manager->trails().empty());
+    EXPECT_TRUE(manager->delayedEffects().empty());
+    EXPECT_FALSE(manager->isSuperModeActive());
+    EXPECT_EQ(manager->frameSerial(), 2u);
+    EXPECT_EQ(grid.columnCount, 3);
+    EXPECT_EQ(grid.tiles.size(), 9u);
+    add(magicOfKind(1));
+    EXPECT_EQ(manager->effects().size(), 1u) << "the manager can be filled again";
+}
+
+}  // namespace

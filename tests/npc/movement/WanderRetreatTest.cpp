@@ -1,0 +1,182 @@
+// Where a character goes by itself: the tile it backs away to, idle
+// wandering with scripted draws, and the walk to its destination.
+#include "MovementFixture.h"
+
+#include "ScriptedRandom.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MoveTest;
+using namespace NPCActionKind;
+
+class RetreatTest : public MovementTest {
+protected:
+    // The target four rows above: backing away goes down (direction 0).
+    static constexpr TileCoord kOwn{20, 40};
+    static constexpr TileCoord kTarget{20, 36};
+};
+
+TEST_F(RetreatTest, BacksAwayStraightFirst)
+{
+    auto npc = character(kOwn);
+    const std::optional<TileCoord> tile = npc->retreatTile(kTarget, 5);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(*tile, (TileCoord{20, 46})) << "three steps down";
+
+    EXPECT_FALSE(npc->retreatTile(kTarget, 2)) << "already two away";
+    npc->AttackRadius = 2;
+    EXPECT_FALSE(npc->retreatTile(kTarget, 0)) << "0 uses AttackRadius";
+    npc->AttackRadius = 4;
+    EXPECT_EQ(npc->retreatTile(kTarget, 0), (TileCoord{20, 44}));
+}
+
+TEST_F(RetreatTest, ALaterDirectionWinsOnlyStrictlyFarther)
+{
+    // Straight down is walled: down-left (e+1) and down-right (e+7) gain as
+    // much, and the first of them stays.
+    Layout layout(40, 80);
+    layout.wall({20, 42});
+    load(layout);
+    auto npc = character(kOwn);
+    const std::optional<TileCoord> tile = npc->retreatTile(kTarget, 4);
+    ASSERT_TRUE(tile);
+    TileCoord downLeft = kOwn;
+    for (int i = 0; i < 2; ++i)
+        downLeft = neighborTile(downLeft, 1);
+    EXPECT_EQ(*tile, downLeft);
+
+    // A sprite without those diagonals goes sideways (e+2, left).
+    npc->actionResources[ActionResourceIndex::Walk].image = NpcTest::sprite(4, 4);
+    const std::optional<TileCoord> sideways = npc->retreatTile(kTarget, 4);
+    ASSERT_TRUE(sideways);
+    EXPECT_LT(sideways->x, kOwn.x);
+    EXPECT_EQ(sideways->y, kOwn.y);
+}
+
+class WanderTest : public MovementTest {};
+
+TEST_F(WanderTest, BuildsCandidatesFromDraws)
+{
+    auto npc = character({20, 40});
+    EngineTest::ScriptedRandom draws({100, 100});
+    EXPECT_FALSE(npc->buildWanderTargets(false, 1, 5));
+    EXPECT_EQ(npc->wanderTargets, (std::vector<TileCoord>{{20, 40}})) << "only the own tile";
+
+    // Radius -1: 15 straight, else 10 (the draws are clamped to 2 x radius).
+    npc->wanderTargets.clear();
+    EXPECT_TRUE(npc->buildWanderTargets(true, 2, -1));
+    EXPECT_EQ(npc->wanderTargets.back(), (TileCoord{35, 55}));
+    npc->wanderTargets.clear();
+    EXPECT_TRUE(npc->buildWanderTargets(false, 2, -1));
+    EXPECT_EQ(npc->wanderTargets.back(), (TileCoord{30, 50}));
+
+    // A non-empty list is never replaced.
+    npc->wanderTargets = {{1, 1}, {2, 2}, {3, 3}};
+    EXPECT_TRUE(npc->buildWanderTargets(false, 8, 4));
+    EXPECT_EQ(npc->wanderTargets.size(), 3u);
+}
+
+TEST_F(WanderTest, WandersToADrawnCandidate)
+{
+    auto npc = character({20, 40});
+    // Candidates own, (22, 42), (18, 38); then the first index 1.
+    EngineTest::ScriptedRandom draws({6, 6, 2, 2, 1});
+    EXPECT_TRUE(npc->wander(false, 3, 4, true));
+    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(npc->path.back(), (TileCoord{22, 42}));
+    EXPECT_EQ(npc->wanderTargets.size(), 3u) << "kept for the next call";
+
+    npc->stand();
+    draws.script({2});  // index 2 from the kept list
+    EXPECT_TRUE(npc->wander(false, 3, 4, true));
+    EXPECT_EQ(npc->path.back(), (TileCoord{18, 38}));
+}
+
+TEST_F(WanderTest, AOneOffDrawLeavesTheKeptList)
+{
+    auto npc = character({20, 40});
+    const std::vector<TileCoord> kept = {{1, 1}, {2, 2}};
+    npc->wanderTargets = kept;
+    EngineTest::ScriptedRandom draws({6, 6, 0});
+    EXPECT_TRUE(npc->wander(false, 2, 4, false));
+    EXPECT_EQ(npc->path.back(), (TileCoord{22, 42}));
+    EXPECT_EQ(npc->wanderTargets, kept);
+
+    npc->stand();
+    draws.script({100});
+    EXPECT_FALSE(npc->wander(false, 1, 4, false)) << "one candidate";
+    EXPECT_EQ(npc->wanderTargets, kept);
+
+    npc->knockBack.bounceDistance = 1.0f;
+    EXPECT_FALSE(npc->wander(false, 2, 4, true));
+}
+
+class DestinationTest : public MovementTest {};
+
+TEST_F(DestinationTest, WalksTowardTheDestination)
+{
+    auto npc = character({10, 20});
+    npc->DestinationMapPosX = 10;
+    npc->DestinationMapPosY = 30;
+    EXPECT_TRUE(npc->updateDestinationWalk());
+    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(npc->path.back(), (TileCoord{10, 30}));
+    EXPECT_EQ(npc->DestinationMapPosY, 30);
+}
+
+TEST_F(DestinationTest, EachEndClearsTheDestination)
+{
+    Layout layout(40, 80);
+    layout.ring({20, 40});
+    load(layout);
+    struct Case {
+        const char* name;
+        TileCoord destination;
+        bool standing;  // another character stands on the destination
+        std::int32_t kind;
+    };
+    // A terrain-free walker may enter the held tile, and then finds it held
+    // at its last step; anyone else cannot enter it at the first.
+    const Case cases[] = {
+        {"own tile", {10, 20}, false, 0},
+        {"outside", {10, 90}, false, 0},
+        {"unreachable", {20, 40}, false, 0},
+        {"held first tile", {10, 22}, true, 0},
+        {"held last tile", {10, 22}, true, 7},
+    };
+    for (const Case& c : cases) {
+        auto npc = character({10, 20}, c.kind);
+        std::shared_ptr<NPC> holder = c.standing ? character(c.destination) : nullptr;
+        npc->DestinationMapPosX = c.destination.x;
+        npc->DestinationMapPosY = c.destination.y;
+        EXPECT_FALSE(npc->updateDestinationWalk()) << c.name;
+        EXPECT_EQ(npc->DestinationMapPosX, 0) << c.name;
+        EXPECT_EQ(npc->DestinationMapPosY, 0) << c.name;
+        EXPECT_EQ(kindOf(*npc), Stand) << c.name;
+        world_.npcs->remove(npc);
+        if (holder)
+            world_.npcs->remove(holder);
+    }
+}
+
+TEST_F(DestinationTest, TheControlledCharacterAndTheGateKeepIt)
+{
+    auto npc = character({10, 20});
+    npc->DestinationMapPosX = 10;
+    npc->DestinationMapPosY = 30;
+    player().controlled = npc;
+    EXPECT_FALSE(npc->updateDestinationWalk());
+    EXPECT_EQ(npc->DestinationMapPosY, 30);
+    EXPECT_EQ(kindOf(*npc), Stand);
+
+    player().controlled.reset();
+    npc->notePathFailure();
+    EXPECT_FALSE(npc->updateDestinationWalk());
+    EXPECT_EQ(npc->DestinationMapPosY, 30);
+    npc->setTime(1080);
+    EXPECT_TRUE(npc->updateDestinationWalk());
+}
+
+}  // namespace
