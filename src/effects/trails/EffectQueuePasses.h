@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrailRecords.h"
+#include "effects/manager/EffectQueueRecords.h"
 
 #include <cstdint>
 #include <functional>

@@ -16,7 +16,7 @@
 namespace EffectTest {
 namespace {
 
-std::shared_ptr<Magic> linkedMagic(const std::string& name, std::int32_t moveKind,
+std::shared_ptr<Magic> followUpMagic(const std::string& name, std::int32_t moveKind,
                                    const std::shared_ptr<Magic>& second = nullptr, std::int64_t delay = 0)
 {
     auto magic = magicWithLevels(
@@ -65,9 +65,9 @@ protected:
 
 TEST_F(ManagerQueuesTest, AChainOfImmediateSecondMagicsFiresOneLinkPerPass)
 {
-    auto c = linkedMagic("c.ini", 4);
-    auto b = linkedMagic("b.ini", 3, c);
-    auto a = linkedMagic("a.ini", 2, b);
+    auto c = followUpMagic("c.ini", 4);
+    auto b = followUpMagic("b.ini", 3, c);
+    auto a = followUpMagic("a.ini", 2, b);
     cast(a, caster);
     EXPECT_EQ(launchers.rows(), std::vector<std::string>{"move 2"});
     EXPECT_EQ(manager->delayedEffectUser(0), caster);
@@ -81,7 +81,7 @@ TEST_F(ManagerQueuesTest, AChainOfImmediateSecondMagicsFiresOneLinkPerPass)
 
 TEST_F(ManagerQueuesTest, APausedClockCountsNothing)
 {
-    cast(linkedMagic("a.ini", 2, linkedMagic("b.ini", 3), 30), caster);
+    cast(followUpMagic("a.ini", 2, followUpMagic("b.ini", 3), 30), caster);
     manager->pauseTime(true);
     tick(40);
     manager->updateDelayedEffects();
@@ -94,13 +94,13 @@ TEST_F(ManagerQueuesTest, APausedClockCountsNothing)
 
 TEST_F(ManagerQueuesTest, UsersByPosition)
 {
-    auto trail = linkedMagic("trail.ini", 19);
+    auto trail = followUpMagic("trail.ini", 19);
     trail->KeepMilliseconds = 100;
     cast(trail, caster);
-    cast(linkedMagic("a.ini", 2, linkedMagic("b.ini", 3), 30), world.player);
+    cast(followUpMagic("a.ini", 2, followUpMagic("b.ini", 3), 30), world.player);
     EXPECT_EQ(manager->trailUser(0), caster);
     EXPECT_EQ(manager->delayedEffectUser(0), world.player);
-    for (const std::int64_t outside : {-1, 1}) {
+    for (const std::size_t outside : {static_cast<std::size_t>(-1), std::size_t{1}}) {
         EXPECT_EQ(manager->trailUser(outside), nullptr);
         EXPECT_EQ(manager->delayedEffectUser(outside), nullptr);
     }
@@ -108,7 +108,7 @@ TEST_F(ManagerQueuesTest, UsersByPosition)
 
 TEST_F(ManagerQueuesTest, AUserThatLeftTheWorldLivesAsLongAsItsTrail)
 {
-    auto trail = linkedMagic("trail.ini", 19);
+    auto trail = followUpMagic("trail.ini", 19);
     trail->KeepMilliseconds = 100;
     std::weak_ptr<NPC> watched = caster;
     cast(trail, caster);
@@ -120,6 +120,72 @@ TEST_F(ManagerQueuesTest, AUserThatLeftTheWorldLivesAsLongAsItsTrail)
     tick(60);
     manager->updateTrails();
     EXPECT_TRUE(watched.expired()) << "released with the trail";
+}
+
+TEST_F(ManagerQueuesTest, TheUpdateRunsTheQueuesOnlyOutsideSuperMode)
+{
+    auto super = std::make_shared<Effect>();
+    super->Level = 1;
+    super->setMagic(magicWithLevels([](MagicLevelData& level) { level.MoveKind = 23; }, "super.ini"), nullptr);
+    manager->addEffect(super);
+    ASSERT_TRUE(manager->isSuperModeActive());
+
+    auto trail = followUpMagic("trail.ini", 19);
+    trail->KeepMilliseconds = 1000;
+    cast(trail, caster);
+    cast(followUpMagic("a.ini", 2, followUpMagic("b.ini", 3)), caster);
+    caster->tileY = 8;
+    const std::size_t before = manager->effects().size();
+    tick(40);
+    manager->update();
+    EXPECT_EQ(launchers.rows(), std::vector<std::string>{"move 2"}) << "no delayed launch fires";
+    EXPECT_EQ(manager->trails()[0].remainingMilliseconds, 1000u) << "no trail counts down";
+    EXPECT_EQ(manager->effects().size(), before) << "nor drops";
+
+    super->flags = Effect::kFinishedState;
+    tick(40);
+    manager->update();
+    EXPECT_FALSE(manager->isSuperModeActive());
+    EXPECT_EQ(launchers.rows(), (std::vector<std::string>{"move 2", "move 3"}));
+    ASSERT_EQ(manager->trails().size(), 1u);
+    EXPECT_EQ(manager->trails()[0].remainingMilliseconds, 960u);
+    ASSERT_EQ(manager->effects().size(), 1u) << "the super-mode effect left, the trail's drop came";
+    EXPECT_EQ(manager->effects()[0]->tile(), (TileCoord{6, 6}));
+    EXPECT_EQ(manager->effects()[0]->spawnFrameSerial, manager->frameSerial());
+}
+
+TEST_F(ManagerQueuesTest, ASecondMagicOfThisFramesCastFiresInThisFrame)
+{
+    cast(followUpMagic("a.ini", 2, followUpMagic("b.ini", 3)), caster);
+    tick(16);
+    manager->update();
+    EXPECT_EQ(launchers.rows(), (std::vector<std::string>{"move 2", "move 3"}));
+}
+
+TEST_F(ManagerQueuesTest, AReplacedCharacterIsReplacedInBothQueues)
+{
+    auto trail = followUpMagic("trail.ini", 19);
+    trail->KeepMilliseconds = 1000;
+    cast(trail, caster);
+    cast(followUpMagic("a.ini", 2, followUpMagic("b.ini", 3), 100), caster);
+    auto copy = TestSupport::recordingNpc(1, 20);
+    manager->replaceCharacterReferences(caster, copy);
+    EXPECT_EQ(manager->trailUser(0), copy);
+    EXPECT_EQ(manager->delayedEffectUser(0), copy);
+}
+
+TEST_F(ManagerQueuesTest, FreeingDropsBothQueuesWithoutLaunching)
+{
+    auto trail = followUpMagic("trail.ini", 19);
+    trail->KeepMilliseconds = 1000;
+    cast(trail, caster);
+    cast(followUpMagic("a.ini", 2, followUpMagic("b.ini", 3)), caster);
+    manager->freeResource();
+    EXPECT_TRUE(manager->trails().empty());
+    EXPECT_TRUE(manager->delayedEffects().empty());
+    tick(16);
+    manager->update();
+    EXPECT_EQ(launchers.rows(), std::vector<std::string>{"move 2"});
 }
 
 }  // namespace
