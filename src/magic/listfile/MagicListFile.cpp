@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::string_view kHead = "Head";
-constexpr std::string_view kReplacementPrefix = "replacementlist";
+constexpr std::string_view kReplacementSectionPrefix = "replacementlist";
 // Far beyond any real list; a larger file is not a list of ours.
 constexpr std::int32_t kListFileLimit = 16 * 1024 * 1024;
 
@@ -160,8 +160,8 @@ void readSections(MagicManager& into, const INIReader& reader)
     const std::int64_t hideStart = into.hideStartIndex();
     for (const std::string& section : reader.getSections()) {
         std::int32_t number = 0;
-        if (section.starts_with(kReplacementPrefix) &&
-            parseSectionNumber(std::string_view(section).substr(kReplacementPrefix.size()), number)) {
+        if (section.starts_with(kReplacementSectionPrefix) &&
+            parseSectionNumber(std::string_view(section).substr(kReplacementSectionPrefix.size()), number)) {
             readReplacementList(into, reader, section);
             continue;
         }

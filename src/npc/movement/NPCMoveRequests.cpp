@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-using namespace NPCActionKind;
 using MovementSupport::isMoving;
 using MovementSupport::liveMap;
 
@@ -58,12 +57,12 @@ void requestPathMove(NPC& npc, TileCoord target, std::int32_t kind, std::int32_t
 
 void NPC::walkTo(TileCoord target)
 {
-    requestPathMove(*this, target, Walk, FightWalk, false);
+    requestPathMove(*this, target, NPCActionKind::Walk, NPCActionKind::FightWalk, false);
 }
 
 void NPC::runTo(TileCoord target, bool scriptedRequest)
 {
-    requestPathMove(*this, target, Run, FightRun, scriptedRequest);
+    requestPathMove(*this, target, NPCActionKind::Run, NPCActionKind::FightRun, scriptedRequest);
 }
 
 void NPC::replanWhileMoving(TileCoord target)
@@ -98,9 +97,9 @@ void NPC::replanWhileMoving(TileCoord target)
 void NPC::jumpTo(TileCoord target, bool scriptedRequest)
 {
     const std::shared_ptr<NPCActionBase>& current = actionController->current();
-    if (current && !current->canSwitchTo(Jump))
+    if (current && !current->canSwitchTo(NPCActionKind::Jump))
         return;
-    if (!canPerformAction(Jump) || immobilized || petrified)
+    if (!canPerformAction(NPCActionKind::Jump) || immobilized || petrified)
         return;
     Map* map = liveMap();
     if (!map || !MoveDirections::isDirectionAllowed(directionTo(target), jumpDirectionCount()))
@@ -109,19 +108,19 @@ void NPC::jumpTo(TileCoord target, bool scriptedRequest)
     const TileCoord landing = map->findJumpLanding(tile(), target, JumpRadius);
     path.assign(1, landing);
     direction = directionTo(landing);
-    actionController->request(Jump, scriptedRequest);
+    actionController->request(NPCActionKind::Jump, scriptedRequest);
 }
 
 void NPC::sit()
 {
-    if (canPerformAction(Sit) && !immobilized && !petrified)
-        actionController->request(Sit, false);
+    if (canPerformAction(NPCActionKind::Sit) && !immobilized && !petrified)
+        actionController->request(NPCActionKind::Sit, false);
 }
 
 void NPC::playSpecial()
 {
-    if (canPerformAction(Special) && !immobilized && !petrified)
-        actionController->request(Special, false);
+    if (canPerformAction(NPCActionKind::Special) && !immobilized && !petrified)
+        actionController->request(NPCActionKind::Special, false);
 }
 
 void NPC::stopIfMoving()

@@ -93,14 +93,13 @@ std::deque<TileCoord> NPC::planPathFromHere(TileCoord to, std::int32_t type, boo
 
 std::int32_t NPC::moveDirectionCount() const
 {
-    using namespace ActionResourceIndex;
-    return smallestDirectionCount(actionResources, {Walk, FightWalk, Run, FightRun});
+    return smallestDirectionCount(actionResources, {ActionResourceIndex::Walk, ActionResourceIndex::FightWalk,
+                                                    ActionResourceIndex::Run, ActionResourceIndex::FightRun});
 }
 
 std::int32_t NPC::jumpDirectionCount() const
 {
-    using namespace ActionResourceIndex;
-    return smallestDirectionCount(actionResources, {Jump, FightJump});
+    return smallestDirectionCount(actionResources, {ActionResourceIndex::Jump, ActionResourceIndex::FightJump});
 }
 
 bool NPC::canEnterTile(TileCoord target) const

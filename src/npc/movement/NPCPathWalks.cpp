@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 
-using namespace NPCActionKind;
-using namespace MoveDirections;
 using MovementSupport::isMoving;
 using MovementSupport::liveMap;
 
@@ -37,16 +35,16 @@ bool directStep(NPC& npc, TileCoord target)
 {
     npc.direction = npc.directionTo(target);
     const Map* map = liveMap();
-    if (!map || !isDirectionAllowed(npc.direction, npc.moveDirectionCount()) || !map->canStep(npc.tile(), npc.direction))
+    if (!map || !MoveDirections::isDirectionAllowed(npc.direction, npc.moveDirectionCount()) || !map->canStep(npc.tile(), npc.direction))
         return false;
     npc.path.assign(1, neighborTile(npc.tile(), npc.direction));
-    npc.actionController->request(Walk, false);
+    npc.actionController->request(NPCActionKind::Walk, false);
     return true;
 }
 
 bool mayStartWalk(const NPC& npc)
 {
-    return (npc.canPerformAction(Walk) || npc.canPerformAction(FightWalk)) && !npc.immobilized && !npc.petrified;
+    return (npc.canPerformAction(NPCActionKind::Walk) || npc.canPerformAction(NPCActionKind::FightWalk)) && !npc.immobilized && !npc.petrified;
 }
 
 // Partners keep the game's follow distance; everyone else walks up to the
@@ -63,9 +61,9 @@ std::int32_t goalDistance(const NPC& npc)
 
 std::int32_t NPC::moveAlongPath(TileCoord target, std::int32_t stopDistance, bool run)
 {
-    const std::int32_t kind = run ? Run : Walk;
+    const std::int32_t kind = run ? NPCActionKind::Run : NPCActionKind::Walk;
     if (!canPerformAction(kind))
-        return kFailed;
+        return MoveDirections::kFailed;
     bool resume = false;
     bool kept = false;
     if (actionController->isCurrentKind(kind)) {
@@ -85,14 +83,14 @@ std::int32_t NPC::moveAlongPath(TileCoord target, std::int32_t stopDistance, boo
     if (tileStepDistance(tile(), target) <= stopDistance) {
         if (isMoving(*this))
             stand();
-        return kArrived;
+        return MoveDirections::kArrived;
     }
     if (isPathFailureGated())
-        return kFailed;
+        return MoveDirections::kFailed;
     std::deque<TileCoord> planned = limitedPath(*this, target, stopDistance);
     if (planned.empty()) {
         notePathFailure();
-        return kFailed;
+        return MoveDirections::kFailed;
     }
     if (resume)
         clearReservedTileInOccupancy();
@@ -102,7 +100,7 @@ std::int32_t NPC::moveAlongPath(TileCoord target, std::int32_t stopDistance, boo
         actionController->request(kind, false);
     else if (resume)
         actionController->current()->continuePath();
-    return kMoving;
+    return MoveDirections::kMoving;
 }
 
 std::int32_t NPC::walkAlongPath(TileCoord target, std::int32_t stopDistance)
@@ -121,27 +119,27 @@ std::int32_t NPC::stepToward(TileCoord target, std::int32_t stopDistance, bool r
     // Path type 0 characters may still take one direct step.
     auto fallbackStep = [&] {
         if (pathFinderMode() != 0)
-            return kFailed;
-        return walkToTileAvoiding(target, stopDistance, false) ? kMoving : kFailed;
+            return MoveDirections::kFailed;
+        return walkToTileAvoiding(target, stopDistance, false) ? MoveDirections::kMoving : MoveDirections::kFailed;
     };
-    if (isMoving(*this) && isRunKind(actionKind) == run) {
+    if (isMoving(*this) && NPCActionKind::isRunKind(actionKind) == run) {
         if (stepState == 0 && !advancingStep) {
             stand();
             return along();
         }
         if (tileStepDistance(tile(), target) <= stopDistance) {
             stand();
-            return kArrived;
+            return MoveDirections::kArrived;
         }
         if (isPathFailureGated())
-            return kFailed;
+            return MoveDirections::kFailed;
         std::deque<TileCoord> planned = limitedPath(*this, target, stopDistance);
         if (planned.empty()) {
             notePathFailure();
             if (fallback)
                 return fallbackStep();
             stand();
-            return kFailed;
+            return MoveDirections::kFailed;
         }
         const bool resume = stepState == 1 && !advancingStep;
         if (resume)
@@ -150,33 +148,33 @@ std::int32_t NPC::stepToward(TileCoord target, std::int32_t stopDistance, bool r
         direction = directionTo(path.front());
         if (resume && actionController->current())
             actionController->current()->continuePath();
-        return kMoving;
+        return MoveDirections::kMoving;
     }
     const bool otherMovement = isMoving(*this);
     if (otherMovement)
         stand();
     const std::int32_t result = along();
-    if (result != kFailed)
+    if (result != MoveDirections::kFailed)
         return result;
     if (fallback)
         return fallbackStep();
     if (!otherMovement)
         stand();
-    return kFailed;
+    return MoveDirections::kFailed;
 }
 
 std::int32_t NPC::walkToWithin(TileCoord target, std::int32_t distance, bool useStepPath)
 {
     if (!mayStartWalk(*this))
-        return kFailed;
+        return MoveDirections::kFailed;
     const std::int64_t steps = tileStepDistance(tile(), target);
     if (steps <= distance) {
         if (isMoving(*this))
             stand();
-        return kArrived;
+        return MoveDirections::kArrived;
     }
     if (isPathFailureGated())
-        return kFailed;
+        return MoveDirections::kFailed;
     if (useStepPath) {
         const Map* map = liveMap();
         const auto maxSteps = static_cast<std::int32_t>(std::min<std::int64_t>(steps - distance, 5));
@@ -184,16 +182,16 @@ std::int32_t NPC::walkToWithin(TileCoord target, std::int32_t distance, bool use
             map ? map->findStepPath(tile(), target, maxSteps, MovementSupport::searchDirectionCount(*this))
                 : std::deque<TileCoord>{};
         if (!planned.empty()) {
-            MovementSupport::startPath(*this, std::move(planned), Walk, false);
-            return kMoving;
+            MovementSupport::startPath(*this, std::move(planned), NPCActionKind::Walk, false);
+            return MoveDirections::kMoving;
         }
     } else if (directStep(*this, target)) {
-        return kMoving;
+        return MoveDirections::kMoving;
     } else {
         stand();
     }
     notePathFailure();
-    return kFailed;
+    return MoveDirections::kFailed;
 }
 
 bool NPC::walkToTileAvoiding(TileCoord target, std::int32_t steps, bool useStepPath)
@@ -213,7 +211,7 @@ bool NPC::walkToTileAvoiding(TileCoord target, std::int32_t steps, bool useStepP
         map->findStepPath(tile(), target, steps, MovementSupport::searchDirectionCount(*this));
     if (planned.empty())
         return false;
-    MovementSupport::startPath(*this, std::move(planned), Walk, false);
+    MovementSupport::startPath(*this, std::move(planned), NPCActionKind::Walk, false);
     return true;
 }
 
@@ -227,14 +225,14 @@ bool NPC::walkShortStepPath(TileCoord target)
         map->findStepPath(tile(), target, steps, MovementSupport::searchDirectionCount(*this));
     if (planned.empty())
         return false;
-    MovementSupport::startPath(*this, std::move(planned), Walk, false);
+    MovementSupport::startPath(*this, std::move(planned), NPCActionKind::Walk, false);
     return true;
 }
 
 void NPC::goToTile(TileCoord target)
 {
     const std::int32_t distance = goalDistance(*this);
-    if (walkAlongPath(target, distance) != kFailed)
+    if (walkAlongPath(target, distance) != MoveDirections::kFailed)
         return;
     if (pathFinderMode() == 0)
         walkToWithin(target, distance, false);
@@ -243,7 +241,7 @@ void NPC::goToTile(TileCoord target)
 void NPC::runToTile(TileCoord target)
 {
     const std::int32_t distance = goalDistance(*this);
-    if (runAlongPath(target, distance) != kFailed)
+    if (runAlongPath(target, distance) != MoveDirections::kFailed)
         return;
     if (pathFinderMode() == 0)
         walkToWithin(target, distance, false);
@@ -262,13 +260,13 @@ void NPC::stepTowardRunning(TileCoord target)
 void NPC::goToTileDirect(TileCoord target)
 {
     std::int32_t result = walkAlongPath(target, 1);
-    if (result == kArrived)
+    if (result == MoveDirections::kArrived)
         return;
-    if (result == kFailed) {
+    if (result == MoveDirections::kFailed) {
         if (pathFinderMode() != 0)
             return;
         result = walkToWithin(target, 1, false);
-        if (result != kMoving)
+        if (result != MoveDirections::kMoving)
             return;
     }
     // A path that strays far from the goal drops the plan that chose it.
@@ -281,7 +279,7 @@ void NPC::goToTileDirect(TileCoord target)
 
 void NPC::stepTowardClearingPath(TileCoord target)
 {
-    if (stepToward(target, 1, false, true) != kMoving) {
+    if (stepToward(target, 1, false, true) != MoveDirections::kMoving) {
         path.clear();
         return;
     }

@@ -8,6 +8,7 @@
 #include "npc/movement/MoveDirections.h"
 #include "npc/movement/MovementSupport.h"
 #include "player/core/Player.h"
+#include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,18 +23,12 @@ namespace {
 constexpr std::int32_t kStraightWanderRadius = 15;
 constexpr std::int32_t kPathWanderRadius = 10;
 
-std::int32_t clampToInt32(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 // A random offset in -radius..radius; no draw for radius 0.
 std::int32_t drawOffset(std::int32_t radius)
 {
     if (radius == 0)
         return 0;
-    return clampToInt32(std::int64_t{Engine::getRandomInt(clampToInt32(std::int64_t{radius} * 2), 0)} - radius);
+    return SaturatingConversions::clampToInt32(std::int64_t{Engine::getRandomInt(SaturatingConversions::clampToInt32(std::int64_t{radius} * 2), 0)} - radius);
 }
 
 // Without `straight`, a candidate must be reachable along a straight line of
@@ -44,7 +39,7 @@ bool isWanderCandidate(const Map& map, TileCoord from, TileCoord candidate, bool
         return false;
     if (straight)
         return true;
-    const std::deque<TileCoord> line = map.findStraightPath(from, candidate, clampToInt32(std::int64_t{radius} * 2));
+    const std::deque<TileCoord> line = map.findStraightPath(from, candidate, SaturatingConversions::clampToInt32(std::int64_t{radius} * 2));
     return !line.empty() && std::all_of(line.begin(), line.end(), [&](TileCoord t) { return map.isWalkable(t); });
 }
 
@@ -67,7 +62,7 @@ bool NPC::buildWanderTargets(bool straight, std::int32_t count, std::int32_t rad
          ++attempt) {
         const std::int32_t dx = drawOffset(radius);
         const std::int32_t dy = drawOffset(radius);
-        const TileCoord candidate{clampToInt32(std::int64_t{own.x} + dx), clampToInt32(std::int64_t{own.y} + dy)};
+        const TileCoord candidate{SaturatingConversions::clampToInt32(std::int64_t{own.x} + dx), SaturatingConversions::clampToInt32(std::int64_t{own.y} + dy)};
         if (isWanderCandidate(*map, own, candidate, straight, radius))
             wanderTargets.push_back(candidate);
     }

@@ -11,7 +11,6 @@
 namespace {
 
 using namespace MoveTest;
-using namespace NPCActionKind;
 
 class MoveRequestTest : public MovementTest {};
 
@@ -19,7 +18,7 @@ TEST_F(MoveRequestTest, AWalkStoresThePathAndFacesItsFront)
 {
     auto npc = character({10, 20});
     npc->walkTo({10, 30});
-    ASSERT_EQ(kindOf(*npc), Walk);
+    ASSERT_EQ(kindOf(*npc), NPCActionKind::Walk);
     ASSERT_FALSE(npc->path.empty());
     EXPECT_EQ(npc->path.back(), (TileCoord{10, 30}));
     EXPECT_EQ(npc->direction, directionBetweenTiles(npc->tile(), npc->path.front()));
@@ -83,13 +82,13 @@ TEST_F(MoveRequestTest, ARepeatedWalkToTheSameTargetKeepsItsRoute)
 TEST_F(MoveRequestTest, ARequestNeitherStateNorLocksAllow)
 {
     auto npc = character({10, 20});
-    auto busy = std::make_shared<StepState>(npc.get(), Attack);
+    auto busy = std::make_shared<StepState>(npc.get(), NPCActionKind::Attack);
     busy->accepts = [](std::int32_t) { return false; };
     npc->actionController->installAction(busy, false);
     npc->walkTo({10, 30});
     npc->runTo({10, 30}, false);
     npc->jumpTo({10, 30}, false);
-    EXPECT_EQ(kindOf(*npc), Attack);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Attack);
     EXPECT_TRUE(npc->path.empty());
     EXPECT_FALSE(npc->hasPathFailure);
 
@@ -101,7 +100,7 @@ TEST_F(MoveRequestTest, ARequestNeitherStateNorLocksAllow)
         held->jumpTo({12, 30}, false);
         held->sit();
         held->playSpecial();
-        EXPECT_EQ(kindOf(*held), Stand);
+        EXPECT_EQ(kindOf(*held), NPCActionKind::Stand);
         EXPECT_TRUE(held->path.empty());
     }
 }
@@ -113,7 +112,7 @@ TEST_F(MoveRequestTest, AFirstTileThatCannotBeEnteredStandsAndGates)
     walking(*npc, 0, {{10, 20}});
     npc->advancingStep = true;  // a new walk, not a replan
     npc->walkTo({10, 22});
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
     EXPECT_TRUE(npc->hasPathFailure);
     EXPECT_EQ(npc->lastPathFailureTime, 1000u);
 }
@@ -130,14 +129,14 @@ TEST_F(MoveRequestTest, TheFailureGateHoldsFor80Ms)
     npc->setTime(79);
     npc->walkTo({10, 30});
     npc->runTo({10, 30}, false);
-    EXPECT_EQ(kindOf(*npc), Stand) << "even toward another tile";
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand) << "even toward another tile";
     EXPECT_EQ(npc->moveAlongPath({10, 30}, 1, false), MoveDirections::kFailed);
     EXPECT_EQ(npc->stepToward({10, 30}, 1, false, false), MoveDirections::kFailed);
     EXPECT_EQ(npc->walkToWithin({10, 30}, 1, false), MoveDirections::kFailed);
     EXPECT_EQ(npc->lastPathFailureTime, 0u) << "no new search";
     npc->setTime(80);
     npc->walkTo({10, 30});
-    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk);
 }
 
 TEST_F(MoveRequestTest, ARepeatedPathWalkMeetsTheStepUnderWay)
@@ -164,7 +163,7 @@ TEST_F(MoveRequestTest, ARepeatedPathWalkMeetsTheStepUnderWay)
     log.clear();
     EXPECT_EQ(npc->walkAlongPath({10, 30}, 0), MoveDirections::kMoving);
     EXPECT_NE(state(*npc), walk);
-    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk);
     EXPECT_EQ(log, (std::vector<std::string>{"exit 2", "enter 0", "destroy 2", "exit 0", "enter 2", "destroy 0"}));
 }
 
@@ -184,13 +183,13 @@ TEST_F(MoveRequestTest, ArrivingAtTheStopDistanceStands)
     auto npc = character({10, 20});
     walking(*npc, 1, {{10, 22}});
     EXPECT_EQ(npc->walkAlongPath({10, 24}, 2), MoveDirections::kArrived);
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
     walking(*npc, 1, {{10, 22}});
     EXPECT_EQ(npc->stepToward({10, 24}, 2, false, false), MoveDirections::kArrived);
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
     walking(*npc, 1, {{10, 22}});
     EXPECT_EQ(npc->walkToWithin({10, 24}, 2, true), MoveDirections::kArrived);
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
     EXPECT_FALSE(npc->hasPathFailure);
 }
 
@@ -204,12 +203,12 @@ TEST_F(MoveRequestTest, StepTowardFallsBackToOneDirectStep)
     enemy->Relation = 1;  // path type 0
     EXPECT_EQ(enemy->stepToward({20, 40}, 1, false, true), MoveDirections::kMoving);
     EXPECT_EQ(enemy->path, (std::deque<TileCoord>{{20, 44}}));
-    EXPECT_EQ(kindOf(*enemy), Walk);
+    EXPECT_EQ(kindOf(*enemy), NPCActionKind::Walk);
 
     auto blocked = character({20, 44}, 1);
     blocked->Relation = 1;
     EXPECT_EQ(blocked->stepToward({20, 40}, 1, false, true), MoveDirections::kFailed) << "the ring is in the way";
-    EXPECT_EQ(kindOf(*blocked), Stand);
+    EXPECT_EQ(kindOf(*blocked), NPCActionKind::Stand);
 
     auto searcher = character({24, 46}, 6);  // uses a path finder: no fallback
     EXPECT_EQ(searcher->stepToward({20, 40}, 1, false, true), MoveDirections::kFailed);
@@ -238,7 +237,7 @@ TEST_F(MoveRequestTest, AJumpLeavesExactlyTheLanding)
     const TileCoord landing = world_.map->findJumpLanding(npc->tile(), {10, 30}, 2);
     ASSERT_NE(landing, npc->tile());
     npc->jumpTo({10, 30}, true);
-    EXPECT_EQ(kindOf(*npc), Jump);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Jump);
     EXPECT_EQ(npc->path, (std::deque<TileCoord>{landing}));
     EXPECT_TRUE(state(*npc)->scripted);
 
@@ -258,15 +257,15 @@ TEST_F(MoveRequestTest, AJumpNeedsASpriteForTheDirection)
     auto twoWay = character({10, 20});
     twoWay->actionResources[ActionResourceIndex::Jump].image = NpcTest::sprite(4, 2);
     twoWay->jumpTo({4, 20}, false);  // to the left: not drawn
-    EXPECT_EQ(kindOf(*twoWay), Stand);
+    EXPECT_EQ(kindOf(*twoWay), NPCActionKind::Stand);
     twoWay->jumpTo({10, 30}, false);
-    EXPECT_EQ(kindOf(*twoWay), Jump);
+    EXPECT_EQ(kindOf(*twoWay), NPCActionKind::Jump);
 
     auto noJump = character({14, 20});
     noJump->actionResources[ActionResourceIndex::Jump].image.reset();
     noJump->actionResources[ActionResourceIndex::FightJump].image.reset();
     noJump->jumpTo({14, 30}, false);
-    EXPECT_EQ(kindOf(*noJump), Stand);
+    EXPECT_EQ(kindOf(*noJump), NPCActionKind::Stand);
     EXPECT_TRUE(noJump->path.empty());
 }
 
@@ -279,7 +278,7 @@ TEST_F(MoveRequestTest, GoalWalksStopAtTheFollowDistance)
     npc->VisionRadius = 1;  // the path strays beyond twice the vision
     npc->actionPlan.active = true;
     npc->goToTileDirect({10, 30});
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
     EXPECT_FALSE(npc->actionPlan.active);
 
     npc->actionPlan.active = true;
@@ -293,25 +292,25 @@ TEST_F(MoveRequestTest, ShortStepPathsAndStandingRequests)
     auto npc = character({10, 20});
     EXPECT_TRUE(npc->walkShortStepPath({10, 60}));
     EXPECT_EQ(npc->path.size(), 5u);
-    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk);
     npc->stopIfMoving();
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
     EXPECT_FALSE(npc->walkShortStepPath(npc->tile()));
 
     npc->runToTile({10, 30});
     EXPECT_EQ(kindOf(*npc), NPCActionKind::Run);
     EXPECT_EQ(npc->path.back(), (TileCoord{10, 28}));
     npc->stepTowardWalking({10, 40});
-    EXPECT_EQ(kindOf(*npc), Walk) << "the other movement starts afresh";
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk) << "the other movement starts afresh";
 
     npc->stand();
     npc->sit();
-    EXPECT_EQ(kindOf(*npc), Sit);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Sit);
     npc->stand();
     npc->playSpecial();
-    EXPECT_EQ(kindOf(*npc), Special);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Special);
     npc->stopIfMoving();
-    EXPECT_EQ(kindOf(*npc), Special) << "not moving";
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Special) << "not moving";
 }
 
 }  // namespace

@@ -16,21 +16,21 @@ using namespace MoveTest;
 
 TEST(PathFinderModeTest, RulesApplyInTheirOrder)
 {
-    struct Case {
+    struct ModeCase {
         std::int32_t kind;
         std::int32_t relation;
         std::int32_t pathFinder;
         std::size_t fixedPoints;
         std::int32_t expected;
     };
-    const Case cases[] = {
+    const ModeCase cases[] = {
         {7, 0, 1, 0, 4},  // terrain-free before everything
         {1, 1, 1, 0, 2},  // PathFinder 1 before the enemy fighter
         {3, 0, 0, 0, 2},  {6, 0, 0, 0, 2}, {0, 0, 0, 0, 3}, {5, 0, 2, 0, 3},
         {1, 1, 2, 0, 0},  // enemy fighter with PathFinder 2
         {1, 0, 0, 0, 0},  {1, 0, 2, 0, 2}, {4, 0, 2, 2, 0}, {4, 0, 2, 1, 2},
     };
-    for (const Case& c : cases) {
+    for (const ModeCase& c : cases) {
         auto npc = std::make_shared<NPC>();
         npc->Kind = c.kind;
         npc->Relation = c.relation;

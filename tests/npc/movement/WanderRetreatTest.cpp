@@ -9,7 +9,6 @@
 namespace {
 
 using namespace MoveTest;
-using namespace NPCActionKind;
 
 class RetreatTest : public MovementTest {
 protected:
@@ -84,7 +83,7 @@ TEST_F(WanderTest, WandersToADrawnCandidate)
     // Candidates own, (22, 42), (18, 38); then the first index 1.
     EngineTest::ScriptedRandom draws({6, 6, 2, 2, 1});
     EXPECT_TRUE(npc->wander(false, 3, 4, true));
-    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk);
     EXPECT_EQ(npc->path.back(), (TileCoord{22, 42}));
     EXPECT_EQ(npc->wanderTargets.size(), 3u) << "kept for the next call";
 
@@ -121,7 +120,7 @@ TEST_F(DestinationTest, WalksTowardTheDestination)
     npc->DestinationMapPosX = 10;
     npc->DestinationMapPosY = 30;
     EXPECT_TRUE(npc->updateDestinationWalk());
-    EXPECT_EQ(kindOf(*npc), Walk);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk);
     EXPECT_EQ(npc->path.back(), (TileCoord{10, 30}));
     EXPECT_EQ(npc->DestinationMapPosY, 30);
 }
@@ -131,7 +130,7 @@ TEST_F(DestinationTest, EachEndClearsTheDestination)
     Layout layout(40, 80);
     layout.ring({20, 40});
     load(layout);
-    struct Case {
+    struct EndCase {
         const char* name;
         TileCoord destination;
         bool standing;  // another character stands on the destination
@@ -139,14 +138,14 @@ TEST_F(DestinationTest, EachEndClearsTheDestination)
     };
     // A terrain-free walker may enter the held tile, and then finds it held
     // at its last step; anyone else cannot enter it at the first.
-    const Case cases[] = {
+    const EndCase cases[] = {
         {"own tile", {10, 20}, false, 0},
         {"outside", {10, 90}, false, 0},
         {"unreachable", {20, 40}, false, 0},
         {"held first tile", {10, 22}, true, 0},
         {"held last tile", {10, 22}, true, 7},
     };
-    for (const Case& c : cases) {
+    for (const EndCase& c : cases) {
         auto npc = character({10, 20}, c.kind);
         std::shared_ptr<NPC> holder = c.standing ? character(c.destination) : nullptr;
         npc->DestinationMapPosX = c.destination.x;
@@ -154,7 +153,7 @@ TEST_F(DestinationTest, EachEndClearsTheDestination)
         EXPECT_FALSE(npc->updateDestinationWalk()) << c.name;
         EXPECT_EQ(npc->DestinationMapPosX, 0) << c.name;
         EXPECT_EQ(npc->DestinationMapPosY, 0) << c.name;
-        EXPECT_EQ(kindOf(*npc), Stand) << c.name;
+        EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand) << c.name;
         world_.npcs->remove(npc);
         if (holder)
             world_.npcs->remove(holder);
@@ -169,7 +168,7 @@ TEST_F(DestinationTest, TheControlledCharacterAndTheGateKeepIt)
     player().controlled = npc;
     EXPECT_FALSE(npc->updateDestinationWalk());
     EXPECT_EQ(npc->DestinationMapPosY, 30);
-    EXPECT_EQ(kindOf(*npc), Stand);
+    EXPECT_EQ(kindOf(*npc), NPCActionKind::Stand);
 
     player().controlled.reset();
     npc->notePathFailure();
