@@ -77,7 +77,7 @@ public:
     // index, standing unless `keepAction`. Nothing for an empty pointer, the
     // player or a character some manager already lists; refused with a log
     // line once the list is full.
-    void addNpc(const std::shared_ptr<NPC>& npc, bool keepAction);
+    virtual void addNpc(const std::shared_ptr<NPC>& npc, bool keepAction);
     // Takes the character out of the world: the player's control, the
     // others' references to it, the camera, its waits, movement, effects and
     // tiles. Its list entry is left to the caller.
@@ -117,6 +117,8 @@ public:
     // A new character from "ini\npc\" + fileName, section [Init], teleported
     // onto the tile facing `facing` and added.
     void addNpcFromFile(const std::string& fileName, std::int32_t column, std::int32_t row, std::int32_t facing);
+    // The character a character file is read into (also a revived body's).
+    virtual std::shared_ptr<NPC> createNpc();
 
     // ---- Lookups (npcmanager/NPCManagerLookups.cpp) ----
     // Results keep list order unless said otherwise; empty entries and
@@ -196,9 +198,8 @@ protected:
     // over when it joins; until then the manager holds them itself.
     virtual void detachPartners();
     virtual void reattachPartners();
-    // The character a character file is read into, and its partner record
-    // refresh once it is active (NPC::refreshPartnerRecord).
-    virtual std::shared_ptr<NPC> createNpc();
+    // The partner record refresh of a character once it is active
+    // (NPC::refreshPartnerRecord).
     virtual void refreshPartnerRecord(NPC& npc);
 
     NpcList npcs_;

@@ -3,6 +3,7 @@
 #include "world/element/GameElement.h"
 
 #include <cstdint>
+#include <string>
 
 // The values of an object's `Kind`. They decide what the object shows and
 // what it keeps characters, effects and sight from crossing.
@@ -32,4 +33,7 @@ public:
     // 0: permanent; otherwise the object's remaining life in its own frame
     // time, after which it removes itself (a dead character's body).
     std::uint64_t MillisecondsToRemove = 0;
+    // The character file under "ini\npc\" a reviving magic raises from this
+    // body; empty: the body is not revived.
+    std::string ReviveNpcIni;
 };

@@ -14,6 +14,11 @@ bool ObjectManager::drawHighlight(TileCoord, PointI, PointF)
     return false;
 }
 
+std::vector<std::shared_ptr<Object>> ObjectManager::takeBodiesWithin(TileCoord, std::int32_t)
+{
+    return {};
+}
+
 std::shared_ptr<Object> ObjectManager::addObjectFromFile(const std::string&, std::int32_t, std::int32_t, std::int32_t,
                                                          PointF)
 {

@@ -33,6 +33,11 @@ public:
     virtual std::shared_ptr<Object> addObjectFromFile(const std::string& fileName, std::int32_t tileX,
                                                       std::int32_t tileY, std::int32_t direction, PointF offset);
 
+    // Takes every body (Kind 2) within `radius` single steps of the tile
+    // off the list and hands them over in list order; a magic consumes them.
+    // The bare manager lists no bodies.
+    virtual std::vector<std::shared_ptr<Object>> takeBodiesWithin(TileCoord tile, std::int32_t radius);
+
     // The live objects in list order.
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
 

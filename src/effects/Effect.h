@@ -118,6 +118,9 @@ public:
     // Lets go of everything the effect holds in the world; safe to repeat.
     void releaseAll();
     void releaseCarriedUser();
+    // Takes the caster along on this effect (a magic with CarryUser); does
+    // nothing until carrying is built.
+    void beginCarryingUser(const std::shared_ptr<NPC>& user);
     void releaseHeldCharacters();
     // Drops every hold the effect has on the character (carried, pinned,
     // parasitized, transport) and tells the character so.

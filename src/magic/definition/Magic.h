@@ -5,14 +5,19 @@
 #include "engine/sprites/IMPImage.h"
 #include "magic/experience/MagicExperienceOwner.h"
 #include "magic/region/RegionPattern.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class Effect;
 class GameElement;
+struct MagicDispatchContext;
+struct MagicUseRequest;
 struct LinkedMagicLoadState;
 struct LinkedMagicContext;
 
@@ -140,6 +145,25 @@ public:
     // The level acts at the aimed tile; the character AI caps the cast
     // distance of such magics.
     static bool targetsTile(const Magic& magic, int level);
+
+    // ---- The launch (magic/dispatch/MagicUse.cpp, MagicUseTail.cpp) ----
+
+    // Launches one level of `magic` for `user` from `origin` toward
+    // `destination` and returns the effects it created (already handed to
+    // the effect manager). Costs, cool-downs and experience are the
+    // caller's. A ChangeMagic that takes over replaces `magic` and
+    // `context`; an empty `context` starts a new chain and is written back.
+    static std::vector<std::shared_ptr<Effect>> use(std::shared_ptr<Magic>& magic,
+                                                    const std::shared_ptr<GameElement>& user, TileCoord origin,
+                                                    TileCoord destination, int level, std::int32_t effectValue,
+                                                    std::int32_t evade, std::int32_t launcher,
+                                                    const std::shared_ptr<GameElement>& target,
+                                                    std::shared_ptr<MagicDispatchContext>& context);
+    // The common end of every launch: the effects join the chain, then the
+    // carry, SecondMagic, RandMagic, side-effect cost, jump and
+    // DieAfterUse. Returns the effects.
+    static std::vector<std::shared_ptr<Effect>> finishUse(const MagicUseRequest& request,
+                                                          std::vector<std::shared_ptr<Effect>> effects);
 
     // ---- Identity and state ----
     MagicSprites sprites;

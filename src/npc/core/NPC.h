@@ -182,6 +182,28 @@ public:
     // Counts the fighting time down, then runs the action controller.
     virtual void tickTargetTimer(std::uint64_t elapsedMs);
 
+    // ---- What a magic launch asks of its caster (magicuse/NPCMagicUse.cpp) ----
+
+    // The character has counted enough hits of `magic` to cast the level's
+    // ChangeMagic in its place.
+    bool isMagicHitCountReached(const Magic& magic, std::int32_t level) const;
+    // The hit count of `magic` starts again from 0 once its ChangeMagic was
+    // cast. (The orbiting sprites join with the hit-count drawing.)
+    void dissolveHitCountOrbit(const Magic& magic);
+    // The price a cast takes from its caster: kind 1 mana, 2 thew, never
+    // below 0. (Kind 0, life, joins with the life rules.)
+    void loseBySideEffect(std::int32_t kind, std::int32_t amount);
+    // Throws the character across the map to `destination`; the end magic
+    // is launched on landing. Does nothing until forced moves are built.
+    void startForcedMove(TileCoord destination, const std::weak_ptr<NPC>& source,
+                         const std::shared_ptr<Magic>& endMagic, std::int32_t level, std::int32_t launcher,
+                         float speed, PointF touchDirection, std::int32_t endDirection, std::int32_t endHurt,
+                         std::int32_t touchHurt, std::int32_t touchDistance, bool blocksOnCharacters,
+                         const std::shared_ptr<MagicDispatchContext>& context);
+    // An active partner of the player's side; false until the partner
+    // records are built.
+    bool isAlliedActivePartner() const;
+
     // ---- State of the current action (NPCActionQueries.cpp) ----
     // The mirror `actionKind` tells the combat-stance kinds apart; the
     // controller's kind also knows a Bounce or forced move under it.

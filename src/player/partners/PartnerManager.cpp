@@ -1,0 +1,18 @@
+#include "PartnerManager.h"
+
+#include "actors/NPCManager.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+
+std::vector<std::shared_ptr<NPC>> PartnerManager::partners()
+{
+    std::vector<std::shared_ptr<NPC>> found;
+    const GameManager* world = GameManager::getInstance();
+    if (!world || !world->npcManager())
+        return found;
+    for (const std::shared_ptr<NPC>& npc : world->npcManager()->npcs()) {
+        if (npc && npc->Kind == 3)
+            found.push_back(npc);
+    }
+    return found;
+}

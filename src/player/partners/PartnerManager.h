@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class NPC;
+
+// The player's partners: the characters of Kind 3 in the NPC manager's live
+// list. What stands here is the part the magic launch asks for; the partner
+// records and the detaching across list replacements join it later.
+class PartnerManager {
+public:
+    virtual ~PartnerManager() = default;
+
+    // Every partner of the live list, in list order; empty without a game
+    // manager or NPC manager.
+    virtual std::vector<std::shared_ptr<NPC>> partners();
+};
