@@ -6,6 +6,8 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "ui/components/images/ColumnImage.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace ComponentTest;
