@@ -171,16 +171,7 @@ const MagicLevelLinks& MagicUseRequest::levelLinks() const
 
 MagicLaunchArguments MagicUseRequest::launchArguments() const
 {
-    MagicLaunchArguments arguments;
-    arguments.magic = magic;
-    arguments.user = user;
-    arguments.origin = origin;
-    arguments.destination = destination;
-    arguments.level = level;
-    arguments.effectValue = effectValue;
-    arguments.evade = evade;
-    arguments.launcher = launcher;
-    return arguments;
+    return static_cast<const MagicLaunchArguments&>(*this);
 }
 
 std::vector<std::shared_ptr<Effect>> Magic::use(std::shared_ptr<Magic>& magic,
@@ -194,8 +185,17 @@ std::vector<std::shared_ptr<Effect>> Magic::use(std::shared_ptr<Magic>& magic,
         return {};
     if (!context)
         context = makeMagicDispatchContext(magic);
-    MagicUseRequest request{magic, user, origin, destination, std::clamp(level, 1, 10), effectValue,
-                            evade, launcher, target, context};
+    MagicUseRequest request;
+    request.magic = magic;
+    request.user = user;
+    request.origin = origin;
+    request.destination = destination;
+    request.level = std::clamp(level, 1, 10);
+    request.effectValue = effectValue;
+    request.evade = evade;
+    request.launcher = launcher;
+    request.target = target;
+    request.context = context;
     switchToChangeMagic(request, effectValue);
     magic = request.magic;
     context = request.context;

@@ -17,16 +17,10 @@ struct MagicLevelLinks;
 // One launch as Magic::use has shaped it so far: the magic and chain after
 // a possible ChangeMagic, the level clamped to 1..10, the launch's effect
 // value, and the origin and destination after the range clamp and the
-// start-position options. The tail reads it as the launch left it.
-struct MagicUseRequest {
-    std::shared_ptr<Magic> magic;
-    std::shared_ptr<GameElement> user;
-    TileCoord origin;
-    TileCoord destination;
-    std::int32_t level = 1;
-    std::int32_t effectValue = 0;
-    std::int32_t evade = 0;
-    std::int32_t launcher = 0;
+// start-position options. The tail reads it as the launch left it. The
+// launcher arguments' further argument stays empty here: each row sets its
+// own.
+struct MagicUseRequest : MagicLaunchArguments {
     std::shared_ptr<GameElement> target;
     std::shared_ptr<MagicDispatchContext> context;
 

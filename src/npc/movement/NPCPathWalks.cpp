@@ -57,6 +57,18 @@ std::int32_t goalDistance(const NPC& npc)
     return world && world->global() ? world->global()->partnerFollowRadius() : 1;
 }
 
+// A path walk (or run) to the goal distance; a walker without a path
+// finder that found no path steps straight toward it instead.
+void goToTileAlongPath(NPC& npc, TileCoord target, bool run)
+{
+    const std::int32_t distance = goalDistance(npc);
+    const std::int32_t result = run ? npc.runAlongPath(target, distance) : npc.walkAlongPath(target, distance);
+    if (result != MoveDirections::kFailed)
+        return;
+    if (npc.pathFinderMode() == 0)
+        npc.walkToWithin(target, distance, false);
+}
+
 }  // namespace
 
 std::int32_t NPC::moveAlongPath(TileCoord target, std::int32_t stopDistance, bool run)
@@ -231,20 +243,12 @@ bool NPC::walkShortStepPath(TileCoord target)
 
 void NPC::goToTile(TileCoord target)
 {
-    const std::int32_t distance = goalDistance(*this);
-    if (walkAlongPath(target, distance) != MoveDirections::kFailed)
-        return;
-    if (pathFinderMode() == 0)
-        walkToWithin(target, distance, false);
+    goToTileAlongPath(*this, target, false);
 }
 
 void NPC::runToTile(TileCoord target)
 {
-    const std::int32_t distance = goalDistance(*this);
-    if (runAlongPath(target, distance) != MoveDirections::kFailed)
-        return;
-    if (pathFinderMode() == 0)
-        walkToWithin(target, distance, false);
+    goToTileAlongPath(*this, target, true);
 }
 
 void NPC::stepTowardWalking(TileCoord target)
