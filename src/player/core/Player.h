@@ -36,4 +36,7 @@ public:
     // Draws the player's current frame again at half alpha over the whole
     // world, so it shows through what stands in front; nothing while hidden.
     virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
+
+    // The points the player may spend on skill tree nodes.
+    std::int32_t SkillPoint = 0;
 };
