@@ -172,6 +172,17 @@ public:
     bool takeMeteorArrivalPending() { return std::exchange(MeteorArrivalPending, false); }
     bool isSuperMode() const { return moveKind() == 23; }
 
+    // ---- Held characters, as scripts ask about them (EffectHeldCharacters.cpp) ----
+    // Live: not expired, not dying, not hidden. Read-only.
+
+    // Live attached characters, plus the live sticky target unless attached.
+    std::int32_t heldCharacterCount() const;
+    bool holdsAnyCharacter() const;
+    // Live attached characters carried more than half a tile.
+    std::int32_t movedAttachedCount() const;
+    bool hasMovedAttached() const;
+    bool hasLiveStickyTarget() const;
+
     // The record of the current level as used without clamping: Level 0
     // is the [Init] record; a level outside the records (a damaged save)
     // reads the nearest one.

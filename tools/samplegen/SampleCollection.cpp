@@ -6,6 +6,7 @@
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
 #include "SampleSaves.h"
+#include "SampleSkillProgress.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleTalkTexts.h"
@@ -126,6 +127,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleMagicFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleSkillProgressFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleNpcResFiles())

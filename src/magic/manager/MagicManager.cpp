@@ -72,8 +72,8 @@ void MagicManager::endReplacementWithoutSaving()
 
 void MagicManager::reset()
 {
-    skillTree.groups.clear();
-    skillTree.nodes.clear();
+    skillTreeState.groups.clear();
+    skillTreeState.nodes.clear();
     endReplacementWithoutSaving();
     replacementLists.clear();
     clearEvery(activeSlots);

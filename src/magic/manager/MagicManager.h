@@ -205,8 +205,20 @@ public:
     // when the magic does not load.
     bool readMagicSlotSection(const INIReader& reader, std::string_view section, MagicSlot& slot, bool visible);
     static void writeMagicSlotSection(INIReader& writer, std::string_view section, const MagicSlot& slot);
-    // The character's skill tree progress, after a list was installed.
+
+    // ---- Skill tree progress (manager/MagicManagerSkillTree.cpp) ----
+
+    // Loads the tree of the character's index after a list was installed;
+    // false (with one log line) for an unreadable or invalid tree file.
     bool reloadSkillTree(std::int32_t characterIndex, std::string* error = nullptr);
+    // Learned levels from the lists; unlocked flags only ever grow.
+    void refreshSkillTreeState();
+    // The tree with its state brought up to date.
+    const SkillTreeDefinition& skillTree();
+    // Empty when the node can be upgraded now, else the reason to show.
+    std::string skillNodeUpgradeError(std::string_view nodeId);
+    // Spends one skill point to learn the node's magic or raise it a level.
+    bool upgradeSkillNode(std::string_view nodeId, std::string* error = nullptr);
 
     // ---- State ----
 
@@ -222,7 +234,7 @@ public:
     float useMagicExp = 1.0f;
     bool experienceRulesLoaded = false;
     std::weak_ptr<Magic> currentMagic;
-    SkillTreeDefinition skillTree;
+    SkillTreeDefinition skillTreeState;  // the loaded tree, dropped by reset
 
 private:
     // Adds to `Exp` (saturated) unless the definition's level limit stops it.

@@ -39,4 +39,7 @@ public:
     // Restarts the recovery timers from the element time `now` (an overlay
     // special action ended); joins with the player's recovery.
     void resetRecoveryTimers(std::uint64_t now);
+
+    // The points the player may spend on skill tree nodes.
+    std::int32_t SkillPoint = 0;
 };

@@ -322,7 +322,7 @@ TEST_F(MagicSlotsTest, ResetAndWorldClearing)
     build.activateReplacement("k");
     build.active(0, "borrowed.ini");
     magics.getCachedMagic("cached.ini");
-    magics.skillTree.nodes.resize(2);
+    magics.skillTreeState.nodes.resize(2);
     magics.hitMagicExp = 7;
     magics.experienceRulesLoaded = true;
 
@@ -333,7 +333,7 @@ TEST_F(MagicSlotsTest, ResetAndWorldClearing)
     EXPECT_TRUE(copy.activeSlots[1].isEmpty());
     EXPECT_EQ(copy.activeSlots.size(), 42u);
     EXPECT_EQ(copy.magicCache.size(), 1u);
-    EXPECT_EQ(copy.skillTree.nodes.size(), 2u);
+    EXPECT_EQ(copy.skillTreeState.nodes.size(), 2u);
 
     // The copy shares the definitions: clearing it left the original intact.
     EXPECT_TRUE(magics.stashedPrimarySlots[1].isUsable());
@@ -344,7 +344,7 @@ TEST_F(MagicSlotsTest, ResetAndWorldClearing)
     EXPECT_EQ(magics.activeSlots.size(), 42u);
     EXPECT_TRUE(magics.activeSlots[1].isEmpty());  // the own list came back, then was cleared
     EXPECT_TRUE(magics.magicCache.empty());
-    EXPECT_TRUE(magics.skillTree.nodes.empty());
+    EXPECT_TRUE(magics.skillTreeState.nodes.empty());
     EXPECT_EQ(magics.hitMagicExp, 7);
     EXPECT_TRUE(magics.experienceRulesLoaded);
 }
