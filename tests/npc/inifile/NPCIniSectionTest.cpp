@@ -9,6 +9,9 @@
 #include "player/goodslist/GoodsList.h"
 
 #include "CharacterSectionWriter.h"
+#include "SampleCharacters.h"
+#include "SampleNpcRes.h"
+#include "SampleSprites.h"
 #include "SaveFolderFixture.h"
 #include "ScriptedRandom.h"
 #include "WorldFixture.h"
@@ -384,6 +387,23 @@ TEST_F(NPCIniSectionTest, SaveLoadSaveKeepsTheDocument)
     // writer adds), so the first document is a subset of the saved one.
     for (const auto& [key, text] : keys)
         EXPECT_EQ(once.getString("Init", key, "<absent>"), text) << key;
+}
+
+TEST_F(NPCIniSectionTest, TheSampleCharacterLoadsWithItsLooksAndShop)
+{
+    for (const SampleGen::SampleFile& file : SampleGen::sampleSprites())
+        writePack(file.path, {reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()});
+    for (const auto& files : {SampleGen::sampleNpcResFiles(), SampleGen::sampleGoodsFiles(),
+                              SampleGen::sampleCharacterFiles()})
+        for (const SampleGen::SampleTextFile& file : files)
+            writePack(file.path, file.text);
+    TestSupport::GameWorld world(20, 20);
+    INIReader ini = INIReader::fromResource("ini\\npc\\sample.ini");
+    ASSERT_EQ(ini.parseError(), 0);
+    ASSERT_TRUE(npc->loadFromIni(ini, "Init"));
+    EXPECT_EQ(npc->Name, "Sample");
+    EXPECT_TRUE(npc->actionResources[0].image);
+    EXPECT_FALSE(npc->BuyIniString.empty());
 }
 
 }  // namespace
