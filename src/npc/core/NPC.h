@@ -831,6 +831,15 @@ public:
     bool signalIconLoaded = false;
     std::weak_ptr<NPCManager> ownerManager;  // the NPC manager that lists the character
 
+    // ---- Attribute section (inifile/) ----
+
+    // Time base of the character manager's periodic idle check; the read
+    // spreads it over 20 s so loaded characters do not all check at once.
+    std::uint64_t aiTimerBase = 0;
+    // Brings the partner record in line after a read; empty until the
+    // partner records exist.
+    void syncPartnerRecord(std::int32_t mode);
+
 private:
     std::string* equipmentSlotField(std::int32_t slot);
     // One worn goods file into the totals and effects (Kind 1 only).

@@ -40,7 +40,5 @@ bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int3
 void NPC::useMagicAt(const std::shared_ptr<Magic>&, TileCoord, std::int32_t, const std::shared_ptr<GameElement>&) {}
 void NPC::playActionSound(std::int32_t) {}
 void NPC::draw(TileCoord, PointI, std::int32_t, PointF) {}
-bool NPC::loadFromIni(INIReader&, const std::string&) { return false; }
-bool NPC::saveToIni(INIReader&, const std::string&) { return false; }
 
 void NPC::refreshPartnerRecord() {}

@@ -1,7 +1,7 @@
 // Characters from character files: the three refusals with their log
 // lines, the read cap, paths that leave the pack, and the character made,
-// placed, added and refreshed. The attribute read itself belongs to the
-// character; a test character here reads the few keys it needs.
+// placed, added and refreshed. The characters read their section with the
+// real attribute read.
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "npc/core/NPCKinds.h"
@@ -19,26 +19,11 @@ namespace {
 
 using ManagerTest::ManagerWorld;
 
-class IniReadingNpc : public NPC {
-public:
-    bool loadFromIni(INIReader& ini, const std::string& section) override
-    {
-        sectionAsked = section;
-        Name = ini.getString(section, "Name", "");
-        Kind = static_cast<std::int32_t>(ini.getInteger(section, "Kind", 0));
-        VisibleVariableName = ini.getString(section, "VisibleVariableName", "");
-        VisibleVariableValue = static_cast<std::int32_t>(ini.getInteger(section, "VisibleVariableValue", 0));
-        return true;
-    }
-    std::string sectionAsked;
-};
-
 class NPCManagerFilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
         File::setActivePackRoot(pack.path().string());
-        world.list().makeNpc = [] { return std::make_shared<IniReadingNpc>(); };
     }
     void TearDown() override { File::setActivePackRoot(""); }
 
@@ -59,10 +44,9 @@ TEST_F(NPCManagerFilesTest, TheCharacterIsReadPlacedAndAdded)
     pack.writeFile("ini/npc/guard.ini", "[Init]\r\nName=Guard\r\nKind=1\r\n");
     EXPECT_EQ(add("guard.ini", {12, 30}, 5), "");
     ASSERT_EQ(world.list().npcs().size(), 1u);
-    const auto npc = std::dynamic_pointer_cast<IniReadingNpc>(world.list().npcs()[0]);
-    ASSERT_TRUE(npc);
-    EXPECT_EQ(npc->sectionAsked, "Init");
-    EXPECT_EQ(npc->Name, "Guard");
+    const std::shared_ptr<NPC> npc = world.list().npcs()[0];
+    EXPECT_EQ(npc->Name, "Guard");  // read from "Init"
+    EXPECT_EQ(npc->name, "npc-Guard");
     EXPECT_EQ(npc->Kind, NPCKind::Fighter);
     EXPECT_EQ(npc->tile(), (TileCoord{12, 30}));
     EXPECT_EQ(npc->direction, 5);
