@@ -219,7 +219,13 @@ public:
     // The goods a dying merchant's BuyIniString hands to the player: none
     // when it does not decode or parse.
     std::vector<std::pair<std::string, std::int32_t>> deathGoods() const;
-    // The dying character's own magic (reactions/).
+    // The magics a character casts by itself (reactions/): its counter
+    // magics when `effect` hits it, the effect's follow-up when it defeats
+    // `defeated`, and its own last magic as it dies.
+    void castBeAttackedMagics(const std::shared_ptr<Effect>& effect);
+    void castBeAttackedMagic(const std::shared_ptr<Magic>& magic, std::int32_t mode,
+                             const std::shared_ptr<Effect>& effect);
+    static void castKillEnemyMagic(const std::shared_ptr<NPC>& defeated, const std::shared_ptr<Effect>& effect);
     void castDeathMagic();
     // The side code of the character's own launches: 2 allies, 1 enemies,
     // 0 neutrals, 3 anything else.

@@ -4,27 +4,9 @@
 #include "magic/definition/Magic.h"
 #include "world/geometry/MapGeometry.h"
 
+#include "npc/reactions/FlightDirection.h"
+
 #include <algorithm>
-#include <cmath>
-#include <numbers>
-
-namespace {
-
-// The direction index 0..7 of a flight vector; it points back toward where
-// the blow came from.
-std::int32_t directionFromFlight(std::int32_t x, std::int32_t y)
-{
-    constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
-    float angle = static_cast<float>(std::atan2(static_cast<double>(x), -static_cast<double>(y)));
-    if (angle < 0.0f)
-        angle += twoPi;
-    angle += std::numbers::pi_v<float> / 8.0f;
-    if (angle > twoPi)
-        angle -= twoPi;
-    return static_cast<std::int32_t>(angle / (std::numbers::pi_v<float> / 4.0f)) % 8;
-}
-
-}  // namespace
 
 void NPC::castDeathMagic()
 {
@@ -34,7 +16,7 @@ void NPC::castDeathMagic()
     if (!killer)
         killer = currentCombatTarget.lock();
     const TileCoord own = tile();
-    const std::int32_t facing = ((direction % 8) + 8) % 8;
+    const std::int32_t facing = wrapDirection(direction);
     TileCoord destination = killer ? killer->tile() : neighborTile(own, facing);
     std::shared_ptr<GameElement> target;
     if (MagicDirectionWhenDeath == 1) {
