@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t kHurtAction = 9;
 constexpr std::int32_t kDeathAction = 11;
 
-bool isMoveKind(std::int32_t kind)
+bool isWalkOrRunKind(std::int32_t kind)
 {
     return kind == 2 || kind == 3 || kind == 21 || kind == 22;
 }
@@ -51,7 +51,7 @@ void NPC::enterHurtAction()
         !actionController)
         return;
     followElement.reset();
-    if (isMoveKind(actionKind)) {
+    if (isWalkOrRunKind(actionKind)) {
         // Remembered so that the walk resumes after the Hurt action.
         interruptedMoveKind = actionKind;
         interruptedMoveDir = direction;

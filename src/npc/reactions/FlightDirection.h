@@ -20,7 +20,7 @@ inline std::int32_t directionFromFlight(std::int32_t x, std::int32_t y)
 }
 
 // A direction taken into 0..7 whatever a pack or save stored.
-inline std::int32_t wrapDirection(std::int32_t direction)
+inline std::int32_t wrapFacing(std::int32_t direction)
 {
     return ((direction % 8) + 8) % 8;
 }

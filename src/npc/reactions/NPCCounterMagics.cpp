@@ -31,9 +31,9 @@ void NPC::castBeAttackedMagic(const std::shared_ptr<Magic>& magic, std::int32_t 
     if (mode == 1) {
         const bool flying = effect->directionVectorX != 0 || effect->directionVectorY != 0;
         destination = neighborTile(own, flying ? directionFromFlight(effect->directionVectorX, effect->directionVectorY)
-                                               : wrapDirection(direction));
+                                               : wrapFacing(direction));
     } else if (mode == 2) {
-        destination = neighborTile(own, wrapDirection(direction));
+        destination = neighborTile(own, wrapFacing(direction));
     } else if (mode == 0) {
         target = attacker;
     }
@@ -62,10 +62,10 @@ void NPC::castKillEnemyMagic(const std::shared_ptr<NPC>& defeated, const std::sh
     const TileCoord fallen = defeated->tile();
     TileCoord destination = killer->tile();
     if (record.MagicDirectionWhenKillEnemy == 1) {
-        destination = neighborTile(fallen, wrapDirection(defeated->direction));
+        destination = neighborTile(fallen, wrapFacing(defeated->direction));
     } else if (record.MagicDirectionWhenKillEnemy == 2) {
         const std::int32_t d = killerCharacter ? killerCharacter->direction : effect->direction / 2;
-        destination = neighborTile(fallen, wrapDirection(d));
+        destination = neighborTile(fallen, wrapFacing(d));
     }
     const std::int32_t evade = killerCharacter ? killerCharacter->evade() : effect->Evade;
     std::shared_ptr<MagicDispatchContext> context =

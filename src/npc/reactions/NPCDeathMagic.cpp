@@ -16,7 +16,7 @@ void NPC::castDeathMagic()
     if (!killer)
         killer = currentCombatTarget.lock();
     const TileCoord own = tile();
-    const std::int32_t facing = wrapDirection(direction);
+    const std::int32_t facing = wrapFacing(direction);
     TileCoord destination = killer ? killer->tile() : neighborTile(own, facing);
     std::shared_ptr<GameElement> target;
     if (MagicDirectionWhenDeath == 1) {

@@ -1,5 +1,6 @@
 // Life changes, plain damage, hurt and the death sequence of a character.
 #include "../NpcStandIns.h"
+#include "TestActionState.h"
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
@@ -213,6 +214,38 @@ TEST(HurtTest, APetrifiedCharacterKeepsItsActionAndDirection)
     npc->hurt(TileCoord{npc->tile().x, npc->tile().y + 4});
     EXPECT_EQ(npc->actionKind, NPCActionKind::Hurt);
     EXPECT_FALSE(npc->actionPlan.active);
+}
+
+TEST(HurtTest, AWalkCutByHurtIsRemembered)
+{
+    auto npc = characterWith(900);
+    giveHurtAndDeathSprites(*npc);
+    auto walk = std::make_shared<TestSupport::TestActionState>(npc.get(), NPCActionKind::Walk);
+    walk->target = TileCoord{11, 21};
+    npc->actionController->installAction(walk, false);
+    npc->direction = 5;
+    npc->stepState = 0;
+    npc->enterHurtAction();
+    EXPECT_EQ(npc->actionKind, NPCActionKind::Hurt);
+    EXPECT_TRUE(npc->interruptedMoveActive);
+    EXPECT_EQ(npc->interruptedMoveKind, NPCActionKind::Walk);
+    EXPECT_EQ(npc->interruptedMoveDir, 5);
+    EXPECT_EQ(npc->interruptedStepState, 0);
+    EXPECT_TRUE(npc->interruptedHasReservedTile);
+    EXPECT_EQ(npc->interruptedReservedTile, (TileCoord{11, 21}));
+}
+
+TEST(HurtTest, ThePlanStaysWhenTheActionRefusesHurt)
+{
+    auto npc = characterWith(900);
+    giveHurtAndDeathSprites(*npc);
+    auto attack = std::make_shared<TestSupport::TestActionState>(npc.get(), NPCActionKind::Attack);
+    attack->accepts = [](std::int32_t) { return false; };
+    npc->actionController->installAction(attack, false);
+    npc->actionPlan.active = true;
+    npc->enterHurtAction();
+    EXPECT_TRUE(npc->actionPlan.active);
+    EXPECT_EQ(npc->actionKind, NPCActionKind::Attack);
 }
 
 TEST(DieTest, RunsOnceAndReleasesWhatTheCharacterHolds)
