@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Effect;
@@ -203,6 +204,32 @@ public:
     // An active partner of the player's side; false until the partner
     // records are built.
     bool isAlliedActivePartner() const;
+
+    // ---- Life, hurt and death (life/) ----
+
+    // The player or a Kind 3 partner while the game's invincibility cheat is on.
+    bool isPlayerSideInvincible() const;
+    // A loss of the player's side, reduced by the party damage reduction.
+    std::int32_t scaleDamageForAlly(std::int32_t value) const;
+    void takeCollisionHurt(std::int32_t amount);
+    // A live protection effect of that SpecialKind and at least that level.
+    bool hasProtectionSpecialKind(std::int32_t specialKind, std::int32_t minLevel) const;
+    // What one protection effect absorbs of damage component 0, 1 or 2.
+    std::int32_t protectionValue(const Effect& effect, std::int32_t component);
+    // The goods a dying merchant's BuyIniString hands to the player: none
+    // when it does not decode or parse.
+    std::vector<std::pair<std::string, std::int32_t>> deathGoods() const;
+    // The magics a character casts by itself (reactions/): its counter
+    // magics when `effect` hits it, the effect's follow-up when it defeats
+    // `defeated`, and its own last magic as it dies.
+    void castBeAttackedMagics(const std::shared_ptr<Effect>& effect);
+    void castBeAttackedMagic(const std::shared_ptr<Magic>& magic, std::int32_t mode,
+                             const std::shared_ptr<Effect>& effect);
+    static void castKillEnemyMagic(const std::shared_ptr<NPC>& defeated, const std::shared_ptr<Effect>& effect);
+    void castDeathMagic();
+    // The side code of the character's own launches: 2 allies, 1 enemies,
+    // 0 neutrals, 3 anything else.
+    std::int32_t magicLauncher() const;
 
     // ---- State of the current action (NPCActionQueries.cpp) ----
     // The mirror `actionKind` tells the combat-stance kinds apart; the

@@ -9,8 +9,6 @@ void NPC::onPointerDown(int, int) {}
 
 void NPC::onPointerUp(int, int) {}
 
-void NPC::changeLife(std::int32_t) {}
-void NPC::takeDamage(std::int32_t, bool) {}
 std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }
 std::uint32_t NPC::jumpToAndWait(TileCoord) { return 0; }
 void NPC::scriptRunTo(TileCoord) {}
@@ -21,11 +19,6 @@ void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
 std::uint32_t NPC::playSpecialActionAndWait(const std::string&) { return 0; }
 void NPC::attackTile(TileCoord, const std::shared_ptr<GameElement>&, bool) {}
 void NPC::castMagic(TileCoord, const std::weak_ptr<GameElement>&, bool) {}
-void NPC::hurt(TileCoord) {}
-void NPC::enterHurtAction() {}
-void NPC::onDeath() {}
-void NPC::dieWithScript() {}
-void NPC::die() {}
 
 std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>& magic)
 {

@@ -31,6 +31,12 @@ void NPC::loseBySideEffect(std::int32_t kind, std::int32_t amount)
     } else if (kind == 2) {
         addThew(-amount);
         Thew = std::max(Thew, 0);
+    } else if (kind == 0 && !hasProtectionSpecialKind(6, 1)) {
+        changeLife(-amount);
+        if (Life < 1) {
+            Life = 0;
+            onDeath();
+        }
     }
 }
 

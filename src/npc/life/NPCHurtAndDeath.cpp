@@ -1,0 +1,126 @@
+// The reaction to a blow and the single orderly death sequence that
+// releases everything the character holds and starts the Death action.
+#include "npc/core/NPC.h"
+
+#include "effects/Effect.h"
+#include "actors/actions/NPCActionBase.h"
+#include "game/GameManager.h"
+#include "npc/core/NPCKinds.h"
+#include "platform/log/Log.h"
+#include "player/goodslist/Base64.h"
+#include "player/goodslist/GoodsList.h"
+#include "world/geometry/MapGeometry.h"
+
+namespace {
+
+constexpr std::int32_t kHurtAction = 9;
+constexpr std::int32_t kDeathAction = 11;
+
+bool isWalkOrRunKind(std::int32_t kind)
+{
+    return kind == 2 || kind == 3 || kind == 21 || kind == 22;
+}
+
+void vanishAtOwnTile(const std::shared_ptr<Effect>& effect)
+{
+    if (!effect || effect->Vanishing)
+        return;
+    effect->Vanishing = true;
+    effect->beginVanish(effect->tile());
+}
+
+}  // namespace
+
+void NPC::hurt(TileCoord source)
+{
+    if (Invincible > 0 || isPlayerSideInvincible())
+        return;
+    if (immobilized || petrified) {
+        logMessage("immobilized or petrified, not hurt %s, %d, %d", name.c_str(), immobilized ? 1 : 0,
+                   petrified ? 1 : 0);
+        return;
+    }
+    enterHurtAction();
+    if (actionKind == kHurtAction)
+        direction = directionBetweenTiles(tile(), source);
+}
+
+void NPC::enterHurtAction()
+{
+    if (Invincible >= 1 || isPlayerSideInvincible() || !canPerformAction(kHurtAction) || immobilized || petrified ||
+        !actionController)
+        return;
+    followElement.reset();
+    if (isWalkOrRunKind(actionKind)) {
+        // Remembered so that the walk resumes after the Hurt action.
+        interruptedMoveKind = actionKind;
+        interruptedMoveDir = direction;
+        interruptedMoveTime = now();
+        interruptedStepState = stepState;
+        const std::optional<TileCoord> destination = actionController->destination();
+        interruptedHasReservedTile = destination.has_value();
+        interruptedReservedTile = destination.value_or(TileCoord{});
+        interruptedMoveActive = true;
+    }
+    const std::shared_ptr<NPCActionBase>& current = actionController->current();
+    if ((!current || current->canSwitchTo(kHurtAction)) && actionPlan.active)
+        actionPlan = AIActionPlan{};
+    actionController->request(kHurtAction, false);
+}
+
+void NPC::onDeath()
+{
+    if (!DeathScript.empty())
+        dieWithScript();
+    else
+        die();
+}
+
+void NPC::dieWithScript()
+{
+    die();
+    if (!DeathScript.empty())
+        flags |= NPCFlags::DeathScriptPending;
+}
+
+void NPC::die()
+{
+    if (dying || isHidden() || isInDeathAction() || !canPerformAction(kDeathAction))
+        return;
+    dying = true;
+    if (const std::shared_ptr<Effect> summoning = summoningEffect.lock()) {
+        summoningEffect.reset();
+        // The summoning effect ends where its character fell.
+        summoning->Vanishing = true;
+        summoning->beginVanish(tile());
+    }
+    if (shieldCount > 0) {
+        shieldCount = 0;
+        vanishAtOwnTile(shieldEffect.lock());
+        shieldEffect.reset();
+    }
+    for (const std::weak_ptr<Effect>& entry : std::exchange(protectionEffects, {}))
+        vanishAtOwnTile(entry.lock());
+    castDeathMagic();
+    clearTarget();
+    IsBodyIniAdded = 0;
+    if (ReviveMilliseconds != 0)
+        LeftMillisecondsToRevive = ReviveMilliseconds;
+    if (actionController)
+        actionController->setActionUnlessFinal(kDeathAction);
+    detachAllEffects();
+    dying = false;
+}
+
+std::vector<std::pair<std::string, std::int32_t>> NPC::deathGoods() const
+{
+    std::vector<std::pair<std::string, std::int32_t>> goods;
+    std::string text;
+    GoodsList list;
+    if (BuyIniString.empty() || !base64Decode(BuyIniString, text) || !GoodsList::parse(text, list))
+        return goods;
+    for (const GoodsListEntry& entry : list.entries)
+        if (!entry.iniFile.empty() && entry.number > 0)
+            goods.emplace_back(entry.iniFile, entry.number);
+    return goods;
+}
