@@ -38,8 +38,6 @@ void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>&, std::int32_t) {}
 void NPC::hitByEffect(const std::shared_ptr<Effect>&) {}
 bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 void NPC::useMagicAt(const std::shared_ptr<Magic>&, TileCoord, std::int32_t, const std::shared_ptr<GameElement>&) {}
-void NPC::playActionSound(std::int32_t) {}
-void NPC::draw(TileCoord, PointI, std::int32_t, PointF) {}
 bool NPC::loadFromIni(INIReader&, const std::string&) { return false; }
 bool NPC::saveToIni(INIReader&, const std::string&) { return false; }
 
