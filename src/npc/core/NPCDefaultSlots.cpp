@@ -5,10 +5,6 @@
 // that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
 
-void NPC::onPointerDown(int, int) {}
-
-void NPC::onPointerUp(int, int) {}
-
 void NPC::changeLife(std::int32_t) {}
 void NPC::takeDamage(std::int32_t, bool) {}
 std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }

@@ -7,6 +7,7 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/draw/NPCPointerHooks.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/sprites/WorldSpriteDraw.h"
@@ -199,8 +200,12 @@ bool NPC::hitTest(int px, int py)
 {
     if (!engine || isDrawSuppressed())
         return false;
-    // The world canvas is drawn unzoomed for now, so window and canvas
-    // points are the same.
+    // The pointer must meet the sprite where it was drawn: with no current
+    // world canvas nothing there can be hit. The canvas is drawn unzoomed,
+    // so window and canvas points are the same.
+    const NpcPointerHooks& hooks = NpcPointerHooks::instance();
+    if (GameManager::getInstance() && hooks.hasCurrentWorldZoomCanvas && !hooks.hasCurrentWorldZoomCanvas())
+        return false;
     std::int32_t bx = 0;
     std::int32_t by = 0;
     const ActionFrame body = currentBodyFrame(bx, by);
