@@ -53,7 +53,7 @@ PointI drawAnchor(const NPC& npc, TileCoord viewTile, PointI viewPixel, PointF v
     return {screen.x + static_cast<int>(std::lround(ox)), screen.y + static_cast<int>(std::lround(oy))};
 }
 
-bool hasScript(const NPC& npc)
+bool hasAnyScript(const NPC& npc)
 {
     return !npc.ScriptFile.empty() || !npc.ScriptFileRight.empty();
 }
@@ -87,7 +87,7 @@ void drawBody(NPC& npc, const Image& body, int x, int y, std::int32_t colourMode
         engine->renderCopyAddColor(body, x, y, 200, 0, 0, 220);
         return;
     }
-    if (npc.isHovered && hasScript(npc)) {
+    if (npc.isHovered && hasAnyScript(npc)) {
         engine->renderCopyAddColor(body, x, y, 200, 200, 0, 180);
         return;
     }
@@ -189,7 +189,7 @@ void NPC::drawHoverOverlay(TileCoord viewTile, PointI viewPixel, PointF viewOffs
     engine->setImageAlpha(image, 128);
     if (Relation == NPCRelation::Enemy)
         engine->renderCopyAddColor(image, left, top, 200, 0, 0, 220);
-    else if (hasScript(*this))
+    else if (hasAnyScript(*this))
         engine->renderCopyAddColor(image, left, top, 200, 200, 0, 180);
     else
         engine->renderCopy(image, left, top);
