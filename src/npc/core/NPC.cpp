@@ -101,12 +101,6 @@ void NPC::releaseResources()
     Invincible = 0;
 }
 
-bool NPC::hitTest(int, int)
-{
-    // The sprite hit test joins with the drawing.
-    return false;
-}
-
 void NPC::onEventsDone()
 {
     isHovered = hoverId != kNoPointer;

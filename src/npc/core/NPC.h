@@ -183,6 +183,23 @@ public:
     // Counts the fighting time down, then runs the action controller.
     virtual void tickTargetTimer(std::uint64_t elapsedMs);
 
+    // ---- Drawing and the critical-hit text (draw/NPCDraw.cpp, draw/NPCDrawParts.cpp) ----
+
+    // The half transparent highlight of the hovered character, after the world.
+    void drawHoverOverlay(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
+    // The body or shadow frame shown now, with its draw offset.
+    ActionFrame currentBodyFrame(std::int32_t& offsetX, std::int32_t& offsetY);
+    ActionFrame currentShadowFrame(std::int32_t& offsetX, std::int32_t& offsetY);
+    // The floating "critical" text over a hostile fighter, 600 ms long.
+    void showCriticalText(std::int32_t damage);
+    void drawHitCountOrbits(PointI anchor, PointF pixelOffset);
+    void drawFloatingText(PointI anchor, std::int32_t bodyOffsetY);
+    // True while the character is kept off the screen (and off the pointer).
+    bool isDrawSuppressed() const;
+    // The signal icon above the head (draw/NPCSignalIcon.cpp).
+    void drawSignalIcon(PointI anchor, std::int32_t bodyOffsetY);
+    Image signalIconFrame();
+
     // ---- What a magic launch asks of its caster (magicuse/NPCMagicUse.cpp) ----
 
     // The character has counted enough hits of `magic` to cast the level's

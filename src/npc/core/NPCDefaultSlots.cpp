@@ -5,10 +5,6 @@
 // that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
 
-void NPC::onPointerDown(int, int) {}
-
-void NPC::onPointerUp(int, int) {}
-
 std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }
 std::uint32_t NPC::jumpToAndWait(TileCoord) { return 0; }
 void NPC::scriptRunTo(TileCoord) {}
@@ -31,7 +27,5 @@ void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>&, std::int32_t) {}
 void NPC::hitByEffect(const std::shared_ptr<Effect>&) {}
 bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 void NPC::useMagicAt(const std::shared_ptr<Magic>&, TileCoord, std::int32_t, const std::shared_ptr<GameElement>&) {}
-void NPC::playActionSound(std::int32_t) {}
-void NPC::draw(TileCoord, PointI, std::int32_t, PointF) {}
 
 void NPC::refreshPartnerRecord() {}

@@ -1,0 +1,577 @@
+// A character's drawing read back from an offscreen software renderer, its
+// sprite hit test, and the touches that send the player to it.
+#include "../update/UpdateFixture.h"
+
+#include "actors/actions/NPCActionKind.h"
+#include "engine/Engine.h"
+#include "engine/sprites/IMPImageTextures.h"
+#include "game/GameManager.h"
+#include "npc/core/NPCKinds.h"
+#include "npc/draw/NPCDrawing.h"
+#include "npc/draw/NPCPointerHooks.h"
+#include "world/sprites/WorldSpriteDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace NpcDrawTest {
+
+namespace Act = NPCActionKind;
+
+constexpr int kSide = 200;
+constexpr PointI kView{100, 100};
+constexpr std::uint32_t kGrey = 0xFF646464u;
+
+// A state of a chosen kind that shows fixed body and shadow frames.
+class SpriteState : public TestSupport::TestActionState {
+public:
+    SpriteState(NPC* owner, std::int32_t kindValue, IMPImagePtr bodyImage, IMPImagePtr shadowImage)
+        : TestActionState(owner, kindValue), body_(std::move(bodyImage)), shadow_(std::move(shadowImage))
+    {
+    }
+    ActionFrame draw(std::int32_t& fx, std::int32_t& fy) override
+    {
+        return ActionFrame::atTime(body_, 0, 0, fx, fy, false);
+    }
+    ActionFrame drawShadow(std::int32_t& fx, std::int32_t& fy) override
+    {
+        return ActionFrame::atTime(shadow_, 0, 0, fx, fy, false);
+    }
+
+private:
+    IMPImagePtr body_;
+    IMPImagePtr shadow_;
+};
+
+// A 20 x 20 frame anchored at (10, 20), opaque in `colour` except its right
+// five columns, which are transparent.
+IMPImagePtr shapedSprite(std::uint32_t colour)
+{
+    auto image = std::make_shared<IMPImage>();
+    image->interval = 100;
+    IMPFrame frame;
+    frame.width = 20;
+    frame.height = 20;
+    frame.offsetX = 10;
+    frame.offsetY = 20;
+    frame.pixels.assign(400, colour);
+    for (int row = 0; row < 20; ++row)
+        for (int column = 15; column < 20; ++column)
+            frame.pixels[static_cast<std::size_t>(row * 20 + column)] = 0x00000000u;
+    image->frames.push_back(std::move(frame));
+    return image;
+}
+
+class DrawFixture : public NpcUpdateTest::UpdateFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(engine.init("npc draw test", 640, 480, FullScreenMode::Windowed,
+                              FullScreenSolutionMode::FixedResolution, 0),
+                  0);
+        target = engine.createRenderTargetImage(kSide, kSide);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(engine.setRenderTarget(target));
+        npc = addNpc({20, 40}, NPCKind::Fighter);
+        npc->Relation = NPCRelation::Friend;
+        npc->LifeMax = 100;
+        npc->Life = 100;
+        showKind(Act::Stand);
+    }
+    void TearDown() override
+    {
+        NpcPointerHooks::instance() = NpcPointerHooks{};
+        for (const IMPImagePtr& image : {body, shadow})
+            for (IMPFrame& made : image->frames)
+                made.image.reset();
+        npc->floatingTextImage.reset();
+        target.reset();
+        engine.shutdown();
+    }
+
+    void showKind(std::int32_t kind)
+    {
+        npc->actionController->installAction(std::make_shared<SpriteState>(npc.get(), kind, body, shadow), false);
+    }
+    void clear()
+    {
+        engine.fillRect(0, 0, kSide, kSide, 0x64, 0x64, 0x64, 255);
+    }
+    std::vector<std::uint32_t> readBack()
+    {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(engine.saveImageToPixels(target, kSide, kSide, bytes), kSide * kSide * 4);
+        std::vector<std::uint32_t> words(bytes.size() / 4);
+        std::memcpy(words.data(), bytes.data(), words.size() * 4);
+        return words;
+    }
+    // The pixels after drawing the character on a grey screen.
+    std::vector<std::uint32_t> drawn()
+    {
+        clear();
+        npc->draw(npc->tile(), kView, 0xFFFFFF, {0.0f, 0.0f});
+        return readBack();
+    }
+    // The pixels after `paint` on a grey screen: the reference drawing.
+    std::vector<std::uint32_t> painted(const std::function<void()>& paint)
+    {
+        clear();
+        paint();
+        return readBack();
+    }
+    static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
+    {
+        return pixels[static_cast<std::size_t>(y * kSide + x)];
+    }
+    Image bodyFrame() { return IMP::getFrame(body, 0); }
+
+    Engine& engine = Engine::getInstance();
+    Image target;
+    IMPImagePtr body = shapedSprite(0xFFFFFFFFu);
+    IMPImagePtr shadow = shapedSprite(0xFF0000FFu);
+    std::shared_ptr<NpcUpdateTest::UpdateNpc> npc;
+};
+
+// ---- Guards, anchor, layers ----
+
+TEST_F(DrawFixture, HiddenCharactersDrawNothingAndAreNotHit)
+{
+    const std::vector<std::pair<const char*, std::function<void(NPC&)>>> cases = {
+        {"withdrawn", [](NPC& n) { n.isWithdrawn = true; }},
+        {"absent", [](NPC& n) { n.isPresent = false; }},
+        {"special state", [](NPC& n) { n.specialStateRemaining = 5; }},
+    };
+    for (const auto& [name, hide] : cases) {
+        SCOPED_TRACE(name);
+        npc->isWithdrawn = false;
+        npc->isPresent = true;
+        npc->specialStateRemaining = 0;
+        npc->x = kView.x - 10;
+        npc->y = kView.y - 20;
+        EXPECT_TRUE(npc->hitTest(kView.x - 5, kView.y - 5));
+        hide(*npc);
+        EXPECT_EQ(at(drawn(), kView.x - 5, kView.y - 5), kGrey);
+        EXPECT_FALSE(npc->hitTest(kView.x - 5, kView.y - 5));
+    }
+}
+
+TEST_F(DrawFixture, AnchorAddsTheRoundedOffsetAndARunningForcedMove)
+{
+    npc->offsetX = 2.6f;
+    npc->offsetY = -1.4f;
+    npc->forcedMove.forcedMoveDisplayOffset = {3.0f, 0.5f};
+    npc->forcedMove.forcedMoveActive = true;
+    // (5.6, -0.9) rounds to (6, -1): the body's top-left corner sits at the
+    // anchor minus its frame offset.
+    const int left = kView.x + 6 - 10;
+    const int top = kView.y - 1 - 20;
+    const auto pixels = drawn();
+    EXPECT_EQ(at(pixels, left, top), 0xFFFFFFFFu);
+    EXPECT_EQ(at(pixels, left - 1, top), kGrey);
+    EXPECT_EQ(at(pixels, left, top - 1), kGrey);
+
+    npc->forcedMove.forcedMoveActive = false;
+    const auto still = drawn();
+    EXPECT_EQ(at(still, kView.x + 3 - 10, kView.y - 1 - 20), 0xFFFFFFFFu);
+    EXPECT_EQ(at(still, kView.x + 3 - 11, kView.y - 1 - 20), kGrey);
+}
+
+TEST_F(DrawFixture, ShadowGoesUnderTheBody)
+{
+    shadow = shapedSprite(0xFF0000FFu);
+    shadow->frames[0].offsetX = 0;  // the shadow stands 10 px right of the body
+    showKind(Act::Stand);
+    const auto pixels = drawn();
+    EXPECT_EQ(at(pixels, kView.x - 1, kView.y - 5), 0xFFFFFFFFu);  // both: body on top
+    EXPECT_EQ(at(pixels, kView.x + 10, kView.y - 5), 0xFF0000FFu);  // shadow alone
+}
+
+// ---- Body colour ----
+
+TEST_F(DrawFixture, BodyColourFollowsHoverRelationScriptsAndStatus)
+{
+    // Mid grey, so that an added colour shows.
+    body->frames[0].pixels.assign(400, 0xFF808080u);
+    const int left = kView.x - 10;
+    const int top = kView.y - 20;
+    auto additive = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+        return [=, this] { engine.renderCopyAddColor(bodyFrame(), left, top, r, g, b, a); };
+    };
+    auto tinted = [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return [=, this] { engine.renderCopyTinted(bodyFrame(), left, top, r, g, b); };
+    };
+    auto plain = [&] { drawWorldSprite(&engine, bodyFrame(), left, top, 0xFFFFFF, 255); };
+    struct Case {
+        const char* name;
+        bool hovered;
+        std::int32_t relation;
+        std::string script;
+        int status;  // 0 none, 1 frozen, 2 poisoned, 3 petrified
+        bool featureOn;
+        std::function<void()> expected;
+    };
+    const std::vector<Case> cases = {
+        {"hovered enemy", true, NPCRelation::Enemy, "", 0, true, additive(200, 0, 0, 220)},
+        {"hovered with script", true, NPCRelation::Friend, "talk.txt", 0, true, additive(200, 200, 0, 180)},
+        {"frozen", false, NPCRelation::Friend, "", 1, true, tinted(80, 80, 255)},
+        {"poisoned", false, NPCRelation::Friend, "", 2, true, tinted(80, 255, 80)},
+        {"petrified", false, NPCRelation::Friend, "", 3, true, tinted(160, 160, 160)},
+        {"frozen, feature off", false, NPCRelation::Friend, "", 1, false, plain},
+        {"hovered frozen friend", true, NPCRelation::Friend, "", 1, true, tinted(80, 80, 255)},
+        {"hovered frozen enemy", true, NPCRelation::Enemy, "", 1, true, additive(200, 0, 0, 220)},
+        {"plain", false, NPCRelation::Friend, "", 0, true, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        npc->isHovered = c.hovered;
+        npc->Relation = c.relation;
+        npc->Kind = NPCKind::Plain;  // no life bar in the way
+        npc->ScriptFile = c.script;
+        npc->frozen = c.status == 1;
+        npc->poisoned = c.status == 2;
+        npc->petrified = c.status == 3;
+        global().freezeVisualEffect = c.featureOn;
+        const auto got = drawn();
+        const auto want = painted(c.expected);
+        EXPECT_EQ(at(got, kView.x - 5, kView.y - 10), at(want, kView.x - 5, kView.y - 10));
+    }
+    // The rows really differ, so the table tells them apart.
+    EXPECT_NE(at(painted(additive(200, 0, 0, 220)), left + 1, top + 1), at(painted(plain), left + 1, top + 1));
+    EXPECT_NE(at(painted(tinted(80, 80, 255)), left + 1, top + 1), at(painted(plain), left + 1, top + 1));
+}
+
+TEST_F(DrawFixture, HoverOverlayDrawsHalfTransparentAndRestoresTheAlpha)
+{
+    npc->Relation = NPCRelation::Enemy;
+    clear();
+    npc->drawHoverOverlay(npc->tile(), kView, {0.0f, 0.0f});
+    const auto got = readBack();
+    const auto want = painted([&] {
+        engine.setImageAlpha(bodyFrame(), 128);
+        engine.renderCopyAddColor(bodyFrame(), kView.x - 10, kView.y - 20, 200, 0, 0, 220);
+        engine.setImageAlpha(bodyFrame(), 255);
+    });
+    EXPECT_EQ(at(got, kView.x - 5, kView.y - 5), at(want, kView.x - 5, kView.y - 5));
+    EXPECT_NE(at(got, kView.x - 5, kView.y - 5), kGrey);
+    // Drawn plainly afterwards, the frame is opaque white again.
+    EXPECT_EQ(at(painted([&] { engine.renderCopy(bodyFrame(), 0, 0); }), 1, 1), 0xFFFFFFFFu);
+}
+
+// ---- Life bar ----
+
+class LifeBarTest : public DrawFixture {
+protected:
+    void SetUp() override
+    {
+        DrawFixture::SetUp();
+        body->frames[0].pixels.assign(400, 0u);  // an invisible body leaves the bar alone
+        npc->Relation = NPCRelation::Enemy;
+    }
+    // The bar's pixels, 40 across, one row.
+    std::vector<std::uint32_t> barRow()
+    {
+        const auto pixels = drawn();
+        std::vector<std::uint32_t> row;
+        for (int i = 0; i < 40; ++i)
+            row.push_back(at(pixels, kView.x - 20 + i, kView.y - 20 - 8 + 1));
+        return row;
+    }
+    std::uint32_t filled(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+    {
+        return at(painted([&] {
+                      engine.fillRect(0, 0, 4, 4, 0, 0, 0, 160);
+                      engine.fillRect(0, 0, 4, 4, r, g, b, a);
+                  }),
+                  1, 1);
+    }
+    std::uint32_t background() { return at(painted([&] { engine.fillRect(0, 0, 4, 4, 0, 0, 0, 160); }), 1, 1); }
+};
+
+TEST_F(LifeBarTest, FillTrailAndBackgroundPerRelation)
+{
+    npc->Life = 50;
+    npc->lifeRatio = 0.75f;
+    const std::vector<std::pair<std::int32_t, std::array<std::uint8_t, 6>>> colours = {
+        {NPCRelation::Friend, {20, 180, 30, 140, 255, 120}},
+        {NPCRelation::Enemy, {180, 20, 20, 255, 120, 140}},
+        {NPCRelation::NonFighter, {40, 40, 220, 140, 140, 255}},
+    };
+    for (const auto& [relation, c] : colours) {
+        SCOPED_TRACE(relation);
+        npc->Relation = relation;
+        const auto row = barRow();
+        EXPECT_EQ(row[0], filled(c[0], c[1], c[2], 220));
+        EXPECT_EQ(row[19], filled(c[0], c[1], c[2], 220));
+        EXPECT_EQ(row[20], filled(c[3], c[4], c[5], 180));
+        EXPECT_EQ(row[29], filled(c[3], c[4], c[5], 180));
+        EXPECT_EQ(row[30], background());
+        EXPECT_EQ(row[39], background());
+        EXPECT_EQ(at(drawn(), kView.x - 21, kView.y - 27), kGrey);
+    }
+}
+
+TEST_F(LifeBarTest, EmptyAndOverfullBars)
+{
+    npc->Life = 0;
+    npc->lifeRatio = 0.0f;
+    for (std::uint32_t pixel : barRow())
+        EXPECT_EQ(pixel, background());
+    npc->lifeRatio = 0.5f;
+    EXPECT_EQ(barRow()[10], filled(255, 120, 140, 180));
+    npc->Life = 150;
+    npc->lifeRatio = 1.0f;
+    EXPECT_EQ(barRow()[39], filled(180, 20, 20, 220));
+}
+
+TEST_F(LifeBarTest, WhoShowsNoBar)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"neutral", [&] { npc->Relation = NPCRelation::Neutral; }},
+        {"no life max", [&] { npc->LifeMax = 0; }},
+        {"dying", [&] { showKind(Act::Death); }},
+        {"hidden", [&] { showKind(Act::Hide); }},
+        {"plain kind", [&] { npc->Kind = NPCKind::Plain; }},
+        {"partner without partner combat",
+         [&] {
+             npc->Kind = NPCKind::Partner;
+             global().partnerCombat = false;
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        npc->Relation = NPCRelation::Enemy;
+        npc->LifeMax = 100;
+        npc->Kind = NPCKind::Fighter;
+        showKind(Act::Stand);
+        change();
+        EXPECT_EQ(barRow()[5], kGrey);
+    }
+    npc->Kind = NPCKind::Partner;
+    global().partnerCombat = true;
+    showKind(Act::Stand);
+    EXPECT_NE(barRow()[5], kGrey);
+}
+
+// ---- Orbits and the critical text ----
+
+TEST_F(DrawFixture, OrbitEntriesSpreadByTheIntegerStep)
+{
+    auto orbitWith = [&](std::size_t count) {
+        HitCountOrbit orbit;
+        orbit.flyingImage = shapedSprite(0xFFFFFFFFu);
+        orbit.radius = 40;
+        orbit.startTime = npc->time();
+        orbit.entries.resize(count);
+        npc->hitCountOrbits["orbit.ini"] = orbit;
+        drawn();
+        std::vector<std::int32_t> directions;
+        for (const HitCountOrbitEntry& entry : npc->hitCountOrbits["orbit.ini"].entries)
+            directions.push_back(entry.direction);
+        for (IMPFrame& made : npc->hitCountOrbits["orbit.ini"].flyingImage->frames)
+            made.image.reset();
+        return directions;
+    };
+    auto expected = [](int step, std::size_t count) {
+        std::vector<std::int32_t> directions;
+        for (std::size_t i = 0; i < count; ++i)
+            directions.push_back(directionOfAngle(static_cast<double>(i) * step * 3.1415927 / 180.0));
+        return directions;
+    };
+    EXPECT_EQ(orbitWith(3), expected(120, 3));
+    EXPECT_EQ(orbitWith(7), expected(51, 7));
+}
+
+TEST_F(DrawFixture, VanishingOrbitIsRemovedAfterOnePlay)
+{
+    HitCountOrbit orbit;
+    orbit.vanishImage = shapedSprite(0xFFFFFFFFu);  // one frame: 100 ms
+    orbit.entries.resize(2);
+    orbit.entries[0].vanishStartTime = npc->time();
+    orbit.entries[1].vanishStartTime = npc->time();
+    npc->vanishingHitCountOrbits["gone.ini"] = orbit;
+    drawn();
+    EXPECT_EQ(npc->vanishingHitCountOrbits.size(), 1u);
+    npc->setTime(npc->time() + 100);
+    drawn();
+    EXPECT_TRUE(npc->vanishingHitCountOrbits.empty());
+    for (IMPFrame& made : orbit.vanishImage->frames)
+        made.image.reset();
+    npc->vanishingHitCountOrbits["empty.ini"] = HitCountOrbit{};
+    drawn();
+    EXPECT_TRUE(npc->vanishingHitCountOrbits.empty());
+}
+
+TEST(NpcDirectionOfAngle, EightSectorsAnySize)
+{
+    const double quarter = 3.14159265358979 / 2.0;
+    for (int turn = -2; turn <= 2; ++turn) {
+        const double base = turn * 4 * quarter;
+        EXPECT_EQ(directionOfAngle(base), directionOfAngle(0.0));
+        EXPECT_EQ(directionOfAngle(base + quarter), directionOfAngle(quarter));
+    }
+    for (double a = -20.0; a < 20.0; a += 0.37) {
+        const std::int32_t d = directionOfAngle(a);
+        EXPECT_GE(d, 0);
+        EXPECT_LT(d, 8);
+    }
+}
+
+TEST_F(DrawFixture, CriticalTextOnlyForHostileFightersAndLives600Ms)
+{
+    npc->showCriticalText(25);
+    EXPECT_FALSE(npc->floatingTextImage);  // a friend
+    npc->Relation = NPCRelation::Enemy;
+    npc->showCriticalText(0);
+    EXPECT_FALSE(npc->floatingTextImage);
+    npc->Kind = NPCKind::Plain;
+    npc->showCriticalText(25);
+    EXPECT_FALSE(npc->floatingTextImage);
+    npc->Kind = NPCKind::Fighter;
+    npc->showCriticalText(25);
+    if (!npc->floatingTextImage)
+        GTEST_SKIP() << "no font to render text with";
+    npc->setTime(npc->time() + 599);
+    drawn();
+    EXPECT_TRUE(npc->floatingTextImage);
+    // The image alpha is back to 255 after the draw.
+    std::uint8_t alpha = 0;
+    EXPECT_TRUE(SDL_GetTextureAlphaMod(npc->floatingTextImage.get(), &alpha));
+    EXPECT_EQ(alpha, 255);
+    npc->setTime(npc->time() + 1);
+    drawn();
+    EXPECT_FALSE(npc->floatingTextImage);
+}
+
+// ---- Hit test ----
+
+TEST_F(DrawFixture, HitTestMeetsOnlyOpaquePixelsInTheStoredRectangle)
+{
+    npc->x = 50;
+    npc->y = 60;
+    EXPECT_TRUE(npc->hitTest(50, 60));
+    EXPECT_TRUE(npc->hitTest(64, 79));
+    EXPECT_FALSE(npc->hitTest(65, 60));  // transparent column inside the frame
+    EXPECT_FALSE(npc->hitTest(49, 60));
+    NpcPointerHooks::instance().hasCurrentWorldZoomCanvas = [] { return false; };
+    EXPECT_FALSE(npc->hitTest(50, 60));
+}
+
+// ---- Touches ----
+
+class TouchTest : public DrawFixture {
+protected:
+    void SetUp() override
+    {
+        DrawFixture::SetUp();
+        NpcPointerHooks& hooks = NpcPointerHooks::instance();
+        hooks.requestNextAction = [this](const NpcTouchRequest& request) { requests.push_back(request); };
+        hooks.isRunDisabled = [this] { return runDisabled; };
+        hooks.canAffordRun = [] { return true; };
+        hooks.interactWithNpc = [this](const std::shared_ptr<NPC>&, bool right) { interactions.push_back(right); };
+        npc->pressId = 3;
+        NpcUpdateTest::enterAction(*player, Act::Stand);
+    }
+    void press() { npc->onPointerDown(0, 0); }
+
+    std::vector<NpcTouchRequest> requests;
+    std::vector<bool> interactions;
+    bool runDisabled = false;
+};
+
+TEST_F(TouchTest, PressAsksThePlayerToGoThereAndActFittingly)
+{
+    struct Case {
+        const char* name;
+        std::int32_t kind;
+        std::int32_t relation;
+        std::string script;
+        std::string rightScript;
+        std::int32_t targetKind;
+        bool right;
+    };
+    const std::vector<Case> cases = {
+        {"enemy fighter", NPCKind::Fighter, NPCRelation::Enemy, "", "", NpcTouchRequest::kAttack, false},
+        {"non-fighter relation", NPCKind::Fighter, NPCRelation::NonFighter, "", "", NpcTouchRequest::kAttack, false},
+        {"friend", NPCKind::Fighter, NPCRelation::Friend, "", "", NpcTouchRequest::kInteract, false},
+        {"enemy, plain kind", NPCKind::Plain, NPCRelation::Enemy, "", "", NpcTouchRequest::kInteract, false},
+        {"right script only", NPCKind::Fighter, NPCRelation::Enemy, "", "r.txt", NpcTouchRequest::kInteract, true},
+        {"left script", NPCKind::Plain, NPCRelation::Friend, "l.txt", "", NpcTouchRequest::kInteract, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        npc->Kind = c.kind;
+        npc->Relation = c.relation;
+        npc->ScriptFile = c.script;
+        npc->ScriptFileRight = c.rightScript;
+        press();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].targetKind, c.targetKind);
+        EXPECT_EQ(requests[0].rightScript, c.right);
+        EXPECT_EQ(requests[0].targetTile, npc->tile());
+        EXPECT_EQ(requests[0].target.lock(), npc);
+        EXPECT_EQ(requests[0].movement, NpcTouchRequest::kRun);
+    }
+    requests.clear();
+    runDisabled = true;
+    press();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].movement, NpcTouchRequest::kWalk);
+}
+
+TEST_F(TouchTest, PressesThatAreIgnored)
+{
+    npc->pressId = NPC::kMousePointer;
+    press();
+    npc->pressId = 3;
+    npc->ScriptFile = "l.txt";
+    npc->ScriptFileRight = "r.txt";
+    press();
+    npc->ScriptFileRight.clear();
+    NpcUpdateTest::enterAction(*player, Act::Death);
+    press();
+    NpcUpdateTest::enterAction(*player, Act::Hide);
+    press();
+    EXPECT_TRUE(requests.empty());
+    NpcUpdateTest::enterAction(*player, Act::Stand);
+    press();
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(TouchTest, ReleaseChoosesTheScriptByHoldTimeAndDistance)
+{
+    npc->ScriptFile = "l.txt";
+    npc->ScriptFileRight = "r.txt";
+    npc->pressX = 100;
+    npc->pressY = 100;
+    const std::uint64_t pressed = npc->time();
+    npc->pressTime = pressed;
+    struct Case {
+        std::uint64_t held;
+        int x;
+        int y;
+        bool right;
+    };
+    for (const Case& c : std::vector<Case>{{600, 124, 100, true}, {600, 100, 76, true}, {599, 100, 100, false},
+                                           {600, 125, 100, false}, {600, 115, 119, false}}) {
+        SCOPED_TRACE(std::to_string(c.held) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+        interactions.clear();
+        npc->setTime(pressed + c.held);
+        npc->onPointerUp(c.x, c.y);
+        ASSERT_EQ(interactions.size(), 1u);
+        EXPECT_EQ(interactions[0], c.right);
+    }
+    interactions.clear();
+    npc->pressId = NPC::kMousePointer;
+    npc->onPointerUp(100, 100);
+    npc->pressId = 3;
+    npc->ScriptFileRight.clear();
+    npc->onPointerUp(100, 100);
+    EXPECT_TRUE(interactions.empty());
+}
+
+}  // namespace NpcDrawTest
