@@ -37,7 +37,7 @@ std::shared_ptr<Magic> launchMagicOf(std::int32_t moveKind, const std::function<
     return magic;
 }
 
-MagicLaunchArguments launchArguments(std::shared_ptr<Magic> magic, TileCoord origin, TileCoord destination,
+MagicLaunchArguments patternArguments(std::shared_ptr<Magic> magic, TileCoord origin, TileCoord destination,
                                      std::int32_t level = 1)
 {
     MagicLaunchArguments arguments;
@@ -97,7 +97,7 @@ TEST_F(PatternLaunchers, FlyStartFollowsTheSameTileAndCarryRules)
             m.BeginAtUser = c.beginAtUser;
             m.CarryUser = c.carryUser;
         });
-        const EffectList effects = launchVia(c.moveKind, launchArguments(magic, origin, c.destination));
+        const EffectList effects = launchVia(c.moveKind, patternArguments(magic, origin, c.destination));
         ASSERT_FALSE(effects.empty());
         EXPECT_EQ(effects[0]->tile(), c.start);
         EXPECT_EQ(effects[0]->directionVectorX, c.vectorX);
@@ -112,26 +112,26 @@ TEST_F(PatternLaunchers, FlyDirectionUsesTheFlyingSpriteOrSixteenSectors)
     auto plain = launchMagicOf(2);
     auto eightWay = launchMagicOf(2, [](Magic& m) { TestSupport::MagicSpriteBuilder(m).flying(1, 8); });
     const TileCoord right{14, 20};
-    EXPECT_EQ(launchVia(2, launchArguments(plain, origin, right))[0]->direction, 12);
-    EXPECT_EQ(launchVia(2, launchArguments(eightWay, origin, right))[0]->direction, 6);
+    EXPECT_EQ(launchVia(2, patternArguments(plain, origin, right))[0]->direction, 12);
+    EXPECT_EQ(launchVia(2, patternArguments(eightWay, origin, right))[0]->direction, 6);
     // A standing hit faces away from where it came from.
-    EXPECT_EQ(launchVia(1, launchArguments(eightWay, origin, right))[0]->direction, 6);
+    EXPECT_EQ(launchVia(1, patternArguments(eightWay, origin, right))[0]->direction, 6);
     // The angle launchers do not double their vertical component.
-    const EffectList circle = launchVia(4, launchArguments(plain, origin, right));
+    const EffectList circle = launchVia(4, patternArguments(plain, origin, right));
     EXPECT_EQ(circle[8]->directionVectorX, 0);
     EXPECT_EQ(circle[8]->directionVectorY, 1000);
 }
 
 TEST_F(PatternLaunchers, LineAndCircleCountsAndDelays)
 {
-    const EffectList line = launchVia(3, launchArguments(launchMagicOf(3), origin, {10, 26}, 10));
+    const EffectList line = launchVia(3, patternArguments(launchMagicOf(3), origin, {10, 26}, 10));
     ASSERT_EQ(line.size(), 10u);
     for (std::size_t k = 0; k < line.size(); ++k) {
         EXPECT_EQ(line[k]->WaitTime, 15 * k);
         EXPECT_EQ(line[k]->tile(), (TileCoord{10, 22}));
         EXPECT_EQ(line[k]->Doing, k == 0 ? 0 : 2);
     }
-    const EffectList circle = launchVia(4, launchArguments(launchMagicOf(4), origin, {10, 26}));
+    const EffectList circle = launchVia(4, patternArguments(launchMagicOf(4), origin, {10, 26}));
     ASSERT_EQ(circle.size(), 32u);
     EXPECT_EQ(circle[0]->directionVectorX, -1000);
     EXPECT_EQ(circle[0]->directionVectorY, 0);
@@ -141,7 +141,7 @@ TEST_F(PatternLaunchers, LineAndCircleCountsAndDelays)
 
 TEST_F(PatternLaunchers, StaggeredCircleScalesSpeedAndDelayByAngle)
 {
-    const EffectList fast = launchVia(5, launchArguments(launchMagicOf(5), origin, {10, 26}));
+    const EffectList fast = launchVia(5, patternArguments(launchMagicOf(5), origin, {10, 26}));
     ASSERT_EQ(fast.size(), 32u);
     EXPECT_EQ(fast[8]->WaitTime, 0u);
     EXPECT_EQ(fast[8]->speed, 2);  // 0.2 x 10
@@ -152,7 +152,7 @@ TEST_F(PatternLaunchers, StaggeredCircleScalesSpeedAndDelayByAngle)
         for (MagicLevelData& level : m.levels)
             level.Speed = 1;
     });
-    const EffectList slow = launchVia(5, launchArguments(slowMagic, origin, {10, 26}));
+    const EffectList slow = launchVia(5, patternArguments(slowMagic, origin, {10, 26}));
     EXPECT_EQ(slow[8]->speed, 1);   // 0.2 rounds to 0, then 1
     EXPECT_EQ(slow[20]->speed, 1);  // 1.4
     EXPECT_EQ(slow[21]->speed, 2);  // 1.5
@@ -161,7 +161,7 @@ TEST_F(PatternLaunchers, StaggeredCircleScalesSpeedAndDelayByAngle)
 
 TEST_F(PatternLaunchers, SpiralReleasesTheAimedEffectFirst)
 {
-    const EffectList spiral = launchVia(6, launchArguments(launchMagicOf(6), origin, {10, 26}));
+    const EffectList spiral = launchVia(6, patternArguments(launchMagicOf(6), origin, {10, 26}));
     ASSERT_EQ(spiral.size(), 32u);
     const auto first = std::min_element(spiral.begin(), spiral.end(),
                                         [](const auto& a, const auto& b) { return a->WaitTime < b->WaitTime; });
@@ -178,13 +178,13 @@ TEST_F(PatternLaunchers, SectorCountsByLevelAndRandomDelays)
     const std::pair<std::int32_t, std::size_t> fans[] = {{3, 3}, {4, 5}, {7, 7}, {10, 9}};
     for (const auto& [level, count] : fans) {
         SCOPED_TRACE(level);
-        EXPECT_EQ(launchVia(7, launchArguments(launchMagicOf(7), origin, {10, 26}, level)).size(), count);
+        EXPECT_EQ(launchVia(7, patternArguments(launchMagicOf(7), origin, {10, 26}, level)).size(), count);
     }
-    const EffectList fixed = launchVia(7, launchArguments(launchMagicOf(7), origin, {10, 26}, 1));
+    const EffectList fixed = launchVia(7, patternArguments(launchMagicOf(7), origin, {10, 26}, 1));
     EXPECT_EQ(fixed[1]->directionVectorX, 0);  // the middle one flies straight at the aim
     EXPECT_EQ(fixed[1]->directionVectorY, 1000);
     random.script({0, 200, 57});
-    MagicLaunchArguments arguments = launchArguments(launchMagicOf(8), origin, {10, 26}, 1);
+    MagicLaunchArguments arguments = patternArguments(launchMagicOf(8), origin, {10, 26}, 1);
     arguments.extra = true;
     const EffectList drawn = launchVia(8, arguments);
     ASSERT_EQ(drawn.size(), 3u);
@@ -195,7 +195,7 @@ TEST_F(PatternLaunchers, SectorCountsByLevelAndRandomDelays)
 
 TEST_F(PatternLaunchers, WallsLieAcrossTheDirection)
 {
-    MagicLaunchArguments arguments = launchArguments(launchMagicOf(9), origin, {10, 26}, 1);
+    MagicLaunchArguments arguments = patternArguments(launchMagicOf(9), origin, {10, 26}, 1);
     arguments.launcher = 2;
     const EffectList wall = launchVia(9, arguments);
     ASSERT_EQ(wall.size(), 3u);
@@ -208,7 +208,7 @@ TEST_F(PatternLaunchers, WallsLieAcrossTheDirection)
         EXPECT_EQ(effect->directionVectorX, 0);
         EXPECT_EQ(effect->directionVectorY, 0);
     }
-    const EffectList moving = launchVia(10, launchArguments(launchMagicOf(10), origin, {10, 26}, 1));
+    const EffectList moving = launchVia(10, patternArguments(launchMagicOf(10), origin, {10, 26}, 1));
     ASSERT_EQ(moving.size(), 3u);
     EXPECT_EQ(moving[1]->tile(), origin);
     EXPECT_EQ(moving[1]->directionVectorX, 0);
@@ -217,7 +217,7 @@ TEST_F(PatternLaunchers, WallsLieAcrossTheDirection)
 
 TEST_F(PatternLaunchers, ChevronArmsTrailBehindTheFirstEffect)
 {
-    const EffectList chevron = launchVia(24, launchArguments(launchMagicOf(24), origin, {10, 26}, 2));
+    const EffectList chevron = launchVia(24, patternArguments(launchMagicOf(24), origin, {10, 26}, 2));
     ASSERT_EQ(chevron.size(), 5u);
     const PointF base = Effect::worldPixel(origin, {0.0f, 0.0f});
     const PointF expected[] = {{0, 0}, {-32, -16}, {32, -16}, {-64, -32}, {64, -32}};
@@ -238,7 +238,7 @@ TEST_F(PatternLaunchers, HomingKeepsOnlyAChaseableTarget)
     auto thing = std::make_shared<Effect>();
     const std::pair<std::shared_ptr<GameElement>, bool> targets[] = {{hidden, false}, {thing, true}};
     for (const auto& [target, kept] : targets) {
-        MagicLaunchArguments arguments = launchArguments(launchMagicOf(16), origin, {10, 30});
+        MagicLaunchArguments arguments = patternArguments(launchMagicOf(16), origin, {10, 30});
         arguments.extra = target;
         const EffectList effects = launchVia(16, arguments);
         ASSERT_EQ(effects.size(), 1u);
@@ -247,7 +247,7 @@ TEST_F(PatternLaunchers, HomingKeepsOnlyAChaseableTarget)
         EXPECT_EQ(effects[0]->DestY, 30);
     }
     auto meteor = launchMagicOf(17, [](Magic& m) { m.MeteorMove = 2; });
-    const EffectList path = launchVia(17, launchArguments(meteor, origin, {10, 30}));
+    const EffectList path = launchVia(17, patternArguments(meteor, origin, {10, 30}));
     ASSERT_EQ(path.size(), 1u);
     EXPECT_EQ(path[0]->Doing, 4);
     EXPECT_EQ(path[0]->DestY, 30);
@@ -264,7 +264,7 @@ TEST_F(PatternLaunchers, RoundMoveSpreadsItsEffectsOverTheCircle)
         m.RoundMoveCount = 4;
         m.RoundRadius = 32;
     });
-    MagicLaunchArguments arguments = launchArguments(magic, {3, 3}, {3, 9});
+    MagicLaunchArguments arguments = patternArguments(magic, {3, 3}, {3, 9});
     arguments.user = user;
     EffectList effects;
     MagicLaunchTable::instance().roundMoveRow().launcher(effects, arguments);
@@ -289,7 +289,7 @@ TEST_F(PatternLaunchers, RoundMoveSpreadsItsEffectsOverTheCircle)
 TEST_F(PatternLaunchers, OneLaunchBeginsAtOneInstantInCreationOrder)
 {
     const auto manager = world.manager->effectManager();
-    const EffectList effects = launchVia(4, launchArguments(launchMagicOf(4), origin, {10, 26}));
+    const EffectList effects = launchVia(4, patternArguments(launchMagicOf(4), origin, {10, 26}));
     ASSERT_EQ(manager->effects().size(), effects.size());
     for (std::size_t i = 0; i < effects.size(); ++i) {
         EXPECT_EQ(manager->effects()[i], effects[i]);
@@ -310,7 +310,7 @@ TEST(PatternLaunchersWithoutWorld, RoundMoveNeedsAnEffectManager)
 {
     auto magic = launchMagicOf(2, [](Magic& m) { m.RoundMoveAnticlockwise = 1; });
     EffectList effects;
-    Magic::launchRoundMove(effects, launchArguments(magic, {1, 1}, {1, 5}));
+    Magic::launchRoundMove(effects, patternArguments(magic, {1, 1}, {1, 5}));
     EXPECT_TRUE(effects.empty());
 }
 
