@@ -134,7 +134,5 @@ void Effect::releaseCarriedUser() {}
 void Effect::releaseHeldCharacters() {}
 void Effect::detachNpc(const std::shared_ptr<NPC>&) {}
 
-// These join with the effect movement.
-void Effect::setDestinationAlongDirection() {}
-void Effect::buildMeteorPath() {}
+// This joins with the vanishing.
 void Effect::beginVanish(TileCoord) {}

@@ -133,6 +133,20 @@ public:
     // vanishing.
     void beginVanish(TileCoord tile);
 
+    // ---- Aiming geometry (movement/EffectGeometry.cpp) ----
+
+    // The pixel position of a point relative to tile (0, 0).
+    static PointF worldPixel(TileCoord tile, PointF offset);
+    // The sprite direction of a direction vector among the flying sprite's
+    // directions (16 without a sprite).
+    int directionIndexOf(std::int32_t x, std::int32_t y) const;
+    void updateDirectionIndex();
+    // Starts circling the user as effect `index` of the magic's round move.
+    void beginRoundMove(std::int32_t index);
+    // Advances the round move by `steps` frames and places the effect on
+    // its circle.
+    void roundMoveStep(std::int32_t steps);
+
     // ---- Timing (EffectTiming.cpp) ----
 
     // LifeTime, WaitTime, the wait timing mode and the life counter of the
@@ -269,6 +283,9 @@ public:
     std::vector<AttachedCharacter> AttachedNPC;
     std::deque<MeteorPoint> MeteorPath;
 };
+
+// (x, y) scaled to length 1; (0, 0) when it is about 0 long.
+PointF normalizeDirection(std::int32_t x, std::int32_t y);
 
 // The initial life counter of a level of `magic`.
 MagicTiming makeMagicTiming(const Magic& magic, int level);

@@ -18,6 +18,7 @@ class Effect;
 class GameElement;
 struct MagicDispatchContext;
 struct MagicUseRequest;
+struct MagicLaunchArguments;
 struct LinkedMagicLoadState;
 struct LinkedMagicContext;
 
@@ -164,6 +165,30 @@ public:
     // DieAfterUse. Returns the effects.
     static std::vector<std::shared_ptr<Effect>> finishUse(const MagicUseRequest& request,
                                                           std::vector<std::shared_ptr<Effect>> effects);
+
+    // ---- Pattern launchers (magic/launchers) ----
+
+    // Each appends the effects of one launch, in creation order, each
+    // already handed to the effect manager. MoveKind 1, 2, 3, 4, 5, 6, 7
+    // and 8 (the extra argument says whether delays are random), 9, 10, 16
+    // (the extra argument is the aimed-at element), 17, 24, and the round
+    // move that replaces them when the magic circles its user.
+    static void launchAtTarget(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchSingle(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchLine(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchCircle(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchStaggeredCircle(std::vector<std::shared_ptr<Effect>>& result,
+                                      const MagicLaunchArguments& arguments);
+    static void launchSpiral(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchSector(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchWallAtTarget(std::vector<std::shared_ptr<Effect>>& result,
+                                   const MagicLaunchArguments& arguments);
+    static void launchMovingWall(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchHoming(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchToTargetTile(std::vector<std::shared_ptr<Effect>>& result,
+                                   const MagicLaunchArguments& arguments);
+    static void launchChevron(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchRoundMove(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
 
     // ---- Identity and state ----
     MagicSprites sprites;

@@ -3,6 +3,7 @@
 
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
+#include "magic/launchers/LaunchCommon.h"
 
 #include <utility>
 
@@ -26,6 +27,7 @@ MagicLaunchTable::MagicLaunchTable() : flyingSound(&Magic::playFlyingSound)
     for (const auto& [moveKind, extra] : rows)
         moveKinds_[moveKind].extra = extra;
     regions_[0].extra = Kind::SideFromLevel;
+    registerPatternLaunchers(*this);
 }
 
 MagicLaunchRow* MagicLaunchTable::moveKindRow(std::int32_t moveKind)
