@@ -139,7 +139,7 @@ public:
     static PointF worldPixel(TileCoord tile, PointF offset);
     // The sprite direction of a direction vector among the flying sprite's
     // directions (16 without a sprite).
-    int directionIndexOf(std::int32_t x, std::int32_t y) const;
+    int directionIndexOf(std::int32_t dx, std::int32_t dy) const;
     void updateDirectionIndex();
     // Starts circling the user as effect `index` of the magic's round move.
     void beginRoundMove(std::int32_t index);

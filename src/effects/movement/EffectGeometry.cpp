@@ -48,12 +48,12 @@ PointF Effect::worldPixel(TileCoord tile, PointF offset)
     return {base.x + offset.x, base.y + offset.y};
 }
 
-int Effect::directionIndexOf(std::int32_t x, std::int32_t y) const
+int Effect::directionIndexOf(std::int32_t dx, std::int32_t dy) const
 {
     int count = 16;
     if (magic.sprites.flying && magic.sprites.flying->directions >= 1)
         count = magic.sprites.flying->directions;
-    return quantizeDirectionOrZero(count, std::atan2(-static_cast<float>(x), static_cast<float>(y)));
+    return quantizeDirectionOrZero(count, std::atan2(-static_cast<float>(dx), static_cast<float>(dy)));
 }
 
 void Effect::updateDirectionIndex()

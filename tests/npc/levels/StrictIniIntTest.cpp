@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Case {
+struct StrictCase {
     std::string text;
     std::int32_t min;
     std::int32_t max;
@@ -21,7 +21,7 @@ struct Case {
 
 TEST(StrictIniIntTest, OnlyPlainDecimalsWithinTheRange)
 {
-    const std::vector<Case> cases = {
+    const std::vector<StrictCase> cases = {
         {" 12 ", 1, 1024, true, 12},
         {"12\t", 1, 1024, true, 12},
         {"\v\f\r\n12", 1, 1024, true, 12},
@@ -51,7 +51,7 @@ TEST(StrictIniIntTest, OnlyPlainDecimalsWithinTheRange)
         {"18446744073709551617", INT_MIN, INT_MAX, false, 0},
         {"\xC2\xA0" "12", 1, 1024, false, 0},
     };
-    for (const Case& row : cases) {
+    for (const StrictCase& row : cases) {
         std::int32_t out = 777;
         EXPECT_EQ(parseStrictInt(row.text, row.min, row.max, out), row.accepted) << "\"" << row.text << "\"";
         EXPECT_EQ(out, row.accepted ? row.value : 777) << "\"" << row.text << "\": a failure leaves it untouched";
