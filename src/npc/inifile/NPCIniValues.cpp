@@ -2,6 +2,7 @@
 
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
+#include "platform/text/StringUtils.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ bool hasIniKey(const INIReader* ini, std::string_view section, std::string_view 
 {
     if (!ini)
         return false;
-    const std::string wanted = toLowerAscii(key);
+    const std::string wanted = toLowerCopy(key);
     const std::vector<std::string> keys = ini->getKeys(section);
     return std::find(keys.begin(), keys.end(), wanted) != keys.end();
 }
@@ -113,30 +114,12 @@ std::string trimWhitespace(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string toLowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool equalsTrimmedIgnoreCase(std::string_view a, std::string_view b)
 {
-    return toLowerAscii(trimWhitespace(a)) == toLowerAscii(trimWhitespace(b));
+    return toLowerCopy(trimWhitespace(a)) == toLowerCopy(trimWhitespace(b));
 }
 
-std::int32_t hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool parseHexInt32LE(std::string_view text, std::size_t position, std::int32_t& value)
 {

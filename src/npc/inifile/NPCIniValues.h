@@ -32,10 +32,8 @@ bool hasIniKey(const INIReader* ini, std::string_view section, std::string_view 
 std::int32_t readInt32(const INIReader& ini, std::string_view section, std::string_view key, std::int32_t fallback);
 
 std::string trimWhitespace(std::string_view text);
-std::string toLowerAscii(std::string_view text);
 bool equalsTrimmedIgnoreCase(std::string_view a, std::string_view b);
 
-std::int32_t hexDigitValue(char c);
 // Eight hex digits at `position` as four little-endian bytes.
 bool parseHexInt32LE(std::string_view text, std::size_t position, std::int32_t& value);
 // Stores the patrol text and its points on the character; one point alone

@@ -2,6 +2,7 @@
 #include "npc/core/NPC.h"
 #include "npc/inifile/NPCIniValues.h"
 #include "platform/ini/INIReader.h"
+#include "platform/text/StringUtils.h"
 
 #include "CharacterSectionWriter.h"
 
@@ -68,7 +69,7 @@ TEST(NPCIniTextTest, TrimLowerAndCompare)
 {
     EXPECT_EQ(NPCIni::trimWhitespace(" \t\r\n\v\fa b\f "), "a b");
     EXPECT_EQ(NPCIni::trimWhitespace(" \t "), "");
-    EXPECT_EQ(NPCIni::toLowerAscii("AbC\xC3\x84"), "abc\xC3\x84");
+    EXPECT_EQ(toLowerCopy("AbC\xC3\x84"), "abc\xC3\x84");
     EXPECT_TRUE(NPCIni::equalsTrimmedIgnoreCase("  Guard ", "gUARD"));
     EXPECT_FALSE(NPCIni::equalsTrimmedIgnoreCase("Guard", "Guards"));
 }
@@ -77,7 +78,7 @@ TEST(NPCIniHexTest, DigitsAndLittleEndianWords)
 {
     const std::vector<std::pair<char, int>> digits = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'g', -1}, {' ', -1}};
     for (const auto& [c, v] : digits)
-        EXPECT_EQ(NPCIni::hexDigitValue(c), v) << c;
+        EXPECT_EQ(hexDigitValue(c), v) << c;
 
     std::int32_t value = 0;
     EXPECT_TRUE(NPCIni::parseHexInt32LE("0A000000", 0, value));
