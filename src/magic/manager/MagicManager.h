@@ -187,13 +187,13 @@ public:
     // visible; the last one gone moves it to the hidden list and a returning
     // one brings it back. The slot now holding it, or null.
     MagicSlot* setMagicHidden(std::string_view file, bool hide, bool refreshPlayer, bool skipMenus);
-    // Puts the replacement named by the specification and owner in place of
+    // Puts the replacement named by the magic file list and owner in place of
     // the list in use, remembering the state of the one it replaces.
-    void applyReplacement(std::string_view specification, std::string_view ownerName);
+    void applyReplacement(std::string_view listText, std::string_view ownerName);
     // Brings the own list back, remembering the replacement's state.
     void restoreReplacedMagics();
-    // The magic files a replacement specification names, in order.
-    static std::vector<std::string> replacementEntries(std::string_view specification);
+    // The magic files a replacement list text names, in order.
+    static std::vector<std::string> replacementEntries(std::string_view listText);
     // The list file "magic<index>.ini" of the current save folder.
     static std::string listFileName(std::int32_t characterIndex);
     bool saveList(std::int32_t characterIndex);

@@ -34,11 +34,11 @@ std::string keyAsReadBack(const std::string& key)
     return reader.getString("ReplacementList1", "Key", "");
 }
 
-std::string replacementKeyFor(std::string_view specification, std::string_view ownerName,
+std::string replacementKeyFor(std::string_view listText, std::string_view ownerName,
                               const std::vector<std::string>& entries)
 {
     if (ownerName.empty())
-        return keyAsReadBack(std::string(specification));
+        return keyAsReadBack(std::string(listText));
     std::string key(ownerName);
     key += '_';
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -51,7 +51,7 @@ std::string replacementKeyFor(std::string_view specification, std::string_view o
 }
 
 // A failed magic still takes its place, so the entries after it keep the
-// slots the specification meant for them.
+// slots the list text meant for them.
 MagicSlot makeReplacementSlot(MagicManager& magics, const std::string& file)
 {
     MagicSlot slot;
@@ -66,12 +66,12 @@ MagicSlot makeReplacementSlot(MagicManager& magics, const std::string& file)
 
 }  // namespace
 
-std::vector<std::string> MagicManager::replacementEntries(std::string_view specification)
+std::vector<std::string> MagicManager::replacementEntries(std::string_view listText)
 {
     std::vector<std::string> entries;
-    if (specification == "无")
+    if (listText == "无")
         return entries;
-    std::string text(specification);
+    std::string text(listText);
     replaceAll(text, "：", ":");
     replaceAll(text, "；", ";");
     for (const std::string& part : splitString(text, ";")) {
@@ -83,12 +83,12 @@ std::vector<std::string> MagicManager::replacementEntries(std::string_view speci
     return entries;
 }
 
-void MagicManager::applyReplacement(std::string_view specification, std::string_view ownerName)
+void MagicManager::applyReplacement(std::string_view listText, std::string_view ownerName)
 {
-    if (specification.empty())
+    if (listText.empty())
         return;
-    const std::vector<std::string> entries = replacementEntries(specification);
-    const std::string key = replacementKeyFor(specification, ownerName, entries);
+    const std::vector<std::string> entries = replacementEntries(listText);
+    const std::string key = replacementKeyFor(listText, ownerName, entries);
     if (replacementActive) {
         replacementLists[replacementKey] = activeSlots;
         if (replacementKey == key)

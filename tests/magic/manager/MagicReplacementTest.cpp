@@ -16,7 +16,7 @@ public:
 TEST_F(MagicReplacementTest, Entries)
 {
     struct Case {
-        std::string specification;
+        std::string listText;
         std::vector<std::string> entries;
     };
     const std::vector<Case> cases = {
@@ -27,7 +27,7 @@ TEST_F(MagicReplacementTest, Entries)
         {"无;a.ini", {"无", "a.ini"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MagicManager::replacementEntries(c.specification), c.entries) << c.specification;
+        EXPECT_EQ(MagicManager::replacementEntries(c.listText), c.entries) << c.listText;
 }
 
 TEST_F(MagicReplacementTest, TheExampleFillsTheBottomBar)
@@ -63,7 +63,7 @@ TEST_F(MagicReplacementTest, KeysAndEmptyReplacements)
         EXPECT_TRUE(slot.isEmpty());
     magics.restoreReplacedMagics();
 
-    // Without an owner the specification is the key.
+    // Without an owner the list text is the key.
     magics.applyReplacement("a.ini;b.ini", "");
     EXPECT_EQ(magics.replacementKey, "a.ini;b.ini");
 }
@@ -74,8 +74,8 @@ TEST_F(MagicReplacementTest, SurplusEntriesDropAndFailuresKeepTheirPlace)
     world->manager->global()->magicLayout = MagicSlotLayout{0, 1, 2, 3, 4, 1000, -1, -1};
     MagicManager magics;
     ASSERT_EQ(magics.slotCount(), 5);
-    const std::string specification = "a.ini;missing.ini;b.ini;c.ini;own.ini;other.ini";
-    const std::string log = capturedLog([&] { magics.applyReplacement(specification, "X"); });
+    const std::string listText = "a.ini;missing.ini;b.ini;c.ini;own.ini;other.ini";
+    const std::string log = capturedLog([&] { magics.applyReplacement(listText, "X"); });
     EXPECT_EQ(managerLines(log),
               std::vector<std::string>{"MagicManager: skip unavailable Magic missing.ini from replacement list"});
     EXPECT_EQ(magics.activeSlots[2].IniFile, "a.ini");
