@@ -57,6 +57,21 @@ std::int32_t goalDistance(const NPC& npc)
     return world && world->global() ? world->global()->partnerFollowRadius() : 1;
 }
 
+// A walk along a step path of at most `steps` steps toward `target`; false
+// without a map or a path.
+bool walkStepPath(NPC& npc, TileCoord target, std::int32_t steps)
+{
+    const Map* map = liveMap();
+    if (!map)
+        return false;
+    std::deque<TileCoord> planned =
+        map->findStepPath(npc.tile(), target, steps, MovementSupport::searchDirectionCount(npc));
+    if (planned.empty())
+        return false;
+    MovementSupport::startPath(npc, std::move(planned), NPCActionKind::Walk, false);
+    return true;
+}
+
 // A path walk (or run) to the goal distance; a walker without a path
 // finder that found no path steps straight toward it instead.
 void goToTileAlongPath(NPC& npc, TileCoord target, bool run)
@@ -216,29 +231,12 @@ bool NPC::walkToTileAvoiding(TileCoord target, std::int32_t steps, bool useStepP
         stand();
         return false;
     }
-    const Map* map = liveMap();
-    if (!map)
-        return false;
-    std::deque<TileCoord> planned =
-        map->findStepPath(tile(), target, steps, MovementSupport::searchDirectionCount(*this));
-    if (planned.empty())
-        return false;
-    MovementSupport::startPath(*this, std::move(planned), NPCActionKind::Walk, false);
-    return true;
+    return walkStepPath(*this, target, steps);
 }
 
 bool NPC::walkShortStepPath(TileCoord target)
 {
-    const Map* map = liveMap();
-    if (!map)
-        return false;
-    const std::int32_t steps = std::min(tileStepDistance(tile(), target), 5);
-    std::deque<TileCoord> planned =
-        map->findStepPath(tile(), target, steps, MovementSupport::searchDirectionCount(*this));
-    if (planned.empty())
-        return false;
-    MovementSupport::startPath(*this, std::move(planned), NPCActionKind::Walk, false);
-    return true;
+    return walkStepPath(*this, target, std::min(tileStepDistance(tile(), target), 5));
 }
 
 void NPC::goToTile(TileCoord target)
