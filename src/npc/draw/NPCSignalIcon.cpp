@@ -9,9 +9,9 @@
 #include "platform/files/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/ResourcePath.h"
+#include "platform/text/StringUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -66,13 +66,6 @@ std::string signalTableName(std::int32_t index)
     return ini.getString("SignalIcon", std::to_string(index), "");
 }
 
-std::string lowerCased(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace
 
 IMPImagePtr loadSignalIcon(std::int32_t index)
@@ -114,7 +107,7 @@ void NPC::drawSignalIcon(PointI anchor, std::int32_t bodyOffsetY)
     const std::int32_t kind = actionController->currentKind();
     if (kind == kSignalHideKind || kind == kSignalDeathKind)
         return;
-    const std::string type = lowerCased(SignalType);
+    const std::string type = toLowerCopy(SignalType);
     const std::uint64_t now = time();
     if (type == "t1" && (now / 400) % 2 != 0)
         return;
