@@ -32,7 +32,7 @@ bool isFitTarget(const Effect& effect, const std::shared_ptr<NPC>& character, co
     return isHostileTarget(effect.Launcher, std::dynamic_pointer_cast<NPC>(effect.User), character);
 }
 
-std::shared_ptr<NPC> worldPlayer()
+std::shared_ptr<NPC> effectWorldPlayer()
 {
     const GameManager* game = GameManager::getInstance();
     return game ? std::static_pointer_cast<NPC>(game->player()) : nullptr;
@@ -46,41 +46,56 @@ bool isChaseableCharacter(const NPC& character)
            character.isPresent && !character.isInTransport() && character.specialStateRemaining == 0;
 }
 
-void considerTraceTarget(TraceTargetSearch& search, const std::shared_ptr<NPC>& candidate)
+namespace {
+
+// One candidate of the search. A candidate taken from the NPC manager's own
+// list is listed by construction, so only its presence is left of the
+// manager's test (that test walks the list: asking it for every entry
+// would make each search quadratic). The checks are pure, so the cheap
+// distance tests come first.
+void offerCandidate(TraceTargetSearch& search, const std::shared_ptr<NPC>& candidate, bool listed)
 {
-    if (!candidate || !search.effect || !isChaseableCharacter(*candidate))
-        return;
-    const std::shared_ptr<NPC> player = worldPlayer();
-    const GameManager* game = GameManager::getInstance();
-    const NPCManager* npcs = game ? game->npcManager().get() : nullptr;
-    if (candidate != player && !(npcs && npcs->isActiveNpc(candidate)))
+    if (!candidate || !search.effect || candidate == search.user)
         return;
     const Effect& effect = *search.effect;
+    const std::int32_t distance = tileStepDistance(effect.tile(), candidate->tile());
+    if (distance >= search.bestDistance || (!search.unlimited && distance > 10))
+        return;
+    if (!isChaseableCharacter(*candidate))
+        return;
+    const GameManager* game = GameManager::getInstance();
+    if (!listed && candidate != effectWorldPlayer()) {
+        const NPCManager* npcs = game ? game->npcManager().get() : nullptr;
+        if (!npcs || !npcs->isActiveNpc(candidate))
+            return;
+    }
     if (effect.magic.AttackAll > 0) {
         if (!isTargetableCharacter(candidate))
             return;
     } else if (!isHostileTarget(effect.Launcher, std::dynamic_pointer_cast<NPC>(search.user), candidate)) {
         return;
     }
-    if (candidate == search.user)
-        return;
-    const std::int32_t distance = tileStepDistance(effect.tile(), candidate->tile());
     if (!search.unlimited) {
         const Map* map = game ? game->map().get() : nullptr;
-        if (distance > 10 || !map || !map->hasLineOfSight(effect.tile(), candidate->tile()))
+        if (!map || !map->hasLineOfSight(effect.tile(), candidate->tile()))
             return;
     }
-    if (distance < search.bestDistance) {
-        search.bestDistance = distance;
-        search.best = candidate;
-    }
+    search.bestDistance = distance;
+    search.best = candidate;
+}
+
+}  // namespace
+
+void considerTraceTarget(TraceTargetSearch& search, const std::shared_ptr<NPC>& candidate)
+{
+    offerCandidate(search, candidate, false);
 }
 
 namespace EffectUpdateSteps {
 
 bool runTargetStep(Effect& effect, bool unlimited)
 {
-    const std::shared_ptr<NPC> player = worldPlayer();
+    const std::shared_ptr<NPC> player = effectWorldPlayer();
     if (const auto current = std::dynamic_pointer_cast<NPC>(effect.Target.lock());
         current && isFitTarget(effect, current, player))
         return effect.aimAt(current);
@@ -93,7 +108,7 @@ bool runTargetStep(Effect& effect, bool unlimited)
     const GameManager* game = GameManager::getInstance();
     if (const NPCManager* npcs = game ? game->npcManager().get() : nullptr) {
         for (const std::shared_ptr<NPC>& candidate : npcs->npcs())
-            considerTraceTarget(search, candidate);
+            offerCandidate(search, candidate, true);
     }
     considerTraceTarget(search, player);
     if (!search.best) {
