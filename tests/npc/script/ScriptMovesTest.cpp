@@ -228,7 +228,14 @@ TEST_F(ScriptMovesTest, AWalkBlockedForGoodGivesUpAfterTwoSeconds)
     load(layout);
     const auto npc = addNpc({20, 30});
     const TileCoord start = npc->tile();
-    std::vector<std::uint64_t> waits;
+    // The deadline of every blocked wait, sampled each frame.
+    std::vector<std::uint64_t> deadlines;
+    std::function<void()> sample = [&] {
+        if (npc->scriptWaitTimed && (deadlines.empty() || deadlines.back() != npc->scriptWaitDeadline))
+            deadlines.push_back(npc->scriptWaitDeadline);
+        at(frames + 1, sample);
+    };
+    at(1, sample);
     const std::uint64_t begun = gameTime();
 
     testing::internal::CaptureStderr();
@@ -241,12 +248,16 @@ TEST_F(ScriptMovesTest, AWalkBlockedForGoodGivesUpAfterTwoSeconds)
     EXPECT_EQ(npc->tile(), start) << "where it stopped";
     EXPECT_EQ(npc->direction, directionBetweenTiles(start, target));
     const std::string line = "Script movement blocked: walker (20,30) -> (20,40), ";
-    const auto at = log.find(line);
-    ASSERT_NE(at, std::string::npos) << log;
-    const std::uint64_t logged = std::stoull(log.substr(at + line.size()));
+    const auto where = log.find(line);
+    ASSERT_NE(where, std::string::npos) << log;
+    const std::uint64_t logged = std::stoull(log.substr(where + line.size()));
     EXPECT_GE(logged, 2000u);
     EXPECT_LE(logged, took);
-    EXPECT_NE(log.find(" ms", at), std::string::npos);
+    EXPECT_NE(log.find(" ms", where), std::string::npos);
+    // Waits of 100 ms, the last one ending at 2000 ms after the first began.
+    ASSERT_EQ(deadlines.size(), 20u);
+    for (std::size_t i = 1; i < deadlines.size(); ++i)
+        EXPECT_EQ(deadlines[i] - deadlines[i - 1], 100u) << i;
 }
 
 // ---- The other script moves ----

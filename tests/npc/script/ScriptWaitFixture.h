@@ -93,18 +93,25 @@ private:
     std::uint64_t elapsed_ = 0;
 };
 
-// A character that is hit wherever the pointer is, and whose special action
-// files are made in memory: "dance.asf" plays 400 ms, "still.asf" has no
+// A character that is hit wherever the pointer is, counts its updates, and
+// whose special action files are made in memory: "dance.asf" plays 400 ms, "still.asf" has no
 // frame.
 class WaitNpc : public NPC {
 public:
     bool hitTest(int, int) override { return true; }
+    void update() override
+    {
+        ++updates;
+        NPC::update();
+    }
     void setSpecialActionFile(const std::string& file) override
     {
         NPCActionResource& special = actionResources[ActionResourceIndex::Special];
         special.imageFile = file;
         special.image = file == "dance.asf" ? NpcTest::sprite(4, 1, 100) : NpcTest::sprite(0);
     }
+
+    int updates = 0;
 };
 
 class ScriptWaitFixture : public testing::Test {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,17 @@ TEST_F(ScriptWaitsTest, AWaitRunsTheWorldAndEndsWhenTheWalkArrives)
 TEST_F(ScriptWaitsTest, AnInnerWaitHandsTheLoopBackAndTheOuterIsCheckedAtOnce)
 {
     const auto npc = addNpc({10, 20});
+    const auto bystander = addNpc({20, 20});
     walkDown(*npc, 3);
     std::uint32_t inner = 99;
     int innerEnded = 0;
+    int updatesThen = 0;
     // Inside the outer wait a script waits for the same walk: when it ends,
-    // the outer wait is satisfied as well and must not run another frame.
+    // the outer wait is satisfied as well and must not update the world again.
     at(2, [&] {
         inner = npc->waitForScriptAction(ScriptWaitKind::Movement);
         innerEnded = frames;
+        updatesThen = bystander->updates;
     });
 
     EXPECT_EQ(npc->waitForScriptAction(ScriptWaitKind::UntilIdle), 0u);
@@ -134,6 +138,7 @@ TEST_F(ScriptWaitsTest, AnInnerWaitHandsTheLoopBackAndTheOuterIsCheckedAtOnce)
     EXPECT_EQ(inner, 0u);
     EXPECT_GT(innerEnded, 10);
     EXPECT_EQ(frames, innerEnded) << "the outer loop ran no further frame";
+    EXPECT_EQ(bystander->updates, updatesThen) << "nor the rest of the frame it was in";
     EXPECT_EQ(npc->scriptWaitTop, nullptr);
     EXPECT_EQ(npc->running, 0);
 }
@@ -217,6 +222,22 @@ TEST_F(ScriptWaitsTest, TheThirtyThirdNestedWaitIsRefused)
         EXPECT_EQ(results[i], 0u) << i;
     EXPECT_NE(log.find("NPC: script wait nesting limit reached for walker"), std::string::npos) << log;
     EXPECT_EQ(npc->scriptWaitTop, nullptr);
+}
+
+TEST_F(ScriptWaitsTest, AnExceptionThroughNestedWaitsPopsEveryNode)
+{
+    const auto npc = addNpc({10, 20});
+    walkDown(*npc, 10);
+    at(2, [&] { npc->waitForScriptAction(ScriptWaitKind::Movement); });
+    at(3, [] { throw std::runtime_error("script error"); });
+
+    EXPECT_THROW(npc->waitForScriptAction(ScriptWaitKind::UntilIdle), std::runtime_error);
+
+    EXPECT_EQ(npc->scriptWaitTop, nullptr);
+    EXPECT_EQ(npc->hitTestable, 1);
+    EXPECT_EQ(npc->running, 0);
+    // The waits no longer count as running: a new one is not refused.
+    EXPECT_EQ(npc->waitForScriptAction(ScriptWaitKind::UntilIdle), 0u);
 }
 
 // ---- Removal while a script waits ----
