@@ -136,7 +136,7 @@ void NPCManager::leaveWorld(const std::shared_ptr<NPC>& npc)
     const GameManager* world = GameManager::getInstance();
     if (world && world->camera() && holds(world->camera()->followTarget, npc))
         world->camera()->followTarget.reset();
-    npc->cancelScriptWaits();
+    npc->abortScriptWaits();
     npc->stopMovement();
     npc->detachAllEffects();
     npc->removeFromOccupancy();

@@ -462,6 +462,18 @@ public:
     void refreshPresence();
     void setWithdrawn(bool withdrawn);
 
+    // ---- Script waits and blocking script moves (script/) ----
+
+    // Every wait ends, movement waits or not (the character leaves the world).
+    void abortScriptWaits();
+    // checkScriptWaitEnd while the character's own loop runs.
+    void checkScriptWaitEndIfRunning();
+    // The blocking walk (or run) behind scriptWalkTo and scriptRunTo.
+    void scriptMoveTo(TileCoord target, bool run);
+    // Ends the running script move one tile short of a target another
+    // character holds; true when it did.
+    bool finishScriptMoveBesideTarget();
+
     // ---- Occupancy and placement (occupancy/NPCOccupancy.cpp) ----
 
     NpcFootprint occupancyFootprint() const;

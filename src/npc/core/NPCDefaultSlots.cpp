@@ -5,14 +5,7 @@
 // that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
 
-std::uint32_t NPC::waitForScriptAction(std::int32_t) { return 0; }
-std::uint32_t NPC::jumpToAndWait(TileCoord) { return 0; }
-void NPC::scriptRunTo(TileCoord) {}
-void NPC::scriptWalkTo(TileCoord) {}
-void NPC::walkToDestination(TileCoord) {}
-void NPC::walkInDirection(std::int32_t, std::int32_t) {}
 void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
-std::uint32_t NPC::playSpecialActionAndWait(const std::string&) { return 0; }
 void NPC::attackTile(TileCoord, const std::shared_ptr<GameElement>&, bool) {}
 void NPC::castMagic(TileCoord, const std::weak_ptr<GameElement>&, bool) {}
 

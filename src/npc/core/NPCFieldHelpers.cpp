@@ -103,11 +103,6 @@ void NPC::endForcedMove()
     forcedMove = ForcedMoveRecord{};
 }
 
-void NPC::cancelScriptWaits()
-{
-    // The script waits join with the script host.
-}
-
 void NPC::clearSignalIconCache()
 {
     signalIcon.reset();
