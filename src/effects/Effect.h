@@ -132,7 +132,7 @@ public:
     void buildMeteorPath();
     // Ends the flight at `tile` (at `offset` when `hasOffset`) and starts
     // the vanish phase.
-    void beginVanish(TileCoord tile, bool hasOffset = false, PointF offset = {});
+    virtual void beginVanish(TileCoord tile, bool hasOffset = false, PointF offset = {});
 
     // ---- The frame update and movement (update/, movement/) ----
 
@@ -250,6 +250,35 @@ public:
     std::int32_t movedAttachedCount() const;
     bool hasMovedAttached() const;
     bool hasLiveStickyTarget() const;
+
+    // ---- Contacts of the collision pass (collision/EffectContacts.cpp, collision/EffectSettle.cpp) ----
+    // The virtual members answer neutrally here; the hit reactions, the
+    // vanish and the carried sweep fill them in.
+
+    // The effect hits no character at all (transports, super mode, meteors,
+    // a caster-carrier, or stuck to a live character).
+    bool skipsCharacterHits() const;
+    // The two casters' sides fight each other.
+    bool isOpposedTo(const Effect& other) const;
+    // Both opposed effects end; without `force` only on one tile.
+    bool discardOpposite(const std::shared_ptr<Effect>& other, bool force);
+    // `other` flies on under this effect's caster with the summed velocity
+    // and this effect ends.
+    bool exchangeUser(const std::shared_ptr<Effect>& other, bool force);
+    // A pending meteor arrival begins the vanish where the effect stands.
+    void settleMeteorArrival();
+    // A pending end of the life frames ends or vanishes the flight.
+    void settleFlightExpiration();
+    // A ball bounces off the obstacle from the free tile; true when it did.
+    virtual bool bounceOffObstacle(TileCoord obstacle, TileCoord freeTile)
+    {
+        return (void)obstacle, (void)freeTile, false;
+    }
+    // Remembers a character the effect flew through; true when recorded.
+    virtual bool passThroughCharacter(const std::shared_ptr<NPC>& character, TileCoord tile, PointF offset)
+    {
+        return (void)character, (void)tile, (void)offset, false;
+    }
 
     // The record of the current level as used without clamping: Level 0
     // is the [Init] record; a level outside the records (a damaged save)

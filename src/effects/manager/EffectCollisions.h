@@ -1,8 +1,16 @@
 #pragma once
 
+class Effect;
 class EffectManager;
 
 // The collision pass of one frame over the manager's listed effects: each
-// effect in flight against the characters it passed. The manager runs it
-// after the queues, outside super mode.
+// effect in flight against the characters and walls along its movement of
+// the frame, then effects against effects when a mover discards or takes
+// over other magics, and last each effect's pending arrival and life end.
+// The manager runs it after the queues, outside super mode. Effects it
+// ends are only flagged; the manager removes them afterwards.
 void resolveEffectCollisions(EffectManager& manager);
+
+// The end of one effect's pass: a pending meteor arrival only when the
+// effect did not collide, then a pending life end and the carried sweep.
+void settleAfterCollisions(Effect& effect, bool collided);

@@ -1,0 +1,123 @@
+#include "effects/collision/CharacterSearch.h"
+
+#include "actors/NPCManager.h"
+#include "effects/Effect.h"
+#include "effects/collision/CollisionGeometry.h"
+#include "effects/collision/EffectTargets.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "player/core/Player.h"
+#include "world/geometry/SaturatingConversions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A character an effect can meet this frame at all.
+bool isInPlay(const NPC& character)
+{
+    return !character.isWithdrawn && character.isPresent && !character.isInTransport();
+}
+
+void widenMargins(CharacterSearchMargins& margins, const NPC& character, std::uint64_t frameSerial)
+{
+    TileCoord startTile = character.tile();
+    PointF startOffset = character.offset();
+    character.frameStartPosition(frameSerial, startTile, startOffset);
+    const PointF moved = isoDisplacement(startTile, character.tile(), startOffset, character.offset());
+    const float radius = character.collisionRadius;
+    const float h = radius > 0.0f ? radius * 32.0f / 1.4142135f : 0.0f;
+    margins.horizontal = std::max(margins.horizontal, (std::fabs(moved.x) + h) * 2.0f + std::fabs(character.offsetX));
+    margins.vertical = std::max(margins.vertical, std::fabs(moved.y) + h + std::fabs(character.offsetY));
+}
+
+// A box edge in tiles, one tile beyond the reach; far-off or broken
+// positions saturate.
+std::int32_t firstCell(double pixels, double cellSize)
+{
+    return SaturatingConversions::truncToInt32(std::floor(pixels / cellSize) - 1.0);
+}
+
+std::int32_t lastCell(double pixels, double cellSize)
+{
+    return SaturatingConversions::truncToInt32(std::ceil(pixels / cellSize) + 1.0);
+}
+
+}  // namespace
+
+CharacterSearchMargins characterSearchMargins(std::uint64_t frameSerial)
+{
+    CharacterSearchMargins margins;
+    const GameManager* world = GameManager::getInstance();
+    if (!world)
+        return margins;
+    if (const std::shared_ptr<Player>& player = world->player(); player && isInPlay(*player))
+        widenMargins(margins, *player, frameSerial);
+    if (const std::shared_ptr<NPCManager>& npcs = world->npcManager())
+        for (const std::shared_ptr<NPC>& npc : npcs->npcs())
+            if (npc && isInPlay(*npc))
+                widenMargins(margins, *npc, frameSerial);
+    return margins;
+}
+
+CharacterSearch::CharacterSearch(const MapOccupancyIndex& index, CharacterSearchMargins margins,
+                                 std::uint64_t frameSerial)
+    : index_(index), margins_(margins), frameSerial_(frameSerial)
+{
+}
+
+TileRect CharacterSearch::searchBox(const Effect& effect) const
+{
+    const PointF now = Effect::worldPixel({effect.tileX, effect.tileY}, effect.offset());
+    const PointF start =
+        effect.frameStartValid ? Effect::worldPixel(effect.frameStartTile, effect.frameStartOffset) : now;
+    const float half = 0.5f * effect.collisionSize;
+    const double w = half > 0.0f ? static_cast<double>(half * 32.0f / 1.4142135f) : 0.0;
+    const double halfWidth = 2.0 * w + margins_.horizontal;
+    const double halfHeight = w + margins_.vertical;
+    TileRect box;
+    box.x0 = firstCell(std::min(start.x, now.x) - halfWidth, 64.0);
+    box.x1 = lastCell(std::max(start.x, now.x) + halfWidth, 64.0);
+    box.y0 = firstCell(std::min(start.y, now.y) - halfHeight, 16.0);
+    box.y1 = lastCell(std::max(start.y, now.y) + halfHeight, 16.0);
+    index_.clampRect(box);
+    return box;
+}
+
+CharacterHit CharacterSearch::findFirstHit(const Effect& effect)
+{
+    CharacterHit best;
+    seen_.clear();
+    const TileRect box = searchBox(effect);
+    for (std::int32_t row = box.y0; row <= box.y1; ++row) {
+        for (std::int32_t column = box.x0; column <= box.x1; ++column) {
+            const MapOccupancyIndex::Cell* cell = index_.findCell({column, row});
+            if (!cell)
+                continue;
+            ++cellsVisited_;
+            for (const std::weak_ptr<NPC>& entry : cell->standing)
+                consider(entry.lock(), effect, best);
+            for (const std::weak_ptr<NPC>& entry : cell->stepping)
+                consider(entry.lock(), effect, best);
+        }
+    }
+    return best;
+}
+
+void CharacterSearch::consider(const std::shared_ptr<NPC>& character, const Effect& effect, CharacterHit& best)
+{
+    if (!character || !seen_.insert(character.get()).second)
+        return;
+    if (!isCharacterHittable(character, effect) || !isValidEffectTarget(character, effect))
+        return;
+    float time = 1.0f;
+    if (!sweptCharacterHit(character, effect, frameSerial_, time))
+        return;
+    const std::int32_t rank = effectTargetRank(character, effect);
+    if (!best.character || time < best.time || (time == best.time && rank < best.rank)) {
+        best.character = character;
+        best.time = time;
+        best.rank = rank;
+    }
+}
