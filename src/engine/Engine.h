@@ -292,10 +292,6 @@ public:
                                 float volume);
     SoundChannel playSoundAt(const std::string& name, float x, float y, float volume);
     SoundChannel playSoundLimited(const std::string& name, float x, float y);
-    // Tests: plays through the given mixer (a memory renderer) instead of the
-    // playback device; given before init, init keeps it. False when a mixer
-    // is already open.
-    bool useMixer(std::unique_ptr<Mixer> mixer);
     // The music (looping) and the second music track (played once).
     Sound* loadMusic(const void* bytes, std::int64_t length);
     Sound* loadMusicFile(const std::string& path);

@@ -96,17 +96,16 @@ void Effect::currentFrame(EffectFrameChoice& choice)
 void Effect::spriteFrame(const IMPImagePtr& sprite, std::uint64_t timeMs, EffectFrameChoice& choice)
 {
     choice = EffectFrameChoice{};
+    if (!sprite)
+        return;
     const float vx = static_cast<float>(directionVectorX) * 64.0f;
     const float vy = static_cast<float>(directionVectorY) * 32.0f;
     const bool moving = vx != 0.0f || vy != 0.0f;
     const float heading = std::atan2(-vx, vy);
-    const std::int32_t count = sprite ? sprite->directions : 0;
-    const std::int32_t index = moving && sprite ? quantizeDirectionOrZero(count, heading) : direction;
-    const std::int32_t counted = std::max(count, 1);
-    const std::int64_t groups =
-        sprite && static_cast<std::int64_t>(sprite->frames.size()) >= counted ? counted : 1;
-    if (!sprite)
-        return;
+    const std::int32_t index = moving ? quantizeDirectionOrZero(sprite->directions, heading) : direction;
+    // Frames grouped by direction only when every direction has one.
+    const std::int32_t counted = std::max(sprite->directions, 1);
+    const std::int64_t groups = static_cast<std::int64_t>(sprite->frames.size()) >= counted ? counted : 1;
     choice.frame = IMP::getDirectionFrameAtTime(sprite, index, timeMs, &choice.anchorX, &choice.anchorY, false, false);
     if (!rotatesWithFlight(moveKind()) || speed < 1 || !moving || groups == 1)
         return;

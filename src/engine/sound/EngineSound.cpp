@@ -1,9 +1,6 @@
 #include "engine/Engine.h"
 
-#include "engine/audio/Mixer.h"
 #include "platform/config/Config.h"
-
-#include <utility>
 
 // The facade's sound and music operations. None takes the engine lock; the
 // sound system serialises them under its own sound mutex.
@@ -181,11 +178,6 @@ SoundChannel Engine::playSoundAt(const std::string& name, float x, float y, floa
 SoundChannel Engine::playSoundLimited(const std::string& name, float x, float y)
 {
     return soundSystem().playSoundLimited(name, x, y);
-}
-
-bool Engine::useMixer(std::unique_ptr<Mixer> mixer)
-{
-    return soundSystem().useMixer(std::move(mixer));
 }
 
 Sound* Engine::loadMusic(const void* bytes, std::int64_t length)

@@ -2,6 +2,7 @@
 
 #include "engine/sprites/IMPImage.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
