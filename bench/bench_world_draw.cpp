@@ -2,12 +2,17 @@
 // surface off and on, over a 64 x 64 map and over a 512 x 2048 map with 4096
 // characters spread across it; beside a loop that copies as many tile
 // images as the draw draws, in the same run. Only the window around the
-// camera is visited, so both maps should cost about the same.
+// camera is visited, so both maps should cost about the same. The effect
+// pass is measured apart: 1,000 flying effects in view of the big map beside
+// the same draw without them.
 #include "BenchEngine.h"
 #include "BenchMaps.h"
 #include "BenchRatios.h"
+#include "EffectSceneBuilder.h"
 
 #include "actors/NPCManager.h"
+#include "effects/Effect.h"
+#include "effects/EffectManager.h"
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImage.h"
 #include "engine/sprites/IMPImageTextures.h"
@@ -35,6 +40,7 @@ constexpr std::int32_t kSmallSide = 64;
 constexpr std::int32_t kBigColumns = 512;
 constexpr std::int32_t kBigRows = 2048;
 constexpr std::size_t kCharacters = 4096;
+constexpr int kViewEffects = 1000;
 
 struct ViewSize {
     int width;
@@ -202,6 +208,69 @@ void BM_CopyTileImages(benchmark::State& state)
     state.counters["tiles"] = static_cast<double>(count);
 }
 
+// An eight-direction projectile sprite of 32 x 32 frames, turned in code
+// toward the exact flight (direction compensation 2).
+IMPImagePtr projectileSprite()
+{
+    auto image = std::make_shared<IMPImage>();
+    image->directions = 8;
+    image->interval = 50;
+    for (int i = 0; i < 16; ++i) {
+        IMPFrame& frame = image->frames.emplace_back();
+        frame.width = 32;
+        frame.height = 32;
+        frame.offsetX = 16;
+        frame.offsetY = 24;
+        frame.pixels.assign(32 * 32, 0xC0FF8020u);
+    }
+    return image;
+}
+
+// 1,000 effects of the scene builder in flight on the tiles around the
+// camera, with varied headings; listed with the game's effect manager.
+std::vector<std::shared_ptr<Effect>> effectsInView(BenchWorld& bench)
+{
+    auto magic = TestSupport::generatedMagic("benchdraw", 2);
+    magic->sprites.flying = projectileSprite();
+    magic->FlyingImageDirectionCompensation = 2;
+    TestSupport::EffectScene scene(20, 50);
+    scene.withMagic(magic).build(kViewEffects, nullptr);
+    const TileCoord centre = bench.manager->camera()->tile();
+    for (std::size_t i = 0; i < scene.effects.size(); ++i) {
+        Effect& effect = *scene.effects[i];
+        effect.tileX += centre.x - 10;
+        effect.tileY += centre.y - 25;
+        effect.directionVectorX = static_cast<std::int32_t>(i % 7) - 3;
+        effect.directionVectorY = static_cast<std::int32_t>(i % 5) - 2;
+        bench.manager->effectManager()->addEffect(scene.effects[i]);
+    }
+    return scene.effects;
+}
+
+// The big map's draw with or without the effects in view.
+void BM_DrawWorldEffects(benchmark::State& state)
+{
+    const ViewSize view = kViews[state.range(0)];
+    BenchWorld& bench = world();
+    bench.setUp(view, true, false);
+    std::vector<std::shared_ptr<Effect>> effects;
+    if (state.range(1) != 0)
+        effects = effectsInView(bench);
+    Engine::getInstance().prepareFrame();
+    for (auto _ : state) {
+        bench.bigMap->drawWorld();
+        SDL_FlushRenderer(renderer());
+    }
+    state.counters["effects"] = static_cast<double>(effects.size());
+    for (const std::shared_ptr<Effect>& effect : effects)
+        bench.manager->effectManager()->removeEffect(effect);
+}
+
+std::string effectsName(int view, int effects)
+{
+    return "BM_DrawWorldEffects/view:" + std::to_string(view) + "/effects:" + std::to_string(effects);
+}
+
 std::string drawName(int view, int map, int water)
 {
     return "BM_DrawWorld/view:" + std::to_string(view) + "/big:" + std::to_string(map) +
@@ -230,6 +299,9 @@ std::vector<BenchRatios::Comparison> comparisons()
     for (int view = 0; view < 2; ++view)
         list.push_back({std::string("world draw ") + views[view] + ", big map / small map", drawName(view, 1, 0),
                         drawName(view, 0, 0), 0.0});
+    for (int view = 0; view < 2; ++view)
+        list.push_back({std::string("world draw ") + views[view] + ", 1,000 effects in view / none",
+                        effectsName(view, 1), effectsName(view, 0), 0.0});
     return list;
 }
 
@@ -238,6 +310,10 @@ std::vector<BenchRatios::Comparison> comparisons()
 BENCHMARK(BM_DrawWorld)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->ArgNames({"view", "big", "water"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWorldEffects)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"view", "effects"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyTileImages)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"view", "big"})->Unit(benchmark::kMillisecond);
 

@@ -38,10 +38,6 @@ bool Effect::saveToIni(INIReader&, const std::string&)
     return false;
 }
 
-void Effect::playSound(std::int32_t) {}
-
-void Effect::draw(TileCoord, PointI, std::int32_t, PointF) {}
-
 void Effect::setMagic(const std::shared_ptr<Magic>& newMagic, const std::shared_ptr<MagicDispatchContext>& context)
 {
     if (newMagic) {

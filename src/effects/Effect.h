@@ -16,6 +16,7 @@
 #include <vector>
 
 class INIReader;
+struct EffectFrameChoice;
 class NPC;
 struct MagicDispatchContext;
 
@@ -56,6 +57,7 @@ struct EffectValueInForce {
 //   Effect.cpp          construction, freeing, setMagic, start, the launch-state reset
 //   EffectTiming.cpp    life and vanish durations, the frame-based life counter
 //   EffectQueries.cpp   the state queries other subsystems ask
+//   draw/               the frame choice, the draw and the effect's sound
 class Effect : public GameElement {
 public:
     // The movement kind of a transport, which carries its user across the map.
@@ -186,6 +188,19 @@ public:
     virtual void launchArrivalSquare() {}
     // Credits the magic's slot through the game's magic manager.
     virtual void gainEffectExperience();
+
+    // ---- Drawing and sound (draw/) ----
+
+    // The frame to show now: the magic's sprite for the effect's state, its
+    // frame by the time since the phase began, and a projectile's rotation.
+    // No frame texture when nothing is shown.
+    void currentFrame(EffectFrameChoice& choice);
+    // The frame of `sprite` at `timeMs` for the flight direction, rotated
+    // where the sprite has fewer directions than the flight needs.
+    void spriteFrame(const IMPImagePtr& sprite, std::uint64_t timeMs, EffectFrameChoice& choice);
+    // Keeps a playing sound where the effect is relative to the camera and
+    // forgets it once it has finished; the end of every update calls it.
+    void updateSoundPosition();
 
     // ---- Aiming geometry (movement/EffectGeometry.cpp) ----
 

@@ -61,8 +61,3 @@ void Magic::releaseResources()
             link->reset();
     }
 }
-
-void Magic::loadSprites()
-{
-    releaseResources();
-}

@@ -72,10 +72,17 @@ public:
     // Drops the sprites and every linked magic (whole-magic, per level and
     // per-level explode links); names and numbers stay.
     void releaseResources();
-    // Releases what the definition holds shared and loads its sprites. The
-    // sprite loading itself joins with the image folders; until then the
-    // slots stay empty.
+    // Releases what the definition holds shared and loads its sprites.
     void loadSprites();
+
+    // ---- Pictures (magic/images) ----
+    // The menus' large picture and slot icon, loaded on each call and not
+    // kept; empty for an empty name or when nothing loads.
+    IMPImagePtr loadImage() const;
+    IMPImagePtr loadIcon() const;
+    // The casting sprite a user shows: a player character's own numbered
+    // variant of ActionFile when the definition holds none itself.
+    IMPImagePtr actionSpriteForUser(const std::shared_ptr<GameElement>& user) const;
 
     // Loads a top-level magic from "ini\magic\" + fileName; `loaded` tells
     // whether it worked. Loading twice gives the same result as once. With
