@@ -285,6 +285,10 @@ public:
     void stopAllSoundsExceptMusic();
     void setSoundVolume(float volume);
     float getSoundVolume();
+    // Plays through the given mixer instead of a device when none is open
+    // yet (tests pass a memory renderer to read the mix back); false
+    // otherwise. Call before init.
+    bool useSoundMixer(std::unique_ptr<Mixer> mixer);
     // Sound effects by name, through the sound cache.
     Sound* getCachedSound(const std::string& name, bool& fromCache);
     bool preloadSound(const std::string& name);

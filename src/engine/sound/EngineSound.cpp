@@ -154,6 +154,11 @@ float Engine::getSoundVolume()
     return soundSystem().getSoundVolume();
 }
 
+bool Engine::useSoundMixer(std::unique_ptr<Mixer> mixer)
+{
+    return soundSystem().useMixer(std::move(mixer));
+}
+
 Sound* Engine::getCachedSound(const std::string& name, bool& fromCache)
 {
     return soundSystem().getCachedSound(name, fromCache);

@@ -895,6 +895,9 @@ public:
     // Brings the partner record in line after a read; empty until the
     // partner records exist.
     void syncPartnerRecord(std::int32_t mode);
+    // A read without a document: only the transient state every read
+    // clears; false, as nothing was read.
+    bool loadFromIni(INIReader* ini, const std::string& section);
 
 private:
     std::string* equipmentSlotField(std::int32_t slot);

@@ -6,12 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageFiles.h"
 #include "engine/sprites/IMPImageTextures.h"
+#include "npc/inifile/NPCIniValues.h"
 #include "platform/files/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/ResourcePath.h"
 #include "platform/text/StringUtils.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,38 +21,6 @@ namespace {
 constexpr std::int32_t kSignalFileLimit = 1024 * 1024;
 constexpr std::int32_t kSignalDeathKind = 11;
 constexpr std::int32_t kSignalHideKind = 255;
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-void appendUnique(std::vector<std::string>& list, const std::string& name)
-{
-    if (std::find(list.begin(), list.end(), name) == list.end())
-        list.push_back(name);
-}
-
-void addSignalImageCandidates(std::vector<std::string>& list, const std::string& name)
-{
-    std::string path = trimmed(name);
-    if (path.empty())
-        return;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    if (path.find('\\') == std::string::npos)
-        path = "asf\\signal\\" + path;
-    const auto lastSeparator = path.rfind('\\');
-    const bool hasExtension = path.find('.', lastSeparator + 1) != std::string::npos;
-    appendUnique(list, path);
-    if (!hasExtension) {
-        for (const char* extension : {".png", ".asf", ".mpc"})
-            appendUnique(list, path + extension);
-    }
-}
 
 std::string signalTableName(std::int32_t index)
 {
@@ -73,8 +41,8 @@ IMPImagePtr loadSignalIcon(std::int32_t index)
     if (index < 1)
         return {};
     std::vector<std::string> candidates;
-    addSignalImageCandidates(candidates, signalTableName(index));
-    addSignalImageCandidates(candidates, std::to_string(index));
+    NPCIni::addSignalImageCandidates(candidates, signalTableName(index));
+    NPCIni::addSignalImageCandidates(candidates, std::to_string(index));
     for (const std::string& candidate : candidates) {
         // A table name may point anywhere; only paths inside the pack load.
         if (!File::isValidResourcePath(candidate))

@@ -377,22 +377,37 @@ void placeInsideMap(NPC& n)
     }
 }
 
+// What every read clears first, with or without a document: caches and
+// bookkeeping that belong to the previous life of the character.
+void clearTransientState(NPC& npc)
+{
+    npc.partnerRecordName.clear();
+    npc.partnerIndex = -1;
+    npc.partnerRecordExists = false;
+    npc.partnerEquipmentValid = true;
+    npc.defeatRewardGranted = false;
+    npc.outOfCombatTime = 0;
+    npc.regenCarry = {};
+    npc.freeResource();
+    npc.summonExperienceOwner.reset();
+    npc.isSummoned = false;
+}
+
 }  // namespace
 
 void NPC::syncPartnerRecord(std::int32_t) {}
 
+bool NPC::loadFromIni(INIReader* ini, const std::string& section)
+{
+    if (ini)
+        return loadFromIni(*ini, section);
+    clearTransientState(*this);
+    return false;
+}
+
 bool NPC::loadFromIni(INIReader& ini, const std::string& section)
 {
-    partnerRecordName.clear();
-    partnerIndex = -1;
-    partnerRecordExists = false;
-    partnerEquipmentValid = true;
-    defeatRewardGranted = false;
-    outOfCombatTime = 0;
-    regenCarry = {};
-    freeResource();
-    summonExperienceOwner.reset();
-    isSummoned = false;
+    clearTransientState(*this);
     followElement.reset();
 
     const IniSectionRead read{*this, ini, section};

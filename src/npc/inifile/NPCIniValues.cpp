@@ -189,4 +189,14 @@ void addSignalImageCandidates(std::vector<std::string>& list, std::string_view s
     }
 }
 
+void loadActionResourceIfPresent(INIReader* ini, const std::string& section, NPC& npc, NPCActionResource& record)
+{
+    for (const std::string_view key : {"Image", "Shade", "Sound"}) {
+        if (hasIniKey(ini, section, key)) {
+            npc.readActionResource(&record, ini, section);
+            return;
+        }
+    }
+}
+
 }  // namespace NPCIni

@@ -9,6 +9,7 @@
 class GameElement;
 class INIReader;
 class NPC;
+struct NPCActionResource;
 
 // The small value readers and text helpers the character code uses on its
 // attribute sections. Every reader takes a possibly missing document and
@@ -44,5 +45,9 @@ void parseFixedPos(NPC& npc, std::string_view text);
 std::string elementDisplayName(const std::shared_ptr<GameElement>& element);
 // Sprite path candidates for a signal name, each added once.
 void addSignalImageCandidates(std::vector<std::string>& list, std::string_view signalType);
+// Reads the action record from the section through the character's loader
+// only when the section names one of its keys, so a section that says
+// nothing keeps the record as it is.
+void loadActionResourceIfPresent(INIReader* ini, const std::string& section, NPC& npc, NPCActionResource& record);
 
 }  // namespace NPCIni

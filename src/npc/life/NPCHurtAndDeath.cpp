@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
+#include "player/core/Player.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 #include "world/geometry/MapGeometry.h"
@@ -19,6 +20,18 @@ constexpr std::int32_t kDeathAction = 11;
 bool isWalkOrRunKind(std::int32_t kind)
 {
     return kind == 2 || kind == 3 || kind == 21 || kind == 22;
+}
+
+// A character the player steers by magic stops being steered as it dies.
+void releasePlayerControl(NPC& npc)
+{
+    const GameManager* world = GameManager::getInstance();
+    const std::shared_ptr<Player> player = world ? world->player() : nullptr;
+    if (!player)
+        return;
+    const std::shared_ptr<NPC> controlled = player->controlledNpc();
+    if (controlled && controlled.get() == &npc)
+        player->releaseNpcIfControlled(controlled);
 }
 
 void vanishAtOwnTile(const std::shared_ptr<Effect>& effect)
@@ -102,6 +115,7 @@ void NPC::die()
     for (const std::weak_ptr<Effect>& entry : std::exchange(protectionEffects, {}))
         vanishAtOwnTile(entry.lock());
     castDeathMagic();
+    releasePlayerControl(*this);
     clearTarget();
     IsBodyIniAdded = 0;
     if (ReviveMilliseconds != 0)

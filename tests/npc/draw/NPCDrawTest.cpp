@@ -1,11 +1,14 @@
 // A character's drawing read back from an offscreen software renderer, its
 // sprite hit test, and the touches that send the player to it.
-#include "../update/UpdateFixture.h"
+#include "DrawFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
+#include "effects/Effect.h"
 #include "engine/sprites/IMPImageTextures.h"
 #include "game/GameManager.h"
+#include "magic/definition/Magic.h"
+#include "menus/control/MenuController.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/draw/NPCDrawing.h"
 #include "npc/draw/NPCPointerHooks.h"
@@ -20,136 +23,43 @@
 
 namespace NpcDrawTest {
 
-namespace Act = NPCActionKind;
-
-constexpr int kSide = 200;
-constexpr PointI kView{100, 100};
-constexpr std::uint32_t kGrey = 0xFF646464u;
-
-// A state of a chosen kind that shows fixed body and shadow frames.
-class SpriteState : public TestSupport::TestActionState {
-public:
-    SpriteState(NPC* owner, std::int32_t kindValue, IMPImagePtr bodyImage, IMPImagePtr shadowImage)
-        : TestActionState(owner, kindValue), body_(std::move(bodyImage)), shadow_(std::move(shadowImage))
-    {
-    }
-    ActionFrame draw(std::int32_t& fx, std::int32_t& fy) override
-    {
-        return ActionFrame::atTime(body_, 0, 0, fx, fy, false);
-    }
-    ActionFrame drawShadow(std::int32_t& fx, std::int32_t& fy) override
-    {
-        return ActionFrame::atTime(shadow_, 0, 0, fx, fy, false);
-    }
-
-private:
-    IMPImagePtr body_;
-    IMPImagePtr shadow_;
-};
-
-// A 20 x 20 frame anchored at (10, 20), opaque in `colour` except its right
-// five columns, which are transparent.
-IMPImagePtr shapedSprite(std::uint32_t colour)
-{
-    auto image = std::make_shared<IMPImage>();
-    image->interval = 100;
-    IMPFrame frame;
-    frame.width = 20;
-    frame.height = 20;
-    frame.offsetX = 10;
-    frame.offsetY = 20;
-    frame.pixels.assign(400, colour);
-    for (int row = 0; row < 20; ++row)
-        for (int column = 15; column < 20; ++column)
-            frame.pixels[static_cast<std::size_t>(row * 20 + column)] = 0x00000000u;
-    image->frames.push_back(std::move(frame));
-    return image;
-}
-
-class DrawFixture : public NpcUpdateTest::UpdateFixture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(engine.init("npc draw test", 640, 480, FullScreenMode::Windowed,
-                              FullScreenSolutionMode::FixedResolution, 0),
-                  0);
-        target = engine.createRenderTargetImage(kSide, kSide);
-        ASSERT_TRUE(target);
-        ASSERT_TRUE(engine.setRenderTarget(target));
-        npc = addNpc({20, 40}, NPCKind::Fighter);
-        npc->Relation = NPCRelation::Friend;
-        npc->LifeMax = 100;
-        npc->Life = 100;
-        showKind(Act::Stand);
-    }
-    void TearDown() override
-    {
-        NpcPointerHooks::instance() = NpcPointerHooks{};
-        for (const IMPImagePtr& image : {body, shadow})
-            for (IMPFrame& made : image->frames)
-                made.image.reset();
-        npc->floatingTextImage.reset();
-        target.reset();
-        engine.shutdown();
-    }
-
-    void showKind(std::int32_t kind)
-    {
-        npc->actionController->installAction(std::make_shared<SpriteState>(npc.get(), kind, body, shadow), false);
-    }
-    void clear()
-    {
-        engine.fillRect(0, 0, kSide, kSide, 0x64, 0x64, 0x64, 255);
-    }
-    std::vector<std::uint32_t> readBack()
-    {
-        std::vector<std::uint8_t> bytes;
-        EXPECT_EQ(engine.saveImageToPixels(target, kSide, kSide, bytes), kSide * kSide * 4);
-        std::vector<std::uint32_t> words(bytes.size() / 4);
-        std::memcpy(words.data(), bytes.data(), words.size() * 4);
-        return words;
-    }
-    // The pixels after drawing the character on a grey screen.
-    std::vector<std::uint32_t> drawn()
-    {
-        clear();
-        npc->draw(npc->tile(), kView, 0xFFFFFF, {0.0f, 0.0f});
-        return readBack();
-    }
-    // The pixels after `paint` on a grey screen: the reference drawing.
-    std::vector<std::uint32_t> painted(const std::function<void()>& paint)
-    {
-        clear();
-        paint();
-        return readBack();
-    }
-    static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
-    {
-        return pixels[static_cast<std::size_t>(y * kSide + x)];
-    }
-    Image bodyFrame() { return IMP::getFrame(body, 0); }
-
-    Engine& engine = Engine::getInstance();
-    Image target;
-    IMPImagePtr body = shapedSprite(0xFFFFFFFFu);
-    IMPImagePtr shadow = shapedSprite(0xFF0000FFu);
-    std::shared_ptr<NpcUpdateTest::UpdateNpc> npc;
-};
-
 // ---- Guards, anchor, layers ----
+
+// An effect of the given move kind, its magic hiding the user it carries
+// when `hides` is set.
+std::shared_ptr<Effect> holdingEffect(std::int32_t moveKind, bool hides)
+{
+    auto magic = std::make_shared<Magic>();
+    magic->loaded = true;
+    magic->HideUserWhenCarry = hides ? 1 : 0;
+    for (MagicLevelData& level : magic->levels)
+        level.MoveKind = moveKind;
+    auto effect = std::make_shared<Effect>();
+    effect->Level = 1;
+    effect->setMagic(magic, nullptr);
+    effect->Doing = 0;
+    effect->CarryUserActive = true;
+    return effect;
+}
 
 TEST_F(DrawFixture, HiddenCharactersDrawNothingAndAreNotHit)
 {
+    const std::shared_ptr<Effect> transport = holdingEffect(Effect::kTransportMoveKind, false);
+    const std::shared_ptr<Effect> carrier = holdingEffect(1, true);
     const std::vector<std::pair<const char*, std::function<void(NPC&)>>> cases = {
         {"withdrawn", [](NPC& n) { n.isWithdrawn = true; }},
         {"absent", [](NPC& n) { n.isPresent = false; }},
         {"special state", [](NPC& n) { n.specialStateRemaining = 5; }},
+        {"in transport", [&](NPC& n) { n.attachEffect(transport); }},
+        {"hidden by a carrier", [&](NPC& n) { n.setCarrierEffect(carrier); }},
     };
     for (const auto& [name, hide] : cases) {
         SCOPED_TRACE(name);
         npc->isWithdrawn = false;
         npc->isPresent = true;
         npc->specialStateRemaining = 0;
+        npc->clearHolderEffect();
+        npc->clearCarrierEffect();
         npc->x = kView.x - 10;
         npc->y = kView.y - 20;
         EXPECT_TRUE(npc->hitTest(kView.x - 5, kView.y - 5));
@@ -431,6 +341,7 @@ TEST_F(DrawFixture, CriticalTextOnlyForHostileFightersAndLives600Ms)
     npc->showCriticalText(25);
     EXPECT_FALSE(npc->floatingTextImage);
     npc->Kind = NPCKind::Fighter;
+    engine.setFontFile(VESKARA_SAMPLE_FONT);
     npc->showCriticalText(25);
     if (!npc->floatingTextImage)
         GTEST_SKIP() << "no font to render text with";
@@ -444,6 +355,37 @@ TEST_F(DrawFixture, CriticalTextOnlyForHostileFightersAndLives600Ms)
     npc->setTime(npc->time() + 1);
     drawn();
     EXPECT_FALSE(npc->floatingTextImage);
+}
+
+TEST_F(DrawFixture, FloatingTextRisesTwentyPixelsAndFadesOverItsLife)
+{
+    npc->Relation = NPCRelation::Enemy;
+    engine.setFontFile(VESKARA_SAMPLE_FONT);
+    npc->showCriticalText(25);
+    if (!npc->floatingTextImage)
+        GTEST_SKIP() << "no font to render text with";
+    npc->LifeMax = 0;  // no life bar over the text
+    body->frames[0].pixels.assign(400, 0u);  // and nothing but the text
+    shadow->frames[0].pixels.assign(400, 0u);
+    const Image text = npc->floatingTextImage;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(engine.getImageSize(text, width, height));
+    const int left = kView.x - width / 2;
+    const int top = kView.y - 20 - height - 12;  // anchor less body offset, text height and 12
+    auto textAt = [&](std::uint8_t alpha, int y) {
+        return painted([&] {
+            engine.setImageAlpha(text, alpha);
+            engine.renderCopy(text, left, y);
+            engine.setImageAlpha(text, 255);
+        });
+    };
+    EXPECT_TRUE(drawn() == textAt(255, top));
+    npc->setTime(npc->time() + 300);
+    const auto halfway = drawn();
+    EXPECT_TRUE(halfway == textAt(128, top - 10));
+    EXPECT_FALSE(halfway == textAt(128, top));
+    EXPECT_FALSE(halfway == textAt(255, top - 10));
 }
 
 // ---- Hit test ----
@@ -572,6 +514,48 @@ TEST_F(TouchTest, ReleaseChoosesTheScriptByHoldTimeAndDistance)
     npc->ScriptFileRight.clear();
     npc->onPointerUp(100, 100);
     EXPECT_TRUE(interactions.empty());
+}
+
+// A menu controller whose interaction windows are open while `open` is set.
+class OpenMenus : public MenuController {
+public:
+    bool isAnyMenuOpen() override { return open; }
+    bool open = true;
+};
+
+TEST(NpcTouchMenuGuard, AnOpenMenuIgnoresPressAndRelease)
+{
+    std::shared_ptr<OpenMenus> menus;
+    TestSupport::GameWorld world(40, 80, [&](GameManager::ChildFactories& factories) {
+        factories.menuController = [&] {
+            menus = std::make_shared<OpenMenus>();
+            return menus;
+        };
+    });
+    ASSERT_TRUE(menus);
+    std::vector<NpcTouchRequest> requests;
+    std::vector<bool> interactions;
+    NpcPointerHooks& hooks = NpcPointerHooks::instance();
+    hooks.requestNextAction = [&](const NpcTouchRequest& request) { requests.push_back(request); };
+    hooks.interactWithNpc = [&](const std::shared_ptr<NPC>&, bool right) { interactions.push_back(right); };
+    NpcUpdateTest::enterAction(*world.player, Act::Stand);
+    const std::shared_ptr<NPC> npc = world.addNpc({20, 40}, NPCKind::Fighter);
+    const std::shared_ptr<NPC> scripted = world.addNpc({22, 40}, NPCKind::Plain);
+    scripted->ScriptFile = "l.txt";
+    scripted->ScriptFileRight = "r.txt";
+    npc->pressId = 3;
+    scripted->pressId = 3;
+
+    npc->onPointerDown(0, 0);
+    scripted->onPointerUp(0, 0);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(interactions.empty());
+    menus->open = false;
+    npc->onPointerDown(0, 0);
+    scripted->onPointerUp(0, 0);
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(interactions.size(), 1u);
+    hooks = NpcPointerHooks{};
 }
 
 }  // namespace NpcDrawTest

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <cstdint>
 #include <limits>
@@ -155,6 +156,95 @@ TEST(NPCIniDisplayNameTest, NameOfCharacterElseElementName)
     auto element = std::make_shared<GameElement>();
     element->name = "obj-well";
     EXPECT_EQ(NPCIni::elementDisplayName(element), "obj-well");
+}
+
+// Records the action-resource loads the section reader asks for.
+class ResourceLoadRecorder : public NPC {
+public:
+    void readActionResource(NPCActionResource* record, INIReader* ini, const std::string& section) override
+    {
+        loads.push_back(section);
+        NPC::readActionResource(record, ini, section);
+    }
+    std::vector<std::string> loads;
+};
+
+TEST(NPCIniActionResourceTest, LoadsOnlyWhenTheSectionNamesAResourceKey)
+{
+    struct Case {
+        const char* text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"[Stand]\nImage=stand.asf\n", true},
+        {"[Stand]\nShade=stand-shade.asf\n", true},
+        {"[Stand]\nSound=step.wav\n", true},
+        {"[Stand]\nimage=stand.asf\n", true},  // keys are found in any case
+        {"[Stand]\nImage=\n", true},            // present, if empty
+        {"[Stand]\nPicture=stand.asf\n", false},
+        {"[Stand]\n", false},
+        {"[Walk]\nImage=walk.asf\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto npc = std::make_shared<ResourceLoadRecorder>();
+        INIReader ini = INIReader::fromText(c.text);
+        NPCActionResource record;
+        record.imageFile = "old.asf";
+        NPCIni::loadActionResourceIfPresent(&ini, "Stand", *npc, record);
+        EXPECT_EQ(npc->loads, c.loads ? std::vector<std::string>{"Stand"} : std::vector<std::string>{});
+        if (!c.loads) {
+            EXPECT_EQ(record.imageFile, "old.asf") << "a section that says nothing keeps the record";
+        }
+    }
+    // The loader reads the record whole: absent keys become empty.
+    auto npc = std::make_shared<ResourceLoadRecorder>();
+    INIReader ini = INIReader::fromText("[Stand]\nSound=step.wav\n");
+    NPCActionResource record;
+    record.imageFile = "old.asf";
+    NPCIni::loadActionResourceIfPresent(&ini, "Stand", *npc, record);
+    EXPECT_EQ(record.soundFile, "step.wav");
+    EXPECT_EQ(record.imageFile, "");
+    NPCIni::loadActionResourceIfPresent(nullptr, "Stand", *npc, record);
+    EXPECT_EQ(npc->loads.size(), 1u);
+}
+
+TEST(NPCIniReaderlessReadTest, ClearsOnlyTheTransientState)
+{
+    auto npc = std::make_shared<NPC>();
+    auto owner = std::make_shared<NPC>();
+    auto followed = std::make_shared<NPC>();
+    npc->Name = "Guard";
+    npc->Life = 55;
+    npc->partnerRecordName = "ally";
+    npc->partnerIndex = 2;
+    npc->partnerRecordExists = true;
+    npc->partnerEquipmentValid = false;
+    npc->defeatRewardGranted = true;
+    npc->outOfCombatTime = 4000;
+    npc->regenCarry = {0.5, 0.25, 0.125};
+    npc->partnerMagicIndex = 3;  // released with the resources
+    npc->actionResources[0].imageFile = "stand.asf";
+    npc->summonExperienceOwner = owner;
+    npc->isSummoned = true;
+    npc->followElement = followed;
+
+    EXPECT_FALSE(npc->loadFromIni(nullptr, "Init"));
+    EXPECT_TRUE(npc->partnerRecordName.empty());
+    EXPECT_EQ(npc->partnerIndex, -1);
+    EXPECT_FALSE(npc->partnerRecordExists);
+    EXPECT_TRUE(npc->partnerEquipmentValid);
+    EXPECT_FALSE(npc->defeatRewardGranted);
+    EXPECT_EQ(npc->outOfCombatTime, 0u);
+    EXPECT_EQ(npc->regenCarry, (std::array<double, 3>{}));
+    EXPECT_EQ(npc->partnerMagicIndex, -1);
+    EXPECT_TRUE(npc->actionResources[0].imageFile.empty());
+    EXPECT_FALSE(npc->summonExperienceOwner);
+    EXPECT_FALSE(npc->isSummoned);
+    // Nothing else: no key is read and nothing defaults.
+    EXPECT_EQ(npc->Name, "Guard");
+    EXPECT_EQ(npc->Life, 55);
+    EXPECT_EQ(npc->followElement.lock(), followed);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Life changes, plain damage, hurt and the death sequence of a character.
 #include "../NpcStandIns.h"
 #include "TestActionState.h"
+#include "WorldFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
+#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/life/PartyDamage.h"
 #include "platform/config/Config.h"
+#include "player/core/Player.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 
@@ -315,6 +318,74 @@ TEST(MagicLauncherTest, SideCodeByKindAndRelation)
         npc->Relation = c.relation;
         EXPECT_EQ(npc->magicLauncher(), c.expected) << c.kind << "/" << c.relation;
     }
+}
+
+// A player that steers one character by magic and records the releases.
+class SteeringPlayer : public Player {
+public:
+    std::shared_ptr<NPC> controlledNpc() const override { return steered.lock(); }
+    void releaseNpcIfControlled(const std::shared_ptr<NPC>& character) override { released.push_back(character); }
+
+    std::weak_ptr<NPC> steered;
+    std::vector<std::shared_ptr<NPC>> released;
+};
+
+class LifeInWorldTest : public testing::Test {
+protected:
+    LifeInWorldTest()
+        : world(40, 80,
+                [](GameManager::ChildFactories& factories) {
+                    factories.player = [] { return std::make_shared<SteeringPlayer>(); };
+                }),
+          player(std::static_pointer_cast<SteeringPlayer>(world.player))
+    {
+    }
+
+    TestSupport::GameWorld world;
+    std::shared_ptr<SteeringPlayer> player;
+};
+
+TEST_F(LifeInWorldTest, TheCheatProtectsOnlyThePlayerAndPartners)
+{
+    world.manager->setCheatInvincible(true);
+    auto partner = characterWith(900, NPCKind::Partner);
+    auto enemy = characterWith(900, NPCKind::Fighter);
+    player->LifeMax = 1000;
+    player->Life = 900;
+    for (NPC* protectedOne : {static_cast<NPC*>(partner.get()), static_cast<NPC*>(player.get())}) {
+        protectedOne->outOfCombatTime = 5000;
+        protectedOne->changeLife(-300);
+        EXPECT_EQ(protectedOne->Life, 900);
+        EXPECT_EQ(protectedOne->outOfCombatTime, 0u) << "the loss still ends the recovery";
+        protectedOne->takeDamage(300, true);
+        EXPECT_EQ(protectedOne->Life, 900);
+    }
+    enemy->changeLife(-300);
+    EXPECT_EQ(enemy->Life, 600);
+
+    world.manager->setCheatInvincible(false);
+    PartyReduction reduction(0);
+    partner->changeLife(-300);
+    EXPECT_EQ(partner->Life, 600);
+}
+
+TEST_F(LifeInWorldTest, TheSteeredCharacterLaunchesForThePlayerAndIsReleasedAtDeath)
+{
+    auto steered = characterWith(0, NPCKind::Fighter);
+    auto other = characterWith(0, NPCKind::Fighter);
+    steered->Relation = NPCRelation::Enemy;
+    other->Relation = NPCRelation::Enemy;
+    player->steered = steered;
+    EXPECT_EQ(steered->magicLauncher(), 2);
+    EXPECT_EQ(other->magicLauncher(), 0);
+
+    giveHurtAndDeathSprites(*steered);
+    giveHurtAndDeathSprites(*other);
+    other->die();
+    EXPECT_TRUE(player->released.empty());
+    steered->die();
+    ASSERT_EQ(player->released.size(), 1u);
+    EXPECT_EQ(player->released[0], steered);
 }
 
 }  // namespace
