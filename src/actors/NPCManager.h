@@ -146,6 +146,10 @@ public:
     std::shared_ptr<NPC> nearestNpcOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
     // As nearestNpcOfSide, counting only those in line of sight of the tile.
     std::shared_ptr<NPC> nearestVisibleNpcOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
+    // The killer `seeker` fears: the fighter of a death alarm of its side
+    // within `radius` steps. None until the manager's combat AI keeps them.
+    virtual std::shared_ptr<NPC> findDeathAlarmTarget(const std::shared_ptr<NPC>& seeker,
+                                                      std::int32_t radius) const;
 
     // ---- Interaction (npcmanager/NPCManagerInteraction.cpp) ----
 

@@ -535,6 +535,49 @@ public:
     // Set with the first failure, so a failure at element time 0 gates too.
     bool hasPathFailure = false;
 
+    // ---- AI vision, targets and pursuit (ai/) ----
+    // The thinking side of a computer-controlled character; the action
+    // states and the NPC manager's think passes drive it. isAIEnabled,
+    // canRunAI, regenerateOutOfCombat and isFollowTargetPresent are
+    // declared with the frame's steps above.
+
+    // Script switch for IsAIDisabled; disabling forgets every target.
+    void setAIDisabled(bool disabled);
+    bool canSeeTile(TileCoord target);
+    // Hostility as a fighter (Kind 1) sees it; false for every other kind.
+    bool isHostileTo(const std::shared_ptr<GameElement>& other) const;
+    // An expired or empty reference is dead; an element that is not a
+    // character is alive.
+    bool isTargetAlive(const std::weak_ptr<GameElement>& target) const;
+    void setAttackTarget(const std::shared_ptr<GameElement>& target);
+    // One chosen option as an immediate attack plan against `target`.
+    void setActionPlan(const std::shared_ptr<GameElement>& target, const AttackOption& option, TileCoord targetTile);
+    // The remembered sighting of `target` may still be chased: seen less
+    // than 8 s ago, not far from here, and still the one being fought.
+    bool canChaseLastSeen(const std::shared_ptr<GameElement>& target);
+    std::optional<TileCoord> lastSeenTargetTile(const std::shared_ptr<GameElement>& target);
+    bool isWithinChaseRange(TileCoord a, TileCoord b) const;
+    // Keeps or drops the pursuit; true while there is something to pursue.
+    bool updatePursuit();
+    bool keepAwayWhenLifeLow(const std::shared_ptr<GameElement>& enemy);
+    bool keepAwayAfterFriendDeath();
+    bool isLifeLow() const;
+    // True: a partner too far from the player regroups now and does not fight.
+    bool updatePartnerRegroup();
+    bool hasFixedPath() const { return fixedPosPoints.size() >= 2; }
+    // Walks toward the next patrol waypoint; true when the character now walks.
+    bool patrolStep();
+    void setDestination(TileCoord target);
+    void clearDestination();
+    bool hasDestination() const { return DestinationMapPosX != 0 || DestinationMapPosY != 0; }
+    std::int32_t destinationPathType() const { return hasDestination() ? 3 : 5; }
+    // The tiles the character is about to step onto.
+    std::vector<TileCoord> pendingStepTiles() const;
+    const std::string& displayName() const { return ShowName.empty() ? Name : ShowName; }
+
+    std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
+    std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
+
     // ---- Fields, in their groups ----
 
     // 1 The position effects sweep from this frame.

@@ -147,8 +147,3 @@ void NPC::stand()
     actionController->request(Stand, false);
 }
 
-void NPC::tickTargetTimer(std::uint64_t elapsedMs)
-{
-    // Counting the fighting time down joins with the AI's targets.
-    actionController->update(elapsedMs);
-}

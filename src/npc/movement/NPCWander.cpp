@@ -170,7 +170,7 @@ bool NPC::updateDestinationWalk()
     }
     if (isPathFailureGated())
         return false;
-    std::deque<TileCoord> planned = planPathFromHere(destination, 3, true);
+    std::deque<TileCoord> planned = planPathFromHere(destination, destinationPathType(), true);
     if (planned.empty()) {
         notePathFailure();
     } else if (!canEnterTile(planned.front())) {

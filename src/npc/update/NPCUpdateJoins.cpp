@@ -1,15 +1,7 @@
 // Steps of the character's frame whose behaviour comes with later parts of
-// the character: the partners' out-of-combat recovery and following,
-// knock-back and forced moves, and the poisoner's reward.
+// the character: knock-back and forced moves, and the poisoner's reward.
 // Until then each does nothing, so the frame runs as if none applied.
 #include "npc/core/NPC.h"
-
-void NPC::regenerateOutOfCombat(std::uint64_t) {}
-
-bool NPC::isFollowTargetPresent()
-{
-    return false;
-}
 
 void NPC::updateBounce(std::uint64_t) {}
 void NPC::updateForcedMove(std::uint64_t) {}

@@ -11,8 +11,6 @@
 #include "effects/draw/EffectFrameChoice.h"
 #include "engine/Engine.h"
 #include "engine/audio/Mixer.h"
-#include "engine/core/EngineBase.h"
-#include "engine/sound/SoundSystem.h"
 #include "engine/sprites/IMPImage.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +73,7 @@ protected:
         std::unique_ptr<Mixer> memory = Mixer::createMemoryRenderer(kMixerRate);
         ASSERT_NE(memory, nullptr);
         mixer = memory.get();
-        ASSERT_TRUE(engineSounds().useMixer(std::move(memory)));
+        ASSERT_TRUE(engine.useSoundMixer(std::move(memory)));
         ASSERT_EQ(engine.init("effect draw test", 640, 480, FullScreenMode::Windowed,
                               FullScreenSolutionMode::FixedResolution, 0),
                   0);
@@ -89,12 +87,6 @@ protected:
     }
 
     void startWorld() { world.emplace(); }
-
-    // The facade keeps its engine as a private base and offers no way to
-    // choose the mixer; a C-style cast may name an inaccessible base, which
-    // lets the test give the engine's sound system a memory mixer before
-    // `init` (which then keeps it).
-    SoundSystem& engineSounds() { return ((EngineBase&)engine).soundSystem(); }
 
     // Runs `draw` inside a frame onto a black target of the logical size
     // and reads it back.

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the AI files of a character share: the live world's parts, which
+// every test answers "no AI" for when missing, and the player's control.
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "player/core/Player.h"
+#include "world/map/Map.h"
+
+#include <memory>
+
+namespace NpcAI {
+
+// The loaded map of the running game; null without a game manager or map.
+inline Map* loadedMap()
+{
+    const GameManager* world = GameManager::getInstance();
+    Map* map = world ? world->map().get() : nullptr;
+    return map && map->hasMap() ? map : nullptr;
+}
+
+// The character the player steers in place of the player character.
+inline bool isControlledByPlayer(const NPC& npc)
+{
+    const GameManager* world = GameManager::getInstance();
+    if (!world || !world->player())
+        return false;
+    return world->player()->controlledNpc().get() == &npc;
+}
+
+}  // namespace NpcAI
