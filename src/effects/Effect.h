@@ -183,7 +183,6 @@ public:
     virtual void applyRangeEffect(std::uint64_t /*delta*/) {}
     virtual void finishTransportEffect() {}
     virtual void endNpcControl() {}
-    virtual void updateSoundPosition() {}
     virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord /*tile*/) { return nullptr; }
     virtual void launchArrivalSquare() {}
     // Credits the magic's slot through the game's magic manager.
@@ -200,7 +199,7 @@ public:
     void spriteFrame(const IMPImagePtr& sprite, std::uint64_t timeMs, EffectFrameChoice& choice);
     // Keeps a playing sound where the effect is relative to the camera and
     // forgets it once it has finished; the end of every update calls it.
-    void updateSoundPosition();
+    virtual void updateSoundPosition();
 
     // ---- Aiming geometry (movement/EffectGeometry.cpp) ----
 
