@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +31,8 @@ constexpr std::size_t kFileBytes = 4'194'304;
 
 // Three full 512 x 512 layers: direction 0 with a hit in every cell (the
 // point limit), directions 1 and 2 with empty cells written as negative
-// ids, an animated tileset, the origin layer, and blanks up to 4 MiB.
+// ids, an animated tileset, a small origin layer, and blanks up to 4 MiB
+// (the value budget allows no fourth full layer).
 std::string makeRegionText()
 {
     RegionTest::RegionFileText file;
@@ -38,8 +40,11 @@ std::string makeRegionText()
     file.layer(0, 512, 512).fill(1001);
     file.layer(1, 512, 512).fill(-101);
     file.layer(2, 512, 512).fill(-101);
-    file.layer(8, 512, 512).cell(256, 256, 1);
-    return RegionTest::paddedTo(file.text(), kFileBytes);
+    file.layer(8, 16, 16).cell(8, 8, 1);
+    std::string text = file.text();
+    if (text.size() > kFileBytes)
+        throw std::length_error("the generated region file is larger than the reader's limit");
+    return RegionTest::paddedTo(std::move(text), kFileBytes);
 }
 
 // The file in a temporary pack, written once and removed at the end.
