@@ -122,8 +122,13 @@ void BM_ManagerFrame(benchmark::State& state)
 {
     EffectManager& manager = *world().effects;
     manager.freeResource();
-    for (const auto& effect : scatteredEffects(static_cast<int>(state.range(0)), 512, 2048))
+    for (const auto& effect : scatteredEffects(static_cast<int>(state.range(0)), 512, 2048)) {
+        // Idle: waiting for a start that never comes, so that no flight
+        // ends and the list keeps its size.
+        effect->Doing = 2;
+        effect->WaitTime = ~std::uint64_t{0};
         manager.addEffect(effect);
+    }
     for (auto _ : state)
         managerFrame(manager);
     if (manager.effects().size() != static_cast<std::size_t>(state.range(0)))

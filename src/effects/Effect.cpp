@@ -23,8 +23,6 @@ void Effect::freeResource()
     magic.releaseResources();
 }
 
-void Effect::update() {}
-
 std::uint32_t Effect::waitUntilFinished()
 {
     return run();
@@ -133,6 +131,3 @@ void Effect::releaseAll() {}
 void Effect::releaseCarriedUser() {}
 void Effect::releaseHeldCharacters() {}
 void Effect::detachNpc(const std::shared_ptr<NPC>&) {}
-
-// This joins with the vanishing.
-void Effect::beginVanish(TileCoord) {}

@@ -7,6 +7,7 @@
 #include "world/element/GameElement.h"
 #include "world/geometry/WorldCoords.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -129,9 +130,63 @@ public:
     void setDestinationAlongDirection();
     // The meteor path from the sky to the effect; joins with the movement.
     void buildMeteorPath();
-    // Ends the flight at `tile` and starts the vanish phase; joins with the
-    // vanishing.
-    void beginVanish(TileCoord tile);
+    // Ends the flight at `tile` (at `offset` when `hasOffset`) and starts
+    // the vanish phase.
+    void beginVanish(TileCoord tile, bool hasOffset = false, PointF offset = {});
+
+    // ---- The frame update and movement (update/, movement/) ----
+
+    // The overshoot of this frame past the start delay, ms; -1 while the
+    // delay still runs.
+    double waitRemainder(std::uint64_t delta);
+    // Steers toward the point; true when the heading changed or the effect
+    // arrived within `stopRadius` (then it stands still).
+    bool aimAtPoint(TileCoord tile, PointF offset, float stopRadius);
+    bool aimAt(const std::shared_ptr<GameElement>& element);
+    void setTarget(const std::shared_ptr<GameElement>& element);
+    void moveAlongDirection(double moved, float speed);
+    void movePathStep(std::uint64_t delta, float speed);
+    // The point of the flight line nearest to the centre of `tile`, as an
+    // offset from that centre.
+    PointF flightLineOffsetAt(TileCoord tile) const;
+    std::array<PointF, 3> obstacleProbeOffsets() const;
+    TileCoord nearestFlyableTile(TileCoord tile) const;
+    bool hitsObstacleThisFrame() const;
+    // The tiles the body crossed from (from, fromOffset) to (to, toOffset),
+    // in the order it reached them.
+    std::deque<TileCoord> computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset) const;
+    bool stepMeteorPath(std::uint64_t delta);
+    void imitateUserMovement();
+    bool followMouse();
+    void applyRandomMoveDegree();
+    PointI circleMoveDirection(PointI base);
+    void moveBackToUser();
+    // Takes a hit on `character` as a leap to the next target; false when
+    // the effect has no leap left.
+    bool leapToNextTarget(const std::shared_ptr<NPC>& character);
+    void finishPathMovement();
+    // Doing 2 and the finished state word.
+    void finish();
+
+    // Operations the update calls that later work builds; neutral here.
+    virtual void followSummonedNpc() {}
+    virtual void applyParasiticMagic(std::uint64_t /*delta*/) {}
+    virtual void applyMagicWhenNewPos() {}
+    virtual void applyFlyMagic(std::uint64_t /*delta*/) {}
+    virtual void applyExplodeMagic(TileCoord /*tile*/) {}
+    virtual void releaseFollowedNpc(bool /*kill*/) {}
+    virtual void placeCarriedUser() {}
+    virtual void sweepAroundCarried() {}
+    virtual void moveAttachedCharacters() {}
+    virtual void applyRangeEffect(std::uint64_t /*delta*/) {}
+    virtual void finishTransportEffect() {}
+    virtual void endNpcControl() {}
+    virtual void updateSoundPosition() {}
+    virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord /*tile*/) { return nullptr; }
+    // The square of still copies at the destination (vanish/EffectArrivalSquare.cpp).
+    virtual void launchArrivalSquare();
+    // Credits the magic's slot through the game's magic manager.
+    virtual void gainEffectExperience();
 
     // ---- Aiming geometry (movement/EffectGeometry.cpp) ----
 

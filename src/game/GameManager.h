@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/element/Element.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <atomic>
 #include <cstdint>
@@ -120,6 +121,9 @@ public:
     const std::shared_ptr<ObjectManager>& objectManager() const { return objectManager_; }
     const std::shared_ptr<EffectManager>& effectManager() const { return effectManager_; }
     const std::shared_ptr<Player>& player() const { return player_; }
+    // The map tile under a window pixel, through the live camera (the
+    // world view without a zoom canvas).
+    TileCoord screenToTile(int x, int y) const;
 
     Global* global() const { return global_.get(); }
     Memo* memo() const { return memo_.get(); }

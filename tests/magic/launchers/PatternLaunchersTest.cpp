@@ -11,6 +11,8 @@
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicLaunchTable.h"
 #include "magic/launchers/LaunchCommon.h"
+#include "npc/core/NPCKinds.h"
+#include "player/core/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,49 @@ TEST_F(PatternLaunchers, HomingKeepsOnlyAChaseableTarget)
     EXPECT_EQ(path[0]->Doing, 4);
     EXPECT_EQ(path[0]->DestY, 30);
     EXPECT_TRUE(path[0]->MeteorPath.empty());
+}
+
+// Each state that makes a character unfit to chase, alone on a hostile
+// enemy that is otherwise kept; a target that is no character stays.
+TEST_F(PatternLaunchers, HomingDropsEachUnchaseableTargetState)
+{
+    auto transport = std::make_shared<Effect>();
+    transport->Level = 1;
+    transport->setMagic(launchMagicOf(Effect::kTransportMoveKind), nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(NPC&)> adjust;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"hostile enemy", [](NPC&) {}, true},
+        {"not hostile", [](NPC& npc) { npc.Relation = NPCRelation::Friend; }, false},
+        {"in transport", [&](NPC& npc) { npc.holderEffect = transport; }, false},
+        {"invisible", [](NPC& npc) { npc.isPresent = false; }, false},
+        {"withdrawn", [](NPC& npc) { npc.isWithdrawn = true; }, false},
+        {"special state", [](NPC& npc) { npc.specialStateRemaining = 500; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = world.addNpc({10, 30}, 1);
+        target->Relation = NPCRelation::Enemy;
+        c.adjust(*target);
+        MagicLaunchArguments arguments = patternArguments(launchMagicOf(16), origin, {10, 30});
+        arguments.user = world.player;
+        arguments.launcher = 2;
+        arguments.extra = std::shared_ptr<GameElement>(target);
+        const EffectList effects = launchVia(16, arguments);
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects[0]->Target.lock() == target, c.kept);
+        EXPECT_EQ(effects[0]->Target.expired(), !c.kept);
+    }
+    MagicLaunchArguments arguments = patternArguments(launchMagicOf(16), origin, {10, 30});
+    arguments.user = world.player;
+    auto thing = std::make_shared<Effect>();
+    arguments.extra = std::shared_ptr<GameElement>(thing);
+    const EffectList effects = launchVia(16, arguments);
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0]->Target.lock(), thing) << "a target that is no character is not checked";
 }
 
 TEST_F(PatternLaunchers, RoundMoveSpreadsItsEffectsOverTheCircle)

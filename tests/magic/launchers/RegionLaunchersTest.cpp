@@ -361,3 +361,40 @@ TEST_F(RegionLaunchers, ArrivalSquareActsAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegionLaunchers, APathEffectLeavesItsSquareWhereItLands)
+{
+    auto magic = regionMagicOf(0, [](MagicLevelData& level) {
+        level.MoveKind = 17;
+        level.WaitFrame = 3;
+    });
+    auto arriving = std::make_shared<Effect>();
+    arriving->setMagic(magic, nullptr);
+    arriving->Level = 4;
+    arriving->Damage = 55;
+    arriving->Evade = 6;
+    arriving->Launcher = 2;
+    arriving->AdditionalEffect = 2;
+    arriving->DestX = below.x;
+    arriving->DestY = below.y;
+    arriving->Doing = 4;
+    arriving->finishPathMovement();
+    EXPECT_EQ(arriving->Doing, 2);
+    const auto& copies = effects->effects();
+    ASSERT_EQ(copies.size(), 4U);  // level 4: a square of side 2, starting below
+    EXPECT_EQ(copies[0]->tile(), neighborTile(below, 0));
+    for (const auto& copy : copies) {
+        EXPECT_NE(copy, arriving);
+        EXPECT_EQ(copy->Doing, 0);
+        EXPECT_EQ(copy->WaitTime, 0U);
+        EXPECT_EQ(copy->AdditionalEffect, 2);
+        EXPECT_EQ(copy->Damage, 55);
+        EXPECT_EQ(copy->Evade, 6);
+        EXPECT_EQ(copy->Launcher, 2);
+        EXPECT_EQ(copy->Level, 4);
+    }
+}
+
+}  // namespace
