@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     FuzzSeeds::addSpriteSeeds(corpora);
     FuzzSeeds::addPictureSeeds(corpora);
     FuzzSeeds::addIniSeeds(corpora);
+    FuzzSeeds::addRegionSeeds(corpora);
     FuzzSeeds::addPathAndDataSeeds(corpora);
     return writeCorpora(corpora, argv[1]) ? 0 : 1;
 }

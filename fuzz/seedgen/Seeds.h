@@ -34,5 +34,7 @@ void addPictureSeeds(Corpora& corpora);
 void addIniSeeds(Corpora& corpora);
 // resource_path, semantic_version, lzo.
 void addPathAndDataSeeds(Corpora& corpora);
+// region (from the region tests' file writer).
+void addRegionSeeds(Corpora& corpora);
 
 }  // namespace FuzzSeeds

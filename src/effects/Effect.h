@@ -184,7 +184,8 @@ public:
     virtual void finishTransportEffect() {}
     virtual void endNpcControl() {}
     virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord /*tile*/) { return nullptr; }
-    virtual void launchArrivalSquare() {}
+    // The square of still copies at the destination (vanish/EffectArrivalSquare.cpp).
+    virtual void launchArrivalSquare();
     // Credits the magic's slot through the game's magic manager.
     virtual void gainEffectExperience();
 

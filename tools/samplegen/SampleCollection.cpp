@@ -4,6 +4,7 @@
 #include "SampleGoods.h"
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
+#include "SampleRegionMagic.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
 #include "SampleSaves.h"
@@ -128,6 +129,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleMagicFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleRegionMagicFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleSkillProgressFiles())

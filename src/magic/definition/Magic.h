@@ -197,6 +197,23 @@ public:
     static void launchChevron(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
     static void launchRoundMove(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
 
+    // ---- Region launchers (magic/launchers/Region*.cpp) ----
+    // Region 1 (the extra argument is the square's side, -1 from the
+    // level), 2, 3, 4, 5 and 6 of MoveKinds 11 and 999, and the square of
+    // still copies a MoveKind-17 effect leaves where it lands.
+    static void launchRegionSquare(std::vector<std::shared_ptr<Effect>>& result,
+                                   const MagicLaunchArguments& arguments);
+    static void launchRegionCross(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchRegionRectangle(std::vector<std::shared_ptr<Effect>>& result,
+                                      const MagicLaunchArguments& arguments);
+    static void launchRegionTriangle(std::vector<std::shared_ptr<Effect>>& result,
+                                     const MagicLaunchArguments& arguments);
+    static void launchRegionFork(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchRegionPattern(std::vector<std::shared_ptr<Effect>>& result,
+                                    const MagicLaunchArguments& arguments);
+    static void launchArrivalSquare(std::vector<std::shared_ptr<Effect>>& result,
+                                    const MagicLaunchArguments& arguments);
+
     // ---- Identity and state ----
     MagicSprites sprites;
     std::string fileName;      // as asked for, relative to "ini\magic\"

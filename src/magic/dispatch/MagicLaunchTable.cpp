@@ -4,6 +4,7 @@
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/launchers/LaunchCommon.h"
+#include "magic/launchers/RegionLaunchers.h"
 
 #include <utility>
 
@@ -28,6 +29,7 @@ MagicLaunchTable::MagicLaunchTable() : flyingSound(&Magic::playFlyingSound)
         moveKinds_[moveKind].extra = extra;
     regions_[0].extra = Kind::SideFromLevel;
     registerPatternLaunchers(*this);
+    registerRegionLaunchers(*this);
 }
 
 MagicLaunchRow* MagicLaunchTable::moveKindRow(std::int32_t moveKind)

@@ -93,6 +93,9 @@ bool Magic::readDefinitionFile()
 
     const MagicIniSection init(document, "Init");
     readWholeMagicKeys(init, *this);
+    // The hand-drawn launch pattern, one for all levels.
+    if (!RegionFile.empty())
+        regionLoaded = loadRegionPattern(std::string(kMagicFolder) + RegionFile, regionPattern);
 
     const MagicLevelLinks initLinks = levelLinksFromInit(*this);
     bool overrides = false;

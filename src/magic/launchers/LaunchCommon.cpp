@@ -60,6 +60,8 @@ std::shared_ptr<Effect> createLaunchEffect(EffectList& result, const MagicLaunch
     effect->Evade = arguments.evade;
     effect->Launcher = arguments.launcher;
     effect->LifeTime = effect->computeLifeTime();
+    if (effect->LifeTime == 0)
+        effect->LifeTime = placement.fallbackLifeTime;
     effect->WaitTime += placement.delay;
     applySpeedFactor(*effect, placement.speedFactor);
     if (effect->WaitTime != 0)

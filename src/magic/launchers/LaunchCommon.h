@@ -21,6 +21,7 @@ struct EffectPlacement {
     std::uint64_t delay = 0;           // ms added to the level's wait
     double speedFactor = 0.0;          // 0: the level's speed stands
     std::int32_t roundMoveIndex = -1;  // >= 0: circles the user as this effect
+    std::uint64_t fallbackLifeTime = 0;  // ms, when the level's life computes to 0
 };
 
 // The effect manager of the running world; null without one.

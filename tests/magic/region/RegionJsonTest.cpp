@@ -1,0 +1,167 @@
+// The region file's own JSON reader: which texts it takes, the message of
+// each refusal, and its budgets.
+
+#include "RegionFileWriter.h"
+
+#include "magic/region/RegionJson.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Parses `text` as a whole document (only white space may follow the
+// value); the reader's message, "trailing text", or "" when it parsed.
+std::string parseDocument(const std::string& text, RegionJson::Value& value)
+{
+    RegionJson::ReaderState state;
+    state.text = text;
+    try {
+        RegionJson::parseValue(value, state, 0);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    RegionJson::skipWhiteSpace(state);
+    return state.position == text.size() ? "" : "trailing text";
+}
+
+std::string parseError(const std::string& text)
+{
+    RegionJson::Value value;
+    return parseDocument(text, value);
+}
+
+class RegionJsonReader : public testing::Test {};
+
+TEST_F(RegionJsonReader, RefusesEachBrokenTokenWithItsMessage)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"-", "invalid json number"},
+        {"1.", "invalid json number"},
+        {"1e", "invalid json number"},
+        {"1e400", "invalid json number"},
+        {".5", "invalid json value"},
+        {"", "invalid json value"},
+        {"nul", "invalid json value"},
+        {"[1,]", "invalid json value"},
+        {"01", "trailing text"},
+        {"[01]", "unexpected json token"},
+        {"{\"a\" 1}", "unexpected json token"},
+        {"{\"a\":1", "unexpected json token"},
+        {"{1:2}", "unexpected json token"},
+        {"[1 2]", "unexpected json token"},
+        {"\"a\x01z\"", "unescaped json control character"},
+        {"\"\\x\"", "unknown json string escape"},
+        {"\"\\u12G4\"", "invalid json unicode escape"},
+        {"\"\\u12", "invalid json unicode escape"},
+        {"\"abc\\", "invalid json string escape"},
+        {"\"abc", "unterminated json string"},
+        {"{} x", "trailing text"},
+        {"truex", "trailing text"},  // words are matched by their first bytes
+        {" \t\r\n\v\f{} \v\f", ""},
+        {"[true,false,null,-0.5e+2,\"\\\"\\/\\\\\\b\\f\\n\\r\\t\"]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseError(c.text), c.error);
+    }
+}
+
+TEST_F(RegionJsonReader, ReadsStringsNumbersAndKeysAsTheFileHasThem)
+{
+    RegionJson::Value value;
+    ASSERT_EQ(parseDocument("{\"s\":\"A\\u0041\xC3\xA9\",\"k\":1,\"k\":2,\"tiny\":1e-400,\"n\":-12.5e1}", value), "");
+    EXPECT_EQ(value.find("s")->string, "A?\xC3\xA9");
+    EXPECT_EQ(value.find("k")->number, 1.0);  // the first of equal keys counts
+    EXPECT_EQ(value.object.size(), 5U);
+    EXPECT_EQ(value.find("tiny")->number, 0.0);
+    EXPECT_EQ(value.find("n")->number, -125.0);
+    EXPECT_EQ(value.find("missing"), nullptr);
+    EXPECT_EQ(value.find("n")->find("n"), nullptr);  // not an object
+}
+
+TEST_F(RegionJsonReader, TakesWholeNumbersInsideTheInt32RangeOnly)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"2.0", true, 2},          {"2e0", true, 2},           {"-0", true, 0},
+        {"2.5", false, 0},         {"\"2\"", false, 0},        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},  {"-2147483648", true, INT32_MIN}, {"true", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RegionJson::Value value;
+        ASSERT_EQ(parseDocument(c.text, value), "");
+        std::int32_t out = -7;
+        EXPECT_EQ(value.toInt32(out), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(out, c.value);
+        }
+    }
+}
+
+TEST_F(RegionJsonReader, ReadsIntegerStringsByTheBaseTenRules)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"\"12\"", true, 12},     {"\" \\t+7\"", true, 7},   {"\"-3\"", true, -3},
+        {"\"12 \"", false, 0},    {"\"\"", false, 0},        {"\"-\"", false, 0},
+        {"\"0x1\"", false, 0},    {"\"abc\"", false, 0},     {"\"2147483648\"", false, 0},
+        {"\"-2147483648\"", true, INT32_MIN}, {"\"99999999999999999999\"", false, 0},
+        {"3", true, 3},           {"3.5", false, 0},         {"null", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RegionJson::Value value;
+        ASSERT_EQ(parseDocument(c.text, value), "");
+        std::int32_t out = -7;
+        EXPECT_EQ(RegionJson::readInt32(&value, out), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(out, c.value);
+        }
+    }
+    std::int32_t out = 0;
+    EXPECT_FALSE(RegionJson::readInt32(nullptr, out));
+}
+
+TEST_F(RegionJsonReader, DepthAndValueBudgetsEndTheRead)
+{
+    EXPECT_EQ(parseError(RegionTest::nestedArrays(65)), "");
+    EXPECT_EQ(parseError(RegionTest::nestedArrays(66)), "json safety budget exceeded");
+    EXPECT_EQ(parseError("[" + RegionTest::nestedArrays(64).insert(0, "{\"a\":") + "}]"),
+              "json safety budget exceeded");
+    // The array itself counts: 1,048,575 zeros make 1,048,576 values.
+    EXPECT_EQ(parseError(RegionTest::arrayOfZeros(1'048'575)), "");
+    EXPECT_EQ(parseError(RegionTest::arrayOfZeros(1'048'576)), "json safety budget exceeded");
+}
+
+TEST_F(RegionJsonReader, NumbersDoNotFollowTheLocale)
+{
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    RegionJson::Value value;
+    const std::string error = parseDocument("[2.5,1e1]", value);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(value.array[0].number, 2.5);
+    EXPECT_EQ(value.array[1].number, 10.0);
+}
+
+}  // namespace
