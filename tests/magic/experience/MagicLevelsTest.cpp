@@ -2,6 +2,8 @@
 
 #include "world/global/Global.h"
 
+#include <cmath>
+
 namespace MagicTest {
 namespace {
 
