@@ -8,6 +8,7 @@
 
 #include "effects/Effect.h"
 #include "engine/sprites/IMPImage.h"
+#include "magic/definition/Magic.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,22 @@ std::shared_ptr<T> standIn()
 {
     auto body = std::make_shared<long long>(0);
     return std::shared_ptr<T>(body, reinterpret_cast<T*>(body.get()));
+}
+
+// A flying effect whose every level has `moveKind`; `hide` sets the magic's
+// HideUserWhenCarry.
+inline std::shared_ptr<Effect> effectOfKind(std::int32_t moveKind, std::int32_t hide = 0)
+{
+    auto magic = std::make_shared<Magic>();
+    magic->loaded = true;
+    magic->HideUserWhenCarry = hide;
+    for (MagicLevelData& level : magic->levels)
+        level.MoveKind = moveKind;
+    auto effect = std::make_shared<Effect>();
+    effect->Level = 1;
+    effect->setMagic(magic, nullptr);
+    effect->Doing = 0;
+    return effect;
 }
 
 inline std::shared_ptr<Effect> standInEffect() { return std::make_shared<Effect>(); }

@@ -5,6 +5,7 @@
 // draws and plays: pictures are read back from a render target, sound
 // samples from the mixer.
 #include "EffectFixture.h"
+#include "RenderedPicture.h"
 #include "SaveFolderFixture.h"
 #include "WavWriter.h"
 
@@ -26,19 +27,7 @@ namespace EffectDrawTest {
 
 inline constexpr int kMixerRate = 48000;
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // ARGB, rows from the top
-
-    std::uint32_t at(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height || pixels.empty())
-            return 0xDEADBEEFu;
-        return pixels[static_cast<std::size_t>(y) * width + x];
-    }
-    std::uint32_t rgb(int x, int y) const { return at(x, y) & 0xFFFFFFu; }
-};
+using TestSupport::Picture;
 
 struct StereoFrame {
     std::int16_t left;
@@ -88,27 +77,7 @@ protected:
 
     void startWorld() { world.emplace(); }
 
-    // Runs `draw` inside a frame onto a black target of the logical size
-    // and reads it back.
-    Picture render(const std::function<void()>& draw)
-    {
-        Picture picture;
-        engine.getLogicalSize(picture.width, picture.height);
-        EXPECT_TRUE(engine.prepareFrame());
-        Image target = engine.createRenderTargetImage(picture.width, picture.height);
-        EXPECT_TRUE(target);
-        SDL_Texture* previous = engine.getRenderTarget();
-        EXPECT_TRUE(engine.setRenderTarget(target));
-        engine.renderClear(0, 0, 0, 255);
-        draw();
-        engine.restoreRenderTarget(previous, target);
-        std::vector<std::uint8_t> bytes;
-        EXPECT_EQ(engine.saveImageToPixels(target, picture.width, picture.height, bytes),
-                  picture.width * picture.height * 4);
-        picture.pixels.resize(bytes.size() / 4);
-        std::memcpy(picture.pixels.data(), bytes.data(), picture.pixels.size() * 4);
-        return picture;
-    }
+    Picture render(const std::function<void()>& draw) { return TestSupport::renderPicture(engine, draw); }
 
     // A constant stereo sound of `frames` frames in the pack's sound folder.
     void writeSound(const std::string& name, int frames, std::int16_t value = 10000)

@@ -1,5 +1,6 @@
 // A character's drawing read back from an offscreen software renderer, its
 // sprite hit test, and the touches that send the player to it.
+#include "../NpcStandIns.h"
 #include "DrawFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
@@ -25,19 +26,10 @@ namespace NpcDrawTest {
 
 // ---- Guards, anchor, layers ----
 
-// An effect of the given move kind, its magic hiding the user it carries
-// when `hides` is set.
+// An effect of `moveKind` carrying its user; `hides` hides the user while carried.
 std::shared_ptr<Effect> holdingEffect(std::int32_t moveKind, bool hides)
 {
-    auto magic = std::make_shared<Magic>();
-    magic->loaded = true;
-    magic->HideUserWhenCarry = hides ? 1 : 0;
-    for (MagicLevelData& level : magic->levels)
-        level.MoveKind = moveKind;
-    auto effect = std::make_shared<Effect>();
-    effect->Level = 1;
-    effect->setMagic(magic, nullptr);
-    effect->Doing = 0;
+    auto effect = NpcTest::effectOfKind(moveKind, hides ? 1 : 0);
     effect->CarryUserActive = true;
     return effect;
 }

@@ -1,6 +1,7 @@
 // Effects holding a character: attaching, the carrier and the holder, their
 // release, everything letting go at once, the queries over them, the
 // frame-start snapshot and the display offset.
+#include "../NpcStandIns.h"
 #include "WorldFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
@@ -18,21 +19,6 @@ namespace {
 
 using TestSupport::GameWorld;
 
-// A flying effect whose every level has `moveKind`; `hide` sets the magic's
-// HideUserWhenCarry.
-std::shared_ptr<Effect> effectOfKind(std::int32_t moveKind, std::int32_t hide = 0)
-{
-    auto magic = std::make_shared<Magic>();
-    magic->loaded = true;
-    magic->HideUserWhenCarry = hide;
-    for (MagicLevelData& level : magic->levels)
-        level.MoveKind = moveKind;
-    auto effect = std::make_shared<Effect>();
-    effect->Level = 1;
-    effect->setMagic(magic, nullptr);
-    effect->Doing = 0;
-    return effect;
-}
 
 // Not merely expired: no longer refers to any effect at all.
 bool isCleared(const std::weak_ptr<Effect>& reference)
@@ -49,8 +35,8 @@ protected:
 
 TEST_F(EffectHolds, AttachingTwiceKeepsOneEntryAndTheOthers)
 {
-    auto pin = effectOfKind(1);
-    auto transport = effectOfKind(Effect::kTransportMoveKind);
+    auto pin = NpcTest::effectOfKind(1);
+    auto transport = NpcTest::effectOfKind(Effect::kTransportMoveKind);
     npc->addAttachedEffect(pin);
     npc->attachEffect(transport);
     ASSERT_EQ(npc->attachedEffects.size(), 1u) << "a new effect makes the others let go";
@@ -69,20 +55,20 @@ TEST_F(EffectHolds, AttachingTwiceKeepsOneEntryAndTheOthers)
 
 TEST_F(EffectHolds, AddPrunesExpiredEntriesAndReleaseRemovesThem)
 {
-    auto first = effectOfKind(1);
-    auto expiring = effectOfKind(1);
-    auto last = effectOfKind(1);
+    auto first = NpcTest::effectOfKind(1);
+    auto expiring = NpcTest::effectOfKind(1);
+    auto last = NpcTest::effectOfKind(1);
     npc->addAttachedEffect(first);
     npc->addAttachedEffect(expiring);
     npc->addAttachedEffect(last);
     npc->addAttachedEffect(nullptr);
     expiring.reset();
-    auto added = effectOfKind(1);
+    auto added = NpcTest::effectOfKind(1);
     npc->addAttachedEffect(added);
     ASSERT_EQ(npc->attachedEffects.size(), 3u);
     EXPECT_EQ(npc->attachedEffects[1].lock(), last) << "the order of the others stays";
 
-    auto gone = effectOfKind(1);
+    auto gone = NpcTest::effectOfKind(1);
     npc->addAttachedEffect(gone);
     gone.reset();
     npc->releaseAttachedEffect(last);
@@ -93,8 +79,8 @@ TEST_F(EffectHolds, AddPrunesExpiredEntriesAndReleaseRemovesThem)
 
 TEST_F(EffectHolds, CarrierAndHolderClearOnlyForTheirOwnRelease)
 {
-    auto carrier = effectOfKind(1);
-    auto other = effectOfKind(1);
+    auto carrier = NpcTest::effectOfKind(1);
+    auto other = NpcTest::effectOfKind(1);
     struct Release {
         void (NPC::*release)(const std::shared_ptr<Effect>&);
         std::weak_ptr<Effect> NPC::*reference;
@@ -109,7 +95,7 @@ TEST_F(EffectHolds, CarrierAndHolderClearOnlyForTheirOwnRelease)
         (*npc).*r.reference = carrier;
         ((*npc).*r.release)(nullptr);
         EXPECT_TRUE(((*npc).*r.reference).expired()) << "an empty argument clears";
-        auto expiring = effectOfKind(1);
+        auto expiring = NpcTest::effectOfKind(1);
         (*npc).*r.reference = expiring;
         expiring.reset();
         ((*npc).*r.release)(other);
@@ -121,8 +107,8 @@ TEST_F(EffectHolds, CarrierAndHolderClearOnlyForTheirOwnRelease)
 
 TEST_F(EffectHolds, DetachAllLetsEverythingGo)
 {
-    auto carrier = effectOfKind(1, 1);
-    auto transport = effectOfKind(Effect::kTransportMoveKind);
+    auto carrier = NpcTest::effectOfKind(1, 1);
+    auto transport = NpcTest::effectOfKind(Effect::kTransportMoveKind);
     npc->attachEffect(transport);
     npc->addAttachedEffect(carrier);
     npc->setCarrierEffect(carrier);
@@ -153,7 +139,7 @@ TEST_F(EffectHolds, HidingCarrierHidesOnlyWhileActive)
         {1, true, 0, false, true, false},
     };
     for (const Case& c : cases) {
-        auto carrier = effectOfKind(1, c.hide);
+        auto carrier = NpcTest::effectOfKind(1, c.hide);
         carrier->CarryUserActive = c.active;
         carrier->Doing = c.doing;
         carrier->Vanishing = c.vanishing;
@@ -170,7 +156,7 @@ TEST_F(EffectHolds, HidingCarrierHidesOnlyWhileActive)
 TEST_F(EffectHolds, OnlyMoveKind20HoldsInTransport)
 {
     for (const std::int32_t kind : {1, 19, 20, 21, 23}) {
-        auto holder = effectOfKind(kind);
+        auto holder = NpcTest::effectOfKind(kind);
         npc->attachEffect(holder);
         EXPECT_EQ(npc->isInTransport(), kind == 20) << "MoveKind " << kind;
     }
@@ -190,7 +176,7 @@ TEST_F(EffectHolds, SnapshotIsValidOnlyForACharacterEffectsMayHit)
         {"withdrawn", [](NPC& n, std::shared_ptr<Effect>&) { n.isWithdrawn = true; }},
         {"in transport",
          [](NPC& n, std::shared_ptr<Effect>& e) {
-             e = effectOfKind(Effect::kTransportMoveKind);
+             e = NpcTest::effectOfKind(Effect::kTransportMoveKind);
              n.holderEffect = e;
          }},
         {"dying", [](NPC& n, std::shared_ptr<Effect>&) { n.actionKind = NPCActionKind::Death; }},
@@ -250,18 +236,18 @@ TEST_F(EffectHolds, ExperienceOwnerFollowsTheOwnerChain)
     summonOfSummon->summonExperienceOwner = summon;
     EXPECT_EQ(NPC::resolveExperienceOwner(owner), owner);
     EXPECT_EQ(NPC::resolveExperienceOwner(summonOfSummon), owner);
-    EXPECT_EQ(NPC::resolveExperienceOwner(effectOfKind(1)), nullptr) << "not a character";
+    EXPECT_EQ(NPC::resolveExperienceOwner(NpcTest::effectOfKind(1)), nullptr) << "not a character";
     EXPECT_EQ(NPC::resolveExperienceOwner(nullptr), nullptr);
 }
 
 TEST_F(EffectHolds, ExperienceOwnerOfASummonIsItsSummoningEffectsUser)
 {
     auto caster = world.addNpc({1, 1});
-    auto summoning = effectOfKind(22);
+    auto summoning = NpcTest::effectOfKind(22);
     summoning->User = caster;
     npc->summoningEffect = summoning;
     EXPECT_EQ(NPC::resolveExperienceOwner(npc), caster);
-    summoning->User = effectOfKind(1);
+    summoning->User = NpcTest::effectOfKind(1);
     EXPECT_EQ(NPC::resolveExperienceOwner(npc), nullptr) << "a user that is no character";
     summoning.reset();
     EXPECT_EQ(NPC::resolveExperienceOwner(npc), npc) << "an ended summoning";

@@ -1,8 +1,10 @@
 #pragma once
 
-// Pictures of the world draw for the tests: the draw rendered into an
-// offscreen target of the logical size and read back as ARGB words, white
-// images for tiles and sprites, and PNG files in and out.
+// Pictures of the world draw for the tests: the draw read back (see
+// RenderedPicture.h), white images for tiles and sprites, and PNG files in
+// and out.
+#include "RenderedPicture.h"
+
 #include "engine/Engine.h"
 #include "engine/image/ImageDecoding.h"
 #include "engine/image/ImageEncoding.h"
@@ -24,38 +26,11 @@
 
 namespace WorldPicture {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // ARGB, rows from the top
+using TestSupport::Picture;
 
-    std::uint32_t at(int x, int y) const
-    {
-        return pixels.empty() ? 0xDEADBEEFu : pixels[static_cast<std::size_t>(y) * width + x];
-    }
-};
-
-// Runs `draw` inside a frame onto a cleared target of the logical size and
-// reads the target back.
 inline Picture render(Engine& engine, const std::function<void()>& draw)
 {
-    Picture picture;
-    engine.getLogicalSize(picture.width, picture.height);
-    EXPECT_TRUE(engine.prepareFrame());
-    Image target = engine.createRenderTargetImage(picture.width, picture.height);
-    EXPECT_TRUE(target);
-    SDL_Texture* previous = engine.getRenderTarget();
-    EXPECT_TRUE(engine.setRenderTarget(target));
-    engine.renderClear(0, 0, 0, 255);
-    draw();
-    EXPECT_EQ(engine.getRenderTarget(), target.get()) << "the draw left another target current";
-    engine.restoreRenderTarget(previous, target);
-    std::vector<std::uint8_t> bytes;
-    const int expected = picture.width * picture.height * 4;
-    EXPECT_EQ(engine.saveImageToPixels(target, picture.width, picture.height, bytes), expected);
-    picture.pixels.resize(bytes.size() / 4);
-    std::memcpy(picture.pixels.data(), bytes.data(), picture.pixels.size() * 4);
-    return picture;
+    return TestSupport::renderPicture(engine, draw);
 }
 
 // An image of one white, opaque frame of `side` x `side` pixels whose
