@@ -150,6 +150,9 @@ public:
     // within `radius` steps. None until the manager's combat AI keeps them.
     virtual std::shared_ptr<NPC> findDeathAlarmTarget(const std::shared_ptr<NPC>& seeker,
                                                       std::int32_t radius) const;
+    // Death alarms: a dying character leaves word of who fought it for its
+    // allies. Neutral (nothing kept) until the combat AI keeps the alarms.
+    virtual void recordDeathAlarm(const std::shared_ptr<NPC>& /*dead*/) {}
 
     // ---- Interaction (npcmanager/NPCManagerInteraction.cpp) ----
 

@@ -135,6 +135,9 @@ public:
     // Ends the flight at `tile` (at `offset` when `hasOffset`) and starts
     // the vanish phase.
     virtual void beginVanish(TileCoord tile, bool hasOffset = false, PointF offset = {});
+    // The character this effect summoned has died (it already dropped its
+    // reference to the effect). Empty until summoning is built.
+    virtual void onSummonedNpcDied(const std::shared_ptr<NPC>& /*character*/) {}
 
     // ---- The frame update and movement (update/, movement/) ----
 

@@ -9,6 +9,7 @@
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
+#include "player/goods/GoodsManager.h"
 #include "ui/components/panels/MenuWorldAccess.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
@@ -63,6 +64,7 @@ GameManager::ChildFactories GameManager::ChildFactories::defaults()
     factories.objectManager = [] { return std::make_shared<ObjectManager>(); };
     factories.effectManager = [] { return std::make_shared<EffectManager>(); };
     factories.player = [] { return std::make_shared<Player>(); };
+    factories.goodsManager = [] { return std::make_shared<GoodsManager>(); };
     return factories;
 }
 
@@ -147,6 +149,7 @@ void GameManager::createChildren(const ChildFactories& factories)
     objectManager_ = makeChild(factories.objectManager);
     effectManager_ = makeChild(factories.effectManager);
     player_ = makeChild(factories.player);
+    goodsManager_ = makeChild(factories.goodsManager);
     if (npcManager_)
         npcManager_->setPlayer(player_);
     talkTextList_->load("");

@@ -71,6 +71,7 @@ public:
         std::function<std::shared_ptr<ObjectManager>()> objectManager;
         std::function<std::shared_ptr<EffectManager>()> effectManager;
         std::function<std::shared_ptr<Player>()> player;
+        std::function<std::shared_ptr<GoodsManager>()> goodsManager;
 
         // The real classes of the world, each as far as it exists.
         static ChildFactories defaults();

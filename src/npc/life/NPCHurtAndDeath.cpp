@@ -4,10 +4,12 @@
 
 #include "effects/Effect.h"
 #include "actors/actions/NPCActionBase.h"
+#include "actors/NPCManager.h"
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "player/goods/GoodsManager.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 #include "world/geometry/MapGeometry.h"
@@ -40,6 +42,20 @@ void vanishAtOwnTile(const std::shared_ptr<Effect>& effect)
         return;
     effect->Vanishing = true;
     effect->beginVanish(effect->tile());
+}
+
+// Tells the world of the death: the alarm for the character's allies, then
+// a merchant's stock goes to the player's bag.
+void recordDeathAndHandOverGoods(const NPC& npc, const std::shared_ptr<NPC>& self)
+{
+    const GameManager* world = GameManager::getInstance();
+    if (!world)
+        return;
+    if (self && world->npcManager())
+        world->npcManager()->recordDeathAlarm(self);
+    if (GoodsManager* goods = world->goodsManager())
+        for (const auto& [iniFile, count] : npc.deathGoods())
+            goods->addGoods(iniFile, count);
 }
 
 }  // namespace
@@ -101,11 +117,11 @@ void NPC::die()
     if (dying || isHidden() || isInDeathAction() || !canPerformAction(kDeathAction))
         return;
     dying = true;
+    const std::shared_ptr<NPC> self = std::static_pointer_cast<NPC>(weak_from_this().lock());
     if (const std::shared_ptr<Effect> summoning = summoningEffect.lock()) {
+        // The reference goes first: the effect's release may call back.
         summoningEffect.reset();
-        // The summoning effect ends where its character fell.
-        summoning->Vanishing = true;
-        summoning->beginVanish(tile());
+        summoning->onSummonedNpcDied(self);
     }
     if (shieldCount > 0) {
         shieldCount = 0;
@@ -114,6 +130,7 @@ void NPC::die()
     }
     for (const std::weak_ptr<Effect>& entry : std::exchange(protectionEffects, {}))
         vanishAtOwnTile(entry.lock());
+    recordDeathAndHandOverGoods(*this, self);
     castDeathMagic();
     releasePlayerControl(*this);
     clearTarget();

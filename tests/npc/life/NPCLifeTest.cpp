@@ -3,6 +3,7 @@
 #include "TestActionState.h"
 #include "WorldFixture.h"
 
+#include "actors/NPCManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
 #include "game/GameManager.h"
@@ -11,6 +12,7 @@
 #include "npc/life/PartyDamage.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "player/goods/GoodsManager.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 
@@ -386,6 +388,115 @@ TEST_F(LifeInWorldTest, TheSteeredCharacterLaunchesForThePlayerAndIsReleasedAtDe
     steered->die();
     ASSERT_EQ(player->released.size(), 1u);
     EXPECT_EQ(player->released[0], steered);
+}
+
+// What the death tells the world, in the order it happens.
+using DeathNoticeLog = std::vector<std::string>;
+
+class AlarmRecordingNpcManager : public TestSupport::ListingNPCManager {
+public:
+    explicit AlarmRecordingNpcManager(std::shared_ptr<DeathNoticeLog> log) : log_(std::move(log)) {}
+    void recordDeathAlarm(const std::shared_ptr<NPC>& dead) override
+    {
+        alarms.push_back(dead);
+        log_->push_back("alarm");
+    }
+    std::vector<std::shared_ptr<NPC>> alarms;
+
+private:
+    std::shared_ptr<DeathNoticeLog> log_;
+};
+
+class GoodsRecordingManager : public GoodsManager {
+public:
+    explicit GoodsRecordingManager(std::shared_ptr<DeathNoticeLog> log) : log_(std::move(log)) {}
+    bool addGoods(const std::string& iniFile, std::int32_t count) override
+    {
+        log_->push_back("goods " + iniFile + " " + std::to_string(count));
+        return true;
+    }
+
+private:
+    std::shared_ptr<DeathNoticeLog> log_;
+};
+
+class SummonRecordingEffect : public Effect {
+public:
+    explicit SummonRecordingEffect(std::shared_ptr<DeathNoticeLog> log) : log_(std::move(log)) {}
+    void onSummonedNpcDied(const std::shared_ptr<NPC>& character) override
+    {
+        told.push_back(character);
+        log_->push_back("summon");
+    }
+    std::vector<std::shared_ptr<NPC>> told;
+
+private:
+    std::shared_ptr<DeathNoticeLog> log_;
+};
+
+class DeathNoticeTest : public testing::Test {
+protected:
+    DeathNoticeTest()
+        : log(std::make_shared<DeathNoticeLog>()),
+          world(40, 80,
+                [this](GameManager::ChildFactories& factories) {
+                    factories.npcManager = [this] { return std::make_shared<AlarmRecordingNpcManager>(log); };
+                    factories.goodsManager = [this] { return std::make_shared<GoodsRecordingManager>(log); };
+                }),
+          alarms(std::static_pointer_cast<AlarmRecordingNpcManager>(world.npcs))
+    {
+    }
+
+    std::shared_ptr<NPC> merchantWith(const std::string& buyIniString)
+    {
+        auto npc = characterWith(0);
+        giveHurtAndDeathSprites(*npc);
+        npc->BuyIniString = buyIniString;
+        return npc;
+    }
+
+    std::shared_ptr<DeathNoticeLog> log;
+    TestSupport::GameWorld world;
+    std::shared_ptr<AlarmRecordingNpcManager> alarms;
+};
+
+TEST_F(DeathNoticeTest, ASummonedMerchantTellsItsEffectThenAlarmsThenHandsOverItsGoods)
+{
+    GoodsList list;
+    list.count = 4;
+    list.entries = {{"a.ini", 1}, {"b.ini", 2}, {"", 5}, {"c.ini", 3}};
+    auto npc = merchantWith(base64Encode(GoodsList::serialize(list)));
+    auto summoning = std::make_shared<SummonRecordingEffect>(log);
+    npc->summoningEffect = summoning;
+
+    npc->die();
+    npc->die();  // already in Death: nothing a second time
+    const DeathNoticeLog expected = {"summon", "alarm", "goods a.ini 1", "goods b.ini 2", "goods c.ini 3"};
+    EXPECT_EQ(*log, expected);
+    ASSERT_EQ(summoning->told.size(), 1u);
+    EXPECT_EQ(summoning->told[0], npc);
+    EXPECT_TRUE(npc->summoningEffect.expired()) << "the reference is dropped";
+    ASSERT_EQ(alarms->alarms.size(), 1u);
+    EXPECT_EQ(alarms->alarms[0], npc);
+}
+
+TEST_F(DeathNoticeTest, BadOrMissingStockHandsOverNothing)
+{
+    for (const char* buy : {"not*base64", ""}) {
+        log->clear();
+        merchantWith(buy)->die();
+        EXPECT_EQ(*log, DeathNoticeLog{"alarm"}) << "'" << buy << "'";
+    }
+}
+
+TEST_F(DeathNoticeTest, ACharacterThatCannotDieTellsNoOne)
+{
+    auto npc = characterWith(0);  // no death sprite
+    auto summoning = std::make_shared<SummonRecordingEffect>(log);
+    npc->summoningEffect = summoning;
+    npc->die();
+    EXPECT_TRUE(log->empty());
+    EXPECT_TRUE(summoning->told.empty());
 }
 
 }  // namespace
