@@ -11,7 +11,7 @@
 
 namespace {
 
-using FollowUpTest::FollowUpWorld;
+class FollowUpMagics : public FollowUpTest::FollowUpWorld {};
 
 std::shared_ptr<Magic> newTileMagic(const std::shared_ptr<Magic>& link)
 {
@@ -45,7 +45,7 @@ void moveTo(Effect& effect, TileCoord tile)
     effect.tileY = tile.y;
 }
 
-TEST_F(FollowUpWorld, NewTileMagicLaunchesOnePerCallOnTheLastCountedTile)
+TEST_F(FollowUpMagics, NewTileMagicLaunchesOnePerCallOnTheLastCountedTile)
 {
     auto link = FollowUpTest::linkedMagic("newtile.ini");
     auto effect = place(newTileMagic(link));
@@ -69,7 +69,7 @@ TEST_F(FollowUpWorld, NewTileMagicLaunchesOnePerCallOnTheLastCountedTile)
     EXPECT_EQ(manager->effects().back()->tile(), (TileCoord{13, 20}));
 }
 
-TEST_F(FollowUpWorld, NewTileMagicWithoutUserOrContextOnlyCounts)
+TEST_F(FollowUpMagics, NewTileMagicWithoutUserOrContextOnlyCounts)
 {
     auto link = FollowUpTest::linkedMagic("newtile.ini");
     for (const bool refused : {false, true}) {
@@ -86,7 +86,7 @@ TEST_F(FollowUpWorld, NewTileMagicWithoutUserOrContextOnlyCounts)
     }
 }
 
-TEST_F(FollowUpWorld, UnloadedNewTileLinkKeepsNoBookkeeping)
+TEST_F(FollowUpMagics, UnloadedNewTileLinkKeepsNoBookkeeping)
 {
     auto link = FollowUpTest::linkedMagic("newtile.ini");
     link->loaded = false;
@@ -102,7 +102,7 @@ TEST(FollowUpWithoutGameTest, NewTileMagicNeedsAGame)
     EXPECT_FALSE(effect->MagicWhenNewPositionInitialized);
 }
 
-TEST_F(FollowUpWorld, FlyMagicIntervals)
+TEST_F(FollowUpMagics, FlyMagicIntervals)
 {
     auto link = FollowUpTest::linkedMagic("fly.ini");
     auto every = place(flyMagicEvery(0, link));
@@ -127,7 +127,7 @@ TEST_F(FollowUpWorld, FlyMagicIntervals)
     EXPECT_EQ(launchers.launches.size(), 1u);
 }
 
-TEST_F(FollowUpWorld, FlyMagicOnlyWhileFlyingAtAValidLevel)
+TEST_F(FollowUpMagics, FlyMagicOnlyWhileFlyingAtAValidLevel)
 {
     auto link = FollowUpTest::linkedMagic("fly.ini");
     struct Case {
@@ -155,7 +155,7 @@ TEST_F(FollowUpWorld, FlyMagicOnlyWhileFlyingAtAValidLevel)
     EXPECT_EQ(launchers.launches.size(), 1u);
 }
 
-TEST_F(FollowUpWorld, FlyMagicAimsAtTheDestinationThenTheUserThenAlongTheFlight)
+TEST_F(FollowUpMagics, FlyMagicAimsAtTheDestinationThenTheUserThenAlongTheFlight)
 {
     auto link = FollowUpTest::linkedMagic("fly.ini", 1, 45);
     caster->Kind = 2;
@@ -190,7 +190,7 @@ TEST_F(FollowUpWorld, FlyMagicAimsAtTheDestinationThenTheUserThenAlongTheFlight)
     }
 }
 
-TEST_F(FollowUpWorld, FlyMagicStopsAtTheChainBudget)
+TEST_F(FollowUpMagics, FlyMagicStopsAtTheChainBudget)
 {
     auto effect = place(flyMagicEvery(0, FollowUpTest::linkedMagic("fly.ini")));
     for (std::uint64_t frame = 0; frame < kMaxDispatchContexts + 20; ++frame)
@@ -199,7 +199,7 @@ TEST_F(FollowUpWorld, FlyMagicStopsAtTheChainBudget)
     EXPECT_EQ(effect->dispatchContext->budget->reportedWarnings.size(), 1u);
 }
 
-TEST_F(FollowUpWorld, ExplosionOncePerMagicOnTheFirstVanish)
+TEST_F(FollowUpMagics, ExplosionOncePerMagicOnTheFirstVanish)
 {
     auto effect = place(explodingMagic(2, FollowUpTest::linkedMagic("boom.ini")), {10, 20});
     effect->beginVanish({10, 20});
@@ -213,7 +213,7 @@ TEST_F(FollowUpWorld, ExplosionOncePerMagicOnTheFirstVanish)
     EXPECT_EQ(launchers.launches.size(), 1u);
 }
 
-TEST_F(FollowUpWorld, ExplosionDestinations)
+TEST_F(FollowUpMagics, ExplosionDestinations)
 {
     auto link = FollowUpTest::linkedMagic("boom.ini");
     auto onItsTile = place(explodingMagic(999, link), {10, 20});
@@ -230,7 +230,7 @@ TEST_F(FollowUpWorld, ExplosionDestinations)
     EXPECT_EQ(launchers.launches[0].arguments.destination, neighborTile({10, 20}, 3));
 }
 
-TEST_F(FollowUpWorld, ExplosionWaitsForAUserAndHonoursARestoredTrigger)
+TEST_F(FollowUpMagics, ExplosionWaitsForAUserAndHonoursARestoredTrigger)
 {
     auto link = FollowUpTest::linkedMagic("boom.ini");
     auto effect = place(explodingMagic(2, link), {10, 20}, false);
@@ -246,6 +246,31 @@ TEST_F(FollowUpWorld, ExplosionWaitsForAUserAndHonoursARestoredTrigger)
     restored->ExplodeMagicTriggered = true;
     restored->beginVanish({10, 20});
     EXPECT_TRUE(launchers.launches.empty());
+}
+
+TEST_F(FollowUpMagics, FlyMagicInheritsTheExperienceOwnerNewTileMagicDoesNot)
+{
+    auto slotMagic = FollowUpTest::linkedMagic("slot.ini");
+    const MagicExperienceOwner slot{true, slotMagic};
+
+    auto newTile = place(newTileMagic(FollowUpTest::linkedMagic("newtile.ini")));
+    newTile->dispatchContext->experienceOwner = slot;
+    newTile->applyMagicWhenNewPos();
+    moveTo(*newTile, {11, 20});
+    newTile->applyMagicWhenNewPos();
+    ASSERT_EQ(manager->effects().size(), 2u);
+    EXPECT_FALSE(copyExperienceOwner(manager->effects().back()->dispatchContext).known);
+
+    std::vector<std::shared_ptr<Effect>> flown;
+    launchers.effectsPerLaunch = 1;
+    launchers.onEffect = [&](const std::shared_ptr<Effect>& effect) { flown.push_back(effect); };
+    auto flying = place(flyMagicEvery(0, FollowUpTest::linkedMagic("fly.ini")));
+    flying->dispatchContext->experienceOwner = slot;
+    flying->applyFlyMagic(40);
+    ASSERT_EQ(flown.size(), 1u);
+    const MagicExperienceOwner inherited = copyExperienceOwner(flown[0]->dispatchContext);
+    EXPECT_TRUE(inherited.known);
+    EXPECT_EQ(inherited.definition.lock(), slotMagic);
 }
 
 }  // namespace
