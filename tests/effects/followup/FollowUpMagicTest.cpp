@@ -273,4 +273,26 @@ TEST_F(FollowUpMagics, FlyMagicInheritsTheExperienceOwnerNewTileMagicDoesNot)
     EXPECT_EQ(inherited.definition.lock(), slotMagic);
 }
 
+// Whole frames of the effect's own update: the fly magic runs while the
+// effect flies, not once it holds or vanishes.
+TEST_F(FollowUpMagics, UpdateLaunchesFlyMagicOnlyWhileNotVanishing)
+{
+    auto link = FollowUpTest::linkedMagic("fly.ini");
+    auto flying = place(flyMagicEvery(0, link));
+    flying->directionVectorX = 1;
+    flying->startFlight();
+    auto holding = place(flyMagicEvery(0, link));
+    holding->directionVectorX = 1;
+    holding->startFlight();
+    holding->Vanishing = true;
+    manager->childDelta = 40;
+    for (const auto& effect : {flying, holding})
+        effect->updateTime();
+    manager->afterTimeUpdate();
+    flying->update();
+    EXPECT_EQ(launchers.launches.size(), 1u);
+    holding->update();
+    EXPECT_EQ(launchers.launches.size(), 1u);
+}
+
 }  // namespace
