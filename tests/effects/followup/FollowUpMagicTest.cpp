@@ -295,4 +295,39 @@ TEST_F(FollowUpMagics, UpdateLaunchesFlyMagicOnlyWhileNotVanishing)
     EXPECT_EQ(launchers.launches.size(), 1u);
 }
 
+// A summoning effect counts the releases it asks for (the release itself
+// belongs to the carrying code).
+class SummonReleaseEffect : public Effect {
+public:
+    void releaseFollowedNpc(bool kill) override { releases.push_back(kill); }
+    std::vector<bool> releases;
+};
+
+TEST_F(FollowUpMagics, ASummoningEffectVanishesWhereItsSummonStands)
+{
+    auto effect = std::make_shared<SummonReleaseEffect>();
+    effect->User = caster;
+    effect->setMagic(FollowUpTest::flyingMagic(22, [](Magic&) {}), nullptr);
+    effect->tileX = 10;
+    effect->tileY = 20;
+    auto summon = world->addNpc({14, 26}, 1);
+    summon->offsetX = 5.0f;
+    summon->offsetY = -3.0f;
+    effect->summonedNpc = summon;
+    effect->beginVanish({10, 20});
+    EXPECT_EQ(effect->tile(), (TileCoord{14, 26}));
+    EXPECT_EQ(effect->offset(), (PointF{5.0f, -3.0f}));
+    EXPECT_EQ(effect->releases, std::vector<bool>{true}) << "released and killed once";
+
+    // An expired summon leaves the place the vanish gives.
+    auto expired = std::make_shared<SummonReleaseEffect>();
+    expired->setMagic(FollowUpTest::flyingMagic(22, [](Magic&) {}), nullptr);
+    expired->SrcX = 3;
+    expired->SrcY = 4;
+    expired->summonedNpc = std::make_shared<NPC>();
+    expired->beginVanish({3, 4});
+    EXPECT_EQ(expired->tile(), (TileCoord{3, 4}));
+    EXPECT_EQ(expired->releases, std::vector<bool>{true});
+}
+
 }  // namespace
