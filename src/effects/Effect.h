@@ -176,9 +176,10 @@ public:
     // Operations the update calls that later work builds; neutral here.
     virtual void followSummonedNpc() {}
     virtual void applyParasiticMagic(std::uint64_t /*delta*/) {}
-    virtual void applyMagicWhenNewPos() {}
-    virtual void applyFlyMagic(std::uint64_t /*delta*/) {}
-    virtual void applyExplodeMagic(TileCoord /*tile*/) {}
+    // The follow-up magics of a flight (followup/EffectFollowUps.cpp).
+    virtual void applyMagicWhenNewPos();
+    virtual void applyFlyMagic(std::uint64_t delta);
+    virtual void applyExplodeMagic(TileCoord tile);
     virtual void releaseFollowedNpc(bool /*kill*/) {}
     virtual void placeCarriedUser() {}
     virtual void sweepAroundCarried() {}

@@ -72,11 +72,12 @@ void Effect::beginVanish(TileCoord tile, bool hasOffset, PointF offset)
 {
     Doing = 1;
     if (moveKind() == 22) {
+        // A summoning vanishes where its summon stands; the placement below
+        // keeps that place rather than the tile the caller names.
         if (const std::shared_ptr<NPC> summoned = summonedNpc.lock()) {
-            tileX = summoned->tileX;
-            tileY = summoned->tileY;
-            offsetX = summoned->offsetX;
-            offsetY = summoned->offsetY;
+            tile = summoned->tile();
+            hasOffset = true;
+            offset = {summoned->offsetX, summoned->offsetY};
         }
         releaseFollowedNpc(true);
     }
