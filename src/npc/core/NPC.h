@@ -225,9 +225,9 @@ public:
 
     // ---- Magic list and prepared magic (magicuse/NPCMagicList.cpp, NPCMagicCast.cpp) ----
 
-    // Appends one option of the cached magic `name` (nothing when it does
-    // not load); a level above 0 replaces earlier options of that magic.
-    void addAttackOption(const std::string& name, std::int32_t distance, std::int32_t priority,
+    // Appends one option of the cached magic `magicFile` (nothing when it
+    // does not load); a level above 0 replaces earlier options of that magic.
+    void addAttackOption(const std::string& magicFile, std::int32_t distance, std::int32_t optionPriority,
                          bool applyAdditionalEffect, std::int32_t level);
     void loadPartnerMagic();
     void resetPartnerCache();

@@ -89,12 +89,12 @@ void parseMagicListText(NPC& npc, const std::string& text, std::int32_t firstPri
     }
 }
 
-void NPC::addAttackOption(const std::string& name, std::int32_t distance, std::int32_t priority,
+void NPC::addAttackOption(const std::string& magicFile, std::int32_t distance, std::int32_t optionPriority,
                           bool applyAdditionalEffect, std::int32_t level)
 {
     GameManager* world = GameManager::getInstance();
     MagicManager* magics = world ? world->magicManager() : nullptr;
-    const std::shared_ptr<Magic> magic = magics ? magics->getCachedMagic(name) : nullptr;
+    const std::shared_ptr<Magic> magic = magics ? magics->getCachedMagic(magicFile) : nullptr;
     if (!magic || !magic->loaded)
         return;
     std::int32_t recordLevel = clampMagicListLevel(AttackLevel);
@@ -113,7 +113,7 @@ void NPC::addAttackOption(const std::string& name, std::int32_t distance, std::i
         option.distance = distance;
     else
         option.distance = record.MoveKind == 1 && level <= 0 ? 0 : record.AttackRadius;
-    option.priority = priority;
+    option.priority = optionPriority;
     option.notSelfCast = record.MoveKind != 13;
     option.applyAdditionalEffect = applyAdditionalEffect;
     option.level = level > 0 ? recordLevel : 0;
@@ -129,33 +129,33 @@ void NPC::rebuildMagicList()
     if (!magicListReplacement.empty()) {
         parseMagicListText(*this, magicListReplacement, 0);
     } else {
-        std::int32_t priority = 0;
-        const auto addFly = [&](const std::string& name, std::int32_t distance) {
-            addAttackOption(name, distance, priority++, true, 0);
+        std::int32_t nextPriority = 0;
+        const auto addFly = [&](const std::string& file, std::int32_t distance) {
+            addAttackOption(file, distance, nextPriority++, true, 0);
         };
         if (!equipmentFlyMagics.empty()) {
-            for (const std::string& name : equipmentFlyMagics)
-                addFly(name, AttackRadius);
-            for (const std::string& name : flyMagicReplacements)
-                addFly(name, AttackRadius);
+            for (const std::string& file : equipmentFlyMagics)
+                addFly(file, AttackRadius);
+            for (const std::string& file : flyMagicReplacements)
+                addFly(file, AttackRadius);
         } else if (!flyMagicReplacements.empty()) {
-            for (const std::string& name : flyMagicReplacements)
-                addFly(name, AttackRadius);
+            for (const std::string& file : flyMagicReplacements)
+                addFly(file, AttackRadius);
         } else if (!FlyIni.empty()) {
             addFly(FlyIni, 0);
         }
         if (!equipmentFlyMagics2.empty()) {
-            for (const std::string& name : equipmentFlyMagics2)
-                addFly(name, AttackRadius);
+            for (const std::string& file : equipmentFlyMagics2)
+                addFly(file, AttackRadius);
         } else if (!FlyIni2.empty()) {
             addFly(FlyIni2, 0);
         }
         // FlyInis and the partner magics share priority numbers.
         if (!FlyInis.empty())
-            parseMagicListText(*this, FlyInis, priority);
+            parseMagicListText(*this, FlyInis, nextPriority);
         if (partnerMagicActive) {
             for (const MagicSlot& slot : partnerMagics)
-                addAttackOption(slot.IniFile, 0, priority++, false, slot.Level);
+                addAttackOption(slot.IniFile, 0, nextPriority++, false, slot.Level);
         }
     }
     // Stable, so a seeded AI run picks among equal priorities the same way.
