@@ -189,9 +189,3 @@ void NPC::clearMagicHitTables()
     hitCountOrbits.clear();
     vanishingHitCountOrbits.clear();
 }
-
-void NPC::rebuildMagicList()
-{
-    // The character's magic list arrives with its magic use; until then
-    // there is nothing to rebuild.
-}

@@ -3,6 +3,7 @@
 #include "actors/actions/NPCActionController.h"
 #include "engine/image/ImageHandle.h"
 #include "engine/sound/SoundChannel.h"
+#include "magic/manager/MagicSlot.h"
 #include "npc/records/AttributeRecords.h"
 #include "npc/records/CombatRecords.h"
 #include "npc/records/DisplayRecords.h"
@@ -206,7 +207,7 @@ public:
     // ChangeMagic in its place.
     bool isMagicHitCountReached(const Magic& magic, std::int32_t level) const;
     // The hit count of `magic` starts again from 0 once its ChangeMagic was
-    // cast. (The orbiting sprites join with the hit-count drawing.)
+    // cast; its orbiting sprites turn into their vanish animation.
     void dissolveHitCountOrbit(const Magic& magic);
     // The price a cast takes from its caster: kind 1 mana, 2 thew, never
     // below 0. (Kind 0, life, joins with the life rules.)
@@ -221,6 +222,22 @@ public:
     // An active partner of the player's side; false until the partner
     // records are built.
     bool isAlliedActivePartner() const;
+
+    // ---- Magic list and prepared magic (magicuse/NPCMagicList.cpp, NPCMagicCast.cpp) ----
+
+    // Appends one option of the cached magic `magicFile` (nothing when it
+    // does not load); a level above 0 replaces earlier options of that magic.
+    void addAttackOption(const std::string& magicFile, std::int32_t distance, std::int32_t optionPriority,
+                         bool applyAdditionalEffect, std::int32_t level);
+    void loadPartnerMagic();
+    void resetPartnerCache();
+    void setPendingMagic(const std::shared_ptr<Magic>& magic, TileCoord target, std::int32_t level,
+                         const std::weak_ptr<GameElement>& targetElement, std::int32_t slotIndex);
+    void clearPendingMagic();
+    std::int32_t magicEffectValue(const std::shared_ptr<Magic>& magic, std::int32_t level,
+                                  const std::shared_ptr<NPC>& self);
+    // The usable slots of the partner's saved magic list.
+    std::vector<MagicSlot> partnerMagics;
 
     // ---- Life, hurt and death (life/) ----
 

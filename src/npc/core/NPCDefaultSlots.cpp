@@ -7,7 +7,6 @@
 
 void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
 void NPC::attackTile(TileCoord, const std::shared_ptr<GameElement>&, bool) {}
-void NPC::castMagic(TileCoord, const std::weak_ptr<GameElement>&, bool) {}
 
 std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>& magic)
 {
@@ -19,6 +18,5 @@ bool NPC::approachElement(TileCoord, const std::shared_ptr<GameElement>&, std::i
 void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>&, std::int32_t) {}
 void NPC::hitByEffect(const std::shared_ptr<Effect>&) {}
 bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
-void NPC::useMagicAt(const std::shared_ptr<Magic>&, TileCoord, std::int32_t, const std::shared_ptr<GameElement>&) {}
 
 void NPC::refreshPartnerRecord() {}
