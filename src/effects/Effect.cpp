@@ -121,9 +121,3 @@ void Effect::resetRuntimeState()
     PassThroughHitTarget.clear();
 }
 
-// Letting go of held characters joins with the holds themselves (carrying,
-// sticking, attaching, parasitic hosts, transport and control).
-void Effect::releaseAll() {}
-void Effect::releaseCarriedUser() {}
-void Effect::releaseHeldCharacters() {}
-void Effect::detachNpc(const std::shared_ptr<NPC>&) {}

@@ -182,16 +182,42 @@ public:
     virtual void applyExplodeMagic(TileCoord tile);
     virtual void releaseFollowedNpc(bool /*kill*/) {}
     virtual void placeCarriedUser() {}
-    virtual void sweepAroundCarried() {}
-    virtual void moveAttachedCharacters() {}
+    virtual void sweepAroundCarried();
+    virtual void moveAttachedCharacters();
     virtual void applyRangeEffect(std::uint64_t /*delta*/) {}
     virtual void finishTransportEffect() {}
     virtual void endNpcControl() {}
-    virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord /*tile*/) { return nullptr; }
+    virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord tile);
     // The square of still copies at the destination (vanish/EffectArrivalSquare.cpp).
     virtual void launchArrivalSquare();
     // Credits the magic's slot through the game's magic manager.
     virtual void gainEffectExperience();
+
+    // ---- Hits and holds on characters (hits/, attached/) ----
+
+    // Holds the character from now on; with `preserveOffset` where it
+    // stands relative to the effect.
+    void attachCharacter(const std::shared_ptr<NPC>& character, bool preserveOffset, bool destroyOnObstacle);
+    // A sticky effect takes its first victim along; true when it did.
+    bool stickToCharacter(const std::shared_ptr<NPC>& character);
+    // A carrying effect (CarryUser 4) takes a victim into its group.
+    bool sweepUpCharacter(const std::shared_ptr<NPC>& character);
+    // Some hold of the effect still refers to the character.
+    bool stillHoldsCharacter(const std::shared_ptr<NPC>& character) const;
+    // The character's side of letting go, unless another hold remains.
+    void releaseAttachedCharacter(const std::shared_ptr<NPC>& character);
+    void endTransport();
+    void releaseControlledNpc();
+    // Later work bounces a ball off a character and plants a parasite;
+    // neutral here (no parasite takes hold).
+    virtual void bounceOffCharacter(const std::shared_ptr<NPC>& character, TileCoord tile)
+    {
+        (void)character, (void)tile;
+    }
+    virtual bool beginParasitic(const std::shared_ptr<NPC>& character, TileCoord tile)
+    {
+        return (void)character, (void)tile, false;
+    }
 
     // ---- Drawing and sound (draw/) ----
 

@@ -29,6 +29,21 @@ bool partnersFight()
     return global && global->partnerCombat;
 }
 
+// The hits that keep the effect on the character: swept into a carried
+// group, bounced off by a ball, or stuck to. Each is one hit.
+bool takesHoldOnHit(const std::shared_ptr<NPC>& character, const std::shared_ptr<Effect>& effect, TileCoord tile)
+{
+    bool taken = effect->sweepUpCharacter(character);
+    if (!taken && effect->isActiveBall()) {
+        effect->bounceOffCharacter(character, tile);
+        taken = true;
+    }
+    taken = taken || effect->stickToCharacter(character);
+    if (taken)
+        character->onEffectHitFollowUp(effect, kCharacterRollsHit);
+    return taken;
+}
+
 }  // namespace
 
 bool isCharacterHittable(const std::shared_ptr<NPC>& character, const Effect& effect)
@@ -81,6 +96,15 @@ bool hitCharacterWithEffect(const std::shared_ptr<NPC>& character, const std::sh
     effect->tileY = hitPosition.tile.y;
     effect->offsetX = hitPosition.offset.x;
     effect->offsetY = hitPosition.offset.y;
+    if (takesHoldOnHit(character, effect, hitPosition.tile))
+        return true;
+    if (effect->isParasiticLevel() && effect->beginParasitic(character, hitPosition.tile))
+        return true;
+    if (effect->hasLeapsLeft()) {
+        character->onEffectHitFollowUp(effect, kCharacterRollsHit);
+        effect->leapToNextTarget(character);
+        return true;
+    }
     if (!effect->passesThrough()) {
         effect->beginVanish(hitPosition.tile, true, hitPosition.offset);
         character->onEffectHitFollowUp(effect, kCharacterRollsHit);
