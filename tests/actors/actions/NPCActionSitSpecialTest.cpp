@@ -92,13 +92,15 @@ TEST(NPCActionSitTest, SeatedPlayerConvertsThewIntoMana)
         // A 200 ms frame gives one tick only, and the tick clock moves by 40.
         IdleWorld::frame(player, 1301 + kSitDownMs);
         EXPECT_EQ(player.actionController->currentKind() == NPCActionKind::Stand, row.standsAfterTick);
-        if (!row.standsAfterTick)
+        if (!row.standsAfterTick) {
             EXPECT_EQ(player.actionStartTime, 1000 + kSitDownMs + 40);
+        }
         EXPECT_EQ(player.Mana, row.manaAfter);
         EXPECT_EQ(player.Thew, row.thewAfter);
         EXPECT_EQ(!world.manager->notices.empty(), row.tiredNotice);
-        if (row.tiredNotice)
+        if (row.tiredNotice) {
             EXPECT_EQ(world.manager->notices, std::vector<std::string>{"体力不足!"});
+        }
     }
 }
 

@@ -338,10 +338,11 @@ TEST(NPCActionStandTest, FollowerStandsWalksOrRunsByDistance)
         npc->nextIdleThinkTime = 1;
         npc->actionController->forceAction(NPCActionKind::Stand);
         IdleWorld::frame(*npc, 1000);
-        if (row.order < 0)
+        if (row.order < 0) {
             EXPECT_TRUE(npc->orders.empty());
-        else
+        } else {
             EXPECT_EQ(npc->orders, (std::vector<MoveOrder>{{row.order, target}}));
+        }
         EXPECT_EQ(npc->lastMoveOrderTime, 1000u);
     }
 }
