@@ -131,6 +131,9 @@ public:
     std::int32_t referenceIndexOf(const std::shared_ptr<NPC>& npc) const;
     // Shown, and the player or a listed character.
     virtual bool isActiveNpc(const std::shared_ptr<NPC>& character) const;
+    // The combat AI's target search for one standing character; true when it
+    // started something. Joins with the combat AI; nothing until then.
+    virtual bool runCombatAI(const std::shared_ptr<NPC>&) { return false; }
     // A character that the list files keep: not summoned.
     bool isPersistentNpc(const std::shared_ptr<NPC>& entry) const;
     std::shared_ptr<NPC> firstNpcOfKind2() const;

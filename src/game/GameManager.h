@@ -162,7 +162,7 @@ public:
     void showTimedNotice(const std::string& text);
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus.
-    void showMessage(const std::string& text);
+    virtual void showMessage(const std::string& text);
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);
 

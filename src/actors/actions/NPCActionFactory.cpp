@@ -2,6 +2,9 @@
 
 #include "actors/actions/KindOnlyAction.h"
 #include "actors/actions/NPCActionKind.h"
+#include "actors/actions/NPCActionSit.h"
+#include "actors/actions/NPCActionSpecial.h"
+#include "actors/actions/NPCActionStand.h"
 
 #include <utility>
 
@@ -12,6 +15,21 @@ using Maker = std::shared_ptr<NPCActionBase> (*)(NPC& npc, std::int32_t kind);
 std::shared_ptr<NPCActionBase> makeKindOnly(NPC& npc, std::int32_t kind)
 {
     return std::make_shared<KindOnlyAction>(&npc, kind);
+}
+
+std::shared_ptr<NPCActionBase> makeStand(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionStand>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeSit(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionSit>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeSpecial(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionSpecial>(&npc);
 }
 
 // The state of each kind. Every state issue puts its own maker in its rows;
@@ -27,13 +45,13 @@ constexpr Row kRows[] = {
     {NPCActionKind::Attack, makeKindOnly},      {NPCActionKind::Attack1, makeKindOnly},
     {NPCActionKind::Attack2, makeKindOnly},     {NPCActionKind::SpecialAttack, makeKindOnly},
     {NPCActionKind::Magic, makeKindOnly},       {NPCActionKind::Hurt, makeKindOnly},
-    {NPCActionKind::Sit, makeKindOnly},         {NPCActionKind::Seated, makeKindOnly},
-    {NPCActionKind::Death, makeKindOnly},       {NPCActionKind::Special, makeKindOnly},
+    {NPCActionKind::Sit, makeSit},             {NPCActionKind::Seated, makeSit},
+    {NPCActionKind::Death, makeKindOnly},       {NPCActionKind::Special, makeSpecial},
     {NPCActionKind::Bounce, makeKindOnly},      {NPCActionKind::MagicForcedMove, makeKindOnly},
     {NPCActionKind::Hide, makeKindOnly},
 };
 // 0, 1, 14 to 20 and every other value.
-constexpr Maker kMakeStand = makeKindOnly;
+constexpr Maker kMakeStand = makeStand;
 
 NPCActionFactory::Override& overrideSlot()
 {

@@ -595,6 +595,13 @@ public:
     std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
     std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
 
+    // ---- Standing character's chase and follow orders (actors/actions Stand) ----
+    // Engaging a visible hostile target and the combat step after it join
+    // with the combat plans; until then nothing is engaged.
+    virtual bool engageTarget(const std::shared_ptr<GameElement>&) { return false; }
+    virtual bool combatStep() { return false; }
+    std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
+
     // ---- Fields, in their groups ----
 
     // 1 The position effects sweep from this frame.

@@ -40,6 +40,16 @@ public:
     // special action ended); joins with the player's recovery.
     void resetRecoveryTimers(std::uint64_t now);
 
+    // ---- What the stand, sit and special states ask of the player ----
+    // They join with the player's recovery, queued next action, pending
+    // interaction and cheats; neutral until then.
+    virtual void updateRecovery() {}
+    virtual bool isInvincibleByCheat() const { return false; }
+    virtual bool hasQueuedNextAction() const { return false; }
+    // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
+    virtual std::int32_t pendingInteractionMode() const { return 0; }
+    virtual bool isPendingInteractionCancellable() const { return false; }
+
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
 };

@@ -4,6 +4,9 @@
 // rectangle and the life bar.
 #include "../NpcStandIns.h"
 #include "UpdateFixture.h"
+#include "TestActionState.h"
+
+#include "actors/actions/KindOnlyAction.h"
 
 #include "effects/Effect.h"
 #include "engine/Engine.h"
@@ -265,6 +268,13 @@ TEST_F(CatchUpTest, ThePartnerIgnoresTheCharactersAISwitch)
 
 TEST_F(UpdateFixture, AnIdleCharacterOutOfCombatWalksToItsDestination)
 {
+    // The update's own guard is under test: a bare stand-in keeps the Stand
+    // state's idle tick, which walks to the destination by itself, out of it.
+    TestSupport::ScopedActionFactory bareStand([](NPC& owner, std::int32_t kind) -> std::shared_ptr<NPCActionBase> {
+        if (!NPCActionKind::isStandStateKind(kind))
+            return nullptr;
+        return std::make_shared<KindOnlyAction>(&owner, kind);
+    });
     struct Case {
         const char* label;
         std::function<void(UpdateNpc&, const std::shared_ptr<NPC>&)> block;
