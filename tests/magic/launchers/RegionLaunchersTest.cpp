@@ -397,4 +397,41 @@ TEST_F(RegionLaunchers, APathEffectLeavesItsSquareWhereItLands)
     }
 }
 
+TEST_F(RegionLaunchers, ArrivalCopiesExplodeAtOnceUnlessTheMagicSaysNot)
+{
+    auto burst = std::make_shared<Magic>();
+    burst->fileName = "burst.ini";
+    burst->loaded = true;
+    for (MagicLevelData& level : burst->levels) {
+        level.MoveKind = 1;
+        level.LifeFrame = 10;
+    }
+    const auto caster = world.addNpc(origin, 1);
+    for (const std::int32_t noExplode : {0, 1}) {
+        SCOPED_TRACE(noExplode);
+        const std::size_t before = effects->effects().size();
+        auto magic = regionMagicOf(0, [](MagicLevelData& level) {
+            level.MoveKind = 17;
+            level.WaitFrame = 3;
+        });
+        for (auto& explosion : magic->explodeMagicByLevel)
+            explosion = burst;
+        magic->NoExplodeWhenLifeFrameEnd = noExplode;
+        auto arriving = std::make_shared<Effect>();
+        arriving->setMagic(magic, nullptr);
+        arriving->User = caster;
+        arriving->Level = 4;
+        arriving->DestX = below.x;
+        arriving->DestY = below.y;
+        arriving->Doing = 4;
+        arriving->finishPathMovement();
+        const auto& launched = effects->effects();
+        ASSERT_GE(launched.size(), before + 4);
+        for (std::size_t i = before; i < before + 4; ++i)
+            EXPECT_EQ(launched[i]->ExplodeMagicTriggered, noExplode == 0) << i;
+        // Each exploding copy launched its burst behind the square.
+        EXPECT_EQ(launched.size() - before, noExplode == 0 ? 8U : 4U);
+    }
+}
+
 }  // namespace
