@@ -73,6 +73,12 @@ std::vector<TileCoord> NPCActionBase::destinations() const
 
 void NPCActionBase::continuePath() {}
 
+std::uint64_t NPCActionBase::elapsedInAction() const
+{
+    const std::uint64_t now = npc->time();
+    return now > npc->actionStartTime ? now - npc->actionStartTime : 0;
+}
+
 bool NPCActionBase::useFightVariant(std::int32_t plain, std::int32_t fight) const
 {
     const bool fightAvailable = npc->canPerformAction(fight);

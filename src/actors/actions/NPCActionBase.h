@@ -52,6 +52,10 @@ public:
 
     // ---- Helpers shared by the states ----
 
+    // Milliseconds since the character's current action began; 0 when its
+    // clock reads earlier.
+    std::uint64_t elapsedInAction() const;
+
     // Whether to use the combat-stance kind `fight` in place of `plain`: in
     // the combat stance whenever that sprite exists; otherwise only when the
     // plain sprite is missing.

@@ -115,8 +115,7 @@ ActionFrame NPCActionSit::frameOf(const IMPImagePtr& image, std::int32_t& offset
 {
     if (seated_)
         return ActionFrame::edge(image, npc->direction, offsetX, offsetY, false);
-    const std::uint64_t now = npc->time();
-    const std::uint64_t elapsed = now > npc->actionStartTime ? now - npc->actionStartTime : 0;
+    const std::uint64_t elapsed = elapsedInAction();
     return ActionFrame::atTime(image, npc->direction, elapsed, offsetX, offsetY, true);
 }
 

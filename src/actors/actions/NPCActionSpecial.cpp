@@ -42,8 +42,7 @@ bool NPCActionSpecial::canSwitchTo(std::int32_t requested) const
 
 ActionFrame NPCActionSpecial::frameOf(const IMPImagePtr& image, std::int32_t& offsetX, std::int32_t& offsetY) const
 {
-    const std::uint64_t now = npc->time();
-    const std::uint64_t elapsed = now > npc->actionStartTime ? now - npc->actionStartTime : 0;
+    const std::uint64_t elapsed = elapsedInAction();
     return ActionFrame::atTime(image, npc->direction, elapsed, offsetX, offsetY, true);
 }
 

@@ -245,16 +245,14 @@ std::size_t NPCActionStand::shownRecord(bool fight) const
 ActionFrame NPCActionStand::draw(std::int32_t& offsetX, std::int32_t& offsetY)
 {
     const std::size_t record = shownRecord(useFightVariantForDraw(NPCActionKind::Stand, NPCActionKind::FightStand));
-    const std::uint64_t now = npc->time();
-    const std::uint64_t elapsed = now > npc->actionStartTime ? now - npc->actionStartTime : 0;
+    const std::uint64_t elapsed = elapsedInAction();
     return ActionFrame::atTime(npc->actionResources[record].image, npc->direction, elapsed, offsetX, offsetY, false);
 }
 
 ActionFrame NPCActionStand::drawShadow(std::int32_t& offsetX, std::int32_t& offsetY)
 {
     const std::size_t record = shownRecord(useFightVariantForDraw(NPCActionKind::Stand, NPCActionKind::FightStand));
-    const std::uint64_t now = npc->time();
-    const std::uint64_t elapsed = now > npc->actionStartTime ? now - npc->actionStartTime : 0;
+    const std::uint64_t elapsed = elapsedInAction();
     return ActionFrame::atTime(npc->actionResources[record].shadow, npc->direction, elapsed, offsetX, offsetY, false);
 }
 
