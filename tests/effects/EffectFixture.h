@@ -4,6 +4,7 @@
 // values set, and a live world whose profile values a test may change.
 
 #include "MagicSpriteBuilder.h"
+#include "RecordingNpc.h"
 #include "WorldFixture.h"
 
 #include "effects/Effect.h"
@@ -62,6 +63,22 @@ protected:
         global().magicTimingMode = timingMode;
     }
     Global& global() { return *world->manager->global(); }
+
+    // A recording character of `kind` and `relation` at the point, listed
+    // by the world's NPC manager.
+    std::shared_ptr<TestSupport::RecordingNpc> addRecordingNpc(TileCoord tile, std::int32_t relation,
+                                                               std::int32_t kind, PointF offset = {})
+    {
+        auto npc = std::make_shared<TestSupport::RecordingNpc>();
+        npc->Kind = kind;
+        npc->Relation = relation;
+        npc->tileX = tile.x;
+        npc->tileY = tile.y;
+        npc->offsetX = offset.x;
+        npc->offsetY = offset.y;
+        world->npcs->add(npc);
+        return npc;
+    }
 
     SpeedFactorGuard speedGuard;
     std::optional<TestSupport::GameWorld> world;

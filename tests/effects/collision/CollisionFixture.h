@@ -98,15 +98,7 @@ protected:
     std::shared_ptr<TestSupport::RecordingNpc> addTarget(TileCoord tile, std::int32_t relation = NPCRelation::Enemy,
                                                          std::int32_t kind = NPCKind::Fighter, PointF offset = {})
     {
-        auto npc = std::make_shared<TestSupport::RecordingNpc>();
-        npc->Kind = kind;
-        npc->Relation = relation;
-        npc->tileX = tile.x;
-        npc->tileY = tile.y;
-        npc->offsetX = offset.x;
-        npc->offsetY = offset.y;
-        world->npcs->add(npc);
-        return npc;
+        return addRecordingNpc(tile, relation, kind, offset);
     }
 
     // A flying effect of the player's (launcher 0) on the tile, listed.

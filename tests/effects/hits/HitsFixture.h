@@ -64,15 +64,7 @@ protected:
                                                             std::int32_t relation = NPCRelation::Enemy,
                                                             PointF offset = {})
     {
-        auto npc = std::make_shared<TestSupport::RecordingNpc>();
-        npc->Kind = NPCKind::Fighter;
-        npc->Relation = relation;
-        npc->tileX = tile.x;
-        npc->tileY = tile.y;
-        npc->offsetX = offset.x;
-        npc->offsetY = offset.y;
-        world->npcs->add(npc);
-        return npc;
+        return addRecordingNpc(tile, relation, NPCKind::Fighter, offset);
     }
 
     // A flying effect of the player's side on the tile, with the magic
