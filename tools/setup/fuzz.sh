@@ -30,7 +30,7 @@ if (($#)); then
   names=("$@")
 else
   names=()
-  for source in "$VESKARA_ROOT"/fuzz/*_fuzz.cpp; do
+  for source in "$VESKARA_ROOT"/fuzz/harnesses/*/*_fuzz.cpp; do
     name=$(basename "$source" _fuzz.cpp)
     names+=("$name")
   done
