@@ -1,6 +1,7 @@
 #pragma once
 
 #include "npc/core/NPC.h"
+#include "player/core/NextAction.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,13 @@ public:
     // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
     virtual std::int32_t pendingInteractionMode() const { return 0; }
     virtual bool isPendingInteractionCancellable() const { return false; }
+
+    // ---- What a touch on an object asks of the player ----
+    // They join with the player's next action and run rules; neutral until
+    // then (tests override them).
+    virtual bool requestNextAction(const std::shared_ptr<NextAction>&) { return false; }
+    virtual bool isRunDisabled() const { return false; }
+    virtual bool canAffordRun() const { return true; }
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
