@@ -20,7 +20,7 @@ namespace {
 // file, and an unlimited read would let a pack claim any amount of memory.
 constexpr std::int32_t kObjectResourceReadLimit = 1024 * 1024;
 
-bool isCBlank(char c)
+bool isStrictNumberBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -90,9 +90,9 @@ namespace ObjectIni {
 
 std::uint64_t parseStrictUnsigned64(std::string_view text, std::uint64_t fallback)
 {
-    while (!text.empty() && isCBlank(text.front()))
+    while (!text.empty() && isStrictNumberBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && isCBlank(text.back()))
+    while (!text.empty() && isStrictNumberBlank(text.back()))
         text.remove_suffix(1);
     if (text.empty())
         return fallback;
