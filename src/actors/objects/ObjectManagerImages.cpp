@@ -40,7 +40,7 @@ bool ObjectManager::containsObject(const std::shared_ptr<Object>& object) const
 void ObjectManager::removeObject(const std::shared_ptr<Object>& entry)
 {
     // A copy: the caller may pass the list's own entry.
-    const std::shared_ptr<Object> object = entry;
+    std::shared_ptr<Object> object = entry;
     const auto listed = std::find(objects_.begin(), objects_.end(), object);
     if (!object || listed == objects_.end())
         return;
@@ -50,5 +50,8 @@ void ObjectManager::removeObject(const std::shared_ptr<Object>& entry)
     object->soundChannel = SoundChannel{};
     removeChild(object);
     objects_.erase(listed);
+    // Released before the prune, so that an object nobody else holds lets
+    // go of its images first.
+    object.reset();
     pruneImageCache();
 }

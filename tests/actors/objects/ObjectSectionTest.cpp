@@ -183,6 +183,29 @@ TEST_F(ObjectSectionTest, ResourceFileNamesTheImagesAndTheMovieFileSuppliesAMiss
     EXPECT_EQ(plain->image, full->image);
 }
 
+TEST_F(ObjectSectionTest, CachedImageStaysWhileAnObjectHoldsIt)
+{
+    writeObjRes("plain.ini", "[Common]\r\nImage=a.asf\r\n");
+    writeSprite("a.asf", 2, 1);
+    std::shared_ptr<Object> first = loaded("ObjFile=plain.ini\r\n");
+    std::shared_ptr<Object> second = loaded("ObjFile=plain.ini\r\nMapX=3\r\n");
+    world->objects->add(first);
+    world->objects->add(second);
+    ObjectManager& manager = *world->objects;
+    EXPECT_EQ(manager.objectImage("missing.asf"), nullptr);
+    EXPECT_EQ(manager.imageCache().size(), 2u);  // the miss is remembered
+    const std::weak_ptr<Object> watch = first;
+    first.reset();
+    manager.removeObject(manager.objects()[0]);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(manager.imageCache().count("a.asf"), 1u);
+    EXPECT_EQ(manager.imageCache().count("missing.asf"), 0u);
+    second.reset();
+    manager.removeObject(manager.objects()[0]);
+    EXPECT_TRUE(manager.imageCache().empty());
+    EXPECT_TRUE(manager.objects().empty());
+}
+
 TEST_F(ObjectSectionTest, MissingOrEmptyResourceFileLeavesTheNamesEmptyWithoutAMessageOfItsOwn)
 {
     writeObjRes("empty.ini", "");
