@@ -58,6 +58,19 @@ public:
     virtual bool isRunDisabled() const { return false; }
     virtual bool canAffordRun() const { return true; }
 
+    // ---- What the effect hits and defeat rewards ask of the player ----
+    // Neutral until the player's experience and rage join: nothing is added
+    // and no blow turns critical.
+    virtual void addExp(std::int32_t amount) { (void)amount; }
+    // The damage of the player's blow after the critical roll `roll`
+    // (0..100); sets `critical` when it was one.
+    virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical)
+    {
+        (void)roll;
+        critical = false;
+        return damage;
+    }
+
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
 };
