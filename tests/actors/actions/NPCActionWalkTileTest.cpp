@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,9 +72,9 @@ TEST(NPCActionRunTest, ThewDecidesHowFarThePlayerRuns)
         EXPECT_EQ(player.tile(), path[row.tilesRun - 1]);
         EXPECT_EQ(player.Thew, row.thewAfter);
         EXPECT_EQ(player.actionController->currentKind(), row.kindAfterRun);
-        EXPECT_EQ(world.manager->notices.size(), row.notice ? 1u : 0u);
-        if (row.notice)
-            EXPECT_EQ(world.manager->notices.front(), "体力不足!");
+        const std::vector<std::string> notices =
+            row.notice ? std::vector<std::string>{"体力不足!"} : std::vector<std::string>{};
+        EXPECT_EQ(world.manager->notices, notices);
         EXPECT_EQ(player.recoveries, 0) << "a running player does not regenerate";
         EXPECT_FALSE(player.recoveryResets.empty()) << "a stop restarts the recovery timers";
         if (row.automatic) {

@@ -187,7 +187,8 @@ public:
         factories.map = [] { return std::make_shared<Map>(); };
         factories.npcManager = [] { return std::make_shared<AIHookManager>(); };
         factories.player = [] { return std::make_shared<WalkingPlayer>(); };
-        manager = std::make_shared<TrapGameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
+        manager =
+            std::make_shared<TrapGameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
         npcs = std::static_pointer_cast<AIHookManager>(manager->npcManager());
         player = std::static_pointer_cast<WalkingPlayer>(manager->player());
         PreparedMap prepared = TestSupport::GameWorld::openGround(40, 80);
@@ -203,7 +204,10 @@ public:
     WalkWorld& operator=(const WalkWorld&) = delete;
 
     static void wall(MapTileGrid& tiles, TileCoord tile) { tiles[tile.y][tile.x].barrier = 0x80; }
-    static void trap(MapTileGrid& tiles, TileCoord tile, std::uint8_t index) { tiles[tile.y][tile.x].trapIndex = index; }
+    static void trap(MapTileGrid& tiles, TileCoord tile, std::uint8_t index)
+    {
+        tiles[tile.y][tile.x].trapIndex = index;
+    }
 
     std::shared_ptr<WalkerNpc> addNpc(TileCoord tile, std::int32_t kind = 0)
     {
