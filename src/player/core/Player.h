@@ -39,7 +39,7 @@ public:
     virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
     // Restarts the recovery timers from the element time `now` (an overlay
     // special action ended); joins with the player's recovery.
-    void resetRecoveryTimers(std::uint64_t now);
+    virtual void resetRecoveryTimers(std::uint64_t now);
 
     // ---- What the stand, sit and special states ask of the player ----
     // They join with the player's recovery, queued next action, pending
@@ -70,6 +70,18 @@ public:
         critical = false;
         return damage;
     }
+
+    // ---- What the walk and run states ask of the player ----
+    // They join with the player's queued next action, interaction and run
+    // rules; neutral until then. The queued kind is -1 with nothing queued.
+    virtual std::int32_t queuedNextActionKind() const { return -1; }
+    virtual void dropNextAction() {}
+    virtual bool tryInteractWithTarget() { return false; }
+    // Hands a queued walk or run over to the movement; whether it took over.
+    virtual bool handOverQueuedMove(bool /*atPathEnd*/, bool /*callerRuns*/) { return false; }
+    // An automatically chosen run out of thew walks on; whether it does.
+    virtual bool fallBackToWalk() { return false; }
+    virtual bool runCostsNoThew() const { return false; }
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
