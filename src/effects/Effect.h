@@ -310,6 +310,10 @@ public:
     // state over that. Kind-4 users resolve from `casters`. Only reset
     // without a document.
     void readSaveSection(const INIReader* ini, const std::string& section, const DetachedCasterList* casters);
+    // After the manager has listed a loaded effect: the characters take
+    // their side of its holds again (transport holder, attached lists,
+    // hiding carrier) and the user its buff, shield or rage effect.
+    void restoreAfterLoad();
     // The user's self shield as saved, for the restoration after loading.
     bool SelfShieldBound = false;
     std::int32_t SelfShieldLife = 0;
