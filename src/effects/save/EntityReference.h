@@ -50,8 +50,8 @@ struct EntityReference {
     {
         return of(element.get(), ordinals);
     }
-    // The reference stored under `name`; a kind outside 0..4, or a value
-    // beyond 32 bits, reads as none.
+    // The reference stored under `name`; kind 0, a kind outside 0..4 or a
+    // kind beyond 32 bits reads as none {0, -1}, an index beyond 32 bits as -1.
     static EntityReference read(const INIReader& ini, std::string_view section, std::string_view name);
     // The character the reference names now, or nothing. Detached casters
     // (kind 4) resolve only when `detachedFlag` is 1 and `casters` is given.
