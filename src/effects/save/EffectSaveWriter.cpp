@@ -66,7 +66,7 @@ void writeTiming(Effect& effect, const SectionWriter& out)
     out.real("MagicWaitFramesRemaining", effect.MagicWaitFramesRemaining);
 }
 
-void writeExperienceOwner(const Effect& effect, const SectionWriter& out)
+void writeOwnerKeys(const Effect& effect, const SectionWriter& out)
 {
     out.ini.setString(out.section, "ExperienceOwnerMagicFile", effect.magic.rootFileName);
     const GameManager* game = GameManager::getInstance();
@@ -156,7 +156,7 @@ void writeValues(Effect& effect, const SectionWriter& out)
     out.integer("Damage2", effect.Damage2);
     out.integer("Damage3", effect.Damage3);
     out.integer("DamageMana", effect.DamageMana);
-    writeExperienceOwner(effect, out);
+    writeOwnerKeys(effect, out);
     out.integer("EffectSpeed", effect.speed);
     out.integer("MagicLevelSpeed", effect.clampedLevelData().Speed);
     out.integer("AdditionalEffect", effect.AdditionalEffect);
