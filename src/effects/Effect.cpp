@@ -28,16 +28,6 @@ std::uint32_t Effect::waitUntilFinished()
     return run();
 }
 
-bool Effect::loadFromIni(INIReader&, const std::string&)
-{
-    return false;
-}
-
-bool Effect::saveToIni(INIReader&, const std::string&)
-{
-    return false;
-}
-
 void Effect::setMagic(const std::shared_ptr<Magic>& newMagic, const std::shared_ptr<MagicDispatchContext>& context)
 {
     if (newMagic) {

@@ -18,6 +18,8 @@
 class INIReader;
 struct EffectFrameChoice;
 class NPC;
+class DetachedCasterCollector;
+class DetachedCasterList;
 struct MagicDispatchContext;
 
 // One point of the path a meteor effect falls along.
@@ -87,8 +89,9 @@ public:
     // Runs the effect's own modal loop until the update ends it; the loop's
     // flags word.
     virtual std::uint32_t waitUntilFinished();
-    // The effect's section of the effect save file; these join with the
-    // save code and report failure until then.
+    // The effect's section of the effect save file without detached
+    // casters (save/): loading answers whether the magic loaded; the caller
+    // also drops an effect whose Level is outside 1..10.
     virtual bool loadFromIni(INIReader& ini, const std::string& section);
     virtual bool saveToIni(INIReader& ini, const std::string& section);
     // Plays the effect's sound of `kind`; joins with the drawing and sound.
@@ -295,6 +298,26 @@ public:
     std::int32_t movedAttachedCount() const;
     bool hasMovedAttached() const;
     bool hasLiveStickyTarget() const;
+
+    // ---- The effect's section of the effect save file (save/) ----
+
+    // Writes every key of the section; the user, when it has no place in
+    // the world, becomes a detached caster of `collector` (without one it
+    // is written as no character). Nothing without a document.
+    void writeSaveSection(INIReader* ini, const std::string& section, DetachedCasterCollector* collector);
+    // Fills a freshly constructed effect from the section: resets it, loads
+    // its magic, re-derives the launch state from it and applies the saved
+    // state over that. Kind-4 users resolve from `casters`. Only reset
+    // without a document.
+    void readSaveSection(const INIReader* ini, const std::string& section, const DetachedCasterList* casters);
+    // After the manager has listed a loaded effect: the characters take
+    // their side of its holds again (transport holder, attached lists,
+    // hiding carrier) and the user its buff, shield or rage effect.
+    void restoreAfterLoad();
+    // The user's self shield as saved, for the restoration after loading.
+    bool SelfShieldBound = false;
+    std::int32_t SelfShieldLife = 0;
+    std::uint64_t SelfShieldRemainingMilliseconds = 0;
 
     // ---- Contacts of the collision pass (collision/EffectContacts.cpp, collision/EffectSettle.cpp) ----
     // The virtual members answer neutrally here; the hit reactions, the

@@ -907,6 +907,9 @@ public:
     std::int32_t shieldCount = 0;
     std::uint64_t shieldDuration = 0;
     std::uint64_t shieldStartTime = 0;
+    // The character's running SpecialKind 3 and 6 self effects, in the
+    // order they began (a loaded effect lists itself here again).
+    std::vector<std::weak_ptr<Effect>> buffEffects;
     bool defeatRewardGranted = false;
     bool UseSpecialDeath = false;
     std::string SpecialDeathAction;

@@ -85,4 +85,7 @@ public:
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
+    // The effect of the player's SpecialKind-99 self magic while the
+    // profile's rage system is on (a loaded effect takes it again).
+    std::weak_ptr<Effect> rageEffect;
 };

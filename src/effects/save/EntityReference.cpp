@@ -1,0 +1,154 @@
+#include "effects/save/EntityReference.h"
+
+#include "actors/NPCManager.h"
+#include "effects/save/CharacterOrdinals.h"
+#include "effects/save/DetachedCasters.h"
+#include "effects/save/SaveValues.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "platform/ini/INIReader.h"
+#include "player/core/Player.h"
+
+#include <string>
+
+namespace {
+
+std::string suffixed(std::string_view name, std::string_view suffix)
+{
+    std::string key(name);
+    key += suffix;
+    return key;
+}
+
+std::string numbered(std::string_view name, std::int64_t number)
+{
+    return std::string(name) + std::to_string(number);
+}
+
+// The reference the list walk gives a listed character; the per-pass
+// CharacterOrdinals must give the same.
+EntityReference walkForCharacter(const NPCManager& manager, const NPC* character)
+{
+    std::int32_t partners = 0;
+    std::int32_t others = 0;
+    for (const std::shared_ptr<NPC>& entry : manager.npcs()) {
+        if (!manager.isPersistentNpc(entry))
+            continue;
+        const std::int32_t kind = characterReferenceKind(*entry);
+        if (kind == EntityReference::kNone)
+            continue;
+        std::int32_t& counted = kind == EntityReference::kPartner ? partners : others;
+        if (entry.get() == character)
+            return {kind, counted};
+        ++counted;
+    }
+    return {};
+}
+
+std::shared_ptr<NPC> walkForReference(const NPCManager& manager, EntityReference reference)
+{
+    std::int32_t counted = 0;
+    for (const std::shared_ptr<NPC>& entry : manager.npcs()) {
+        if (!manager.isPersistentNpc(entry) || characterReferenceKind(*entry) != reference.kind)
+            continue;
+        if (counted == reference.index)
+            return entry;
+        ++counted;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+EntityReference EntityReference::of(const GameElement* element, const CharacterOrdinals* ordinals)
+{
+    const auto* character = dynamic_cast<const NPC*>(element);
+    if (!character)
+        return {};
+    if (ordinals)
+        return ordinals->find(character);
+    const GameManager* game = GameManager::getInstance();
+    if (!game || !game->npcManager())
+        return {};
+    if (game->player().get() == character)
+        return {kPlayer, 0};
+    return walkForCharacter(*game->npcManager(), character);
+}
+
+EntityReference EntityReference::read(const INIReader& ini, std::string_view section, std::string_view name)
+{
+    const std::int32_t kind = SaveValues::readInt32(ini, section, suffixed(name, "ReferenceKind"), kNone);
+    const std::int32_t index = SaveValues::readInt32(ini, section, suffixed(name, "ReferenceIndex"), -1);
+    // None is always index -1, however it was stored.
+    if (kind <= kNone || kind > kDetachedCaster)
+        return {};
+    return {kind, index};
+}
+
+std::shared_ptr<NPC> EntityReference::resolve(EntityReference reference, std::int32_t detachedFlag,
+                                              const DetachedCasterList* casters, const CharacterOrdinals* ordinals)
+{
+    if (reference.index < 0)
+        return nullptr;
+    if (reference.kind == kDetachedCaster)
+        return detachedFlag == 1 && casters ? casters->at(reference.index) : nullptr;
+    if (reference.kind < kPlayer || reference.kind > kCharacter)
+        return nullptr;
+    if (ordinals)
+        return ordinals->at(reference);
+    const GameManager* game = GameManager::getInstance();
+    if (!game || !game->npcManager())
+        return nullptr;
+    if (reference.kind == kPlayer)
+        return game->player();
+    return walkForReference(*game->npcManager(), reference);
+}
+
+std::shared_ptr<NPC> EntityReference::load(const INIReader& ini, std::string_view section, std::string_view name,
+                                           std::int32_t detachedFlag, const DetachedCasterList* casters,
+                                           const CharacterOrdinals* ordinals)
+{
+    return resolve(read(ini, section, name), detachedFlag, casters, ordinals);
+}
+
+void EntityReference::write(INIReader& ini, std::string_view section, std::string_view name,
+                            const std::shared_ptr<GameElement>& element, std::int32_t detachedFlag,
+                            DetachedCasterCollector* collector, const CharacterOrdinals* ordinals)
+{
+    EntityReference reference = of(element, ordinals);
+    if (reference.kind == kNone && detachedFlag == 1 && collector) {
+        const std::int32_t ordinal = collector->add(std::dynamic_pointer_cast<NPC>(element));
+        if (ordinal >= 0)
+            reference = {kDetachedCaster, ordinal};
+    }
+    ini.setInteger(section, suffixed(name, "ReferenceKind"), reference.kind);
+    ini.setInteger(section, suffixed(name, "ReferenceIndex"), reference.index);
+}
+
+void EntityReference::writeList(INIReader& ini, std::string_view section, std::string_view name,
+                                const std::vector<std::weak_ptr<NPC>>& list, const CharacterOrdinals* ordinals)
+{
+    std::vector<std::shared_ptr<NPC>> named;
+    named.reserve(list.size());
+    for (const std::weak_ptr<NPC>& entry : list) {
+        std::shared_ptr<NPC> character = entry.lock();
+        if (character && of(character.get(), ordinals).kind != kNone)
+            named.push_back(std::move(character));
+    }
+    ini.setInteger(section, suffixed(name, "Count"), static_cast<std::int64_t>(named.size()));
+    for (std::size_t i = 0; i < named.size(); ++i)
+        write(ini, section, numbered(name, static_cast<std::int64_t>(i) + 1), named[i], 0, nullptr, ordinals);
+}
+
+std::vector<std::weak_ptr<NPC>> EntityReference::readList(const INIReader& ini, std::string_view section,
+                                                          std::string_view name, const CharacterOrdinals* ordinals)
+{
+    const std::int64_t count = SaveValues::readCount(ini, section, suffixed(name, "Count"), kMaxListCount);
+    std::vector<std::weak_ptr<NPC>> list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 1; i <= count; ++i) {
+        if (std::shared_ptr<NPC> character = load(ini, section, numbered(name, i), 0, nullptr, ordinals))
+            list.push_back(character);
+    }
+    return list;
+}
