@@ -50,6 +50,10 @@ public:
     virtual std::int32_t pendingInteractionMode() const { return 0; }
     virtual bool isPendingInteractionCancellable() const { return false; }
 
+    // A knock-back or forced move overrides the player's queued next action
+    // (with its kept values and flags); neutral until that queue joins.
+    virtual void dropQueuedNextAction() {}
+
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
 };
