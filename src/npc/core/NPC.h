@@ -602,6 +602,34 @@ public:
     virtual bool combatStep() { return false; }
     std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
 
+    // ---- Effect hits, damage and defeat rewards (hits/, experience/) ----
+    // The pieces of the two hit entries; public, as the player's own entry
+    // reuses them.
+
+    // True when the character evades the blow; `roll` is used by profile 0.
+    bool rollEffectHit(const std::shared_ptr<Effect>& effect, std::int32_t defenderEvade, std::int32_t roll);
+    std::int32_t computeEffectDamage(const std::shared_ptr<Effect>& effect, bool evaded, std::int32_t damageProfile);
+    // A critical blow of the player when the rage system is on.
+    std::int32_t applyCriticalHit(const std::shared_ptr<Effect>& effect, std::int32_t damage, bool& critical);
+    // The caster regains life, mana or thew from `amount` dealt.
+    void restoreCasterOnHit(const std::shared_ptr<Effect>& effect, std::int32_t amount);
+    void applyManaDamage(const std::shared_ptr<Effect>& effect);
+    // A negative roll is drawn 0..99; any other is kept.
+    static std::int32_t resolvePercent(std::int32_t roll);
+    bool decideHurtReaction(std::int32_t damage, bool stateApplied, bool evaded);
+    void rememberAttacker(const std::shared_ptr<Effect>& effect);
+    void trackUnseenAttacker(const std::shared_ptr<GameElement>& attacker, TileCoord sourceTile);
+    // Run on the caster for each hit of its effects.
+    void countMagicHit(const Magic& magic, std::int32_t level);
+    // Whether a self magic of the option is worth casting now.
+    bool isSpecialKindMagicUseful(const AttackOption& option) const;
+    // Run on the defeated character: pays the side that defeated it, once.
+    void grantDefeatExperience(const std::shared_ptr<Effect>& effect, const std::shared_ptr<NPC>& killer);
+    // Seams filled by the partner records; neutral here (no partner record,
+    // no share). The hit side effects are declared in their own block.
+    virtual std::int32_t partnerCharacterIndex() const;
+    virtual void gainSharedExperience(std::int32_t amount);
+
     // ---- Knock-back and forced moves (knockback/) ----
     // The push of a blow and the move a magic imposes; updateBounce,
     // updateForcedMove, startForcedMove and endBounce/endForcedMove are

@@ -54,6 +54,19 @@ public:
     // (with its kept values and flags); neutral until that queue joins.
     virtual void dropQueuedNextAction() {}
 
+    // ---- What the effect hits and defeat rewards ask of the player ----
+    // Neutral until the player's experience and rage join: nothing is added
+    // and no blow turns critical.
+    virtual void addExp(std::int32_t amount) { (void)amount; }
+    // The damage of the player's blow after the critical roll `roll`
+    // (0..100); sets `critical` when it was one.
+    virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical)
+    {
+        (void)roll;
+        critical = false;
+        return damage;
+    }
+
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
 };
