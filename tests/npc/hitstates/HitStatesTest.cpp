@@ -9,6 +9,7 @@
 #include "effects/Effect.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
+#include "platform/config/Config.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,29 @@ TEST_F(HitStatesTest, ContestedStateOnlyBetweenHostileSides)
     npc->Life = 100;
     npc->applyContestedHitState(blow(1), 3, true);
     EXPECT_FALSE(npc->frozen) << "profile 0 has no contested state";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HitStatesTest, AnEvadedBlowBringsItsStatesOnlyWhenEvasionKeepsThem)
+{
+    const bool previous = Config::settings().evadeAttachedNegativeEffects;
+    EngineTest::ScriptedRandom random({1});  // no hurt reaction
+    for (const bool evadeClears : {true, false}) {
+        Config::settings().evadeAttachedNegativeEffects = evadeClears;
+        npc->disableMoveRemaining = 0;
+        npc->clearStatusEffects();
+        std::shared_ptr<Effect> effect = blow(1);
+        effect->magic.DisableMoveMilliseconds = 600;
+        effect->evadeDecided = true;
+        effect->evadeResult = true;
+        npc->onEffectHitFollowUp(effect, 0);
+        EXPECT_EQ(npc->disableMoveRemaining, evadeClears ? 0u : 600u) << evadeClears;
+        EXPECT_EQ(npc->frozen, !evadeClears) << evadeClears;
+    }
+    Config::settings().evadeAttachedNegativeEffects = previous;
 }
 
 }  // namespace
