@@ -22,7 +22,7 @@ const Map* liveKnockBackMap()
     return world && world->map() ? world->map().get() : nullptr;
 }
 
-bool partnersFight()
+bool bumpedPartnersFight()
 {
     const GameManager* world = GameManager::getInstance();
     return world && world->global() && world->global()->partnerCombat;
@@ -77,7 +77,8 @@ std::int32_t bumpVictimRank(const std::shared_ptr<NPC>& candidate, const NPC* mo
         return kNoHostilityRank;
     const GameManager* world = GameManager::getInstance();
     const bool isPlayer = world && world->player() && world->player() == candidate;
-    const bool fights = candidate->Kind == NPCKind::Fighter || (candidate->Kind == NPCKind::Partner && partnersFight());
+    const bool fights = candidate->Kind == NPCKind::Fighter
+                        || (candidate->Kind == NPCKind::Partner && bumpedPartnersFight());
     if (!isPlayer && !fights)
         return kNoHostilityRank;
     return hostilityRank(launcher, source, candidate);
