@@ -75,6 +75,7 @@ public:
     // They join with the player's queued next action, interaction and run
     // rules; neutral until then. The queued kind is -1 with nothing queued.
     virtual std::int32_t queuedNextActionKind() const { return -1; }
+    // Also what a knock-back or forced move does: it overrides the queue.
     virtual void dropNextAction() {}
     virtual bool tryInteractWithTarget() { return false; }
     // Hands a queued walk or run over to the movement; whether it took over.
