@@ -52,4 +52,12 @@ public:
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
+
+    // ---- What effects end on the player ----
+    // Ends the control of a character taken over through `effect` (none:
+    // whatever control runs); joins with the control of characters, nothing
+    // is controlled until then.
+    virtual void endControllingNpc(const std::shared_ptr<Effect>& effect);
+    // The effect whose level adds its critical bonuses while it lives.
+    std::weak_ptr<Effect> criticalBonusEffect;
 };
