@@ -140,6 +140,25 @@ TEST_F(SummonTest, ADyingOrHiddenSummonIsNotKilledAgain)
     }
 }
 
+TEST_F(SummonTest, TheVanishTakesTheSummonsPlaceAndKillsItOnce)
+{
+    for (const bool dying : {false, true}) {
+        SCOPED_TRACE(dying);
+        auto summon = mortalAt({8, 9}, {4.0f, 2.0f});
+        if (dying)
+            summon->actionKind = NPCActionKind::Death;
+        auto effect = summoningOf(summon);
+        effect->beginVanish({1, 1}, false, {});
+        EXPECT_EQ(effect->tile(), (TileCoord{8, 9}));
+        EXPECT_EQ(effect->offset(), (PointF{4.0f, 2.0f}));
+        effect->beginVanish({1, 1}, false, {});
+        EXPECT_EQ(summon->deaths, dying ? 0 : 1);
+        EXPECT_EQ(summon->Life, dying ? 1000 : 0);
+        expectNoReferences(*effect, *summon);
+        world->npcs->remove(summon);
+    }
+}
+
 TEST_F(SummonTest, OnlyANormalEndKillsTheSummon)
 {
     struct Case {
