@@ -191,8 +191,9 @@ TEST_F(CarryingTest, AFlightCarriesItsUserUntilAWallForWalking)
         effect->updateTime();
         manager->afterTimeUpdate();
         effect->update();
-        if (effect->vanishes.empty())
+        if (effect->vanishes.empty()) {
             EXPECT_EQ(world->player->tile(), effect->tile());
+        }
     }
     ASSERT_EQ(effect->vanishes.size(), 1u);
     EXPECT_EQ(world->player->tile(), lastFree);

@@ -189,8 +189,9 @@ TEST_F(SummonTest, OnlyANormalEndKillsTheSummon)
         EXPECT_EQ(summon->deaths, c.kills ? 1 : 0);
         EXPECT_EQ(summon->Life, c.kills ? 0 : 1000);
         EXPECT_EQ(summon->summoningEffect.lock(), nullptr);
-        if (const std::shared_ptr<Effect> live = watched.lock())
+        if (const std::shared_ptr<Effect> live = watched.lock()) {
             EXPECT_EQ(live->summonedNpc.lock(), nullptr);
+        }
         world->npcs->remove(summon);
     }
 }
