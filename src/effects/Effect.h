@@ -122,7 +122,9 @@ public:
     // overrides, speed, hit values, counters, holds and movement phases.
     void resetRuntimeState();
     // Lets go of everything the effect holds in the world; safe to repeat.
-    void releaseAll();
+    // Only the effect's normal end (`endOfLife`) kills the character it
+    // summoned; a teardown only forgets it.
+    void releaseAll(bool endOfLife = false);
     void releaseCarriedUser();
     // Takes the caster along on this effect (a magic with CarryUser); does
     // nothing until carrying is built.
@@ -139,8 +141,8 @@ public:
     // the vanish phase.
     virtual void beginVanish(TileCoord tile, bool hasOffset = false, PointF offset = {});
     // The character this effect summoned has died (it already dropped its
-    // reference to the effect). Empty until summoning is built.
-    virtual void onSummonedNpcDied(const std::shared_ptr<NPC>& /*character*/) {}
+    // reference to the effect): the effect vanishes where it fell.
+    virtual void onSummonedNpcDied(const std::shared_ptr<NPC>& character);
 
     // ---- The frame update and movement (update/, movement/) ----
 
@@ -177,19 +179,21 @@ public:
     void finish();
 
     // Operations the update calls that later work builds; neutral here.
-    virtual void followSummonedNpc() {}
+    // Carrying, transport, summon and control (carry/): virtual so tests
+    // record them.
+    virtual void followSummonedNpc();
     virtual void applyParasiticMagic(std::uint64_t /*delta*/) {}
     // The follow-up magics of a flight (followup/EffectFollowUps.cpp).
     virtual void applyMagicWhenNewPos();
     virtual void applyFlyMagic(std::uint64_t delta);
     virtual void applyExplodeMagic(TileCoord tile);
-    virtual void releaseFollowedNpc(bool /*kill*/) {}
-    virtual void placeCarriedUser() {}
+    virtual void releaseFollowedNpc(bool kill);
+    virtual void placeCarriedUser();
     virtual void sweepAroundCarried();
     virtual void moveAttachedCharacters();
     virtual void applyRangeEffect(std::uint64_t /*delta*/) {}
-    virtual void finishTransportEffect() {}
-    virtual void endNpcControl() {}
+    virtual void finishTransportEffect();
+    virtual void endNpcControl();
     virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord tile);
     // The square of still copies at the destination (vanish/EffectArrivalSquare.cpp).
     virtual void launchArrivalSquare();

@@ -100,7 +100,8 @@ void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
     if (std::find(effects_.begin(), effects_.end(), target) == effects_.end())
         return;
     touchEffects();
-    target->releaseAll();
+    // A normal end: a summon the effect keeps dies with it.
+    target->releaseAll(true);
     // Letting go may have changed the list, so look the entry up again.
     const auto entry = std::find(effects_.begin(), effects_.end(), target);
     if (entry != effects_.end())
@@ -129,7 +130,8 @@ void EffectManager::removeFinishedEffects()
         }
         if (superModeEffect_.lock() == effect)
             superModeEffect_.reset();
-        effect->releaseAll();
+        // A normal end: a summon the effect keeps dies with it.
+        effect->releaseAll(true);
         removeChild(effect);
         if (i < effects_.size() && effects_[i] == effect)
             effects_[i].reset();

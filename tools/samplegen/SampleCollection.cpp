@@ -2,6 +2,7 @@
 
 #include "SampleCharacters.h"
 #include "SampleGoods.h"
+#include "SampleHoldMagic.h"
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
 #include "SampleRegionMagic.h"
@@ -132,6 +133,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleRegionMagicFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleHoldMagicFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleSkillProgressFiles())

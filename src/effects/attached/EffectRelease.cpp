@@ -6,6 +6,7 @@
 #include "effects/Effect.h"
 
 #include "npc/core/NPC.h"
+#include "player/core/Player.h"
 
 #include <algorithm>
 #include <utility>
@@ -76,10 +77,6 @@ void Effect::endTransport()
     releaseAttachedCharacter(user);
 }
 
-// Giving back a controlled character belongs to the player's control of
-// characters, which is not built yet; nothing holds one until then.
-void Effect::releaseControlledNpc() {}
-
 void Effect::detachNpc(const std::shared_ptr<NPC>& character)
 {
     if (!character)
@@ -106,10 +103,16 @@ void Effect::detachNpc(const std::shared_ptr<NPC>& character)
     character->releaseAttachedEffect(self);
 }
 
-void Effect::releaseAll()
+void Effect::releaseAll(bool endOfLife)
 {
     const std::shared_ptr<Effect> self = selfOf(*this);
     if (const std::shared_ptr<NPC> user = std::dynamic_pointer_cast<NPC>(User)) {
+        if (auto* player = dynamic_cast<Player*>(user.get())) {
+            // Expired during a teardown, when this effect cannot be named.
+            const std::shared_ptr<Effect> bonus = player->criticalBonusEffect.lock();
+            if (!bonus || bonus == self)
+                player->criticalBonusEffect.reset();
+        }
         if (self && user->shieldEffect.lock() == self) {
             user->shieldEffect.reset();
             user->shieldCount = 0;
@@ -121,12 +124,10 @@ void Effect::releaseAll()
         });
     }
     releaseCarriedUser();
-    // Only a live effect ends its summon; a teardown (no owner left) only
-    // forgets it, so no death runs while the world is being freed.
-    if (self)
-        releaseFollowedNpc(true);
-    else
-        summonedNpc.reset();
+    // Only the normal end kills the summon; a teardown (freeing the world,
+    // loading a save, the destructor) clears both references, so no death
+    // runs while the world is being freed.
+    releaseFollowedNpc(endOfLife && self);
     releaseHeldCharacters();
     ParasiticTarget.reset();
     ParasiticElapsedMilliseconds = 0;

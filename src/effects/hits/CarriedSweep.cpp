@@ -65,11 +65,14 @@ void collectAroundMember(const Effect& effect, const Map& map, const NPC& member
 
 void collectSweepTarget(const Effect& effect, SweepTargets& targets, const std::shared_ptr<NPC>& character)
 {
-    if (!isLiveSweepMember(character) || character->jumpPhase == 1 || effect.holdsCharacter(character))
+    if (!character || !targets.considered.insert(character.get()).second)
+        return;
+    // The cheap tests first; the held test walks the whole group.
+    if (!isLiveSweepMember(character) || character->jumpPhase == 1)
         return;
     if (!isHostileTarget(effect.Launcher, std::dynamic_pointer_cast<NPC>(effect.User), character))
         return;
-    if (targets.listed.insert(character.get()).second)
+    if (!effect.holdsCharacter(character))
         targets.ordered.push_back(character);
 }
 
@@ -83,6 +86,11 @@ void Effect::sweepAroundCarried()
         return;
     const std::vector<std::shared_ptr<NPC>> group = carriedGroupOf(*this);
     SweepTargets targets;
+    // Those held already are met in every cell round their neighbours;
+    // they are known before the sweep starts looking.
+    for (const AttachedCharacter& entry : AttachedNPC)
+        if (const std::shared_ptr<NPC> held = entry.character.lock())
+            targets.considered.insert(held.get());
     for (const std::shared_ptr<NPC>& member : group)
         collectAroundMember(*this, *map, *member, targets);
     if (const std::shared_ptr<NPCManager> npcs = game->npcManager())

@@ -33,6 +33,8 @@ std::shared_ptr<NPC> Player::controlledNpc() const
 
 void Player::releaseNpcIfControlled(const std::shared_ptr<NPC>&) {}
 
+void Player::endControllingNpc(const std::shared_ptr<Effect>&) {}
+
 void Player::updateEffectiveAttributes() {}
 
 void Player::clampVitals() {}

@@ -89,4 +89,12 @@ public:
     // The effect of the player's SpecialKind-99 self magic while the
     // profile's rage system is on (a loaded effect takes it again).
     std::weak_ptr<Effect> rageEffect;
+
+    // ---- What effects end on the player ----
+    // Ends the control of a character taken over through `effect` (none:
+    // whatever control runs); joins with the control of characters, nothing
+    // is controlled until then.
+    virtual void endControllingNpc(const std::shared_ptr<Effect>& effect);
+    // The effect whose level adds its critical bonuses while it lives.
+    std::weak_ptr<Effect> criticalBonusEffect;
 };
