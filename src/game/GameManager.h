@@ -234,6 +234,9 @@ public:
     bool isScriptRunning() const { return scriptRunning_; }
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
+    // Runs the script bound to a trap of the current map; joins with the
+    // script host (nothing runs until then).
+    virtual void runTrapScript(std::int32_t) {}
 
     // ---- Element slots ----
 

@@ -1,6 +1,7 @@
 #include "actors/actions/NPCActionFactory.h"
 
 #include "actors/actions/KindOnlyAction.h"
+#include "actors/actions/NPCActionJump.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/NPCActionSit.h"
 #include "actors/actions/NPCActionSpecial.h"
@@ -22,6 +23,11 @@ std::shared_ptr<NPCActionBase> makeStand(NPC& npc, std::int32_t)
     return std::make_shared<NPCActionStand>(&npc);
 }
 
+std::shared_ptr<NPCActionBase> makeJump(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionJump>(&npc);
+}
+
 std::shared_ptr<NPCActionBase> makeSit(NPC& npc, std::int32_t)
 {
     return std::make_shared<NPCActionSit>(&npc);
@@ -41,7 +47,7 @@ struct Row {
 constexpr Row kRows[] = {
     {NPCActionKind::Walk, makeKindOnly},        {NPCActionKind::FightWalk, makeKindOnly},
     {NPCActionKind::Run, makeKindOnly},         {NPCActionKind::FightRun, makeKindOnly},
-    {NPCActionKind::Jump, makeKindOnly},        {NPCActionKind::FightJump, makeKindOnly},
+    {NPCActionKind::Jump, makeJump},            {NPCActionKind::FightJump, makeJump},
     {NPCActionKind::Attack, makeKindOnly},      {NPCActionKind::Attack1, makeKindOnly},
     {NPCActionKind::Attack2, makeKindOnly},     {NPCActionKind::SpecialAttack, makeKindOnly},
     {NPCActionKind::Magic, makeKindOnly},       {NPCActionKind::Hurt, makeKindOnly},

@@ -602,6 +602,9 @@ public:
     virtual bool combatStep() { return false; }
     std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
 
+    // ---- The jump's flight (actors/actions Jump) ----
+    PointI jumpVector;  // pixels from the start tile to the accepted target; (0, 0) for a jump in place
+
     // ---- Fields, in their groups ----
 
     // 1 The position effects sweep from this frame.

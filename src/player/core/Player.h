@@ -38,7 +38,7 @@ public:
     virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
     // Restarts the recovery timers from the element time `now` (an overlay
     // special action ended); joins with the player's recovery.
-    void resetRecoveryTimers(std::uint64_t now);
+    virtual void resetRecoveryTimers(std::uint64_t now);
 
     // ---- What the stand, sit and special states ask of the player ----
     // They join with the player's recovery, queued next action, pending
@@ -49,6 +49,11 @@ public:
     // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
     virtual std::int32_t pendingInteractionMode() const { return 0; }
     virtual bool isPendingInteractionCancellable() const { return false; }
+
+    // ---- What the jump asks of the player ----
+    // A landing on an armed trap drops the queued next action; joins with
+    // the player's queue (nothing is queued until then).
+    virtual void dropQueuedNextAction() {}
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
