@@ -213,7 +213,7 @@ public:
     // below 0. (Kind 0, life, joins with the life rules.)
     void loseBySideEffect(std::int32_t kind, std::int32_t amount);
     // Throws the character across the map to `destination`; the end magic
-    // is launched on landing. Does nothing until forced moves are built.
+    // is launched on landing (knockback/NPCForcedMove.cpp).
     void startForcedMove(TileCoord destination, const std::weak_ptr<NPC>& source,
                          const std::shared_ptr<Magic>& endMagic, std::int32_t level, std::int32_t launcher,
                          float speed, PointF touchDirection, std::int32_t endDirection, std::int32_t endHurt,
@@ -601,6 +601,40 @@ public:
     virtual bool engageTarget(const std::shared_ptr<GameElement>&) { return false; }
     virtual bool combatStep() { return false; }
     std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
+
+    // ---- Knock-back and forced moves (knockback/) ----
+    // The push of a blow and the move a magic imposes; updateBounce,
+    // updateForcedMove, startForcedMove and endBounce/endForcedMove are
+    // declared with the frame's steps, the magic use and the resets.
+
+    // The pixel direction a blow pushes the character in; (0, 0) when
+    // neither the flight, the effect's tile nor its user gives one.
+    PointF knockBackVector(const Effect& effect) const;
+    // Hurts the character the push ran into at `tile`, when it hurts.
+    void hitBumpVictim(TileCoord tile);
+    ForcedMoveSweep sweepForcedMove(TileCoord from, TileCoord to, bool blocksOnCharacters, PointF offset,
+                                    PointF vector);
+    // Lands the forced move: end magic, end hurt, touch throws, stand.
+    void finishForcedMove();
+
+    // ---- Hit side effects and knock-back starts (hitstates/) ----
+    // What a landed blow does besides damage. Virtual so that the hit
+    // sequences can be watched calling them in order.
+
+    virtual void applyHitSideEffects(const std::shared_ptr<Effect>& effect);
+    void applyMagicDisableTimers(const Effect& effect);
+    // True when the level's SpecialKind started a status state.
+    virtual bool applyHitStates(const std::shared_ptr<Effect>& effect, std::int32_t level, std::int32_t profile);
+    bool applySpecialKindState(const std::shared_ptr<Effect>& effect, std::int32_t level);
+    void applyAdditionalEffect(const std::shared_ptr<Effect>& effect, std::int32_t level);
+    // A second chance for a status state between hostile sides, at the end
+    // of every ordinary hit.
+    virtual void applyContestedHitState(const std::shared_ptr<Effect>& effect, std::int32_t level,
+                                        bool negativeEffects);
+    // The poisoner is the experience owner of a character (none for a loop).
+    void recordPoisoner(const std::shared_ptr<GameElement>& element);
+    virtual void startBounceFromHit(const std::shared_ptr<Effect>& effect);
+    virtual void startBounceFlyFromHit(const std::shared_ptr<Effect>& effect);
 
     // ---- The jump's flight (actors/actions Jump) ----
     PointI jumpVector;  // pixels from the start tile to the accepted target; (0, 0) for a jump in place

@@ -64,12 +64,6 @@ void NPC::loseBySideEffect(std::int32_t kind, std::int32_t amount)
     }
 }
 
-void NPC::startForcedMove(TileCoord, const std::weak_ptr<NPC>&, const std::shared_ptr<Magic>&, std::int32_t,
-                          std::int32_t, float, PointF, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool,
-                          const std::shared_ptr<MagicDispatchContext>&)
-{
-}
-
 bool NPC::isAlliedActivePartner() const
 {
     return false;

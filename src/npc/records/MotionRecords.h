@@ -68,3 +68,11 @@ struct ForcedMoveResults {
     std::int32_t lastForcedMoveTouchTargetCount = 0;
     std::int32_t lastForcedMoveTouchHurtCount = 0;
 };
+
+// Where a forced move's sweep over the tiles ahead stopped: the last tile it
+// may stand on and, when blocked, the tile that stopped it.
+struct ForcedMoveSweep {
+    bool blocked = false;
+    TileCoord lastFree;
+    TileCoord blocking;
+};

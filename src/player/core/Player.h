@@ -50,9 +50,8 @@ public:
     virtual std::int32_t pendingInteractionMode() const { return 0; }
     virtual bool isPendingInteractionCancellable() const { return false; }
 
-    // ---- What the jump asks of the player ----
-    // A landing on an armed trap drops the queued next action; joins with
-    // the player's queue (nothing is queued until then).
+    // A knock-back or forced move overrides the player's queued next action
+    // (with its kept values and flags); neutral until that queue joins.
     virtual void dropQueuedNextAction() {}
 
     // The points the player may spend on skill tree nodes.
