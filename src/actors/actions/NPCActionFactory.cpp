@@ -2,6 +2,7 @@
 
 #include "actors/actions/KindOnlyAction.h"
 #include "actors/actions/NPCActionJump.h"
+#include "actors/actions/NPCActionMovedByForce.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/NPCActionSit.h"
 #include "actors/actions/NPCActionSpecial.h"
@@ -26,6 +27,16 @@ std::shared_ptr<NPCActionBase> makeStand(NPC& npc, std::int32_t)
 std::shared_ptr<NPCActionBase> makeJump(NPC& npc, std::int32_t)
 {
     return std::make_shared<NPCActionJump>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeBounce(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionBounce>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeForcedMove(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionMagicForcedMove>(&npc);
 }
 
 std::shared_ptr<NPCActionBase> makeSit(NPC& npc, std::int32_t)
@@ -53,7 +64,7 @@ constexpr Row kRows[] = {
     {NPCActionKind::Magic, makeKindOnly},       {NPCActionKind::Hurt, makeKindOnly},
     {NPCActionKind::Sit, makeSit},             {NPCActionKind::Seated, makeSit},
     {NPCActionKind::Death, makeKindOnly},       {NPCActionKind::Special, makeSpecial},
-    {NPCActionKind::Bounce, makeKindOnly},      {NPCActionKind::MagicForcedMove, makeKindOnly},
+    {NPCActionKind::Bounce, makeBounce},        {NPCActionKind::MagicForcedMove, makeForcedMove},
     {NPCActionKind::Hide, makeKindOnly},
 };
 // 0, 1, 14 to 20 and every other value.

@@ -2,6 +2,7 @@
 
 #include "actors/actions/NPCActionBase.h"
 #include "actors/actions/NPCActionKind.h"
+#include "npc/records/NPCActionResource.h"
 
 #include <cstdint>
 #include <optional>

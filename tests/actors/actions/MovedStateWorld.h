@@ -6,8 +6,9 @@
 // asked to run, and a player that records its recovery restarts and the
 // drop of its queued action. Every record goes into one log, so tests see
 // the order, and the trap script entry carries the player's state kind at
-// that moment. Frames run on element time with their true delta; sprites
-// are in-memory images.
+// that moment. Frames run on element time with their true delta, either of
+// the action state alone or of the whole character; sprites are in-memory
+// images.
 
 #include "WorldFixture.h"
 
@@ -122,6 +123,15 @@ public:
         const std::uint64_t delta = now > npc.elementTime ? now - npc.elementTime : 0;
         npc.elementTime = now;
         npc.actionController->update(delta);
+    }
+
+    // Runs one whole frame of the character (its update, which runs the
+    // action state among its steps) of `deltaMs`.
+    static void characterFrame(NPC& npc, std::uint64_t deltaMs)
+    {
+        npc.setTime(npc.time() + deltaMs);
+        npc.frameDeltaMs = deltaMs;
+        npc.update();
     }
 
     std::shared_ptr<TrapRecordingManager> manager;
