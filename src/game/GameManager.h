@@ -163,6 +163,9 @@ public:
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus.
     virtual void showMessage(const std::string& text);
+    // Runs the script of the current map's trap `index` once (walks and
+    // runs that end on an armed trap); joins with the script dispatch.
+    virtual void runTrapScript(std::int32_t /*index*/) {}
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);
 
@@ -234,9 +237,6 @@ public:
     bool isScriptRunning() const { return scriptRunning_; }
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
-    // Runs the script bound to a trap of the current map; joins with the
-    // script host (nothing runs until then).
-    virtual void runTrapScript(std::int32_t) {}
 
     // ---- Element slots ----
 
