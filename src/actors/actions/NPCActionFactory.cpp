@@ -1,6 +1,8 @@
 #include "actors/actions/NPCActionFactory.h"
 
 #include "actors/actions/KindOnlyAction.h"
+#include "actors/actions/NPCActionJump.h"
+#include "actors/actions/NPCActionMovedByForce.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/NPCActionSit.h"
 #include "actors/actions/NPCActionSpecial.h"
@@ -33,6 +35,21 @@ std::shared_ptr<NPCActionBase> makeRun(NPC& npc, std::int32_t)
     return std::make_shared<NPCActionRun>(&npc);
 }
 
+std::shared_ptr<NPCActionBase> makeJump(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionJump>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeBounce(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionBounce>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeForcedMove(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionMagicForcedMove>(&npc);
+}
+
 std::shared_ptr<NPCActionBase> makeSit(NPC& npc, std::int32_t)
 {
     return std::make_shared<NPCActionSit>(&npc);
@@ -52,13 +69,13 @@ struct Row {
 constexpr Row kRows[] = {
     {NPCActionKind::Walk, makeWalk},            {NPCActionKind::FightWalk, makeWalk},
     {NPCActionKind::Run, makeRun},              {NPCActionKind::FightRun, makeRun},
-    {NPCActionKind::Jump, makeKindOnly},        {NPCActionKind::FightJump, makeKindOnly},
+    {NPCActionKind::Jump, makeJump},            {NPCActionKind::FightJump, makeJump},
     {NPCActionKind::Attack, makeKindOnly},      {NPCActionKind::Attack1, makeKindOnly},
     {NPCActionKind::Attack2, makeKindOnly},     {NPCActionKind::SpecialAttack, makeKindOnly},
     {NPCActionKind::Magic, makeKindOnly},       {NPCActionKind::Hurt, makeKindOnly},
     {NPCActionKind::Sit, makeSit},             {NPCActionKind::Seated, makeSit},
     {NPCActionKind::Death, makeKindOnly},       {NPCActionKind::Special, makeSpecial},
-    {NPCActionKind::Bounce, makeKindOnly},      {NPCActionKind::MagicForcedMove, makeKindOnly},
+    {NPCActionKind::Bounce, makeBounce},        {NPCActionKind::MagicForcedMove, makeForcedMove},
     {NPCActionKind::Hide, makeKindOnly},
 };
 // 0, 1, 14 to 20 and every other value.

@@ -664,6 +664,9 @@ public:
     virtual void startBounceFromHit(const std::shared_ptr<Effect>& effect);
     virtual void startBounceFlyFromHit(const std::shared_ptr<Effect>& effect);
 
+    // ---- The jump's flight (actors/actions Jump) ----
+    PointI jumpVector;  // pixels from the start tile to the accepted target; (0, 0) for a jump in place
+
     // ---- Fields, in their groups ----
 
     // 1 The position effects sweep from this frame.

@@ -5,6 +5,7 @@
 // but placing it still sets its tile and offset.
 #include "npc/core/NPC.h"
 
+#include "actors/actions/NPCActionJump.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
 #include "game/GameManager.h"
@@ -161,6 +162,9 @@ void NPC::stopMovementKeepOffset()
 
 TileCoord NPC::currentOrJumpTargetTile() const
 {
+    if (const auto* jump = dynamic_cast<const NPCActionJump*>(actionController->current().get()))
+        return jump->logicalTile();
+    // Any other state of a jump kind stands for its landing.
     if (isJumpKind(actionController->currentKind()))
         if (const std::optional<TileCoord> landing = actionController->destination())
             return *landing;
