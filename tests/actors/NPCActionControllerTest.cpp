@@ -84,7 +84,7 @@ TEST(NPCActionFactoryTest, KindOnlyStatesWriteTheMirrorAndTheActionClockOnEnter)
     auto npc = std::make_shared<NPC>();
     npc->elementTime = 700;
     // The mirror shows the requested sprite kind; the Stand kinds show 0.
-    const std::pair<std::int32_t, std::int32_t> rows[] = {{4, 4}, {23, 23}, {7, 7}, {13, 13}, {9, 9},
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{5, 5}, {6, 6}, {7, 7}, {13, 13}, {9, 9},
                                                           {11, 11}, {255, 255}, {20, 0}, {14, 0}, {-1, 0}};
     for (const auto& [kind, mirror] : rows) {
         npc->actionStartTime = 0;
