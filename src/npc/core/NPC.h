@@ -313,6 +313,17 @@ public:
     // stands, removed after `removalMs` when that is not 0.
     void addBodyObject(std::uint64_t removalMs);
 
+    // ---- What a range pulse asks of the character it harms ----
+    // The hit side fills these in; neutral here: a drawn roll stays as it
+    // is, nothing is evaded, no poisoner is remembered.
+    virtual std::int32_t resolvePercent(std::int32_t roll) { return roll; }
+    // True when the character evades the effect.
+    virtual bool rollEffectHit(const std::shared_ptr<Effect>& effect, std::int32_t evadeValue, std::int32_t roll)
+    {
+        return (void)effect, (void)evadeValue, (void)roll, false;
+    }
+    virtual void recordPoisoner(const std::shared_ptr<GameElement>& source) { (void)source; }
+
     // ---- Resets (NPCFieldHelpers.cpp) ----
 
     void clearTarget();

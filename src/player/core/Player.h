@@ -2,6 +2,7 @@
 
 #include "npc/core/NPC.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -52,4 +53,14 @@ public:
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
+
+    // ---- Rage, as effects change it; the player's rage rules join it ----
+    // Adds `delta` and keeps the result within 0..RageMax.
+    virtual void addRage(std::int32_t delta)
+    {
+        const std::int64_t sum = std::int64_t{Rage} + delta;
+        Rage = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::max(RageMax, 0)));
+    }
+    std::int32_t Rage = 0;
+    std::int32_t RageMax = 100;
 };
