@@ -306,8 +306,7 @@ public:
     bool hasLiveStickyTarget() const;
 
     // ---- Contacts of the collision pass (collision/EffectContacts.cpp, collision/EffectSettle.cpp) ----
-    // The virtual members answer neutrally here; the hit reactions, the
-    // vanish and the carried sweep fill them in.
+    // The reactions are virtual so that tests can record them instead.
 
     // The effect hits no character at all (transports, super mode, meteors,
     // a caster-carrier, or stuck to a live character).
