@@ -28,7 +28,7 @@ std::int32_t signOf(std::int32_t value)
 }
 
 // The live map, or none when no game stands.
-const Map* liveMap()
+const Map* bounceMap()
 {
     const GameManager* game = GameManager::getInstance();
     return game ? game->map().get() : nullptr;
@@ -86,7 +86,7 @@ void Effect::reflectFromPoint(TileCoord contactTile, PointF contactPixel)
     // One step away from the contact, when that tile is open to flight.
     const int away = quantizeDirectionOrZero(8, std::atan2(-static_cast<float>(next.x), static_cast<float>(next.y)));
     const TileCoord step = neighborTile(tile(), away);
-    if (const Map* map = liveMap(); map && map->isInside(step) && map->isFlyable(step)) {
+    if (const Map* map = bounceMap(); map && map->isInside(step) && map->isFlyable(step)) {
         tileX = step.x;
         tileY = step.y;
         offsetX = 0.0f;
@@ -120,7 +120,7 @@ void Effect::reflectAtObstacle(TileCoord obstacle)
     const std::int32_t sy = signOf(directionVectorY);
     bool flipX = true;
     bool flipY = true;
-    if (const Map* map = liveMap()) {
+    if (const Map* map = bounceMap()) {
         const TileCoord beside{SaturatingConversions::clampToInt32(std::int64_t{tileX} + sx), tileY};
         const TileCoord below{tileX, SaturatingConversions::clampToInt32(std::int64_t{tileY} + sy)};
         const bool xFree = sx == 0 || isOpenForFlight(*map, beside, obstacle);

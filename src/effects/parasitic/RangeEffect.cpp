@@ -20,7 +20,7 @@
 
 namespace {
 
-bool rageSystemOn()
+bool rangeRageSystemOn()
 {
     const GameManager* game = GameManager::getInstance();
     const Global* global = game ? game->global() : nullptr;
@@ -30,7 +30,7 @@ bool rageSystemOn()
 bool pulseSupports(const Magic& magic, const MagicLevelData& level)
 {
     return level.RangeAddLife > 0 || level.RangeAddMana > 0 || level.RangeAddThew > 0 || magic.RangeSpeedUp > 0 ||
-           (rageSystemOn() && level.RangeAddRage > 0);
+           (rangeRageSystemOn() && level.RangeAddRage > 0);
 }
 
 bool pulseHarms(const MagicLevelData& level)
@@ -104,7 +104,7 @@ void Effect::applyRangeSupport(const std::shared_ptr<NPC>& character)
         character->addThew(level.RangeAddThew);
     // A positive RangeAddRage lowers the player's rage: the game has always
     // counted it this way.
-    if (level.RangeAddRage > 0 && rageSystemOn())
+    if (level.RangeAddRage > 0 && rangeRageSystemOn())
         if (auto* player = dynamic_cast<Player*>(character.get()))
             player->addRage(-level.RangeAddRage);
     if (magic.RangeSpeedUp > 0)
