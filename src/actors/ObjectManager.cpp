@@ -1,13 +1,18 @@
 #include "actors/ObjectManager.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 
 ObjectManager::ObjectManager()
 {
     setPriority(kPriority);
 }
 
-void ObjectManager::drawObject(const std::shared_ptr<Object>&, TileCoord, PointI, std::int32_t, PointF) {}
+void ObjectManager::drawObject(const std::shared_ptr<Object>& object, TileCoord viewTile, PointI viewPixel,
+                               std::int32_t colourMode, PointF viewOffset)
+{
+    if (object)
+        object->drawInWorld(viewTile, viewPixel, colourMode, viewOffset);
+}
 
 bool ObjectManager::drawHighlight(TileCoord, PointI, PointF)
 {

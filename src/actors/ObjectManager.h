@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/sprites/IMPImage.h"
 #include "ui/element/Element.h"
 
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,24 @@ public:
     // The live objects in list order.
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
 
+    // ---- The objects' image cache and membership (objects/ObjectManagerImages.cpp) ----
+    // Objects that use the same sprite share one decoded image; a miss is
+    // cached as an empty image, so a missing sprite is looked for once.
+    using ImageCache = std::map<std::string, IMPImagePtr>;
+    // The image of a sprite name under "asf\object\" or "mpc\object\",
+    // loaded on a miss; none for an empty name.
+    IMPImagePtr objectImage(const std::string& imageName);
+    // Drops the empty entries and the images no object holds any more.
+    void pruneImageCache();
+    void clearImageCache();
+    const ImageCache& imageCache() const { return imageCache_; }
+    // The same object is listed (false for none).
+    virtual bool containsObject(const std::shared_ptr<Object>& object) const;
+    // Takes a listed object out of the map's index, silences it, detaches it
+    // and erases it from the list; nothing for an object not listed.
+    virtual void removeObject(const std::shared_ptr<Object>& object);
+
 protected:
     std::vector<std::shared_ptr<Object>> objects_;
+    ImageCache imageCache_;
 };

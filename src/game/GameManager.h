@@ -22,6 +22,7 @@ class Memo;
 class MenuController;
 class NPC;
 class NPCManager;
+class Object;
 class ObjectManager;
 class PartnerManager;
 class Player;
@@ -163,6 +164,9 @@ public:
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus.
     virtual void showMessage(const std::string& text);
+    // Runs the script of the current map's trap `index` once (walks and
+    // runs that end on an armed trap); joins with the script dispatch.
+    virtual void runTrapScript(std::int32_t /*index*/) {}
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);
 
@@ -234,6 +238,19 @@ public:
     bool isScriptRunning() const { return scriptRunning_; }
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
+
+    // ---- What objects ask of the world ----
+    // They join with the script host, the game controller's interaction and
+    // the world zoom; neutral until then (tests override them).
+    // Runs the object's script (`script` empty: its ScriptFile) with it as
+    // the current object; `clear` first clears the player's interaction.
+    virtual void runObjectScript(const std::shared_ptr<Object>&, const std::string&, bool) {}
+    // Queues the player's walk or run to the object to use it; true when queued.
+    virtual bool requestObjectInteraction(const std::shared_ptr<Object>&, bool, bool, bool) { return false; }
+    // Whether the world canvas matches the current zoom and window, and a
+    // canvas point in window pixels; the canvas is drawn unzoomed so far.
+    virtual bool hasCurrentWorldZoomCanvas() const { return true; }
+    virtual PointF zoomCanvasToWindow(PointF point) const { return point; }
 
     // ---- Element slots ----
 

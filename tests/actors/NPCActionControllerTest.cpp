@@ -84,7 +84,7 @@ TEST(NPCActionFactoryTest, KindOnlyStatesWriteTheMirrorAndTheActionClockOnEnter)
     auto npc = std::make_shared<NPC>();
     npc->elementTime = 700;
     // The mirror shows the requested sprite kind; the Stand kinds show 0.
-    const std::pair<std::int32_t, std::int32_t> rows[] = {{2, 2}, {21, 21}, {7, 7}, {13, 13}, {9, 9},
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{4, 4}, {23, 23}, {7, 7}, {13, 13}, {9, 9},
                                                           {11, 11}, {255, 255}, {20, 0}, {14, 0}, {-1, 0}};
     for (const auto& [kind, mirror] : rows) {
         npc->actionStartTime = 0;
@@ -428,6 +428,8 @@ TEST(NPCActionQueryTest, TheQueriesFollowTheCurrentKind)
     };
     auto npc = std::make_shared<NPC>();
     for (const std::int32_t kind : probeKinds()) {
+        // A walk or run needs somewhere to go, or it stands at once.
+        npc->path.assign(1, TileCoord{1, 1});
         npc->actionController->forceAction(kind);
         for (const auto& [name, query] : queries) {
             const bool want = expected.at(name).count(kind) != 0;

@@ -205,6 +205,8 @@ TEST(NPCStopTest, StopMovementRequestsStandOnlyFromMoves)
 {
     for (std::int32_t kind = -1; kind <= 256; ++kind) {
         auto npc = std::make_shared<NPC>();
+        // A walk or run needs somewhere to go, or it stands at once.
+        npc->path.assign(1, TileCoord{1, 1});
         npc->actionController->forceAction(kind);
         const std::uint64_t before = npc->actionController->changeCounter();
         npc->stopMovement();

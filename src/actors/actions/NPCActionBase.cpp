@@ -124,12 +124,13 @@ float NPCActionBase::stepFrameInterval(float speed)
     return static_cast<float>(npc->stepInterval);
 }
 
-bool NPCActionBase::applyQueuedNextAction(Player* player, bool, bool)
+bool NPCActionBase::applyQueuedNextAction(Player* player, bool atPathEnd, bool callerRuns)
 {
-    // The player's queued next action joins the player later; until then
-    // nothing is queued, so nothing takes over.
-    (void)player;
-    return false;
+    if (!player || !player->hasQueuedNextAction())
+        return false;
+    // Which queued moves are handed over, and how, is the player's queue's
+    // own rule.
+    return player->handOverQueuedMove(atPathEnd, callerRuns);
 }
 
 std::uint64_t NPCActionBase::releaseTime(std::uint64_t durationMs, std::uint64_t framesPerDirection,

@@ -69,7 +69,7 @@ public:
     // replaces it for running states.
     float stepFrameInterval(float speed);
     // Hands the player's queued next walk or run over at the end of a step;
-    // whether it took over. No-op until the player's queue exists.
+    // whether it took over (the player decides which queued kinds it hands over).
     bool applyQueuedNextAction(Player* player, bool atPathEnd, bool callerRuns);
 
     // ---- Fields ----

@@ -3,6 +3,7 @@
 #include "actors/actions/NPCActionBase.h"
 #include "actors/actions/NPCActionFactory.h"
 #include "actors/actions/NPCActionKind.h"
+#include "actors/actions/NPCActionOffsetWalk.h"
 #include "npc/core/NPC.h"
 
 using namespace NPCActionKind;
@@ -84,6 +85,20 @@ void NPCActionController::installAction(std::shared_ptr<NPCActionBase> state, bo
     const std::shared_ptr<NPCActionBase> next = current_;
     next->scripted = scripted;
     next->enter();
+}
+
+bool NPCActionController::startOffsetWalk(std::int32_t direction, PointF targetOffset)
+{
+    if (npc_->isInDeathAction() || npc_->isHidden() || npc_->isBouncing() || npc_->isMagicForcedMoving())
+        return false;
+    const IMPImagePtr& walk = npc_->actionResources[ActionResourceIndex::Walk].image;
+    if (!walk || walk->frames.empty())
+        return false;
+    setActionUnlessFinal(Stand);
+    // The Stand is exited and replaced without the factory; unlike a switch,
+    // the occupancy is not refreshed.
+    installAction(std::make_shared<NPCActionOffsetWalk>(npc_, direction, targetOffset), true);
+    return true;
 }
 
 void NPCActionController::update(std::uint64_t deltaMs)

@@ -49,6 +49,11 @@ public:
     // entered. The occupancy is not refreshed. For states the factory never
     // makes (the offset walk) and for test states.
     void installAction(std::shared_ptr<NPCActionBase> state, bool scripted);
+    // Starts a scripted slide of the character's offset to `targetOffset`
+    // facing `direction`, from a Stand; false, and nothing changed, for a
+    // dying, hidden, bouncing or forced-moving character or one without a
+    // walk sprite.
+    bool startOffsetWalk(std::int32_t direction, PointF targetOffset);
     // The current state's update, the state kept alive during the call.
     void update(std::uint64_t deltaMs);
 

@@ -5,6 +5,7 @@
 #include "actors/actions/NPCActionSit.h"
 #include "actors/actions/NPCActionSpecial.h"
 #include "actors/actions/NPCActionStand.h"
+#include "actors/actions/NPCActionWalk.h"
 
 #include <utility>
 
@@ -20,6 +21,16 @@ std::shared_ptr<NPCActionBase> makeKindOnly(NPC& npc, std::int32_t kind)
 std::shared_ptr<NPCActionBase> makeStand(NPC& npc, std::int32_t)
 {
     return std::make_shared<NPCActionStand>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeWalk(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionWalk>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeRun(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionRun>(&npc);
 }
 
 std::shared_ptr<NPCActionBase> makeSit(NPC& npc, std::int32_t)
@@ -39,8 +50,8 @@ struct Row {
     Maker make;
 };
 constexpr Row kRows[] = {
-    {NPCActionKind::Walk, makeKindOnly},        {NPCActionKind::FightWalk, makeKindOnly},
-    {NPCActionKind::Run, makeKindOnly},         {NPCActionKind::FightRun, makeKindOnly},
+    {NPCActionKind::Walk, makeWalk},            {NPCActionKind::FightWalk, makeWalk},
+    {NPCActionKind::Run, makeRun},              {NPCActionKind::FightRun, makeRun},
     {NPCActionKind::Jump, makeKindOnly},        {NPCActionKind::FightJump, makeKindOnly},
     {NPCActionKind::Attack, makeKindOnly},      {NPCActionKind::Attack1, makeKindOnly},
     {NPCActionKind::Attack2, makeKindOnly},     {NPCActionKind::SpecialAttack, makeKindOnly},

@@ -3,7 +3,7 @@
 #include "actors/NPCManager.h"
 
 #include "actors/ObjectManager.h"
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/actions/NPCActionKind.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"

@@ -3,7 +3,7 @@
 #include "MagicUse.h"
 
 #include "actors/NPCManager.h"
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"

@@ -160,6 +160,9 @@ public:
     void gainEffectExperience(const Effect& effect);
     void gainExperience(const Effect* effect, double amount);
     void gainHitExperience(const Effect* effect, std::int32_t targetLevel);
+    // Defeat experience split by the caller's fractions: `useFraction` of
+    // `amount` to the current magic, `practiceFraction` to the practice slot.
+    void gainSplitExperience(const Effect* effect, double amount, double useFraction, double practiceFraction);
 
     // ---- The experience owner's save keys ----
 

@@ -314,14 +314,7 @@ public:
     void addBodyObject(std::uint64_t removalMs);
 
     // ---- What a range pulse asks of the character it harms ----
-    // The hit side fills these in; neutral here: a drawn roll stays as it
-    // is, nothing is evaded, no poisoner is remembered.
-    virtual std::int32_t resolvePercent(std::int32_t roll) { return roll; }
-    // True when the character evades the effect.
-    virtual bool rollEffectHit(const std::shared_ptr<Effect>& effect, std::int32_t evadeValue, std::int32_t roll)
-    {
-        return (void)effect, (void)evadeValue, (void)roll, false;
-    }
+    // The poison side fills it in; neutral here (no poisoner is remembered).
     virtual void recordPoisoner(const std::shared_ptr<GameElement>& source) { (void)source; }
 
     // ---- Resets (NPCFieldHelpers.cpp) ----
@@ -612,6 +605,39 @@ public:
     virtual bool engageTarget(const std::shared_ptr<GameElement>&) { return false; }
     virtual bool combatStep() { return false; }
     std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
+
+    // ---- Effect hits, damage and defeat rewards (hits/, experience/) ----
+    // The pieces of the two hit entries; public, as the player's own entry
+    // reuses them.
+
+    // True when the character evades the blow; `roll` is used by profile 0.
+    bool rollEffectHit(const std::shared_ptr<Effect>& effect, std::int32_t defenderEvade, std::int32_t roll);
+    std::int32_t computeEffectDamage(const std::shared_ptr<Effect>& effect, bool evaded, std::int32_t damageProfile);
+    // A critical blow of the player when the rage system is on.
+    std::int32_t applyCriticalHit(const std::shared_ptr<Effect>& effect, std::int32_t damage, bool& critical);
+    // The caster regains life, mana or thew from `amount` dealt.
+    void restoreCasterOnHit(const std::shared_ptr<Effect>& effect, std::int32_t amount);
+    void applyManaDamage(const std::shared_ptr<Effect>& effect);
+    // A negative roll is drawn 0..99; any other is kept.
+    static std::int32_t resolvePercent(std::int32_t roll);
+    bool decideHurtReaction(std::int32_t damage, bool stateApplied, bool evaded);
+    void rememberAttacker(const std::shared_ptr<Effect>& effect);
+    void trackUnseenAttacker(const std::shared_ptr<GameElement>& attacker, TileCoord sourceTile);
+    // Run on the caster for each hit of its effects.
+    void countMagicHit(const Magic& magic, std::int32_t level);
+    // Whether a self magic of the option is worth casting now.
+    bool isSpecialKindMagicUseful(const AttackOption& option) const;
+    // Run on the defeated character: pays the side that defeated it, once.
+    void grantDefeatExperience(const std::shared_ptr<Effect>& effect, const std::shared_ptr<NPC>& killer);
+    // Seams filled by the hit side effects and the partner records; neutral
+    // here (no state, no knock-back, no partner record, no share).
+    virtual void applyHitSideEffects(const std::shared_ptr<Effect>& effect);
+    virtual bool applyHitStates(const std::shared_ptr<Effect>& effect, std::int32_t level, std::int32_t damageProfile);
+    virtual void applyContestedHitState(const std::shared_ptr<Effect>& effect, std::int32_t level, bool negativeEffects);
+    virtual void startBounceFromHit(const std::shared_ptr<Effect>& effect);
+    virtual void startBounceFlyFromHit(const std::shared_ptr<Effect>& effect);
+    virtual std::int32_t partnerCharacterIndex() const;
+    virtual void gainSharedExperience(std::int32_t amount);
 
     // ---- Fields, in their groups ----
 

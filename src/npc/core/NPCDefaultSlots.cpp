@@ -1,5 +1,5 @@
 // Default bodies of the slots whose behaviour comes with later parts of the
-// character (effect hits, life and death, script moves,
+// character (life and death, script moves,
 // attacks, drawing, the attribute section). Until then
 // every slot does nothing and reports failure, so callers see a character
 // that cannot do it yet rather than one that did.
@@ -15,8 +15,6 @@ std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>
 
 bool NPC::walkToElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 bool NPC::approachElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
-void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>&, std::int32_t) {}
-void NPC::hitByEffect(const std::shared_ptr<Effect>&) {}
 bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 
 void NPC::refreshPartnerRecord() {}

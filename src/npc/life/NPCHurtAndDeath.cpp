@@ -84,7 +84,7 @@ void NPC::enterHurtAction()
         // Remembered so that the walk resumes after the Hurt action.
         interruptedMoveKind = actionKind;
         interruptedMoveDir = direction;
-        interruptedMoveTime = now();
+        interruptedMoveTime = time();
         interruptedStepState = stepState;
         const std::optional<TileCoord> destination = actionController->destination();
         interruptedHasReservedTile = destination.has_value();

@@ -3,7 +3,7 @@
 // current action or over it) and the body left behind after death.
 #include "npc/core/NPC.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "engine/sprites/IMPFrameLookup.h"

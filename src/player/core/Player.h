@@ -1,6 +1,7 @@
 #pragma once
 
 #include "npc/core/NPC.h"
+#include "player/core/NextAction.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
     virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
     // Restarts the recovery timers from the element time `now` (an overlay
     // special action ended); joins with the player's recovery.
-    void resetRecoveryTimers(std::uint64_t now);
+    virtual void resetRecoveryTimers(std::uint64_t now);
 
     // ---- What the stand, sit and special states ask of the player ----
     // They join with the player's recovery, queued next action, pending
@@ -50,6 +51,38 @@ public:
     // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
     virtual std::int32_t pendingInteractionMode() const { return 0; }
     virtual bool isPendingInteractionCancellable() const { return false; }
+
+    // ---- What a touch on an object asks of the player ----
+    // They join with the player's next action and run rules; neutral until
+    // then (tests override them).
+    virtual bool requestNextAction(const std::shared_ptr<NextAction>&) { return false; }
+    virtual bool isRunDisabled() const { return false; }
+    virtual bool canAffordRun() const { return true; }
+
+    // ---- What the effect hits and defeat rewards ask of the player ----
+    // Neutral until the player's experience and rage join: nothing is added
+    // and no blow turns critical.
+    virtual void addExp(std::int32_t amount) { (void)amount; }
+    // The damage of the player's blow after the critical roll `roll`
+    // (0..100); sets `critical` when it was one.
+    virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical)
+    {
+        (void)roll;
+        critical = false;
+        return damage;
+    }
+
+    // ---- What the walk and run states ask of the player ----
+    // They join with the player's queued next action, interaction and run
+    // rules; neutral until then. The queued kind is -1 with nothing queued.
+    virtual std::int32_t queuedNextActionKind() const { return -1; }
+    virtual void dropNextAction() {}
+    virtual bool tryInteractWithTarget() { return false; }
+    // Hands a queued walk or run over to the movement; whether it took over.
+    virtual bool handOverQueuedMove(bool /*atPathEnd*/, bool /*callerRuns*/) { return false; }
+    // An automatically chosen run out of thew walks on; whether it does.
+    virtual bool fallBackToWalk() { return false; }
+    virtual bool runCostsNoThew() const { return false; }
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;

@@ -16,3 +16,17 @@ std::vector<std::shared_ptr<NPC>> PartnerManager::partners()
     }
     return found;
 }
+
+bool PartnerManager::isPartner(const NPC& character)
+{
+    if (character.Kind != 3)
+        return false;
+    const GameManager* world = GameManager::getInstance();
+    if (!world || !world->npcManager())
+        return false;
+    for (const std::shared_ptr<NPC>& npc : world->npcManager()->npcs()) {
+        if (npc.get() == &character)
+            return true;
+    }
+    return false;
+}

@@ -15,4 +15,8 @@ public:
     // Every partner of the live list, in list order; empty without a game
     // manager or NPC manager.
     virtual std::vector<std::shared_ptr<NPC>> partners();
+    // The character is a partner of the live list (Kind 3); the defeat
+    // reward asks before it pays a partner's share. Needs no partner
+    // manager: the list is the NPC manager's.
+    static bool isPartner(const NPC& character);
 };

@@ -98,6 +98,7 @@ public:
     std::map<std::int32_t, std::string> skillTreeFiles;  // tree id -> tree file
     std::int32_t levelUpThresholdExclusive = 0;          // 1: experience must exceed the threshold
     std::int32_t supportMagicExperienceMode = 0;         // SupportMagicExperienceMode
+    std::int32_t defeatedNpcExperienceMode = 0;          // DefeatedNpcExperienceMode
     std::int32_t moveScreenProfile = 1;                  // MoveScreenProfile
     std::int32_t npcActionProfile = 0;                   // NpcActionProfile
     std::int32_t npcRuntimeProfile = 0;                  // NpcRuntimeProfile

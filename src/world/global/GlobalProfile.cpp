@@ -121,6 +121,7 @@ void Global::applyGameProfile(const GameProfile& profile)
     runSpeedPixelsPerSecond = profile.runSpeedPixelsPerSecond;
     levelUpThresholdExclusive = profile.isLevelUpThresholdExclusive();
     supportMagicExperienceMode = profile.supportMagicExperienceMode();
+    defeatedNpcExperienceMode = profile.defeatedNpcExperienceMode();
     npcActionProfile = profile.npcActionProfile();
     moveScreenProfile =
         profile.moveScreenProfile.given ? profile.moveScreenProfile.value : MoveScreenProfile::Normalized;

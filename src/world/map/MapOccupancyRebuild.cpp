@@ -4,7 +4,7 @@
 #include "world/map/Map.h"
 
 #include "actors/NPCManager.h"
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"

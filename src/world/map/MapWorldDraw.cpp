@@ -8,7 +8,7 @@
 #include "world/map/Map.h"
 
 #include "actors/NPCManager.h"
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"

@@ -1,6 +1,6 @@
 #include "world/passability/MapPassability.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"

@@ -1,6 +1,6 @@
 #include "world/weather/Weather.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"

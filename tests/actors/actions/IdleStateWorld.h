@@ -37,12 +37,19 @@ public:
         ++scans;
         return onScan ? onScan(seeker) : false;
     }
+    // The killer of a friend that a seeker keeps away from.
+    std::shared_ptr<NPC> findDeathAlarmTarget(const std::shared_ptr<NPC>&, std::int32_t) const override
+    {
+        return feared;
+    }
     std::function<bool(const std::shared_ptr<NPC>&)> onScan;
     std::int32_t scans = 0;
+    std::shared_ptr<NPC> feared;
 };
 
 // The movement orders a character gives, as (kind, tile): 0 walkTo,
-// 1 goToTile, 2 runToTile, 3 goToTileDirect.
+// 1 goToTile, 2 runToTile, 3 goToTileDirect, 4 backing off from an element
+// (approachElement or walkToElement).
 struct MoveOrder {
     std::int32_t how;
     TileCoord tile;
@@ -56,6 +63,16 @@ public:
     void goToTile(TileCoord target) override { orders.push_back({1, target}); }
     void runToTile(TileCoord target) override { orders.push_back({2, target}); }
     void goToTileDirect(TileCoord target) override { orders.push_back({3, target}); }
+    bool approachElement(TileCoord target, const std::shared_ptr<GameElement>&, std::int32_t) override
+    {
+        orders.push_back({4, target});
+        return true;
+    }
+    bool walkToElement(TileCoord target, const std::shared_ptr<GameElement>&, std::int32_t) override
+    {
+        orders.push_back({4, target});
+        return true;
+    }
     std::vector<std::int32_t> sounds;
     std::vector<MoveOrder> orders;
 };
@@ -66,6 +83,7 @@ public:
     void walkTo(TileCoord target) override { orders.push_back({0, target}); }
     std::int32_t manaMax() override { return maxMana; }
     void updateRecovery() override { ++recoveries; }
+    void resetRecoveryTimers(std::uint64_t now) override { recoveryResets.push_back(now); }
     bool isInvincibleByCheat() const override { return cheat; }
     bool hasQueuedNextAction() const override { return queued; }
     std::int32_t pendingInteractionMode() const override { return interactionMode; }
@@ -75,6 +93,7 @@ public:
     std::vector<MoveOrder> orders;
     std::int32_t maxMana = 1000;
     std::int32_t recoveries = 0;
+    std::vector<std::uint64_t> recoveryResets;
     bool cheat = false;
     bool queued = false;
     std::int32_t interactionMode = 0;

@@ -174,6 +174,20 @@ TEST(NPCActionSpecialTest, PlaysOnceSilentlyThenStands)
     EXPECT_EQ(bare->actionController->currentKind(), NPCActionKind::Stand);
 }
 
+TEST(NPCActionSpecialTest, PlayerRecoversFromTheEndOfTheSpecialAction)
+{
+    IdleWorld world;
+    auto& player = *world.player;
+    player.actionResources[ActionResourceIndex::Special].image = IdleStateTest::idleSprite(4, 50);
+    player.elementTime = 1000;
+    player.actionController->forceAction(NPCActionKind::Special);
+    IdleWorld::frame(player, 1150);
+    EXPECT_TRUE(player.recoveryResets.empty());
+    IdleWorld::frame(player, 1230);
+    EXPECT_EQ(player.recoveryResets, std::vector<std::uint64_t>{1230});
+    EXPECT_EQ(player.actionController->currentKind(), NPCActionKind::Stand);
+}
+
 TEST(NPCActionSpecialTest, DyingCharacterIsNotStoodUp)
 {
     IdleWorld world;

@@ -256,6 +256,7 @@ TEST(NPCActionStandTest, ScanThatRemovesOrSwitchesTheSeekerEndsCleanly)
     auto walker = world.addNpc({8, 8}, 1);
     walker->actionController->forceAction(NPCActionKind::Stand);
     world.npcs->onScan = [](const std::shared_ptr<NPC>& seeker) {
+        seeker->path.assign(1, neighborTile(seeker->tile(), 1));
         seeker->actionController->request(NPCActionKind::Walk, false);
         return true;
     };
@@ -385,6 +386,26 @@ TEST(NPCActionStandTest, HostileFollowerChasesOrGivesUp)
             EXPECT_FALSE(npc->hasAttackTarget());
         }
         EXPECT_EQ(npc->actionController->currentKind(), NPCActionKind::Stand);
+    }
+}
+
+TEST(NPCActionStandTest, KeepingAwayFromAFriendsKillerEndsTheTick)
+{
+    for (const bool killerNear : {true, false}) {
+        SCOPED_TRACE(killerNear);
+        IdleWorld world;
+        auto npc = world.addNpc({5, 5}, 1);
+        giveStandSprites(*npc, true, false, false);
+        npc->KeepRadiusWhenFriendDeath = 3;
+        world.npcs->feared = world.addNpc(tileAtSteps({5, 5}, killerNear ? 1 : 4), 1);
+        npc->elementTime = 1000;
+        npc->actionController->forceAction(NPCActionKind::Stand);
+        IdleWorld::frame(*npc, 1000 + 100);
+        EXPECT_EQ(npc->fearedCharacter.lock(), world.npcs->feared);
+        // Backing off ends the tick before the scan.
+        EXPECT_EQ(world.npcs->scans, killerNear ? 0 : 1);
+        const std::vector<MoveOrder> backedOff = {{4, world.npcs->feared->tile()}};
+        EXPECT_EQ(npc->orders, killerNear ? backedOff : std::vector<MoveOrder>{});
     }
 }
 

@@ -3,7 +3,7 @@
 // over attacker and target relations and groups, which launchers may hit
 // whom, and membership of the live world.
 #include "actors/NPCManager.h"
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "npc/core/NPCKinds.h"
 
 #include "ManagerWorld.h"

@@ -5,6 +5,7 @@
 
 #include "effects/parasitic/RepeatedHits.h"
 #include "platform/config/Config.h"
+#include "resources/profile/GameProfile.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -105,25 +106,27 @@ TEST_F(RangeHarm, TargetsByKindSideAndOptions)
 
 TEST_F(RangeHarm, WithTheOptionOnAnEvadedPulseBringsNeitherDamageNorStatus)
 {
+    // The profile whose hit roll is the defender's evade against a draw:
+    // both draws of a pulse are scripted (the status roll 0, the evade
+    // draw 99).
     Config::settings().evadeAttachedNegativeEffects = true;
-    target->evadeValue = 9;
-    target->evades = true;
-    draws.script({0});
+    global().damageProfile = DamageProfile::Vesk2;
     auto effect = harmingEffect([](MagicLevelData& level) {
         level.RangeDamage = 5;
         level.RangeFreeze = 1000;
     });
+    target->evadeValue = 150;
+    draws.script({0, 99});
     effect->applyRangeHarm(target);
-    EXPECT_FALSE(target->frozen);
-    EXPECT_EQ(target->resolvedRolls, (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(target->evadeRolls, (std::vector<std::pair<std::int32_t, std::int32_t>>{{9, 0}}));
+    EXPECT_FALSE(target->frozen) << "the status roll 0 was below the threshold";
     ASSERT_EQ(target->hits.size(), 1u);
     EXPECT_TRUE(target->hits[0].evadeDecided);
     EXPECT_TRUE(target->hits[0].evadeResult) << "the hit is evaded as decided";
     EXPECT_EQ(target->hits[0].roll, 0);
 
-    target->evades = false;
+    target->evadeValue = 50;
     target->hits.clear();
+    draws.script({0, 99});
     effect->applyRangeHarm(target);
     EXPECT_TRUE(target->frozen);
     ASSERT_EQ(target->hits.size(), 1u);
@@ -134,7 +137,7 @@ TEST_F(RangeHarm, WithTheOptionOnAnEvadedPulseBringsNeitherDamageNorStatus)
 TEST_F(RangeHarm, WithTheOptionOffStatusesGoByTheThresholdAlone)
 {
     Config::settings().evadeAttachedNegativeEffects = false;
-    target->evades = true;
+    global().damageProfile = DamageProfile::Vesk2;
     target->evadeValue = 100;
     auto effect = harmingEffect([](MagicLevelData& level) {
         level.RangeDamage = 5;
@@ -146,7 +149,7 @@ TEST_F(RangeHarm, WithTheOptionOffStatusesGoByTheThresholdAlone)
     EXPECT_FALSE(target->frozen) << "58 is not below 58";
     effect->applyRangeHarm(target);
     EXPECT_TRUE(target->frozen);
-    EXPECT_TRUE(target->evadeRolls.empty()) << "the hit decides its evade by itself";
+    EXPECT_EQ(draws.draws(), 2u) << "no evade draw: the hit decides its evade by itself";
     ASSERT_EQ(target->hits.size(), 2u);
     EXPECT_FALSE(target->hits[1].evadeDecided);
     EXPECT_EQ(target->hits[0].roll, 58);
@@ -157,7 +160,7 @@ TEST_F(RangeHarm, WithTheOptionOffStatusesGoByTheThresholdAlone)
     auto statusOnly = harmingEffect([](MagicLevelData& level) { level.RangePoison = 700; });
     draws.script({0});
     statusOnly->applyRangeHarm(target);
-    EXPECT_TRUE(target->evadeRolls.empty());
+    EXPECT_EQ(draws.draws(), 3u);
     EXPECT_TRUE(target->poisoned);
     EXPECT_EQ(target->hits.size(), 2u) << "no damage, no hit";
 }

@@ -3,7 +3,7 @@
 // What the parasite and range pulse tests share: the live world of the
 // effect manager tests, characters that record every hit with the values of
 // the effect that carried it (those effects live only for the hit), the
-// support they get and the range hit's evade questions, and a log of the
+// support they get and the poisoners they are told of, and a log of the
 // order in which a pulse reaches them.
 
 #include "../EffectManagerFixture.h"
@@ -56,17 +56,6 @@ public:
     }
     void addMana(std::int32_t delta) override { manaChanges.push_back(delta); }
     void addThew(std::int32_t delta) override { thewChanges.push_back(delta); }
-    std::int32_t resolvePercent(std::int32_t roll) override
-    {
-        resolvedRolls.push_back(roll);
-        return roll;
-    }
-    bool rollEffectHit(const std::shared_ptr<Effect>& effect, std::int32_t characterEvade, std::int32_t roll) override
-    {
-        (void)effect;
-        evadeRolls.push_back({characterEvade, roll});
-        return evades;
-    }
     void recordPoisoner(const std::shared_ptr<GameElement>& source) override { poisoners.push_back(source); }
     void onEffectHitFollowUp(const std::shared_ptr<Effect>& effect, std::int32_t roll) override
     {
@@ -81,12 +70,9 @@ public:
     }
 
     std::int32_t evadeValue = 0;
-    bool evades = false;
     std::vector<HitRecord> hits;
     std::vector<std::int32_t> manaChanges;
     std::vector<std::int32_t> thewChanges;
-    std::vector<std::int32_t> resolvedRolls;
-    std::vector<std::pair<std::int32_t, std::int32_t>> evadeRolls;
     std::vector<std::shared_ptr<GameElement>> poisoners;
     std::vector<std::string>* log = nullptr;
 

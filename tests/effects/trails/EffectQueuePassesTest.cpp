@@ -5,7 +5,7 @@
 #include "RecordingNpc.h"
 #include "ScriptedRandom.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "effects/EffectManager.h"
 #include "effects/trails/EffectQueuePasses.h"
 #include "magic/dispatch/MagicDispatchContext.h"

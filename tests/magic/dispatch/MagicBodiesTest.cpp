@@ -3,7 +3,7 @@
 #include "DispatchFixture.h"
 #include "SaveFolderFixture.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"

@@ -7,7 +7,7 @@
 #include "TestActionState.h"
 #include "WorldFixture.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "magic/definition/Magic.h"

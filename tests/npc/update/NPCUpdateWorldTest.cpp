@@ -269,7 +269,9 @@ TEST_F(CatchUpTest, ThePartnerIgnoresTheCharactersAISwitch)
 TEST_F(UpdateFixture, AnIdleCharacterOutOfCombatWalksToItsDestination)
 {
     // The update's own guard is under test: a bare stand-in keeps the Stand
-    // state's idle tick, which walks to the destination by itself, out of it.
+    // state's idle tick, which walks to the destination by itself whether
+    // the character fights or not, out of it. The walk started is the real
+    // Walk state.
     TestSupport::ScopedActionFactory bareStand([](NPC& owner, std::int32_t kind) -> std::shared_ptr<NPCActionBase> {
         if (!NPCActionKind::isStandStateKind(kind))
             return nullptr;
@@ -298,6 +300,7 @@ TEST_F(UpdateFixture, AnIdleCharacterOutOfCombatWalksToItsDestination)
         frame(*npc, 16);
         const bool walks = std::string(c.label) == "free";
         EXPECT_EQ(!npc->path.empty() && npc->path.back() == (TileCoord{10, 30}), walks) << c.label;
+        EXPECT_EQ(npc->actionController->isWalking(), walks) << c.label;
         EXPECT_EQ(npc->DestinationMapPosY, 30) << c.label;
         world.npcs->remove(npc);
     }

@@ -7,7 +7,7 @@
 #include "WorldFixture.h"
 
 #include "actors/NPCManager.h"
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"

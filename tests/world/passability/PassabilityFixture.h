@@ -6,7 +6,7 @@
 // objects and characters on it.
 #include "MapFixtures.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "npc/core/NPC.h"
 #include "world/map/MapParser.h"
 #include "world/occupancy/MapOccupancyIndex.h"

@@ -11,7 +11,7 @@
 #include "WavWriter.h"
 #include "WorldFixture.h"
 
-#include "actors/Object.h"
+#include "actors/objects/Object.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "platform/routing/RoutingState.h"

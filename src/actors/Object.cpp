@@ -1,8 +1,0 @@
-#include "actors/Object.h"
-
-Object::Object()
-{
-    setPriority(kPriority);
-    w = 64;
-    h = 96;
-}
