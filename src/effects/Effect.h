@@ -182,7 +182,7 @@ public:
     // Carrying, transport, summon and control (carry/): virtual so tests
     // record them.
     virtual void followSummonedNpc();
-    virtual void applyParasiticMagic(std::uint64_t /*delta*/) {}
+    virtual void applyParasiticMagic(std::uint64_t delta);
     // The follow-up magics of a flight (followup/EffectFollowUps.cpp).
     virtual void applyMagicWhenNewPos();
     virtual void applyFlyMagic(std::uint64_t delta);
@@ -191,7 +191,7 @@ public:
     virtual void placeCarriedUser();
     virtual void sweepAroundCarried();
     virtual void moveAttachedCharacters();
-    virtual void applyRangeEffect(std::uint64_t /*delta*/) {}
+    virtual void applyRangeEffect(std::uint64_t delta);
     virtual void finishTransportEffect();
     virtual void endNpcControl();
     virtual std::shared_ptr<NPC> findNextLeapTarget(TileCoord tile);
@@ -215,16 +215,25 @@ public:
     void releaseAttachedCharacter(const std::shared_ptr<NPC>& character);
     void endTransport();
     void releaseControlledNpc();
-    // Later work bounces a ball off a character and plants a parasite;
-    // neutral here (no parasite takes hold).
-    virtual void bounceOffCharacter(const std::shared_ptr<NPC>& character, TileCoord tile)
-    {
-        (void)character, (void)tile;
-    }
-    virtual bool beginParasitic(const std::shared_ptr<NPC>& character, TileCoord tile)
-    {
-        return (void)character, (void)tile, false;
-    }
+    // ---- Contact reactions and repeated hits (contact/, parasitic/) ----
+
+    // A ball bounces off the character hit on `tile`; true when it did.
+    virtual bool bounceOffCharacter(const std::shared_ptr<NPC>& character, TileCoord tile);
+    // The two bounce mechanics: mirrored at the line through a contact
+    // point, or turned back by the sides of an obstacle tile.
+    void reflectFromPoint(TileCoord contactTile, PointF contactPixel);
+    void reflectAtObstacle(TileCoord obstacle);
+    // A harmless copy that shows the vanish (and explodes) on `tile` while
+    // the effect flies on; the pass-through one only when its magic asks.
+    void spawnVanishCopy(TileCoord tile, bool hasOffset, PointF offset);
+    void spawnPassThroughCopy(TileCoord tile, PointF offset);
+    // A parasitic level fastens on the character: the hit is handled.
+    virtual bool beginParasitic(const std::shared_ptr<NPC>& character, TileCoord tile);
+    // The parasite lets go; the manager removes the effect next.
+    void endParasitism();
+    // The two per-character steps of a range pulse.
+    void applyRangeSupport(const std::shared_ptr<NPC>& character);
+    void applyRangeHarm(const std::shared_ptr<NPC>& character);
 
     // ---- Drawing and sound (draw/) ----
 
@@ -324,8 +333,7 @@ public:
     std::uint64_t SelfShieldRemainingMilliseconds = 0;
 
     // ---- Contacts of the collision pass (collision/EffectContacts.cpp, collision/EffectSettle.cpp) ----
-    // The virtual members answer neutrally here; the hit reactions, the
-    // vanish and the carried sweep fill them in.
+    // The reactions are virtual so that tests can record them instead.
 
     // The effect hits no character at all (transports, super mode, meteors,
     // a caster-carrier, or stuck to a live character).
@@ -342,15 +350,9 @@ public:
     // A pending end of the life frames ends or vanishes the flight.
     void settleFlightExpiration();
     // A ball bounces off the obstacle from the free tile; true when it did.
-    virtual bool bounceOffObstacle(TileCoord obstacle, TileCoord freeTile)
-    {
-        return (void)obstacle, (void)freeTile, false;
-    }
+    virtual bool bounceOffObstacle(TileCoord obstacle, TileCoord freeTile);
     // Remembers a character the effect flew through; true when recorded.
-    virtual bool passThroughCharacter(const std::shared_ptr<NPC>& character, TileCoord tile, PointF offset)
-    {
-        return (void)character, (void)tile, (void)offset, false;
-    }
+    virtual bool passThroughCharacter(const std::shared_ptr<NPC>& character, TileCoord tile, PointF offset);
 
     // The record of the current level as used without clamping: Level 0
     // is the [Init] record; a level outside the records (a damaged save)

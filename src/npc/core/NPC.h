@@ -660,7 +660,7 @@ public:
     virtual void applyContestedHitState(const std::shared_ptr<Effect>& effect, std::int32_t level,
                                         bool negativeEffects);
     // The poisoner is the experience owner of a character (none for a loop).
-    void recordPoisoner(const std::shared_ptr<GameElement>& element);
+    virtual void recordPoisoner(const std::shared_ptr<GameElement>& element);
     virtual void startBounceFromHit(const std::shared_ptr<Effect>& effect);
     virtual void startBounceFlyFromHit(const std::shared_ptr<Effect>& effect);
 

@@ -3,6 +3,7 @@
 #include "npc/core/NPC.h"
 #include "player/core/NextAction.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -97,4 +98,14 @@ public:
     virtual void endControllingNpc(const std::shared_ptr<Effect>& effect);
     // The effect whose level adds its critical bonuses while it lives.
     std::weak_ptr<Effect> criticalBonusEffect;
+
+    // ---- Rage, as effects change it; the player's rage rules join it ----
+    // Adds `delta` and keeps the result within 0..RageMax.
+    virtual void addRage(std::int32_t delta)
+    {
+        const std::int64_t sum = std::int64_t{Rage} + delta;
+        Rage = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::max(RageMax, 0)));
+    }
+    std::int32_t Rage = 0;
+    std::int32_t RageMax = 100;
 };

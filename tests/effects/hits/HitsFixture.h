@@ -26,10 +26,11 @@ public:
         vanishTiles.push_back(tile);
         Doing = 1;
     }
-    void bounceOffCharacter(const std::shared_ptr<NPC>& character, TileCoord tile) override
+    bool bounceOffCharacter(const std::shared_ptr<NPC>& character, TileCoord tile) override
     {
         (void)character, (void)tile;
         ++bounces;
+        return true;
     }
     bool beginParasitic(const std::shared_ptr<NPC>& character, TileCoord tile) override
     {
