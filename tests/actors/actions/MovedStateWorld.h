@@ -16,6 +16,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Traps.h"
 

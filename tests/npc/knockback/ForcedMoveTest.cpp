@@ -7,6 +7,8 @@
 #include "magic/definition/Magic.h"
 #include "npc/knockback/KnockBackRules.h"
 
+#include <cmath>
+
 namespace {
 
 using KnockBackTest::ImposedMoveTest;
