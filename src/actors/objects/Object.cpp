@@ -49,6 +49,12 @@ void Object::freeResource()
 
 void Object::releaseResources()
 {
+    clearImages();
+    releaseSound();
+}
+
+void Object::clearImages()
+{
     imageName.clear();
     shadeName.clear();
     soundName.clear();
@@ -58,7 +64,6 @@ void Object::releaseResources()
     shade.reset();
     animation.reset();
     animationShade.reset();
-    releaseSound();
 }
 
 void Object::setKind(std::int32_t kind)

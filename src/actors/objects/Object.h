@@ -169,4 +169,6 @@ public:
 
 private:
     void releaseResources();
+    // Forgets the resource names and images (the sound stays).
+    void clearImages();
 };

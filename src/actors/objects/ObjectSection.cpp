@@ -205,15 +205,7 @@ void Object::saveSection(INIReader* document, const std::string& section)
 
 void Object::loadObjectResource(const std::string& fileName)
 {
-    imageName.clear();
-    shadeName.clear();
-    soundName.clear();
-    animationName.clear();
-    animationShadeName.clear();
-    image.reset();
-    shade.reset();
-    animation.reset();
-    animationShade.reset();
+    clearImages();
     if (!fileName.empty()) {
         const INIReader resource = readResourceDocument(fileName);
         imageName = resource.getString("common", "Image", "");

@@ -15,6 +15,17 @@
 
 namespace {
 
+// A bounced ball flies on from where it stands, along its new direction.
+void restartFlightHere(Effect& effect)
+{
+    effect.SrcX = effect.tileX;
+    effect.SrcY = effect.tileY;
+    effect.SrcOffsetX = effect.offsetX;
+    effect.SrcOffsetY = effect.offsetY;
+    effect.setDestinationAlongDirection();
+    effect.passedTiles.clear();
+}
+
 // Negated in 64 bits: the smallest int32 has no int32 negative, it
 // saturates to the largest.
 std::int32_t negatedComponent(std::int32_t value)
@@ -92,12 +103,7 @@ void Effect::reflectFromPoint(TileCoord contactTile, PointF contactPixel)
         offsetX = 0.0f;
         offsetY = 0.0f;
     }
-    SrcX = tileX;
-    SrcY = tileY;
-    SrcOffsetX = offsetX;
-    SrcOffsetY = offsetY;
-    setDestinationAlongDirection();
-    passedTiles.clear();
+    restartFlightHere(*this);
     spawnVanishCopy(contactTile, true, before);
 }
 
@@ -141,11 +147,6 @@ void Effect::reflectAtObstacle(TileCoord obstacle)
     if (directionVectorX == 0 && directionVectorY == 0)
         directionVectorX = -1;
     updateDirectionIndex();
-    SrcX = tileX;
-    SrcY = tileY;
-    SrcOffsetX = offsetX;
-    SrcOffsetY = offsetY;
-    setDestinationAlongDirection();
-    passedTiles.clear();
+    restartFlightHere(*this);
     spawnVanishCopy(obstacle, false, {});
 }

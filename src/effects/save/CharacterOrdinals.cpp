@@ -15,6 +15,13 @@ std::int32_t characterReferenceKind(const NPC& character)
     return EntityReference::kCharacter;
 }
 
+std::int32_t listedReferenceKind(const NPCManager& manager, const std::shared_ptr<NPC>& entry)
+{
+    if (!manager.isPersistentNpc(entry))
+        return EntityReference::kNone;
+    return characterReferenceKind(*entry);
+}
+
 CharacterOrdinals::CharacterOrdinals()
 {
     const GameManager* game = GameManager::getInstance();
@@ -27,9 +34,7 @@ CharacterOrdinals::CharacterOrdinals()
     if (player_)
         places_.emplace(player_.get(), EntityReference{EntityReference::kPlayer, 0});
     for (const std::shared_ptr<NPC>& entry : manager.npcs()) {
-        if (!manager.isPersistentNpc(entry))
-            continue;
-        const std::int32_t kind = characterReferenceKind(*entry);
+        const std::int32_t kind = listedReferenceKind(manager, entry);
         if (kind == EntityReference::kNone)
             continue;
         std::vector<std::shared_ptr<NPC>>& counted = kind == EntityReference::kPartner ? partners_ : others_;

@@ -47,3 +47,5 @@ private:
 // The class a listed character is counted in: kind 2 for a partner, 3 for
 // another character, 0 for Kind 2 characters, which are never named.
 std::int32_t characterReferenceKind(const NPC& character);
+// The same for an entry of the character list; 0 for one that is not saved.
+std::int32_t listedReferenceKind(const NPCManager& manager, const std::shared_ptr<NPC>& entry);

@@ -32,9 +32,7 @@ EntityReference walkForCharacter(const NPCManager& manager, const NPC* character
     std::int32_t partners = 0;
     std::int32_t others = 0;
     for (const std::shared_ptr<NPC>& entry : manager.npcs()) {
-        if (!manager.isPersistentNpc(entry))
-            continue;
-        const std::int32_t kind = characterReferenceKind(*entry);
+        const std::int32_t kind = listedReferenceKind(manager, entry);
         if (kind == EntityReference::kNone)
             continue;
         std::int32_t& counted = kind == EntityReference::kPartner ? partners : others;
@@ -49,7 +47,7 @@ std::shared_ptr<NPC> walkForReference(const NPCManager& manager, EntityReference
 {
     std::int32_t counted = 0;
     for (const std::shared_ptr<NPC>& entry : manager.npcs()) {
-        if (!manager.isPersistentNpc(entry) || characterReferenceKind(*entry) != reference.kind)
+        if (listedReferenceKind(manager, entry) != reference.kind)
             continue;
         if (counted == reference.index)
             return entry;

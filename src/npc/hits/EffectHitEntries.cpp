@@ -72,6 +72,21 @@ void dieFromHit(NPC& npc, const std::shared_ptr<Effect>& effect)
     NPC::castKillEnemyMagic(std::static_pointer_cast<NPC>(npc.weak_from_this().lock()), effect);
 }
 
+// Deals `damage` (already adjusted for the sides): the caster regains its
+// share, then the character dies of it or loses that life and answers the
+// blow with its counter magics. False when it died.
+bool survivesDamage(NPC& npc, const std::shared_ptr<Effect>& effect, std::int32_t damage)
+{
+    npc.restoreCasterOnHit(effect, std::min(damage, npc.Life));
+    if (damage >= npc.Life) {
+        dieFromHit(npc, effect);
+        return false;
+    }
+    npc.addLife(-damage);
+    npc.castBeAttackedMagics(effect);
+    return true;
+}
+
 // True when the shield took the whole blow (the hit ends there); otherwise
 // `damage` keeps what broke through and the shield is gone.
 bool shieldTakesBlow(NPC& npc, const std::shared_ptr<Effect>& effect, std::int32_t& damage, std::int32_t level,
@@ -146,13 +161,8 @@ void NPC::onEffectHitFollowUp(const std::shared_ptr<Effect>& effect, std::int32_
     else if (shieldTakesBlow(*this, blow, damage, level, negativeEffects))
         return;
     damage = sideAdjustedDamage(*this, damage, critical);
-    restoreCasterOnHit(blow, std::min(damage, Life));
-    if (damage >= Life) {
-        dieFromHit(*this, blow);
+    if (!survivesDamage(*this, blow, damage))
         return;
-    }
-    addLife(-damage);
-    castBeAttackedMagics(blow);
     startBounceFromHit(blow);
     startBounceFlyFromHit(blow);
     turnOnAttacker(*this, blow);
@@ -189,13 +199,8 @@ void NPC::hitByEffect(const std::shared_ptr<Effect>& effect)
     if (Invincible > 0 || isPlayerSideInvincible())
         damage = 0;
     damage = sideAdjustedDamage(*this, damage, critical);
-    restoreCasterOnHit(blow, std::min(damage, Life));
-    if (damage >= Life) {
-        dieFromHit(*this, blow);
+    if (!survivesDamage(*this, blow, damage))
         return;
-    }
-    addLife(-damage);
-    castBeAttackedMagics(blow);
     turnOnAttacker(*this, blow);
     if (Engine::getRandomInt(3, 0) == 0 && !stateApplied && !petrified && !immobilized)
         enterHurtAction();
