@@ -20,25 +20,54 @@ class ObjectManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 82;
 
+    // The most objects the list takes.
+    static constexpr std::size_t kMaxObjects = 4096;
+    // The largest object file read.
+    static constexpr std::int32_t kObjectFileReadLimit = 16 * 1024 * 1024;
+
     ObjectManager();
+    ~ObjectManager() override;
 
     // Draws one object for the map's world draw.
     virtual void drawObject(const std::shared_ptr<Object>& object, TileCoord viewTile, PointI viewPixel,
                             std::int32_t colourMode, PointF viewOffset);
-    // Draws the highlight of the first object in list order that carries the
-    // highlight mark; false when none carries it.
-    virtual bool drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
+    // Draws the first hovered object in list order once more over walls;
+    // false when none is hovered.
+    virtual bool drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
 
+    // ---- Listing, finding and removing (objects/ObjectManagerList.cpp) ----
     // A new object from "ini\obj\" + `fileName`, placed at the tile facing
-    // `direction` with the pixel offset and listed; none when it cannot be
-    // made. The bare manager makes none.
+    // `direction` with the pixel offset, listed and registered on its tile;
+    // none when it cannot be made or the list is full.
     virtual std::shared_ptr<Object> addObjectFromFile(const std::string& fileName, std::int32_t tileX,
                                                       std::int32_t tileY, std::int32_t direction, PointF offset);
 
     // Takes every body (Kind 2) within `radius` single steps of the tile
     // off the list and hands them over in list order; a magic consumes them.
-    // The bare manager lists no bodies.
     virtual std::vector<std::shared_ptr<Object>> takeBodiesWithin(TileCoord tile, std::int32_t radius);
+    // The first object named exactly `name`, in list order.
+    std::shared_ptr<Object> findObjectByName(const std::string& objectName) const;
+    // The interactive objects within `radius` steps of the tile, in list order.
+    std::vector<std::shared_ptr<Object>> interactiveObjectsWithin(TileCoord tile, std::int32_t radius) const;
+    // The nearest of those; the earlier one on equal distance.
+    std::shared_ptr<Object> nearestInteractiveObjectWithin(TileCoord tile, std::int32_t radius) const;
+    void removeObjectsByName(const std::string& objectName);
+    void removeBodies();
+    // Detaches every object and empties the list; the image cache is kept
+    // for the next list unless `releaseCache`.
+    void clearObjects(bool releaseCache);
+    void clear();
+    void freeResource() override;
+    void clearHoverFlags();
+    std::int64_t hoveredIndex = -1;
+    void onEventsDone() override;
+    // Objects stand still while a super-mode effect runs.
+    bool acceptsChild(const std::shared_ptr<Element>& child) override;
+    // Plays the sound objects (objects/ObjectManagerSound.cpp).
+    void update() override;
+    // The object list files; neutral until the list files are built.
+    virtual bool loadObjectList(const std::string& fileName);
+    virtual bool saveObjectList(const std::string& fileName);
 
     // The live objects in list order.
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
@@ -61,6 +90,10 @@ public:
     virtual void removeObject(const std::shared_ptr<Object>& object);
 
 protected:
+    // Takes the object out of the map's index, silences it and detaches the
+    // element; the caller erases the list entry.
+    void detachObject(const std::shared_ptr<Object>& object);
+
     std::vector<std::shared_ptr<Object>> objects_;
     ImageCache imageCache_;
 };

@@ -152,10 +152,11 @@ TEST_F(GameManagerTest, TheMenusAreDrawnInFrontOfTheController)
     world->drawFrame();
     const auto drawn = log.tagsOf("draw");
     const auto at = [&drawn](const std::string& tag) { return std::find(drawn.begin(), drawn.end(), tag) - drawn.begin(); };
-    // The NPC and effect managers are no element draw: the map's world draw
-    // draws the characters and the effects.
-    ASSERT_EQ(drawn.size(), 3u);
+    // The NPC, object and effect managers are no element draw: the map's
+    // world draw draws the characters, the objects and the effects.
+    ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(at("npcs"), static_cast<std::ptrdiff_t>(drawn.size()));
+    EXPECT_EQ(at("objects"), static_cast<std::ptrdiff_t>(drawn.size()));
     EXPECT_EQ(at("effects"), static_cast<std::ptrdiff_t>(drawn.size()));
     EXPECT_LT(at("controller"), at("menu")) << "children are drawn back to front";
     EXPECT_EQ(drawn.back(), "menu");

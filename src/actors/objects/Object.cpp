@@ -1,6 +1,7 @@
 // Construction, the kind and what it switches on, the sound of the sound
 // kinds, the box animations, the state clock and the script queries.
 #include "actors/objects/Object.h"
+#include "actors/objects/ObjectSoundKey.h"
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
@@ -135,6 +136,8 @@ void Object::loadSound(const std::string& soundFile)
         sound = engine->loadOneShotSoundFromMemory(buffer.get(), size);
         lastSoundStart = time();
     }
+    if (sound)
+        soundKey = objectSoundKey(WavFile);
 }
 
 void Object::releaseSound()
@@ -149,6 +152,7 @@ void Object::releaseSound()
             engine->releaseSound(sound);
         sound = nullptr;
     }
+    soundKey.clear();
 }
 
 std::uint64_t Object::stateElapsed()

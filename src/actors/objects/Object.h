@@ -154,6 +154,9 @@ public:
     std::uint64_t MillisecondsToRemove = 0;
     Sound* sound = nullptr;                     // the decoded WavFile, owned
     SoundChannel soundChannel;                  // played by the object manager
+    // Object manager: the sound's grouping key, worked out once when the
+    // sound loads (the "sound" folder path of WavFile, ASCII-lowered).
+    std::string soundKey;
     // Names read from the resource files.
     std::string imageName;
     std::string shadeName;

@@ -37,6 +37,16 @@ bool ObjectManager::containsObject(const std::shared_ptr<Object>& object) const
     return object && std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
+void ObjectManager::detachObject(const std::shared_ptr<Object>& object)
+{
+    object->unregisterFromMap();
+    if (engine)
+        engine->stopSoundChannel(object->soundChannel);
+    object->soundChannel = SoundChannel{};
+    removeChild(object);
+    pruneImageCache();
+}
+
 void ObjectManager::removeObject(const std::shared_ptr<Object>& entry)
 {
     // A copy: the caller may pass the list's own entry.
@@ -44,14 +54,10 @@ void ObjectManager::removeObject(const std::shared_ptr<Object>& entry)
     const auto listed = std::find(objects_.begin(), objects_.end(), object);
     if (!object || listed == objects_.end())
         return;
-    object->unregisterFromMap();
-    if (engine)
-        engine->stopSoundChannel(object->soundChannel);
-    object->soundChannel = SoundChannel{};
-    removeChild(object);
     objects_.erase(listed);
-    // Released before the prune, so that an object nobody else holds lets
-    // go of its images first.
+    detachObject(object);
+    // Pruned once more after our own reference goes, so that an object
+    // nobody else holds lets go of its images at once.
     object.reset();
     pruneImageCache();
 }

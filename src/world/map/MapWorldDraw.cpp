@@ -259,7 +259,7 @@ void WorldDrawPass::drawCharacters(TileCoord tile)
 
 void WorldDrawPass::drawHighlight()
 {
-    const bool objectHighlighted = objects_ && objects_->drawHighlight(cameraTile_, centre_, cameraOffset_);
+    const bool objectHighlighted = objects_ && objects_->drawHoverHighlight(cameraTile_, centre_, cameraOffset_);
     if (!objectHighlighted && npcs_)
         npcs_->drawHighlight(cameraTile_, centre_, cameraOffset_);
 }

@@ -10,6 +10,7 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
+#include "effects/EffectManager.h"
 #include "game/GameController.h"
 #include "game/GameManager.h"
 #include "menus/control/MenuController.h"
@@ -113,6 +114,13 @@ public:
     bool menuOpen = false;
 };
 
+// An effect manager whose super mode the test switches.
+class SuperModeSwitch : public EffectManager {
+public:
+    bool isSuperModeActive() override { return superMode; }
+    bool superMode = false;
+};
+
 // The world with the recording parts above and open ground of 40 x 80 tiles.
 class ObjectWorld {
 public:
@@ -125,6 +133,7 @@ public:
         factories.player = [] { return std::make_shared<TouchedPlayer>(); };
         factories.gameController = [] { return std::make_shared<TargetingController>(); };
         factories.menuController = [] { return std::make_shared<MenuSwitch>(); };
+        factories.effectManager = [] { return std::make_shared<SuperModeSwitch>(); };
         manager = std::make_shared<ScriptRecordingWorld>(static_cast<ScriptLibraryProfile>(0), nullptr,
                                                          std::move(factories));
         manager->map()->commitPreparedMap(TestSupport::GameWorld::openGround(40, 80), {}, {});
@@ -133,6 +142,7 @@ public:
         player = std::static_pointer_cast<TouchedPlayer>(manager->player());
         controller = std::static_pointer_cast<TargetingController>(manager->gameController());
         menus = std::static_pointer_cast<MenuSwitch>(manager->menuController());
+        effects = std::static_pointer_cast<SuperModeSwitch>(manager->effectManager());
     }
     ~ObjectWorld() { manager.reset(); }
     ObjectWorld(const ObjectWorld&) = delete;
@@ -144,6 +154,7 @@ public:
     std::shared_ptr<TouchedPlayer> player;
     std::shared_ptr<TargetingController> controller;
     std::shared_ptr<MenuSwitch> menus;
+    std::shared_ptr<SuperModeSwitch> effects;
 };
 
 // A sprite of `frames` 20 x 20 frames in `directions` groups, `interval` ms

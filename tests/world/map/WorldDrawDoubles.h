@@ -161,7 +161,7 @@ public:
         lastColour = colour;
         drawWorldSprite(engine, picture, at.x, at.y, static_cast<std::uint32_t>(colour), 255);
     }
-    bool drawHighlight(TileCoord, PointI, PointF) override
+    bool drawHoverHighlight(TileCoord, PointI, PointF) override
     {
         callLog().push_back("object highlight");
         return highlighted;
