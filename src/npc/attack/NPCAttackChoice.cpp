@@ -3,8 +3,10 @@
 // with the attack plans; until then no option is chosen and no magic is
 // picked, so a character with options does not attack.
 #include "engine/Engine.h"
+#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
+#include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
 
 namespace {
@@ -44,4 +46,26 @@ std::shared_ptr<Magic> NPC::pickNativeAttackMagic() const
     if (isLoadedMagic(flyIni2Magic) && Engine::getRandomInt(0, 7) == 0)
         return flyIni2Magic;
     return isLoadedMagic(flyIniMagic) ? flyIniMagic : nullptr;
+}
+
+bool NPC::canAffordMagic(const std::shared_ptr<Magic>& magic, bool notify)
+{
+    if (!magic)
+        return false;
+    if (magic->LifeFullToUse < 1 || Life >= lifeMax())
+        return true;
+    if (notify && Kind == NPCKind::Player) {
+        if (GameManager* world = GameManager::getInstance())
+            world->showMessage("满血才能使用");
+    }
+    return false;
+}
+
+bool NPC::isTargetValidFor(const std::shared_ptr<GameElement>& target, std::int32_t mode)
+{
+    if (mode == 1)
+        return true;
+    if (!isTargetAlive(target))
+        return false;
+    return Kind == NPCKind::Player || (target && canSeeTile(target->tile()));
 }

@@ -1,8 +1,11 @@
 // The attack-when-in-reach step and the two back-off moves that end in it:
 // a character that cannot or need not step away attacks when it can.
 #include "actors/actions/NPCActionKind.h"
+#include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "world/geometry/MapGeometry.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -60,4 +63,16 @@ bool NPC::approachElement(TileCoord target, const std::shared_ptr<GameElement>& 
             return true;
     }
     return attackIfInReach(target, element);
+}
+
+bool NPC::castLifeLowMagic()
+{
+    if (!lifeLowMagic || !lifeLowMagic->loaded || !isLifeLow() || !canPerformAction(NPCActionKind::Magic))
+        return false;
+    if (!canAffordMagic(lifeLowMagic, false))
+        return false;
+    const TileCoord ahead = neighborTile(tile(), direction);
+    setPendingMagic(lifeLowMagic, ahead, std::clamp(AttackLevel, 1, 10), {}, -1);
+    castMagic(ahead, {}, false);
+    return actionController && actionController->isCurrentKind(NPCActionKind::Magic);
 }

@@ -617,6 +617,12 @@ public:
     virtual bool canAttackTile(TileCoord target);
     virtual bool usesNativeAttackRule() const;
     std::shared_ptr<Magic> pickNativeAttackMagic() const;
+    // Magics marked full-life-only need Life at its maximum; `notify` tells
+    // the player why when it is the player's character.
+    bool canAffordMagic(const std::shared_ptr<Magic>& magic, bool notify);
+    bool isTargetValidFor(const std::shared_ptr<GameElement>& target, std::int32_t mode);
+    // The life-low magic of the combat think, cast at the tile ahead.
+    bool castLifeLowMagic();
 
     // ---- Standing character's chase and follow orders (actors/actions Stand) ----
     // Engaging a visible hostile target and the combat step after it join

@@ -354,3 +354,52 @@ TEST_F(AttackStartTest, BackOffMovesOnlyEverStepAway)
 
 }  // namespace
 }  // namespace AttackTest
+
+namespace AttackTest {
+namespace {
+
+TEST_F(AttackStartTest, FullLifeMagicIsAffordableOnlyAtFullLife)
+{
+    spell->LifeFullToUse = 1;
+    npc->Life = npc->lifeMax() - 1;
+    EXPECT_FALSE(npc->canAffordMagic(nullptr, false));
+    EXPECT_FALSE(npc->canAffordMagic(spell, true));
+    npc->Life = npc->lifeMax();
+    EXPECT_TRUE(npc->canAffordMagic(spell, false));
+    spell->LifeFullToUse = 0;
+    npc->Life = 1;
+    EXPECT_TRUE(npc->canAffordMagic(spell, false));
+}
+
+TEST_F(AttackStartTest, TargetValidityByMode)
+{
+    EXPECT_TRUE(npc->isTargetValidFor(nullptr, 1));
+    EXPECT_FALSE(npc->isTargetValidFor(nullptr, 2));
+    EXPECT_TRUE(npc->isTargetValidFor(foe, 2));
+    EXPECT_TRUE(npc->isTargetValidFor(foe, 0));
+    npc->VisionRadius = 1;
+    EXPECT_FALSE(npc->isTargetValidFor(foe, 2)) << "out of sight";
+    npc->Kind = NPCKind::Player;
+    EXPECT_TRUE(npc->isTargetValidFor(foe, 2)) << "the player's character needs no sight";
+}
+
+TEST_F(AttackStartTest, LifeLowMagicAimsAtTheTileAhead)
+{
+    npc->lifeLowMagic = spell;
+    npc->LifeMax = 1000;
+    npc->Life = 900;
+    npc->direction = 2;
+    enter(*npc, NPCActionKind::Stand);
+    EXPECT_FALSE(npc->castLifeLowMagic()) << "life is not low";
+    npc->Life = 100;
+    spell->LifeFullToUse = 1;
+    EXPECT_FALSE(npc->castLifeLowMagic()) << "not affordable";
+    spell->LifeFullToUse = 0;
+    EXPECT_TRUE(npc->castLifeLowMagic());
+    EXPECT_EQ(currentKind(), NPCActionKind::Magic);
+    EXPECT_EQ(npc->preparedMagic.pendingTargetTile, neighborTile(kOwn, 2));
+    EXPECT_TRUE(npc->preparedMagic.pendingTarget.expired());
+}
+
+}  // namespace
+}  // namespace AttackTest
