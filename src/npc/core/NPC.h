@@ -595,6 +595,35 @@ public:
     std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
     std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
 
+    // ---- Attack start and launch (attack/) ----
+    // The start turns to the target and prepares the magic; the Attack
+    // action's fire moment launches it. The prepared values live in
+    // attackLaunch.
+
+    // Bit 0 of `optionFlags`: the launched effects carry the hand weapon's effect.
+    bool setPreparedAttackMagic(const std::shared_ptr<Magic>& magic, std::uint32_t optionFlags);
+    void clearPendingAttack();
+    std::shared_ptr<Magic> prepareAttack(TileCoord target, const std::shared_ptr<GameElement>& targetElement,
+                                         std::int32_t mode);
+    bool firePreparedAttack(TileCoord target, const std::shared_ptr<GameElement>& targetElement);
+    bool launchAttackMagic(std::shared_ptr<Magic> magic, TileCoord target,
+                           const std::shared_ptr<GameElement>& targetElement, bool additional, std::int32_t level);
+    bool attackIfInReach(TileCoord target, const std::shared_ptr<GameElement>& targetElement);
+    // The attack choice the start asks for (attack/NPCAttackChoice.cpp).
+    virtual std::shared_ptr<Magic> chooseMagicForAttack(TileCoord target,
+                                                        const std::shared_ptr<GameElement>& targetElement,
+                                                        std::int32_t mode);
+    virtual std::optional<AttackOption> chooseAttackMagic(TileCoord target);
+    virtual bool canAttackTile(TileCoord target);
+    virtual bool usesNativeAttackRule() const;
+    std::shared_ptr<Magic> pickNativeAttackMagic() const;
+    // Magics marked full-life-only need Life at its maximum; `notify` tells
+    // the player why when it is the player's character.
+    bool canAffordMagic(const std::shared_ptr<Magic>& magic, bool notify);
+    bool isTargetValidFor(const std::shared_ptr<GameElement>& target, std::int32_t mode);
+    // The life-low magic of the combat think, cast at the tile ahead.
+    bool castLifeLowMagic();
+
     // ---- Standing character's chase and follow orders (actors/actions Stand) ----
     // Engaging a visible hostile target and the combat step after it join
     // with the combat plans; until then nothing is engaged.

@@ -5,16 +5,9 @@
 // that cannot do it yet rather than one that did.
 #include "npc/core/NPC.h"
 
-void NPC::attackWith(TileCoord, const std::shared_ptr<GameElement>&) {}
-void NPC::attackTile(TileCoord, const std::shared_ptr<GameElement>&, bool) {}
-
 std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>& magic)
 {
     return magic;
 }
-
-bool NPC::walkToElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
-bool NPC::approachElement(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
-bool NPC::attackTarget(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t) { return false; }
 
 void NPC::refreshPartnerRecord() {}
