@@ -28,16 +28,6 @@ std::int32_t attackDirectionCount(const NPC& npc)
     return count;
 }
 
-// An attack sprite of `count` directions can face `dir`.
-bool attackDirectionAllowed(std::int32_t dir, std::int32_t count)
-{
-    if (count == 2)
-        return dir == 0 || dir == 4;
-    if (count == 4)
-        return dir % 2 == 0;
-    return dir < count;
-}
-
 }  // namespace
 
 bool NPC::setPreparedAttackMagic(const std::shared_ptr<Magic>& magic, std::uint32_t optionFlags)
@@ -76,7 +66,7 @@ void NPC::attackTile(TileCoord target, const std::shared_ptr<GameElement>& targe
         return;
     const std::int32_t count = attackDirectionCount(*this);
     const std::int32_t dir = directionBetweenTiles(tile(), target);
-    if (count == 0 || !attackDirectionAllowed(dir, count))
+    if (count == 0 || !spriteCanFace(dir, count))
         return;
     const std::int32_t mode = targetElement ? 2 : 1;
     // No usable magic means no attack at all.

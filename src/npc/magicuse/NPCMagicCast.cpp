@@ -15,16 +15,6 @@ std::int32_t spriteDirectionCount(const IMPImagePtr& sprite)
     return sprite ? std::max(sprite->directions, 1) : 0;
 }
 
-// A cast sprite of `count` directions can face `dir`.
-bool castDirectionAllowed(std::int32_t dir, std::int32_t count)
-{
-    if (count == 2)
-        return dir == 0 || dir == 4;
-    if (count == 4)
-        return dir % 2 == 0;
-    return dir < count;
-}
-
 }  // namespace
 
 void NPC::setPendingMagic(const std::shared_ptr<Magic>& magic, TileCoord target, std::int32_t level,
@@ -60,7 +50,7 @@ void NPC::castMagic(TileCoord target, const std::weak_ptr<GameElement>& targetEl
     if (count == 0)
         count = spriteDirectionCount(actionResources[ActionResourceIndex::Magic].image);
     const std::int32_t dir = directionBetweenTiles(tile(), target);
-    if (count == 0 || !castDirectionAllowed(dir, count)) {
+    if (count == 0 || !spriteCanFace(dir, count)) {
         clearPendingMagic();
         return;
     }

@@ -194,3 +194,12 @@ int quantizeDirectionOrZero(int n, float angle)
 {
     return n < 2 ? 0 : quantizeDirection(angle, n);
 }
+
+bool spriteCanFace(int direction, int count)
+{
+    if (count == 2)
+        return direction == 0 || direction == 4;
+    if (count == 4)
+        return direction % 2 == 0;
+    return direction < count;
+}

@@ -59,6 +59,10 @@ float tileDistance(TileCoord a, TileCoord b, PointF offsetA, PointF offsetB);
 // Number of single-tile steps from `a` to `b`, capped at the int32 maximum.
 std::int32_t tileStepDistance(TileCoord a, TileCoord b);
 
+// Whether a character sprite of `count` directions can face `direction`:
+// two-way sprites face 0 and 4, four-way ones the even directions.
+bool spriteCanFace(int direction, int count);
+
 // The eight-way direction from one tile toward another; 0 for equal tiles.
 int directionBetweenTiles(TileCoord from, TileCoord to);
 
