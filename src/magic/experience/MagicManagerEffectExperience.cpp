@@ -87,10 +87,3 @@ void MagicManager::gainHitExperience(const Effect* effect, std::int32_t targetLe
     if (MagicSlot* slot = findSlotByOwner(MagicExperienceOwner{true, currentMagic}))
         addSlotExperience(*slot, amount, 10);
 }
-
-void MagicManager::gainSplitExperience(const Effect* effect, double amount, double useFraction,
-                                       double practiceFraction)
-{
-    (void)effect;
-    splitExperience(amount, practiceFraction, useFraction);
-}

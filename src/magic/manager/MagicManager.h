@@ -151,7 +151,7 @@ public:
     // After a cast by the player (the "oncast" mode).
     void gainUseExperience(const std::shared_ptr<Magic>& definition, const MagicLevelData& level,
                            std::int32_t casterLevel);
-    // Defeat experience by the rules' fractions: practice slot and current magic.
+    // Defeat experience split by the given fractions: practice slot and current magic.
     void splitExperience(double amount, double practiceFraction, double useFraction);
 
     // ---- Experience earned by effects ----
@@ -160,9 +160,6 @@ public:
     void gainEffectExperience(const Effect& effect);
     void gainExperience(const Effect* effect, double amount);
     void gainHitExperience(const Effect* effect, std::int32_t targetLevel);
-    // Defeat experience split by the caller's fractions: `useFraction` of
-    // `amount` to the current magic, `practiceFraction` to the practice slot.
-    void gainSplitExperience(const Effect* effect, double amount, double useFraction, double practiceFraction);
 
     // ---- The experience owner's save keys ----
 

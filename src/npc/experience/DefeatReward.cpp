@@ -169,8 +169,8 @@ void NPC::grantDefeatExperience(const std::shared_ptr<Effect>& effect, const std
     if (!withMagicExperience || !effect || !world->magicManager())
         return;
     if (base.fromLevelProduct)
-        world->magicManager()->gainSplitExperience(effect.get(), scaled, static_cast<double>(0.2222f),
-                                                   static_cast<double>(0.0333f));
+        // The current magic takes 0.2222 of it, the practice slot 0.0333.
+        world->magicManager()->splitExperience(scaled, static_cast<double>(0.0333f), static_cast<double>(0.2222f));
     else
         world->magicManager()->gainExperience(effect.get(), scaled);
 }
