@@ -94,6 +94,13 @@ TEST_F(ListWriteTest, AnEmptyNameWritesNothingAndAFailedWriteKeepsTheOldFile)
     EXPECT_TRUE(npcs->saveNpcList(""));
     EXPECT_TRUE(objects->saveObjectList(""));
     EXPECT_FALSE(std::filesystem::exists(savePath("game")));
+    // A name from a script cannot leave the save folder.
+    capturedLog([&] {
+        EXPECT_FALSE(npcs->saveNpcList("..\\..\\escaped.ini"));
+        EXPECT_FALSE(objects->saveObjectList("..\\..\\escaped.ini"));
+    });
+    EXPECT_FALSE(std::filesystem::exists(savePath("../escaped.ini")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "save/escaped.ini"));
 
     ASSERT_TRUE(npcs->saveNpcList("npcs.ini"));
     ASSERT_TRUE(objects->saveObjectList("objs.ini"));
