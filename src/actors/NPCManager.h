@@ -8,14 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Map;
 class NPC;
 class Player;
+struct PreparedNpcList;
 
 // One character death that the AI of its friends still reacts to for a
 // couple of manager updates: where it died, what it was and whom it fought.
@@ -119,6 +122,31 @@ public:
     void addNpcFromFile(const std::string& fileName, std::int32_t column, std::int32_t row, std::int32_t facing);
     // The character a character file is read into (also a revived body's).
     virtual std::shared_ptr<NPC> createNpc();
+
+    // ---- Character list files (lists/NPCListFiles.cpp, lists/NPCListCommit.cpp) ----
+    using BeforeReplace = std::function<void()>;
+    using ShouldContinue = std::function<bool()>;
+    // Reads a list from NUL-terminated text: `exact` for bytes handed in,
+    // `compatible` for file loads that take what they can. Any thread.
+    static bool parseNpcList(const char* text, const std::string& sourceName, bool exact, bool compatible,
+                             PreparedNpcList& out);
+    // From the save folder, else the pack's base save. Any thread.
+    static bool prepareNpcListFromFile(const std::string& fileName, PreparedNpcList& out, bool compatible);
+    static bool prepareNpcListFromBytes(const std::string& sourceName, std::string_view bytes, PreparedNpcList& out);
+    // Checks a list file without preparing it. Any thread.
+    static bool preflightNpcList(const std::string& fileName);
+    // Builds the characters, then adds them (or replaces the list, keeping
+    // the partners); a refused or cancelled commit changes nothing. Main
+    // thread only; the list stays usable.
+    bool commitPreparedNpcList(const PreparedNpcList& list, bool replace, const BeforeReplace& beforeReplace,
+                               const ShouldContinue& shouldContinue, bool pickOneAtRandom);
+    virtual bool loadNpcList(const std::string& fileName, bool replace, const BeforeReplace& beforeReplace,
+                             const ShouldContinue& shouldContinue, bool compatible);
+    bool loadNpcListFromBytes(const std::string& sourceName, std::string_view bytes, bool replace,
+                              const BeforeReplace& beforeReplace, const ShouldContinue& shouldContinue);
+    // Writes the kept characters into the save folder; true without writing
+    // for an empty name.
+    virtual bool saveNpcList(const std::string& fileName);
 
     // ---- Lookups (npcmanager/NPCManagerLookups.cpp) ----
     // Results keep list order unless said otherwise; empty entries and

@@ -60,12 +60,3 @@ bool ObjectManager::acceptsChild(const std::shared_ptr<Element>&)
     return !world->effectManager()->isSuperModeActive();
 }
 
-bool ObjectManager::loadObjectList(const std::string&)
-{
-    return false;
-}
-
-bool ObjectManager::saveObjectList(const std::string&)
-{
-    return false;
-}

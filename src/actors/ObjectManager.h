@@ -6,12 +6,15 @@
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Object;
+class PreparedObjectList;
 
 // The element that owns the live objects of the map. It is a child of the
 // game controller; the map's world draw draws the objects. What stands here
@@ -65,8 +68,34 @@ public:
     bool acceptsChild(const std::shared_ptr<Element>& child) override;
     // Plays the sound objects (objects/ObjectManagerSound.cpp).
     void update() override;
-    // The object list files; neutral until the list files are built.
-    virtual bool loadObjectList(const std::string& fileName);
+
+    // ---- Object list files (lists/ObjectListFiles.cpp, lists/ObjectListCommit.cpp) ----
+    using BeforeReplace = std::function<void()>;
+    using ShouldContinue = std::function<bool()>;
+    // The exact read of list bytes handed in: every promised section must
+    // be there. Any thread.
+    static bool parseExactObjectList(const std::string& path, std::string_view bytes, PreparedObjectList& out);
+    // The read by name from the save folder, else the pack's base save:
+    // standard (as strict as the exact read) or, with `compatible`, loading
+    // the leading contiguous sections. Any thread.
+    static bool parseCompatibleObjectList(const std::string& fileName, PreparedObjectList& out, bool compatible);
+    // The step after the file read, on NUL-terminated text read from `path`.
+    static bool parseObjectListText(const std::string& path, const char* text, PreparedObjectList& out,
+                                    bool compatible);
+    // Checks a list file without preparing it. Any thread.
+    static bool preflightObjectList(const std::string& fileName);
+    // Builds the objects of a prepared list and replaces the live list with
+    // them; the list's document is taken over. `shouldContinue` may cancel
+    // before each object and before the replacement, leaving the live list
+    // as it was. Main thread only.
+    bool commitPreparedObjectList(PreparedObjectList& prepared, const BeforeReplace& beforeReplace,
+                                  const ShouldContinue& shouldContinue);
+    virtual bool loadObjectList(const std::string& fileName, const BeforeReplace& beforeReplace = {},
+                                const ShouldContinue& shouldContinue = {}, bool compatible = false);
+    bool loadExactObjectListFromBytes(const std::string& path, std::string_view bytes,
+                                      const BeforeReplace& beforeReplace, const ShouldContinue& shouldContinue);
+    // Writes the live objects into the save folder; true without writing
+    // for an empty name.
     virtual bool saveObjectList(const std::string& fileName);
 
     // The live objects in list order.
@@ -90,6 +119,8 @@ public:
     virtual void removeObject(const std::shared_ptr<Object>& object);
 
 protected:
+    // Appends the object, makes it a child and registers it on its tile.
+    void listObject(const std::shared_ptr<Object>& object);
     // Takes the object out of the map's index, silences it and detaches the
     // element; the caller erases the list entry.
     void detachObject(const std::shared_ptr<Object>& object);

@@ -281,6 +281,8 @@ public:
     bool isSoundChannelPlaying(SoundChannel channel);
     void setSoundChannelPosition(SoundChannel channel, float x, float y);
     void setSoundChannelVolume(SoundChannel channel, float volume);
+    // Read-back of where a channel sits and its gain (tests, diagnostics).
+    bool getSoundChannelPlacement(SoundChannel channel, float& x, float& y, float& volume);
     bool releaseSoundWhenFinished(Sound* sound, SoundChannel channel);
     void stopAllSoundsExceptMusic();
     void setSoundVolume(float volume);

@@ -36,13 +36,18 @@ std::shared_ptr<Object> ObjectManager::addObjectFromFile(const std::string& file
     object->setTilePosition(tileX, tileY);
     object->direction = direction;
     object->setPixelOffset(offset.x, offset.y);
+    listObject(object);
+    return object;
+}
+
+void ObjectManager::listObject(const std::shared_ptr<Object>& object)
+{
     objects_.push_back(object);
     addChild(object);
     if (const GameManager* world = GameManager::getInstance(); world && world->map()) {
         world->map()->occupancy().registerObject(object);
         world->map()->occupancy().moveObject(object.get(), object->tile());
     }
-    return object;
 }
 
 std::shared_ptr<Object> ObjectManager::findObjectByName(const std::string& objectName) const

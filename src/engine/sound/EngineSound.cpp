@@ -134,6 +134,11 @@ void Engine::setSoundChannelVolume(SoundChannel channel, float volume)
     soundSystem().setSoundChannelVolume(channel, volume);
 }
 
+bool Engine::getSoundChannelPlacement(SoundChannel channel, float& x, float& y, float& volume)
+{
+    return soundSystem().channelPlacement(channel, x, y, volume);
+}
+
 bool Engine::releaseSoundWhenFinished(Sound* sound, SoundChannel channel)
 {
     return soundSystem().releaseSoundWhenChannelEnds(sound, channel);

@@ -186,3 +186,15 @@ std::size_t SoundSystem::releaseListSize()
     Lock lock(mutex_);
     return releaseList_.size();
 }
+
+bool SoundSystem::channelPlacement(SoundChannel channel, float& x, float& y, float& volume)
+{
+    Lock lock(mutex_);
+    const SoundChannelState* state = channels_.find(channel);
+    if (!state)
+        return false;
+    x = state->x;
+    y = state->y;
+    volume = state->volume;
+    return true;
+}

@@ -137,6 +137,9 @@ public:
 
     std::int64_t cachedBytes();
     std::size_t releaseListSize();
+    // Where a current track sits and its gain before distance attenuation;
+    // false for a stale or foreign handle.
+    bool channelPlacement(SoundChannel channel, float& x, float& y, float& volume);
 
 private:
     struct PendingRelease {
