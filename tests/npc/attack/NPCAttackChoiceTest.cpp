@@ -1,0 +1,348 @@
+// How far attack options reach, whether they hit a tile from another,
+// where a character stands for a line-shaped area magic, the candidate
+// plans and their costs, the magic an attack uses, and the support magic.
+#include "../ai/AiFixture.h"
+#include "../NpcStandIns.h"
+
+#include "RecordingLaunchers.h"
+#include "ScriptedRandom.h"
+
+#include "magic/definition/Magic.h"
+#include "npc/attack/AttackGeometry.h"
+#include "npc/magicuse/MagicReach.h"
+#include "platform/config/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <set>
+#include <string>
+
+namespace AttackChoiceTest {
+namespace {
+
+std::shared_ptr<Magic> kindMagic(const std::string& name, std::int32_t moveKind, std::int32_t region = 0,
+                                 std::int32_t speed = 0, std::int32_t lifeFrame = 0)
+{
+    auto magic = std::make_shared<Magic>();
+    magic->fileName = name;
+    magic->loaded = true;
+    for (MagicLevelData& level : magic->levels) {
+        level.MoveKind = moveKind;
+        level.Region = region;
+        level.Speed = speed;
+        level.LifeFrame = lifeFrame;
+    }
+    return magic;
+}
+
+// An option of level-1 data the way the magic list makes one.
+AttackOption optionOf(const std::shared_ptr<Magic>& magic, std::int32_t distance = 0, std::int32_t priority = 0)
+{
+    const MagicLevelData& data = magic->levels[1];
+    AttackOption option;
+    option.magic = magic;
+    option.distance = distance;
+    option.distanceGiven = distance > 0;
+    option.moveKind = data.MoveKind;
+    option.region = data.Region;
+    option.regionReach = magicReachByLevel(data.MoveKind, data.Region, 1);
+    option.priority = priority;
+    option.notSelfCast = data.MoveKind != 13;
+    return option;
+}
+
+TileCoord walk(TileCoord from, int dir, std::int32_t steps)
+{
+    for (std::int32_t i = 0; i < steps; ++i)
+        from = neighborTile(from, dir);
+    return from;
+}
+
+class AttackChoiceFixture : public AiTest::AiFixture {
+protected:
+    static constexpr TileCoord kOwn{20, 40};
+
+    AttackChoiceFixture() { Config::setSpeedFactor(0.004f); }
+    ~AttackChoiceFixture() override { Config::setSpeedFactor(savedFactor_); }
+
+    void SetUp() override { loadLayout(MoveTest::Layout(40, 80)); }
+    void loadLayout(const MoveTest::Layout& layout) { load(layout); }
+
+    void nativeRuleOn()
+    {
+        global().nativeNpcAttackAtAnimationEnd = true;
+        npc->flyIniMagic = kindMagic("fly.ini", 1);
+    }
+
+    float savedFactor_ = Config::getSpeedFactor();
+    std::shared_ptr<AiTest::AiNpc> npc = prepared(character(kOwn));
+    std::shared_ptr<AiTest::AiNpc> foe = character(below(kOwn, 2), NPCKind::Fighter, NPCRelation::Friend);
+
+private:
+    static std::shared_ptr<AiTest::AiNpc> prepared(std::shared_ptr<AiTest::AiNpc> made)
+    {
+        made->AttackLevel = 1;
+        made->AttackRadius = 0;
+        return made;
+    }
+};
+
+TEST_F(AttackChoiceFixture, FlightReachFollowsTheTimingMode)
+{
+    struct Row {
+        const char* what;
+        std::int32_t timingMode, kind, speed, lifeFrame;
+        IMPImagePtr flying, vanish;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        // 0.064 logic frames per ms; Speed 32 moves one tile per frame.
+        {"ms: 200 ms", 0, 8, 32, 10, nullptr, nullptr, 11},
+        {"ms, kind 2 halves", 0, 2, 32, 10, nullptr, nullptr, 5},
+        {"ms, kind 3 halves", 0, 3, 32, 10, nullptr, nullptr, 5},
+        {"ms, flying sprite 400 ms", 0, 8, 32, 0, NpcTest::sprite(4, 1, 100), nullptr, 24},
+        {"logic frames: 10", 1, 8, 32, 10, nullptr, nullptr, 9},
+        {"logic frames from a sprite count in ms", 1, 8, 32, 0, NpcTest::sprite(4, 1, 100), nullptr, 24},
+        {"native frames, no interval", 2, 8, 32, 10, nullptr, nullptr, 8},
+        {"native frames, 50 ms", 2, 8, 32, 10, NpcTest::sprite(4, 1, 50), nullptr, 38},
+        {"ms frames, no interval", 3, 8, 32, 10, nullptr, nullptr, 1},
+        {"ms frames, 50 ms", 3, 8, 32, 10, NpcTest::sprite(4, 1, 50), nullptr, 31},
+        {"kind 17 lives as long as its vanish sprite", 1, 17, 32, 10, nullptr, NpcTest::sprite(8, 1, 100), 50},
+        {"speed 0", 0, 8, 0, 10, nullptr, nullptr, 0},
+        {"no life time", 0, 8, 32, 0, nullptr, nullptr, 0},
+        {"area kind without flight: region reach - 1", 0, 4, 0, 0, nullptr, nullptr, 2},
+        {"area kind in flight", 0, 4, 32, 10, nullptr, nullptr, 11},
+        {"kind 9", 0, 9, 32, 10, nullptr, nullptr, 0},
+        {"kind 15", 0, 15, 0, 0, nullptr, nullptr, 20},
+        {"kind 1", 0, 1, 32, 10, nullptr, nullptr, 0},
+    };
+    for (const Row& row : rows) {
+        global().magicTimingMode = row.timingMode;
+        auto magic = kindMagic("m.ini", row.kind, 0, row.speed, row.lifeFrame);
+        magic->sprites.flying = row.flying;
+        magic->sprites.vanish = row.vanish;
+        EXPECT_EQ(npc->magicFlightReach(*magic, 1), row.expected) << row.what;
+    }
+    auto magic = kindMagic("m.ini", 8, 0, 32, 10);
+    EXPECT_EQ(npc->magicFlightReach(*magic, 0), 0);
+    EXPECT_EQ(npc->magicFlightReach(*magic, 11), 0);
+    // Far beyond any integer: the largest count, never a wrapped one.
+    magic->levels[1].Speed = std::numeric_limits<std::int32_t>::max();
+    magic->levels[1].LifeFrame = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(npc->magicFlightReach(*magic, 1), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST_F(AttackChoiceFixture, OptionReachIsCapped)
+{
+    auto flying = kindMagic("fly8.ini", 8, 0, 32, 10);    // flight reach 11
+    auto still = kindMagic("still8.ini", 8);              // no flight
+    auto melee = kindMagic("melee.ini", 1);               // reach bounded at 20
+    auto line = kindMagic("line.ini", 11, 2);             // region reach 3
+    auto ring = kindMagic("ring.ini", 11, 1);             // region reach 3, bounded
+    auto ringAtUser = kindMagic("ringu.ini", 11, 1);
+    ringAtUser->BeginAtUser = 1;
+    struct Row {
+        const char* what;
+        AttackOption option;
+        std::int32_t attackRadius, expected;
+    };
+    AttackOption levelled = optionOf(melee);
+    levelled.level = 2;
+    const Row rows[] = {
+        {"no magic", AttackOption{}, 0, 1},
+        {"no magic, radius", AttackOption{}, 4, 4},
+        {"melee given", optionOf(melee, 5), 3, 5},
+        {"melee not given", optionOf(melee), 3, 3},
+        {"melee not given, no radius", optionOf(melee), 0, 1},
+        {"melee with a level and no distance", levelled, 6, 6},
+        {"melee capped at 20", optionOf(melee, 30), 0, 20},
+        {"flight", optionOf(flying), 0, 11},
+        {"flight, radius caps an ungiven distance", optionOf(flying), 3, 3},
+        {"flight, shorter given distance", optionOf(flying, 5), 3, 5},
+        {"flight, longer given distance", optionOf(flying, 15), 3, 11},
+        {"no flight: given distance", optionOf(still, 30), 0, 30},
+        {"no flight: radius", optionOf(still), 4, 4},
+        {"line region", optionOf(line), 0, 3},
+        {"line region caps a given distance", optionOf(line, 7), 0, 3},
+        {"ring region away from the user", optionOf(ring), 0, 1},
+        {"ring region at the user", optionOf(ringAtUser), 0, 3},
+        {"ring region bounded at 20", optionOf(ring, 30), 0, 20},
+    };
+    for (const Row& row : rows) {
+        npc->AttackRadius = row.attackRadius;
+        EXPECT_EQ(npc->attackOptionReach(row.option), row.expected) << row.what;
+    }
+}
+
+TEST_F(AttackChoiceFixture, ListReachIsTheLargestOrUnderTheNativeRuleTheSmallest)
+{
+    npc->AttackRadius = 2;
+    EXPECT_EQ(npc->attackReach(), 2);
+    EXPECT_EQ(npc->effectiveAttackReach(), 2);
+    auto melee = kindMagic("melee.ini", 1);
+    npc->attackOptions = {optionOf(melee, 3), optionOf(melee, 7), AttackOption{}};
+    EXPECT_EQ(npc->attackReach(), 7);
+    nativeRuleOn();
+    EXPECT_EQ(npc->attackReach(), 3);
+    EXPECT_EQ(npc->effectiveAttackReach(), 3);
+}
+
+TEST_F(AttackChoiceFixture, OwnTileIsHitOnlyByPatternsAroundTheCaster)
+{
+    npc->AttackRadius = 3;
+    npc->Life = npc->lifeMax();
+    struct Row {
+        std::int32_t kind, region;
+        bool hits;
+    };
+    const Row rows[] = {{1, 0, true},   {4, 0, true},  {5, 0, true},  {6, 0, true},  {13, 0, true},
+                        {15, 0, true},  {11, 1, true}, {11, 2, false}, {11, 5, false}, {2, 0, false},
+                        {8, 0, false}, {16, 0, false}};
+    for (const Row& row : rows) {
+        const AttackOption option = optionOf(kindMagic("k.ini", row.kind, row.region), 3);
+        EXPECT_EQ(npc->canHitFrom(option, kOwn, kOwn, 1), row.hits) << row.kind << "/" << row.region;
+    }
+    EXPECT_FALSE(npc->canHitFrom(AttackOption{}, kOwn, kOwn, 1)) << "no magic";
+}
+
+TEST_F(AttackChoiceFixture, DiagonalLinesHitOnlyAlongTheDiagonals)
+{
+    const AttackOption line = optionOf(kindMagic("line.ini", 11, 2));
+    ASSERT_EQ(line.regionReach, 3);
+    for (const int dir : {1, 3, 5, 7}) {
+        EXPECT_TRUE(npc->canHitFrom(line, kOwn, walk(kOwn, dir, 3), 1)) << dir;
+        EXPECT_FALSE(npc->canHitFrom(line, kOwn, walk(kOwn, dir, 4), 1)) << dir;
+    }
+    EXPECT_FALSE(npc->canHitFrom(line, kOwn, below(kOwn, 2), 1)) << "straight down";
+    EXPECT_TRUE(isOnDiagonalWithin(kOwn, walk(kOwn, 5, 2), 2));
+    EXPECT_FALSE(isOnDiagonalWithin(kOwn, walk(kOwn, 5, 2), 1));
+    EXPECT_FALSE(isOnDiagonalWithin(kOwn, walk(kOwn, 5, 1), 0));
+}
+
+TEST_F(AttackChoiceFixture, WedgeHitsTheTileAheadAndItsSidesInEveryDirection)
+{
+    // The fan opens from the tile ahead: 2 tiles to each side at level 1,
+    // 8 at level 10. A side tile is judged by the fan of the direction it
+    // lies in.
+    for (const std::int32_t level : {1, 10}) {
+        AttackOption wedge = optionOf(kindMagic("wedge.ini", 11, 5));
+        wedge.level = level;
+        wedge.regionReach = magicReachByLevel(11, 5, level);
+        const std::int32_t side = level == 1 ? 2 : 8;
+        for (int dir = 0; dir < 8; ++dir) {
+            const TileCoord ahead = neighborTile(kOwn, dir);
+            EXPECT_TRUE(npc->canHitFrom(wedge, kOwn, ahead, 1)) << level << " toward " << dir;
+            EXPECT_FALSE(npc->canHitFrom(wedge, kOwn, walk(kOwn, dir, 2), 1)) << level << " two ahead " << dir;
+            std::int32_t sideHits = 0;
+            for (const int turn : {1, 7}) {
+                for (std::int32_t k = 1; k <= side + 1; ++k) {
+                    const TileCoord tile = walk(ahead, (dir + turn) % 8, k);
+                    if (directionBetweenTiles(kOwn, tile) != dir)
+                        continue;
+                    EXPECT_EQ(npc->canHitFrom(wedge, kOwn, tile, 1), k <= side)
+                        << level << " toward " << dir << " side " << turn << " step " << k;
+                    sideHits += k <= side ? 1 : 0;
+                }
+            }
+            // Seen from the caster, only the first side tiles of a straight
+            // direction still lie in it; the rest belong to the next directions.
+            EXPECT_EQ(sideHits, dir % 2 == 0 ? 2 : 0) << level << " toward " << dir;
+        }
+    }
+}
+
+TEST_F(AttackChoiceFixture, SelfMagicHitsOthersOnlyWhenUseful)
+{
+    auto heal = kindMagic("heal.ini", 13);
+    for (MagicLevelData& level : heal->levels)
+        level.SpecialKind = 1;
+    const AttackOption option = optionOf(heal, 3);
+    npc->Life = npc->lifeMax();
+    EXPECT_TRUE(npc->canHitFrom(option, kOwn, kOwn, 1));
+    EXPECT_FALSE(npc->canHitFrom(option, kOwn, below(kOwn, 1), 1)) << "a full-life heal is not useful";
+    npc->Life = npc->lifeMax() / 2;
+    EXPECT_TRUE(npc->canHitFrom(option, kOwn, below(kOwn, 1), 1));
+}
+
+TEST_F(AttackChoiceFixture, TooCloseTable)
+{
+    struct Row {
+        const char* what;
+        AttackOption option;
+        TileCoord target;
+        bool tooClose;
+    };
+    const auto still = kindMagic("still8.ini", 8);
+    AttackOption shortLine = optionOf(kindMagic("line.ini", 11, 2));
+    shortLine.regionReach = 1;
+    const Row rows[] = {
+        {"reach 6 at 3", optionOf(still, 6), below(kOwn, 3), true},
+        {"reach 6 at 4", optionOf(still, 6), below(kOwn, 4), false},
+        {"reach 6 on the tile", optionOf(still, 6), kOwn, true},
+        {"reach 1 on the tile", optionOf(still, 1), kOwn, true},
+        {"reach 1 at 1", optionOf(still, 1), below(kOwn, 1), false},
+        {"area never", optionOf(kindMagic("a.ini", 4), 6), kOwn, false},
+        {"fixed 15 never", optionOf(kindMagic("f.ini", 15), 6), kOwn, false},
+        {"self never", optionOf(kindMagic("s.ini", 13), 6), kOwn, false},
+        {"ring never", optionOf(kindMagic("r.ini", 11, 1), 6), kOwn, false},
+        {"short line, neighbour off the diagonals", shortLine, below(kOwn, 1), true},
+        {"short line, neighbour on a diagonal", shortLine, neighborTile(kOwn, 1), false},
+        {"no magic", AttackOption{}, kOwn, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(npc->isTooCloseFor(row.option, kOwn, row.target), row.tooClose) << row.what;
+
+    nativeRuleOn();
+    npc->AttackRadius = 4;
+    EXPECT_TRUE(npc->isTooCloseFor(optionOf(still), kOwn, below(kOwn, 2))) << "native: half the radius";
+    EXPECT_FALSE(npc->isTooCloseFor(optionOf(still), kOwn, below(kOwn, 3)));
+}
+
+TEST_F(AttackChoiceFixture, NativeRuleNeedsOnlyTheTwoFlyMagics)
+{
+    EXPECT_FALSE(npc->usesNativeAttackRule()) << "profile flag off";
+    nativeRuleOn();
+    EXPECT_TRUE(npc->usesNativeAttackRule());
+    using Change = std::function<void(NPC&)>;
+    const std::pair<const char*, Change> sources[] = {
+        {"player's character", [](NPC& n) { n.Kind = NPCKind::Player; }},
+        {"partner list", [](NPC& n) { n.partnerMagicActive = true; n.partnerMagics.resize(1); }},
+        {"FlyInis", [](NPC& n) { n.FlyInis = "a.ini"; }},
+        {"equipment fly magic", [](NPC& n) { n.equipmentFlyMagics = {"a.ini"}; }},
+        {"equipment second fly magic", [](NPC& n) { n.equipmentFlyMagics2 = {"a.ini"}; }},
+        {"fly-magic replacement", [](NPC& n) { n.flyMagicReplacements = {"a.ini"}; }},
+        {"magic-list replacement", [](NPC& n) { n.magicListReplacement = "a.ini"; }},
+        {"no fly magic loaded", [](NPC& n) { n.flyIniMagic->loaded = false; }},
+    };
+    for (const auto& [what, change] : sources) {
+        auto other = character({5, 5});
+        other->flyIniMagic = kindMagic("fly.ini", 1);
+        EXPECT_TRUE(other->usesNativeAttackRule()) << what;
+        change(*other);
+        EXPECT_FALSE(other->usesNativeAttackRule()) << what;
+    }
+    npc->flyIniMagic->loaded = false;
+    npc->flyIni2Magic = kindMagic("fly2.ini", 1);
+    EXPECT_TRUE(npc->usesNativeAttackRule()) << "the second fly magic alone";
+}
+
+TEST_F(AttackChoiceFixture, NativeChoiceUsesFlyIniAndForgetsTheLastOption)
+{
+    nativeRuleOn();
+    npc->AttackRadius = 3;
+    npc->attackOptions = {optionOf(npc->flyIniMagic)};
+    npc->hasLastUsedAttackOption = true;
+    npc->setActionPlan(foe, npc->attackOptions[0], foe->tile());
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), npc->flyIniMagic);
+    EXPECT_FALSE(npc->hasLastUsedAttackOption);
+    EXPECT_FALSE(npc->actionPlan.active);
+    EXPECT_EQ(npc->chooseMagicForAttack(below(kOwn, 6), foe, 2), nullptr) << "out of reach";
+    EXPECT_EQ(npc->chooseMagicForAttack(below(kOwn, 6), nullptr, 1), npc->flyIniMagic) << "a tile attack";
+    npc->flyIniMagic->loaded = false;
+    npc->flyIni2Magic = kindMagic("fly2.ini", 1);
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), npc->flyIni2Magic);
+}
+
+}  // namespace
+}  // namespace AttackChoiceTest
