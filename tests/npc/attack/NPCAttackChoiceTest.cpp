@@ -346,3 +346,338 @@ TEST_F(AttackChoiceFixture, NativeChoiceUsesFlyIniAndForgetsTheLastOption)
 
 }  // namespace
 }  // namespace AttackChoiceTest
+
+namespace AttackChoiceTest {
+namespace {
+
+// A melee option that reaches `reach` tiles.
+AttackOption meleeOption(std::int32_t reach, std::int32_t priority = 0, const std::string& name = "melee.ini")
+{
+    return optionOf(kindMagic(name, 1), reach, priority);
+}
+
+class StandTileFixture : public AttackChoiceFixture {
+protected:
+    std::vector<ScoredTile> scored(const std::vector<TileCoord>& tiles)
+    {
+        std::vector<ScoredTile> list;
+        for (const TileCoord tile : tiles)
+            list.push_back({tile, tileStepDistance(kOwn, tile)});
+        return list;
+    }
+};
+
+TEST_F(StandTileFixture, WithoutAPathFinderTheNearestCandidateIsTakenAtOnce)
+{
+    ASSERT_EQ(npc->pathFinderMode(), 0);
+    const TileCoord nearTile = below(kOwn, 2);
+    const TileCoord farTile = below(kOwn, 5);
+    const AttackOption option = meleeOption(1);
+    EXPECT_EQ(npc->pickReachableStandTile(scored({farTile, nearTile}), false, false, option, foe->tile(), 1), nearTile);
+    EXPECT_EQ(npc->pickReachableStandTile(scored({kOwn, farTile}), true, false, option, foe->tile(), 1), farTile)
+        << "the own tile skipped";
+    EXPECT_EQ(npc->pickReachableStandTile({}, false, true, option, foe->tile(), 1), std::nullopt);
+}
+
+class WalledStandTileFixture : public StandTileFixture {
+protected:
+    // Eight candidates straight right of the character, each walled in but
+    // the seventh; scores 1..8 in that order.
+    static std::vector<TileCoord> candidateTiles()
+    {
+        std::vector<TileCoord> tiles;
+        for (std::int32_t i = 1; i <= 8; ++i)
+            tiles.push_back({kOwn.x - 12 + 3 * i, kOwn.y + 8});
+        return tiles;
+    }
+    void SetUp() override
+    {
+        MoveTest::Layout layout(40, 80);
+        const std::vector<TileCoord> tiles = candidateTiles();
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            if (i != 6)
+                layout.ring(tiles[i]);
+        loadLayout(layout);
+        npc->PathFinder = 1;
+    }
+    std::vector<ScoredTile> ranked() const
+    {
+        std::vector<ScoredTile> list;
+        const std::vector<TileCoord> tiles = candidateTiles();
+        for (std::size_t i = tiles.size(); i-- > 0;)
+            list.push_back({tiles[i], static_cast<std::int32_t>(i) + 1});
+        return list;
+    }
+};
+
+TEST_F(WalledStandTileFixture, PathTestsStopAfterSixAndTheFallbackKeepsACandidateThatCannotHit)
+{
+    const std::vector<TileCoord> tiles = candidateTiles();
+    const AttackOption option = meleeOption(2);
+    // The seventh is reachable but never tested.
+    EXPECT_EQ(npc->pickReachableStandTile(ranked(), false, false, option, tiles[6], 1), std::nullopt);
+    // The fallback skips the seventh (it hits its own tile) and keeps the eighth.
+    EXPECT_EQ(npc->pickReachableStandTile(ranked(), false, true, option, tiles[6], 1), tiles[7]);
+    // A reachable candidate among the first six is taken.
+    std::vector<ScoredTile> list = ranked();
+    list[1].score = 0;  // the seventh
+    EXPECT_EQ(npc->pickReachableStandTile(list, false, false, option, tiles[6], 1), tiles[6]);
+}
+
+TEST_F(StandTileFixture, LineOptionStandsOnTheNearestDiagonalTile)
+{
+    npc->PathFinder = 1;
+    const AttackOption line = optionOf(kindMagic("line.ini", 11, 2));
+    const TileCoord target = below(kOwn, 3);
+    ASSERT_FALSE(npc->canHitFrom(line, kOwn, target, 1));
+    const std::optional<TileCoord> stand = npc->findLineAttackTile(line, kOwn, target, 1);
+    ASSERT_TRUE(stand.has_value());
+    EXPECT_TRUE(npc->canHitFrom(line, *stand, target, 1));
+    for (const int dir : {1, 3, 5, 7})
+        for (std::int32_t j = 1; j <= 3; ++j)
+            EXPECT_LE(tileStepDistance(kOwn, *stand), tileStepDistance(kOwn, walk(target, dir, j)));
+    // Hitting already: stays; an option that is not a line: here or the target.
+    const TileCoord diagonal = walk(kOwn, 1, 2);
+    EXPECT_EQ(npc->findLineAttackTile(line, kOwn, diagonal, 1), kOwn);
+    EXPECT_EQ(npc->findLineAttackTile(meleeOption(2), kOwn, target, 1), target);
+    EXPECT_EQ(npc->findLineAttackTile(meleeOption(3), kOwn, target, 1), kOwn);
+}
+
+TEST_F(StandTileFixture, LineCandidatesStayWithinTwiceTheVisionOfTheTarget)
+{
+    const AttackOption line = optionOf(kindMagic("line.ini", 11, 2));
+    const TileCoord target = below(kOwn, 3);
+    npc->VisionRadius = 1;
+    const std::optional<TileCoord> stand = npc->findLineAttackTile(line, kOwn, target, 1);
+    ASSERT_TRUE(stand.has_value());
+    EXPECT_LE(tileStepDistance(*stand, target), 2);
+    npc->VisionRadius = 0;
+    EXPECT_EQ(npc->findLineAttackTile(line, kOwn, target, 1), target) << "only the target itself is left";
+    loadLayout(MoveTest::Layout(40, 80).wall(target));
+    EXPECT_EQ(npc->findLineAttackTile(line, kOwn, target, 1), std::nullopt);
+}
+
+TEST_F(StandTileFixture, WedgeOptionFindsATileItHitsFrom)
+{
+    const AttackOption wedge = optionOf(kindMagic("wedge.ini", 11, 5));
+    const TileCoord target = below(kOwn, 4);
+    ASSERT_FALSE(npc->canHitFrom(wedge, kOwn, target, 1));
+    const std::optional<TileCoord> stand = npc->findLineAttackTile(wedge, kOwn, target, 1);
+    ASSERT_TRUE(stand.has_value());
+    EXPECT_TRUE(npc->canHitFrom(wedge, *stand, target, 1));
+}
+
+TEST_F(StandTileFixture, PlanCostsPerCandidate)
+{
+    const TileCoord target = below(kOwn, 5);
+    npc->attackOptions = {meleeOption(6, 0, "far.ini"), meleeOption(3, 1, "near.ini"),
+                          optionOf(kindMagic("line.ini", 11, 2), 0, 2), AttackOption{}};
+    const std::vector<AttackPlanCandidate> plans = npc->buildAttackPlans(target);
+    ASSERT_EQ(plans.size(), 3u) << "no candidate without a magic";
+    EXPECT_TRUE(plans[0].canHitNow);
+    EXPECT_EQ(plans[0].cost, 0);
+    EXPECT_EQ(plans[0].standTile, kOwn);
+    EXPECT_FALSE(plans[1].canHitNow);
+    EXPECT_EQ(plans[1].cost, 2) << "|5 - 3|";
+    EXPECT_EQ(plans[1].standTile, target);
+    EXPECT_TRUE(plans[2].isLineAim);
+    EXPECT_TRUE(plans[2].canHitFromStandTile);
+    EXPECT_EQ(plans[2].cost, tileStepDistance(kOwn, plans[2].standTile));
+    for (const AttackPlanCandidate& plan : plans)
+        EXPECT_TRUE(plan.valid);
+
+    npc->VisionRadius = 0;  // no line tile within reach of the walled target
+    loadLayout(MoveTest::Layout(40, 80).wall(target));
+    const std::vector<AttackPlanCandidate> blind = npc->buildAttackPlans(target);
+    EXPECT_FALSE(blind[2].valid);
+    EXPECT_EQ(blind[2].cost, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(blind[2].standTile, target);
+    EXPECT_FALSE(blind[0].canHitNow) << "out of sight";
+    EXPECT_EQ(blind[0].cost, 1);
+}
+
+TEST_F(StandTileFixture, LineStandTileThatCannotHitCostsTenThousandMore)
+{
+    // Every diagonal tile is a wall, so only their neighbours are left.
+    MoveTest::Layout layout(40, 80);
+    const TileCoord target = below(kOwn, 3);
+    for (const int dir : {1, 3, 5, 7})
+        for (std::int32_t j = 1; j <= 3; ++j)
+            layout.wall(walk(target, dir, j));
+    loadLayout(layout);
+    npc->attackOptions = {optionOf(kindMagic("line.ini", 11, 2))};
+    const std::vector<AttackPlanCandidate> plans = npc->buildAttackPlans(target);
+    ASSERT_EQ(plans.size(), 1u);
+    ASSERT_TRUE(plans[0].valid);
+    EXPECT_TRUE(plans[0].standTileCannotHit);
+    EXPECT_FALSE(plans[0].canHitFromStandTile);
+    EXPECT_EQ(plans[0].cost, tileStepDistance(kOwn, plans[0].standTile) + 10000);
+
+    const NPC::StandTileChoice best = npc->bestStandTile(target);
+    EXPECT_TRUE(best.found);
+    EXPECT_EQ(best.standTile, plans[0].standTile);
+    EXPECT_EQ(best.stopDistance, 0);
+}
+
+TEST_F(StandTileFixture, NativePlanIsOneCandidateOfTheShortestReach)
+{
+    nativeRuleOn();
+    npc->attackOptions = {meleeOption(6), meleeOption(2)};
+    const std::vector<AttackPlanCandidate> far = npc->buildAttackPlans(below(kOwn, 5));
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].reach, 2);
+    EXPECT_EQ(far[0].cost, 3);
+    EXPECT_EQ(far[0].standTile, below(kOwn, 5));
+    const std::vector<AttackPlanCandidate> near = npc->buildAttackPlans(below(kOwn, 2));
+    EXPECT_TRUE(near[0].canHitNow);
+    EXPECT_EQ(near[0].standTile, kOwn);
+    EXPECT_EQ(near[0].cost, 0);
+}
+
+TEST_F(StandTileFixture, BestStandTileDefaultsAndPicks)
+{
+    npc->AttackRadius = 0;
+    const TileCoord target = below(kOwn, 5);
+    const NPC::StandTileChoice none = npc->bestStandTile(target);
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.standTile, target);
+    EXPECT_EQ(none.stopDistance, 1);
+    npc->attackOptions = {meleeOption(3), meleeOption(4)};
+    const NPC::StandTileChoice best = npc->bestStandTile(target);
+    EXPECT_TRUE(best.found);
+    EXPECT_EQ(best.standTile, target);
+    EXPECT_EQ(best.stopDistance, 4) << "the cheaper candidate";
+}
+
+class MagicChoiceFixture : public AttackChoiceFixture {};
+
+TEST_F(MagicChoiceFixture, OptionsThatHitFromHereAreDrawnWhateverTheirPriority)
+{
+    npc->attackOptions = {meleeOption(2, 0, "first.ini"), meleeOption(3, 5, "second.ini"),
+                          meleeOption(1, 9, "short.ini")};
+    EngineTest::ScriptedRandom draws({0, 1});
+    const std::optional<AttackOption> first = npc->chooseAttackMagic(foe->tile());
+    const std::optional<AttackOption> second = npc->chooseAttackMagic(foe->tile());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->magic->fileName, "first.ini");
+    EXPECT_EQ(second->magic->fileName, "second.ini");
+    EXPECT_EQ(draws.draws(), 2u);
+    EXPECT_TRUE(npc->canAttackTile(foe->tile()));
+    EXPECT_FALSE(npc->canAttackTile(below(kOwn, 4)));
+
+    draws.script({1});
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2)->fileName, "second.ini");
+    EXPECT_TRUE(npc->hasLastUsedAttackOption);
+    EXPECT_EQ(npc->lastUsedAttackOption.priority, 5);
+}
+
+TEST_F(MagicChoiceFixture, NearestReachOnlyForATileAttackWithoutTarget)
+{
+    npc->attackOptions = {meleeOption(2, 0, "two.ini"), meleeOption(5, 1, "five.ini")};
+    const TileCoord far = below(kOwn, 7);
+    EXPECT_EQ(npc->chooseMagicForAttack(far, nullptr, 1)->fileName, "five.ini");
+    npc->hasLastUsedAttackOption = false;
+    npc->setActionPlan(foe, npc->attackOptions[0], far);
+    EXPECT_EQ(npc->chooseMagicForAttack(far, nullptr, 1)->fileName, "five.ini");
+    EXPECT_FALSE(npc->actionPlan.active) << "a tile attack drops the plan";
+
+    foe->tileX = far.x;
+    foe->tileY = far.y;
+    npc->hasLastUsedAttackOption = false;
+    EXPECT_EQ(npc->chooseMagicForAttack(far, foe, 2), nullptr);
+    EXPECT_FALSE(npc->hasLastUsedAttackOption);
+}
+
+TEST_F(MagicChoiceFixture, PlanOptionIsUsedOnceThenThePlanResets)
+{
+    npc->attackOptions = {meleeOption(2, 0, "listed.ini")};
+    const AttackOption planned = meleeOption(3, 7, "planned.ini");
+    npc->setActionPlan(foe, planned, foe->tile());
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2)->fileName, "planned.ini");
+    EXPECT_EQ(npc->lastUsedAttackOption.priority, 7);
+    EXPECT_FALSE(npc->actionPlan.active);
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2)->fileName, "listed.ini");
+
+    // A plan whose option cannot hit from here gives nothing and is dropped.
+    npc->setActionPlan(foe, meleeOption(1, 0, "short.ini"), foe->tile());
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), nullptr);
+    EXPECT_FALSE(npc->actionPlan.active);
+    // An unseen target likewise.
+    npc->setActionPlan(foe, planned, foe->tile());
+    npc->VisionRadius = 1;
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), nullptr);
+    EXPECT_FALSE(npc->actionPlan.active);
+}
+
+TEST_F(MagicChoiceFixture, WithoutAListTheFlyMagicsStandIn)
+{
+    npc->AttackLevel = 3;
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), nullptr) << "neither loaded";
+    npc->flyIniMagic = kindMagic("fly.ini", 8, 0, 32, 10);
+    npc->flyIniMagic->levels[3].AttackRadius = 6;
+    npc->flyIni2Magic = kindMagic("fly2.ini", 11, 2);
+    EngineTest::ScriptedRandom draws({1, 0});
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), npc->flyIniMagic);
+    const AttackOption& record = npc->lastUsedAttackOption;
+    EXPECT_TRUE(npc->hasLastUsedAttackOption);
+    EXPECT_EQ(record.distance, 6);
+    EXPECT_FALSE(record.distanceGiven);
+    EXPECT_EQ(record.moveKind, 8);
+    EXPECT_EQ(record.regionReach, 3) << "kind 8 reaches its level";
+    EXPECT_EQ(record.priority, -1);
+    EXPECT_TRUE(record.notSelfCast);
+    EXPECT_TRUE(record.applyAdditionalEffect);
+    EXPECT_EQ(record.level, 0);
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), npc->flyIni2Magic);
+    EXPECT_EQ(npc->lastUsedAttackOption.regionReach, 3);
+
+    // Only one affordable: no draw.
+    npc->flyIni2Magic->LifeFullToUse = 1;
+    npc->Life = npc->lifeMax() - 1;
+    draws.script({0});
+    const std::size_t before = draws.draws();
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), npc->flyIniMagic);
+    EXPECT_EQ(draws.draws(), before);
+}
+
+TEST_F(MagicChoiceFixture, ReplacementAndFullLifeRuleApplyToTheChosenMagic)
+{
+    npc->attackOptions = {meleeOption(2)};
+    npc->attackOptions[0].magic->LifeFullToUse = 1;
+    npc->Life = npc->lifeMax() - 1;
+    EXPECT_EQ(npc->chooseMagicForAttack(foe->tile(), foe, 2), nullptr) << "not affordable";
+    npc->Life = npc->lifeMax();
+    EXPECT_NE(npc->chooseMagicForAttack(foe->tile(), foe, 2), nullptr);
+}
+
+TEST_F(MagicChoiceFixture, SupportMagicWaitsFiveToTenSeconds)
+{
+    TestSupport::RecordingLaunchers launchers;
+    auto heal = kindMagic("heal.ini", 13);
+    for (MagicLevelData& level : heal->levels)
+        level.SpecialKind = 1;
+    npc->attackOptions = {meleeOption(2), optionOf(heal)};
+    npc->Life = npc->lifeMax() / 2;
+    EngineTest::ScriptedRandom draws({0});
+    EXPECT_TRUE(npc->castSupportMagic());
+    ASSERT_EQ(launchers.launches.size(), 1u);
+    EXPECT_EQ(launchers.launches[0].arguments.magic->fileName, "heal.ini");
+    EXPECT_EQ(launchers.launches[0].arguments.destination, kOwn);
+    EXPECT_EQ(npc->attackLaunch.nextSupportMagicTime, kStart + 5000);
+
+    npc->setTime(kStart + 4999);
+    EXPECT_FALSE(npc->castSupportMagic());
+    npc->setTime(kStart + 5000);
+    EXPECT_TRUE(npc->castSupportMagic());
+    EXPECT_EQ(launchers.launches.size(), 2u);
+
+    npc->setTime(kStart + 20000);
+    npc->Life = npc->lifeMax();
+    EXPECT_FALSE(npc->castSupportMagic()) << "not useful at full life";
+    npc->Life = npc->lifeMax() / 2;
+    nativeRuleOn();
+    EXPECT_FALSE(npc->castSupportMagic()) << "never under the native rule";
+}
+
+}  // namespace
+}  // namespace AttackChoiceTest
