@@ -203,7 +203,7 @@ std::int32_t NPC::attackReach() const
     return combined > 0 ? combined : AttackRadius;
 }
 
-std::int32_t NPC::effectiveAttackReach() const
+std::int32_t NPC::effectiveAttackReach()
 {
     return attackOptions.empty() ? AttackRadius : attackReach();
 }

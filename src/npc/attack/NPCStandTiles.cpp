@@ -231,19 +231,19 @@ std::vector<AttackPlanCandidate> NPC::buildAttackPlans(TileCoord target)
     return plans;
 }
 
-NPC::StandTileChoice NPC::bestStandTile(TileCoord target)
+std::optional<std::pair<TileCoord, std::int32_t>> NPC::bestStandTile(TileCoord target)
 {
-    StandTileChoice choice{target, std::max(AttackRadius, 1), false};
+    std::optional<std::pair<TileCoord, std::int32_t>> best;
     std::int32_t bestCost = 0;
     const TileCoord own = tile();
     for (const AttackPlanCandidate& plan : buildAttackPlans(target)) {
         if (!plan.valid)
             continue;
         const bool counts = plan.canHitFromStandTile || (plan.standTileCannotHit && plan.standTile != own);
-        if (!counts || (choice.found && plan.cost >= bestCost))
+        if (!counts || (best && plan.cost >= bestCost))
             continue;
-        choice = {plan.standTile, plan.canHitFromStandTile ? plan.reach : 0, true};
+        best.emplace(plan.standTile, plan.canHitFromStandTile ? plan.reach : 0);
         bestCost = plan.cost;
     }
-    return choice;
+    return best;
 }

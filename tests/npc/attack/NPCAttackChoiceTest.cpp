@@ -513,10 +513,10 @@ TEST_F(StandTileFixture, LineStandTileThatCannotHitCostsTenThousandMore)
     EXPECT_FALSE(plans[0].canHitFromStandTile);
     EXPECT_EQ(plans[0].cost, tileStepDistance(kOwn, plans[0].standTile) + 10000);
 
-    const NPC::StandTileChoice best = npc->bestStandTile(target);
-    EXPECT_TRUE(best.found);
-    EXPECT_EQ(best.standTile, plans[0].standTile);
-    EXPECT_EQ(best.stopDistance, 0);
+    const auto best = npc->bestStandTile(target);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->first, plans[0].standTile);
+    EXPECT_EQ(best->second, 0) << "no stop distance on a tile that cannot hit";
 }
 
 TEST_F(StandTileFixture, NativePlanIsOneCandidateOfTheShortestReach)
@@ -534,19 +534,15 @@ TEST_F(StandTileFixture, NativePlanIsOneCandidateOfTheShortestReach)
     EXPECT_EQ(near[0].cost, 0);
 }
 
-TEST_F(StandTileFixture, BestStandTileDefaultsAndPicks)
+TEST_F(StandTileFixture, BestStandTilePicksTheCheapestThatCounts)
 {
-    npc->AttackRadius = 0;
     const TileCoord target = below(kOwn, 5);
-    const NPC::StandTileChoice none = npc->bestStandTile(target);
-    EXPECT_FALSE(none.found);
-    EXPECT_EQ(none.standTile, target);
-    EXPECT_EQ(none.stopDistance, 1);
+    EXPECT_EQ(npc->bestStandTile(target), std::nullopt) << "no options";
     npc->attackOptions = {meleeOption(3), meleeOption(4)};
-    const NPC::StandTileChoice best = npc->bestStandTile(target);
-    EXPECT_TRUE(best.found);
-    EXPECT_EQ(best.standTile, target);
-    EXPECT_EQ(best.stopDistance, 4) << "the cheaper candidate";
+    const auto best = npc->bestStandTile(target);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_EQ(best->first, target);
+    EXPECT_EQ(best->second, 4) << "the cheaper candidate";
 }
 
 class MagicChoiceFixture : public AttackChoiceFixture {};
