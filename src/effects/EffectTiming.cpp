@@ -91,6 +91,12 @@ MagicTiming makeMagicTiming(const Magic& magic, int level)
     return timing;
 }
 
+MagicTimingValue magicTimingValue(const Magic& magic, int level)
+{
+    const MagicTiming timing = makeMagicTiming(magic, level);
+    return {timing.mode, timing.remainingFrames};
+}
+
 const MagicLevelData& Effect::currentLevelData() const
 {
     return levelRecordOf(magic, Level);

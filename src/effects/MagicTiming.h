@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+class Magic;
+
 // How an effect measures its life: the game profile's magic timing mode
 // (the values of MagicTimingMode in resources/profile/GameProfile.h:
 // 0 milliseconds, 1 logic frames, 2 animation frames advanced at
@@ -54,3 +56,14 @@ struct MagicTiming {
     // frame holds that many, and an absurd delta must not stall the game.
     static constexpr std::int64_t kMaxLogicFramesPerAdvance = 1 << 16;
 };
+
+// The timing mode and life value an effect of that level would start with:
+// both 0 for the kinds whose life follows their owner or a sprite, for a
+// meteor and outside a game; else the profile's mode with LifeFrame, or
+// with the flying sprite's frames per direction (a logic-frame mode then
+// counts milliseconds), or 1 for an area magic without either.
+struct MagicTimingValue {
+    std::int32_t mode = 0;
+    double value = 0.0;
+};
+MagicTimingValue magicTimingValue(const Magic& magic, int level);

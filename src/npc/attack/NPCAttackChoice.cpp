@@ -1,13 +1,16 @@
-// The attack choice as the attack start sees it: whether a tile can be
-// attacked, and the magic of the native rule. The full option choice comes
-// with the attack plans; until then no option is chosen and no magic is
-// picked, so a character with options does not attack.
+// Which magic an attack uses. A character with an option list attacks with
+// an option that hits the target from where it stands (an active plan's
+// option first); one without a list falls back to FlyIni and FlyIni2. Under
+// the native rule the two fly magics are used as they stand.
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/global/Global.h"
+
+#include <vector>
 
 namespace {
 
@@ -16,16 +19,51 @@ bool isLoadedMagic(const std::shared_ptr<Magic>& magic)
     return magic && magic->loaded;
 }
 
-}  // namespace
-
-std::shared_ptr<Magic> NPC::chooseMagicForAttack(TileCoord, const std::shared_ptr<GameElement>&, std::int32_t)
+// One of `count` picked uniformly; no draw when there is nothing to choose.
+std::size_t drawIndex(std::size_t count)
 {
-    return nullptr;
+    if (count < 2)
+        return 0;
+    return static_cast<std::size_t>(Engine::getRandomInt(0, static_cast<int>(count) - 1));
 }
 
-std::optional<AttackOption> NPC::chooseAttackMagic(TileCoord)
+bool nativeRuleProfileFlag()
 {
-    return std::nullopt;
+    const GameManager* world = GameManager::getInstance();
+    const Global* global = world ? world->global() : nullptr;
+    return global && global->nativeNpcAttackAtAnimationEnd;
+}
+
+}  // namespace
+
+bool NPC::usesNativeAttackRule() const
+{
+    if (!nativeRuleProfileFlag() || Kind == NPCKind::Player)
+        return false;
+    // Only a list made of the two fly magics alone keeps the native rule.
+    const bool otherSources = (partnerMagicActive && !partnerMagics.empty()) || !FlyInis.empty()
+                              || !equipmentFlyMagics.empty() || !equipmentFlyMagics2.empty()
+                              || !flyMagicReplacements.empty() || !magicListReplacement.empty();
+    return !otherSources && (isLoadedMagic(flyIniMagic) || isLoadedMagic(flyIni2Magic));
+}
+
+std::optional<AttackOption> NPC::chooseAttackMagic(TileCoord target)
+{
+    if (attackOptions.empty())
+        return std::nullopt;
+    std::vector<AttackPlanCandidate> best;
+    for (AttackPlanCandidate& plan : buildAttackPlans(target)) {
+        if (!plan.valid || !plan.canHitNow)
+            continue;
+        if (!best.empty() && plan.cost > best.front().cost)
+            continue;
+        if (!best.empty() && plan.cost < best.front().cost)
+            best.clear();
+        best.push_back(std::move(plan));
+    }
+    if (best.empty())
+        return std::nullopt;
+    return best[drawIndex(best.size())].option;
 }
 
 bool NPC::canAttackTile(TileCoord target)
@@ -33,11 +71,6 @@ bool NPC::canAttackTile(TileCoord target)
     if (attackOptions.empty())
         return tileStepDistance(tile(), target) <= AttackRadius;
     return chooseAttackMagic(target).has_value();
-}
-
-bool NPC::usesNativeAttackRule() const
-{
-    return false;
 }
 
 std::shared_ptr<Magic> NPC::pickNativeAttackMagic() const

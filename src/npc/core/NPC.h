@@ -624,11 +624,46 @@ public:
     // The life-low magic of the combat think, cast at the tile ahead.
     bool castLifeLowMagic();
 
+    // ---- Attack reach and stand tiles (attack/NPCAttackReachRules.cpp, NPCStandTiles.cpp) ----
+    // How far each option reaches, whether it hits a tile from another,
+    // and where to stand for it.
+
+    // Tiles a launch of the level flies before it ends; 0 for none.
+    std::int32_t magicFlightReach(const Magic& magic, std::int32_t level) const;
+    // At least 1.
+    std::int32_t attackOptionReach(const AttackOption& option) const;
+    std::int32_t attackReach() const;
+    virtual std::int32_t effectiveAttackReach();
+    bool canHitFrom(const AttackOption& option, TileCoord from, TileCoord target, std::int32_t level) const;
+    // The target is so near that the character should step back first.
+    bool isTooCloseFor(const AttackOption& option, TileCoord from, TileCoord target) const;
+    std::optional<TileCoord> findLineAttackTile(const AttackOption& option, TileCoord from, TileCoord target,
+                                                std::int32_t level);
+    // The best-scored candidate the character can walk to; `option`,
+    // `target` and `level` judge the fallback.
+    std::optional<TileCoord> pickReachableStandTile(std::vector<ScoredTile> candidates, bool skipOwn, bool fallback,
+                                                    const AttackOption& option, TileCoord target,
+                                                    std::int32_t level);
+    std::vector<AttackPlanCandidate> buildAttackPlans(TileCoord target);
+    // The stand tile and the distance to stop at; none when no candidate
+    // counts (the caller then uses the target tile and AttackRadius).
+    virtual std::optional<std::pair<TileCoord, std::int32_t>> bestStandTile(TileCoord target);
+    // The periodic self magic of the chase step.
+    virtual bool castSupportMagic();
+    // The plan made by engageTarget: the re-plan and the refresh of a young one.
+    bool replanAttack(const std::shared_ptr<GameElement>& target, TileCoord targetTile);
+    std::optional<bool> refreshAttackPlan(const std::shared_ptr<GameElement>& target, TileCoord targetTile);
+    // The two halves of the choice without a plan (attack/NPCMagicChoice.cpp).
+    std::shared_ptr<Magic> chooseListedAttackMagic(TileCoord target, const std::shared_ptr<GameElement>& targetElement,
+                                                   std::int32_t mode);
+    std::shared_ptr<Magic> chooseFlyMagicFallback(std::int32_t level);
+
     // ---- Standing character's chase and follow orders (actors/actions Stand) ----
-    // Engaging a visible hostile target and the combat step after it join
-    // with the combat plans; until then nothing is engaged.
-    virtual bool engageTarget(const std::shared_ptr<GameElement>&) { return false; }
-    virtual bool combatStep() { return false; }
+    // Engaging a visible hostile target makes or refreshes the attack plan;
+    // the combat step carries the plan out against the plan's target
+    // (attack/NPCCombatPlan.cpp).
+    virtual bool engageTarget(const std::shared_ptr<GameElement>& target);
+    virtual bool combatStep();
     std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
 
     // ---- Effect hits, damage and defeat rewards (hits/, experience/) ----

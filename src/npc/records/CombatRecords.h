@@ -22,6 +22,26 @@ struct AttackOption {
     std::int32_t level = 0;  // 1 to 10; 0 uses AttackLevel
 };
 
+// One way to attack a target tile with one option: where to stand and
+// what it costs to get there (lower is better; INT32_MAX unusable).
+struct AttackPlanCandidate {
+    AttackOption option;
+    TileCoord standTile;
+    bool valid = false;  // a stand tile was found
+    bool canHitNow = false;
+    bool canHitFromStandTile = false;
+    bool standTileCannotHit = false;
+    bool isLineAim = false;  // a line-shaped area option (MoveKind 11, Region 2 or 5)
+    std::int32_t reach = 0;
+    std::int32_t cost = 0;
+};
+
+// A tile the AI may stand on, with its score (lower is preferred).
+struct ScoredTile {
+    TileCoord tile;
+    std::int32_t score = 0;
+};
+
 // The character's current attack plan, trusted for 2000 ms.
 struct AIActionPlan {
     std::int32_t kind = 0;  // 0 none, 1 move first, 2 attack from here
