@@ -78,6 +78,9 @@ protected:
             factories.player = [] { return std::make_shared<ExperiencePlayer>(); };
             factories.menuController = [] { return std::make_shared<MessageMenus>(); };
         });
+        // Fresh doubles, so that a test may start over by calling SetUp.
+        roster = std::make_shared<RecordingRoster>();
+        scriptHost = std::make_shared<RecordingScriptHost>();
         game().global()->restorePartnerAttributes = true;
         game().setCurrentPlayerIndex(0);
         game().setPartnerManager(roster);
