@@ -71,7 +71,8 @@ void checkRecord(const INIReader& record)
     const bool valid = PartnerRecordFile::readRecordValues(record, *npc, values);
     std::int32_t level = 0;
     std::int32_t lifeMax = 0;
-    const bool expected = record.hasValue("Init", "Name") && readStrictIniInt(record, "Init", "Level", 1, 1024, level) &&
+    const bool expected = record.hasValue("Init", "Name") &&
+                          readStrictIniInt(record, "Init", "Level", 1, 1024, level) &&
                           readStrictIniInt(record, "Init", "LifeMax", 1, INT_MAX, lifeMax);
     FUZZ_REQUIRE(valid == expected);
     if (!valid)

@@ -22,7 +22,7 @@ public:
     std::vector<std::int32_t> shares;
 };
 
-LevelEntry entry(std::int32_t levelUpExp, std::int32_t attack, std::int32_t lifeMax, std::int32_t life = 0)
+LevelEntry levelEntryOf(std::int32_t levelUpExp, std::int32_t attack, std::int32_t lifeMax, std::int32_t life = 0)
 {
     LevelEntry e;
     e.levelUpExp = levelUpExp;
@@ -39,7 +39,8 @@ protected:
     {
         PartnerWorldTest::SetUp();
         scout = addCharacter("Scout");
-        scout->levelTable = {entry(100, 10, 100), entry(200, 5, 0, 150), entry(300, 20, 300), entry(0, 30, 400)};
+        scout->levelTable = {levelEntryOf(100, 10, 100), levelEntryOf(200, 5, 0, 150), levelEntryOf(300, 20, 300),
+                             levelEntryOf(0, 30, 400)};
         scout->Level = 1;
         scout->LevelUpExp = 100;
         scout->Attack = 10;
@@ -83,14 +84,14 @@ TEST_F(PartnerExperienceTest, SumsSaturateAndALevelWithoutLifeStops)
     scout->Attack = INT_MAX - 2;
     scout->Exp = INT_MAX - 5;
     scout->levelTable[1].attack = 50;
-    scout->levelTable[2] = entry(300, 20, 0, 0);
+    scout->levelTable[2] = levelEntryOf(300, 20, 0, 0);
     scout->addExperienceAndLevel(INT_MAX);
     EXPECT_EQ(scout->Exp, INT_MAX);
     EXPECT_EQ(scout->Attack, INT_MAX);
     EXPECT_EQ(scout->Level, 2) << "level 3 gives no life";
 
     SetUp();
-    scout->levelTable[0] = entry(100, 10, 0, 0);
+    scout->levelTable[0] = levelEntryOf(100, 10, 0, 0);
     scout->addExperienceAndLevel(500);
     EXPECT_EQ(scout->Level, 1) << "nor does the current one";
     EXPECT_EQ(scout->Exp, 500);

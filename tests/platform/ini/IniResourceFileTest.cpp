@@ -45,19 +45,18 @@ TEST_F(IniResourceFileTest, StatusTellsMissingFromBroken)
     };
     for (const Case& c : cases) {
         INIReader document = INIReader::fromText("[kept]\nk=1\n");
-        std::string log;
-        const std::int32_t status = [&] {
-            std::int32_t result = -1;
-            log = capturedLog([&] { result = readIniResourceFile(c.path, document, c.limit, INIReader::lowerCaseKeys); });
-            return result;
-        }();
+        std::int32_t status = -1;
+        const std::string log =
+            capturedLog([&] { status = readIniResourceFile(c.path, document, c.limit, INIReader::lowerCaseKeys); });
         EXPECT_EQ(status, c.status) << c.path << " " << c.limit;
         EXPECT_EQ(document.hasSection("kept"), status != IniResourceStatus::Loaded) << c.path;
-        if (status == IniResourceStatus::Missing)
+        if (status == IniResourceStatus::Missing) {
             EXPECT_EQ(log, "") << "a plain absence is not logged";
+        }
     }
     INIReader document;
-    ASSERT_EQ(readIniResourceFile("save/game/x.ini", document, 1000, INIReader::keepKeyCase), IniResourceStatus::Loaded);
+    ASSERT_EQ(readIniResourceFile("save/game/x.ini", document, 1000, INIReader::keepKeyCase),
+              IniResourceStatus::Loaded);
     EXPECT_EQ(document.getString("Init", "Name", ""), "Scout");
     EXPECT_FALSE(document.hasValue("Init", "name"));
 }
