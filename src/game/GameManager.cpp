@@ -9,6 +9,7 @@
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
+#include "player/partners/PartnerManager.h"
 #include "player/goods/GoodsManager.h"
 #include "ui/components/panels/MenuWorldAccess.h"
 #include "world/camera/Camera.h"
@@ -84,6 +85,7 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
     memo_ = std::make_shared<Memo>();
     traps_ = std::make_shared<Traps>();
     magicManager_ = std::make_shared<MagicManager>();
+    partnerManager_ = std::make_shared<PartnerManager>();
     talkTextList_ = std::make_shared<TalkTextList>();
     variableList_ = std::make_shared<VariableList>();
     // No script host yet, so no execution id to stamp on the trace.

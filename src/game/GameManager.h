@@ -239,6 +239,10 @@ public:
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
 
+    // ---- Partner roster and script host, replaceable by test doubles ----
+    void setPartnerManager(std::shared_ptr<PartnerManager> manager) { partnerManager_ = std::move(manager); }
+    void setScript(std::shared_ptr<Script> script) { script_ = std::move(script); }
+
     // ---- What objects ask of the world ----
     // They join with the script host, the game controller's interaction and
     // the world zoom; neutral until then (tests override them).

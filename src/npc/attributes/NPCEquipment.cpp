@@ -81,8 +81,7 @@ void NPC::recomputeEquipmentBonus(bool adjustPools)
     equipmentBonus = EquipmentBonus{};
     clearEquipmentEffects();
     handWeaponEffectType = 0;
-    const bool partnerWithRecord = partnerIndex >= 0 && partnerRecordExists;
-    if (CanEquip <= 0 && !partnerWithRecord)
+    if (CanEquip <= 0 && !hasPartnerRecord())
         return;
 
     for (std::int32_t slot = 0; slot < kEquipmentSlotCount; ++slot)

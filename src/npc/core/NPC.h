@@ -219,8 +219,7 @@ public:
                          float speed, PointF touchDirection, std::int32_t endDirection, std::int32_t endHurt,
                          std::int32_t touchHurt, std::int32_t touchDistance, bool blocksOnCharacters,
                          const std::shared_ptr<MagicDispatchContext>& context);
-    // An active partner of the player's side; false until the partner
-    // records are built.
+    // An active partner of the player's side (Relation 0); partner/.
     bool isAlliedActivePartner() const;
 
     // ---- Magic list and prepared magic (magicuse/NPCMagicList.cpp, NPCMagicCast.cpp) ----
@@ -372,8 +371,7 @@ public:
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
     // Reloads the partner record of an active partner (the NPC manager asks
-    // after adding a character). The partner records join later; until then
-    // there is nothing to reload.
+    // after adding a character); partner/.
     void refreshPartnerRecord();
     void clearSignalIconCache();
     void clearEquipmentEffects();
@@ -412,8 +410,8 @@ public:
     bool isActivePartner() const;
     bool isAIEnabled() const;
     bool canRunAI() const;
-    // Steps of the update whose behaviour joins with later parts of the
-    // character (update/NPCUpdateJoins.cpp); they do nothing until then.
+    // Steps of the update built with other parts of the character (the
+    // poison kill reward with the partner records, partner/).
     void regenerateOutOfCombat(std::uint64_t elapsedMs);
     bool isFollowTargetPresent();
     void checkScriptWaitEnd();
@@ -689,8 +687,8 @@ public:
     bool isSpecialKindMagicUseful(const AttackOption& option) const;
     // Run on the defeated character: pays the side that defeated it, once.
     void grantDefeatExperience(const std::shared_ptr<Effect>& effect, const std::shared_ptr<NPC>& killer);
-    // Seams filled by the partner records; neutral here (no partner record,
-    // no share). The hit side effects are declared in their own block.
+    // The partner records' index lookup and shared experience (partner/).
+    // The hit side effects are declared in their own block.
     virtual std::int32_t partnerCharacterIndex() const;
     virtual void gainSharedExperience(std::int32_t amount);
 
@@ -1091,12 +1089,34 @@ public:
     // Time base of the character manager's periodic idle check; the read
     // spreads it over 20 s so loaded characters do not all check at once.
     std::uint64_t aiTimerBase = 0;
-    // Brings the partner record in line after a read; empty until the
-    // partner records exist.
-    void syncPartnerRecord(std::int32_t mode);
+    // Brings the partner in line with its record (partner/); true only
+    // when the record's values were applied.
+    bool syncPartnerRecord(bool refresh);
     // A read without a document: only the transient state every read
     // clears; false, as nothing was read.
     bool loadFromIni(INIReader* ini, const std::string& section);
+
+    // ---- Partner records (partner/) ----
+    // A story character travelling as a partner keeps its growth in its
+    // numbered character record while the game's partner feature is on.
+
+    // partnerCharacterIndex is not negative and the record file was found.
+    bool hasPartnerRecord() const;
+    // isActivePartner for a caller that holds only an element; false for
+    // anything that is not a character.
+    static bool isActivePartnerElement(const GameElement* element);
+    // A game manager exists, the partner feature is on, isActivePartner.
+    bool isPartnerSystemPartner() const;
+    // Whether menus and the partner manager may change its equipment.
+    bool canEquipAsPartner() const;
+    bool isEquippablePartner() const;
+    // The scripts' change of Kind and Relation; a departing partner's record
+    // is written first, and false (nothing changed) when that fails.
+    bool setKindAndRelation(std::int32_t kind, std::int32_t relation, bool relationGiven);
+    // Adds experience and levels up by the level table.
+    void addExperienceAndLevel(std::int32_t amount);
+    // Fills the pools of a present allied partner.
+    void refillPartnerPools();
 
 private:
     std::string* equipmentSlotField(std::int32_t slot);

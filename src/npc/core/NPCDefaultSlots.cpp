@@ -9,5 +9,3 @@ std::shared_ptr<Magic> NPC::resolveMagicReplacement(const std::shared_ptr<Magic>
 {
     return magic;
 }
-
-void NPC::refreshPartnerRecord() {}

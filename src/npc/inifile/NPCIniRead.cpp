@@ -395,8 +395,6 @@ void clearTransientState(NPC& npc)
 
 }  // namespace
 
-void NPC::syncPartnerRecord(std::int32_t) {}
-
 bool NPC::loadFromIni(INIReader* ini, const std::string& section)
 {
     if (ini)
@@ -423,6 +421,6 @@ bool NPC::loadFromIni(INIReader& ini, const std::string& section)
     placeInsideMap(*this);
     if (name != "player")
         name = "npc-" + Name;
-    syncPartnerRecord(0);
+    syncPartnerRecord(false);
     return true;
 }

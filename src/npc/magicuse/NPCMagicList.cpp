@@ -168,8 +168,8 @@ void NPC::loadPartnerMagic()
     std::int32_t index = -1;
     const bool partnerKind = Kind == NPCKind::Partner
                              && (Relation == NPCRelation::Friend || Relation == NPCRelation::Neutral);
-    if (partnerKind && partnerIndex >= 0 && partnerRecordExists)
-        index = partnerIndex;
+    if (partnerKind && hasPartnerRecord())
+        index = partnerCharacterIndex();
     partnerMagicActive = partnerKind && Relation == NPCRelation::Friend;
     if (index == partnerMagicIndex)
         return;

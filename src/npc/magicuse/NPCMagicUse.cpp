@@ -63,8 +63,3 @@ void NPC::loseBySideEffect(std::int32_t kind, std::int32_t amount)
         }
     }
 }
-
-bool NPC::isAlliedActivePartner() const
-{
-    return false;
-}

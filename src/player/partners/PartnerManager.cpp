@@ -30,3 +30,14 @@ bool PartnerManager::isPartner(const NPC& character)
     }
     return false;
 }
+
+bool PartnerManager::updateCharacterRecord(NPC&)
+{
+    return true;
+}
+
+bool PartnerManager::restoreLegacyEquipment(NPC& character, std::int32_t)
+{
+    character.partnerEquipmentValid = true;
+    return true;
+}

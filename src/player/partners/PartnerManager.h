@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,4 +20,14 @@ public:
     // reward asks before it pays a partner's share. Needs no partner
     // manager: the list is the NPC manager's.
     static bool isPartner(const NPC& character);
+
+    // ---- Character records (the partner records call these) ----
+    // Writes the character's record and equipment record into the current
+    // save; true when written or when nothing needed writing. The record
+    // writer joins later: until then nothing is written and nothing fails.
+    virtual bool updateCharacterRecord(NPC& character);
+    // Puts on the equipment saved with the character record of `index`;
+    // true on success, which leaves the equipment valid. Until the
+    // equipment record reader joins, the worn equipment stays and is valid.
+    virtual bool restoreLegacyEquipment(NPC& character, std::int32_t index);
 };

@@ -23,12 +23,19 @@ constexpr std::int32_t kBody = 2;
 constexpr std::int32_t kHand = 4;
 constexpr std::int32_t kFoot = 6;
 
+// A character whose partner character index is set by the test.
+class IndexedEquipmentNpc : public NPC {
+public:
+    std::int32_t partnerCharacterIndex() const override { return index; }
+    std::int32_t index = -1;
+};
+
 class NPCEquipmentTest : public TestSupport::SaveFolderFixture {
 protected:
     void SetUp() override
     {
         SaveFolderFixture::SetUp();
-        npc = std::make_shared<NPC>();
+        npc = std::make_shared<IndexedEquipmentNpc>();
         npc->CanEquip = 1;
         npc->LifeMax = 100;
         npc->Life = 80;
@@ -52,7 +59,7 @@ protected:
         *fields[static_cast<std::size_t>(slot)] = name;
     }
 
-    std::shared_ptr<NPC> npc;
+    std::shared_ptr<IndexedEquipmentNpc> npc;
 };
 
 bool isZero(const EquipmentBonus& bonus)
@@ -118,7 +125,7 @@ TEST_F(NPCEquipmentTest, CharacterThatMayNotEquipGetsNothing)
     EXPECT_EQ(npc->equipmentMoveSpeedPercent, 0);
     EXPECT_EQ(npc->Life, 80) << "the pools are not lowered to the unchanged maximum";
 
-    npc->partnerIndex = 2;  // a partner without its record still may not
+    npc->index = 2;  // a partner without its record still may not
     npc->recomputeEquipmentBonus(false);
     EXPECT_TRUE(isZero(npc->equipmentBonus));
     npc->partnerRecordExists = true;

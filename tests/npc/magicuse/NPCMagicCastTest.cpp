@@ -175,6 +175,42 @@ TEST_F(MagicCastTest, UseLaunchesWithTheCastersValuesAndCountsAsCombat)
     EXPECT_EQ(launchers.launches.size(), 1u);
 }
 
+TEST_F(MagicCastTest, ACountedMagicCastsItsChangeMagicAndItsOrbitVanishes)
+{
+    TestSupport::RecordingLaunchers launchers;
+    const std::shared_ptr<Magic> burst = castableMagic("burst.ini");
+    spell->links[2].HitCountToChangeMagic = 3;
+    spell->links[2].changeMagic = burst;
+    HitCountOrbit orbit;
+    orbit.flyingImage = castSprite(8);
+    orbit.vanishImage = castSprite(8);
+    orbit.entries.resize(2);
+
+    // Two counted hits are not enough: the magic itself goes out.
+    npc->magicHitCounts["spell.ini"] = 2;
+    npc->hitCountOrbits["spell.ini"] = orbit;
+    npc->useMagicAt(spell, {14, 10}, 2, foe);
+    ASSERT_EQ(launchers.launches.size(), 1u);
+    EXPECT_EQ(launchers.launches[0].arguments.magic, spell);
+    EXPECT_TRUE(npc->hitCountOrbits.contains("spell.ini"));
+    EXPECT_TRUE(npc->vanishingHitCountOrbits.empty());
+
+    npc->magicHitCounts["spell.ini"] = 3;
+    npc->useMagicAt(spell, {14, 10}, 2, foe);
+    ASSERT_EQ(launchers.launches.size(), 2u);
+    EXPECT_EQ(launchers.launches[1].arguments.magic, burst);
+    EXPECT_FALSE(npc->magicHitCounts.contains("spell.ini")) << "the count starts again";
+    EXPECT_FALSE(npc->hitCountOrbits.contains("spell.ini"));
+    ASSERT_TRUE(npc->vanishingHitCountOrbits.contains("spell.ini"));
+    EXPECT_EQ(npc->vanishingHitCountOrbits["spell.ini"].entries.size(), 2u);
+
+    // Back at one hit the magic itself goes out again.
+    npc->magicHitCounts["spell.ini"] = 1;
+    npc->useMagicAt(spell, {14, 10}, 2, foe);
+    ASSERT_EQ(launchers.launches.size(), 3u);
+    EXPECT_EQ(launchers.launches[2].arguments.magic, spell);
+}
+
 // A character whose magic replacement turns everything into nothing.
 class NothingReplacingNpc : public NPC {
 public:
