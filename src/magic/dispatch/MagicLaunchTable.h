@@ -77,8 +77,8 @@ public:
     // test listens in.
     std::function<void(const Magic*, const std::shared_ptr<GameElement>&)> flyingSound;
     // Summons the character of the effect's magic next to the tile for the
-    // effect; false when nobody came. Refuses until the summoning of
-    // characters joins (tests put their own in).
+    // effect; false when nobody came. Effect::summonNpc unless a test puts
+    // its own in.
     std::function<bool(const std::shared_ptr<Effect>&, TileCoord)> summon;
 
 private:

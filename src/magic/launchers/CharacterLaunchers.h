@@ -9,8 +9,7 @@ class Effect;
 class NPC;
 
 // The launchers that put a magic on a character (MoveKind 13, 15, 20, 21,
-// 22 and 23), put into the table; the summon refuses until the summoning
-// of characters joins.
+// 22 and 23), put into the table with the effect's summon.
 void registerCharacterLaunchers(MagicLaunchTable& table);
 
 // The user's buffs of one at a time (SpecialKind 3, `exclusive`) or

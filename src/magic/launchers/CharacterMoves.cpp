@@ -54,11 +54,6 @@ std::shared_ptr<NPC> controllableTarget(const MagicLaunchArguments& arguments, c
     return target;
 }
 
-bool refuseSummon(const std::shared_ptr<Effect>&, TileCoord)
-{
-    return false;
-}
-
 }  // namespace
 
 void Magic::launchTransport(EffectList& result, const MagicLaunchArguments& arguments)
@@ -145,5 +140,5 @@ void registerCharacterLaunchers(MagicLaunchTable& table)
     for (const auto& [moveKind, launcher] : rows)
         if (MagicLaunchRow* row = table.moveKindRow(moveKind))
             row->launcher = launcher;
-    table.summon = &refuseSummon;
+    table.summon = &Effect::summonNpc;
 }
