@@ -143,6 +143,10 @@ public:
     // The character this effect summoned has died (it already dropped its
     // reference to the effect): the effect vanishes where it fell.
     virtual void onSummonedNpcDied(const std::shared_ptr<NPC>& character);
+    // ---- The summoning (carry/EffectSummonNpc.cpp) ----
+    // Makes the character of the effect's magic next to `tile` for the
+    // effect's user; false when nobody came (nothing is then linked).
+    static bool summonNpc(const std::shared_ptr<Effect>& effect, TileCoord tile);
 
     // ---- The frame update and movement (update/, movement/) ----
 

@@ -42,10 +42,14 @@ void EffectManager::freeResource()
     effects_.clear();
     trails_.clear();
     delayedEffects_.clear();
+    deferred_.clear();
 }
 
 void EffectManager::afterTimeUpdate()
 {
+    // Deferred strikes run first: their frames are over before this one's
+    // serial and records are taken.
+    runDeferredWork();
     ++frameSerial_;
     ++passStamp_;
     touchEffects();
@@ -67,6 +71,7 @@ void EffectManager::afterTimeUpdate()
 
 void EffectManager::update()
 {
+    const PassScope pass(this);
     ++passStamp_;
     touchEffects();
     if (!currentSuperModeEffect()) {
@@ -99,6 +104,7 @@ void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
     const std::shared_ptr<Effect> target = effect;
     if (std::find(effects_.begin(), effects_.end(), target) == effects_.end())
         return;
+    const PassScope pass(this);
     touchEffects();
     // A normal end: a summon the effect keeps dies with it.
     target->releaseAll(true);
@@ -113,6 +119,7 @@ void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
 
 void EffectManager::removeFinishedEffects()
 {
+    const PassScope pass(this);
     touchEffects();
     std::vector<std::shared_ptr<Effect>> kept;
     kept.reserve(effects_.size());

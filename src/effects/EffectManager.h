@@ -5,6 +5,7 @@
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,31 @@ public:
     const std::vector<TrailRecord>& trails() const { return trails_; }
     const std::vector<DelayedEffectRecord>& delayedEffects() const { return delayedEffects_; }
 
+    // ---- Work kept out of the manager's passes (manager/EffectPassDepth.cpp) ----
+    // A screen strike runs a nested loop whose frames advance the serial,
+    // clear the frame records and remove effects. Asked for inside one of
+    // the manager's passes (an effect's update, the collisions, the removal)
+    // or while another strike runs, it waits for the top of the next frame.
+
+    // Marks a pass or a strike for as long as it lives; null marks nothing.
+    class PassScope {
+    public:
+        explicit PassScope(EffectManager* manager);
+        ~PassScope();
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+
+    private:
+        EffectManager* manager_;
+    };
+    bool isInPass() const { return passDepth_ > 0; }
+    // Queues work for the next frame's top (outside every pass).
+    void deferToFrameTop(std::function<void()> work);
+    std::size_t deferredWorkCount() const { return deferred_.size(); }
+    // Runs the work queued so far, unless a pass or strike is under way;
+    // work queued while it runs waits for the frame after.
+    void runDeferredWork();
+
 protected:
     // Replaces a user that is `outgoing`, or moves the experience owner of a
     // summon that `outgoing` owns; true when the reference itself changed.
@@ -198,4 +224,8 @@ private:
     // no super-mode effect is remembered.
     std::uint64_t passStamp_ = 1;
     std::uint64_t noSuperModeStamp_ = 0;
+
+    // Passes and strikes under way, and the work waiting for them (above).
+    std::int32_t passDepth_ = 0;
+    std::vector<std::function<void()>> deferred_;
 };

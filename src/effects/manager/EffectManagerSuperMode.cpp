@@ -47,7 +47,9 @@ bool EffectManager::acceptsChild(const std::shared_ptr<Element>& child)
     // The child may move in the pass it is let into.
     touchEffects();
     const std::shared_ptr<Effect> current = passSuperModeEffect();
-    return !current || child == current;
+    // An effect that runs its own loop (a screen strike) must get its
+    // frames, or the loop would never end.
+    return !current || child == current || child->running;
 }
 
 bool EffectManager::isSuperModeActive()

@@ -94,6 +94,8 @@ void Effect::gainEffectExperience()
 
 void Effect::update()
 {
+    // What the update sets off (follow-ups, hits) is inside the manager's pass.
+    const EffectManager::PassScope pass(dynamic_cast<EffectManager*>(parent));
     frameStartTile = tile();
     frameStartOffset = offset();
     frameStartValid = true;

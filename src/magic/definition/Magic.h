@@ -214,6 +214,19 @@ public:
     static void launchArrivalSquare(std::vector<std::shared_ptr<Effect>>& result,
                                     const MagicLaunchArguments& arguments);
 
+    // ---- Character launchers (magic/launchers/Self*.cpp, ScreenStrike*.cpp, CharacterMoves.cpp) ----
+    // MoveKind 13 and 23 act on the user by the extra argument, the level's
+    // SpecialKind; 15 plays a strike over the screen while the world stands
+    // still (the extra argument is the launch chain; its result is always
+    // empty); 20 transports the user to the destination; 21 lets the player
+    // control the extra argument, the aimed-at character; 22 summons.
+    static void launchOnUser(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchScreenStrike(std::vector<std::shared_ptr<Effect>>& result,
+                                   const MagicLaunchArguments& arguments);
+    static void launchTransport(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchControlNpc(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+    static void launchSummon(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
+
     // ---- Identity and state ----
     MagicSprites sprites;
     std::string fileName;      // as asked for, relative to "ini\magic\"

@@ -3,6 +3,7 @@
 
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
+#include "magic/launchers/CharacterLaunchers.h"
 #include "magic/launchers/LaunchCommon.h"
 #include "magic/launchers/RegionLaunchers.h"
 
@@ -30,6 +31,7 @@ MagicLaunchTable::MagicLaunchTable() : flyingSound(&Magic::playFlyingSound)
     regions_[0].extra = Kind::SideFromLevel;
     registerPatternLaunchers(*this);
     registerRegionLaunchers(*this);
+    registerCharacterLaunchers(*this);
 }
 
 MagicLaunchRow* MagicLaunchTable::moveKindRow(std::int32_t moveKind)

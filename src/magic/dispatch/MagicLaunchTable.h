@@ -76,6 +76,10 @@ public:
     // Plays the FlyingSound of a cast; Magic::playFlyingSound unless a
     // test listens in.
     std::function<void(const Magic*, const std::shared_ptr<GameElement>&)> flyingSound;
+    // Summons the character of the effect's magic next to the tile for the
+    // effect; false when nobody came. Effect::summonNpc unless a test puts
+    // its own in.
+    std::function<bool(const std::shared_ptr<Effect>&, TileCoord)> summon;
 
 private:
     MagicLaunchTable();

@@ -368,6 +368,15 @@ public:
     // itself, or the end of its summon owner chain; none for anything else
     // or an ownership cycle (experience/ExperienceOwner.cpp).
     static std::shared_ptr<NPC> resolveExperienceOwner(const std::shared_ptr<GameElement>& element);
+    // ---- The characters this one summoned, per magic (summons/NPCSummonQueue.cpp) ----
+    // The live ones of the magic's queue (dead and hidden ones are dropped).
+    std::int32_t countSummons(const Magic& magic);
+    // The oldest live summon of the magic leaves the queue and dies.
+    void dismissOldestSummon(const Magic& magic);
+    void registerSummon(const Magic& magic, const std::shared_ptr<NPC>& character);
+    // The magic's queue with its dead and hidden entries dropped; none
+    // without a key or a queue.
+    std::deque<std::weak_ptr<NPC>>* prunedSummonQueue(const Magic& magic);
     // Ends every blocking script wait on the character.
     void cancelScriptWaits();
     // Reloads the partner record of an active partner (the NPC manager asks

@@ -119,6 +119,15 @@ public:
     // The effect whose level adds its critical bonuses while it lives.
     std::weak_ptr<Effect> criticalBonusEffect;
 
+    // ---- What the control magic starts on the player ----
+    // Takes over `character` through `effect`, ending a previous control;
+    // joins with the control of characters, neutral until then.
+    virtual void beginControllingNpc(const std::shared_ptr<NPC>& character, const std::shared_ptr<Effect>& effect)
+    {
+        (void)character;
+        (void)effect;
+    }
+
     // ---- Rage, as effects change it; the player's rage rules join it ----
     // Adds `delta` and keeps the result within 0..RageMax.
     virtual void addRage(std::int32_t delta)
