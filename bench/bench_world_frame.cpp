@@ -135,10 +135,14 @@ public:
         }
     }
 
+    // Tops the live effects up to 1,000.
     void addEffects()
     {
+        const std::size_t live = liveEffects();
+        if (live >= kEffects)
+            return;
         TestSupport::EffectScene scene(20, 40);
-        scene.withMagic(TestSupport::generatedMagic("benchframe", 2)).build(static_cast<int>(kEffects), nullptr);
+        scene.withMagic(TestSupport::generatedMagic("benchframe", 2)).build(static_cast<int>(kEffects - live), nullptr);
         for (const std::shared_ptr<Effect>& effect : scene.effects) {
             effect->tileX += kSide / 2 - 10;
             effect->tileY += kSide / 2 - 20;

@@ -75,9 +75,12 @@ bool isAITypeRoaming(const NPC& npc)
 
 bool isValidCombatant(const std::shared_ptr<NPC>& npc)
 {
-    if (!npc || npc->isWithdrawn || !npc->isPresent || npc->isInTransport() || npc->specialStateRemaining != 0)
+    if (!npc || npc->isWithdrawn || !npc->isPresent || npc->specialStateRemaining != 0)
         return false;
-    return npc->actionKind != kDeathActionKind && npc->actionKind != kHideActionKind;
+    if (npc->actionKind == kDeathActionKind || npc->actionKind == kHideActionKind)
+        return false;
+    // The transport test locks a reference: last.
+    return !npc->isInTransport();
 }
 
 std::int32_t NPCManager::targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
@@ -145,13 +148,15 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
 {
     NPC& seeker = *search.seeker;
     const auto consider = [&](const std::shared_ptr<NPC>& candidate) {
-        if (!candidate || candidate == search.seeker || !isValidCombatant(candidate))
+        // The distance is plain arithmetic and rules out most of a big
+        // list, so it comes first; all of these must hold in any order.
+        if (!candidate || candidate == search.seeker)
+            return;
+        const std::int32_t distance = tileStepDistance(seeker.tile(), candidate->tile());
+        if (distance > seeker.VisionRadius || !isValidCombatant(candidate))
             return;
         const std::int32_t priority = NPCManager::targetPriority(world, search.seeker, candidate);
         if (priority == kNoHostilityRank)
-            return;
-        const std::int32_t distance = tileStepDistance(seeker.tile(), candidate->tile());
-        if (distance > seeker.VisionRadius)
             return;
         const bool better = !search.best || priority < search.bestPriority ||
                             (priority == search.bestPriority && distance < search.bestDistance);
