@@ -83,12 +83,13 @@ bool isValidCombatant(const std::shared_ptr<NPC>& npc)
     return !npc->isInTransport();
 }
 
-std::int32_t NPCManager::targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
-                                        const std::shared_ptr<NPC>& candidate)
+namespace {
+
+// The priority table with the seeker's effective relation worked out once
+// by the caller (a scan asks it for every listed character).
+std::int32_t priorityWithRelation(const GameManager* world, const std::shared_ptr<NPC>& seeker, std::int32_t own,
+                                  const std::shared_ptr<NPC>& candidate)
 {
-    if (!seeker || !candidate)
-        return kNoHostilityRank;
-    const std::int32_t own = relationOf(seeker);
     const std::int32_t other = relationOf(candidate);
     const std::int32_t kind = seeker->Kind;
     if (kind == NPCKind::Fighter && own == NPCRelation::Enemy)
@@ -105,6 +106,16 @@ std::int32_t NPCManager::targetPriority(const GameManager* world, const std::sha
         return isFighterOrPartner(candidate->Kind) && !fellow ? 0 : kNoHostilityRank;
     }
     return kNoHostilityRank;
+}
+
+}  // namespace
+
+std::int32_t NPCManager::targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+                                        const std::shared_ptr<NPC>& candidate)
+{
+    if (!seeker || !candidate)
+        return kNoHostilityRank;
+    return priorityWithRelation(world, seeker, relationOf(seeker), candidate);
 }
 
 bool NPCManager::canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
@@ -147,6 +158,7 @@ namespace {
 void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, NPCManager::TargetSearch& search)
 {
     NPC& seeker = *search.seeker;
+    const std::int32_t own = relationOf(search.seeker);
     const auto consider = [&](const std::shared_ptr<NPC>& candidate) {
         // The distance is plain arithmetic and rules out most of a big
         // list, so it comes first; all of these must hold in any order.
@@ -155,7 +167,7 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
         const std::int32_t distance = tileStepDistance(seeker.tile(), candidate->tile());
         if (distance > seeker.VisionRadius || !isValidCombatant(candidate))
             return;
-        const std::int32_t priority = NPCManager::targetPriority(world, search.seeker, candidate);
+        const std::int32_t priority = priorityWithRelation(world, search.seeker, own, candidate);
         if (priority == kNoHostilityRank)
             return;
         const bool better = !search.best || priority < search.bestPriority ||

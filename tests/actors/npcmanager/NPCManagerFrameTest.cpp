@@ -242,19 +242,24 @@ TEST_F(NPCManagerFrameTest, TheSortOrdersTheChildrenNotTheListAndKeepsEqualOnes)
     EXPECT_EQ(world->list->npcs(), (NPCManager::NpcList{back, front, middle, nanOffset})) << "list untouched";
 }
 
+// A character whose body covers every point.
+class CoveringNpc : public NPC {
+public:
+    bool hitTest(int, int) override { return true; }
+};
+
 TEST_F(NPCManagerFrameTest, TheFrontCharacterIsHitFirst)
 {
-    auto back = world->join({2, 3});
-    auto front = world->join({2, 4});
-    for (const auto& npc : {back, front}) {
-        npc->hitTestable = 1;
-        npc->x = 0;
-        npc->y = 0;
-        npc->w = 100;
-        npc->h = 100;
-    }
+    auto back = std::make_shared<CoveringNpc>();
+    back->tileX = 2;
+    back->tileY = 3;
+    auto front = std::make_shared<CoveringNpc>();
+    front->tileX = 2;
+    front->tileY = 4;
+    world->list->addNpc(back, true);
+    world->list->addNpc(front, true);
     world->list->sortChildrenByDrawOrder();
-    EXPECT_EQ(world->list->children.front(), front);
+    EXPECT_EQ(world->list->hitTestTree(10, 10), front.get());
 }
 
 TEST_F(NPCManagerFrameTest, TheHoverHighlightGoesToTheFirstShownHoveredCharacter)
