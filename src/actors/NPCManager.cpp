@@ -38,26 +38,7 @@ void NPCManager::onEventsDone()
     }
 }
 
-void NPCManager::update()
-{
-    Element::update();
-}
-
-bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
-{
-    return Element::acceptsChild(child);
-}
-
 void NPCManager::setPlayer(std::shared_ptr<Player> player)
 {
     player_ = std::move(player);
-}
-
-void NPCManager::sortDrawOrder() {}
-
-void NPCManager::drawNpc(const std::shared_ptr<NPC>&, TileCoord, PointI, std::int32_t, PointF) {}
-
-bool NPCManager::drawHighlight(TileCoord, PointI, PointF)
-{
-    return false;
 }

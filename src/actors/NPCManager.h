@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class GameElement;
+class GameManager;
 class Map;
 class NPC;
 class Player;
@@ -50,6 +52,13 @@ struct DeathAlarm {
 //   npcmanager/NPCManagerImages.cpp         the character image cache
 //   npcmanager/NPCManagerFiles.cpp          characters made from character files
 //   npcmanager/NPCRelations.cpp             relations, hostility, world membership
+//   npcmanager/NPCManagerFrame.cpp          the frame: deaths, super mode, draw order, draws
+//   npcmanager/NPCDeathLoot.cpp             the drops of a dying character
+//   npcmanager/DeathDropTable.cpp           drop tables read into object files
+//   npcmanager/NPCCombatAI.cpp              target priorities, the target search
+//   npcmanager/NPCCombatPursuit.cpp         chasing and attacking the chosen target
+//   npcmanager/NPCDeathAlarms.cpp           the death alarms
+//   npcmanager/NPCIdleBehaviour.cpp         wanderers, route walkers, shy characters
 class NPCManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 82;
@@ -159,9 +168,6 @@ public:
     std::int32_t referenceIndexOf(const std::shared_ptr<NPC>& npc) const;
     // Shown, and the player or a listed character.
     virtual bool isActiveNpc(const std::shared_ptr<NPC>& character) const;
-    // The combat AI's target search for one standing character; true when it
-    // started something. Joins with the combat AI; nothing until then.
-    virtual bool runCombatAI(const std::shared_ptr<NPC>&) { return false; }
     // A character that the list files keep: not summoned.
     bool isPersistentNpc(const std::shared_ptr<NPC>& entry) const;
     std::shared_ptr<NPC> firstNpcOfKind2() const;
@@ -177,13 +183,6 @@ public:
     std::shared_ptr<NPC> nearestNpcOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
     // As nearestNpcOfSide, counting only those in line of sight of the tile.
     std::shared_ptr<NPC> nearestVisibleNpcOfSide(std::int32_t side, TileCoord tile, std::int32_t radius) const;
-    // The killer `seeker` fears: the fighter of a death alarm of its side
-    // within `radius` steps. None until the manager's combat AI keeps them.
-    virtual std::shared_ptr<NPC> findDeathAlarmTarget(const std::shared_ptr<NPC>& seeker,
-                                                      std::int32_t radius) const;
-    // Death alarms: a dying character leaves word of who fought it for its
-    // allies. Neutral (nothing kept) until the combat AI keeps the alarms.
-    virtual void recordDeathAlarm(const std::shared_ptr<NPC>& /*dead*/) {}
 
     // ---- Interaction (npcmanager/NPCManagerInteraction.cpp) ----
 
@@ -209,17 +208,68 @@ public:
     void clearImageCache();
     const ImageCache& imageCache() const { return imageCache_; }
 
-    // ---- Drawing (joins with the manager's frame) ----
+    // ---- The frame, draw order and deaths (npcmanager/NPCManagerFrame.cpp,
+    //      npcmanager/NPCDeathLoot.cpp) ----
 
-    // Re-sorts the live characters into draw order; the camera asks once per
-    // frame.
-    virtual void sortDrawOrder();
+    // Sorts the child elements (never the live list) into draw order: the
+    // character lowest on the screen first, so pointer hit tests find the
+    // front one first. Stable; the camera asks once per frame too.
+    virtual void sortChildrenByDrawOrder();
+    // The order of two children: characters by tile row (larger first),
+    // pixel offset Y (larger first, a NaN offset as 0), tile column (smaller
+    // first) and address; then every other child by address; empty last.
+    // A strict weak ordering, as the stable sort needs.
+    static bool drawOrderBefore(const Element* a, const Element* b);
     // Draws one listed character for the map's world draw, when it is shown.
     virtual void drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTile, PointI viewPixel,
                          std::int32_t colourMode, PointF viewOffset);
-    // Draws the highlight of the first shown character in list order that
-    // carries the highlight mark; false when none carries it.
-    virtual bool drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
+    // Draws the highlight of the first listed character that is shown and
+    // hovered; false when there is none.
+    virtual bool drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset);
+    // What a hostile character leaves behind as it dies: a generic pickup or
+    // the objects of its drop table, on its tile.
+    void dropDeathLoot(const std::shared_ptr<NPC>& npc);
+
+    // ---- Combat AI (npcmanager/NPCCombatAI.cpp, npcmanager/NPCCombatPursuit.cpp) ----
+
+    // Scratch of one target search: the seeker, the best scanned candidate
+    // with its priority and distance, and the choice made so far.
+    struct TargetSearch {
+        std::shared_ptr<NPC> seeker;
+        std::shared_ptr<NPC> best;
+        std::int32_t bestPriority = kNoHostilityRank;
+        std::int32_t bestDistance = 0;
+        std::shared_ptr<NPC> choice;
+    };
+
+    // The combat think of one fighting character, asked by its stand, walk
+    // and run actions; true when it acted or holds the character.
+    virtual bool runCombatAI(const std::shared_ptr<NPC>& seeker);
+    // 0 or 1 for a target (smaller is better), kNoHostilityRank for none.
+    static std::int32_t targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+                                       const std::shared_ptr<NPC>& candidate);
+    static bool canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+                          const std::shared_ptr<NPC>& candidate);
+    // A tracked target against the scan; true when it became the choice.
+    bool considerTrackedTarget(TargetSearch& search, const std::shared_ptr<GameElement>& candidate);
+    // Moves toward, attacks or gives up the target; true in every case in
+    // which the character was handled.
+    bool pursueTarget(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& target);
+
+    // ---- Death alarms and the idle pass (npcmanager/NPCDeathAlarms.cpp,
+    //      npcmanager/NPCIdleBehaviour.cpp) ----
+
+    // A dying character leaves word of whom it fought for its allies.
+    virtual void recordDeathAlarm(const std::shared_ptr<NPC>& dead);
+    // The fighter of the first live alarm of the seeker's side within
+    // `radius` steps; none without one.
+    virtual std::shared_ptr<NPC> findDeathAlarmTarget(const std::shared_ptr<NPC>& seeker,
+                                                      std::int32_t radius) const;
+    // Once per frame: every alarm ages by one update; the spent ones go.
+    void ageDeathAlarms();
+    // Once per frame: wanderers wander, route walkers walk, the shy ones
+    // keep away from the player.
+    void updateIdleBehaviour();
 
     // The live list, in insertion order; partners included, never the player.
     const NpcList& npcs() const { return npcs_; }
@@ -239,6 +289,9 @@ protected:
     // The partner record refresh of a character once it is active
     // (NPC::refreshPartnerRecord).
     virtual void refreshPartnerRecord(NPC& npc);
+    // Whether the game manager runs the character's own script right now;
+    // such a character is left alone by the idle pass.
+    virtual bool isOwnScriptRunning(const std::shared_ptr<NPC>& npc) const;
 
     NpcList npcs_;
 
@@ -246,6 +299,8 @@ private:
     // Every listed character forgets `gone` as attacker, target, last seen
     // or chase target.
     void forgetNpcReferences(const std::shared_ptr<NPC>& gone);
+    // The last step of the combat think: the seeker turns on its choice.
+    bool engageChoice(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& choice);
     // removeNpc's steps after the references: camera, waits, movement,
     // effects, tiles, owner, child element, cache.
     void leaveWorld(const std::shared_ptr<NPC>& npc);

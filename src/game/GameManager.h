@@ -236,6 +236,20 @@ public:
     void runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script, bool cancelPlayerAction);
     void setNpcScriptRunner(NpcScriptRunner runner) { npcScriptRunner_ = std::move(runner); }
     bool isScriptRunning() const { return scriptRunning_; }
+    // Scripts that wait for the dispatch (a character's death script, queued
+    // by the NPC manager), oldest first: the character, the script and the
+    // map it was queued on.
+    struct PendingTargetScript {
+        std::shared_ptr<NPC> target;
+        std::string script;
+        std::string map;
+    };
+    std::vector<PendingTargetScript> pendingTargetScripts;
+    // Whether the script running now is that character's own (kind 2).
+    bool isRunningScriptOf(const NPC* character) const
+    {
+        return character && currentScriptKind_ == 2 && currentScriptNpc_.lock().get() == character;
+    }
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
 
@@ -328,5 +342,7 @@ private:
     bool gestureInputLock_ = false;
     NpcScriptRunner npcScriptRunner_;
     bool scriptRunning_ = false;
+    std::int32_t currentScriptKind_ = 0;  // 2 while a character's own script runs
+    std::weak_ptr<NPC> currentScriptNpc_;
     bool cheatInvincible_ = false;
 };

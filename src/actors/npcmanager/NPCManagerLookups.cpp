@@ -160,8 +160,3 @@ std::shared_ptr<NPC> NPCManager::nearestVisibleNpcOfSide(std::int32_t side, Tile
     return nearestOf(npcsOfSide(side, tile, radius), tile, radius,
                      [map, tile](const NPC& npc) { return map->hasLineOfSight(tile, npc.tile()); });
 }
-
-std::shared_ptr<NPC> NPCManager::findDeathAlarmTarget(const std::shared_ptr<NPC>&, std::int32_t) const
-{
-    return nullptr;
-}

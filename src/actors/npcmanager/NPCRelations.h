@@ -41,3 +41,6 @@ bool isHostileTarget(std::int32_t launcher, const std::shared_ptr<NPC>& attacker
 // Whether an effect of that launcher kind may hit the character: never
 // launcher 3, nor a character that is absent, withdrawn or carried.
 bool launcherMayHit(std::int32_t launcher, const std::shared_ptr<NPC>& npc);
+// A character that may fight and be fought now: present, not withdrawn,
+// not carried by a transport, not invisible, neither dying nor hidden.
+bool isValidCombatant(const std::shared_ptr<NPC>& npc);

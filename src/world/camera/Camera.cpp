@@ -22,7 +22,7 @@ Camera::~Camera() = default;
 void Camera::onEventsDone()
 {
     if (const GameManager* world = GameManager::getInstance(); world && world->npcManager())
-        world->npcManager()->sortDrawOrder();
+        world->npcManager()->sortChildrenByDrawOrder();
 }
 
 void Camera::update()

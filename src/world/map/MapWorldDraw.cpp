@@ -261,7 +261,7 @@ void WorldDrawPass::drawHighlight()
 {
     const bool objectHighlighted = objects_ && objects_->drawHoverHighlight(cameraTile_, centre_, cameraOffset_);
     if (!objectHighlighted && npcs_)
-        npcs_->drawHighlight(cameraTile_, centre_, cameraOffset_);
+        npcs_->drawHoverHighlight(cameraTile_, centre_, cameraOffset_);
 }
 
 void WorldDrawPass::drawPlayerOnTop()

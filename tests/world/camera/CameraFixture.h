@@ -36,7 +36,7 @@ public:
     {
         return character && std::find(active.begin(), active.end(), character.get()) != active.end();
     }
-    void sortDrawOrder() override { ++sorts; }
+    void sortChildrenByDrawOrder() override { ++sorts; }
 
     std::vector<const NPC*> active;
     int sorts = 0;

@@ -181,7 +181,7 @@ public:
         callLog().push_back("npc " + character->name);
         lastColour = colour;
     }
-    bool drawHighlight(TileCoord, PointI, PointF) override
+    bool drawHoverHighlight(TileCoord, PointI, PointF) override
     {
         callLog().push_back("npc highlight");
         return true;

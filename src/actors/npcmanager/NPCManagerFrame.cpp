@@ -1,0 +1,146 @@
+// The manager's frame: the characters that finished dying leave the world,
+// the idle pass and the death alarms run, and the children are kept in draw
+// order. Also the super-mode hold and the world draw's two calls.
+#include "actors/NPCManager.h"
+
+#include "effects/EffectManager.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "npc/core/NPCKinds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// A character whose death action has ended leaves its body and drops once;
+// a revivable one then waits listed but off the tiles.
+bool settleFinishedDeath(NPCManager& manager, const std::shared_ptr<NPC>& npc)
+{
+    if (npc->IsBodyIniAdded == 0) {
+        if (!npc->isSummoned && !npc->IsNodAddBody)
+            npc->addBodyObject(npc->ReviveMilliseconds != 0 ? npc->LeftMillisecondsToRevive : 0);
+        manager.dropDeathLoot(npc);
+        npc->IsBodyIniAdded = 1;
+    }
+    if (npc->ReviveMilliseconds != 0) {
+        npc->removeFromOccupancy();
+        return false;
+    }
+    return true;
+}
+
+void queueDeathScript(const std::shared_ptr<NPC>& npc)
+{
+    if (GameManager* world = GameManager::getInstance())
+        world->pendingTargetScripts.push_back({npc, npc->DeathScript, world->currentMapName()});
+    npc->DeathScript.clear();
+}
+
+// NaN counts as 0, so every offset compares.
+float drawOffsetY(const NPC& npc)
+{
+    return std::isnan(npc.offsetY) ? 0.0f : npc.offsetY;
+}
+
+}  // namespace
+
+void NPCManager::update()
+{
+    Element::update();
+    std::vector<std::int32_t> finished;
+    // The size is read on every step: nothing is erased during the walk, but
+    // a death script may add characters.
+    for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        const std::shared_ptr<NPC> npc = npcs_[i];
+        if (!npc || !npc->isPresent)
+            continue;
+        const std::uint32_t bits = npc->takeFlags();
+        const bool scriptPending = (bits & NPCFlags::DeathScriptPending) != 0;
+        const bool deathFinished = (bits & NPCFlags::DeathFinished) != 0;
+        if (scriptPending)
+            queueDeathScript(npc);
+        if (scriptPending && deathFinished) {
+            // The body waits one frame behind the script.
+            npc->flags |= NPCFlags::DeathFinished;
+            continue;
+        }
+        if (deathFinished && settleFinishedDeath(*this, npc))
+            finished.push_back(static_cast<std::int32_t>(i));
+    }
+    if (!finished.empty())
+        removeNpcsAt(finished);
+    updateIdleBehaviour();
+    ageDeathAlarms();
+    sortChildrenByDrawOrder();
+}
+
+bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
+{
+    const GameManager* world = GameManager::getInstance();
+    const std::shared_ptr<EffectManager> effects = world ? world->effectManager() : nullptr;
+    if (!effects || !effects->isSuperModeActive())
+        return Element::acceptsChild(child);
+    // While a super-mode magic plays only its caster moves.
+    const std::shared_ptr<GameElement> user = effects->superModeUser();
+    return user && child.get() == user.get();
+}
+
+bool NPCManager::drawOrderBefore(const Element* a, const Element* b)
+{
+    // Groups: characters, then other children, then empty entries.
+    const auto* first = dynamic_cast<const NPC*>(a);
+    const auto* second = dynamic_cast<const NPC*>(b);
+    const int groupA = first ? 0 : (a ? 1 : 2);
+    const int groupB = second ? 0 : (b ? 1 : 2);
+    if (groupA != groupB)
+        return groupA < groupB;
+    if (groupA == 2)
+        return false;
+    if (groupA == 1)
+        return std::less<const Element*>()(a, b);
+    if (first->tileY != second->tileY)
+        return first->tileY > second->tileY;
+    const float offsetA = drawOffsetY(*first);
+    const float offsetB = drawOffsetY(*second);
+    if (offsetA != offsetB)
+        return offsetA > offsetB;
+    if (first->tileX != second->tileX)
+        return first->tileX < second->tileX;
+    return std::less<const Element*>()(a, b);
+}
+
+void NPCManager::sortChildrenByDrawOrder()
+{
+    if (children.size() < 2)
+        return;
+    std::stable_sort(children.begin(), children.end(),
+                     [](const std::shared_ptr<Element>& a, const std::shared_ptr<Element>& b) {
+                         return drawOrderBefore(a.get(), b.get());
+                     });
+}
+
+void NPCManager::drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTile, PointI viewPixel,
+                         std::int32_t colourMode, PointF viewOffset)
+{
+    if (character && character->isPresent)
+        character->draw(viewTile, viewPixel, colourMode, viewOffset);
+}
+
+bool NPCManager::drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset)
+{
+    for (const std::shared_ptr<NPC>& npc : npcs_) {
+        if (npc && npc->isPresent && npc->isHovered) {
+            npc->drawHoverOverlay(viewTile, viewPixel, viewOffset);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NPCManager::isOwnScriptRunning(const std::shared_ptr<NPC>& npc) const
+{
+    const GameManager* world = GameManager::getInstance();
+    return world && world->isRunningScriptOf(npc.get());
+}
