@@ -673,17 +673,6 @@ public:
     virtual bool combatStep();
     std::uint64_t lastMoveOrderTime = 0;  // the last follow or chase order of a standing character
 
-    // ---- What the NPC manager's chase step asks (the attack choice fills them) ----
-    // Neutral until then: the reach is AttackRadius, no stand tile is found
-    // and no support magic is cast.
-    virtual std::int32_t effectiveAttackReach() { return AttackRadius; }
-    // A tile to attack `target` from and the distance to stop at.
-    virtual std::optional<std::pair<TileCoord, std::int32_t>> bestStandTile(TileCoord /*target*/)
-    {
-        return std::nullopt;
-    }
-    virtual bool castSupportMagic() { return false; }
-
     // ---- Effect hits, damage and defeat rewards (hits/, experience/) ----
     // The pieces of the two hit entries; public, as the player's own entry
     // reuses them.
