@@ -104,23 +104,11 @@ void Magic::launchSummon(EffectList& result, const MagicLaunchArguments& argumen
     if (!arguments.magic || !effects || !isLiveWorldNpc(arguments.user))
         return;
     const TileCoord destination = arguments.destination;
-    std::shared_ptr<Effect> effect = makeEffect();
-    effect->User = arguments.user;
-    effect->Level = arguments.level;
-    effect->setMagic(arguments.magic, nullptr);
-    effect->directionVectorX = 0;
-    effect->directionVectorY = 0;
-    effect->tileX = destination.x;
-    effect->tileY = destination.y;
-    effect->SrcX = destination.x;
-    effect->SrcY = destination.y;
+    std::shared_ptr<Effect> effect = makeStillEffect(arguments, destination, PointF{}, nullptr);
     effect->DestX = destination.x;
     effect->DestY = destination.y;
     effect->direction = directionIndex(16, angleBetweenTiles(arguments.origin, destination));
     effect->Doing = 1;
-    effect->Launcher = arguments.launcher;
-    effect->Damage = arguments.effectValue;
-    effect->Evade = arguments.evade;
     // setMagic applied the level's overrides to the effect's own copy.
     effect->LifeTime = static_cast<std::uint64_t>(std::max(effect->magic.KeepMilliseconds, 0));
     const auto& summon = MagicLaunchTable::instance().summon;

@@ -45,6 +45,28 @@ void applySpeedFactor(Effect& effect, double factor)
 
 }  // namespace
 
+std::shared_ptr<Effect> makeStillEffect(const MagicLaunchArguments& arguments, TileCoord tile, PointF offset,
+                                        const std::shared_ptr<MagicDispatchContext>& context)
+{
+    std::shared_ptr<Effect> effect = makeEffect();
+    effect->User = arguments.user;
+    effect->Level = arguments.level;
+    effect->setMagic(arguments.magic, context);
+    effect->direction = 0;
+    effect->directionVectorX = 0;
+    effect->directionVectorY = 0;
+    effect->tileX = tile.x;
+    effect->tileY = tile.y;
+    effect->SrcX = tile.x;
+    effect->SrcY = tile.y;
+    effect->offsetX = offset.x;
+    effect->offsetY = offset.y;
+    effect->Launcher = arguments.launcher;
+    effect->Damage = arguments.effectValue;
+    effect->Evade = arguments.evade;
+    return effect;
+}
+
 std::shared_ptr<Effect> createLaunchEffect(EffectList& result, const MagicLaunchArguments& arguments,
                                            const EffectPlacement& placement)
 {

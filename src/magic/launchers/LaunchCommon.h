@@ -32,6 +32,12 @@ EffectManager* currentEffectManager();
 std::shared_ptr<Effect> createLaunchEffect(EffectList& result, const MagicLaunchArguments& arguments,
                                            const EffectPlacement& placement);
 
+// An effect of the launch standing still at `tile` and `offset`: the user,
+// level, magic, launcher, damage and evade of the launch, no direction.
+// Its doing and life are the caller's.
+std::shared_ptr<Effect> makeStillEffect(const MagicLaunchArguments& arguments, TileCoord tile, PointF offset,
+                                        const std::shared_ptr<MagicDispatchContext>& context);
+
 // Holds the effect manager's own clock while one launch creates its
 // effects, so that they all begin at the same instant; resumes it on every
 // way out, an exception included.

@@ -84,23 +84,7 @@ std::shared_ptr<MagicDispatchContext> strikeContext(const MagicLaunchArguments& 
 // One effect of the strike standing at the point, still and aimless.
 std::shared_ptr<Effect> makeStrikeEffect(const MagicLaunchArguments& arguments, TileCoord tile, PointF offset)
 {
-    std::shared_ptr<Effect> effect = makeEffect();
-    effect->User = arguments.user;
-    effect->Level = arguments.level;
-    effect->setMagic(arguments.magic, strikeContext(arguments));
-    effect->direction = 0;
-    effect->directionVectorX = 0;
-    effect->directionVectorY = 0;
-    effect->tileX = tile.x;
-    effect->tileY = tile.y;
-    effect->SrcX = tile.x;
-    effect->SrcY = tile.y;
-    effect->offsetX = offset.x;
-    effect->offsetY = offset.y;
-    effect->Launcher = arguments.launcher;
-    effect->Damage = arguments.effectValue;
-    effect->Evade = arguments.evade;
-    return effect;
+    return makeStillEffect(arguments, tile, offset, strikeContext(arguments));
 }
 
 bool withinStrikeReach(const GameElement& user, const NPC& candidate)

@@ -20,22 +20,8 @@ namespace {
 
 std::shared_ptr<Effect> makeSelfEffect(const MagicLaunchArguments& arguments, const NPC& user)
 {
-    std::shared_ptr<Effect> effect = makeEffect();
-    effect->User = arguments.user;
-    effect->Level = arguments.level;
-    effect->setMagic(arguments.magic, nullptr);
-    effect->directionVectorX = 0;
-    effect->directionVectorY = 0;
-    effect->direction = 0;
-    effect->tileX = user.tileX;
-    effect->tileY = user.tileY;
-    effect->SrcX = user.tileX;
-    effect->SrcY = user.tileY;
-    effect->offsetX = user.offsetX;
-    effect->offsetY = user.offsetY;
-    effect->Launcher = arguments.launcher;
-    effect->Damage = arguments.effectValue;
-    effect->Evade = arguments.evade;
+    std::shared_ptr<Effect> effect =
+        makeStillEffect(arguments, user.tile(), PointF{user.offsetX, user.offsetY}, nullptr);
     effect->LifeTime = 0;
     // It stands from the start (never started as a flight) and lasts its
     // vanish time, unless it waits first.

@@ -414,6 +414,9 @@ public:
     // The revive wait ran out: full life, standing, registered again.
     void revive();
     void regenerateLife(std::uint64_t elapsedMs);
+    // The status clocks, a running bounce or forced move and life
+    // regeneration, in the order every character's frame runs them.
+    void advanceStatusesAndMoves(std::uint64_t elapsedMs);
     // Teleports an allied partner left far behind next to the player.
     bool catchUpWithPlayer();
     bool isActivePartner() const;

@@ -7,8 +7,9 @@
 
 class Magic;
 
-// The totals that worn equipment adds to the base attributes, in this order.
-struct EquipmentBonus {
+// The ten combat attributes in this order; equipment totals and the
+// player's effective values share the shape.
+struct AttributeBlock {
     std::int32_t LifeMax = 0;
     std::int32_t ThewMax = 0;
     std::int32_t ManaMax = 0;
@@ -20,6 +21,9 @@ struct EquipmentBonus {
     std::int32_t Defend3 = 0;
     std::int32_t Evade = 0;
 };
+
+// The totals that worn equipment adds to the base attributes.
+using EquipmentBonus = AttributeBlock;
 
 // Extra strength equipment gives the effects of one magic or magic type.
 struct MagicEffectBonusEntry {

@@ -190,6 +190,18 @@ bool updateTimersBeforeActions(NPC& npc, std::uint64_t elapsedMs)
 
 }  // namespace
 
+void NPC::advanceStatusesAndMoves(std::uint64_t elapsedMs)
+{
+    const bool moveHeld = NPCStatusClocks::isMoveHeld(*this);
+    updateTimedStates(elapsedMs);
+    NPCStatusClocks::runStatusClocks(*this, elapsedMs, moveHeld);
+    if (knockBack.bounceDistance > 0.0f && !actionController->isCurrentKind(NPCActionKind::Bounce))
+        updateBounce(elapsedMs);
+    if (forcedMove.forcedMoveActive && !actionController->isCurrentKind(NPCActionKind::MagicForcedMove))
+        updateForcedMove(elapsedMs);
+    regenerateLife(elapsedMs);
+}
+
 void NPC::update()
 {
     applyPlayerSideProtection(*this);
@@ -208,14 +220,7 @@ void NPC::update()
         updateDestinationWalk();
     if (NPCStatusClocks::tickPoison(*this, elapsedMs))
         return;
-    const bool moveHeld = NPCStatusClocks::isMoveHeld(*this);
-    updateTimedStates(elapsedMs);
-    NPCStatusClocks::runStatusClocks(*this, elapsedMs, moveHeld);
-    if (knockBack.bounceDistance > 0.0f && !actionController->isCurrentKind(NPCActionKind::Bounce))
-        updateBounce(elapsedMs);
-    if (forcedMove.forcedMoveActive && !actionController->isCurrentKind(NPCActionKind::MagicForcedMove))
-        updateForcedMove(elapsedMs);
-    regenerateLife(elapsedMs);
+    advanceStatusesAndMoves(elapsedMs);
     catchUpWithPlayer();
     if (!updateWorldActions(*this, elapsedMs))
         return;

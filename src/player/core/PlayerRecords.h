@@ -1,5 +1,6 @@
 #pragma once
 
+#include "npc/records/AttributeRecords.h"
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
@@ -10,18 +11,7 @@
 // The player's attributes as equipment and magics make them; every clamp,
 // refill and combat value of the player reads these instead of the base
 // fields, which level-ups, scripts and attribute points raise.
-struct PlayerAttributeBlock {
-    std::int32_t LifeMax = 0;
-    std::int32_t ThewMax = 0;
-    std::int32_t ManaMax = 0;
-    std::int32_t Attack = 0;
-    std::int32_t Attack2 = 0;
-    std::int32_t Attack3 = 0;
-    std::int32_t Defend = 0;
-    std::int32_t Defend2 = 0;
-    std::int32_t Defend3 = 0;
-    std::int32_t Evade = 0;
-};
+using PlayerAttributeBlock = AttributeBlock;
 
 // One level of the player's level table: the experience needed to leave it,
 // the attributes of the level and what reaching it grants.

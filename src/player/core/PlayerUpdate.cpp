@@ -5,7 +5,6 @@
 // shared with every other character's frame.
 #include "player/core/Player.h"
 
-#include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
 #include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
@@ -54,14 +53,7 @@ void Player::update()
         return;
     if (updateOverlaySpecialAction(elapsedMs))
         return;
-    const bool moveHeld = NPCStatusClocks::isMoveHeld(*this);
-    updateTimedStates(elapsedMs);
-    NPCStatusClocks::runStatusClocks(*this, elapsedMs, moveHeld);
-    if (knockBack.bounceDistance > 0.0f && !actionController->isCurrentKind(NPCActionKind::Bounce))
-        updateBounce(elapsedMs);
-    if (forcedMove.forcedMoveActive && !actionController->isCurrentKind(NPCActionKind::MagicForcedMove))
-        updateForcedMove(elapsedMs);
-    regenerateLife(elapsedMs);
+    advanceStatusesAndMoves(elapsedMs);
     runTouchScriptsAtTile();
     updateControlledNpc();
     if (!updateNextAction())
