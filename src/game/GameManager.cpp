@@ -9,7 +9,7 @@
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
-#include "player/goods/GoodsManager.h"
+#include "player/inventory/GoodsManager.h"
 #include "ui/components/panels/MenuWorldAccess.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
