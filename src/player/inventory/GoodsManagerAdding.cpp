@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::int64_t kPieceLimit = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kEquipmentKind = 1;
+constexpr std::int32_t kInventoryEquipmentKind = 1;
 constexpr const char* kInventoryFull = "物品栏已满！！";
 
 // Rolls `count` instances of a random template and writes each into the
@@ -54,7 +54,7 @@ bool GoodsManager::addGoods(const std::string& iniFile, std::int32_t count)
         logMessage("GoodsManager: cannot add invalid goods %s\n", iniFile.c_str());
         return false;
     }
-    if (source.kind == kEquipmentKind && source.hasRandomAttributes())
+    if (source.kind == kInventoryEquipmentKind && source.hasRandomAttributes())
         return addRandomEquipment(source, count);
     if (!stacksPieces())
         return addOnePerSlot(iniFile, source, count);
