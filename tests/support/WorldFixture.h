@@ -52,15 +52,22 @@ public:
     // `adjust` may replace children with doubles; an NPC manager it makes
     // must derive from ListingNPCManager.
     using AdjustFactories = std::function<void(GameManager::ChildFactories&)>;
+    // Makes the game manager from its factories (a recording double);
+    // empty: the real one.
+    using MakeManager = std::function<std::shared_ptr<GameManager>(GameManager::ChildFactories)>;
 
-    explicit GameWorld(std::int32_t width = 40, std::int32_t height = 80, const AdjustFactories& adjust = {})
+    explicit GameWorld(std::int32_t width = 40, std::int32_t height = 80, const AdjustFactories& adjust = {},
+                       const MakeManager& make = {})
     {
         GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
         factories.map = [] { return std::make_shared<Map>(); };
         factories.npcManager = [] { return std::make_shared<ListingNPCManager>(); };
         if (adjust)
             adjust(factories);
-        manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
+        if (make)
+            manager = make(std::move(factories));
+        else
+            manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
         map = manager->map();
         npcs = std::static_pointer_cast<ListingNPCManager>(manager->npcManager());
         player = manager->player();

@@ -53,3 +53,7 @@ void MenuController::refreshPracticeLevelLabel() {}
 void MenuController::refreshPracticeProgressLabel() {}
 
 void MenuController::refreshEquipMagicList() {}
+
+void MenuController::refreshStatusWindow() {}
+
+void MenuController::refreshGoodsMoney() {}

@@ -48,4 +48,9 @@ public:
     virtual void refreshPracticeLevelLabel();
     virtual void refreshPracticeProgressLabel();
     virtual void refreshEquipMagicList();
+
+    // Refreshes of the windows that show the player's vitals and money;
+    // each does nothing while its window does not exist.
+    virtual void refreshStatusWindow();
+    virtual void refreshGoodsMoney();
 };

@@ -1,5 +1,6 @@
 #include "player/core/Player.h"
 
+#include "actors/actions/NPCActionKind.h"
 #include "npc/core/NPCKinds.h"
 
 Player::Player()
@@ -13,17 +14,15 @@ Player::Player()
     Kind = NPCKind::Player;
 }
 
-Player::~Player() = default;
-
 void Player::releaseReferencesTo(const NPC&)
 {
-    // The queued next action and the controlled character join the player
-    // later; until then it holds no reference to forget.
+    // The queued next action and the controlled character's commands are
+    // forgotten once the next-action part of the player joins.
 }
 
 void Player::stopAndClearNextAction()
 {
-    // Without a queued next action there is nothing to drop.
+    // Dropping the queue and standing join with the next-action part.
 }
 
 std::shared_ptr<NPC> Player::controlledNpc() const
@@ -35,10 +34,39 @@ void Player::releaseNpcIfControlled(const std::shared_ptr<NPC>&) {}
 
 void Player::endControllingNpc(const std::shared_ptr<Effect>&) {}
 
-void Player::updateEffectiveAttributes() {}
+void Player::drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset)
+{
+    drawTranslucent(viewTile, viewPixel, colourMode, viewOffset);
+}
 
-void Player::clampVitals() {}
+// ---- The overridden character slots ----
 
-void Player::drawSeeThrough(TileCoord, PointI, std::int32_t, PointF) {}
+std::int32_t Player::evade() { return applyEvadeBuff(effective.Evade); }
+std::int32_t Player::defend() { return applyDefendModifiers(effective.Defend); }
+std::int32_t Player::defend2() { return effective.Defend2; }
+std::int32_t Player::defend3() { return effective.Defend3; }
+std::int32_t Player::attack() { return applyAttackModifiers(effective.Attack); }
+std::int32_t Player::attack2() { return effective.Attack2; }
+std::int32_t Player::attack3() { return effective.Attack3; }
+std::int32_t Player::lifeMax() { return effective.LifeMax; }
+std::int32_t Player::manaMax() { return effective.ManaMax; }
+std::int32_t Player::thewMax() { return effective.ThewMax; }
 
-void Player::resetRecoveryTimers(std::uint64_t) {}
+void Player::stand()
+{
+    // Coming to rest from anything but a walk starts the recovery afresh,
+    // so a run or a fight does not pay out recovery it never waited for.
+    if (!isWalking() && !isIdleOrForcedMoving())
+        resetRecoveryTimers(0);
+    actionController->request(NPCActionKind::Stand, false);
+}
+
+void Player::onDeath()
+{
+    die();
+}
+
+void Player::tickTargetTimer(std::uint64_t elapsedMs)
+{
+    NPC::tickTargetTimer(elapsedMs);
+}

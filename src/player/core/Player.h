@@ -2,14 +2,28 @@
 
 #include "npc/core/NPC.h"
 #include "player/core/NextAction.h"
+#include "player/core/PlayerRecords.h"
+#include "player/points/AttributePoints.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 // The character the user controls: an NPC of Kind 2 that the game manager
-// owns, never listed by the NPC manager. What stands here is the part the
-// world needs so far; the player's own fields and operations join it.
+// owns, never listed by the NPC manager. Its clamps, refills and combat
+// values read the effective attribute block, not the base fields.
+//
+// The implementation is split by concern:
+//   Player.cpp            construction, the overridden character slots, seams
+//   PlayerVitals.cpp      effective block, clamps, refills, money and rage
+//   PlayerUpdate.cpp      the frame in its fixed order of steps
+//   PlayerRecovery.cpp    thew, regeneration and mana-equipment recovery
+//   PlayerTraps.cpp       the trap check and the touch scripts under the player
+//   PlayerDraw.cpp        the body, shadow and see-through drawing
+//   PlayerRelease.cpp     freeResource and the destructor
 class Player : public NPC {
 public:
     static constexpr std::uint8_t kPriority = 80;
@@ -21,10 +35,10 @@ public:
     // place (its queued next action, for itself).
     void releaseReferencesTo(const NPC& character);
     // Recomputes the effective maxima and combat values from base values,
-    // equipment and the passive bonuses of magics (joins with the player's
-    // attributes; nothing until then).
+    // equipment and the passive bonuses of magics (so far: the base values).
     virtual void updateEffectiveAttributes();
-    // Clamps life, thew and mana to their effective maxima.
+    // Life, thew and mana each within 0 and its effective maximum (0 when
+    // that maximum is not positive).
     virtual void clampVitals();
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
@@ -38,15 +52,19 @@ public:
     // Draws the player's current frame again at half alpha over the whole
     // world, so it shows through what stands in front; nothing while hidden.
     virtual void drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
-    // Restarts the recovery timers from the element time `now` (an overlay
-    // special action ended); joins with the player's recovery.
+    // Restarts the thew, mana and regeneration timers at `now` (0: the
+    // element time); the actions call it when walking starts, a run stops
+    // or an overlay special action ends.
     virtual void resetRecoveryTimers(std::uint64_t now);
 
     // ---- What the stand, sit and special states ask of the player ----
-    // They join with the player's recovery, queued next action, pending
-    // interaction and cheats; neutral until then.
-    virtual void updateRecovery() {}
-    virtual bool isInvincibleByCheat() const { return false; }
+    // Thew, life and mana recovery; the stand, walk and offset-walk states
+    // call it, so it runs only while the player stands or walks.
+    virtual void updateRecovery();
+    // The game manager's invincibility cheat is on.
+    virtual bool isInvincibleByCheat() const;
+    // They join with the player's queued next action and pending
+    // interaction; neutral until then.
     virtual bool hasQueuedNextAction() const { return false; }
     // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
     virtual std::int32_t pendingInteractionMode() const { return 0; }
@@ -99,13 +117,124 @@ public:
     // The effect whose level adds its critical bonuses while it lives.
     std::weak_ptr<Effect> criticalBonusEffect;
 
-    // ---- Rage, as effects change it; the player's rage rules join it ----
-    // Adds `delta` and keeps the result within 0..RageMax.
-    virtual void addRage(std::int32_t delta)
-    {
-        const std::int64_t sum = std::int64_t{Rage} + delta;
-        Rage = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, std::max(RageMax, 0)));
-    }
+    // ---- Rage, as effects change it ----
+    // With the profile's rage system on, adds `delta` and keeps the result
+    // within 0..RageMax; nothing otherwise.
+    virtual void addRage(std::int32_t delta);
     std::int32_t Rage = 0;
     std::int32_t RageMax = 100;
+
+    // ---- The player core: fields, slots and operations ----
+
+    // The overridden character slots, in slot order.
+    using NPC::draw;
+    void freeResource() override;
+    void update() override;
+    std::int32_t evade() override;
+    std::int32_t defend() override;
+    std::int32_t defend2() override;
+    std::int32_t defend3() override;
+    std::int32_t attack() override;
+    std::int32_t attack2() override;
+    std::int32_t attack3() override;
+    std::int32_t lifeMax() override;
+    std::int32_t manaMax() override;
+    std::int32_t thewMax() override;
+    // Restarts the recovery timers when neither walking nor idle, then
+    // asks for Stand.
+    void stand() override;
+    // The player has no death script of its own: it always dies.
+    void onDeath() override;
+    // Unlike a character, the player is drawn in a transport or carried.
+    void draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset) override;
+    void tickTargetTimer(std::uint64_t elapsedMs) override;
+
+    // The player's own operations.
+    // Life, thew or mana to its effective maximum; a dead or hidden player
+    // is revived instead.
+    virtual void refillLife();
+    virtual void refillThew();
+    virtual void refillMana();
+    // Adds in 64 bits and keeps the money within 0..INT32_MAX.
+    virtual void addMoney(std::int32_t delta);
+    // Only the body frame at half alpha, to show the player through what
+    // covers it.
+    virtual void drawTranslucent(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset);
+
+    void setMoney(std::int32_t value);
+    // A negative RageMax becomes 0 first.
+    void setRage(std::int32_t value);
+    // One rage for a blow of the player that did damage.
+    void gainRageOnHit(std::int32_t damage);
+    // Asks the menu controller's status window to show the new values.
+    void refreshStatusDisplay();
+
+    // The trap check at the player's tile. The editor places the player on
+    // a trap without firing it; a script that places it asks for a check
+    // that the game manager's next update runs.
+    void ignoreTrapAtCurrentTile();
+    void requestTrapCheck();
+    bool hasPendingTrapCheck() const { return trapCheck.check; }
+    void cancelPendingTrapCheck() { trapCheck.check = false; }
+    void checkTrapAtTile();
+    void runPendingTrapCheck();
+    // Runs the touch scripts of the objects under the player, once for each
+    // arrival on a tile.
+    void runTouchScriptsAtTile();
+
+    // What the frame hands to the next-action and control parts of the
+    // player; neutral until they join (tests override them).
+    virtual void updateControlledNpc() {}
+    virtual void commandControlledNpc(const std::shared_ptr<NextAction>&) {}
+    virtual bool approachInteractionTarget() { return false; }
+    virtual void performNextAction(const std::shared_ptr<NextAction>&) {}
+
+    // Fields, in the player's order.
+    PlayerAttributeBlock effective;
+    std::int32_t miniGameResult = 0;
+    AttributePoints attributePoints;
+    std::vector<PlayerLevelRecord> levelRecords;  // level L at L - 1, read from LevelIni
+    bool CanRun = true;
+    bool CanJump = true;
+    bool CanFight = true;
+    bool CanUseMana = true;
+    std::int32_t WalkIsRun = 0;
+    std::int32_t currentMagicIndex = 0;
+    TileCoord magicTargetTile;
+    std::int32_t MagicValue = 40;  // the save's "Magic": loaded and saved, nothing reads it
+    std::int32_t Money = 0;
+    std::uint64_t thewTickTime = 0;
+    float thewFraction = 0.0f;
+    std::uint64_t manaTickTime = 0;
+    std::uint64_t regenTickTime = 0;
+    std::int32_t OpeningGrowthLevel = -1;
+    std::optional<PlayerLevelRecord> openingLevelRecord;
+    std::shared_ptr<NextAction> nextAction;
+    PendingInteraction pendingInteraction;
+    bool automaticMove = false;
+    bool freeRunning = false;
+    bool queueNoticeShown = false;
+    std::uint64_t queueNoticeTime = 0;
+    bool manaRecoveryEquipment = false;
+    std::int32_t handEffectType = 0;
+    std::int32_t lifeRestoreRate = 0;  // thousandths of the effective maximum a second
+    std::int32_t thewRestoreRate = 0;
+    std::int32_t manaRestoreRate = 0;
+    std::map<std::string, std::string> magicReplacements;
+    std::map<std::string, std::int32_t> goodsMagicGrants;
+    bool goodsMagicGrantsTaken = false;
+    std::weak_ptr<NPC> controlledCharacter;
+    std::weak_ptr<Effect> controlEffect;
+    std::shared_ptr<NextAction> controlledNextAction;
+    TrapCheckRecord trapCheck;
+    // Where the touch scripts last ran, so that they run once per arrival.
+    TileCoord touchScriptTile;
+    std::string touchScriptMap;
+    bool touchScriptsRan = false;
+
+private:
+    // The frame's steps (PlayerUpdate.cpp); false ends the frame.
+    void updateShield(std::uint64_t elapsedMs);
+    bool updateNextAction();
+    void releasePlayerResources();
 };
