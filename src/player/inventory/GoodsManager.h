@@ -22,8 +22,9 @@ class Goods;
 //
 // The implementation is split by concern:
 //   GoodsManager.cpp          layout, index queries, placing, equipment stacks, refreshes
-//   GoodsManagerAdding.cpp    adding and buying
-//   GoodsManagerRemoving.cpp  counting, removing and selling
+//   GoodsManagerAdding.cpp    adding
+//   GoodsManagerRemoving.cpp  counting and removing
+//   GoodsManagerTrading.cpp   buying and selling for the player's money
 class GoodsManager {
 public:
     // The slot count without a world (and for a layout that yields none).
