@@ -79,20 +79,19 @@ TEST(NPCActionFactoryTest, TheFirstStandIsNotEnteredAndTheLastIsReleasedWithoutE
     EXPECT_EQ(log, std::vector<std::string>{"destroy 0"}) << "released without an exit";
 }
 
-TEST(NPCActionFactoryTest, KindOnlyStatesWriteTheMirrorAndTheActionClockOnEnter)
+TEST(NPCActionFactoryTest, EveryStateWritesTheMirrorAndTheActionClockOnEnter)
 {
     auto npc = std::make_shared<NPC>();
     npc->elementTime = 700;
-    // The mirror shows the requested sprite kind; the Stand kinds show 0.
-    const std::pair<std::int32_t, std::int32_t> rows[] = {{5, 5}, {6, 6}, {7, 7}, {13, 13}, {9, 9},
+    // The mirror shows the sprite kind the state chose: an attack without
+    // its second and third sprites plays the first; the Stand kinds show 0.
+    const std::pair<std::int32_t, std::int32_t> rows[] = {{5, 5}, {6, 5}, {7, 5}, {13, 13}, {9, 9},
                                                           {11, 11}, {255, 255}, {20, 0}, {14, 0}, {-1, 0}};
     for (const auto& [kind, mirror] : rows) {
         npc->actionStartTime = 0;
         npc->actionController->forceAction(kind);
         EXPECT_EQ(npc->actionKind, mirror) << kind;
         EXPECT_EQ(npc->actionStartTime, 700u) << kind;
-        npc->actionController->update(16);
-        EXPECT_EQ(npc->actionKind, mirror) << "update does nothing";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "actors/actions/NPCActionFactory.h"
 
-#include "actors/actions/KindOnlyAction.h"
 #include "actors/actions/NPCActionJump.h"
 #include "actors/actions/NPCActionMovedByForce.h"
 #include "actors/actions/NPCActionKind.h"
@@ -8,17 +7,17 @@
 #include "actors/actions/NPCActionSpecial.h"
 #include "actors/actions/NPCActionStand.h"
 #include "actors/actions/NPCActionWalk.h"
+#include "actors/actions/combat/NPCActionAttack.h"
+#include "actors/actions/combat/NPCActionDeath.h"
+#include "actors/actions/combat/NPCActionHide.h"
+#include "actors/actions/combat/NPCActionHurt.h"
+#include "actors/actions/combat/NPCActionMagic.h"
 
 #include <utility>
 
 namespace {
 
 using Maker = std::shared_ptr<NPCActionBase> (*)(NPC& npc, std::int32_t kind);
-
-std::shared_ptr<NPCActionBase> makeKindOnly(NPC& npc, std::int32_t kind)
-{
-    return std::make_shared<KindOnlyAction>(&npc, kind);
-}
 
 std::shared_ptr<NPCActionBase> makeStand(NPC& npc, std::int32_t)
 {
@@ -60,8 +59,32 @@ std::shared_ptr<NPCActionBase> makeSpecial(NPC& npc, std::int32_t)
     return std::make_shared<NPCActionSpecial>(&npc);
 }
 
-// The state of each kind. Every state issue puts its own maker in its rows;
-// kinds not listed make a Stand state.
+std::shared_ptr<NPCActionBase> makeAttack(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionAttack>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeMagic(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionMagic>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeHurt(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionHurt>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeDeath(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionDeath>(&npc);
+}
+
+std::shared_ptr<NPCActionBase> makeHide(NPC& npc, std::int32_t)
+{
+    return std::make_shared<NPCActionHide>(&npc);
+}
+
+// The state of each kind; kinds not listed make a Stand state.
 struct Row {
     std::int32_t kind;
     Maker make;
@@ -70,13 +93,13 @@ constexpr Row kRows[] = {
     {NPCActionKind::Walk, makeWalk},            {NPCActionKind::FightWalk, makeWalk},
     {NPCActionKind::Run, makeRun},              {NPCActionKind::FightRun, makeRun},
     {NPCActionKind::Jump, makeJump},            {NPCActionKind::FightJump, makeJump},
-    {NPCActionKind::Attack, makeKindOnly},      {NPCActionKind::Attack1, makeKindOnly},
-    {NPCActionKind::Attack2, makeKindOnly},     {NPCActionKind::SpecialAttack, makeKindOnly},
-    {NPCActionKind::Magic, makeKindOnly},       {NPCActionKind::Hurt, makeKindOnly},
+    {NPCActionKind::Attack, makeAttack},        {NPCActionKind::Attack1, makeAttack},
+    {NPCActionKind::Attack2, makeAttack},       {NPCActionKind::SpecialAttack, makeAttack},
+    {NPCActionKind::Magic, makeMagic},          {NPCActionKind::Hurt, makeHurt},
     {NPCActionKind::Sit, makeSit},             {NPCActionKind::Seated, makeSit},
-    {NPCActionKind::Death, makeKindOnly},       {NPCActionKind::Special, makeSpecial},
+    {NPCActionKind::Death, makeDeath},          {NPCActionKind::Special, makeSpecial},
     {NPCActionKind::Bounce, makeBounce},        {NPCActionKind::MagicForcedMove, makeForcedMove},
-    {NPCActionKind::Hide, makeKindOnly},
+    {NPCActionKind::Hide, makeHide},
 };
 // 0, 1, 14 to 20 and every other value.
 constexpr Maker kMakeStand = makeStand;

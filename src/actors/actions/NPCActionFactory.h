@@ -8,8 +8,7 @@ class NPC;
 class NPCActionBase;
 
 // The factory of the action states: one table from kind to state maker
-// (NPCActionFactory.cpp). Kinds without a row, and the rows whose state has
-// not been written yet, make a kind-only state (KindOnlyAction.h).
+// (NPCActionFactory.cpp). Kinds without a row make a Stand state.
 namespace NPCActionFactory {
 
 // The state for `kind`, owned through the returned pointer only.

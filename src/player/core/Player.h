@@ -103,6 +103,26 @@ public:
     virtual bool fallBackToWalk() { return false; }
     virtual bool runCostsNoThew() const { return false; }
 
+    // ---- What the attack and magic states ask of the player ----
+    // They join with the player's magic use and combat; neutral until then:
+    // every cost is paid, there is no practice attack magic, a prepared
+    // launch fails, nothing is selected on the bottom bar.
+    virtual bool payMagicCost(const std::shared_ptr<Magic>&, std::int32_t /*level*/, bool /*showNotices*/,
+                              bool /*free*/)
+    {
+        return true;
+    }
+    virtual std::shared_ptr<Magic> practiceAttackMagic() { return nullptr; }
+    virtual bool launchPreparedAttack(NPC& /*character*/, TileCoord /*tile*/,
+                                      const std::shared_ptr<GameElement>& /*target*/)
+    {
+        return false;
+    }
+    // The tile of the attack or cast in progress.
+    virtual TileCoord actionTargetTile() const { return attackLaunch.attackTile; }
+    // The bottom-bar position of the selected magic; -1 none.
+    virtual std::int32_t selectedBottomMagicPosition() const { return -1; }
+
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
     // The effect of the player's SpecialKind-99 self magic while the

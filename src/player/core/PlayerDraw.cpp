@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint8_t kOpaque = 255;
+constexpr std::uint8_t kBodyOpaque = 255;
 constexpr std::uint8_t kSeeThroughAlpha = 128;
 
 // The screen point of the player's anchor: its tile's pixel position plus
@@ -42,7 +42,7 @@ void Player::draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode,
     const ActionFrame body = currentBodyFrame(bx, by);
     if (!body.isEmpty())
         drawWorldSprite(engine, IMP::getFrame(body.image, body.index), anchor.x - bx, anchor.y - by,
-                        static_cast<std::uint32_t>(colourMode), kOpaque);
+                        static_cast<std::uint32_t>(colourMode), kBodyOpaque);
     drawHitCountOrbits(anchor, PointF{offsetX, offsetY});
 }
 

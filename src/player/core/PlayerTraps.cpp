@@ -18,7 +18,7 @@ std::string playerMapName()
 }
 
 // The world's map, when one is loaded.
-Map* loadedMap(const GameManager* world)
+Map* playerTrapMap(const GameManager* world)
 {
     Map* map = world ? world->map().get() : nullptr;
     return map && map->hasMap() ? map : nullptr;
@@ -50,7 +50,7 @@ void Player::checkTrapAtTile()
     trapCheck.ignore = false;
     trapCheck.mapName.clear();
     GameManager* world = GameManager::getInstance();
-    Map* map = loadedMap(world);
+    Map* map = playerTrapMap(world);
     if (map && map->hasActiveTrapAt(tile()))
         world->runTrapScript(map->trapIndexAt(tile()));
 }
@@ -63,7 +63,7 @@ void Player::runPendingTrapCheck()
     // A player that walked off, died or started something else since the
     // script placed it is no longer standing on that trap.
     const GameManager* world = GameManager::getInstance();
-    if (!loadedMap(world) || Life <= 0 || !isIdleOrForcedMoving() || isInDeathAction())
+    if (!playerTrapMap(world) || Life <= 0 || !isIdleOrForcedMoving() || isInDeathAction())
         return;
     if (tile() == trapCheck.tile && playerMapName() == trapCheck.mapName)
         checkTrapAtTile();

@@ -185,6 +185,8 @@ TEST(NPCActionMovedByForceTest, APushAdvancesOncePerFrameWhateverStateIsCurrent)
         setPush(*npc, {0.0f, 1.0f}, 100.0f);
         npc->actionController->setActionUnlessFinal(NPCActionKind::Bounce);
     }
+    // A hurt animation that outlasts the ten frames.
+    hurt->actionResources[ActionResourceIndex::Hurt].image = MovedStateTest::movedSprite(10, 100);
     const PointF bouncedStart = worldPixel(*bounced);
     const PointF hurtStart = worldPixel(*hurt);
 

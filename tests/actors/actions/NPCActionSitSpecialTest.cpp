@@ -192,6 +192,8 @@ TEST(NPCActionSpecialTest, DyingCharacterIsNotStoodUp)
 {
     IdleWorld world;
     auto npc = world.addNpc({5, 5}, 0);
+    // A death that is still playing when the special action would have ended.
+    npc->actionResources[ActionResourceIndex::Death].image = IdleStateTest::idleSprite(4, 250);
     npc->elementTime = 500;
     npc->actionController->forceAction(NPCActionKind::Special);
     npc->actionController->forceAction(NPCActionKind::Death);

@@ -186,10 +186,10 @@ TEST(NPCActionWalkTest, HurtInTheSecondHalfResumesTheSameStep)
     WalkWorld::frame(*npc, 1175);
     ASSERT_EQ(npc->stepState, 0);
     const PointF before = npc->offset();
-    const std::size_t sounds = npc->sounds.size();
 
     npc->hurt(neighborTile(path[0], 4));
     ASSERT_EQ(npc->actionController->currentKind(), Act::Hurt);
+    const std::size_t sounds = npc->sounds.size();
     EXPECT_EQ(world.stepping(from), 1) << "the Hurt keeps the reservation";
 
     // The Hurt ends 300 ms later and the walk resumes.
