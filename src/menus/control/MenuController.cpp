@@ -24,6 +24,24 @@ void MenuController::showSystemNotice(const std::string&, std::int32_t) {}
 
 void MenuController::showMessageBox(const std::string&) {}
 
+// The goods windows join with the menu subsystem: nothing to refresh and no
+// shop shown until then.
+void MenuController::refreshGoodsMenu() {}
+
+void MenuController::refreshBottomGoodsSlots() {}
+
+void MenuController::refreshEquipMenu() {}
+
+std::int32_t MenuController::buyPercent()
+{
+    return 100;
+}
+
+std::int32_t MenuController::recyclePercent()
+{
+    return 100;
+}
+
 void MenuController::refreshMagicMenu() {}
 
 void MenuController::refreshBottomMagicSlots() {}

@@ -29,6 +29,17 @@ public:
     // Shows the text in the message box, for a time that follows its length.
     virtual void showMessageBox(const std::string& text);
 
+    // ---- The goods windows, as the inventory asks them ----
+    // Refreshes of the goods window, the bottom bar's goods buttons and the
+    // equipment window; each does nothing while its window does not exist.
+    virtual void refreshGoodsMenu();
+    virtual void refreshBottomGoodsSlots();
+    virtual void refreshEquipMenu();
+    // The open shop's buy and recycle percentages while the buy-sell window
+    // is shown; 100 otherwise.
+    virtual std::int32_t buyPercent();
+    virtual std::int32_t recyclePercent();
+
     // Refreshes of the windows that show the player's magics; each does
     // nothing while its window does not exist.
     virtual void refreshMagicMenu();

@@ -9,7 +9,7 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
-#include "player/goods/GoodsManager.h"
+#include "player/inventory/GoodsManager.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 #include "world/geometry/MapGeometry.h"

@@ -10,6 +10,7 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/update/NPCStatusClocks.h"
+#include "player/inventory/GoodsManager.h"
 
 #include <utility>
 
@@ -40,7 +41,9 @@ void Player::update()
     GameManager* world = GameManager::getInstance();
     if (world && world->magicManager())
         world->magicManager()->tickCooldowns(elapsedMs);
-    // The goods cooldowns count down here too once the inventory keeps them.
+    // The inventory's goods cooldowns fall with the same frame delta.
+    if (world && world->goodsManager())
+        world->goodsManager()->tickCooldowns(elapsedMs);
 
     const std::uint32_t taken = takeFlags();
     flags |= taken & kDeathStateBits;

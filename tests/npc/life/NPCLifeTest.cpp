@@ -12,7 +12,7 @@
 #include "npc/life/PartyDamage.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
-#include "player/goods/GoodsManager.h"
+#include "player/inventory/GoodsManager.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 

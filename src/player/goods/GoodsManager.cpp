@@ -1,8 +1,0 @@
-#include "player/goods/GoodsManager.h"
-
-GoodsManager::~GoodsManager() = default;
-
-bool GoodsManager::addGoods(const std::string& /*iniFile*/, std::int32_t /*count*/)
-{
-    return false;
-}
