@@ -5,7 +5,8 @@
 // younger than 2 s is refreshed and carried out) and the re-plan (the
 // target moved 4 tiles), with mean and 99th-percentile times; beside them,
 // in the same run, one Map::findPath (limit 16384) between the same tiles
-// and one canSeeTile. The summary ends with the think share of a 16.7 ms
+// and one canSeeTile. Each also counts the A* expansions it made (mean
+// and 99th percentile per think or search). The summary ends with the think share of a 16.7 ms
 // frame for 500 characters thinking every 80 ms and re-planning every 2 s.
 
 #include "BenchEngine.h"
@@ -21,6 +22,7 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 #include "world/map/PreparedMap.h"
+#include "world/pathfinding/PathSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -187,25 +189,52 @@ void think(Fighter& fighter)
         fighter.npc->combatStep();
 }
 
-// Mean and 99th percentile of the per-think times in microseconds.
-void reportThinks(benchmark::State& state, std::vector<double>& micros)
+// What each think or search took: its time and the A* expansions it made.
+struct Samples {
+    std::vector<double> micros;
+    std::vector<double> expansions;
+};
+
+double meanOf(const std::vector<double>& values)
 {
-    if (micros.empty())
-        return;
-    std::sort(micros.begin(), micros.end());
     double sum = 0.0;
-    for (const double value : micros)
+    for (const double value : values)
         sum += value;
-    state.counters["mean_us"] = sum / static_cast<double>(micros.size());
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    return sum / static_cast<double>(values.size());
 }
 
-template <typename Body>
-double timedMicros(Body&& body)
+double p99Of(std::vector<double>& values)
 {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
+}
+
+// Mean and 99th percentile of the per-think times in microseconds and of
+// the expansions.
+void reportThinks(benchmark::State& state, Samples& samples)
+{
+    if (samples.micros.empty())
+        return;
+    state.counters["mean_us"] = meanOf(samples.micros);
+    state.counters["p99_us"] = p99Of(samples.micros);
+    state.counters["mean_exp"] = meanOf(samples.expansions);
+    state.counters["p99_exp"] = p99Of(samples.expansions);
+}
+
+// Times one think or search and counts the expansions of the map's A*
+// searches during it.
+template <typename Body>
+void sample(World& world, Samples& samples, Body&& body)
+{
+    PathFinding::SearchStats stats;
+    Map& map = *world.manager->map();
+    map.setSearchStats(&stats);
     const auto start = std::chrono::steady_clock::now();
     body();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    samples.micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    map.setSearchStats(nullptr);
+    samples.expansions.push_back(static_cast<double>(stats.expansions));
 }
 
 void BM_SteadyThink(benchmark::State& state)
@@ -218,21 +247,21 @@ void BM_SteadyThink(benchmark::State& state)
     setClock(world, world.now + 5000);
     for (Fighter& fighter : world.fighters)
         think(fighter);  // makes the plans
-    std::vector<double> micros;
+    Samples samples;
     std::uint64_t now = world.now;
     for (auto _ : state) {
         now += 1;  // the plans stay younger than 2 s
         setClock(world, now);
         for (Fighter& fighter : world.fighters)
-            micros.push_back(timedMicros([&] { think(fighter); }));
+            sample(world, samples, [&] { think(fighter); });
     }
-    reportThinks(state, micros);
+    reportThinks(state, samples);
 }
 
 void BM_ReplanThink(benchmark::State& state)
 {
     World& world = worldOf(static_cast<std::size_t>(state.range(0)));
-    std::vector<double> micros;
+    Samples samples;
     bool moved = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -249,32 +278,32 @@ void BM_ReplanThink(benchmark::State& state)
         setClock(world, world.now + 1);
         state.ResumeTiming();
         for (Fighter& fighter : world.fighters)
-            micros.push_back(timedMicros([&] { think(fighter); }));
+            sample(world, samples, [&] { think(fighter); });
     }
-    reportThinks(state, micros);
+    reportThinks(state, samples);
 }
 
 void BM_FindPathBaseline(benchmark::State& state)
 {
     World& world = worldOf(static_cast<std::size_t>(state.range(0)));
     const Map& map = *world.manager->map();
-    std::vector<double> micros;
+    Samples samples;
     for (auto _ : state)
         for (Fighter& fighter : world.fighters)
-            micros.push_back(timedMicros([&] {
+            sample(world, samples, [&] {
                 benchmark::DoNotOptimize(map.findPath(fighter.npc->tile(), fighter.movedTo, 8, 16384));
-            }));
-    reportThinks(state, micros);
+            });
+    reportThinks(state, samples);
 }
 
 void BM_CanSeeTileBaseline(benchmark::State& state)
 {
     World& world = worldOf(static_cast<std::size_t>(state.range(0)));
-    std::vector<double> micros;
+    Samples samples;
     for (auto _ : state)
         for (Fighter& fighter : world.fighters)
-            micros.push_back(timedMicros([&] { benchmark::DoNotOptimize(fighter.npc->canSeeTile(fighter.home)); }));
-    reportThinks(state, micros);
+            sample(world, samples, [&] { benchmark::DoNotOptimize(fighter.npc->canSeeTile(fighter.home)); });
+    reportThinks(state, samples);
 }
 
 BENCHMARK(BM_SteadyThink)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);

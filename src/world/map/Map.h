@@ -17,6 +17,10 @@
 #include <memory>
 #include <string_view>
 
+namespace PathFinding {
+struct SearchStats;
+}
+
 // The element that holds the loaded map: its data, its tile sets and the
 // tile occupancy index sized to it. It is empty until the first commit of a
 // prepared map and again after freeResource. Its element clock drives the
@@ -181,6 +185,9 @@ public:
     // Steps over the game's live map, whichever map is asked; nothing without one.
     std::deque<TileCoord> findStepPath(TileCoord from, TileCoord to, std::int32_t maxSteps, std::int32_t k) const;
     std::deque<TileCoord> findStraightPath(TileCoord from, TileCoord to, std::int32_t maxTiles) const;
+    // Benchmarks: the A* searches of findPath, findPathLimited and
+    // findGreedyPath add their counts here while set (null stops it).
+    void setSearchStats(PathFinding::SearchStats* stats) { searchStats_ = stats; }
 
 private:
     MapDataPtr mapData_;
@@ -189,4 +196,5 @@ private:
     WaterEffect water_;
     IMPImagePtr thumbnail_;
     Rect thumbnailRect_;
+    PathFinding::SearchStats* searchStats_ = nullptr;
 };

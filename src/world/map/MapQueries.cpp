@@ -99,18 +99,18 @@ std::deque<TileCoord> Map::tilesAlongLine(TileCoord from, TileCoord to, PointF v
 
 std::deque<TileCoord> Map::findPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const
 {
-    return PathFinding::findPath(passability(), from, to, k, limit);
+    return PathFinding::findPath(passability(), from, to, k, limit, searchStats_);
 }
 
 std::deque<TileCoord> Map::findPathLimited(TileCoord from, TileCoord to, std::int32_t stopShort,
                                            std::int32_t k) const
 {
-    return PathFinding::findPathLimited(passability(), from, to, stopShort, k);
+    return PathFinding::findPathLimited(passability(), from, to, stopShort, k, searchStats_);
 }
 
 std::deque<TileCoord> Map::findGreedyPath(TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit) const
 {
-    return PathFinding::findGreedyPath(passability(), from, to, k, limit);
+    return PathFinding::findGreedyPath(passability(), from, to, k, limit, searchStats_);
 }
 
 std::deque<TileCoord> Map::findStepPath(TileCoord from, TileCoord to, std::int32_t maxSteps, std::int32_t k) const

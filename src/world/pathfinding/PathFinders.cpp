@@ -41,7 +41,7 @@ std::vector<std::uint8_t> floodReachable(const MapPassability& map, TileCoord fr
 }
 
 TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t stopShort,
-                      std::int32_t k)
+                      std::int32_t k, SearchStats* stats)
 {
     const std::vector<std::uint8_t> reachable = floodReachable(map, from, k);
     const std::int64_t s = stopShort;
@@ -60,7 +60,7 @@ TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, s
             if (!reachable[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width())
                            + static_cast<std::size_t>(x)])
                 continue;
-            TilePath candidate = findPath(map, from, t, k, kSearchLimit);
+            TilePath candidate = findPath(map, from, t, k, kSearchLimit, stats);
             // On equal lengths the earlier tile keeps its path.
             if (!candidate.empty() && (best.empty() || candidate.size() < best.size()))
                 best = std::move(candidate);
@@ -72,9 +72,9 @@ TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, s
 }  // namespace
 
 TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t stopShort,
-                         std::int32_t k)
+                         std::int32_t k, SearchStats* stats)
 {
-    TilePath path = findPath(map, from, to, k, kSearchLimit);
+    TilePath path = findPath(map, from, to, k, kSearchLimit, stats);
     if (!path.empty()) {
         if (stopShort <= 0)
             return path;
@@ -86,7 +86,7 @@ TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to
     if (stopShort < 1 || map.width() <= 0 || map.height() <= 0 || tileStepDistance(from, to) <= stopShort
         || !map.isInside(from))
         return {};
-    return bestPathNear(map, from, to, stopShort, k);
+    return bestPathNear(map, from, to, stopShort, k, stats);
 }
 
 TilePath findStepPath(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t maxSteps,

@@ -16,9 +16,10 @@ inline constexpr std::int32_t kSearchLimit = 16384;
 // its last `stopShort` tiles cut (all of it for 0 or less, nothing when it
 // is not longer). When the target cannot be reached, the shortest path to
 // a walkable tile reachable from `from` within `stopShort` steps of the
-// target, tried in row order around the target; empty when none is.
+// target, tried in row order around the target; empty when none is. The
+// counts of all its A* searches add up in `stats` when given.
 TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t stopShort,
-                         std::int32_t k);
+                         std::int32_t k, SearchStats* stats = nullptr);
 
 // At most `maxSteps` single steps toward the target, each looking one tile
 // ahead: the straight direction first, then one to each side (the first

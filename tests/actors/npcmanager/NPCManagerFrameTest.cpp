@@ -3,7 +3,10 @@
 // hover highlight.
 #include "DeathWorld.h"
 
+#include "actors/actions/NPCActionController.h"
+#include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
+#include "engine/sprites/IMPImage.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
 
@@ -115,6 +118,40 @@ TEST_F(NPCManagerFrameTest, BodiesAndDropsByKindOfCharacter)
         world->list->update();
         EXPECT_EQ(world->objects->files(), c.expected);
         EXPECT_FALSE(isListed(*world->list, npc));
+    }
+}
+
+// The death state places a Kind 2 character's body itself; the death pass
+// that settles it afterwards must not place a second one, while other kinds
+// get theirs from the pass.
+TEST_F(NPCManagerFrameTest, TheDeathStateAndTheDeathPassPlaceExactlyOneBody)
+{
+    for (const std::int32_t kind : {NPCKind::Player, NPCKind::Fighter}) {
+        SCOPED_TRACE(kind);
+        world->objects->requests.clear();
+        auto npc = deadFoe({8, 9}, 0);
+        npc->Kind = kind;
+        npc->DropIni.clear();
+        // A 300 ms death: eight directions of three 100 ms frames.
+        auto sprite = std::make_shared<IMPImage>();
+        sprite->directions = 8;
+        sprite->interval = 100;
+        sprite->frames.resize(24);
+        npc->actionResources[ActionResourceIndex::Death].image = sprite;
+        npc->setTime(1000);
+        npc->actionController->request(NPCActionKind::Death, false);
+        ASSERT_EQ(npc->actionController->currentKind(), NPCActionKind::Death);
+
+        std::uint64_t now = 1000;
+        for (int frame = 0; frame < 6; ++frame) {
+            npc->setTime(now += 100);
+            npc->actionController->update(100);
+            world->list->update();
+        }
+        EXPECT_EQ(npc->actionController->currentKind(), NPCActionKind::Hide);
+        EXPECT_EQ(world->objects->files(), std::vector<std::string>{"body.ini"});
+        EXPECT_EQ(world->objects->requests[0].tile, (TileCoord{8, 9}));
+        EXPECT_FALSE(isListed(*world->list, npc)) << "the pass settled the finished death";
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace CombatPlanTest {
 namespace {
@@ -262,6 +263,30 @@ TEST_F(CombatStepFixture, AttackWaitsOutTheIdlePause)
     EXPECT_EQ(currentKind(), NPCActionKind::Attack);
     EXPECT_EQ(npc->idleCounter, 0);
     EXPECT_FALSE(npc->actionPlan.active) << "the attack used the plan's option up";
+}
+
+// The frame's update counts the idle pause up and the think runs after it
+// every frame: with Idle 3 the attacks start exactly three frames apart,
+// the step reporting engaged in every frame between them.
+TEST_F(CombatStepFixture, WithIdleThreeAttacksStartThreeUpdateFramesApart)
+{
+    npc->Idle = 3;
+    npc->idleCounter = 0;
+    enter(*npc, NPCActionKind::Stand);
+    std::vector<int> attackFrames;
+    for (int n = 1; n <= 12; ++n) {
+        frame(*npc, 16);
+        EXPECT_TRUE(npc->engageTarget(foe)) << n;
+        EXPECT_TRUE(npc->combatStep()) << n;
+        if (currentKind() == NPCActionKind::Attack) {
+            attackFrames.push_back(n);
+            // The blow is over at once; the character stands again.
+            enter(*npc, NPCActionKind::Stand);
+        } else {
+            EXPECT_EQ(currentKind(), NPCActionKind::Stand) << n;
+        }
+    }
+    EXPECT_EQ(attackFrames, (std::vector<int>{3, 6, 9, 12}));
 }
 
 TEST_F(CombatStepFixture, AttackThatDoesNotStartResetsThePlan)
