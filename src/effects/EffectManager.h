@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Effect;
 class GameElement;
+class INIReader;
 class Magic;
 class NPC;
 struct MagicDispatchContext;
@@ -139,6 +141,22 @@ public:
     std::shared_ptr<GameElement> delayedEffectUser(std::size_t index) const;
     const std::vector<TrailRecord>& trails() const { return trails_; }
     const std::vector<DelayedEffectRecord>& delayedEffects() const { return delayedEffects_; }
+
+    // ---- The effect persistence file "proj.ini" (save/EffectPersistence*.cpp) ----
+    // Main thread only: the save publication and the load commit call them.
+
+    // Writes every live effect, trail, delayed launch and the detached
+    // casters they use into the current save folder. False, with the old
+    // file kept, when a list is too long or the write fails.
+    bool saveProjIni();
+    // Replaces the effect state with the file's; no file empties the
+    // manager. False only for a damaged file (it is kept aside).
+    bool loadProjIni();
+    void writeSections(INIReader& ini);
+    void readSections(const INIReader& ini);
+    // A trail's or delayed launch's magic with its experience owner; none
+    // when the name is empty or the magic does not load.
+    std::shared_ptr<Magic> readPersistedMagic(const INIReader& ini, const std::string& section);
 
     // ---- Work kept out of the manager's passes (manager/EffectPassDepth.cpp) ----
     // A screen strike runs a nested loop whose frames advance the serial,

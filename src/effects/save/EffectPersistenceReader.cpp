@@ -1,0 +1,195 @@
+// Reading the effect persistence file back into the manager.
+
+#include "effects/save/EffectPersistenceFile.h"
+
+#include "effects/Effect.h"
+#include "effects/EffectManager.h"
+#include "effects/save/DetachedCasterSections.h"
+#include "effects/save/DetachedCasters.h"
+#include "effects/save/EntityReference.h"
+#include "effects/save/SaveValues.h"
+#include "game/GameManager.h"
+#include "magic/definition/Magic.h"
+#include "magic/dispatch/MagicDispatchContext.h"
+#include "magic/manager/MagicManager.h"
+#include "npc/core/NPC.h"
+#include "platform/files/CheckedWrite.h"
+#include "platform/files/WholeFileRead.h"
+#include "platform/ini/INIReader.h"
+#include "platform/log/Log.h"
+#include "platform/routing/ResourceExistence.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Damaged copies kept beside the file: the first free number of these.
+constexpr int kKeptCopyAttempts = 1000;
+// A damaged file larger than this is not copied (its copy would cost as
+// much memory again); the log line says so.
+constexpr std::int32_t kKeptCopyLimit = 256 * 1024 * 1024;
+
+std::int32_t readLevel(const INIReader& ini, const std::string& section)
+{
+    return std::clamp(SaveValues::readInt32(ini, section, "Level", 1), 1, 10);
+}
+
+// The damaged file stays beside the one the next save writes, so nothing
+// of it is lost without trace.
+void keepDamagedCopy(const std::string& path)
+{
+    FileBuffer bytes;
+    std::int32_t size = 0;
+    if (!File::readFileWithLimit(path, bytes, size, kKeptCopyLimit)) {
+        logMessage("EffectManager: could not keep the damaged effect data %s\n", path.c_str());
+        return;
+    }
+    for (int number = 1; number <= kKeptCopyAttempts; ++number) {
+        const std::string keptPath = path + ".unreadable-" + std::to_string(number);
+        if (File::exists(keptPath))
+            continue;
+        if (!File::writeFileChecked(keptPath, bytes.get(), size))
+            break;
+        logMessage("EffectManager: kept the damaged effect data as %s\n", keptPath.c_str());
+        return;
+    }
+    logMessage("EffectManager: could not keep the damaged effect data %s\n", path.c_str());
+}
+
+// The parsed file; nothing when it is over the cap, holds a NUL, does not
+// parse or has no "Head".
+std::optional<INIReader> parseFile(const std::string& path)
+{
+    FileBuffer bytes;
+    std::int32_t size = 0;
+    if (!File::readFileWithLimit(path, bytes, size, EffectPersistence::kMaxFileBytes))
+        return std::nullopt;
+    const char* data = bytes ? bytes.get() : "";
+    if (size > 0 && std::memchr(data, '\0', static_cast<std::size_t>(size)))
+        return std::nullopt;
+    const std::string text(data, static_cast<std::size_t>(std::max(size, 0)));
+    INIReader document = INIReader::fromText(text.c_str());
+    if (document.parseError() != 0 || !document.hasSection("Head"))
+        return std::nullopt;
+    return document;
+}
+
+}  // namespace
+
+std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, const std::string& section)
+{
+    const std::string file = ini.getString(section, "MagicFile", "");
+    if (file.empty())
+        return {};
+    auto magic = std::make_shared<Magic>();
+    // The name reaches only the magic loader, which keeps every read inside
+    // the pack's magic folder.
+    magic->loadFromFile(file);
+    if (!magic->loaded)
+        return {};
+    const std::string ownerFile = ini.getString(section, "ExperienceOwnerMagicFile", "");
+    const GameManager* game = GameManager::getInstance();
+    if (MagicManager* manager = game ? game->magicManager() : nullptr)
+        magic->experienceOwner = manager->readExperienceOwner(ini, section);
+    if (!ownerFile.empty())
+        magic->rootFileName = ownerFile;
+    return magic;
+}
+
+void EffectManager::readSections(const INIReader& ini)
+{
+    freeResource();
+    const std::int64_t casterCount = SaveValues::readCount(ini, "Head", "DetachedCasterCount", EffectPersistence::kMaxCount);
+    DetachedCasterList casters(casterCount);
+    for (std::int64_t i = 0; i < casterCount; ++i)
+        casters.set(static_cast<std::int32_t>(i), readDetachedCaster(ini, EffectPersistence::casterSection(i + 1)));
+    restoreSummonExperienceOwners(ini, casters);
+
+    const std::int64_t count = SaveValues::readCount(ini, "Head", "Count", EffectPersistence::kMaxCount);
+    for (std::int64_t n = 1; n <= count; ++n) {
+        const std::string section = EffectPersistence::numberedSection("PRO", n);
+        const std::int32_t level = SaveValues::readInt32(ini, section, "Level", 0);
+        if (ini.getString(section, "FileName", "").empty() || level < 1 || level > 10)
+            continue;
+        auto effect = std::make_shared<Effect>();
+        effect->readSaveSection(&ini, section, &casters);
+        if (!effect->magic.loaded || effect->Level < 1 || effect->Level > 10 || effect->moveKind() == 22)
+            continue;
+        // Not addEffect: a restored effect goes on where it was, its clock
+        // and frame serial untouched.
+        touchEffects();
+        effects_.push_back(effect);
+        addChild(effect);
+        effect->restoreAfterLoad();
+        if (isLiveSuperModeEffect(effect) && !currentSuperModeEffect())
+            setSuperModeEffect(effect);
+    }
+
+    const CharacterOrdinals& ordinals = casters.ordinals();
+    const std::int64_t trailCount = SaveValues::readCount(ini, "Head", "TrailCount", EffectPersistence::kMaxCount);
+    for (std::int64_t n = 1; n <= trailCount; ++n) {
+        const std::string section = EffectPersistence::numberedSection("Trail", n);
+        const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
+        std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
+        if (!magic)
+            continue;
+        TrailRecord trail;
+        trail.user = user;
+        trail.magic = magic;
+        trail.lastTile = {SaveValues::readInt32(ini, section, "LastMapX", user->tileX),
+                          SaveValues::readInt32(ini, section, "LastMapY", user->tileY)};
+        trail.level = readLevel(ini, section);
+        const std::int32_t keep = Magic::keepMillisecondsForLevel(*magic, trail.level);
+        trail.remainingMilliseconds =
+            SaveValues::readUnsigned(ini, section, "RemainingTime", static_cast<std::uint64_t>(std::max(keep, 0)));
+        trail.effectValue = SaveValues::readInt32(ini, section, "Damage", 0);
+        trail.evade = SaveValues::readInt32(ini, section, "Evade", 0);
+        trail.launcher = SaveValues::readInt32(ini, section, "Launcher", 2);
+        trail.dispatchContext = makeMagicDispatchContext(magic);
+        trails_.push_back(std::move(trail));
+    }
+
+    const std::int64_t delayedCount = SaveValues::readCount(ini, "Head", "DelayedCount", EffectPersistence::kMaxCount);
+    for (std::int64_t n = 1; n <= delayedCount; ++n) {
+        const std::string section = EffectPersistence::numberedSection("Delayed", n);
+        const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
+        std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
+        if (!magic)
+            continue;
+        DelayedEffectRecord delayed;
+        delayed.user = user;
+        delayed.target = EntityReference::load(ini, section, "Target", 0, nullptr, &ordinals);
+        delayed.magic = magic;
+        delayed.fromTile = {SaveValues::readInt32(ini, section, "FromMapX", 0),
+                            SaveValues::readInt32(ini, section, "FromMapY", 0)};
+        delayed.destinationTile = {SaveValues::readInt32(ini, section, "ToMapX", 0),
+                                   SaveValues::readInt32(ini, section, "ToMapY", 0)};
+        delayed.remainingMilliseconds = SaveValues::readUnsigned(ini, section, "RemainingTime", 0);
+        delayed.level = readLevel(ini, section);
+        delayed.launcher = SaveValues::readInt32(ini, section, "Launcher", 2);
+        delayed.dispatchContext = makeMagicDispatchContext(magic);
+        delayedEffects_.push_back(std::move(delayed));
+    }
+}
+
+bool EffectManager::loadProjIni()
+{
+    // The pack's base save is never consulted: no file is no effects.
+    const std::string path = EffectPersistence::filePath();
+    if (!File::exists(path)) {
+        freeResource();
+        return true;
+    }
+    std::optional<INIReader> document = parseFile(path);
+    if (!document) {
+        logMessage("EffectManager: ignored malformed or incomplete effect data %s\n", path.c_str());
+        freeResource();
+        keepDamagedCopy(path);
+        return false;
+    }
+    readSections(*document);
+    return true;
+}
