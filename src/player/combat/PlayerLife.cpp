@@ -48,6 +48,10 @@ void Player::applyLifeChange(std::int32_t delta, bool scale)
     if (delta >= 0) {
         Life = saturatedVital(std::int64_t{Life} + delta);
     } else {
+        // Any loss, even one ignored, ends the out-of-combat recovery, as
+        // for every character.
+        outOfCombatTime = 0;
+        regenCarry.fill(0.0);
         if (Invincible > 0 || isInvincibleByCheat())
             return;
         const std::int32_t loss = scale ? scaleDamageForAlly(delta) : delta;
