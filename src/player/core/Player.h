@@ -78,17 +78,11 @@ public:
     virtual bool canAffordRun() const { return true; }
 
     // ---- What the effect hits and defeat rewards ask of the player ----
-    // Neutral until the player's experience and rage join: nothing is added
-    // and no blow turns critical.
+    // Neutral until the player's experience joins: nothing is added.
     virtual void addExp(std::int32_t amount) { (void)amount; }
     // The damage of the player's blow after the critical roll `roll`
-    // (0..100); sets `critical` when it was one.
-    virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical)
-    {
-        (void)roll;
-        critical = false;
-        return damage;
-    }
+    // (0..100); sets `critical` when it was one (player/combat/).
+    virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical);
 
     // ---- What the walk and run states ask of the player ----
     // They join with the player's queued next action, interaction and run
@@ -104,20 +98,19 @@ public:
     virtual bool runCostsNoThew() const { return false; }
 
     // ---- What the attack and magic states ask of the player ----
-    // They join with the player's magic use and combat; neutral until then:
-    // every cost is paid, there is no practice attack magic, a prepared
-    // launch fails, nothing is selected on the bottom bar.
+    // The cost joins with the player's magic use; neutral until then: every
+    // cost is paid, nothing is selected on the bottom bar.
     virtual bool payMagicCost(const std::shared_ptr<Magic>&, std::int32_t /*level*/, bool /*showNotices*/,
                               bool /*free*/)
     {
         return true;
     }
-    virtual std::shared_ptr<Magic> practiceAttackMagic() { return nullptr; }
-    virtual bool launchPreparedAttack(NPC& /*character*/, TileCoord /*tile*/,
-                                      const std::shared_ptr<GameElement>& /*target*/)
-    {
-        return false;
-    }
+    // The attack magic of the practised martial art at AttackLevel; none
+    // without a usable practice slot (player/combat/).
+    virtual std::shared_ptr<Magic> practiceAttackMagic();
+    // Launches `character`'s prepared attack at its hit frame; false when
+    // nothing was prepared (player/combat/).
+    virtual bool launchPreparedAttack(NPC& character, TileCoord tile, const std::shared_ptr<GameElement>& target);
     // The tile of the attack or cast in progress.
     virtual TileCoord actionTargetTile() const { return attackLaunch.attackTile; }
     // The bottom-bar position of the selected magic; -1 none.
@@ -152,6 +145,28 @@ public:
     virtual void addRage(std::int32_t delta);
     std::int32_t Rage = 0;
     std::int32_t RageMax = 100;
+
+    // ---- Player combat (player/combat/): attack, criticals, life, hits, hurt, death ----
+    void attackTile(TileCoord target, const std::shared_ptr<GameElement>& targetElement, bool scripted) override;
+    // A weapon hit with the practice magic's attack magic, else the
+    // character's attack on the target.
+    virtual bool performPracticeAttack(TileCoord target, const std::shared_ptr<GameElement>& targetElement,
+                                       std::int32_t option);
+    virtual float criticalChancePercent();
+    virtual std::int32_t criticalDamagePercent();
+    // Adds `delta` with saturation; a loss (scaled for allies with `scale`)
+    // is ignored while invincible; a player left below 1 life dies.
+    void applyLifeChange(std::int32_t delta, bool scale);
+    void changeLife(std::int32_t delta) override;
+    void addLife(std::int32_t delta) override;
+    void addThew(std::int32_t delta) override;
+    void addMana(std::int32_t delta) override;
+    void takeDamage(std::int32_t amount, bool ignoreDefend) override;
+    void onEffectHitFollowUp(const std::shared_ptr<Effect>& effect, std::int32_t roll) override;
+    void hurt(TileCoord source) override;
+    // False where a Hurt would keep the player off a trap about to run.
+    virtual bool canEnterHurt();
+    void die() override;
 
     // ---- The player core: fields, slots and operations ----
 

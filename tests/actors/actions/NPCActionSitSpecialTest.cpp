@@ -73,7 +73,8 @@ TEST(NPCActionSitTest, SeatedPlayerConvertsThewIntoMana)
         {"gain at 1375", 1375, 100, 100, false, false, false, false, 112, 90, false},
         {"cheat keeps thew", 1000, 100, 0, true, false, false, false, 110, 0, false},
         {"queued action", 1000, 100, 100, false, true, true, true, 105, 95, false},
-        {"full after one tick", 1000, 996, 100, false, false, true, true, 1001, 95, false},
+        // The player's mana change clamps the gain to the maximum.
+        {"full after one tick", 1000, 996, 100, false, false, true, true, 1000, 95, false},
     };
     for (const SeatedRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -81,6 +82,9 @@ TEST(NPCActionSitTest, SeatedPlayerConvertsThewIntoMana)
         auto& player = *world.player;
         giveSitSprite(player);
         player.maxMana = row.maxMana;
+        // The player's thew and mana changes clamp to its effective maxima.
+        player.effective.ManaMax = row.maxMana;
+        player.effective.ThewMax = 1000;
         player.Mana = row.mana;
         player.Thew = row.thew;
         player.cheat = row.cheat;
@@ -111,6 +115,8 @@ TEST(NPCActionSitTest, QueuedActionStandsThePlayerWithNoTickDue)
     giveSitSprite(player);
     player.Mana = 100;
     player.Thew = 100;
+    player.effective.ManaMax = 1000;
+    player.effective.ThewMax = 1000;
     player.elementTime = 1000;
     player.actionController->request(NPCActionKind::Sit, false);
     IdleWorld::frame(player, 1001 + kSitDownMs);
