@@ -132,6 +132,7 @@ TEST_F(NPCManagerFrameTest, TheDeathStateAndTheDeathPassPlaceExactlyOneBody)
         auto npc = deadFoe({8, 9}, 0);
         npc->Kind = kind;
         npc->DropIni.clear();
+        npc->NoDropWhenDie = 1;  // only bodies are counted here, no random pickups
         // A 300 ms death: eight directions of three 100 ms frames.
         auto sprite = std::make_shared<IMPImage>();
         sprite->directions = 8;
