@@ -14,17 +14,6 @@ Player::Player()
     Kind = NPCKind::Player;
 }
 
-void Player::releaseReferencesTo(const NPC&)
-{
-    // The queued next action and the controlled character's commands are
-    // forgotten once the next-action part of the player joins.
-}
-
-void Player::stopAndClearNextAction()
-{
-    // Dropping the queue and standing join with the next-action part.
-}
-
 std::shared_ptr<NPC> Player::controlledNpc() const
 {
     return nullptr;

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class Map;
+class Object;
+
 // The character the user controls: an NPC of Kind 2 that the game manager
 // owns, never listed by the NPC manager. Its clamps, refills and combat
 // values read the effective attribute block, not the base fields.
@@ -65,17 +68,17 @@ public:
     virtual bool isInvincibleByCheat() const;
     // They join with the player's queued next action and pending
     // interaction; neutral until then.
-    virtual bool hasQueuedNextAction() const { return false; }
+    virtual bool hasQueuedNextAction() const;
     // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
-    virtual std::int32_t pendingInteractionMode() const { return 0; }
-    virtual bool isPendingInteractionCancellable() const { return false; }
+    virtual std::int32_t pendingInteractionMode() const;
+    virtual bool isPendingInteractionCancellable() const;
 
     // ---- What a touch on an object asks of the player ----
     // They join with the player's next action and run rules; neutral until
     // then (tests override them).
-    virtual bool requestNextAction(const std::shared_ptr<NextAction>&) { return false; }
-    virtual bool isRunDisabled() const { return false; }
-    virtual bool canAffordRun() const { return true; }
+    virtual bool requestNextAction(const std::shared_ptr<NextAction>& record);
+    virtual bool isRunDisabled() const;
+    virtual bool canAffordRun() const;
 
     // ---- What the effect hits and defeat rewards ask of the player ----
     // Neutral until the player's experience joins: nothing is added.
@@ -87,15 +90,15 @@ public:
     // ---- What the walk and run states ask of the player ----
     // They join with the player's queued next action, interaction and run
     // rules; neutral until then. The queued kind is -1 with nothing queued.
-    virtual std::int32_t queuedNextActionKind() const { return -1; }
+    virtual std::int32_t queuedNextActionKind() const;
     // Also what a knock-back or forced move does: it overrides the queue.
-    virtual void dropNextAction() {}
-    virtual bool tryInteractWithTarget() { return false; }
+    virtual void dropNextAction();
+    virtual bool tryInteractWithTarget();
     // Hands a queued walk or run over to the movement; whether it took over.
-    virtual bool handOverQueuedMove(bool /*atPathEnd*/, bool /*callerRuns*/) { return false; }
+    virtual bool handOverQueuedMove(bool atPathEnd, bool callerRuns);
     // An automatically chosen run out of thew walks on; whether it does.
-    virtual bool fallBackToWalk() { return false; }
-    virtual bool runCostsNoThew() const { return false; }
+    virtual bool fallBackToWalk();
+    virtual bool runCostsNoThew() const;
 
     // ---- What the attack and magic states ask of the player ----
     // The cost joins with the player's magic use; neutral until then: every
@@ -230,8 +233,45 @@ public:
     // player; neutral until they join (tests override them).
     virtual void updateControlledNpc() {}
     virtual void commandControlledNpc(const std::shared_ptr<NextAction>&) {}
-    virtual bool approachInteractionTarget() { return false; }
-    virtual void performNextAction(const std::shared_ptr<NextAction>&) {}
+    virtual bool approachInteractionTarget();
+    virtual void performNextAction(const std::shared_ptr<NextAction>& record);
+
+
+    // ---- The queued next action, the player's moves and interaction ----
+    // (src/player/nextaction/)
+    bool queueNextAction(const std::shared_ptr<NextAction>& record);
+    void cancelNextAction(bool onlyCancellable, bool stopMoving);
+    bool isJumpDisabled() const;
+    // The character slots for the player's own moves; each forwards to the
+    // request below that tells whether the move started.
+    void walkTo(TileCoord target) override;
+    void runTo(TileCoord target, bool scriptedRequest) override;
+    void jumpTo(TileCoord target, bool scriptedRequest) override;
+    void sit() override;
+    virtual bool requestWalk(TileCoord target);
+    virtual bool requestRun(TileCoord target, bool scriptedRequest);
+    virtual bool requestJump(TileCoord target, bool scriptedRequest);
+    virtual bool requestSit();
+    virtual bool walkToQueued(TileCoord target);
+    virtual bool runToQueued(TileCoord target);
+    bool autoMoveToTile(TileCoord target, bool replan);
+    // The path move behind every request (NPC::moveToTile places a character).
+    bool pathMoveToTile(TileCoord target, bool run, bool replan, bool scriptedRequest, bool automatic);
+    virtual void interactWithObject(const std::shared_ptr<Object>& object, bool rightButton);
+    virtual void interactWithNpc(const std::shared_ptr<NPC>& character, bool rightButton);
+    // Idle partners go where the player could not; joins with the partner
+    // manager's stay rules (neutral until then).
+    virtual void sendPartnersToTile(TileCoord) {}
+    // The stop distance of the pending interaction's target.
+    std::int32_t interactionStopDistance();
+    void clearPendingInteraction();
+    void performQueuedCast(const NextAction& record);
+    bool replanMove(const Map& map, TileCoord target, std::int32_t stop, std::int32_t directionCount,
+                    bool scriptedRequest, bool automatic);
+    bool startPathMove(std::int32_t wanted, bool replan, bool scriptedRequest, bool automatic);
+    bool giveUpInteraction();
+    bool arriveAtCharacter(const std::shared_ptr<NPC>& character, std::int32_t mode, bool cancellable);
+    bool arriveAtObject(const std::shared_ptr<Object>& object, bool cancellable);
 
     // Fields, in the player's order.
     PlayerAttributeBlock effective;
