@@ -100,8 +100,9 @@ TEST_F(TalkTest, AScriptThatRemovesItsCharacterOrTeleportsThePlayerIsClean)
     other.reset();
     EXPECT_TRUE(player->tryInteractWithTarget());
     EXPECT_EQ(player->tile(), ahead(9));
-    if (const auto left = watch.lock())
+    if (const auto left = watch.lock()) {
         EXPECT_NE(left->direction, 2) << "a removed character is not turned back";
+    }
 }
 
 using UseTest = NextActionFixture;

@@ -9,7 +9,7 @@ using PathMoveTest = NextActionFixture;
 TEST_F(PathMoveTest, AnAutomaticMoveRunsOnlyWithThewForTheWholePath)
 {
     world.manager->global()->useThewWhenNormalRun = true;
-    for (const auto [thew, kind] : {std::pair{9, NPCActionKind::Walk}, std::pair{10, NPCActionKind::Run}}) {
+    for (const auto& [thew, kind] : {std::pair{9, NPCActionKind::Walk}, std::pair{10, NPCActionKind::Run}}) {
         player->actionController->setAction(NPCActionKind::Stand);
         player->Thew = thew;
         ASSERT_TRUE(player->autoMoveToTile(ahead(5), false)) << thew;
