@@ -149,6 +149,7 @@ bool NPCManager::saveNpcList(const std::string& fileName)
     document.setInteger("Head", "Count", saved);
     const std::string path = SaveFileManager::currentSaveRoot() + fileName;
     const bool written = document.saveToFile(path);
-    SaveFileManager::onSaveFileWritten();
+    if (written)
+        SaveFileManager::onSaveFileWritten();
     return written;
 }

@@ -134,6 +134,7 @@ bool ObjectManager::saveObjectList(const std::string& fileName)
         objects_[i]->saveSection(&document, ListFiles::sectionName(kObjectSectionPrefix, static_cast<std::int32_t>(i)));
     const std::string path = SaveFileManager::currentSaveRoot() + fileName;
     const bool written = document.saveToFile(path);
-    SaveFileManager::onSaveFileWritten();
+    if (written)
+        SaveFileManager::onSaveFileWritten();
     return written;
 }
