@@ -252,6 +252,9 @@ public:
     }
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
+    // The run-without-stamina cheat: running costs the player no thew.
+    bool isCheatRunWithoutStamina() const { return cheatRunWithoutStamina_; }
+    void setCheatRunWithoutStamina(bool on) { cheatRunWithoutStamina_ = on; }
 
     // ---- Partner roster and script host, replaceable by test doubles ----
     void setPartnerManager(std::shared_ptr<PartnerManager> manager) { partnerManager_ = std::move(manager); }
@@ -345,4 +348,5 @@ private:
     std::int32_t currentScriptKind_ = 0;  // 2 while a character's own script runs
     std::weak_ptr<NPC> currentScriptNpc_;
     bool cheatInvincible_ = false;
+    bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
 };

@@ -10,6 +10,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
 #include "game/GameManager.h"
+#include "game/interaction/InteractionTargets.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -30,6 +31,25 @@ bool isManagedObject(const std::shared_ptr<Object>& object)
 {
     const GameManager* world = interactionWorld();
     return object && world && world->objectManager() && world->objectManager()->containsObject(object);
+}
+
+// The script of the button the interaction was chosen with.
+bool hasButtonScript(const Object& object, bool right)
+{
+    return right ? !object.ScriptFileRight.empty() : !object.ScriptFile.empty();
+}
+
+// A talk needs the script of its button; talk and attack ask the target
+// test the user's pick went through, so a target that has turned friendly,
+// died or vanished since is given up.
+bool isStillInteractionTarget(const std::shared_ptr<NPC>& commander, const std::shared_ptr<NPC>& character,
+                              std::int32_t mode, bool right)
+{
+    if (mode == NextAction::kAttack)
+        return isInteractionTargetFor(character, InteractionKind::Attack, commander);
+    const bool hasScript = right ? !character->ScriptFileRight.empty() : !character->ScriptFile.empty();
+    return hasScript
+           && isInteractionTargetFor(character, right ? InteractionKind::RightTalk : InteractionKind::Talk, commander);
 }
 
 }  // namespace
@@ -63,12 +83,8 @@ bool Player::arriveAtCharacter(const std::shared_ptr<NPC>& character, std::int32
     if (!isLiveListCharacter(character))
         return cancellable ? giveUpInteraction() : false;
     const bool right = pendingInteraction.rightButton;
-    if (cancellable && mode == NextAction::kTalk) {
-        const bool hasScript = right ? !character->ScriptFileRight.empty() : !character->ScriptFile.empty();
-        if (!hasScript || character->isInDeathAction() || character->isHidden())
-            return giveUpInteraction();
-    }
-    if (cancellable && mode == NextAction::kAttack && (character->isInDeathAction() || character->isHidden()))
+    const auto self = std::static_pointer_cast<NPC>(weak_from_this().lock());
+    if (cancellable && !isStillInteractionTarget(self, character, mode, right))
         return giveUpInteraction();
     const std::int32_t distance = tileStepDistance(tile(), character->tile());
     const bool reached = mode == NextAction::kTalk
@@ -90,7 +106,7 @@ bool Player::arriveAtObject(const std::shared_ptr<Object>& object, bool cancella
     if (!isManagedObject(object))
         return giveUpInteraction();
     const bool right = pendingInteraction.rightButton;
-    if (cancellable && object->ScriptFileRight.empty() && object->ScriptFile.empty())
+    if (cancellable && (!hasButtonScript(*object, right) || !isObjectInteractionTarget(object, right ? 1 : 0)))
         return giveUpInteraction();
     if (object->CanInteractDirectly <= 0 && tileStepDistance(tile(), object->tile()) > 1)
         return false;

@@ -78,7 +78,7 @@ bool Player::isJumpDisabled() const
 bool Player::runCostsNoThew() const
 {
     const GameManager* world = nextActionWorld();
-    if (freeRunning || (world && world->isCheatInvincible()))
+    if (freeRunning || (world && (world->isCheatInvincible() || world->isCheatRunWithoutStamina())))
         return true;
     if (!world || !world->global() || world->global()->useThewWhenNormalRun)
         return false;

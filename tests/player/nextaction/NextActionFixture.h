@@ -4,7 +4,8 @@
 // sit sprites: a game manager that records its notices and the object
 // scripts it runs, an object manager that lists objects handed to it, and
 // a player that records the fight, cast, hurt and death requests that other
-// parts of the player carry out.
+// parts of the player carry out and that a test can give a controlled
+// character.
 
 #include "WorldFixture.h"
 
@@ -72,7 +73,13 @@ public:
     void hurt(TileCoord) override { log.push_back("hurt"); }
     void die() override { log.push_back("die"); }
     void playSpecial() override { log.push_back("special"); }
+    // The character under the player's control, set by a test; none by default.
+    std::shared_ptr<NPC> controlledNpc() const override
+    {
+        return controlled ? controlled : Player::controlledNpc();
+    }
     std::vector<std::string> log;
+    std::shared_ptr<NPC> controlled;
 };
 
 inline IMPImagePtr nextActionSprite(std::int32_t directions)

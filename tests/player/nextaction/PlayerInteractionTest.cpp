@@ -3,6 +3,8 @@
 
 #include "NextActionFixture.h"
 
+#include "npc/core/NPCKinds.h"
+
 namespace PlayerNextActionTest {
 
 using ArrivalTest = NextActionFixture;
@@ -64,6 +66,117 @@ TEST_F(ArrivalTest, AnImmobilizedApproachCancelsEverything)
     EXPECT_TRUE(player->approachInteractionTarget());
     EXPECT_TRUE(player->isWalking());
     EXPECT_FALSE(player->path.empty());
+}
+
+TEST_F(ArrivalTest, ACancellableTargetMustStillPassTheTargetTest)
+{
+    const auto foe = world.addNpc(ahead(2), NPCKind::Fighter);
+    foe->Relation = NPCRelation::Enemy;
+    player->AttackRadius = 3;
+    struct Case {
+        const char* label;
+        std::int32_t mode;
+        bool rightButton, cancellable;
+        std::function<void()> change;
+        bool acts;  // talked or attacked rather than given up
+    };
+    const Case cases[] = {
+        {"an enemy in reach is attacked", NextAction::kAttack, false, true, [] {}, true},
+        {"a friend is no attack target", NextAction::kAttack, false, true,
+         [&] { foe->Relation = NPCRelation::Friend; }, false},
+        {"unless the attack was not chosen by the user", NextAction::kAttack, false, false,
+         [&] { foe->Relation = NPCRelation::Friend; }, true},
+        {"a withdrawn character", NextAction::kAttack, false, true, [&] { foe->isWithdrawn = true; }, false},
+        {"talk with a script", NextAction::kTalk, false, true, [&] { foe->ScriptFile = "talk.lua"; }, true},
+        {"talk without the left script", NextAction::kTalk, false, true,
+         [&] { foe->ScriptFileRight = "right.lua"; }, false},
+        {"right talk with the right script", NextAction::kTalk, true, true,
+         [&] { foe->ScriptFileRight = "right.lua"; }, true},
+        {"right talk without it", NextAction::kTalk, true, true, [&] { foe->ScriptFile = "talk.lua"; }, false},
+        {"talk to a hidden character", NextAction::kTalk, false, true,
+         [&] {
+             foe->ScriptFile = "talk.lua";
+             foe->isPresent = false;
+         },
+         false},
+    };
+    std::int32_t talks = 0;
+    world.manager->setNpcScriptRunner([&](const std::shared_ptr<NPC>&, const std::string&) { ++talks; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        foe->Relation = NPCRelation::Enemy;
+        foe->isWithdrawn = false;
+        foe->isPresent = true;
+        foe->ScriptFile.clear();
+        foe->ScriptFileRight.clear();
+        foe->DialogRadius = 3;
+        c.change();
+        player->log.clear();
+        talks = 0;
+        player->pendingInteraction = PendingInteraction{c.mode, c.rightButton, c.cancellable, false};
+        player->targetRef = foe;
+        EXPECT_TRUE(player->tryInteractWithTarget());
+        EXPECT_EQ(player->pendingInteraction.mode, 0);
+        const bool acted = c.mode == NextAction::kAttack ? !player->log.empty() : talks == 1;
+        EXPECT_EQ(acted, c.acts);
+    }
+}
+
+TEST_F(ArrivalTest, ACancellableUseNeedsAnObjectUsableWithItsButton)
+{
+    struct Case {
+        const char* label;
+        bool rightButton, cancellable;
+        std::string left, right;
+        std::int32_t justTouch;
+        bool used;
+    };
+    const Case cases[] = {
+        {"left script", false, true, "use.lua", "", 0, true},
+        {"a step-on trigger is no target", false, true, "use.lua", "", 1, false},
+        {"right button without a right script", true, true, "use.lua", "", 0, false},
+        {"right button with one", true, true, "", "right.lua", 0, true},
+        {"left button with only a right script", false, true, "", "right.lua", 0, false},
+        {"not chosen by the user: no test", false, false, "use.lua", "", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto thing = objects->add(ahead(1), ObjectKind::Box);
+        thing->ScriptFile = c.left;
+        thing->ScriptFileRight = c.right;
+        thing->ScriptFileJustTouch = c.justTouch;
+        game->objectScripts.clear();
+        player->pendingInteraction = PendingInteraction{NextAction::kUseObject, c.rightButton, c.cancellable, false};
+        player->targetRef = thing;
+        EXPECT_TRUE(player->tryInteractWithTarget());
+        EXPECT_EQ(player->pendingInteraction.mode, 0);
+        EXPECT_EQ(game->objectScripts.size(), c.used ? 1u : 0u);
+        objects->removeObject(thing);
+    }
+}
+
+TEST_F(ArrivalTest, TheApproachRunsWithTheRunFlagWhileRunningIsAffordable)
+{
+    const auto other = world.addNpc(ahead(6));
+    other->ScriptFile = "talk.lua";
+    player->CanRun = true;
+    world.manager->global()->useThewWhenNormalRun = true;
+    struct Case {
+        bool runFlag;
+        std::int32_t thew;
+        bool runs;
+    };
+    for (const Case c : {Case{true, 100, true}, Case{false, 100, false}, Case{true, 1, false}}) {
+        player->actionController->forceAction(NPCActionKind::Stand);
+        player->path.clear();
+        player->Thew = c.thew;
+        player->pendingInteraction = PendingInteraction{NextAction::kTalk, false, true, c.runFlag};
+        player->targetRef = other;
+        EXPECT_TRUE(player->approachInteractionTarget());
+        EXPECT_EQ(player->isRunning(), c.runs) << c.runFlag << " " << c.thew;
+        EXPECT_EQ(player->isWalking(), !c.runs);
+        EXPECT_EQ(player->pendingInteraction.run, c.runs);
+    }
 }
 
 using TalkTest = NextActionFixture;

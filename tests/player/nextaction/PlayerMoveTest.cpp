@@ -2,6 +2,8 @@
 
 #include "NextActionFixture.h"
 
+#include <deque>
+
 namespace PlayerNextActionTest {
 
 using PathMoveTest = NextActionFixture;
@@ -72,6 +74,35 @@ TEST_F(PathMoveTest, AReplanMidStepStartsWithTheTileBeingEntered)
     ASSERT_TRUE(player->walkToQueued(neighborTile(ahead(3), 2)));
     EXPECT_EQ(player->path.front(), entering);
     EXPECT_EQ(player->path.back(), neighborTile(ahead(3), 2));
+}
+
+TEST_F(PathMoveTest, AReplanMidStepThatFindsNothingKeepsTheStepOnlyWithinTheStopDistance)
+{
+    const auto other = world.addNpc(ahead(3));
+    other->ScriptFile = "talk.lua";
+    other->DialogRadius = 2;
+    ASSERT_TRUE(player->requestWalk(ahead(5)));
+    player->stepState = 1;
+    const TileCoord entering = player->path.front();
+    ASSERT_EQ(entering, ahead(1));
+
+    // Out of talking distance here, within it from the step tile: nothing
+    // to search.
+    player->pendingInteraction = PendingInteraction{NextAction::kTalk, false, true, false};
+    player->targetRef = other;
+    const std::uint64_t failedBefore = player->lastPathFailureTime;
+    ASSERT_TRUE(player->walkToQueued(ahead(3)));
+    EXPECT_EQ(player->path, std::deque<TileCoord>{entering});
+    EXPECT_EQ(player->lastPathFailureTime, failedBefore);
+
+    // The step tile itself is the target.
+    player->clearPendingInteraction();
+    ASSERT_TRUE(player->walkToQueued(entering));
+    EXPECT_EQ(player->path, std::deque<TileCoord>{entering});
+
+    // Nowhere to go and no stop distance: the re-plan fails and is remembered.
+    EXPECT_FALSE(player->walkToQueued({-5, -5}));
+    EXPECT_EQ(player->lastPathFailureTime, player->time());
 }
 
 using JumpTest = NextActionFixture;

@@ -3,6 +3,10 @@
 
 #include "NextActionFixture.h"
 
+#include "MagicListBuilder.h"
+#include "magic/manager/MagicManager.h"
+#include "npc/core/NPCKinds.h"
+
 namespace PlayerNextActionTest {
 
 using QueuePermissionTest = NextActionFixture;
@@ -26,18 +30,45 @@ TEST_F(QueuePermissionTest, RunJumpAndFreeRunningFollowSwitchesSettingsAndCheats
     EXPECT_FALSE(player->isJumpDisabled());
 
     struct Free {
-        bool equipment, cheat, useThew, fighting;
+        bool equipment, invincible, runCheat, useThew, fighting;
         bool free;
     };
-    for (const Free c : {Free{true, false, true, true, true}, Free{false, true, true, true, true},
-                         Free{false, false, true, false, false}, Free{false, false, false, false, true},
-                         Free{false, false, false, true, false}}) {
+    for (const Free c : {Free{true, false, false, true, true, true}, Free{false, true, false, true, true, true},
+                         Free{false, false, true, true, true, true}, Free{false, false, false, true, false, false},
+                         Free{false, false, false, false, false, true}, Free{false, false, false, false, true, false}}) {
         player->freeRunning = c.equipment;
-        world.manager->setCheatInvincible(c.cheat);
+        world.manager->setCheatInvincible(c.invincible);
+        world.manager->setCheatRunWithoutStamina(c.runCheat);
         world.manager->global()->useThewWhenNormalRun = c.useThew;
         player->fighting = c.fighting;
-        EXPECT_EQ(player->runCostsNoThew(), c.free) << c.equipment << c.cheat << c.useThew << c.fighting;
+        EXPECT_EQ(player->runCostsNoThew(), c.free)
+            << c.equipment << c.invincible << c.runCheat << c.useThew << c.fighting;
+        player->Thew = 1;
+        EXPECT_EQ(player->canAffordRun(), c.free);
     }
+}
+
+// Without a game manager running stays disabled unless the character or
+// the setting allows it, and costs thew unless equipment makes it free.
+TEST(PlayerPermissionsWithoutWorld, RunIsDisabledAndCostsThew)
+{
+    ASSERT_EQ(GameManager::getInstance(), nullptr);
+    const ConfigSettings saved = Config::settings();
+    auto lone = std::make_shared<Player>();
+    lone->CanRun = false;
+    Config::settings().ignoreRunDisabled = false;
+    EXPECT_TRUE(lone->isRunDisabled());
+    Config::settings().ignoreRunDisabled = true;
+    EXPECT_FALSE(lone->isRunDisabled());
+    Config::settings().ignoreRunDisabled = false;
+    lone->CanRun = true;
+    EXPECT_FALSE(lone->isRunDisabled());
+
+    lone->fighting = false;
+    EXPECT_FALSE(lone->runCostsNoThew());
+    lone->freeRunning = true;
+    EXPECT_TRUE(lone->runCostsNoThew());
+    Config::settings() = saved;
 }
 
 using QueueTest = NextActionFixture;
@@ -78,6 +109,46 @@ TEST_F(QueueTest, AWalkToAnUnwalkableTileIsRefusedAndKeepsThePreviousRecord)
     EXPECT_FALSE(player->queueNextAction(record(NPCActionKind::Walk, {-5, -5})));
     ASSERT_TRUE(player->nextAction);
     EXPECT_EQ(player->nextAction->tile, ahead(2));
+}
+
+TEST_F(QueueTest, ACastChecksItsTargetOnlyForASelfSpecialKindAndKeepsTheWalk)
+{
+    MagicManager& magics = *world.manager->magicManager();
+    const std::int32_t slotIndex = magics.bottomSlotToIndex(0);
+    auto heal = TestSupport::MagicListBuilder::definition("heal.ini");
+    TestSupport::MagicListBuilder(magics).active(static_cast<std::size_t>(slotIndex), heal);
+    const auto ally = world.addNpc(ahead(2), NPCKind::Fighter);
+    ally->Relation = NPCRelation::Friend;
+    const auto bystander = world.addNpc(ahead(3));
+
+    struct Case {
+        const char* label;
+        std::int32_t moveKind, specialKind, position;
+        std::shared_ptr<NPC> target;
+        bool check;
+    };
+    for (const Case& c : {Case{"self special kind, ally", 13, 1, 0, ally, true},
+                          Case{"self special kind 9", 13, 9, 0, ally, true},
+                          Case{"not a special kind", 13, 0, 0, ally, false},
+                          Case{"another move kind", 1, 1, 0, ally, false},
+                          Case{"target cannot receive it", 13, 1, 0, bystander, false},
+                          Case{"no bottom slot", 13, 1, -1, ally, false}}) {
+        SCOPED_TRACE(c.label);
+        heal->levels[1].MoveKind = c.moveKind;
+        heal->levels[1].SpecialKind = c.specialKind;
+        player->actionController->forceAction(NPCActionKind::Stand);
+        ASSERT_TRUE(player->requestWalk(ahead(5)));
+        player->pendingInteraction = PendingInteraction{NextAction::kTalk, false, true, false};
+        auto cast = record(NPCActionKind::Magic, ahead(2));
+        cast->magicIndex = c.position;
+        cast->target = c.target;
+        cast->targetCheck = true;
+        ASSERT_TRUE(player->queueNextAction(cast));
+        EXPECT_EQ(player->nextAction->targetCheck, c.check);
+        EXPECT_TRUE(cast->targetCheck) << "the caller's record is never changed";
+        EXPECT_TRUE(player->isWalking()) << "a cast does not stop the walk";
+        EXPECT_EQ(player->pendingInteraction.mode, 0) << "the cancellable interaction is dropped";
+    }
 }
 
 TEST_F(QueueTest, TouchMoveModeAppliesOnlyToPlainPointerMoves)
@@ -124,6 +195,60 @@ TEST_F(CancelTest, ACancellableCancelKeepsAPlainWalkAndAFullCancelDropsATalk)
     EXPECT_TRUE(player->targetRef.expired());
 }
 
+TEST_F(CancelTest, TheControlledCharactersQueueIsCancelledAlike)
+{
+    const auto servant = world.addNpc(ahead(3));
+    for (std::size_t i : {ActionResourceIndex::Stand, ActionResourceIndex::Walk})
+        servant->actionResources[i].image = nextActionSprite(8);
+    player->controlled = servant;
+    const auto other = world.addNpc(ahead(6));
+    auto command = [&](std::int32_t mode, bool cancellable) {
+        auto r = record(NPCActionKind::Walk, ahead(6), mode);
+        r->target = other;
+        r->cancellable = cancellable;
+        player->controlledNextAction = r;
+        return r;
+    };
+
+    const auto plain = command(0, true);
+    player->cancelNextAction(false, true);
+    EXPECT_EQ(player->controlledNextAction, plain) << "a command without a target is never dropped here";
+
+    const auto held = command(NextAction::kTalk, false);
+    player->cancelNextAction(true, true);
+    EXPECT_EQ(player->controlledNextAction, held) << "only cancellable commands go on a cancellable cancel";
+
+    servant->walkTo(neighborTile(ahead(3), 2));
+    ASSERT_TRUE(servant->isWalking());
+    command(NextAction::kTalk, true);
+    player->cancelNextAction(true, false);
+    EXPECT_EQ(player->controlledNextAction, nullptr);
+    EXPECT_TRUE(servant->isWalking()) << "without stop-moving the character walks on";
+
+    command(NextAction::kTalk, false);
+    player->cancelNextAction(false, true);
+    EXPECT_EQ(player->controlledNextAction, nullptr);
+    EXPECT_FALSE(servant->isWalking());
+
+    command(NextAction::kAttack, false);
+    player->releaseReferencesTo(*servant);
+    EXPECT_EQ(player->controlledNextAction, nullptr) << "the character leaving the world drops its command";
+}
+
+TEST_F(QueueTest, ControllingACharacterKeepsTheRecordAsAsked)
+{
+    const auto servant = world.addNpc(ahead(3));
+    player->controlled = servant;
+    player->CanRun = true;
+    Config::settings().touchMoveMode = TouchMoveMode::Run;
+    auto walk = record(NPCActionKind::Walk, ahead(5));
+    walk->automaticMove = true;
+    ASSERT_TRUE(player->requestNextAction(walk));
+    EXPECT_EQ(player->nextAction->kind, NPCActionKind::Walk) << "no touch mode, and the character cannot run";
+    EXPECT_FALSE(player->nextAction->automaticMove) << "automatic moves are the player's own";
+    EXPECT_FALSE(player->queueNextAction(record(NPCActionKind::Walk, {-5, -5})));
+}
+
 using PerformTest = NextActionFixture;
 
 TEST_F(PerformTest, EachKindReachesItsRequest)
@@ -145,6 +270,35 @@ TEST_F(PerformTest, EachKindReachesItsRequest)
     player->performNextAction(record(NPCActionKind::Attack, {7, 9}));
     player->performNextAction(record(NPCActionKind::Magic, {7, 9}));
     EXPECT_TRUE(player->log.empty()) << "attack and cast need CanFight";
+}
+
+TEST_F(PerformTest, JumpSitAndAutomaticMovesReachTheirRequests)
+{
+    const auto other = world.addNpc(ahead(6));
+    other->ScriptFile = "talk.lua";
+    player->targetRef = other;
+    player->performNextAction(record(NPCActionKind::Jump, ahead(2)));
+    EXPECT_TRUE(player->actionController->isCurrentKind(NPCActionKind::Jump));
+    EXPECT_TRUE(player->targetRef.expired());
+
+    for (const std::int32_t kind : {NPCActionKind::Sit, NPCActionKind::Seated}) {
+        player->actionController->forceAction(NPCActionKind::Stand);
+        player->targetRef = other;
+        player->performNextAction(record(kind, kHome));
+        EXPECT_TRUE(NPCActionKind::isSitKind(player->actionController->currentKind())) << kind;
+        EXPECT_TRUE(player->targetRef.expired());
+    }
+
+    player->actionController->forceAction(NPCActionKind::Stand);
+    auto automatic = record(NPCActionKind::Walk, ahead(6), NextAction::kTalk);
+    automatic->target = other;
+    automatic->automaticMove = true;
+    automatic->cancellable = true;
+    player->performNextAction(automatic);
+    EXPECT_EQ(player->pendingInteraction.mode, NextAction::kTalk);
+    EXPECT_EQ(player->targetRef.lock(), other);
+    EXPECT_TRUE(player->automaticMove);
+    EXPECT_FALSE(player->path.empty());
 }
 
 TEST_F(PerformTest, AWalkOrRunCarriesItsInteractionIntoThePendingOne)
@@ -201,8 +355,9 @@ TEST_F(HandOverTest, OnlyWalksAndAllowedRunsAreHandedOver)
 
 TEST_F(HandOverTest, AtThePathEndWithNothingStartedThePlayerStopsInPlace)
 {
-    // A walk to the tile under the player finds no path.
-    player->path.assign(1, ahead(1));
+    // The walk's last step is reserved; the queued walk may not re-plan yet.
+    ASSERT_TRUE(player->requestWalk(ahead(1)));
+    ASSERT_EQ(world.stepping(ahead(1)), 1);
     player->setOffset({3.0f, 2.0f}, false);
     player->nextAction = record(NPCActionKind::Walk, kHome);
     player->lastPathFailureTime = player->time();
@@ -210,6 +365,7 @@ TEST_F(HandOverTest, AtThePathEndWithNothingStartedThePlayerStopsInPlace)
     EXPECT_TRUE(player->path.empty());
     EXPECT_EQ(player->offset().x, 0.0f);
     EXPECT_EQ(player->offset().y, 0.0f);
+    EXPECT_EQ(world.stepping(ahead(1)), 0) << "no reserved tile";
 }
 
 }  // namespace PlayerNextActionTest
