@@ -7,7 +7,6 @@
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
-#include "platform/text/StringUtils.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +53,45 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+// The seven worn parts once each, then every other slot whose goods work
+// without being worn, once per piece.
+void addInventoryBonuses(Player& player, const GoodsManager& inventory, Player::GoodsMagicCounts& counts)
+{
+    const std::vector<GoodsSlot>& slots = inventory.slots();
+    for (std::int32_t part = 0; part < kEquipmentPartCount; ++part) {
+        const std::int32_t index = inventory.equipIndexOfPart(part);
+        if (index < 0 || static_cast<std::size_t>(index) >= slots.size())
+            continue;
+        const GoodsSlot& slot = slots[static_cast<std::size_t>(index)];
+        if (slot.holdsGoods())
+            player.addGoodsBonuses(*slot.goods, slot.iniFile, 1, counts);
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const GoodsSlot& slot = slots[i];
+        if (inventory.isEquipIndex(static_cast<std::int32_t>(i)) || !slot.holdsGoods())
+            continue;
+        if (slot.goods->kind == kWearableKind && slot.goods->noNeedToEquip >= 1)
+            player.addGoodsBonuses(*slot.goods, slot.iniFile, slot.count, counts);
+    }
+}
+
+// Each known magic's level (at most 10) adds its passive values.
+void addKnownMagicPassives(Player& player, const MagicManager& magics)
+{
+    for (const MagicSlot& slot : magics.activeSlots) {
+        if (!slot.magic || slot.IniFile.empty() || slot.Level <= 0)
+            continue;
+        const std::int32_t level = std::min(slot.Level, kMagicTopLevel);
+        const MagicLevelData& data = slot.magic->levels[static_cast<std::size_t>(level)];
+        for (const auto& [member, value] : kMagicBlockFields)
+            addScaled(player.effective.*member, 1, data.*value);
+        addScaled(player.lifeRestoreRate, 1, data.AddLifeRestorePercent);
+        addScaled(player.thewRestoreRate, 1, data.AddThewRestorePercent);
+        addScaled(player.manaRestoreRate, 1, data.AddManaRestorePercent);
+        player.applyMagicPassives(*slot.magic, level);
+    }
+}
+
 }  // namespace
 
 void Player::updateEffectiveAttributes()
@@ -66,7 +105,6 @@ void Player::updateEffectiveAttributes()
     resetEquipmentExtras();
     const bool hadManaRecovery = std::exchange(manaRecoveryEquipment, false);
 
-    effective = PlayerAttributeBlock{};
     effective.LifeMax = LifeMax;
     effective.ThewMax = ThewMax;
     effective.ManaMax = ManaMax;
@@ -80,39 +118,11 @@ void Player::updateEffectiveAttributes()
 
     GameManager* world = GameManager::getInstance();
     GoodsMagicCounts counts;
-    if (GoodsManager* inventory = world ? world->goodsManager() : nullptr) {
-        const std::vector<GoodsSlot>& slots = inventory->slots();
-        for (std::int32_t part = 0; part < kEquipmentPartCount; ++part) {
-            const std::int32_t index = inventory->equipIndexOfPart(part);
-            if (index >= 0 && static_cast<std::size_t>(index) < slots.size() && slots[static_cast<std::size_t>(index)].holdsGoods()) {
-                const GoodsSlot& slot = slots[static_cast<std::size_t>(index)];
-                addGoodsBonuses(*slot.goods, slot.iniFile, 1, counts);
-            }
-        }
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            const GoodsSlot& slot = slots[i];
-            if (inventory->isEquipIndex(static_cast<std::int32_t>(i)) || !slot.holdsGoods())
-                continue;
-            if (slot.goods->kind == kWearableKind && slot.goods->noNeedToEquip >= 1)
-                addGoodsBonuses(*slot.goods, slot.iniFile, slot.count, counts);
-        }
-    }
+    if (GoodsManager* inventory = world ? world->goodsManager() : nullptr)
+        addInventoryBonuses(*this, *inventory, counts);
     syncGoodsMagics(counts);
-
-    if (MagicManager* magics = world ? world->magicManager() : nullptr) {
-        for (const MagicSlot& slot : magics->activeSlots) {
-            if (!slot.magic || slot.IniFile.empty() || slot.Level <= 0)
-                continue;
-            const std::int32_t level = std::min(slot.Level, kMagicTopLevel);
-            const MagicLevelData& data = slot.magic->levels[static_cast<std::size_t>(level)];
-            for (const auto& [member, value] : kMagicBlockFields)
-                addScaled(effective.*member, 1, data.*value);
-            addScaled(lifeRestoreRate, 1, data.AddLifeRestorePercent);
-            addScaled(thewRestoreRate, 1, data.AddThewRestorePercent);
-            addScaled(manaRestoreRate, 1, data.AddManaRestorePercent);
-            applyMagicPassives(*slot.magic, level);
-        }
-    }
+    if (MagicManager* magics = world ? world->magicManager() : nullptr)
+        addKnownMagicPassives(*this, *magics);
 
     handWeaponEffectType = handEffectType;
     rebuildMagicList();
