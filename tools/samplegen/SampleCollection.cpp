@@ -5,6 +5,7 @@
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
+#include "SamplePlayerLevels.h"
 #include "SampleRegionMagic.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
@@ -148,6 +149,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleMagicExpPath, sampleMagicExpText()); !r.ok)
+        return r;
+    if (Result r = writeText(root / kSamplePackFolder / kSamplePlayerLevelsPath, samplePlayerLevelsText()); !r.ok)
         return r;
 
     std::error_code ec;

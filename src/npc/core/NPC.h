@@ -470,6 +470,13 @@ public:
     void clearMagicHitTables();
     // Joins the equipment's magics into the magic list.
     void rebuildMagicList();
+    // ---- Extras the player's attribute refresh rebuilds (attributes/NPCEquipmentExtras.cpp) ----
+    // Clears what goods add beside the totals: move speed, magic-effect
+    // bonus, regeneration, fly and counter magics, the hand effect type.
+    void resetEquipmentExtras();
+    // A known magic's passives at `level` (1..10): its fly magics and its
+    // counter magic join the equipment's lists.
+    void applyMagicPassives(const Magic& magic, std::int32_t level);
 
     // ---- Levels (levels/NPCLevels.cpp) ----
 

@@ -5,13 +5,18 @@
 #include "player/core/PlayerRecords.h"
 #include "player/points/AttributePoints.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+class GameProfile;
+class Goods;
+class INIReader;
 class Map;
 class Object;
 
@@ -81,8 +86,8 @@ public:
     virtual bool canAffordRun() const;
 
     // ---- What the effect hits and defeat rewards ask of the player ----
-    // Neutral until the player's experience joins: nothing is added.
-    virtual void addExp(std::int32_t amount) { (void)amount; }
+    // Experience with its level-ups (player/levels/).
+    virtual void addExp(std::int32_t amount);
     // The damage of the player's blow after the critical roll `roll`
     // (0..100); sets `critical` when it was one (player/combat/).
     virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical);
@@ -326,6 +331,49 @@ public:
     TileCoord touchScriptTile;
     std::string touchScriptMap;
     bool touchScriptsRan = false;
+
+    // ---- Levels and attributes (player/levels/) ----
+    // Empties the table and the opening record, then reads "ini\level\" +
+    // `fileName`; with records for the current level the opening growth is
+    // decided for `playerIndex` (none: the world's played character).
+    void loadLevelTable(std::string_view fileName, std::optional<std::int32_t> playerIndex = std::nullopt);
+    // One level section; a missing section or key reads as 0 / empty.
+    static PlayerLevelRecord readLevelRecord(const INIReader& document, std::string_view section);
+    void applyOpeningGrowth(std::string_view fileName, std::int32_t playerIndex);
+    // The active pack's profile (level-up effects and message, opening
+    // growth); tests hand in their own.
+    virtual const GameProfile& gameProfile() const;
+    // The level's record copied into the base values, then everything
+    // refilled; without a table only the level changes.
+    void setLevel(std::int32_t level) override;
+    // One level up: each value grows by what the next record adds.
+    void applyLevelRecord();
+    // Adds the experience still missing for the next level; whether it rose.
+    bool levelUpOnce();
+    // The pack's level-up effect on the player and its message.
+    virtual void levelUpEffect();
+    // Grant counts of goods magics, by magic file.
+    using GoodsMagicCounts = std::map<std::string, std::int32_t>;
+    // One goods' bonuses `count` times into the effective block and flags;
+    // its granted magic is counted in `counts`.
+    void addGoodsBonuses(const Goods& goods, const std::string& goodsFile, std::int32_t count,
+                         GoodsMagicCounts& counts);
+    void syncGoodsMagics(const GoodsMagicCounts& counts);
+    void resetGoodsMagicGrants();
+    // The script additions to the base values.
+    void addLifeMax(std::int32_t amount);
+    void addThewMax(std::int32_t amount);
+    void addManaMax(std::int32_t amount);
+    void addAttack(std::int32_t amount, std::int32_t kind);
+    void addDefend(std::int32_t amount, std::int32_t kind);
+    void addEvade(std::int32_t amount);
+    // Spends attribute points: Life, Thew, Mana, Attack, Evade, Defend,
+    // CritChance, CritDamage. False with the reason in `message`, nothing
+    // changed.
+    bool allocateAttributePoints(const std::array<std::int32_t, 8>& amounts, std::string& message);
+    // A story or a locked input keeps the point window from spending;
+    // joins with the game manager's flags (the running script so far).
+    virtual bool isPointAllocationBlocked() const;
 
 private:
     // The frame's steps (PlayerUpdate.cpp); false ends the frame.

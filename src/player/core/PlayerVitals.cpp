@@ -31,20 +31,6 @@ MenuController* playerMenus()
 
 }  // namespace
 
-void Player::updateEffectiveAttributes()
-{
-    effective.LifeMax = LifeMax;
-    effective.ThewMax = ThewMax;
-    effective.ManaMax = ManaMax;
-    effective.Attack = Attack;
-    effective.Attack2 = Attack2;
-    effective.Attack3 = Attack3;
-    effective.Defend = Defend;
-    effective.Defend2 = Defend2;
-    effective.Defend3 = Defend3;
-    effective.Evade = Evade;
-}
-
 void Player::clampVitals()
 {
     Life = clampToMaximum(Life, effective.LifeMax);
