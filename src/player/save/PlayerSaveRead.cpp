@@ -92,11 +92,9 @@ bool Player::loadSaveFile(const std::string& filePath, const std::string& displa
     loadFromIni(*document, kSection);
     miniGameResult = 0;
     PlayerSaveFile::readPlayerKeys(*this, *document);
-    // The player's own table reader joins with its levels; until then the
-    // character's reader fills the table and the player keeps its kind.
-    loadLevelTable(LevelIni);
-    Kind = 2;
-    (void)characterIndex;
+    // Also makes the character a player again and may apply the opening
+    // growth record for this index.
+    loadLevelTable(LevelIni, characterIndex);
     actionController->forceAction(NPCActionKind::Stand);
     registerWithWorld(*this);
     checkMovementBlocked();

@@ -199,7 +199,7 @@ TEST_F(PlayerSaveReadTest, ALoadReplacesTheRunningCharacter)
     EXPECT_TRUE(player->attachedEffects.empty());
     EXPECT_EQ(player->miniGameResult, 0);
     EXPECT_EQ(player->Kind, 2);
-    EXPECT_EQ(player->levelTable.size(), 2u);
+    EXPECT_EQ(player->levelRecords.size(), 2u);
     EXPECT_EQ(player->attributePoints.totalPoint, 4);
     EXPECT_EQ(world->standing({5, 6}), 1);
 }
