@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSection = "Init";
+constexpr const char* kPlayerSaveSection = "Init";
 
 void setPlayerSaveMessage(std::string* message, const char* text, const std::string& displayName)
 {
@@ -53,7 +53,7 @@ std::optional<INIReader> readPlayerDocument(const std::string& path, const std::
         logMessage("Player: invalid player save %s\n", path.c_str());
         return std::nullopt;
     }
-    if (!document.hasSection(kSection)) {
+    if (!document.hasSection(kPlayerSaveSection)) {
         setPlayerSaveMessage(message, "玩家数据缺少 [Init]：", displayName);
         logMessage("Player: player save has no Init section %s\n", path.c_str());
         return std::nullopt;
@@ -89,7 +89,7 @@ bool Player::loadSaveFile(const std::string& filePath, const std::string& displa
     removeFromOccupancy();
     freeResource();
 
-    loadFromIni(*document, kSection);
+    loadFromIni(*document, kPlayerSaveSection);
     miniGameResult = 0;
     PlayerSaveFile::readPlayerKeys(*this, *document);
     // Also makes the character a player again and may apply the opening
