@@ -6,6 +6,7 @@
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
 #include "SamplePlayerLevels.h"
+#include "SamplePlayerSave.h"
 #include "SampleRegionMagic.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
@@ -151,6 +152,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     if (Result r = writeText(root / kSamplePackFolder / kSampleMagicExpPath, sampleMagicExpText()); !r.ok)
         return r;
     if (Result r = writeText(root / kSamplePackFolder / kSamplePlayerLevelsPath, samplePlayerLevelsText()); !r.ok)
+        return r;
+    if (Result r = writeText(root / kSamplePackFolder / kSamplePlayerSavePath, samplePlayerSaveText()); !r.ok)
         return r;
 
     std::error_code ec;

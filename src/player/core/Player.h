@@ -278,6 +278,17 @@ public:
     bool arriveAtCharacter(const std::shared_ptr<NPC>& character, std::int32_t mode, bool cancellable);
     bool arriveAtObject(const std::shared_ptr<Object>& object, bool cancellable);
 
+    // ---- The player save file (src/player/save/) ----
+    // "player" + index + ".ini" of the current save root, of the pack's
+    // "ini\save\" template, or of any path; false with `message` set (and
+    // the player untouched) when the file is refused.
+    virtual bool loadSave(std::int32_t characterIndex, std::string* message = nullptr);
+    virtual bool loadSaveTemplate(std::int32_t characterIndex, std::string* message = nullptr);
+    bool loadSaveFile(const std::string& filePath, const std::string& displayName, std::int32_t characterIndex,
+                      std::string* message = nullptr);
+    // Writes the save file and, when due, the attribute points.
+    virtual bool save(std::int32_t characterIndex);
+
     // Fields, in the player's order.
     PlayerAttributeBlock effective;
     std::int32_t miniGameResult = 0;

@@ -145,27 +145,31 @@ void loadAttributePoints(AttributePoints& points, std::int32_t characterIndex, b
     points.critDamageBonus = pointOrZero(*document, section, "CritDamageBonus");
 }
 
-bool saveAttributePoints(const AttributePoints& points, std::int32_t characterIndex)
+std::string attributePointFilePath()
 {
-    const std::string path = SaveFileManager::currentSaveRoot() + std::string(kFileName);
-    INIReader document;
-    if (File::exists(path)) {
-        // The other characters' sections must survive: a file that cannot
-        // be read whole is left alone rather than replaced.
-        bool empty = false;
-        std::optional<INIReader> existing = readPointFile(path, empty);
-        if (!existing)
-            return false;
-        document = std::move(*existing);
-    }
+    return SaveFileManager::currentSaveRoot() + std::string(kFileName);
+}
 
+namespace {
+
+bool failWith(PointSaveFailure* failure, PointSaveFailure reason)
+{
+    if (failure)
+        *failure = reason;
+    return reason == PointSaveFailure::None;
+}
+
+// Puts the character's values into `document` and writes it to `path`.
+bool writePointSection(INIReader& document, const std::string& path, const AttributePoints& points,
+                       std::int32_t characterIndex, PointSaveFailure* failure)
+{
     const std::string section = sectionOf(characterIndex);
     for (const PointKey& entry : kPointKeys)
         document.setInteger(section, entry.key, std::max(points.*(entry.field), 0));
     if (points.critChanceBonus != 0.0f) {
         std::string text;
         if (!formatBonus(points.critChanceBonus, text))
-            return false;
+            return failWith(failure, PointSaveFailure::FormatFailed);
         document.setString(section, "CritChanceBonus", text);
     } else {
         document.deleteKey(section, "CritChanceBonus");
@@ -175,8 +179,32 @@ bool saveAttributePoints(const AttributePoints& points, std::int32_t characterIn
     else
         document.deleteKey(section, "CritDamageBonus");
 
-    const bool written = document.saveToFile(path);
-    if (written)
-        SaveFileManager::onSaveFileWritten();
-    return written;
+    if (!document.saveToFile(path))
+        return failWith(failure, PointSaveFailure::WriteFailed);
+    SaveFileManager::onSaveFileWritten();
+    return failWith(failure, PointSaveFailure::None);
+}
+
+}  // namespace
+
+bool saveAttributePoints(const AttributePoints& points, std::int32_t characterIndex, PointSaveFailure* failure)
+{
+    const std::string path = attributePointFilePath();
+    INIReader document;
+    if (File::exists(path)) {
+        // The other characters' sections must survive: a file that cannot
+        // be read whole is left alone rather than replaced.
+        bool empty = false;
+        std::optional<INIReader> existing = readPointFile(path, empty);
+        if (!existing)
+            return failWith(failure, PointSaveFailure::ExistingUnusable);
+        document = std::move(*existing);
+    }
+    return writePointSection(document, path, points, characterIndex, failure);
+}
+
+bool replaceAttributePoints(const AttributePoints& points, std::int32_t characterIndex, PointSaveFailure* failure)
+{
+    INIReader document;
+    return writePointSection(document, attributePointFilePath(), points, characterIndex, failure);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class INIReader;
@@ -41,7 +42,24 @@ bool parsePointValue(const INIReader& document, std::string_view section, std::s
 // invalid reads as 0.
 void loadAttributePoints(AttributePoints& points, std::int32_t characterIndex, bool fromTemplate);
 
+// Why a write of "point.ini" failed.
+enum class PointSaveFailure {
+    None,
+    ExistingUnusable,  // the file there is over the cap, holds a NUL byte or does not parse
+    FormatFailed,      // a bonus could not be formatted
+    WriteFailed,
+};
+
+// The current save folder's "point.ini".
+std::string attributePointFilePath();
+
 // Writes the character's section of the current save folder's "point.ini",
 // keeping the other sections. False, with the file untouched, when an
-// existing file cannot be read or parsed, or when the write fails.
-bool saveAttributePoints(const AttributePoints& points, std::int32_t characterIndex);
+// existing file cannot be read or parsed, or when the write fails;
+// `failure`, when given, tells which.
+bool saveAttributePoints(const AttributePoints& points, std::int32_t characterIndex,
+                         PointSaveFailure* failure = nullptr);
+// Writes a new "point.ini" that holds only this character's section,
+// whatever file stands there.
+bool replaceAttributePoints(const AttributePoints& points, std::int32_t characterIndex,
+                            PointSaveFailure* failure = nullptr);
