@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The reader refuses such files before reading them.
     if (size > kGoodsListLimit)
         return -1;
-    const std::string text = Fuzz::asText(data, size);
+    const std::string text(Fuzz::asText(data, size));
     FuzzPack::writeFile(inventoryListFile(), text);
 
     GoodsManager inventory;
