@@ -134,13 +134,16 @@ TEST_F(GoodsListFileTest, RefusedFilesKeepTheInventory)
 TEST_F(GoodsListFileTest, GoodsThatNoLongerLoadAreDropped)
 {
     writeList("[Head]\r\nCount=3\r\n[1]\r\nIniFile=gone.ini\r\nNumber=1\r\n"
-              "[2]\r\nIniFile=..\\..\\x.ini\r\nNumber=1\r\n[3]\r\nIniFile=herb.ini\r\nNumber=2\r\n");
+              "[2]\r\nIniFile=..\\..\\x.ini\r\nNumber=1\r\n[3]\r\nIniFile=herb.ini\r\nNumber=2\r\n"
+              "[4]\r\nIniFile=a:b.ini\r\nNumber=1\r\n");
     std::string log = capturedLog([&] { EXPECT_TRUE(inventory().loadList(0)); });
     EXPECT_NE(log.find("GoodsManager: ignored invalid saved goods gone.ini\n"), std::string::npos);
     EXPECT_NE(log.find("GoodsManager: ignored invalid saved goods ..\\..\\x.ini\n"), std::string::npos);
     EXPECT_TRUE(inventory().slots()[0].isEmpty());
     EXPECT_TRUE(inventory().slots()[1].isEmpty());
+    EXPECT_NE(log.find("GoodsManager: ignored invalid saved goods a:b.ini\n"), std::string::npos);
     EXPECT_EQ(fileAt(2), "herb.ini");
+    EXPECT_TRUE(inventory().slots()[3].isEmpty());
 }
 
 TEST_F(GoodsListFileTest, SurplusEquippedPiecesGoToTheBag)
