@@ -43,18 +43,11 @@ public:
     // place (its queued next action, for itself).
     void releaseReferencesTo(const NPC& character);
     // Recomputes the effective maxima and combat values from base values,
-    // equipment and the passive bonuses of magics (so far: the base values).
+    // equipment and the passive bonuses of magics.
     virtual void updateEffectiveAttributes();
     // Life, thew and mana each within 0 and its effective maximum (0 when
     // that maximum is not positive).
     virtual void clampVitals();
-    // Inventory load seam: forgets the magics that goods granted and the
-    // taken-over flag (the levels code owns the full rule).
-    virtual void resetGoodsMagicGrants()
-    {
-        goodsMagicGrants.clear();
-        goodsMagicGrantsTaken = false;
-    }
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
     // The character the player controls by magic, or none. The control joins
