@@ -195,6 +195,22 @@ TEST_F(DetachedCasterLifetimeTest, AnUnusedCasterAndALoadAgainReleaseEverything)
     EXPECT_TRUE(first.expired());
 }
 
+TEST_F(DetachedCasterLifetimeTest, AnUnmarkedSectionLeavesItsSlotEmpty)
+{
+    putCasters();
+    file.setString("DetachedCaster001", "DetachedEffectCaster", "0");
+    putEffect(1, 0);
+    putEffect(2, 1);
+    putTrail(0);
+    manager().readSections(file);
+    ASSERT_EQ(manager().effects().size(), 2u);
+    EXPECT_EQ(manager().effects()[0]->User, nullptr) << "the effect stays without its user";
+    const std::shared_ptr<NPC> second = userOf(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->summonExperienceOwner, nullptr);
+    EXPECT_TRUE(manager().trails().empty()) << "a trail needs its user";
+}
+
 TEST_F(DetachedCasterLifetimeTest, AThrowAndAnOwnerLinkInACycleAreReleasedWithTheWorld)
 {
     // The caster earns for the character it throws: the character holds the
