@@ -127,12 +127,45 @@ void BM_ProjIniSave(benchmark::State& state)
     state.counters["effects"] = static_cast<double>(manager.effects().size());
 }
 
+// Building the document alone, without the checks and the write: most of
+// what the save adds to the bare write.
+void BM_ProjIniBuild(benchmark::State& state)
+{
+    EffectManager& manager = *projWorld().game->effectManager();
+    for (auto _ : state) {
+        INIReader document;
+        manager.writeSections(document);
+        benchmark::DoNotOptimize(document);
+    }
+}
+
 void BM_ProjIniBareWrite(benchmark::State& state)
 {
     const INIReader document = INIReader::fromText(projWorld().bareText.c_str());
     const std::string path = barePath();
     for (auto _ : state)
         benchmark::DoNotOptimize(document.saveToFile(path));
+}
+
+// The same document built key by key with INIReader alone and written: the
+// bare INI side of the save, document building included.
+void BM_ProjIniBareBuildWrite(benchmark::State& state)
+{
+    struct Entry {
+        std::string section, key, value;
+    };
+    const INIReader source = INIReader::fromText(projWorld().bareText.c_str());
+    std::vector<Entry> entries;
+    for (const std::string& section : source.getSections())
+        for (const std::string& key : source.getKeys(section))
+            entries.push_back({section, key, source.getString(section, key, "")});
+    const std::string path = barePath();
+    for (auto _ : state) {
+        INIReader document;
+        for (const Entry& entry : entries)
+            document.setString(entry.section, entry.key, entry.value);
+        benchmark::DoNotOptimize(document.saveToFile(path));
+    }
 }
 
 void BM_ProjIniLoad(benchmark::State& state)
@@ -156,7 +189,9 @@ void BM_ProjIniBareParse(benchmark::State& state)
 }
 
 BENCHMARK(BM_ProjIniSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjIniBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjIniBareWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjIniBareBuildWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjIniLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjIniBareParse)->Unit(benchmark::kMillisecond);
 
@@ -169,6 +204,8 @@ int main(int argc, char** argv)
     Engine& engine = Engine::getInstance();
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"proj.ini save / INIReader write of the same document", "BM_ProjIniSave", "BM_ProjIniBareWrite"},
+        {"proj.ini save / INIReader build and write of the same document", "BM_ProjIniSave",
+         "BM_ProjIniBareBuildWrite"},
         {"proj.ini load / INIReader parse of the same document", "BM_ProjIniLoad", "BM_ProjIniBareParse"},
     };
     BenchRatios::RecordingReporter reporter;

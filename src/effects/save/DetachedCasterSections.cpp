@@ -199,8 +199,13 @@ std::shared_ptr<NPC> readDetachedCaster(const INIReader& ini, const std::string&
     if (!ini.getBoolean(section, "DetachedEffectCaster", false))
         return nullptr;
     auto caster = std::make_shared<NPC>();
-    INIReader copy = ini;
-    caster->loadFromIni(copy, section);
+    // The attribute reader takes a writable document: it gets this section
+    // alone, since copying the whole file for each caster made a load with
+    // hundreds of casters take a minute.
+    INIReader own(ini.getCaseMode());
+    for (const std::string& key : ini.getKeys(section))
+        own.setString(section, key, ini.getString(section, key, ""));
+    caster->loadFromIni(own, section);
     caster->clearMagicStates();
     caster->Kind = SaveValues::readInt32(ini, section, "RuntimeKind", caster->Kind);
     caster->Relation = SaveValues::readInt32(ini, section, "RuntimeRelation", caster->Relation);

@@ -11,6 +11,7 @@
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
+#include "platform/files/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
@@ -172,10 +173,13 @@ bool EffectManager::saveProjIni()
     writeSections(document);
     if (!EffectPersistence::documentCountsFit(document))
         return false;
-    // Every file written must load again under the reader's cap.
-    if (document.toText().size() > static_cast<std::size_t>(EffectPersistence::kMaxFileBytes))
+    // The text is built once, checked and written as it stands: every file
+    // written must load again under the reader's cap. The checked write is
+    // the one INIReader::saveToFile uses (a whole-file atomic replace).
+    const std::string text = document.toText();
+    if (text.size() > static_cast<std::size_t>(EffectPersistence::kMaxFileBytes))
         return false;
-    if (!document.saveToFile(EffectPersistence::filePath()))
+    if (!File::writeFileChecked(EffectPersistence::filePath(), text.data(), static_cast<std::int32_t>(text.size())))
         return false;
     SaveFileManager::onSaveFileWritten();
     return true;
