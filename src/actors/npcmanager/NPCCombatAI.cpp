@@ -11,6 +11,10 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 constexpr std::int32_t kDeathActionKind = 11;
@@ -154,12 +158,27 @@ bool NPCManager::considerTrackedTarget(TargetSearch& search, const std::shared_p
 
 namespace {
 
-// Every listed character, then the player: the best visible target.
+// A candidate that passed every test but the line of sight.
+struct ScanEntry {
+    std::int32_t priority = 0;
+    std::int32_t distance = 0;
+    std::size_t order = 0;
+    const std::shared_ptr<NPC>* candidate = nullptr;
+};
+
+// Every listed character, then the player: the best visible target, that is
+// the smallest priority, then distance, then place in the scan among the
+// characters the seeker sees. The line of sight is the dear test, so the
+// candidates are ranked first and only looked at in that order until one is
+// seen: on open ground that is a single look instead of one per improvement.
 void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, NPCManager::TargetSearch& search)
 {
     NPC& seeker = *search.seeker;
     const std::int32_t own = relationOf(search.seeker);
-    const auto consider = [&](const std::shared_ptr<NPC>& candidate) {
+    // Reused between scans: a scan runs for every fighter every frame.
+    thread_local std::vector<ScanEntry> ranked;
+    ranked.clear();
+    const auto consider = [&](const std::shared_ptr<NPC>& candidate, std::size_t order) {
         // The distance is plain arithmetic and rules out most of a big
         // list, so it comes first; all of these must hold in any order.
         if (!candidate || candidate == search.seeker)
@@ -168,21 +187,32 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
         if (distance > seeker.VisionRadius || !isValidCombatant(candidate))
             return;
         const std::int32_t priority = priorityWithRelation(world, search.seeker, own, candidate);
-        if (priority == kNoHostilityRank)
-            return;
-        const bool better = !search.best || priority < search.bestPriority ||
-                            (priority == search.bestPriority && distance < search.bestDistance);
-        // The line of sight is the dear test: asked last.
-        if (!better || !seeker.canSeeTile(candidate->tile()))
-            return;
-        search.best = candidate;
-        search.bestPriority = priority;
-        search.bestDistance = distance;
+        if (priority != kNoHostilityRank)
+            ranked.push_back({priority, distance, order, &candidate});
     };
     for (std::size_t i = 0; i < list.size(); ++i)
-        consider(list[i]);
-    if (world && world->player())
-        consider(world->player());
+        consider(list[i], i);
+    // Held here: the entries point at it until the looks are done.
+    const std::shared_ptr<NPC> player = world ? world->player() : nullptr;
+    if (player)
+        consider(player, list.size());
+    // A heap: usually the first candidate is seen, so ordering all of them
+    // would be wasted.
+    const auto later = [](const ScanEntry& a, const ScanEntry& b) {
+        return std::tie(a.priority, a.distance, a.order) > std::tie(b.priority, b.distance, b.order);
+    };
+    std::make_heap(ranked.begin(), ranked.end(), later);
+    for (auto end = ranked.end(); end != ranked.begin(); --end) {
+        std::pop_heap(ranked.begin(), end, later);
+        const ScanEntry& entry = *(end - 1);
+        const std::shared_ptr<NPC>& candidate = *entry.candidate;
+        if (!seeker.canSeeTile(candidate->tile()))
+            continue;
+        search.best = candidate;
+        search.bestPriority = entry.priority;
+        search.bestDistance = entry.distance;
+        return;
+    }
 }
 
 // Partners fight only while the world's partner-combat switch is on.

@@ -107,12 +107,15 @@ CharacterHit CharacterSearch::findFirstHit(const Effect& effect)
 
 void CharacterSearch::consider(const std::shared_ptr<NPC>& character, const Effect& effect, CharacterHit& best)
 {
-    if (!character || !seen_.insert(character.get()).second)
+    if (!character || !seen_.insert(character.get()))
         return;
-    if (!isCharacterHittable(character, effect) || !isValidEffectTarget(character, effect))
-        return;
+    // All three tests must hold; the swept geometry is plain arithmetic and
+    // rules out most characters in the box, while the target rules walk the
+    // character list, so the geometry comes first.
     float time = 1.0f;
     if (!sweptCharacterHit(character, effect, frameSerial_, time))
+        return;
+    if (!isCharacterHittable(character, effect) || !isValidEffectTarget(character, effect))
         return;
     const std::int32_t rank = effectTargetRank(character, effect);
     if (!best.character || time < best.time || (time == best.time && rank < best.rank)) {

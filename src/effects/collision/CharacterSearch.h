@@ -6,12 +6,12 @@
 // effect; the margins widen the box by the farthest any character strayed
 // from its tile this frame, so a fast character is still found.
 
+#include "effects/collision/SeenCharacters.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
 #include <climits>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 
 class Effect;
 class NPC;
@@ -53,6 +53,6 @@ private:
     const MapOccupancyIndex& index_;
     CharacterSearchMargins margins_;
     std::uint64_t frameSerial_;
-    std::unordered_set<const NPC*> seen_;
+    SeenCharacters seen_;
     std::uint64_t cellsVisited_ = 0;
 };
