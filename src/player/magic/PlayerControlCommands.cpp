@@ -127,14 +127,15 @@ void Player::updateControlledNpc()
             dropQueued();
             return;
         }
-        if (queued->cancellable && object->ScriptFileRight.empty() && object->ScriptFile.empty()) {
+        const bool right = queued->rightButton;
+        if (queued->cancellable && (right ? object->ScriptFileRight : object->ScriptFile).empty()) {
             controlledNextAction.reset();
             character->stopIfMoving();
             return;
         }
         if (object->CanInteractDirectly > 0 || tileStepDistance(character->tile(), object->tile()) < 2) {
             controlledNextAction.reset();
-            commandInteractWithObject(character, object, queued->rightButton);
+            commandInteractWithObject(character, object, right);
         } else if (character->isIdleOrForcedMoving()) {
             commandWalkTo(object->tile());
         }

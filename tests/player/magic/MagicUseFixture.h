@@ -9,6 +9,8 @@
 #include "WorldFixture.h"
 
 #include "actors/NPCManager.h"
+#include "actors/ObjectManager.h"
+#include "actors/objects/Object.h"
 #include "actors/actions/NPCActionBase.h"
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
@@ -39,7 +41,28 @@ class MagicNoticeWorld : public GameManager {
 public:
     using GameManager::GameManager;
     void showMessage(const std::string& text) override { notices.push_back(text); }
+    void runObjectScript(const std::shared_ptr<Object>&, const std::string& script, bool) override
+    {
+        objectScripts.push_back(script);
+    }
     std::vector<std::string> notices;
+    std::vector<std::string> objectScripts;
+};
+
+// Lists the objects handed to it, as the live manager does as far as the
+// control's object use needs it.
+class ControlObjectList : public ObjectManager {
+public:
+    std::shared_ptr<Object> add(TileCoord tile, std::int32_t kind)
+    {
+        auto object = std::make_shared<Object>();
+        object->ObjName = "thing";
+        object->ScriptFile = "use.lua";
+        object->Kind = kind;
+        object->setTilePosition(tile.x, tile.y);
+        objects_.push_back(object);
+        return object;
+    }
 };
 
 struct RecordedLaunch {
@@ -95,6 +118,7 @@ protected:
         : world(40, 80,
                 [](GameManager::ChildFactories& factories) {
                     factories.player = [] { return std::make_shared<CastingPlayer>(); };
+                    factories.objectManager = [] { return std::make_shared<ControlObjectList>(); };
                 },
                 [](GameManager::ChildFactories factories) -> std::shared_ptr<GameManager> {
                     return std::make_shared<MagicNoticeWorld>(static_cast<ScriptLibraryProfile>(0), nullptr,
@@ -102,7 +126,8 @@ protected:
                 }),
           game(std::static_pointer_cast<MagicNoticeWorld>(world.manager)),
           player(std::static_pointer_cast<CastingPlayer>(world.player)),
-          magics(*world.manager->magicManager())
+          magics(*world.manager->magicManager()),
+          objects(std::static_pointer_cast<ControlObjectList>(world.manager->objectManager()))
     {
         giveActionSprites(*player);
         player->setTime(100000);
@@ -175,6 +200,7 @@ protected:
     std::shared_ptr<MagicNoticeWorld> game;
     std::shared_ptr<CastingPlayer> player;
     MagicManager& magics;
+    std::shared_ptr<ControlObjectList> objects;
 };
 
 }  // namespace PlayerMagicTest

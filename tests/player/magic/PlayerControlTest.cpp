@@ -353,4 +353,26 @@ TEST_F(ControlTalkFixture, TalkScriptThatRemovesItsTargetIsClean)
     EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(ControlFixture, QueuedObjectUseRunsItsScriptWithinReach)
+{
+    begin();
+    auto drop = objects->add(neighborTile(kFar, 2), ObjectKind::Drop);
+    player->commandControlledNpc(controlRecord(NPCActionKind::Walk, drop->tile(), NextAction::kUseObject, drop));
+    EXPECT_EQ(game->objectScripts, std::vector<std::string>{"use.lua"});
+    EXPECT_EQ(player->controlledNextAction, nullptr);
+    EXPECT_EQ(npc->direction, 2);
+    EXPECT_FALSE(objects->containsObject(drop));  // a drop is taken away after its use
+
+    auto box = objects->add(TileCoord{14, 40}, ObjectKind::Box);
+    player->commandControlledNpc(controlRecord(NPCActionKind::Walk, box->tile(), NextAction::kUseObject, box));
+    EXPECT_EQ(game->objectScripts.size(), 1u);
+    EXPECT_TRUE(npc->isWalking());
+    ASSERT_NE(player->controlledNextAction, nullptr);
+
+    box->ScriptFile.clear();
+    player->updateControlledNpc();
+    EXPECT_EQ(player->controlledNextAction, nullptr);
+    EXPECT_FALSE(npc->isWalking());
+}
+
 }  // namespace PlayerMagicTest
