@@ -34,7 +34,7 @@ bool refuseCast(bool show, const char* text)
     return false;
 }
 
-bool rageSystemOn()
+bool castRageSystemOn()
 {
     const GameManager* world = costWorld();
     return world && world->global() && world->global()->rageSystem;
@@ -64,7 +64,7 @@ bool Player::payMagicCost(const std::shared_ptr<Magic>& magic, std::int32_t leve
         return refuseCast(showNotices, kNoManaNotice);
     if (!poolsFree && Thew < costs.ThewCost)
         return refuseCast(showNotices, kNoThewNotice);
-    if (rageSystemOn() && Rage < costs.RageCost)
+    if (castRageSystemOn() && Rage < costs.RageCost)
         return refuseCast(showNotices, kNoRageNotice);
     if (Life < costs.LifeCost)
         return refuseCast(showNotices, kNoLifeNotice);
