@@ -280,6 +280,10 @@ public:
     // Deaths the friends of the dead still react to, oldest first.
     std::deque<DeathAlarm> deathAlarms;
 
+    // Every listed character forgets `gone` as attacker, target, last seen
+    // or chase target; also what ends the player's control of a character.
+    void forgetNpcReferences(const std::shared_ptr<NPC>& gone);
+
 protected:
     // The partners leave the list alive before it is emptied and come back
     // after, in order and with their actions. The partner manager takes this
@@ -296,9 +300,6 @@ protected:
     NpcList npcs_;
 
 private:
-    // Every listed character forgets `gone` as attacker, target, last seen
-    // or chase target.
-    void forgetNpcReferences(const std::shared_ptr<NPC>& gone);
     // The last step of the combat think: the seeker turns on its choice.
     bool engageChoice(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& choice);
     // removeNpc's steps after the references: camera, waits, movement,

@@ -14,15 +14,6 @@ Player::Player()
     Kind = NPCKind::Player;
 }
 
-std::shared_ptr<NPC> Player::controlledNpc() const
-{
-    return nullptr;
-}
-
-void Player::releaseNpcIfControlled(const std::shared_ptr<NPC>&) {}
-
-void Player::endControllingNpc(const std::shared_ptr<Effect>&) {}
-
 void Player::drawSeeThrough(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset)
 {
     drawTranslucent(viewTile, viewPixel, colourMode, viewOffset);

@@ -50,8 +50,8 @@ public:
     virtual void clampVitals();
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
-    // The character the player controls by magic, or none. The control joins
-    // the player later; until then no character is controlled.
+    // The character the player controls by magic, or none once its effect,
+    // life or place in the world ended (player/magic/).
     virtual std::shared_ptr<NPC> controlledNpc() const;
     // Ends the control when `character` is the controlled one; the NPC
     // manager calls it as the character leaves the world.
@@ -106,13 +106,9 @@ public:
     virtual bool runCostsNoThew() const;
 
     // ---- What the attack and magic states ask of the player ----
-    // The cost joins with the player's magic use; neutral until then: every
-    // cost is paid, nothing is selected on the bottom bar.
-    virtual bool payMagicCost(const std::shared_ptr<Magic>&, std::int32_t /*level*/, bool /*showNotices*/,
-                              bool /*free*/)
-    {
-        return true;
-    }
+    // Checks and pays a cast's cost; a refusal changes nothing and shows its
+    // notice when asked (player/magic/).
+    virtual bool payMagicCost(const std::shared_ptr<Magic>& magic, std::int32_t level, bool showNotices, bool free);
     // The attack magic of the practised martial art at AttackLevel; none
     // without a usable practice slot (player/combat/).
     virtual std::shared_ptr<Magic> practiceAttackMagic();
@@ -122,7 +118,7 @@ public:
     // The tile of the attack or cast in progress.
     virtual TileCoord actionTargetTile() const { return attackLaunch.attackTile; }
     // The bottom-bar position of the selected magic; -1 none.
-    virtual std::int32_t selectedBottomMagicPosition() const { return -1; }
+    virtual std::int32_t selectedBottomMagicPosition() const { return currentMagicIndex; }
 
     // The points the player may spend on skill tree nodes.
     std::int32_t SkillPoint = 0;
@@ -132,20 +128,15 @@ public:
 
     // ---- What effects end on the player ----
     // Ends the control of a character taken over through `effect` (none:
-    // whatever control runs); joins with the control of characters, nothing
-    // is controlled until then.
+    // whatever control runs); another, still live control effect stays.
     virtual void endControllingNpc(const std::shared_ptr<Effect>& effect);
     // The effect whose level adds its critical bonuses while it lives.
     std::weak_ptr<Effect> criticalBonusEffect;
 
     // ---- What the control magic starts on the player ----
-    // Takes over `character` through `effect`, ending a previous control;
-    // joins with the control of characters, neutral until then.
-    virtual void beginControllingNpc(const std::shared_ptr<NPC>& character, const std::shared_ptr<Effect>& effect)
-    {
-        (void)character;
-        (void)effect;
-    }
+    // Takes over `character` through `effect`, ending a previous control
+    // (player/magic/).
+    virtual void beginControllingNpc(const std::shared_ptr<NPC>& character, const std::shared_ptr<Effect>& effect);
 
     // ---- Rage, as effects change it ----
     // With the profile's rage system on, adds `delta` and keeps the result
@@ -234,10 +225,9 @@ public:
     // arrival on a tile.
     void runTouchScriptsAtTile();
 
-    // What the frame hands to the next-action and control parts of the
-    // player; neutral until they join (tests override them).
-    virtual void updateControlledNpc() {}
-    virtual void commandControlledNpc(const std::shared_ptr<NextAction>&) {}
+    // What the frame hands to the control of a character (player/magic/).
+    virtual void updateControlledNpc();
+    virtual void commandControlledNpc(const std::shared_ptr<NextAction>& action);
     virtual bool approachInteractionTarget();
     virtual void performNextAction(const std::shared_ptr<NextAction>& record);
 
@@ -288,6 +278,25 @@ public:
                       std::string* message = nullptr);
     // Writes the save file and, when due, the attribute points.
     virtual bool save(std::int32_t characterIndex);
+
+    // ---- Magic use and the controlled character (src/player/magic/) ----
+    // The cast of the selected bottom-bar magic.
+    void castMagic(TileCoord tile, const std::weak_ptr<GameElement>& target, bool scripted) override;
+    // Starts a cast of `slot` by `character`; the script command that makes
+    // the player use a magic calls it too.
+    virtual void castMagicFromSlot(NPC& character, MagicSlot& slot, TileCoord tile,
+                                   const std::weak_ptr<GameElement>& target, std::int32_t slotIndex, bool scripted);
+    // A copy of the equipment's replacement definition, or `magic` itself.
+    std::shared_ptr<Magic> resolveMagicReplacement(const std::shared_ptr<Magic>& magic) override;
+    bool isControllingNpc() const;
+    std::shared_ptr<NPC> controlledNpcOrSelf();
+    void commandWalkTo(TileCoord tile);
+    void commandInteractWithNpc(const std::shared_ptr<NPC>& character, const std::shared_ptr<NPC>& other,
+                                bool rightButton);
+    void commandInteractWithObject(const std::shared_ptr<NPC>& character, const std::shared_ptr<Object>& object,
+                                   bool rightButton);
+    // True from the start of a control to its end.
+    bool controllingNpc = false;
 
     // Fields, in the player's order.
     PlayerAttributeBlock effective;

@@ -29,16 +29,6 @@ void showMoveNotice()
         world->showMessage(kMoveThewNotice);
 }
 
-// Whether a jump in direction `d` fits sprites with `count` directions.
-bool jumpDirectionFits(std::int32_t d, std::int32_t count)
-{
-    if (count == 2)
-        return d == 0 || d == 4;
-    if (count == 4)
-        return d % 2 == 0;
-    return d < count;
-}
-
 }  // namespace
 
 // ---- The character slots ----
@@ -272,7 +262,7 @@ bool Player::requestJump(TileCoord target, bool scriptedRequest)
     if (count <= 0)
         return false;
     const std::int32_t d = directionBetweenTiles(tile(), target);
-    if (!jumpDirectionFits(d, count))
+    if (!spriteCanFace(d, count))
         return false;
     const Map* map = world ? world->map().get() : nullptr;
     if (!map)
