@@ -167,6 +167,9 @@ public:
     // Runs the script of the current map's trap `index` once (walks and
     // runs that end on an armed trap); joins with the script dispatch.
     virtual void runTrapScript(std::int32_t /*index*/) {}
+    // Inventory seam: runs the used goods' Script as a goods script now, or
+    // queues it behind a running one; joins with the script dispatch.
+    virtual void runGoodsScript(const std::shared_ptr<class Goods>& /*goods*/) {}
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);
 

@@ -43,6 +43,13 @@ public:
     // Life, thew and mana each within 0 and its effective maximum (0 when
     // that maximum is not positive).
     virtual void clampVitals();
+    // Inventory load seam: forgets the magics that goods granted and the
+    // taken-over flag (the levels code owns the full rule).
+    virtual void resetGoodsMagicGrants()
+    {
+        goodsMagicGrants.clear();
+        goodsMagicGrantsTaken = false;
+    }
     // Drops the queued next action and the control target and stands.
     void stopAndClearNextAction();
     // The character the player controls by magic, or none. The control joins

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@
 //
 // The fields are named after their keys, except SellPrice (`explicitSellPrice`,
 // as sellPrice() is the price at a percent) and User (`users`, a list).
+class NPC;
+
 class Goods {
 public:
     // Random attributes by key name ("Attack"), byte-wise ordered; the values
@@ -69,6 +72,12 @@ public:
     bool allowsAnyUser(const std::vector<std::string>& names) const;
     // The User names joined by the full-width comma, for tooltips.
     std::string userListText() const;
+
+    // Inventory rules: whether `character` (may be none) may use the item,
+    // with the wearer's checks when `equipment`; the refusal goes to
+    // `message` (inventory/GoodsUseRules.cpp).
+    static bool checkUser(const std::shared_ptr<Goods>& goods, const std::shared_ptr<NPC>& character, bool equipment,
+                          std::string* message = nullptr);
 
     // The pictures of "Image" and "Icon" under "asf\goods\" or "mpc\goods\",
     // the first image candidate of the name that decodes; empty for an

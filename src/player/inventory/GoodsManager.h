@@ -3,10 +3,13 @@
 #include "GoodsSlot.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Goods;
+class INIReader;
+class NPC;
 
 // The player's inventory: one vector of slots cut by the pack's layout into
 // the bag, the quick-use bar (the goods buttons of the bottom bar) and the
@@ -25,6 +28,10 @@ class Goods;
 //   GoodsManagerAdding.cpp    adding
 //   GoodsManagerRemoving.cpp  counting and removing
 //   GoodsManagerTrading.cpp   buying and selling for the player's money
+//   GoodsListFile.cpp         the inventory file of a save and list documents
+//   GoodsUseRules.cpp         who may use or wear an item
+//   GoodsUse.cpp              using the goods of a slot
+//   GoodsExchange.cpp         moving, swapping, equipping and taking off
 class GoodsManager {
 public:
     // The slot count without a world (and for a layout that yields none).
@@ -131,6 +138,42 @@ public:
     // Counts every cooldown down by `elapsedMs`, stopping at 0.
     void tickCooldowns(std::uint64_t elapsedMs);
 
+    // ---- The inventory file ----
+
+    // "goods<N>.ini", or "goods.ini" for a negative N.
+    static std::string listFileName(std::int32_t characterIndex);
+    // Writes the filled slots into the current save folder; false when the
+    // write failed (the old file then stays).
+    bool saveList(std::int32_t characterIndex);
+    // Replaces the whole inventory with the saved one, or changes nothing and
+    // answers false with the reason (naming the file) in `message`. A missing
+    // file gives an empty inventory.
+    bool loadList(std::int32_t characterIndex, std::string* message = nullptr);
+    // Moves surplus equipped pieces of a goods list document into its bag
+    // sections, loading no definition. True when no equipment section is
+    // left with more than one piece.
+    static bool normalizeListDocument(INIReader& document);
+
+    // ---- Who may use or wear goods ----
+
+    bool canUseSlot(std::int32_t index, const std::shared_ptr<NPC>& character, std::string* message = nullptr) const;
+    // `part` 0 (head) to 6 (foot); the character wears the item there.
+    static bool canEquipGoodsAt(const std::shared_ptr<Goods>& goods, std::int32_t part,
+                                const std::shared_ptr<NPC>& character, std::string* message = nullptr);
+    bool canEquipSlotAt(std::int32_t index, std::int32_t part, const std::shared_ptr<NPC>& character,
+                        std::string* message = nullptr) const;
+
+    // ---- Using and moving goods ----
+
+    // Uses the goods of the slot for the player: runs its script, drinks a
+    // consumable or wears a piece of equipment. Refusals become notices.
+    bool useGoods(std::int32_t index);
+    // Moves, swaps or equips between slots `a` (dragged) and `b` (dropped
+    // onto). Refusals go to `message`, or become notices without one.
+    bool exchangeGoods(std::int32_t a, std::int32_t b, std::string* message = nullptr);
+    // Takes the equipment of slot `index` off into the bag.
+    bool unequip(std::int32_t index, std::string* message = nullptr);
+
 private:
     // Pieces always stack unless a world's layout keeps one per slot.
     bool stacksPieces() const;
@@ -148,6 +191,16 @@ private:
     // Empties the matching slots until `surplus` pieces are gone, in the
     // equipment (`equipment`) or outside it.
     void takeSurplus(const std::string& iniFile, std::int64_t& surplus, bool equipment);
+
+    // Using and moving (GoodsUse.cpp, GoodsExchange.cpp).
+    bool useConsumable(std::int32_t index);
+    bool useEquipment(std::int32_t index);
+    // Both pieces of a swap between two parts fit their new parts.
+    bool checkEquipmentSwap(std::int32_t a, std::int32_t b, std::string& refusal) const;
+    // Puts the goods of `other` on at `worn` (or only takes the worn piece
+    // off when `other` holds none), the old piece back into the bag; all
+    // or nothing.
+    bool equipOnScratch(std::int32_t worn, std::int32_t other, std::string& refusal);
 
     std::vector<GoodsSlot> slots_;
 };

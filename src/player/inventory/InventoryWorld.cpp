@@ -25,6 +25,12 @@ Player* InventoryWorld::player()
     return game ? game->player().get() : nullptr;
 }
 
+std::shared_ptr<Player> InventoryWorld::sharedPlayer()
+{
+    const GameManager* game = GameManager::getInstance();
+    return game ? game->player() : nullptr;
+}
+
 MenuController* InventoryWorld::menus()
 {
     const GameManager* game = GameManager::getInstance();

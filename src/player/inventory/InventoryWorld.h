@@ -5,6 +5,7 @@
 // without a world (the fixed layout, no player, no windows) so that scratch
 // inventories and the world's own construction work alike.
 
+#include <memory>
 #include <string>
 
 struct GoodsSlotLayout;
@@ -18,6 +19,8 @@ const GoodsSlotLayout& layout();
 // Whether a world exists (its layout rules apply).
 bool hasWorld();
 Player* player();
+// The same player, shared: the use and wear rules take shared characters.
+std::shared_ptr<Player> sharedPlayer();
 MenuController* menus();
 // Shows the text in the message box; nothing without a world.
 void showNotice(const std::string& text);

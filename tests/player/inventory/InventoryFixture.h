@@ -7,7 +7,9 @@
 #include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
+#include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
+#include "player/partners/PartnerManager.h"
 #include "world/global/Global.h"
 #include "world/global/SlotLayouts.h"
 
@@ -79,6 +81,23 @@ public:
     int vitalClamps = 0;
 };
 
+// Keeps the goods whose scripts the inventory asked to run.
+class ScriptRecordingGame : public GameManager {
+public:
+    using GameManager::GameManager;
+    void runGoodsScript(const std::shared_ptr<Goods>& goods) override { goodsScripts.push_back(goods); }
+
+    std::vector<std::shared_ptr<Goods>> goodsScripts;
+};
+
+// Partners listed by the test instead of by the NPC manager's list.
+class ListedPartners : public PartnerManager {
+public:
+    std::vector<std::shared_ptr<NPC>> partners() override { return listed; }
+
+    std::vector<std::shared_ptr<NPC>> listed;
+};
+
 // A temporary pack whose "ini/goods/" the tests fill and a save folder for
 // rolled items, with an optional live world whose menus and player record
 // what the inventory asks of them.
@@ -88,6 +107,7 @@ public:
     {
         menus.reset();
         player.reset();
+        game.reset();
         world.reset();
         SaveFolderFixture::TearDown();
     }
@@ -110,10 +130,17 @@ public:
     // piece per slot.
     void startWorld(bool extended = false, bool listTypeOne = false)
     {
-        world.emplace(40, 80, [](GameManager::ChildFactories& factories) {
-            factories.menuController = [] { return std::make_shared<RecordingMenus>(); };
-            factories.player = [] { return std::make_shared<MaximaPlayer>(); };
-        });
+        world.emplace(
+            40, 80,
+            [](GameManager::ChildFactories& factories) {
+                factories.menuController = [] { return std::make_shared<RecordingMenus>(); };
+                factories.player = [] { return std::make_shared<MaximaPlayer>(); };
+            },
+            [](GameManager::ChildFactories factories) -> std::shared_ptr<GameManager> {
+                return std::make_shared<ScriptRecordingGame>(static_cast<ScriptLibraryProfile>(0), nullptr,
+                                                             std::move(factories));
+            });
+        game = std::static_pointer_cast<ScriptRecordingGame>(world->manager);
         menus = std::static_pointer_cast<RecordingMenus>(world->manager->menuController());
         player = std::static_pointer_cast<MaximaPlayer>(world->manager->player());
         GoodsSlotLayout& layout = world->manager->global()->goodsLayout;
@@ -141,6 +168,7 @@ public:
     std::vector<std::string> messages() const { return menus ? menus->messages : std::vector<std::string>{}; }
 
     std::optional<TestSupport::GameWorld> world;
+    std::shared_ptr<ScriptRecordingGame> game;
     std::shared_ptr<RecordingMenus> menus;
     std::shared_ptr<MaximaPlayer> player;
     GoodsManager scratch;
