@@ -71,11 +71,6 @@ public:
     // unchanged and the partner left unresolved.
     virtual bool restoreLegacyEquipment(NPC& character, std::int32_t index);
 
-protected:
-    // Moves extra pieces stacked in the equipment slots of a character's
-    // inventory record into its bag, before the record is rewritten.
-    virtual void normalizeEquipmentRecord(INIReader& goods);
-
 private:
     // A partner loaded from a save before 1.1.5 takes its equipment from
     // its character's inventory record; `sectionLevel` is the Level its

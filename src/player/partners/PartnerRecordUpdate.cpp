@@ -11,6 +11,7 @@
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniResourceFile.h"
 #include "platform/log/Log.h"
+#include "player/inventory/GoodsManager.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
 
@@ -130,11 +131,6 @@ bool writeSaveFile(const INIReader& document, const std::string& saveFolder, con
 
 }  // namespace
 
-void PartnerManager::normalizeEquipmentRecord(INIReader&)
-{
-    // The inventory file's own normalisation joins with the inventory file.
-}
-
 bool PartnerManager::updateCharacterRecord(NPC& character)
 {
     std::int32_t index = -1;
@@ -161,7 +157,9 @@ bool PartnerManager::updateCharacterRecord(NPC& character)
     const std::shared_ptr<INIReader> goods = readGoodsRecord(goodsName);
     if (!goods)
         return false;
-    normalizeEquipmentRecord(*goods);
+    // Extra pieces stacked in an equipment slot go to the record's bag
+    // first; only what finds no room there can block the update.
+    GoodsManager::normalizeListDocument(*goods);
     if (blockedByBagOverflow(character, *goods, goodsName))
         return false;
     if (fullMode)

@@ -135,9 +135,26 @@ TEST_F(PartnerRecordUpdateTest, APartnerBehindItsRecordWritesOnlyWhenNeutral)
     EXPECT_EQ(savedDocument("goods3.ini").getString("85", "IniFile", ""), "helm.ini");
 }
 
-TEST_F(PartnerRecordUpdateTest, SavedBagOverflowInAnEquipmentSlotBlocksReplacingIt)
+TEST_F(PartnerRecordUpdateTest, SurplusInAnEquipmentSlotMovesToTheRecordsBag)
 {
     writeSaved("goods3.ini", "[Head]\r\nCount=1\r\n[85]\r\nIniFile=cap.ini\r\nNumber=3\r\n");
+    const auto npc = scout();
+    EXPECT_EQ(log(*npc, true), "");
+    const INIReader written = savedDocument("goods3.ini");
+    EXPECT_EQ(written.getString("85", "IniFile", ""), "helm.ini");
+    EXPECT_EQ(written.getString("85", "Number", ""), "1");
+    EXPECT_EQ(written.getString("1", "IniFile", ""), "cap.ini");
+    EXPECT_EQ(written.getString("1", "Number", ""), "2");
+    EXPECT_EQ(written.getString("Head", "Count", ""), "3");
+}
+
+TEST_F(PartnerRecordUpdateTest, SavedBagOverflowInAnEquipmentSlotBlocksReplacingIt)
+{
+    // Bag and quick-use bar (sections 1 to 84) full: the surplus stays.
+    std::string fullBag;
+    for (std::int32_t section = 1; section <= 84; ++section)
+        fullBag += "[" + std::to_string(section) + "]\r\nIniFile=filler.ini\r\nNumber=1\r\n";
+    writeSaved("goods3.ini", "[Head]\r\nCount=85\r\n[85]\r\nIniFile=cap.ini\r\nNumber=3\r\n" + fullBag);
     const std::string goods = readSaved("goods3.ini");
     const auto npc = scout();
     EXPECT_EQ(log(*npc, false),
@@ -146,12 +163,12 @@ TEST_F(PartnerRecordUpdateTest, SavedBagOverflowInAnEquipmentSlotBlocksReplacing
     EXPECT_EQ(readSaved("goods3.ini"), goods);
 
     // The same item in another letter case keeps its pieces.
-    writeSaved("goods3.ini", "[Head]\r\nCount=1\r\n[85]\r\nIniFile=HELM.ini\r\nNumber=3\r\n");
+    writeSaved("goods3.ini", "[Head]\r\nCount=85\r\n[85]\r\nIniFile=HELM.ini\r\nNumber=3\r\n" + fullBag);
     EXPECT_EQ(log(*npc, true), "");
     const INIReader written = savedDocument("goods3.ini");
     EXPECT_EQ(written.getString("85", "IniFile", ""), "helm.ini");
     EXPECT_EQ(written.getString("85", "Number", ""), "3");
-    EXPECT_EQ(written.getString("Head", "Count", ""), "2");
+    EXPECT_EQ(written.getString("Head", "Count", ""), "86");
 }
 
 TEST_F(PartnerRecordUpdateTest, ABrokenEquipmentRecordFails)
