@@ -286,8 +286,8 @@ public:
 
 protected:
     // The partners leave the list alive before it is emptied and come back
-    // after, in order and with their actions. The partner manager takes this
-    // over when it joins; until then the manager holds them itself.
+    // after, in order and with their actions: the game manager's partner
+    // manager holds them meanwhile (player/partners/).
     virtual void detachPartners();
     virtual void reattachPartners();
     // The partner record refresh of a character once it is active
@@ -311,5 +311,4 @@ private:
 
     std::shared_ptr<Player> player_;
     ImageCache imageCache_;
-    NpcList heldPartners_;
 };

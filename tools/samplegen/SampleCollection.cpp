@@ -10,6 +10,7 @@
 #include "SampleRegionMagic.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
+#include "SamplePartners.h"
 #include "SampleSaves.h"
 #include "SampleSkillProgress.h"
 #include "SampleSkillTree.h"
@@ -147,6 +148,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleCharacterFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : samplePartnerFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleMagicExpPath, sampleMagicExpText()); !r.ok)

@@ -10,6 +10,7 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "player/partners/PartnerManager.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -297,20 +298,16 @@ void NPCManager::clearHoverFlags()
 
 void NPCManager::detachPartners()
 {
-    heldPartners_.clear();
-    for (const std::shared_ptr<NPC>& npc : npcs_)
-        if (npc && npc->Kind == NPCKind::Partner)
-            heldPartners_.push_back(npc);
-    for (const std::shared_ptr<NPC>& partner : heldPartners_)
-        detachNpc(partner);
+    const GameManager* world = GameManager::getInstance();
+    if (PartnerManager* partners = world ? world->partnerManager() : nullptr)
+        partners->detachPartners();
 }
 
 void NPCManager::reattachPartners()
 {
-    // A partner the full list refuses is dropped with its reference.
-    for (const std::shared_ptr<NPC>& partner : heldPartners_)
-        addNpc(partner, true);
-    heldPartners_.clear();
+    const GameManager* world = GameManager::getInstance();
+    if (PartnerManager* partners = world ? world->partnerManager() : nullptr)
+        partners->reattachPartners();
 }
 
 void NPCManager::rebuildMapOccupancy()

@@ -254,9 +254,11 @@ public:
     bool pathMoveToTile(TileCoord target, bool run, bool replan, bool scriptedRequest, bool automatic);
     virtual void interactWithObject(const std::shared_ptr<Object>& object, bool rightButton);
     virtual void interactWithNpc(const std::shared_ptr<NPC>& character, bool rightButton);
-    // Idle partners go where the player could not; joins with the partner
-    // manager's stay rules (neutral until then).
-    virtual void sendPartnersToTile(TileCoord) {}
+    // Partners on the player's path moves (partners/PlayerPartnerMoves.cpp):
+    // idle partners go where the player could not and stay there; the
+    // player's next path makes them follow again.
+    virtual void sendPartnersToTile(TileCoord target);
+    void releaseStayingPartners();
     // The stop distance of the pending interaction's target.
     std::int32_t interactionStopDistance();
     void clearPendingInteraction();

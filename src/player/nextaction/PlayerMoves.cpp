@@ -185,6 +185,7 @@ bool Player::pathMoveToTile(TileCoord target, bool run, bool replan, bool script
         }
         Thew -= 2;
     }
+    releaseStayingPartners();
     if (moving)
         clearReservedTileInOccupancy();
     path = std::move(found);
@@ -209,6 +210,7 @@ bool Player::replanMove(const Map& map, TileCoord target, std::int32_t stop, std
             return false;
         }
     }
+    releaseStayingPartners();
     std::deque<TileCoord> next{stepTile};
     for (const TileCoord& t : found) {
         if (next.back() != t)
