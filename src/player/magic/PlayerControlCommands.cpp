@@ -10,6 +10,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
 #include "game/GameManager.h"
+#include "player/nextaction/PendingTargetChecks.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <cstdint>
@@ -35,17 +36,6 @@ bool isListedObject(const std::shared_ptr<Object>& object)
 {
     const GameManager* world = commandWorld();
     return object && world && world->objectManager() && world->objectManager()->containsObject(object);
-}
-
-// Whether a cancellable talk or attack may still go to `target`: it lives
-// and is shown, and a talk has a script to run.
-bool mayInteractWith(const NPC& target, const NextAction& action)
-{
-    if (target.isInDeathAction() || target.isHidden())
-        return false;
-    if (action.interactionMode != NextAction::kTalk)
-        return true;
-    return !(action.rightButton ? target.ScriptFileRight : target.ScriptFile).empty();
 }
 
 }  // namespace
@@ -103,7 +93,7 @@ void Player::updateControlledNpc()
     const std::int32_t mode = queued->interactionMode;
     if (mode == NextAction::kTalk || mode == NextAction::kAttack) {
         const auto other = std::dynamic_pointer_cast<NPC>(target);
-        if (!isListedCharacter(other) || (queued->cancellable && !mayInteractWith(*other, *queued))) {
+        if (!isListedCharacter(other) || (queued->cancellable && !isStillInteractionTarget(character, other, mode, queued->rightButton))) {
             dropQueued();
             return;
         }
@@ -128,7 +118,7 @@ void Player::updateControlledNpc()
             return;
         }
         const bool right = queued->rightButton;
-        if (queued->cancellable && (right ? object->ScriptFileRight : object->ScriptFile).empty()) {
+        if (queued->cancellable && !isStillObjectTarget(object, right)) {
             controlledNextAction.reset();
             character->stopIfMoving();
             return;

@@ -4,6 +4,7 @@
 // each step after one re-checks what it still holds.
 
 #include "player/core/Player.h"
+#include "player/nextaction/PendingTargetChecks.h"
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
@@ -33,15 +34,8 @@ bool isManagedObject(const std::shared_ptr<Object>& object)
     return object && world && world->objectManager() && world->objectManager()->containsObject(object);
 }
 
-// The script of the button the interaction was chosen with.
-bool hasButtonScript(const Object& object, bool right)
-{
-    return right ? !object.ScriptFileRight.empty() : !object.ScriptFile.empty();
-}
+}  // namespace
 
-// A talk needs the script of its button; talk and attack ask the target
-// test the user's pick went through, so a target that has turned friendly,
-// died or vanished since is given up.
 bool isStillInteractionTarget(const std::shared_ptr<NPC>& commander, const std::shared_ptr<NPC>& character,
                               std::int32_t mode, bool right)
 {
@@ -52,7 +46,11 @@ bool isStillInteractionTarget(const std::shared_ptr<NPC>& commander, const std::
            && isInteractionTargetFor(character, right ? InteractionKind::RightTalk : InteractionKind::Talk, commander);
 }
 
-}  // namespace
+bool isStillObjectTarget(const std::shared_ptr<Object>& object, bool right)
+{
+    const bool hasScript = right ? !object->ScriptFileRight.empty() : !object->ScriptFile.empty();
+    return hasScript && isObjectInteractionTarget(object, right ? 1 : 0);
+}
 
 // Clears the interaction and stops; what every failed check does.
 bool Player::giveUpInteraction()
@@ -106,7 +104,7 @@ bool Player::arriveAtObject(const std::shared_ptr<Object>& object, bool cancella
     if (!isManagedObject(object))
         return giveUpInteraction();
     const bool right = pendingInteraction.rightButton;
-    if (cancellable && (!hasButtonScript(*object, right) || !isObjectInteractionTarget(object, right ? 1 : 0)))
+    if (cancellable && !isStillObjectTarget(object, right))
         return giveUpInteraction();
     if (object->CanInteractDirectly <= 0 && tileStepDistance(tile(), object->tile()) > 1)
         return false;

@@ -288,6 +288,8 @@ TEST_F(ControlTalkFixture, QueuedAttackActsWithinTheAttackRadius)
 {
     begin();
     auto foe = addCommanded(TileCoord{14, 34});
+    foe->Kind = 1;
+    foe->Relation = 1;
     ASSERT_LE(tileStepDistance(npc->tile(), foe->tile()), npc->AttackRadius);
     player->commandControlledNpc(controlRecord(NPCActionKind::Walk, foe->tile(), NextAction::kAttack, foe));
     ASSERT_EQ(npc->attacks.size(), 1u);
@@ -297,6 +299,15 @@ TEST_F(ControlTalkFixture, QueuedAttackActsWithinTheAttackRadius)
     player->CanFight = false;
     player->commandControlledNpc(controlRecord(NPCActionKind::Walk, foe->tile(), NextAction::kAttack, foe));
     EXPECT_EQ(npc->attacks.size(), 1u);
+    EXPECT_EQ(player->controlledNextAction, nullptr);
+}
+
+TEST_F(ControlTalkFixture, CancellableAttackOnAFriendIsDropped)
+{
+    begin();
+    auto friendly = addCommanded(TileCoord{14, 34});
+    player->commandControlledNpc(controlRecord(NPCActionKind::Walk, friendly->tile(), NextAction::kAttack, friendly));
+    EXPECT_TRUE(npc->attacks.empty());
     EXPECT_EQ(player->controlledNextAction, nullptr);
 }
 
