@@ -5,6 +5,7 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
+#include "save/folders/SaveRoot.h"
 
 #include <functional>
 #include <tuple>
