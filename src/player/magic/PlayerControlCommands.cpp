@@ -26,18 +26,6 @@ GameManager* commandWorld()
     return GameManager::getInstance();
 }
 
-bool isListedCharacter(const std::shared_ptr<NPC>& character)
-{
-    const GameManager* world = commandWorld();
-    return character && world && world->npcManager() && world->npcManager()->isActiveNpc(character);
-}
-
-bool isListedObject(const std::shared_ptr<Object>& object)
-{
-    const GameManager* world = commandWorld();
-    return object && world && world->objectManager() && world->objectManager()->containsObject(object);
-}
-
 }  // namespace
 
 void Player::commandControlledNpc(const std::shared_ptr<NextAction>& action)

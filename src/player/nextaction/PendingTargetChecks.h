@@ -10,6 +10,11 @@
 class NPC;
 class Object;
 
+// The character is in the NPC manager's live list; the object is one the
+// object manager holds. A script may have removed either on the way.
+bool isListedCharacter(const std::shared_ptr<NPC>& character);
+bool isListedObject(const std::shared_ptr<Object>& object);
+
 // A talk (mode talk) needs the script of its button; talk and attack ask the
 // target test the user's pick went through, with `commander` as the one
 // acting, so a target that has turned friendly, died or vanished since is

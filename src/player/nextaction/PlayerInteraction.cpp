@@ -22,19 +22,19 @@ GameManager* interactionWorld()
     return GameManager::getInstance();
 }
 
-bool isLiveListCharacter(const std::shared_ptr<NPC>& character)
+}  // namespace
+
+bool isListedCharacter(const std::shared_ptr<NPC>& character)
 {
     const GameManager* world = interactionWorld();
     return character && world && world->npcManager() && world->npcManager()->isActiveNpc(character);
 }
 
-bool isManagedObject(const std::shared_ptr<Object>& object)
+bool isListedObject(const std::shared_ptr<Object>& object)
 {
     const GameManager* world = interactionWorld();
     return object && world && world->objectManager() && world->objectManager()->containsObject(object);
 }
-
-}  // namespace
 
 bool isStillInteractionTarget(const std::shared_ptr<NPC>& commander, const std::shared_ptr<NPC>& character,
                               std::int32_t mode, bool right)
@@ -78,7 +78,7 @@ bool Player::tryInteractWithTarget()
 
 bool Player::arriveAtCharacter(const std::shared_ptr<NPC>& character, std::int32_t mode, bool cancellable)
 {
-    if (!isLiveListCharacter(character))
+    if (!isListedCharacter(character))
         return cancellable ? giveUpInteraction() : false;
     const bool right = pendingInteraction.rightButton;
     const auto self = std::static_pointer_cast<NPC>(weak_from_this().lock());
@@ -101,7 +101,7 @@ bool Player::arriveAtCharacter(const std::shared_ptr<NPC>& character, std::int32
 
 bool Player::arriveAtObject(const std::shared_ptr<Object>& object, bool cancellable)
 {
-    if (!isManagedObject(object))
+    if (!isListedObject(object))
         return giveUpInteraction();
     const bool right = pendingInteraction.rightButton;
     if (cancellable && !isStillObjectTarget(object, right))
@@ -128,7 +128,7 @@ bool Player::approachInteractionTarget()
     const std::shared_ptr<GameElement> target = targetRef.lock();
     const auto character = std::dynamic_pointer_cast<NPC>(target);
     const auto object = std::dynamic_pointer_cast<Object>(target);
-    const bool live = character ? isLiveListCharacter(character) : isManagedObject(object);
+    const bool live = character ? isListedCharacter(character) : isListedObject(object);
     if (!live) {
         cancelNextAction(false, true);
         return true;
@@ -156,7 +156,7 @@ void Player::interactWithObject(const std::shared_ptr<Object>& object, bool righ
         world->runObjectScript(object, script, false);
     const bool drop = object->Kind == ObjectKind::Drop || object->Kind == ObjectKind::AnimatedDrop;
     world = interactionWorld();
-    if (drop && isManagedObject(object))
+    if (drop && isListedObject(object))
         world->objectManager()->removeObject(object);
 }
 
@@ -173,6 +173,6 @@ void Player::interactWithNpc(const std::shared_ptr<NPC>& character, bool rightBu
         rightButton && !character->ScriptFileRight.empty() ? character->ScriptFileRight : character->ScriptFile;
     if (GameManager* world = interactionWorld(); world && !script.empty())
         world->runNpcScript(character, script, false);
-    if (isLiveListCharacter(character) && character->Action == 0 && character->isIdleOrForcedMoving())
+    if (isListedCharacter(character) && character->Action == 0 && character->isIdleOrForcedMoving())
         character->direction = oldDirection;
 }
