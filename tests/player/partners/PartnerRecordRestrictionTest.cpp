@@ -100,3 +100,25 @@ TEST_F(PartnerRecordRestrictionTest, OnlyACharacterWithARecordIsRestricted)
 }
 
 }  // namespace PartnerExchangeTest
+
+namespace PartnerExchangeTest {
+
+TEST(PartnerGoodsSlotTest, MatchingFoldsAsciiCaseOnlyAndNeverMatchesAnEmptySlot)
+{
+    GoodsSlot slot;
+    EXPECT_FALSE(slot.matchesIniFile(""));
+    EXPECT_FALSE(slot.hasFile(""));
+    slot.iniFile = "Helm.ini";
+    const std::pair<const char*, bool> names[] = {
+        {"helm.INI", true}, {"Helm.ini", true}, {"helm.ini ", false}, {"", false}, {"helm_ini", false}};
+    for (const auto& [name, matches] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(slot.matchesIniFile(name), matches);
+        EXPECT_EQ(slot.hasFile(name), matches);
+    }
+    const GoodsSlot none{std::string()};
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(none.goods);
+}
+
+}  // namespace PartnerExchangeTest
