@@ -18,15 +18,15 @@
 
 namespace {
 
-constexpr std::int32_t kMaxPieces = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kPartnerStackLimit = std::numeric_limits<std::int32_t>::max();
 
 constexpr const char* kCannotChange = "同伴当前不能更换装备";
 constexpr const char* kBadSlot = "包裹位置无效";
 constexpr const char* kBadPart = "同伴装备位置无效";
-constexpr const char* kInventoryFull = "物品栏位置已满！";
+constexpr const char* kNoReceivingSlot = "物品栏位置已满！";
 constexpr const char* kPickedPartGone = "拿起的同伴装备已不存在";
 
-bool refuseExchange(std::string* message, const std::string& text)
+bool refusePartnerExchange(std::string* message, const std::string& text)
 {
     if (message)
         *message = text;
@@ -78,7 +78,7 @@ std::int32_t receivingSlotFor(GoodsManager& inventory, const std::string& item, 
         for (std::int32_t i = 0; i < count; ++i) {
             const GoodsSlot& slot = slotAt(inventory, i);
             if (isExchangeSlot(inventory, i) && (!needsGoods || inventory.hasGoodsAt(i)) &&
-                slot.matchesIniFile(item) && slot.count < kMaxPieces)
+                slot.matchesIniFile(item) && slot.count < kPartnerStackLimit)
                 return i;
         }
     }
@@ -120,17 +120,17 @@ bool PartnerManager::equipPartnerFromBag(const std::shared_ptr<NPC>& partner, st
 {
     GoodsManager* inventory = playerInventory();
     if (!mayChangeEquipment(partner) || !inventory)
-        return refuseExchange(message, kCannotChange);
+        return refusePartnerExchange(message, kCannotChange);
     if (!isExchangeSlot(*inventory, index) || !inventory->hasGoodsAt(index))
-        return refuseExchange(message, kBadSlot);
+        return refusePartnerExchange(message, kBadSlot);
     if (!isPartnerPart(part))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     GoodsSlot& source = slotAt(*inventory, index);
     if (!source.goods || source.goods->kind != 1)
-        return refuseExchange(message, "只能装备武器防具！");
+        return refusePartnerExchange(message, "只能装备武器防具！");
     std::string refusal;
     if (!GoodsManager::canEquipGoodsAt(source.goods, part, partner, &refusal))
-        return refuseExchange(message, refusal);
+        return refusePartnerExchange(message, refusal);
 
     const std::string worn = partner->equipmentInSlot(part);
     if (worn == source.iniFile)
@@ -142,14 +142,14 @@ bool PartnerManager::equipPartnerFromBag(const std::shared_ptr<NPC>& partner, st
         if (receiver < 0 && source.count == 1)
             receiver = index;
         if (receiver < 0)
-            return refuseExchange(message, kInventoryFull);
+            return refusePartnerExchange(message, kNoReceivingSlot);
     }
     if (!checkCharacterRecordEquipment(partner, part, source.iniFile, message))
         return false;
 
     const std::string file = source.iniFile;
     if (!partner->setEquipment(part, file))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     takeOnePiece(source);
     if (receiver >= 0)
         receiveItem(slotAt(*inventory, receiver), worn, GoodsSlot(worn));
@@ -161,27 +161,27 @@ bool PartnerManager::unequipPartnerPart(const std::shared_ptr<NPC>& partner, std
 {
     GoodsManager* inventory = playerInventory();
     if (!mayChangeEquipment(partner) || !inventory)
-        return refuseExchange(message, kCannotChange);
+        return refusePartnerExchange(message, kCannotChange);
     if (!isPartnerPart(part))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     const std::string worn = partner->equipmentInSlot(part);
     if (worn.empty())
-        return refuseExchange(message, "同伴装备已不存在");
+        return refusePartnerExchange(message, "同伴装备已不存在");
 
     const std::int32_t receiver = receivingSlotFor(*inventory, worn, true);
     if (receiver < 0)
-        return refuseExchange(message, kInventoryFull);
+        return refusePartnerExchange(message, kNoReceivingSlot);
     GoodsSlot fresh;
     if (slotAt(*inventory, receiver).isEmpty()) {
         fresh = GoodsSlot(worn);
         if (!fresh.goods || !fresh.goods->valid)
-            return refuseExchange(message, "同伴装备资源无效");
+            return refusePartnerExchange(message, "同伴装备资源无效");
     }
     if (!checkCharacterRecordEquipment(partner, part, std::string(), message))
         return false;
 
     if (!partner->setEquipment(part, std::string()))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     receiveItem(slotAt(*inventory, receiver), worn, std::move(fresh));
     refreshAfterEquip(*inventory);
     return exchangeDone(message);
@@ -199,10 +199,10 @@ bool dropSlotOnPart(GoodsManager& inventory, NPC& partner, std::int32_t index, s
     // An exact exchange moves one piece for one piece; a stack would have
     // to split where the player did not ask.
     if (!worn.empty() && slot.count > 1)
-        return refuseExchange(message, "堆叠物品不能与已装备物品精确交换，请使用 A 装备");
+        return refusePartnerExchange(message, "堆叠物品不能与已装备物品精确交换，请使用 A 装备");
     const std::string file = slot.iniFile;
     if (!partner.setEquipment(part, file))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     if (!worn.empty())
         slot = GoodsSlot(worn);
     else
@@ -222,14 +222,14 @@ bool dropPartOnSlot(GoodsManager& inventory, NPC& partner, std::int32_t index, s
         if (inventory.isStoreIndex(index) && !inventory.isGoodsListTypeOne()) {
             for (std::int32_t i = inventory.storeIndexBegin(); i <= inventory.storeIndexEnd(); ++i) {
                 const GoodsSlot& stack = slotAt(inventory, i);
-                if (inventory.hasGoodsAt(i) && stack.matchesIniFile(worn) && stack.count < kMaxPieces) {
+                if (inventory.hasGoodsAt(i) && stack.matchesIniFile(worn) && stack.count < kPartnerStackLimit) {
                     receiver = i;
                     break;
                 }
             }
         }
         if (!partner.setEquipment(part, std::string()))
-            return refuseExchange(message, kBadPart);
+            return refusePartnerExchange(message, kBadPart);
         if (receiver == index)
             slot = GoodsSlot(worn);
         else
@@ -239,19 +239,19 @@ bool dropPartOnSlot(GoodsManager& inventory, NPC& partner, std::int32_t index, s
     if (slot.iniFile == worn) {
         if (inventory.isGoodsListTypeOne())
             return exchangeDone(message);
-        if (slot.count >= kMaxPieces)
-            return refuseExchange(message, "该物品数量已达到上限");
+        if (slot.count >= kPartnerStackLimit)
+            return refusePartnerExchange(message, "该物品数量已达到上限");
         if (!partner.setEquipment(part, std::string()))
-            return refuseExchange(message, kBadPart);
+            return refusePartnerExchange(message, kBadPart);
         ++slot.count;
         return exchangeDone(message);
     }
     if (slot.count > 1)
-        return refuseExchange(message, "堆叠物品不能与同伴装备精确交换，请选择空格");
+        return refusePartnerExchange(message, "堆叠物品不能与同伴装备精确交换，请选择空格");
     GoodsSlot taken(worn);
     const std::string file = slot.iniFile;
     if (!partner.setEquipment(part, file))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     slot = std::move(taken);
     return exchangeDone(message);
 }
@@ -263,23 +263,23 @@ bool PartnerManager::exchangeBagSlotWithPartnerEquipment(const std::shared_ptr<N
 {
     GoodsManager* inventory = playerInventory();
     if (!mayChangeEquipment(partner) || !inventory)
-        return refuseExchange(message, kCannotChange);
+        return refusePartnerExchange(message, kCannotChange);
     if (!isExchangeSlot(*inventory, index))
-        return refuseExchange(message, kBadSlot);
+        return refusePartnerExchange(message, kBadSlot);
     if (!isPartnerPart(part))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
 
     const std::string worn = partner->equipmentInSlot(part);
     const bool slotHolds = inventory->hasGoodsAt(index);
     if (fromBag && !slotHolds)
-        return refuseExchange(message, "拿起的物品已不存在");
+        return refusePartnerExchange(message, "拿起的物品已不存在");
     if (!fromBag && worn.empty())
-        return refuseExchange(message, kPickedPartGone);
+        return refusePartnerExchange(message, kPickedPartGone);
     const GoodsSlot& slot = slotAt(*inventory, index);
     if (slotHolds && (fromBag || slot.iniFile != worn)) {
         std::string refusal;
         if (!GoodsManager::canEquipGoodsAt(slot.goods, part, partner, &refusal))
-            return refuseExchange(message, refusal);
+            return refusePartnerExchange(message, refusal);
     }
     const bool partEmptied = !fromBag && (!slotHolds || slot.matchesIniFile(worn));
     if (!checkCharacterRecordEquipment(partner, part, partEmptied ? std::string() : slot.iniFile, message))
@@ -294,30 +294,30 @@ bool PartnerManager::swapPartnerEquipmentParts(const std::shared_ptr<NPC>& partn
                                                std::int32_t second, std::string* message)
 {
     if (!mayChangeEquipment(partner))
-        return refuseExchange(message, kCannotChange);
+        return refusePartnerExchange(message, kCannotChange);
     if (!isPartnerPart(first) || !isPartnerPart(second))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     const std::string a = partner->equipmentInSlot(first);
     const std::string b = partner->equipmentInSlot(second);
     if (a.empty())
-        return refuseExchange(message, kPickedPartGone);
+        return refusePartnerExchange(message, kPickedPartGone);
     if (first == second)
         return exchangeDone(message);
 
     std::string refusal;
     const GoodsSlot movedA(a);
     if (!GoodsManager::canEquipGoodsAt(movedA.goods, second, partner, &refusal))
-        return refuseExchange(message, refusal);
+        return refusePartnerExchange(message, refusal);
     if (!b.empty()) {
         const GoodsSlot movedB(b);
         if (!GoodsManager::canEquipGoodsAt(movedB.goods, first, partner, &refusal))
-            return refuseExchange(message, refusal);
+            return refusePartnerExchange(message, refusal);
     }
     if (!checkCharacterRecordEquipment(partner, first, b, message) ||
         !checkCharacterRecordEquipment(partner, second, a, message))
         return false;
 
     if (!partner->setEquipment(first, b) || !partner->setEquipment(second, a))
-        return refuseExchange(message, kBadPart);
+        return refusePartnerExchange(message, kBadPart);
     return exchangeDone(message);
 }
