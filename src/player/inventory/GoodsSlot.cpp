@@ -3,9 +3,25 @@
 #include "magic/manager/MagicManager.h"
 #include "player/goods/Goods.h"
 
-bool GoodsSlot::hasFile(std::string_view name) const
+// Partner equipment exchange: the one-piece slot and the shared comparison.
+GoodsSlot::GoodsSlot(const std::string& file)
+{
+    if (file.empty())
+        return;
+    iniFile = file;
+    count = 1;
+    goods = std::make_shared<Goods>();
+    goods->loadFromIni(file);
+}
+
+bool GoodsSlot::matchesIniFile(std::string_view name) const
 {
     return !iniFile.empty() && equalsIgnoreCase(iniFile, name);
+}
+
+bool GoodsSlot::hasFile(std::string_view name) const
+{
+    return matchesIniFile(name);
 }
 
 void GoodsSlot::clear()

@@ -16,6 +16,15 @@ struct GoodsSlot {
     std::shared_ptr<Goods> goods;  // the slot's own definition; moved pieces share it
     std::uint64_t cooldown = 0;   // remaining cooldown in milliseconds; 0 is ready
 
+    // Partner equipment exchange: an empty slot, or one fresh piece of
+    // `file` with a definition of its own (loaded whether or not it is
+    // valid); an empty name gives an empty slot.
+    GoodsSlot() = default;
+    explicit GoodsSlot(const std::string& file);
+    // The slot is not empty and its file name equals `name` apart from
+    // ASCII letter case (hasFile is the same comparison).
+    bool matchesIniFile(std::string_view name) const;
+
     bool isEmpty() const { return iniFile.empty(); }
     // A file name, a definition and at least one piece.
     bool holdsGoods() const { return !iniFile.empty() && goods && count > 0; }

@@ -71,6 +71,31 @@ public:
     // unchanged and the partner left unresolved.
     virtual bool restoreLegacyEquipment(NPC& character, std::int32_t index);
 
+    // ---- Partner equipment exchange (PartnerGoodsExchange.cpp, PartnerRecordCheck.cpp) ----
+    // Items move between the player's bag or quick-use slots and a
+    // partner's parts 0 (head) .. 6 (foot). Each operation checks
+    // everything before its first change; `message` (may be null) is set
+    // to the refusal text, or emptied on success.
+
+    // One piece of slot `index` goes onto the part; the worn item returns
+    // to the inventory.
+    bool equipPartnerFromBag(const std::shared_ptr<NPC>& partner, std::int32_t index, std::int32_t part,
+                             std::string* message = nullptr);
+    // The worn item of the part returns to the inventory.
+    bool unequipPartnerPart(const std::shared_ptr<NPC>& partner, std::int32_t part, std::string* message = nullptr);
+    // A drop between a slot and a part: `fromBag` drops the slot's item on
+    // the part, otherwise the part's item is dropped on the slot.
+    bool exchangeBagSlotWithPartnerEquipment(const std::shared_ptr<NPC>& partner, std::int32_t index,
+                                             std::int32_t part, bool fromBag, std::string* message = nullptr);
+    // The items of two parts change places; the inventory is not touched.
+    bool swapPartnerEquipmentParts(const std::shared_ptr<NPC>& partner, std::int32_t first, std::int32_t second,
+                                   std::string* message = nullptr);
+    // Whether the character's inventory record lets `item` (empty: none)
+    // sit on the part: a part keeping an overflow stack there may hold only
+    // that item. `message` is set only on a refusal.
+    static bool checkCharacterRecordEquipment(const std::shared_ptr<NPC>& partner, std::int32_t part,
+                                              const std::string& item, std::string* message = nullptr);
+
 private:
     // A partner loaded from a save before 1.1.5 takes its equipment from
     // its character's inventory record; `sectionLevel` is the Level its
