@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace TestSupport {
@@ -102,6 +103,23 @@ public:
     {
         auto npc = std::make_shared<NPC>();
         npc->Kind = kind;
+        npc->tileX = tile.x;
+        npc->tileY = tile.y;
+        npcs->add(npc);
+        return npc;
+    }
+
+    // A listed character named `name` (file name "npc-" + name) of the kind
+    // and relation, standing on the tile.
+    template <typename Character = NPC>
+    std::shared_ptr<Character> addNamedNpc(const std::string& name, std::int32_t kind, std::int32_t relation,
+                                           TileCoord tile)
+    {
+        auto npc = std::make_shared<Character>();
+        npc->Name = name;
+        npc->name = "npc-" + name;
+        npc->Kind = kind;
+        npc->Relation = relation;
         npc->tileX = tile.x;
         npc->tileY = tile.y;
         npcs->add(npc);

@@ -101,15 +101,7 @@ protected:
     std::shared_ptr<Character> addCharacter(const std::string& name, std::int32_t kind = NPCKind::Partner,
                                             std::int32_t relation = NPCRelation::Friend, TileCoord tile = {5, 5})
     {
-        auto npc = std::make_shared<Character>();
-        npc->Name = name;
-        npc->name = "npc-" + name;
-        npc->Kind = kind;
-        npc->Relation = relation;
-        npc->tileX = tile.x;
-        npc->tileY = tile.y;
-        world->npcs->add(npc);
-        return npc;
+        return world->addNamedNpc<Character>(name, kind, relation, tile);
     }
 
     // "partneridx.ini" of the pack with these "Init" lines.

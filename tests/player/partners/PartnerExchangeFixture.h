@@ -86,16 +86,9 @@ public:
     }
     std::shared_ptr<NPC> addPartner(const std::string& name)
     {
-        auto npc = std::make_shared<NPC>();
-        npc->Name = name;
-        npc->name = "npc-" + name;
-        npc->Kind = NPCKind::Partner;
-        npc->Relation = NPCRelation::Friend;
+        auto npc = world->addNamedNpc(name, NPCKind::Partner, NPCRelation::Friend, TileCoord{5, 5});
         npc->Life = 100;
         npc->isPresent = true;
-        npc->tileX = 5;
-        npc->tileY = 5;
-        world->npcs->add(npc);
         return npc;
     }
 

@@ -34,13 +34,7 @@ protected:
 
     std::shared_ptr<ShareRecordingPartner> listedPartner(const std::string& name)
     {
-        auto npc = std::make_shared<ShareRecordingPartner>();
-        npc->Name = name;
-        npc->name = "npc-" + name;
-        npc->Kind = NPCKind::Partner;
-        npc->Relation = NPCRelation::Friend;
-        world->npcs->add(npc);
-        return npc;
+        return world->addNamedNpc<ShareRecordingPartner>(name, NPCKind::Partner, NPCRelation::Friend, TileCoord{5, 5});
     }
 
     std::shared_ptr<ShareRecordingPartner> scout;

@@ -59,15 +59,7 @@ public:
     std::shared_ptr<NPC> addCharacter(const std::string& name, std::int32_t kind = NPCKind::Partner,
                                       std::int32_t relation = NPCRelation::Friend, TileCoord tile = {5, 5})
     {
-        auto npc = std::make_shared<NPC>();
-        npc->Name = name;
-        npc->name = "npc-" + name;
-        npc->Kind = kind;
-        npc->Relation = relation;
-        npc->tileX = tile.x;
-        npc->tileY = tile.y;
-        world->npcs->add(npc);
-        return npc;
+        return world->addNamedNpc(name, kind, relation, tile);
     }
 
     // The names of the live list, in order.
