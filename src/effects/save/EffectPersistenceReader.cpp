@@ -13,6 +13,7 @@
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
+#include "npc/levels/LevelTableReadScope.h"
 #include "platform/files/CheckedWrite.h"
 #include "platform/files/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
@@ -77,9 +78,11 @@ std::optional<INIReader> parseFile(const std::string& path)
     return document;
 }
 
-}  // namespace
-
-std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, const std::string& section)
+// A trail's or delayed launch's magic with its experience owner; null when
+// the section names none or it does not load. Within a file read the
+// casters' list reads each file once.
+std::shared_ptr<Magic> readRecordMagic(const INIReader& ini, const std::string& section,
+                                       const DetachedCasterList* casters)
 {
     const std::string file = ini.getString(section, "MagicFile", "");
     if (file.empty())
@@ -87,7 +90,10 @@ std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, c
     auto magic = std::make_shared<Magic>();
     // The name reaches only the magic loader, which keeps every read inside
     // the pack's magic folder.
-    magic->loadFromFile(file);
+    if (casters)
+        casters->loadMagic(*magic, file);
+    else
+        magic->loadFromFile(file);
     if (!magic->loaded)
         return {};
     const std::string ownerFile = ini.getString(section, "ExperienceOwnerMagicFile", "");
@@ -99,9 +105,18 @@ std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, c
     return magic;
 }
 
+}  // namespace
+
+std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, const std::string& section)
+{
+    return readRecordMagic(ini, section, nullptr);
+}
+
 void EffectManager::readSections(const INIReader& ini)
 {
     freeResource();
+    // The casters name the same few level files many times over.
+    const LevelTableReadScope levelTables;
     const std::int64_t casterCount = SaveValues::readCount(ini, "Head", "DetachedCasterCount", EffectPersistence::kMaxCount);
     DetachedCasterList casters(casterCount);
     for (std::int64_t i = 0; i < casterCount; ++i)
@@ -133,7 +148,7 @@ void EffectManager::readSections(const INIReader& ini)
     for (std::int64_t n = 1; n <= trailCount; ++n) {
         const std::string section = EffectPersistence::numberedSection("Trail", n);
         const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
-        std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
+        std::shared_ptr<Magic> magic = user ? readRecordMagic(ini, section, &casters) : nullptr;
         if (!magic)
             continue;
         TrailRecord trail;
@@ -156,7 +171,7 @@ void EffectManager::readSections(const INIReader& ini)
     for (std::int64_t n = 1; n <= delayedCount; ++n) {
         const std::string section = EffectPersistence::numberedSection("Delayed", n);
         const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
-        std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
+        std::shared_ptr<Magic> magic = user ? readRecordMagic(ini, section, &casters) : nullptr;
         if (!magic)
             continue;
         DelayedEffectRecord delayed;

@@ -91,11 +91,15 @@ void readLaunchValues(Effect& effect, const SectionReader& in)
 }
 
 // The magic, its experience owner and a fresh launch chain of its own.
-void loadMagic(Effect& effect, const SectionReader& in)
+void loadMagic(Effect& effect, const SectionReader& in, const DetachedCasterList* casters)
 {
     // The file name reaches only the magic loader, which keeps every read
-    // inside the pack's magic folder.
-    effect.magic.loadFromFile(effect.FileName);
+    // inside the pack's magic folder; a file reader's list reads each name
+    // once for the whole file.
+    if (casters)
+        casters->loadMagic(effect.magic, effect.FileName);
+    else
+        effect.magic.loadFromFile(effect.FileName);
     const GameManager* game = GameManager::getInstance();
     if (MagicManager* manager = game ? game->magicManager() : nullptr)
         effect.magic.experienceOwner = manager->readExperienceOwner(in.ini, in.section);
@@ -134,7 +138,7 @@ void readSection(Effect& effect, const SectionReader& in, const DetachedCasterLi
         EntityReference::load(in.ini, in.section, "StickyTarget", 0, nullptr, &in.ordinals)};
     readLaunchValues(effect, in);
 
-    loadMagic(effect, in);
+    loadMagic(effect, in, casters);
     // The state the magic gives a new effect at launch; the saved life and
     // wait times stay, and the life counts in milliseconds unless the
     // timing group says otherwise.

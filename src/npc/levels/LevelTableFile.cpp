@@ -1,5 +1,6 @@
 #include "LevelTableFile.h"
 
+#include "npc/levels/LevelTableReadScope.h"
 #include "npc/levels/StrictIniInt.h"
 #include "platform/files/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
@@ -66,17 +67,11 @@ LevelTable readLevelTable(const INIReader& document, std::string_view fileName)
     return table;
 }
 
-LevelTable loadLevelTableFile(std::string_view fileName)
+namespace {
+
+// The table of one level file; empty when it is missing or unreadable.
+LevelTable readLevelTableFromPack(std::string_view fileName)
 {
-    if (fileName.empty())
-        return {};
-    // The name comes from character files and scripts: joined to the folder
-    // it must stay a plain path inside the pack.
-    if (!File::isValidResourcePath(fileName)) {
-        logMessage("NPC: refused the level file name \"%.*s\"\n",
-                   static_cast<int>(std::min<std::size_t>(fileName.size(), 256)), fileName.data());
-        return {};
-    }
     const std::string path = std::string(kLevelFolder) + std::string(fileName);
     // A character without a level file is normal, so a missing one is silent.
     if (!File::exists(path))
@@ -90,4 +85,29 @@ LevelTable loadLevelTableFile(std::string_view fileName)
     if (document.parseError() != 0)
         return {};
     return readLevelTable(document, fileName);
+}
+
+}  // namespace
+
+LevelTable loadLevelTableFile(std::string_view fileName)
+{
+    if (fileName.empty())
+        return {};
+    // The name comes from character files and scripts: joined to the folder
+    // it must stay a plain path inside the pack.
+    if (!File::isValidResourcePath(fileName)) {
+        logMessage("NPC: refused the level file name \"%.*s\"\n",
+                   static_cast<int>(std::min<std::size_t>(fileName.size(), 256)), fileName.data());
+        return {};
+    }
+    // Within a load of many characters each file is read once.
+    LevelTableReadScope* scope = LevelTableReadScope::current();
+    if (scope) {
+        if (const LevelTable* held = scope->find(fileName))
+            return *held;
+    }
+    LevelTable table = readLevelTableFromPack(fileName);
+    if (scope)
+        scope->store(fileName, table);
+    return table;
 }

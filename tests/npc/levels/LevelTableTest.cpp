@@ -4,6 +4,7 @@
 
 #include "npc/core/NPC.h"
 #include "npc/levels/LevelTableFile.h"
+#include "npc/levels/LevelTableReadScope.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,28 @@ TEST_F(LevelTableTest, NamesLeavingTheLevelFolderReadNothing)
     writeLevels("sub/deep.ini", LevelFiles::plainLevels(2));
     load("sub\\deep.ini");
     EXPECT_EQ(npc->levelTable.size(), 2u) << "folders below the level folder are fine";
+}
+
+TEST_F(LevelTableTest, AReadScopeReadsEachFileOnceForItsLoad)
+{
+    writeLevels("shared.ini", LevelFiles::plainLevels(2));
+    {
+        const LevelTableReadScope scope;
+        load("shared.ini");
+        ASSERT_EQ(npc->levelTable.size(), 2u);
+        npc->levelTable[0].attack = 999;  // a character's own copy
+        writeLevels("shared.ini", LevelFiles::plainLevels(4));
+        auto other = std::make_shared<NPC>();
+        other->loadLevelTable("shared.ini");
+        ASSERT_EQ(other->levelTable.size(), 2u) << "read once within the load";
+        EXPECT_NE(other->levelTable[0].attack, 999);
+        // Refused names are still logged each time.
+        EXPECT_NE(load("../x.ini").find("NPC: refused the level file name"), std::string::npos);
+        EXPECT_NE(load("../x.ini").find("NPC: refused the level file name"), std::string::npos);
+    }
+    EXPECT_EQ(LevelTableReadScope::current(), nullptr);
+    load("shared.ini");
+    EXPECT_EQ(npc->levelTable.size(), 4u) << "the next load reads the file again";
 }
 
 }  // namespace
