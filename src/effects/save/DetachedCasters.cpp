@@ -1,7 +1,5 @@
 #include "effects/save/DetachedCasters.h"
 
-#include "magic/definition/Magic.h"
-
 #include <algorithm>
 
 std::int32_t DetachedCasterCollector::add(const std::shared_ptr<NPC>& character)
@@ -48,17 +46,4 @@ const CharacterOrdinals& DetachedCasterList::ordinals() const
     if (!ordinals_)
         ordinals_.emplace();
     return *ordinals_;
-}
-
-void DetachedCasterList::loadMagic(Magic& into, const std::string& name) const
-{
-    auto held = magics_.find(name);
-    if (held == magics_.end()) {
-        auto loaded = std::make_shared<Magic>();
-        loaded->loadFromFile(name);
-        held = magics_.emplace(name, std::move(loaded)).first;
-    }
-    // A copy of its own: the effect may change its definition; the sprites
-    // and linked magics are shared as with any copy of a definition.
-    into = *held->second;
 }

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
-class Magic;
 class NPC;
 
 // An effect save file holds at most this many detached casters.
@@ -60,14 +58,8 @@ public:
     // The character list counted once for this file, on first use (after
     // the characters have been rebuilt).
     const CharacterOrdinals& ordinals() const;
-    // Fills `into` with the magic file `name` as a fresh load gives it. A
-    // file names the same few magics thousands of times, so each name is
-    // read once per file read and later effects get a copy of that result
-    // (a failure included); a later file read reads the files again.
-    void loadMagic(Magic& into, const std::string& name) const;
 
 private:
     std::vector<std::shared_ptr<NPC>> casters_;
     mutable std::optional<CharacterOrdinals> ordinals_;
-    mutable std::unordered_map<std::string, std::shared_ptr<const Magic>> magics_;
 };

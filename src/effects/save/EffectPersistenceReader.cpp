@@ -10,6 +10,7 @@
 #include "effects/save/SaveValues.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "effects/save/MagicReadScope.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
@@ -78,11 +79,9 @@ std::optional<INIReader> parseFile(const std::string& path)
     return document;
 }
 
-// A trail's or delayed launch's magic with its experience owner; null when
-// the section names none or it does not load. Within a file read the
-// casters' list reads each file once.
-std::shared_ptr<Magic> readRecordMagic(const INIReader& ini, const std::string& section,
-                                       const DetachedCasterList* casters)
+}  // namespace
+
+std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, const std::string& section)
 {
     const std::string file = ini.getString(section, "MagicFile", "");
     if (file.empty())
@@ -90,10 +89,7 @@ std::shared_ptr<Magic> readRecordMagic(const INIReader& ini, const std::string& 
     auto magic = std::make_shared<Magic>();
     // The name reaches only the magic loader, which keeps every read inside
     // the pack's magic folder.
-    if (casters)
-        casters->loadMagic(*magic, file);
-    else
-        magic->loadFromFile(file);
+    MagicReadScope::load(*magic, file);
     if (!magic->loaded)
         return {};
     const std::string ownerFile = ini.getString(section, "ExperienceOwnerMagicFile", "");
@@ -105,17 +101,11 @@ std::shared_ptr<Magic> readRecordMagic(const INIReader& ini, const std::string& 
     return magic;
 }
 
-}  // namespace
-
-std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, const std::string& section)
-{
-    return readRecordMagic(ini, section, nullptr);
-}
-
 void EffectManager::readSections(const INIReader& ini)
 {
     freeResource();
-    // The casters name the same few level files many times over.
+    // The sections name the same few magic and level files many times over.
+    const MagicReadScope magics;
     const LevelTableReadScope levelTables;
     const std::int64_t casterCount = SaveValues::readCount(ini, "Head", "DetachedCasterCount", EffectPersistence::kMaxCount);
     DetachedCasterList casters(casterCount);
@@ -148,7 +138,7 @@ void EffectManager::readSections(const INIReader& ini)
     for (std::int64_t n = 1; n <= trailCount; ++n) {
         const std::string section = EffectPersistence::numberedSection("Trail", n);
         const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
-        std::shared_ptr<Magic> magic = user ? readRecordMagic(ini, section, &casters) : nullptr;
+        std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
         if (!magic)
             continue;
         TrailRecord trail;
@@ -171,7 +161,7 @@ void EffectManager::readSections(const INIReader& ini)
     for (std::int64_t n = 1; n <= delayedCount; ++n) {
         const std::string section = EffectPersistence::numberedSection("Delayed", n);
         const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
-        std::shared_ptr<Magic> magic = user ? readRecordMagic(ini, section, &casters) : nullptr;
+        std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
         if (!magic)
             continue;
         DelayedEffectRecord delayed;

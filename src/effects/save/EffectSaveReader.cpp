@@ -4,6 +4,7 @@
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/EffectSaveSteps.h"
 #include "effects/save/EntityReference.h"
+#include "effects/save/MagicReadScope.h"
 #include "effects/save/SaveValues.h"
 #include "game/GameManager.h"
 #include "magic/dispatch/MagicDispatchContext.h"
@@ -91,15 +92,11 @@ void readLaunchValues(Effect& effect, const SectionReader& in)
 }
 
 // The magic, its experience owner and a fresh launch chain of its own.
-void loadMagic(Effect& effect, const SectionReader& in, const DetachedCasterList* casters)
+void loadMagic(Effect& effect, const SectionReader& in)
 {
     // The file name reaches only the magic loader, which keeps every read
-    // inside the pack's magic folder; a file reader's list reads each name
-    // once for the whole file.
-    if (casters)
-        casters->loadMagic(effect.magic, effect.FileName);
-    else
-        effect.magic.loadFromFile(effect.FileName);
+    // inside the pack's magic folder.
+    MagicReadScope::load(effect.magic, effect.FileName);
     const GameManager* game = GameManager::getInstance();
     if (MagicManager* manager = game ? game->magicManager() : nullptr)
         effect.magic.experienceOwner = manager->readExperienceOwner(in.ini, in.section);
@@ -138,7 +135,7 @@ void readSection(Effect& effect, const SectionReader& in, const DetachedCasterLi
         EntityReference::load(in.ini, in.section, "StickyTarget", 0, nullptr, &in.ordinals)};
     readLaunchValues(effect, in);
 
-    loadMagic(effect, in, casters);
+    loadMagic(effect, in);
     // The state the magic gives a new effect at launch; the saved life and
     // wait times stay, and the life counts in milliseconds unless the
     // timing group says otherwise.
