@@ -8,7 +8,7 @@
 #include "MagicIniWriter.h"
 
 #include "magic/definition/Magic.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"

@@ -12,7 +12,7 @@
 #include "SpriteFixtures.h"
 
 #include "engine/Engine.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/RoutingState.h"
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"

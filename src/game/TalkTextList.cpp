@@ -1,7 +1,7 @@
 #include "game/TalkTextList.h"
 
-#include "platform/files/FirstExistingRead.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "platform/text/StringUtils.h"
 

@@ -7,7 +7,7 @@
 #include "GameWorldDoubles.h"
 
 #include "engine/Engine.h"
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "player/core/Player.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"

@@ -1,7 +1,7 @@
 #include "actors/lists/ListFileCommon.h"
 
 #include "npc/levels/StrictIniInt.h"
-#include "platform/files/DirectoryCache.h"
+#include "platform/files/paths/DirectoryCache.h"
 #include "platform/ini/INIReader.h"
 
 #include <cstdio>

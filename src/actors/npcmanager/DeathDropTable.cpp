@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "npc/inifile/NPCIniValues.h"
 #include "npc/levels/StrictIniInt.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 

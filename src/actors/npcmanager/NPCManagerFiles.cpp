@@ -3,7 +3,7 @@
 #include "actors/NPCManager.h"
 
 #include "npc/core/NPC.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 

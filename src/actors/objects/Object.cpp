@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "game/GameManager.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/MediaFileCandidates.h"
 #include "world/map/Map.h"
 #include "world/occupancy/MapOccupancyIndex.h"

@@ -4,7 +4,7 @@
 
 #include "actors/objects/Object.h"
 #include "game/GameManager.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "world/geometry/MapGeometry.h"

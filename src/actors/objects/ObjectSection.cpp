@@ -7,7 +7,7 @@
 #include "actors/ObjectManager.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "game/GameManager.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"

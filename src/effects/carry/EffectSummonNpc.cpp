@@ -8,7 +8,7 @@
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/summons/SummonQueue.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "world/geometry/MapGeometry.h"

@@ -11,7 +11,7 @@
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
-#include "platform/files/CheckedWrite.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"

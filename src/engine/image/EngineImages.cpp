@@ -6,7 +6,7 @@
 #include "ImageBudget.h"
 #include "ImageDecoding.h"
 #include "ImageLimits.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 
 #include <climits>

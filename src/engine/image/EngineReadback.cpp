@@ -5,7 +5,7 @@
 #include "GreyPixels.h"
 #include "ImageBudget.h"
 #include "ImageEncoding.h"
-#include "platform/files/CheckedWrite.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/log/Log.h"
 
 #include <algorithm>

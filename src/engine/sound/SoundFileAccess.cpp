@@ -1,6 +1,6 @@
 #include "engine/sound/SoundFileAccess.h"
 
-#include "platform/files/FirstExistingRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
 
 SoundFileAccess SoundFileAccess::fileLayer()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/MediaFileCandidates.h"
 
 #include <cstdint>

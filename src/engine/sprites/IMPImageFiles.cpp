@@ -4,8 +4,8 @@
 #include "engine/image/ImageLimits.h"
 #include "engine/sprites/IMPImageLoader.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "platform/files/FirstExistingRead.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/ResourceExistence.h"
 
 #include <atomic>

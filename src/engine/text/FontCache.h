@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 
 #include <SDL3/SDL_iostream.h>
 #include <SDL3_ttf/SDL_ttf.h>

@@ -6,7 +6,7 @@
 #include "engine/core/TickSource.h"
 #include "engine/media/FfmpegStreamInfo.h"
 #include "engine/media/FileMediaInput.h"
-#include "platform/files/FirstExistingRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
 #include "platform/log/Log.h"
 #include "platform/routing/MediaFileCandidates.h"
 #include "platform/routing/ResourceExistence.h"

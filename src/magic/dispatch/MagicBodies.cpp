@@ -3,12 +3,12 @@
 #include "MagicUse.h"
 
 #include "actors/NPCManager.h"
-#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
+#include "actors/objects/Object.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"
 

@@ -5,7 +5,7 @@
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
-#include "platform/files/FirstExistingRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
 #include "platform/text/StringUtils.h"
 #include "world/global/Global.h"
 

@@ -10,7 +10,7 @@
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/definition/MagicFileKey.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

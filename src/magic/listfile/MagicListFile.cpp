@@ -6,7 +6,7 @@
 // installs it only when the whole file was acceptable, so a damaged file
 // never touches the list in use.
 #include "magic/manager/MagicManager.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

@@ -5,7 +5,7 @@
 
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "world/global/Global.h"

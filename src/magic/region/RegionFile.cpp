@@ -7,7 +7,7 @@
 #include "RegionJson.h"
 #include "RegionPattern.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 
 #include <cstdint>
 #include <exception>

@@ -7,7 +7,7 @@
 #include "engine/sprites/IMPImageFiles.h"
 #include "engine/sprites/IMPImageTextures.h"
 #include "npc/inifile/NPCIniValues.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/ResourcePath.h"
 #include "platform/text/StringUtils.h"

@@ -10,7 +10,7 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"
 #include "player/goodslist/Base64.h"

@@ -2,7 +2,7 @@
 
 #include "npc/levels/LevelTableReadScope.h"
 #include "npc/levels/StrictIniInt.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

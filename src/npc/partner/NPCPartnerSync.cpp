@@ -10,7 +10,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
-#include "platform/files/DirectoryCache.h"
+#include "platform/files/paths/DirectoryCache.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniResourceFile.h"
 #include "platform/log/Log.h"

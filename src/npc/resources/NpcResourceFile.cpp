@@ -1,7 +1,7 @@
 #include "npc/resources/NpcResourceFile.h"
 
 #include "npc/records/NPCActionResource.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/ResourceExistence.h"
 #include "platform/routing/ResourcePath.h"

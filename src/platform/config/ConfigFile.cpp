@@ -1,8 +1,8 @@
 // Config's settings file: read at start-up, rewritten whole on every save.
 #include "Config.h"
 
-#include "platform/files/CheckedWrite.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/log/Log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "EditorRunLayout.h"
 
 #include "EditorRunLayoutValidation.h"
-#include "platform/files/AnchoredFile.h"
+#include "platform/files/descriptors/AnchoredFile.h"
 #include "platform/log/EditorRunLogSink.h"
 
 #include <algorithm>

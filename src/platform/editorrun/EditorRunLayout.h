@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/files/FileIdentity.h"
+#include "platform/files/descriptors/FileIdentity.h"
 #include "platform/routing/RoutedResourcePath.h"
 #include "platform/routing/RoutingState.h"
 

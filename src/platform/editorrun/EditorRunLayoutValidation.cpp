@@ -1,7 +1,7 @@
 #include "EditorRunLayoutValidation.h"
 
-#include "platform/files/AnchoredFile.h"
-#include "platform/files/PathResolution.h"
+#include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/paths/PathResolution.h"
 #include "platform/routing/ResourceKey.h"
 #include "platform/routing/ResourcePath.h"
 

@@ -1,8 +1,8 @@
 // The INIReader operations that go through the file layer.
 #include "INIReader.h"
 
-#include "platform/files/CheckedWrite.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
+#include "platform/files/writing/CheckedWrite.h"
 
 #include <algorithm>
 

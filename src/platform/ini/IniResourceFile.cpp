@@ -2,7 +2,7 @@
 
 #include "INIReader.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/ResourceExistence.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "EditorRunSinks.h"
 
-#include "platform/files/AnchoredFile.h"
+#include "platform/files/descriptors/AnchoredFile.h"
 
 #include <exception>
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 
 #include "EditorRunLogSink.h"
 #include "platform/editorrun/EditorRunLayout.h"
-#include "platform/files/CheckedWrite.h"
+#include "platform/files/writing/CheckedWrite.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "MediaFileCandidates.h"
 
 #include "ResourcePath.h"
-#include "platform/files/FirstExistingRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
 #include "platform/text/PathParts.h"
 #include "platform/text/StringUtils.h"
 

@@ -7,7 +7,7 @@
 #include "SharedApplicationPaths.h"
 #include "UserDataRoot.h"
 #include "platform/editorrun/EditorRunLayout.h"
-#include "platform/files/PathResolution.h"
+#include "platform/files/paths/PathResolution.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include "ResourceKey.h"
 #include "ResourcePath.h"
 #include "platform/editorrun/EditorRunLayout.h"
-#include "platform/files/AnchoredFile.h"
-#include "platform/files/CaseInsensitiveLookup.h"
-#include "platform/files/DirectoryListing.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/directories/DirectoryListing.h"
+#include "platform/files/paths/CaseInsensitiveLookup.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/text/StringUtils.h"
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "DefaultCollectionRoot.h"
 #include "ResourceKey.h"
-#include "platform/files/DirectoryCache.h"
+#include "platform/files/paths/DirectoryCache.h"
 
 #include <algorithm>
 #include <array>

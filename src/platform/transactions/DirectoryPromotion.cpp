@@ -1,9 +1,9 @@
-#include "platform/files/AnchoredFile.h"
 #include "DirectoryCopy.h"
 #include "DirectoryTransactionRecovery.h"
-#include "platform/files/CaseInsensitiveLookup.h"
-#include "platform/files/DirectoryListing.h"
-#include "platform/files/SlotCloser.h"
+#include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/descriptors/SlotCloser.h"
+#include "platform/files/directories/DirectoryListing.h"
+#include "platform/files/paths/CaseInsensitiveLookup.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourcePath.h"
 

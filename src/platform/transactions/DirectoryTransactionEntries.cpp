@@ -1,7 +1,7 @@
-#include "platform/files/AnchoredFile.h"
 #include "DirectoryTransaction.h"
-#include "platform/files/DeleteVerification.h"
-#include "platform/files/DirectoryListing.h"
+#include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/directories/DeleteVerification.h"
+#include "platform/files/directories/DirectoryListing.h"
 
 #include <exception>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "platform/files/AnchoredFile.h"
 #include "DirectoryTransaction.h"
-#include "platform/files/DirectoryListing.h"
-#include "platform/files/DurableSteps.h"
+#include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/directories/DirectoryListing.h"
+#include "platform/files/writing/DurableSteps.h"
 #include "platform/log/Log.h"
 
 #include <exception>

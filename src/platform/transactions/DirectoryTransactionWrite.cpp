@@ -1,8 +1,8 @@
-#include "platform/files/AnchoredFile.h"
 #include "DirectoryTransaction.h"
-#include "platform/files/DescriptorWrite.h"
-#include "platform/files/PathResolution.h"
-#include "platform/files/SlotCloser.h"
+#include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/descriptors/SlotCloser.h"
+#include "platform/files/paths/PathResolution.h"
+#include "platform/files/writing/DescriptorWrite.h"
 
 #include <cerrno>
 #include <exception>

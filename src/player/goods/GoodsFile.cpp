@@ -5,7 +5,7 @@
 #include "GoodsFields.h"
 #include "GoodsIniKeyReader.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

@@ -8,7 +8,7 @@
 
 #include "InventoryWorld.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

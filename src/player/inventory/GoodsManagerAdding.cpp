@@ -3,7 +3,7 @@
 
 #include "InventoryWorld.h"
 
-#include "platform/files/CheckedWrite.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"
 #include "platform/text/StringUtils.h"

@@ -5,7 +5,7 @@
 
 #include "game/GameManager.h"
 #include "npc/levels/StrictIniInt.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

@@ -2,7 +2,7 @@
 
 #include "AttributePoints.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 
 #include <charconv>

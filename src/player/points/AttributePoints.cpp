@@ -1,6 +1,6 @@
 #include "AttributePoints.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/ResourceExistence.h"
 #include "save/folders/SaveFiles.h"

@@ -2,8 +2,8 @@
 #include "PlayerSaveFile.h"
 
 #include "game/GameManager.h"
-#include "platform/files/CheckedWrite.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

@@ -3,7 +3,7 @@
 #include "CatalogText.h"
 #include "ResourceCatalogBuilder.h"
 #include "ResourceCatalogLimits.h"
-#include "platform/files/RootedResourceReader.h"
+#include "platform/files/reading/RootedResourceReader.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/routing/ResourcePath.h"
 

@@ -1,7 +1,7 @@
 #include "PackFileAccess.h"
 
 #include "engine/image/ImageLimits.h"
-#include "platform/files/RootedResourceReader.h"
+#include "platform/files/reading/RootedResourceReader.h"
 #include "platform/routing/ResourcePath.h"
 #include "resources/catalog/PackTextChecks.h"
 

@@ -1,6 +1,6 @@
 #include "ResourceFolders.h"
 
-#include "platform/files/FolderTreeRemoval.h"
+#include "platform/files/directories/FolderTreeRemoval.h"
 
 #include <exception>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "resources/ResourceManager.h"
 
 #include "ResourceManagerText.h"
-#include "platform/files/CheckedWrite.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 

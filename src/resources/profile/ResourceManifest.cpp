@@ -1,6 +1,6 @@
 #include "ResourceManifest.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 
 #include <cstdint>

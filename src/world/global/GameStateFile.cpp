@@ -4,7 +4,7 @@
 
 #include "RuleFiles.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReaderValues.h"
 #include "platform/log/Log.h"
 #include "platform/text/StringUtils.h"

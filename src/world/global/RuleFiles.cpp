@@ -1,6 +1,6 @@
 #include "RuleFiles.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/ResourceExistence.h"
 
 #include <limits>

@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "world/map/MapPreparation.h"

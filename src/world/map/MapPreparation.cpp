@@ -1,6 +1,6 @@
 #include "world/map/MapPreparation.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 
 bool prepareMapFromBytes(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
                          std::string_view fallbackFolder)

@@ -1,6 +1,6 @@
 #include "world/map/MapValidation.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "world/map/MapParser.h"
 
 bool validateMapFile(std::string_view path)

@@ -1,7 +1,7 @@
 #include "world/sprites/ImageCandidateLoader.h"
 
 #include "engine/sprites/IMPImageLoader.h"
-#include "platform/files/FirstExistingRead.h"
+#include "platform/files/reading/FirstExistingRead.h"
 
 IMPImagePtr loadFirstImageResourceCandidate(const ImagePathList& candidates)
 {

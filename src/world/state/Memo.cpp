@@ -1,6 +1,6 @@
 #include "Memo.h"
 
-#include "platform/files/CheckedWrite.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 #include "save/folders/SaveRoot.h"

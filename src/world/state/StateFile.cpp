@@ -1,6 +1,6 @@
 #include "StateFile.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/ResourceExistence.h"
 
 StateFileRead readStateFile(std::string_view path, std::int32_t limit, std::string& text)

@@ -4,8 +4,8 @@
 #include "StateFile.h"
 #include "Traps.h"
 
-#include "platform/files/CheckedWrite.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
+#include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"

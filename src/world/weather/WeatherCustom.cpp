@@ -1,7 +1,7 @@
 #include "world/weather/Weather.h"
 
 #include "engine/Engine.h"
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/MediaFileCandidates.h"

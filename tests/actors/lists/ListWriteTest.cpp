@@ -6,7 +6,7 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "npc/core/NPCKinds.h"
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "save/folders/SaveRoot.h"
 #include "world/global/Global.h"
 

@@ -1,6 +1,6 @@
 #include "PersistenceFileFixture.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 // Fonts for the text tests: the installed CJK font, a Latin font without
 // CJK glyphs, and a tiny bitmap font (BDF, 8 x 12 cells) written on demand.
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "LearningFixture.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "world/global/Global.h"
 
 #include <climits>

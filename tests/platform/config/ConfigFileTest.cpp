@@ -1,7 +1,7 @@
 #include "UserDataRootFixture.h"
 
 #include "platform/config/Config.h"
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "platform/routing/UserDataRoot.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "EditorRunFixture.h"
 
-#include "platform/files/AnchoredFile.h"
+#include "platform/files/descriptors/AnchoredFile.h"
 #include "platform/log/EditorRunSinks.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "GoodsFixtures.h"
 #include "SaveFolderFixture.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "save/folders/SaveRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "SampleGoods.h"
 #include "SaveFolderFixture.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "player/goods/Goods.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"

@@ -1,6 +1,6 @@
 #include "InventoryFixture.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 
 #include <climits>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // partner files.
 #include "InventoryFixture.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "platform/ini/INIReader.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "player/points/AttributePoints.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveRoot.h"
 

@@ -8,7 +8,7 @@
 #include "WorldFixture.h"
 
 #include "game/GameManager.h"
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "player/core/Player.h"
 #include "player/save/PlayerSaveFile.h"
 #include "world/global/Global.h"

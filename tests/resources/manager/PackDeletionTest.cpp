@@ -1,4 +1,4 @@
-#include "platform/files/FolderTreeRemoval.h"
+#include "platform/files/directories/FolderTreeRemoval.h"
 #include "resources/ResourceManager.h"
 #include "resources/collection/FileBelowFolder.h"
 

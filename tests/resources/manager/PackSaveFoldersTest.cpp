@@ -1,6 +1,6 @@
 #include "resources/manager/PackSaveFolders.h"
 
-#include "platform/files/FolderTreeRemoval.h"
+#include "platform/files/directories/FolderTreeRemoval.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "resources/ResourceManager.h"

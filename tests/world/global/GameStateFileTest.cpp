@@ -3,7 +3,7 @@
 // failed write leaves behind.
 #include "global/GlobalFixture.h"
 
-#include "platform/files/AtomicReplace.h"
+#include "platform/files/writing/AtomicReplace.h"
 #include "save/folders/SaveRoot.h"
 
 #include <gtest/gtest.h>

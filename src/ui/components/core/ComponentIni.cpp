@@ -1,6 +1,6 @@
 #include "ui/components/core/ComponentIni.h"
 
-#include "platform/files/WholeFileRead.h"
+#include "platform/files/reading/WholeFileRead.h"
 #include "ui/element/Element.h"
 
 #include <algorithm>
