@@ -211,7 +211,9 @@ public:
     Image createImageFromSurface(SDL_Surface* surface);
     // An ABGR8888 target; a negative side means the logical screen's.
     Image createRenderTargetImage(int width, int height);
-    // A static image from width x height ARGB8888 words (only read).
+    // A static image from width x height ARGB8888 words (only read), drawn
+    // blended; one whose pixels are all opaque is drawn unblended instead,
+    // which puts the same pixels down.
     Image createImageFromPixels(const std::uint32_t* pixels, int width, int height);
     // The same from a byte buffer of a known length, checked first.
     Image createImageFromPixelBuffer(int width, int height, const void* pixels, int byteCount);
