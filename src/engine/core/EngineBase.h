@@ -283,6 +283,10 @@ public:
     bool setRawRenderTarget(SDL_Texture* texture);
     // Null when the window is the target.
     SDL_Texture* getRenderTarget() const;
+    // The size of the current target's drawing area in the coordinates
+    // draws are given in; nothing outside [0, width) x [0, height) shows.
+    // False (outputs untouched) without a renderer that can draw.
+    bool getDrawAreaSize(int& width, int& height) const;
     // Returns to `previous` (else the window; else `image` is parked). True
     // only when `previous` is the target again. Works while suspended.
     bool restoreRenderTarget(SDL_Texture* previous, const Image& image);

@@ -134,6 +134,10 @@ void WorldDrawPass::run()
     if (water)
         map_.water().beginCapture();
     setUpView();
+    int areaWidth = 0;
+    int areaHeight = 0;
+    if (map_.engine && map_.engine->getDrawAreaSize(areaWidth, areaHeight))
+        map_.setTileDrawArea(areaWidth, areaHeight);
     drawLayer(0);
     // Light halos lie on the ground, under everything that stands on it.
     if (world_ && world_->weather())
@@ -145,6 +149,7 @@ void WorldDrawPass::run()
     drawLayer(2);
     drawHighlight();
     drawPlayerOnTop();
+    map_.setTileDrawArea(0, 0);
     if (water)
         map_.water().draw(map_.time(), Map::cameraWorldPixel());
 }
@@ -298,7 +303,32 @@ void Map::drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, Poi
     const PointI anchor = tileToPixelOffsetRounded(tile, cameraTile, centre, cameraOffset);
     const std::int32_t left = SaturatingConversions::clampToInt32(std::int64_t{anchor.x} - offsetX);
     const std::int32_t top = SaturatingConversions::clampToInt32(std::int64_t{anchor.y} - offsetY);
+    if (tileDrawWidth_ > 0 && tileDrawHeight_ > 0 && engine) {
+        // Most of the window's tiles lie outside the view; leaving them out
+        // here saves the renderer a queued copy it would clip away.
+        if (frame != measuredFrame_) {
+            int width = 0;
+            int height = 0;
+            if (!engine->getImageSize(frame, width, height))
+                return;
+            measuredFrame_ = frame;
+            measuredWidth_ = width;
+            measuredHeight_ = height;
+        }
+        if (left >= tileDrawWidth_ || top >= tileDrawHeight_ || std::int64_t{left} + measuredWidth_ <= 0 ||
+            std::int64_t{top} + measuredHeight_ <= 0)
+            return;
+        drawWorldSpriteSized(engine, frame, {left, top, measuredWidth_, measuredHeight_}, colour);
+        return;
+    }
     drawWorldSprite(engine, frame, left, top, colour, 255);
+}
+
+void Map::setTileDrawArea(std::int32_t width, std::int32_t height)
+{
+    tileDrawWidth_ = width;
+    tileDrawHeight_ = height;
+    measuredFrame_.reset();
 }
 
 void Map::drawWorld()
