@@ -108,6 +108,14 @@ private:
         const auto& list = effects_->effects();
         return position < list.size() ? list[position] : nullptr;
     }
+    // The same effect, not held: only to look at before it draws.
+    const Effect* effectPointerAt(std::size_t position) const
+    {
+        if (!effects_)
+            return nullptr;
+        const auto& list = effects_->effects();
+        return position < list.size() ? list[position].get() : nullptr;
+    }
 
     Map& map_;
     GameManager* world_;
@@ -211,12 +219,15 @@ void WorldDrawPass::drawTileContents(TileCoord tile)
 void WorldDrawPass::drawEffects(const std::vector<std::size_t>& list, bool front)
 {
     for (const std::size_t position : list) {
-        const std::shared_ptr<Effect> effect = effectAt(position);
-        if (!effect || isBehind(*effect) == front)
+        // Each effect of the tile is met in both passes but drawn in one:
+        // it is held only when it draws.
+        const Effect* listed = effectPointerAt(position);
+        if (!listed || isBehind(*listed) == front)
             continue;
-        if (front && waitsForPlayer(*effect))
+        if (front && waitsForPlayer(*listed))
             continue;
-        drawEffect(*effect);
+        if (const std::shared_ptr<Effect> effect = effectAt(position))
+            drawEffect(*effect);
     }
 }
 
