@@ -211,7 +211,9 @@ public:
     Image createImageFromSurface(SDL_Surface* surface);
     // An ABGR8888 target; a negative side means the logical screen's.
     Image createRenderTargetImage(int width, int height);
-    // A static image from width x height ARGB8888 words (only read).
+    // A static image from width x height ARGB8888 words (only read), drawn
+    // blended; one whose pixels are all opaque is drawn unblended instead,
+    // which puts the same pixels down.
     Image createImageFromPixels(const std::uint32_t* pixels, int width, int height);
     // The same from a byte buffer of a known length, checked first.
     Image createImageFromPixelBuffer(int width, int height, const void* pixels, int byteCount);
@@ -281,6 +283,10 @@ public:
     bool setRawRenderTarget(SDL_Texture* texture);
     // Null when the window is the target.
     SDL_Texture* getRenderTarget() const;
+    // The size of the current target's drawing area in the coordinates
+    // draws are given in; nothing outside [0, width) x [0, height) shows.
+    // False (outputs untouched) without a renderer that can draw.
+    bool getDrawAreaSize(int& width, int& height) const;
     // Returns to `previous` (else the window; else `image` is parked). True
     // only when `previous` is the target again. Works while suspended.
     bool restoreRenderTarget(SDL_Texture* previous, const Image& image);

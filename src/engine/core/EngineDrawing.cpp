@@ -105,6 +105,11 @@ void EngineBase::renderCopyWithBlend(const Image& image, int x, int y, std::uint
     Uint8 savedAlpha = 255;
     SDL_GetTextureBlendMode(image.get(), &savedMode);
     SDL_GetTextureAlphaMod(image.get(), &savedAlpha);
+    if (savedMode == blendMode && savedAlpha == alpha) {
+        // Already drawn that way: nothing to set or put back.
+        renderCopy(image, x, y, angle, centre);
+        return;
+    }
     SDL_SetTextureBlendMode(image.get(), blendMode);
     SDL_SetTextureAlphaMod(image.get(), alpha);
     renderCopy(image, x, y, angle, centre);

@@ -194,6 +194,12 @@ SDL_Texture* Engine::getRenderTarget()
     return EngineBase::getRenderTarget();
 }
 
+bool Engine::getDrawAreaSize(int& width, int& height)
+{
+    EngineLock lock;
+    return EngineBase::getDrawAreaSize(width, height);
+}
+
 bool Engine::restoreRenderTarget(SDL_Texture* previous, const Image& image)
 {
     EngineLock lock;

@@ -21,6 +21,15 @@ bool isUploadableAsIs(SDL_PixelFormat format)
     return value != 0 && (value >> 28) == 1 && (value & 0xFFu) == 4;
 }
 
+// Whether every one of `count` ARGB8888 words has alpha 255.
+bool allOpaque(const std::uint32_t* pixels, std::size_t count)
+{
+    std::uint32_t alpha = 0xFF000000u;
+    for (std::size_t i = 0; i < count; ++i)
+        alpha &= pixels[i];
+    return alpha == 0xFF000000u;
+}
+
 // A texture that breaks the budget is destroyed at once (its handle's deleter).
 Image keepWithinBudget(Image image)
 {
@@ -114,7 +123,11 @@ Image EngineBase::createImageFromPixels(const std::uint32_t* pixels, int width, 
         logMessage("SDL_UpdateTexture Error(image): %s", SDL_GetError());
         return {};
     }
-    SDL_SetTextureBlendMode(image.get(), SDL_BLENDMODE_BLEND);
+    // Blending a pixel of alpha 255 leaves the source exactly (alpha too),
+    // so an image without any see-through pixel is copied unblended: the
+    // same picture, and the renderer takes its plain copy path.
+    const bool opaque = allOpaque(pixels, std::size_t(width) * std::size_t(height));
+    SDL_SetTextureBlendMode(image.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return image;
 }
 

@@ -23,6 +23,17 @@ SDL_Texture* EngineBase::getRenderTarget() const
     return renderer ? SDL_GetRenderTarget(renderer) : nullptr;
 }
 
+bool EngineBase::getDrawAreaSize(int& width, int& height) const
+{
+    SDL_Renderer* renderer = renderer_.load();
+    SDL_Rect viewport{};
+    if (!renderer || !canRender() || !SDL_GetRenderViewport(renderer, &viewport))
+        return false;
+    width = viewport.w;
+    height = viewport.h;
+    return true;
+}
+
 bool EngineBase::restoreRenderTarget(SDL_Texture* previous, const Image& image)
 {
     std::lock_guard lock(renderMutex_);

@@ -16,8 +16,9 @@
 
 namespace IMP {
 
-// A static, blended texture from width x height ARGB8888 words; empty when
-// the engine cannot make one.
+// A static texture from width x height ARGB8888 words, blended (unblended
+// when every pixel is opaque, which draws the same); empty when the engine
+// cannot make one.
 Image createImageFromPixels(const std::uint32_t* pixels, std::int32_t width, std::int32_t height);
 
 // The texture of frame `index`, created on first request. The frame's

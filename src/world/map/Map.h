@@ -140,6 +140,11 @@ public:
     // which tiles a draw visits.
     virtual void drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre,
                           std::uint32_t colour, PointF cameraOffset);
+    // While both sides are positive, drawTile leaves out a frame lying
+    // wholly outside [0, width) x [0, height), where it would show nothing.
+    // The world draw sets its target's drawing area for the frame and
+    // clears it (0, 0) when done.
+    void setTileDrawArea(std::int32_t width, std::int32_t height);
     // The whole visible world of one frame: the ground, the light pass, row
     // by row the tiles with what stands on them, the top layer, the hover
     // highlight and the player on top; through the water surface while the
@@ -197,4 +202,11 @@ private:
     IMPImagePtr thumbnail_;
     Rect thumbnailRect_;
     PathFinding::SearchStats* searchStats_ = nullptr;
+    std::int32_t tileDrawWidth_ = 0;
+    std::int32_t tileDrawHeight_ = 0;
+    // The last tile frame measured for the draw area and its size (most
+    // neighbouring tiles share frames); held only while the area is set.
+    Image measuredFrame_;
+    std::int32_t measuredWidth_ = 0;
+    std::int32_t measuredHeight_ = 0;
 };

@@ -108,6 +108,14 @@ private:
         const auto& list = effects_->effects();
         return position < list.size() ? list[position] : nullptr;
     }
+    // The same effect, not held: only to look at before it draws.
+    const Effect* effectPointerAt(std::size_t position) const
+    {
+        if (!effects_)
+            return nullptr;
+        const auto& list = effects_->effects();
+        return position < list.size() ? list[position].get() : nullptr;
+    }
 
     Map& map_;
     GameManager* world_;
@@ -134,6 +142,10 @@ void WorldDrawPass::run()
     if (water)
         map_.water().beginCapture();
     setUpView();
+    int areaWidth = 0;
+    int areaHeight = 0;
+    if (map_.engine && map_.engine->getDrawAreaSize(areaWidth, areaHeight))
+        map_.setTileDrawArea(areaWidth, areaHeight);
     drawLayer(0);
     // Light halos lie on the ground, under everything that stands on it.
     if (world_ && world_->weather())
@@ -145,6 +157,7 @@ void WorldDrawPass::run()
     drawLayer(2);
     drawHighlight();
     drawPlayerOnTop();
+    map_.setTileDrawArea(0, 0);
     if (water)
         map_.water().draw(map_.time(), Map::cameraWorldPixel());
 }
@@ -206,12 +219,15 @@ void WorldDrawPass::drawTileContents(TileCoord tile)
 void WorldDrawPass::drawEffects(const std::vector<std::size_t>& list, bool front)
 {
     for (const std::size_t position : list) {
-        const std::shared_ptr<Effect> effect = effectAt(position);
-        if (!effect || isBehind(*effect) == front)
+        // Each effect of the tile is met in both passes but drawn in one:
+        // it is held only when it draws.
+        const Effect* listed = effectPointerAt(position);
+        if (!listed || isBehind(*listed) == front)
             continue;
-        if (front && waitsForPlayer(*effect))
+        if (front && waitsForPlayer(*listed))
             continue;
-        drawEffect(*effect);
+        if (const std::shared_ptr<Effect> effect = effectAt(position))
+            drawEffect(*effect);
     }
 }
 
@@ -298,7 +314,32 @@ void Map::drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, Poi
     const PointI anchor = tileToPixelOffsetRounded(tile, cameraTile, centre, cameraOffset);
     const std::int32_t left = SaturatingConversions::clampToInt32(std::int64_t{anchor.x} - offsetX);
     const std::int32_t top = SaturatingConversions::clampToInt32(std::int64_t{anchor.y} - offsetY);
+    if (tileDrawWidth_ > 0 && tileDrawHeight_ > 0 && engine) {
+        // Most of the window's tiles lie outside the view; leaving them out
+        // here saves the renderer a queued copy it would clip away.
+        if (frame != measuredFrame_) {
+            int width = 0;
+            int height = 0;
+            if (!engine->getImageSize(frame, width, height))
+                return;
+            measuredFrame_ = frame;
+            measuredWidth_ = width;
+            measuredHeight_ = height;
+        }
+        if (left >= tileDrawWidth_ || top >= tileDrawHeight_ || std::int64_t{left} + measuredWidth_ <= 0 ||
+            std::int64_t{top} + measuredHeight_ <= 0)
+            return;
+        drawWorldSpriteSized(engine, frame, {left, top, measuredWidth_, measuredHeight_}, colour);
+        return;
+    }
     drawWorldSprite(engine, frame, left, top, colour, 255);
+}
+
+void Map::setTileDrawArea(std::int32_t width, std::int32_t height)
+{
+    tileDrawWidth_ = width;
+    tileDrawHeight_ = height;
+    measuredFrame_.reset();
 }
 
 void Map::drawWorld()

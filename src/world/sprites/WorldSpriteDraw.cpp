@@ -66,3 +66,18 @@ void drawWorldSprite(Engine* engine, const Image& image, int x, int y, std::uint
     else
         drawPlain(*engine, image, x, y, alpha, angle, centre);
 }
+
+void drawWorldSpriteSized(Engine* engine, const Image& image, const Rect& box, std::uint32_t colour)
+{
+    if (!engine || !image)
+        return;
+    if (colour == kWorldSpriteGrey) {
+        drawWorldSprite(engine, image, box.x, box.y, colour, kOpaque);
+        return;
+    }
+    const WorldSpriteLook look = worldSpriteLook(colour, false);
+    if (look.tinted)
+        engine->renderCopyRectTinted(image, nullptr, &box, look.red, look.green, look.blue);
+    else
+        engine->renderCopyRect(image, nullptr, &box);
+}

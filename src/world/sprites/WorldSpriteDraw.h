@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Rect.h"
 #include "engine/image/ImageHandle.h"
 
 #include <SDL3/SDL_rect.h>
@@ -34,3 +35,7 @@ WorldSpriteLook worldSpriteLook(std::uint32_t colour, bool hasGreyCopy);
 // 255 again afterwards. Main thread, inside a frame.
 void drawWorldSprite(Engine* engine, const Image& image, int x, int y, std::uint32_t colour, std::uint8_t alpha,
                      float angle = 0.0f, const SDL_FPoint* centre = nullptr);
+// The same draw, opaque and unturned, for a caller that knows the image's
+// size: `box` is its top left corner and that size. The image is not asked
+// for its size again.
+void drawWorldSpriteSized(Engine* engine, const Image& image, const Rect& box, std::uint32_t colour);

@@ -101,6 +101,20 @@ TEST_F(EngineDrawingTest, TintAndTemporaryBlendingLeaveTheImageAsPromised)
         EXPECT_EQ(mode, SDL_BLENDMODE_ADD) << suspended;
         EXPECT_EQ(alpha, 200) << suspended;
     }
+    engine.renderAllowed = true;
+
+    // Asked for the blending the image already has, the draw is the same.
+    engine.fillRect(30, 0, 4, 4, 0, 0, 255, 255);
+    SDL_SetTextureBlendMode(white.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(white.get(), 128);
+    engine.renderCopyWithBlend(white, 30, 0, 128, SDL_BLENDMODE_BLEND, 0.0f, nullptr);
+    EXPECT_TRUE(colourNear(pixelAt(31, 1), 0xFF8080FFu));
+    SDL_BlendMode kept = SDL_BLENDMODE_NONE;
+    Uint8 keptAlpha = 0;
+    SDL_GetTextureBlendMode(white.get(), &kept);
+    SDL_GetTextureAlphaMod(white.get(), &keptAlpha);
+    EXPECT_EQ(kept, SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(keptAlpha, 128);
 }
 
 // Two opaque grey pixels and two transparent ones over a blue background.

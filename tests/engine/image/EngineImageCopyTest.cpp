@@ -113,6 +113,8 @@ TEST_F(EngineImageCopyTest, ReadBackScalesToTheAskedSizeAndRefusesBadSizes)
 {
     const Image quad = imageOf({kRed, kGreen, kBlue, kWhite}, 2, 2);
     SDL_SetTextureScaleMode(quad.get(), SDL_SCALEMODE_NEAREST);
+    // Opaque, it was made unblended; blended, the read must put that back.
+    SDL_SetTextureBlendMode(quad.get(), SDL_BLENDMODE_BLEND);
     std::vector<std::uint8_t> bytes = {1, 2, 3};
     EXPECT_EQ(engine.saveImageToPixels(quad, 0, 4, bytes), -1);
     EXPECT_EQ(engine.saveImageToPixels(quad, 4, -1, bytes), -1);
