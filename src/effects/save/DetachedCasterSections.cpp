@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -64,42 +65,56 @@ std::int32_t baseFor(std::int32_t effective, std::int32_t bonus)
     return SaturatingConversions::clampToInt32(std::int64_t{effective} - bonus);
 }
 
-void readPlace(const INIReader& ini, const std::string& section, NPC& caster)
+void readBonusTable(const IniSectionView& keys, std::string_view prefix,
+                    std::unordered_map<std::string, MagicEffectBonusEntry>& table)
 {
-    const TileCoord tile{SaveValues::readInt32(ini, section, "RuntimeMapX", caster.tileX),
-                         SaveValues::readInt32(ini, section, "RuntimeMapY", caster.tileY)};
-    caster.moveToTile(tile, false, false);
-    const PointF offset{SaveValues::readFiniteFloat(ini, section, "RuntimeOffsetX", caster.offsetX),
-                        SaveValues::readFiniteFloat(ini, section, "RuntimeOffsetY", caster.offsetY)};
-    caster.setOffset(offset, false);
-    caster.direction = SaveValues::readInt32(ini, section, "RuntimeDirection", caster.direction);
+    table.clear();
+    const std::int64_t count = SaveValues::readCount(keys, std::string(prefix) + "Count", kMaxCasterEntries);
+    for (std::int64_t number = 1; number <= count; ++number) {
+        const std::string key = keys.getString(casterKey(prefix, number, "Key"), "");
+        if (key.empty())
+            continue;
+        table[key] = {SaveValues::readInt32(keys, casterKey(prefix, number, "Percent"), 0),
+                      SaveValues::readInt32(keys, casterKey(prefix, number, "Amount"), 0)};
+    }
 }
 
-void readCombatValues(const INIReader& ini, const std::string& section, NPC& caster)
+void readPlace(const IniSectionView& keys, NPC& caster)
+{
+    const TileCoord tile{SaveValues::readInt32(keys, "RuntimeMapX", caster.tileX),
+                         SaveValues::readInt32(keys, "RuntimeMapY", caster.tileY)};
+    caster.moveToTile(tile, false, false);
+    const PointF offset{SaveValues::readFiniteFloat(keys, "RuntimeOffsetX", caster.offsetX),
+                        SaveValues::readFiniteFloat(keys, "RuntimeOffsetY", caster.offsetY)};
+    caster.setOffset(offset, false);
+    caster.direction = SaveValues::readInt32(keys, "RuntimeDirection", caster.direction);
+}
+
+void readCombatValues(const IniSectionView& keys, NPC& caster)
 {
     const EquipmentBonus& bonus = caster.equipmentBonus;
     // Each effective value is read before the base changes under it.
-    caster.Attack = baseFor(SaveValues::readInt32(ini, section, "EffectiveAttack", caster.attack()), bonus.Attack);
-    caster.Attack2 = baseFor(SaveValues::readInt32(ini, section, "EffectiveAttack2", caster.attack2()), bonus.Attack2);
-    caster.Attack3 = baseFor(SaveValues::readInt32(ini, section, "EffectiveAttack3", caster.attack3()), bonus.Attack3);
-    caster.Evade = baseFor(SaveValues::readInt32(ini, section, "EffectiveEvade", caster.evade()), bonus.Evade);
+    caster.Attack = baseFor(SaveValues::readInt32(keys, "EffectiveAttack", caster.attack()), bonus.Attack);
+    caster.Attack2 = baseFor(SaveValues::readInt32(keys, "EffectiveAttack2", caster.attack2()), bonus.Attack2);
+    caster.Attack3 = baseFor(SaveValues::readInt32(keys, "EffectiveAttack3", caster.attack3()), bonus.Attack3);
+    caster.Evade = baseFor(SaveValues::readInt32(keys, "EffectiveEvade", caster.evade()), bonus.Evade);
     caster.baseMagicEffectPercent =
-        SaveValues::readInt32(ini, section, "MagicEffectBonusPercent", caster.baseMagicEffectPercent);
+        SaveValues::readInt32(keys, "MagicEffectBonusPercent", caster.baseMagicEffectPercent);
     caster.baseMagicEffectAmount =
-        SaveValues::readInt32(ini, section, "MagicEffectBonusAmount", caster.baseMagicEffectAmount);
-    readMagicEffectBonusTable(ini, section, "MagicEffectNameBonus", caster.magicEffectBonusByName);
-    readMagicEffectBonusTable(ini, section, "MagicEffectTypeBonus", caster.magicEffectBonusByType);
+        SaveValues::readInt32(keys, "MagicEffectBonusAmount", caster.baseMagicEffectAmount);
+    readBonusTable(keys, "MagicEffectNameBonus", caster.magicEffectBonusByName);
+    readBonusTable(keys, "MagicEffectTypeBonus", caster.magicEffectBonusByType);
 }
 
-void readHitCounts(const INIReader& ini, const std::string& section, NPC& caster)
+void readHitCounts(const IniSectionView& keys, NPC& caster)
 {
     caster.magicHitCounts.clear();
-    const std::int64_t count = SaveValues::readCount(ini, section, "ChangeMagicHitCountCount", kMaxCasterEntries);
+    const std::int64_t count = SaveValues::readCount(keys, "ChangeMagicHitCountCount", kMaxCasterEntries);
     for (std::int64_t number = 1; number <= count; ++number) {
-        const std::string file = ini.getString(section, casterKey("ChangeMagicHitCount", number, "MagicFile"), "");
+        const std::string file = keys.getString(casterKey("ChangeMagicHitCount", number, "MagicFile"), "");
         if (file.empty())
             continue;
-        const std::int32_t value = SaveValues::readInt32(ini, section, casterKey("ChangeMagicHitCount", number, "Value"), 0);
+        const std::int32_t value = SaveValues::readInt32(keys, casterKey("ChangeMagicHitCount", number, "Value"), 0);
         caster.magicHitCounts[file] = std::max(value, 0);
     }
 }
@@ -166,15 +181,7 @@ void writeMagicEffectBonusTable(INIReader& ini, std::string_view section, std::s
 void readMagicEffectBonusTable(const INIReader& ini, std::string_view section, std::string_view prefix,
                                std::unordered_map<std::string, MagicEffectBonusEntry>& table)
 {
-    table.clear();
-    const std::int64_t count = SaveValues::readCount(ini, section, std::string(prefix) + "Count", kMaxCasterEntries);
-    for (std::int64_t number = 1; number <= count; ++number) {
-        const std::string key = ini.getString(section, casterKey(prefix, number, "Key"), "");
-        if (key.empty())
-            continue;
-        table[key] = {SaveValues::readInt32(ini, section, casterKey(prefix, number, "Percent"), 0),
-                      SaveValues::readInt32(ini, section, casterKey(prefix, number, "Amount"), 0)};
-    }
+    readBonusTable(ini.section(section), prefix, table);
 }
 
 void writeDetachedCaster(INIReader& ini, const std::string& section, NPC& caster, DetachedCasterCollector* collector)
@@ -196,25 +203,27 @@ void writeDetachedCaster(INIReader& ini, const std::string& section, NPC& caster
 
 std::shared_ptr<NPC> readDetachedCaster(const INIReader& ini, const std::string& section)
 {
-    if (!ini.getBoolean(section, "DetachedEffectCaster", false))
+    IniSectionView keys = ini.section(section);
+    keys.makeFlat();
+    if (!keys.getBoolean("DetachedEffectCaster", false))
         return nullptr;
     auto caster = std::make_shared<NPC>();
     // The attribute reader takes a writable document: it gets this section
     // alone, since copying the whole file for each caster made a load with
     // hundreds of casters take a minute.
     INIReader own(ini.getCaseMode());
-    for (const std::string& key : ini.getKeys(section))
-        own.setString(section, key, ini.getString(section, key, ""));
+    for (const auto& [key, value] : keys)
+        own.setString(section, key, value);
     caster->loadFromIni(own, section);
     caster->clearMagicStates();
-    caster->Kind = SaveValues::readInt32(ini, section, "RuntimeKind", caster->Kind);
-    caster->Relation = SaveValues::readInt32(ini, section, "RuntimeRelation", caster->Relation);
+    caster->Kind = SaveValues::readInt32(keys, "RuntimeKind", caster->Kind);
+    caster->Relation = SaveValues::readInt32(keys, "RuntimeRelation", caster->Relation);
     caster->relationToRestore = caster->Relation;
-    caster->Group = SaveValues::readInt32(ini, section, "RuntimeGroup", caster->Group);
-    caster->Level = SaveValues::readInt32(ini, section, "RuntimeLevel", caster->Level);
-    readPlace(ini, section, *caster);
-    readCombatValues(ini, section, *caster);
-    readHitCounts(ini, section, *caster);
+    caster->Group = SaveValues::readInt32(keys, "RuntimeGroup", caster->Group);
+    caster->Level = SaveValues::readInt32(keys, "RuntimeLevel", caster->Level);
+    readPlace(keys, *caster);
+    readCombatValues(keys, *caster);
+    readHitCounts(keys, *caster);
     caster->isDetachedEffectCaster = true;
     caster->isHovered = false;
     caster->clearTarget();

@@ -18,6 +18,7 @@
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"
 
@@ -34,9 +35,9 @@ constexpr int kKeptCopyAttempts = 1000;
 // much memory again); the log line says so.
 constexpr std::int32_t kKeptCopyLimit = 256 * 1024 * 1024;
 
-std::int32_t readLevel(const INIReader& ini, const std::string& section)
+std::int32_t readLevel(const IniSectionView& keys)
 {
-    return std::clamp(SaveValues::readInt32(ini, section, "Level", 1), 1, 10);
+    return std::clamp(SaveValues::readInt32(keys, "Level", 1), 1, 10);
 }
 
 // The damaged file stays beside the one the next save writes, so nothing
@@ -72,8 +73,8 @@ std::optional<INIReader> parseFile(const std::string& path)
     const char* data = bytes ? bytes.get() : "";
     if (size > 0 && std::memchr(data, '\0', static_cast<std::size_t>(size)))
         return std::nullopt;
-    const std::string text(data, static_cast<std::size_t>(std::max(size, 0)));
-    INIReader document = INIReader::fromText(text.c_str());
+    // The read ends the bytes with a 0, so they parse in place.
+    INIReader document = INIReader::fromText(data);
     if (document.parseError() != 0 || !document.hasSection("Head"))
         return std::nullopt;
     return document;
@@ -116,8 +117,9 @@ void EffectManager::readSections(const INIReader& ini)
     const std::int64_t count = SaveValues::readCount(ini, "Head", "Count", EffectPersistence::kMaxCount);
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::string section = EffectPersistence::numberedSection("PRO", n);
-        const std::int32_t level = SaveValues::readInt32(ini, section, "Level", 0);
-        if (ini.getString(section, "FileName", "").empty() || level < 1 || level > 10)
+        const IniSectionView keys = ini.section(section);
+        const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);
+        if (!SaveValues::isPresent(keys, "FileName") || level < 1 || level > 10)
             continue;
         auto effect = std::make_shared<Effect>();
         effect->readSaveSection(&ini, section, &casters);
@@ -137,22 +139,23 @@ void EffectManager::readSections(const INIReader& ini)
     const std::int64_t trailCount = SaveValues::readCount(ini, "Head", "TrailCount", EffectPersistence::kMaxCount);
     for (std::int64_t n = 1; n <= trailCount; ++n) {
         const std::string section = EffectPersistence::numberedSection("Trail", n);
-        const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
+        const IniSectionView keys = ini.section(section);
+        const std::shared_ptr<NPC> user = EntityReference::load(keys, "User", 1, &casters, &ordinals);
         std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
         if (!magic)
             continue;
         TrailRecord trail;
         trail.user = user;
         trail.magic = magic;
-        trail.lastTile = {SaveValues::readInt32(ini, section, "LastMapX", user->tileX),
-                          SaveValues::readInt32(ini, section, "LastMapY", user->tileY)};
-        trail.level = readLevel(ini, section);
+        trail.lastTile = {SaveValues::readInt32(keys, "LastMapX", user->tileX),
+                          SaveValues::readInt32(keys, "LastMapY", user->tileY)};
+        trail.level = readLevel(keys);
         const std::int32_t keep = Magic::keepMillisecondsForLevel(*magic, trail.level);
         trail.remainingMilliseconds =
-            SaveValues::readUnsigned(ini, section, "RemainingTime", static_cast<std::uint64_t>(std::max(keep, 0)));
-        trail.effectValue = SaveValues::readInt32(ini, section, "Damage", 0);
-        trail.evade = SaveValues::readInt32(ini, section, "Evade", 0);
-        trail.launcher = SaveValues::readInt32(ini, section, "Launcher", 2);
+            SaveValues::readUnsigned(keys, "RemainingTime", static_cast<std::uint64_t>(std::max(keep, 0)));
+        trail.effectValue = SaveValues::readInt32(keys, "Damage", 0);
+        trail.evade = SaveValues::readInt32(keys, "Evade", 0);
+        trail.launcher = SaveValues::readInt32(keys, "Launcher", 2);
         trail.dispatchContext = makeMagicDispatchContext(magic);
         trails_.push_back(std::move(trail));
     }
@@ -160,21 +163,22 @@ void EffectManager::readSections(const INIReader& ini)
     const std::int64_t delayedCount = SaveValues::readCount(ini, "Head", "DelayedCount", EffectPersistence::kMaxCount);
     for (std::int64_t n = 1; n <= delayedCount; ++n) {
         const std::string section = EffectPersistence::numberedSection("Delayed", n);
-        const std::shared_ptr<NPC> user = EntityReference::load(ini, section, "User", 1, &casters, &ordinals);
+        const IniSectionView keys = ini.section(section);
+        const std::shared_ptr<NPC> user = EntityReference::load(keys, "User", 1, &casters, &ordinals);
         std::shared_ptr<Magic> magic = user ? readPersistedMagic(ini, section) : nullptr;
         if (!magic)
             continue;
         DelayedEffectRecord delayed;
         delayed.user = user;
-        delayed.target = EntityReference::load(ini, section, "Target", 0, nullptr, &ordinals);
+        delayed.target = EntityReference::load(keys, "Target", 0, nullptr, &ordinals);
         delayed.magic = magic;
-        delayed.fromTile = {SaveValues::readInt32(ini, section, "FromMapX", 0),
-                            SaveValues::readInt32(ini, section, "FromMapY", 0)};
-        delayed.destinationTile = {SaveValues::readInt32(ini, section, "ToMapX", 0),
-                                   SaveValues::readInt32(ini, section, "ToMapY", 0)};
-        delayed.remainingMilliseconds = SaveValues::readUnsigned(ini, section, "RemainingTime", 0);
-        delayed.level = readLevel(ini, section);
-        delayed.launcher = SaveValues::readInt32(ini, section, "Launcher", 2);
+        delayed.fromTile = {SaveValues::readInt32(keys, "FromMapX", 0),
+                            SaveValues::readInt32(keys, "FromMapY", 0)};
+        delayed.destinationTile = {SaveValues::readInt32(keys, "ToMapX", 0),
+                                   SaveValues::readInt32(keys, "ToMapY", 0)};
+        delayed.remainingMilliseconds = SaveValues::readUnsigned(keys, "RemainingTime", 0);
+        delayed.level = readLevel(keys);
+        delayed.launcher = SaveValues::readInt32(keys, "Launcher", 2);
         delayed.dispatchContext = makeMagicDispatchContext(magic);
         delayedEffects_.push_back(std::move(delayed));
     }

@@ -11,6 +11,7 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,7 +32,7 @@ using EffectSaveSteps::SectionReader;
 // the manager removes in its first frame.
 void readDoing(Effect& effect, const SectionReader& in)
 {
-    const std::int64_t doing = in.ini.getInteger(in.section, "Doing", 1);
+    const std::int64_t doing = in.keys.getInteger("Doing", 1);
     if (doing == 3 || doing < 0 || doing > 4) {
         effect.Doing = 2;
         effect.flags |= Effect::kFinishedState;
@@ -42,30 +43,29 @@ void readDoing(Effect& effect, const SectionReader& in)
 
 void readPlace(Effect& effect, const SectionReader& in)
 {
-    const INIReader& ini = in.ini;
-    const std::string& s = in.section;
-    effect.FileName = ini.getString(s, "FileName", "");
+    const IniSectionView& keys = in.keys;
+    effect.FileName = keys.getString("FileName", "");
     readDoing(effect, in);
-    effect.tileX = SaveValues::readInt32(ini, s, "MapX", 0);
-    effect.tileY = SaveValues::readInt32(ini, s, "MapY", 0);
-    effect.directionVectorX = SaveValues::readInt32(ini, s, "DirectionX", 0);
-    effect.directionVectorY = SaveValues::readInt32(ini, s, "DirectionY", 0);
-    effect.SrcX = SaveValues::readInt32(ini, s, "SrcX", 0);
-    effect.SrcY = SaveValues::readInt32(ini, s, "SrcY", 0);
-    effect.SrcOffsetX = SaveValues::readFiniteFloat(ini, s, "SrcOffsetX", 0.0f);
-    effect.SrcOffsetY = SaveValues::readFiniteFloat(ini, s, "SrcOffsetY", 0.0f);
-    effect.DestX = SaveValues::readInt32(ini, s, "DestX", 0);
-    effect.DestY = SaveValues::readInt32(ini, s, "DestY", 0);
-    effect.DestOffsetX = SaveValues::readFiniteFloat(ini, s, "DestOffsetX", 0.0f);
-    effect.DestOffsetY = SaveValues::readFiniteFloat(ini, s, "DestOffsetY", 0.0f);
-    effect.offsetX = SaveValues::readFiniteFloat(ini, s, "OffsetX", 0.0f);
-    effect.offsetY = SaveValues::readFiniteFloat(ini, s, "OffsetY", 0.0f);
+    effect.tileX = SaveValues::readInt32(keys, "MapX", 0);
+    effect.tileY = SaveValues::readInt32(keys, "MapY", 0);
+    effect.directionVectorX = SaveValues::readInt32(keys, "DirectionX", 0);
+    effect.directionVectorY = SaveValues::readInt32(keys, "DirectionY", 0);
+    effect.SrcX = SaveValues::readInt32(keys, "SrcX", 0);
+    effect.SrcY = SaveValues::readInt32(keys, "SrcY", 0);
+    effect.SrcOffsetX = SaveValues::readFiniteFloat(keys, "SrcOffsetX", 0.0f);
+    effect.SrcOffsetY = SaveValues::readFiniteFloat(keys, "SrcOffsetY", 0.0f);
+    effect.DestX = SaveValues::readInt32(keys, "DestX", 0);
+    effect.DestY = SaveValues::readInt32(keys, "DestY", 0);
+    effect.DestOffsetX = SaveValues::readFiniteFloat(keys, "DestOffsetX", 0.0f);
+    effect.DestOffsetY = SaveValues::readFiniteFloat(keys, "DestOffsetY", 0.0f);
+    effect.offsetX = SaveValues::readFiniteFloat(keys, "OffsetX", 0.0f);
+    effect.offsetY = SaveValues::readFiniteFloat(keys, "OffsetY", 0.0f);
     // The saved value is the time already run; the begin instant lies that
     // far before this effect's clock (wrapping, as the clock's arithmetic does).
-    effect.BeginTime = effect.time() - SaveValues::readUnsigned(ini, s, "BeginTime", 0);
-    effect.LifeTime = SaveValues::readUnsigned(ini, s, "LifeTime", 0);
-    effect.WaitTime = SaveValues::readUnsigned(ini, s, "WaitTime", 0);
-    effect.Damage = SaveValues::readInt32(ini, s, "Damage", 0);
+    effect.BeginTime = effect.time() - SaveValues::readUnsigned(keys, "BeginTime", 0);
+    effect.LifeTime = SaveValues::readUnsigned(keys, "LifeTime", 0);
+    effect.WaitTime = SaveValues::readUnsigned(keys, "WaitTime", 0);
+    effect.Damage = SaveValues::readInt32(keys, "Damage", 0);
 }
 
 // The damage values are read before the magic recomputes them and applied
@@ -80,15 +80,15 @@ std::optional<std::int32_t> presentInt32(const SectionReader& in, const char* ke
 {
     if (!in.present(key))
         return std::nullopt;
-    return SaveValues::readInt32(in.ini, in.section, key, 0);
+    return SaveValues::readInt32(in.keys, key, 0);
 }
 
 void readLaunchValues(Effect& effect, const SectionReader& in)
 {
-    effect.Evade = SaveValues::readInt32(in.ini, in.section, "Evade", 0);
-    effect.Launcher = SaveValues::readInt32(in.ini, in.section, "Launcher", 2);
-    effect.direction = SaveValues::readInt32(in.ini, in.section, "Direction", 0);
-    effect.Level = SaveValues::readInt32(in.ini, in.section, "Level", 0);
+    effect.Evade = SaveValues::readInt32(in.keys, "Evade", 0);
+    effect.Launcher = SaveValues::readInt32(in.keys, "Launcher", 2);
+    effect.direction = SaveValues::readInt32(in.keys, "Direction", 0);
+    effect.Level = SaveValues::readInt32(in.keys, "Level", 0);
 }
 
 // The magic, its experience owner and a fresh launch chain of its own.
@@ -107,32 +107,32 @@ void loadMagic(Effect& effect, const SectionReader& in)
     else
         effect.dispatchContext.reset();
     if (in.present("ExperienceOwnerMagicFile"))
-        effect.magic.rootFileName = in.ini.getString(in.section, "ExperienceOwnerMagicFile", "");
+        effect.magic.rootFileName = in.keys.getString("ExperienceOwnerMagicFile", "");
 }
 
 void readShield(Effect& effect, const SectionReader& in)
 {
-    effect.SelfShieldBound = in.ini.getBoolean(in.section, "SelfShieldBound", false);
-    effect.SelfShieldLife = std::max(SaveValues::readInt32(in.ini, in.section, "SelfShieldLife", 0), 0);
+    effect.SelfShieldBound = in.keys.getBoolean("SelfShieldBound", false);
+    effect.SelfShieldLife = std::max(SaveValues::readInt32(in.keys, "SelfShieldLife", 0), 0);
     effect.SelfShieldRemainingMilliseconds =
-        SaveValues::readUnsigned(in.ini, in.section, "SelfShieldRemainingMilliseconds", 0);
+        SaveValues::readUnsigned(in.keys, "SelfShieldRemainingMilliseconds", 0);
 }
 
 void readSection(Effect& effect, const SectionReader& in, const DetachedCasterList* casters)
 {
-    effect.User = EntityReference::load(in.ini, in.section, "User", 1, casters, &in.ordinals);
-    effect.Target = EntityReference::load(in.ini, in.section, "Target", 0, nullptr, &in.ordinals);
+    effect.User = EntityReference::load(in.keys, "User", 1, casters, &in.ordinals);
+    effect.Target = EntityReference::load(in.keys, "Target", 0, nullptr, &in.ordinals);
     readPlace(effect, in);
     const SavedDamages damages{presentInt32(in, "Damage2"), presentInt32(in, "Damage3"),
                                presentInt32(in, "DamageMana")};
     std::vector<std::weak_ptr<NPC>> leapHits =
-        EntityReference::readList(in.ini, in.section, "LeapHitTarget", &in.ordinals);
+        EntityReference::readList(in.keys, "LeapHitTarget", &in.ordinals);
     std::vector<std::weak_ptr<NPC>> passHits =
-        EntityReference::readList(in.ini, in.section, "PassThroughHitTarget", &in.ordinals);
+        EntityReference::readList(in.keys, "PassThroughHitTarget", &in.ordinals);
     const EffectSaveSteps::HeldReferences held{
-        EntityReference::load(in.ini, in.section, "ParasiticTarget", 0, nullptr, &in.ordinals),
-        EntityReference::load(in.ini, in.section, "CarriedUser", 0, nullptr, &in.ordinals),
-        EntityReference::load(in.ini, in.section, "StickyTarget", 0, nullptr, &in.ordinals)};
+        EntityReference::load(in.keys, "ParasiticTarget", 0, nullptr, &in.ordinals),
+        EntityReference::load(in.keys, "CarriedUser", 0, nullptr, &in.ordinals),
+        EntityReference::load(in.keys, "StickyTarget", 0, nullptr, &in.ordinals)};
     readLaunchValues(effect, in);
 
     loadMagic(effect, in);
@@ -158,7 +158,7 @@ void readSection(Effect& effect, const SectionReader& in, const DetachedCasterLi
 
 bool EffectSaveSteps::SectionReader::present(const char* key) const
 {
-    return SaveValues::isPresent(ini, section, key);
+    return SaveValues::isPresent(keys, key);
 }
 
 void Effect::readSaveSection(const INIReader* ini, const std::string& section, const DetachedCasterList* casters)
@@ -172,7 +172,9 @@ void Effect::readSaveSection(const INIReader* ini, const std::string& section, c
     // section; a file reader's caster list keeps one for the whole file.
     std::optional<CharacterOrdinals> ownOrdinals;
     const CharacterOrdinals& ordinals = casters ? casters->ordinals() : ownOrdinals.emplace();
-    readSection(*this, SectionReader{*ini, section, ordinals}, casters);
+    IniSectionView keys = ini->section(section);
+    keys.makeFlat();
+    readSection(*this, SectionReader{*ini, section, keys, ordinals}, casters);
 }
 
 bool Effect::loadFromIni(INIReader& ini, const std::string& section)

@@ -6,6 +6,7 @@
 #include "effects/save/SaveValues.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,17 +27,17 @@ std::int32_t savedLevelIndex(const Effect& effect)
 
 bool readFlag(const SectionReader& in, const char* key, bool current)
 {
-    return in.ini.getBoolean(in.section, key, current);
+    return in.keys.getBoolean(key, current);
 }
 
 std::int32_t readInt(const SectionReader& in, const std::string& key, std::int32_t current)
 {
-    return SaveValues::readInt32(in.ini, in.section, key, current);
+    return SaveValues::readInt32(in.keys, key, current);
 }
 
 float readReal(const SectionReader& in, const std::string& key, float current)
 {
-    return SaveValues::readFiniteFloat(in.ini, in.section, key, current);
+    return SaveValues::readFiniteFloat(in.keys, key, current);
 }
 
 // The counters of the timing group as read, before they are checked.
@@ -58,7 +59,7 @@ struct SavedTiming {
 
 void applyMeteorPath(Effect& effect, const SectionReader& in)
 {
-    const std::int64_t count = SaveValues::readCount(in.ini, in.section, "MeteorPathCount", 4096);
+    const std::int64_t count = SaveValues::readCount(in.keys, "MeteorPathCount", 4096);
     std::deque<MeteorPoint> path;
     for (std::int64_t i = 1; i <= count; ++i) {
         const std::string prefix = "MeteorPath" + std::to_string(i);
@@ -91,7 +92,7 @@ void applyParasiticRule(Effect& effect, const SectionReader& in, const std::shar
     if (vanishingSaved && readFlag(in, "Vanishing", false)) {
         effect.ParasiticTarget = host;
         effect.ParasiticElapsedMilliseconds =
-            SaveValues::readUnsigned(in.ini, in.section, "ParasiticElapsedMilliseconds", 0);
+            SaveValues::readUnsigned(in.keys, "ParasiticElapsedMilliseconds", 0);
         effect.ParasiticTotalEffect = std::max(readInt(in, "ParasiticTotalEffect", 0), 0);
     }
     effect.Vanishing = vanishingSaved && readFlag(in, "Vanishing", false);
@@ -110,9 +111,9 @@ AttachedCharacter readAttachedEntry(const SectionReader& in, const std::string& 
     entry.InitialMapY = readInt(in, prefix + "InitialMapY", character->tileY);
     entry.InitialOffsetX = readReal(in, prefix + "InitialOffsetX", character->offsetX);
     entry.InitialOffsetY = readReal(in, prefix + "InitialOffsetY", character->offsetY);
-    entry.HasMoved = in.ini.getBoolean(in.section, prefix + "HasMoved", false);
-    entry.PreserveOffset = in.ini.getBoolean(in.section, prefix + "PreserveOffset", false);
-    entry.DestroyOnObstacle = in.ini.getBoolean(in.section, prefix + "DestroyOnObstacle", false);
+    entry.HasMoved = in.keys.getBoolean(prefix + "HasMoved", false);
+    entry.PreserveOffset = in.keys.getBoolean(prefix + "PreserveOffset", false);
+    entry.DestroyOnObstacle = in.keys.getBoolean(prefix + "DestroyOnObstacle", false);
     return entry;
 }
 
@@ -120,12 +121,12 @@ void applyAttachedRule(Effect& effect, const SectionReader& in)
 {
     if (effect.magic.Sticky <= 0 && effect.magic.CarryUser != 4)
         return;
-    const std::int64_t count = SaveValues::readCount(in.ini, in.section, "AttachedNPCCount", 4096);
+    const std::int64_t count = SaveValues::readCount(in.keys, "AttachedNPCCount", 4096);
     std::vector<AttachedCharacter> attached;
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::string prefix = "AttachedNPC" + std::to_string(n);
         const std::shared_ptr<NPC> character =
-            EntityReference::load(in.ini, in.section, prefix, 0, nullptr, &in.ordinals);
+            EntityReference::load(in.keys, prefix, 0, nullptr, &in.ordinals);
         if (character)
             attached.push_back(readAttachedEntry(in, prefix, character));
     }
@@ -137,13 +138,13 @@ void applyAttachedRule(Effect& effect, const SectionReader& in)
 void applyTimingGroup(Effect& effect, const SectionReader& in)
 {
     std::int32_t mode = 0;
-    if (!parseMagicTimingMode(in.ini.getString(in.section, "MagicTimingMode", ""), mode))
+    if (!parseMagicTimingMode(in.keys.getString("MagicTimingMode", ""), mode))
         return;
     SavedTiming saved;
-    saved.lifeFrames = in.ini.getFloat(in.section, "MagicLifeFramesRemaining", 0.0f);
-    saved.elapsedMilliseconds = in.ini.getFloat(in.section, "MagicAnimationElapsedMilliseconds", 0.0f);
-    saved.remainder = in.ini.getFloat(in.section, "MagicLogicalFrameRemainder", 0.0f);
-    saved.waitFrames = in.ini.getFloat(in.section, "MagicWaitFramesRemaining", -1.0f);
+    saved.lifeFrames = in.keys.getFloat("MagicLifeFramesRemaining", 0.0f);
+    saved.elapsedMilliseconds = in.keys.getFloat("MagicAnimationElapsedMilliseconds", 0.0f);
+    saved.remainder = in.keys.getFloat("MagicLogicalFrameRemainder", 0.0f);
+    saved.waitFrames = in.keys.getFloat("MagicWaitFramesRemaining", -1.0f);
     if (!saved.isUsable())
         return;
     MagicTiming& timing = effect.lifeTiming;
@@ -151,10 +152,10 @@ void applyTimingGroup(Effect& effect, const SectionReader& in)
     timing.remainingFrames = saved.lifeFrames;
     timing.elapsedMilliseconds = saved.elapsedMilliseconds;
     timing.frameRemainder = saved.remainder;
-    timing.animationFrame = SaveValues::readUnsigned(in.ini, in.section, "MagicAnimationFrame", 0);
+    timing.animationFrame = SaveValues::readUnsigned(in.keys, "MagicAnimationFrame", 0);
     effect.MagicWaitTimingMode = mode;
     effect.MagicWaitFramesRemaining = saved.waitFrames;
-    parseMagicTimingMode(in.ini.getString(in.section, "MagicWaitTimingMode", ""), effect.MagicWaitTimingMode);
+    parseMagicTimingMode(in.keys.getString("MagicWaitTimingMode", ""), effect.MagicWaitTimingMode);
 }
 
 void applySpeedsAndCounters(Effect& effect, const SectionReader& in)
@@ -169,9 +170,9 @@ void applySpeedsAndCounters(Effect& effect, const SectionReader& in)
     effect.AdditionalEffect = readInt(in, "AdditionalEffect", effect.magic.AdditionalEffect);
     if (in.present("RangeElapsedMilliseconds"))
         effect.RangeElapsedMilliseconds =
-            SaveValues::readUnsigned(in.ini, in.section, "RangeElapsedMilliseconds", effect.RangeElapsedMilliseconds);
+            SaveValues::readUnsigned(in.keys, "RangeElapsedMilliseconds", effect.RangeElapsedMilliseconds);
     if (in.present("FlyMagicElapsedMilliseconds"))
-        effect.FlyMagicElapsedMilliseconds = SaveValues::readUnsigned(in.ini, in.section, "FlyMagicElapsedMilliseconds",
+        effect.FlyMagicElapsedMilliseconds = SaveValues::readUnsigned(in.keys, "FlyMagicElapsedMilliseconds",
                                                                       effect.FlyMagicElapsedMilliseconds);
     if (in.present("LeapTimesRemaining")) {
         // Never more leaps than the level gives, never fewer than none.

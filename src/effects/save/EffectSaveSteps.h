@@ -11,14 +11,17 @@
 class CharacterOrdinals;
 class Effect;
 class INIReader;
+class IniSectionView;
 class NPC;
 
 namespace EffectSaveSteps {
 
-// One section being read, with the count of the character list for it.
+// One section being read, found once in the document, with the count of
+// the character list for it.
 struct SectionReader {
     const INIReader& ini;
     const std::string& section;
+    const IniSectionView& keys;
     const CharacterOrdinals& ordinals;
 
     bool present(const char* key) const;

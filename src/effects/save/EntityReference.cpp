@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 #include "player/core/Player.h"
 
 #include <string>
@@ -75,8 +76,13 @@ EntityReference EntityReference::of(const GameElement* element, const CharacterO
 
 EntityReference EntityReference::read(const INIReader& ini, std::string_view section, std::string_view name)
 {
-    const std::int32_t kind = SaveValues::readInt32(ini, section, suffixed(name, "ReferenceKind"), kNone);
-    const std::int32_t index = SaveValues::readInt32(ini, section, suffixed(name, "ReferenceIndex"), -1);
+    return read(ini.section(section), name);
+}
+
+EntityReference EntityReference::read(const IniSectionView& keys, std::string_view name)
+{
+    const std::int32_t kind = SaveValues::readInt32(keys, suffixed(name, "ReferenceKind"), kNone);
+    const std::int32_t index = SaveValues::readInt32(keys, suffixed(name, "ReferenceIndex"), -1);
     // None is always index -1, however it was stored.
     if (kind <= kNone || kind > kDetachedCaster)
         return {};
@@ -106,7 +112,14 @@ std::shared_ptr<NPC> EntityReference::load(const INIReader& ini, std::string_vie
                                            std::int32_t detachedFlag, const DetachedCasterList* casters,
                                            const CharacterOrdinals* ordinals)
 {
-    return resolve(read(ini, section, name), detachedFlag, casters, ordinals);
+    return load(ini.section(section), name, detachedFlag, casters, ordinals);
+}
+
+std::shared_ptr<NPC> EntityReference::load(const IniSectionView& keys, std::string_view name,
+                                           std::int32_t detachedFlag, const DetachedCasterList* casters,
+                                           const CharacterOrdinals* ordinals)
+{
+    return resolve(read(keys, name), detachedFlag, casters, ordinals);
 }
 
 void EntityReference::write(INIReader& ini, std::string_view section, std::string_view name,
@@ -141,11 +154,17 @@ void EntityReference::writeList(INIReader& ini, std::string_view section, std::s
 std::vector<std::weak_ptr<NPC>> EntityReference::readList(const INIReader& ini, std::string_view section,
                                                           std::string_view name, const CharacterOrdinals* ordinals)
 {
-    const std::int64_t count = SaveValues::readCount(ini, section, suffixed(name, "Count"), kMaxListCount);
+    return readList(ini.section(section), name, ordinals);
+}
+
+std::vector<std::weak_ptr<NPC>> EntityReference::readList(const IniSectionView& keys, std::string_view name,
+                                                          const CharacterOrdinals* ordinals)
+{
+    const std::int64_t count = SaveValues::readCount(keys, suffixed(name, "Count"), kMaxListCount);
     std::vector<std::weak_ptr<NPC>> list;
     list.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 1; i <= count; ++i) {
-        if (std::shared_ptr<NPC> character = load(ini, section, numbered(name, i), 0, nullptr, ordinals))
+        if (std::shared_ptr<NPC> character = load(keys, numbered(name, i), 0, nullptr, ordinals))
             list.push_back(character);
     }
     return list;

@@ -10,6 +10,7 @@ class DetachedCasterCollector;
 class DetachedCasterList;
 class GameElement;
 class INIReader;
+class IniSectionView;
 class NPC;
 
 // How saved data names a character: a kind and an index that count the
@@ -53,6 +54,7 @@ struct EntityReference {
     // The reference stored under `name`; kind 0, a kind outside 0..4 or a
     // kind beyond 32 bits reads as none {0, -1}, an index beyond 32 bits as -1.
     static EntityReference read(const INIReader& ini, std::string_view section, std::string_view name);
+    static EntityReference read(const IniSectionView& keys, std::string_view name);
     // The character the reference names now, or nothing. Detached casters
     // (kind 4) resolve only when `detachedFlag` is 1 and `casters` is given.
     static std::shared_ptr<NPC> resolve(EntityReference reference, std::int32_t detachedFlag,
@@ -62,6 +64,8 @@ struct EntityReference {
     static std::shared_ptr<NPC> load(const INIReader& ini, std::string_view section, std::string_view name,
                                      std::int32_t detachedFlag, const DetachedCasterList* casters,
                                      const CharacterOrdinals* ordinals = nullptr);
+    static std::shared_ptr<NPC> load(const IniSectionView& keys, std::string_view name, std::int32_t detachedFlag,
+                                     const DetachedCasterList* casters, const CharacterOrdinals* ordinals = nullptr);
     // Writes the element's reference. With `detachedFlag` 1 and a collector,
     // a character that has no place in the world becomes a detached caster
     // of the file being written.
@@ -76,6 +80,8 @@ struct EntityReference {
     // kMaxListCount of them.
     static std::vector<std::weak_ptr<NPC>> readList(const INIReader& ini, std::string_view section,
                                                     std::string_view name,
+                                                    const CharacterOrdinals* ordinals = nullptr);
+    static std::vector<std::weak_ptr<NPC>> readList(const IniSectionView& keys, std::string_view name,
                                                     const CharacterOrdinals* ordinals = nullptr);
 };
 

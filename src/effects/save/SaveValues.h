@@ -4,6 +4,7 @@
 #include <string_view>
 
 class INIReader;
+class IniSectionView;
 
 // Typed reads of a saved effect's keys that hold up against a damaged or
 // hostile save: a value that does not fit its field, a negative count or
@@ -23,5 +24,12 @@ std::uint64_t readUnsigned(const INIReader& ini, std::string_view section, std::
 float readFiniteFloat(const INIReader& ini, std::string_view section, std::string_view key, float defaultValue);
 // A count of saved entries, clamped to 0..limit (default 0).
 std::int64_t readCount(const INIReader& ini, std::string_view section, std::string_view key, std::int64_t limit);
+
+// The same reads from a section found once: a record reads a hundred keys.
+bool isPresent(const IniSectionView& keys, std::string_view key);
+std::int32_t readInt32(const IniSectionView& keys, std::string_view key, std::int32_t defaultValue);
+std::uint64_t readUnsigned(const IniSectionView& keys, std::string_view key, std::uint64_t defaultValue);
+float readFiniteFloat(const IniSectionView& keys, std::string_view key, float defaultValue);
+std::int64_t readCount(const IniSectionView& keys, std::string_view key, std::int64_t limit);
 
 }  // namespace SaveValues

@@ -2,9 +2,9 @@
 
 #include "INIReaderValues.h"
 #include "IniLineParser.h"
-#include "platform/text/StringUtils.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -28,6 +28,45 @@ INIReader::INIReader(std::int32_t caseMode) : caseMode_(caseMode) {}
 
 INIReader::~INIReader() = default;
 
+INIReader::INIReader(const INIReader& other)
+    : path_(other.path_), parseResult_(other.parseResult_), sections_(other.sections_), caseMode_(other.caseMode_)
+{
+    index_.rebuild(sections_);
+}
+
+INIReader::INIReader(INIReader&& other) noexcept
+    : path_(std::move(other.path_)),
+      parseResult_(other.parseResult_),
+      sections_(std::move(other.sections_)),
+      index_(std::move(other.index_)),
+      caseMode_(other.caseMode_)
+{
+    other.sections_.clear();
+    other.index_.clear();
+}
+
+INIReader& INIReader::operator=(const INIReader& other)
+{
+    // Copied whole first, so a failed copy leaves this document as it was.
+    if (this != &other)
+        *this = INIReader(other);
+    return *this;
+}
+
+INIReader& INIReader::operator=(INIReader&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    path_ = std::move(other.path_);
+    parseResult_ = other.parseResult_;
+    sections_ = std::move(other.sections_);
+    index_ = std::move(other.index_);
+    caseMode_ = other.caseMode_;
+    other.sections_.clear();
+    other.index_.clear();
+    return *this;
+}
+
 INIReader INIReader::fromText(const char* text, std::int32_t caseMode)
 {
     INIReader document(caseMode);
@@ -41,41 +80,51 @@ INIReader INIReader::fromText(const char* text, std::int32_t caseMode)
 
 void INIReader::parse(const char* text)
 {
-    IniSectionBuilder builder(sections_, caseMode_ == keepKeyCase);
+    IniSectionBuilder builder(sections_, caseMode_ == keepKeyCase, &index_);
     parseResult_ = iniParseString(text, &IniSectionBuilder::onPair, &builder);
 }
 
-std::string INIReader::normalisedKey(std::string_view key) const
+const INIReader::Section* INIReader::findSection(std::string_view section) const
 {
-    return caseMode_ == keepKeyCase ? std::string(key) : toLowerCopy(key);
+    const IniLowerName name(section);
+    return index_.find(name.view());
 }
 
-const std::string* INIReader::find(std::string_view section, std::string_view key) const
+INIReader::Section& INIReader::sectionForWrite(std::string_view section)
 {
-    return findIniValue(sections_, section, normalisedKey(key));
+    const IniLowerName name(section);
+    if (Section* found = index_.find(name.view()))
+        return *found;
+    auto& entry = *sections_.try_emplace(std::string(name.view())).first;
+    index_.add(entry);
+    return entry.second;
 }
 
 bool INIReader::hasSection(std::string_view section) const
 {
-    return sections_.count(toLowerCopy(section)) != 0;
+    return findSection(section) != nullptr;
+}
+
+IniSectionView INIReader::section(std::string_view name) const
+{
+    return IniSectionView(findSection(name), caseMode_ == keepKeyCase);
 }
 
 bool INIReader::hasValue(std::string_view section, std::string_view key) const
 {
-    return find(section, key) != nullptr;
+    return this->section(section).hasValue(key);
 }
 
 std::string INIReader::getString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const
 {
-    const std::string* value = find(section, key);
-    return value ? *value : std::string(defaultValue);
+    return this->section(section).getString(key, defaultValue);
 }
 
 std::int64_t INIReader::getInteger(std::string_view section, std::string_view key,
                                    std::int64_t defaultValue) const
 {
-    return iniIntegerOr(find(section, key), defaultValue);
+    return this->section(section).getInteger(key, defaultValue);
 }
 
 std::int64_t INIReader::getInteger64(std::string_view section, std::string_view key,
@@ -86,22 +135,17 @@ std::int64_t INIReader::getInteger64(std::string_view section, std::string_view 
 
 float INIReader::getFloat(std::string_view section, std::string_view key, float defaultValue) const
 {
-    const std::string* text = find(section, key);
-    float value = defaultValue;
-    if (text)
-        parseFloatPrefix(*text, value);
-    return value;
+    return this->section(section).getFloat(key, defaultValue);
 }
 
 bool INIReader::getBoolean(std::string_view section, std::string_view key, bool defaultValue) const
 {
-    return iniBooleanOr(find(section, key), defaultValue);
+    return this->section(section).getBoolean(key, defaultValue);
 }
 
 std::uint32_t INIReader::getColor(std::string_view section, std::string_view key, std::uint32_t defaultColor) const
 {
-    const std::string* text = find(section, key);
-    return text ? parseColorValue(*text, defaultColor) : defaultColor;
+    return this->section(section).getColor(key, defaultColor);
 }
 
 std::vector<std::string> INIReader::getSections() const
@@ -116,18 +160,25 @@ std::vector<std::string> INIReader::getSections() const
 std::vector<std::string> INIReader::getKeys(std::string_view section) const
 {
     std::vector<std::string> keys;
-    const auto sectionIt = sections_.find(toLowerCopy(section));
-    if (sectionIt == sections_.end())
+    const Section* found = findSection(section);
+    if (!found)
         return keys;
-    keys.reserve(sectionIt->second.size());
-    for (const auto& entry : sectionIt->second)
+    keys.reserve(found->size());
+    for (const auto& entry : *found)
         keys.push_back(entry.first);
     return keys;
 }
 
 void INIReader::setString(std::string_view section, std::string_view key, std::string_view value)
 {
-    sections_[toLowerCopy(section)][normalisedKey(key)] = value;
+    Section& keys = sectionForWrite(section);
+    const IniLowerName lowerKey(key);
+    const std::string_view stored = caseMode_ == keepKeyCase ? key : lowerKey.view();
+    const auto at = keys.lower_bound(stored);
+    if (at != keys.end() && at->first == stored)
+        at->second = value;
+    else
+        keys.emplace_hint(at, std::string(stored), std::string(value));
 }
 
 void INIReader::setInteger(std::string_view section, std::string_view key, std::int64_t value)
@@ -157,9 +208,13 @@ void INIReader::setColor(std::string_view section, std::string_view key, std::ui
 
 void INIReader::deleteKey(std::string_view section, std::string_view key)
 {
-    const auto sectionIt = sections_.find(toLowerCopy(section));
-    if (sectionIt != sections_.end())
-        sectionIt->second.erase(normalisedKey(key));
+    Section* keys = index_.find(IniLowerName(section).view());
+    if (!keys)
+        return;
+    const IniLowerName lowerKey(key);
+    const auto at = keys->find(caseMode_ == keepKeyCase ? key : lowerKey.view());
+    if (at != keys->end())
+        keys->erase(at);
 }
 
 std::string INIReader::toText() const

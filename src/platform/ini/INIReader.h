@@ -1,9 +1,9 @@
 #pragma once
 
+#include "IniSectionView.h"
 #include "IniSections.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +38,12 @@ public:
     static INIReader fromResource(std::string_view resourcePath, std::int32_t caseMode = lowerCaseKeys);
 
     virtual ~INIReader();
-    INIReader(const INIReader&) = default;
-    INIReader(INIReader&&) noexcept = default;
-    INIReader& operator=(const INIReader&) = default;
-    INIReader& operator=(INIReader&&) noexcept = default;
+    // A copy indexes its own sections; a move takes the index along and
+    // leaves an empty document behind.
+    INIReader(const INIReader& other);
+    INIReader(INIReader&& other) noexcept;
+    INIReader& operator=(const INIReader& other);
+    INIReader& operator=(INIReader&& other) noexcept;
 
     // 0 success; -1 no text; -2 the parser ran out of memory; otherwise the
     // number of the first bad line (the good lines are all stored).
@@ -51,6 +53,8 @@ public:
     std::int32_t getCaseMode() const { return caseMode_; }
 
     bool hasSection(std::string_view section) const;
+    // The section for many reads (see IniSectionView); empty when absent.
+    IniSectionView section(std::string_view name) const;
     bool hasValue(std::string_view section, std::string_view key) const;
     // The stored value (possibly empty), or `defaultValue` when absent.
     std::string getString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
@@ -91,12 +95,15 @@ public:
     bool saveToFile(std::string_view resourcePath) const;
 
 private:
-    std::string normalisedKey(std::string_view key) const;
-    const std::string* find(std::string_view section, std::string_view key) const;
+    const Section* findSection(std::string_view section) const;
+    Section& sectionForWrite(std::string_view section);
     void parse(const char* text);
 
     std::string path_;
     std::int32_t parseResult_ = 0;
-    std::map<std::string, Section> sections_;
+    // Ordered for toText and the name lists; every section added to it is
+    // added to the index too.
+    IniSectionMap sections_;
+    IniSectionIndex index_;
     std::int32_t caseMode_ = lowerCaseKeys;
 };

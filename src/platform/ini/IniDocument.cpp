@@ -1,7 +1,6 @@
 #include "IniDocument.h"
 
 #include "IniLineParser.h"
-#include "platform/text/StringUtils.h"
 
 #include <cstring>
 
@@ -17,7 +16,8 @@ IniDocument::IniDocument(const char* bytes, std::size_t length)
 
 const std::string* IniDocument::find(std::string_view section, std::string_view key) const
 {
-    return findIniValue(sections, section, toLowerCopy(key));
+    const IniLowerName storedKey(key);
+    return findIniValue(sections, section, storedKey.view());
 }
 
 std::string IniDocument::get(std::string_view section, std::string_view key, std::string_view defaultValue) const

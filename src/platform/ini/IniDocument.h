@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -31,7 +30,7 @@ struct IniDocument {
     // `defaultValue`.
     bool getBoolean(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    std::map<std::string, Section> sections;
+    IniSectionMap sections;
     // -1 when nothing was parsed; otherwise 0, the first bad line number, or
     // -2 when the parser ran out of memory.
     int parseResult = -1;

@@ -1,24 +1,52 @@
 #include "IniSections.h"
 
 #include "IniValueParsing.h"
-#include "platform/text/StringUtils.h"
 
 namespace {
 
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 void lowerInPlace(std::string& text)
 {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    }
+    for (char& c : text)
+        c = lowerAscii(c);
 }
 
 }  // namespace
 
-const std::string* findIniValue(const IniSectionMap& sections, std::string_view section,
-                                const std::string& storedKey)
+IniLowerName::IniLowerName(std::string_view name)
 {
-    const auto sectionIt = sections.find(toLowerCopy(section));
+    char* out = inline_;
+    if (name.size() > kInlineSize) {
+        long_.resize(name.size());
+        out = long_.data();
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        out[i] = lowerAscii(name[i]);
+    view_ = std::string_view(out, name.size());
+}
+
+IniSection* IniSectionIndex::find(std::string_view storedName) const
+{
+    const auto at = byName_.find(storedName);
+    return at == byName_.end() ? nullptr : at->second;
+}
+
+void IniSectionIndex::rebuild(IniSectionMap& sections)
+{
+    byName_.clear();
+    byName_.reserve(sections.size());
+    for (auto& entry : sections)
+        add(entry);
+}
+
+const std::string* findIniValue(const IniSectionMap& sections, std::string_view section, std::string_view storedKey)
+{
+    const IniLowerName name(section);
+    const auto sectionIt = sections.find(name.view());
     if (sectionIt == sections.end())
         return nullptr;
     const auto keyIt = sectionIt->second.find(storedKey);
@@ -51,7 +79,14 @@ void IniSectionBuilder::store(const char* section, const char* key, const char* 
 {
     if (!current_ || rawSection_ != section) {
         rawSection_ = section;
-        current_ = &sections_[toLowerCopy(rawSection_)];
+        const IniLowerName name(rawSection_);
+        auto at = sections_.lower_bound(name.view());
+        if (at == sections_.end() || at->first != name.view()) {
+            at = sections_.emplace_hint(at, std::string(name.view()), IniSection{});
+            if (index_)
+                index_->add(*at);
+        }
+        current_ = &at->second;
     }
     keyBuffer_.assign(key);
     if (!keepKeyCase_)

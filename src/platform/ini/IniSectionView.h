@@ -1,0 +1,54 @@
+#pragma once
+
+#include "IniSections.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One section of an INIReader, found once for a record that reads many keys
+// of it: the document's getters without the section look-up each time.
+// Keys are brought to the case the document stores them in, and a value
+// reads exactly as the document's getter of the same name reads it. Valid
+// as long as the document is neither destroyed nor assigned to; a view of an
+// absent section reads every key as absent.
+class IniSectionView {
+public:
+    IniSectionView() = default;
+    IniSectionView(const IniSection* keys, bool keepKeyCase) : keys_(keys), keepKeyCase_(keepKeyCase) {}
+
+    bool exists() const { return keys_ != nullptr; }
+    // Lays the keys out in one sorted array for the look-ups that follow:
+    // worth it for a record that reads most of its keys. The view then
+    // holds the section's entries, so the section must stay unchanged
+    // while the view is used.
+    void makeFlat();
+    // The stored value, or null when absent.
+    const std::string* find(std::string_view key) const;
+    bool hasValue(std::string_view key) const { return find(key) != nullptr; }
+    std::string getString(std::string_view key, std::string_view defaultValue) const;
+    std::int64_t getInteger(std::string_view key, std::int64_t defaultValue) const;
+    float getFloat(std::string_view key, float defaultValue) const;
+    bool getBoolean(std::string_view key, bool defaultValue) const;
+    std::uint32_t getColor(std::string_view key, std::uint32_t defaultColor) const;
+
+    // The stored keys and their values, in key order.
+    IniSection::const_iterator begin() const;
+    IniSection::const_iterator end() const;
+
+private:
+    // A key's first eight bytes as a number that orders as the bytes do, so
+    // that most steps of the search compare numbers.
+    struct FlatKey {
+        std::uint64_t head;
+        const IniSection::value_type* entry;
+    };
+
+    const std::string* findTree(std::string_view storedKey) const;
+    const std::string* findFlat(std::string_view storedKey) const;
+
+    const IniSection* keys_ = nullptr;
+    std::vector<FlatKey> flat_;
+    bool keepKeyCase_ = false;
+};

@@ -1,0 +1,180 @@
+// The document finds sections through an index kept beside its ordered map
+// and reads records through section views; every way a section is added,
+// copied or moved must leave both in step, and the name order must stay the
+// byte order that the written text relies on.
+#include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kNumbered = "[Pro1]\nA=1\n[pro10]\nb=10\n[PRO2]\nc=2\n";
+
+TEST(INIReaderSections, CopiesKeepSectionsOfTheirOwn)
+{
+    INIReader original = INIReader::fromText(kNumbered);
+    INIReader copy = original;
+    copy.setString("PRO1", "a", "copy");
+    copy.setString("Fresh", "k", "c");
+    original.setString("pro1", "A", "original");
+    original.setString("Other", "k", "o");
+
+    EXPECT_EQ(original.getString("Pro1", "a", ""), "original");
+    EXPECT_EQ(copy.getString("pRO1", "A", ""), "copy");
+    EXPECT_TRUE(copy.hasSection("FRESH"));
+    EXPECT_FALSE(original.hasSection("fresh"));
+    EXPECT_TRUE(original.hasSection("other"));
+    EXPECT_FALSE(copy.hasSection("OTHER"));
+
+    // The copy must not reach into the original's sections once it is gone.
+    INIReader assigned = INIReader::fromText("[gone]\nx=1\n");
+    {
+        const INIReader source = original;
+        assigned = source;
+    }
+    original.setString("pro10", "b", "changed");
+    EXPECT_FALSE(assigned.hasSection("gone"));
+    EXPECT_EQ(assigned.getString("PRO10", "B", ""), "10");
+    assigned.setString("pro2", "c", "assigned");
+    EXPECT_EQ(assigned.getString("pro2", "c", ""), "assigned");
+    EXPECT_EQ(original.getString("pro2", "c", ""), "2");
+    EXPECT_EQ(assigned.toText(), "[other]\r\nk=o\r\n\r\n[pro1]\r\na=original\r\n\r\n[pro10]\r\nb=10\r\n\r\n"
+                                 "[pro2]\r\nc=assigned\r\n\r\n");
+
+    const INIReader& alias = assigned;
+    assigned = alias;
+    EXPECT_EQ(assigned.getString("pro1", "a", ""), "original");
+}
+
+TEST(INIReaderSections, MovesTakeTheSectionsAlong)
+{
+    INIReader source = INIReader::fromText(kNumbered);
+    INIReader moved(std::move(source));
+    EXPECT_EQ(moved.getString("pro2", "C", ""), "2");
+    moved.setString("Late", "k", "v");
+    EXPECT_TRUE(moved.hasSection("late"));
+
+    INIReader target = INIReader::fromText("[old]\nx=1\n");
+    target = std::move(moved);
+    EXPECT_FALSE(target.hasSection("old"));
+    EXPECT_EQ(target.getString("LATE", "K", ""), "v");
+    EXPECT_EQ(target.getString("pro10", "b", ""), "10");
+    target.setString("pro10", "b", "after");
+    EXPECT_EQ(target.getString("Pro10", "B", ""), "after");
+
+    // What is left behind is an empty, usable document.
+    // NOLINTBEGIN(bugprone-use-after-move)
+    EXPECT_FALSE(source.hasSection("pro1"));
+    EXPECT_TRUE(moved.getSections().empty());
+    moved.setString("again", "k", "1");
+    EXPECT_EQ(moved.getString("AGAIN", "k", ""), "1");
+    EXPECT_EQ(moved.toText(), "[again]\r\nk=1\r\n\r\n");
+    // NOLINTEND(bugprone-use-after-move)
+}
+
+TEST(INIReaderSections, NamesSetInAnyCaseAreFoundInAnyCase)
+{
+    const std::string longName(100, 'N');
+    const std::string longLower(100, 'n');
+    const struct {
+        std::string setSection, setKey, getSection, getKey;
+    } cases[] = {
+        {"NewSection", "Key", "newsection", "KEY"},
+        {"new", "MiXeD", "NEW", "mixed"},
+        {"", "top", "", "TOP"},
+        {"with space", "k", "WITH SPACE", "K"},
+        // Longer than the look-up's buffer on the stack.
+        {longName, longName, longLower, longName},
+        {"Pro1", "Level", "pro1", "level"},
+    };
+    for (const auto& c : cases) {
+        INIReader document = INIReader::fromText(kNumbered);
+        document.setString(c.setSection, c.setKey, "value");
+        EXPECT_TRUE(document.hasSection(c.getSection)) << c.setSection;
+        EXPECT_EQ(document.getString(c.getSection, c.getKey, "-"), "value") << c.setSection;
+        EXPECT_EQ(document.section(c.getSection).getString(c.getKey, "-"), "value") << c.setSection;
+        document.deleteKey(c.getSection, c.getKey);
+        EXPECT_FALSE(document.hasValue(c.setSection, c.setKey)) << c.setSection;
+        EXPECT_TRUE(document.hasSection(c.setSection)) << c.setSection;
+    }
+}
+
+TEST(INIReaderSections, NamesKeepByteOrder)
+{
+    // Differences before, at and after the eighth byte, prefixes, and bytes
+    // above 0x7F, which sort after every ASCII byte.
+    const std::vector<std::string> names = {
+        "pro1",      "pro10",      "pro100",     "pro2",          "abcdefgh",  "abcdefgh0", "abcdefgg",
+        "abcdefgi",  "abcdefghij", "abcdefghik", "abcdefghijklmnopq",          "abcdefghijklmnopr",
+        "abcdefghijklmnop",        "a\xe4",      "a\x7f",         "b",         "\xff",      "",
+        "abcdefg",   "abcdefh",
+    };
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+
+    INIReader sections;
+    INIReader keys;
+    for (const std::string& name : names) {
+        sections.setString(name, "k", "1");
+        keys.setString("s", name, name);
+    }
+    EXPECT_EQ(sections.getSections(), sorted);
+    EXPECT_EQ(keys.getKeys("s"), sorted);
+
+    IniSectionView flat = keys.section("s");
+    flat.makeFlat();
+    for (const std::string& name : names) {
+        EXPECT_TRUE(sections.hasSection(name)) << name;
+        EXPECT_EQ(flat.getString(name, "-"), name) << name;
+    }
+    for (const char* absent : {"pro", "pro3", "abcdefgh1", "abcdefghijklmno", "abcdefghijklmnopqr", "a\xe5", "c"})
+        EXPECT_FALSE(flat.hasValue(absent)) << absent;
+}
+
+TEST(INIReaderSections, ViewsReadAsTheDocumentDoes)
+{
+    const char* text = "[Rec]\nCount=0x10\nRate=2.5\nOn=yes\nTint=1,2,3\nEmpty=\nName=Hero\n"
+                       "MagicWhenNewPositionLastTileX=4\nMagicWhenNewPositionLastTileY=5\n";
+    const char* keys[] = {"count", "RATE", "on",      "Tint",  "empty", "name", "missing",
+                          "",      "magicwhennewpositionlasttilex", "MagicWhenNewPositionLastTileY",
+                          "MagicWhenNewPositionLastTile"};
+    for (const std::int32_t mode : {INIReader::lowerCaseKeys, INIReader::keepKeyCase}) {
+        const INIReader document = INIReader::fromText(text, mode);
+        const IniSectionView tree = document.section("REC");
+        IniSectionView flat = document.section("rec");
+        flat.makeFlat();
+        ASSERT_TRUE(tree.exists());
+        const IniSectionView* const views[] = {&tree, &flat};
+        for (const IniSectionView* view : views) {
+            for (const char* key : keys) {
+                EXPECT_EQ(view->hasValue(key), document.hasValue("rec", key)) << key << " mode " << mode;
+                EXPECT_EQ(view->getString(key, "-"), document.getString("rec", key, "-")) << key;
+                EXPECT_EQ(view->getInteger(key, -7), document.getInteger("rec", key, -7)) << key;
+                EXPECT_EQ(view->getFloat(key, -1.0f), document.getFloat("rec", key, -1.0f)) << key;
+                EXPECT_EQ(view->getBoolean(key, true), document.getBoolean("rec", key, true)) << key;
+                EXPECT_EQ(view->getColor(key, 9u), document.getColor("rec", key, 9u)) << key;
+            }
+        }
+        std::vector<std::string> listed;
+        for (const auto& entry : flat)
+            listed.push_back(entry.first);
+        EXPECT_EQ(listed, document.getKeys("rec"));
+    }
+
+    // A view of an absent section reads every key as absent.
+    const INIReader document = INIReader::fromText(text);
+    IniSectionView absent = document.section("other");
+    absent.makeFlat();
+    EXPECT_FALSE(absent.exists());
+    EXPECT_EQ(absent.getString("count", "-"), "-");
+    EXPECT_EQ(absent.getInteger("count", 3), 3);
+    EXPECT_TRUE(absent.begin() == absent.end());
+}
+
+}  // namespace
