@@ -3,6 +3,7 @@
 // order. Also the super-mode hold and the world draw's two calls.
 #include "actors/NPCManager.h"
 
+#include "actors/npcmanager/CombatScanIndex.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
@@ -46,8 +47,16 @@ float drawOffsetY(const NPC& npc)
 
 }  // namespace
 
+void NPCManager::afterTimeUpdate()
+{
+    Element::afterTimeUpdate();
+    combatScanIndex_->openPass();
+}
+
 void NPCManager::update()
 {
+    // The characters' updates are done; what follows may set tiles by hand.
+    combatScanIndex_->closePass();
     Element::update();
     std::vector<std::int32_t> finished;
     // The size is read on every step: nothing is erased during the walk, but
