@@ -280,18 +280,25 @@ IndexedScan scanIndexed(const GameManager* world, const NPCManager::NpcList& lis
     const auto visit = [&](const CombatScanIndex::Entry& entry, std::int32_t distance) {
         const bool listed = entry.order < list.size();
         const std::shared_ptr<NPC>& candidate = listed ? list[entry.order] : player;
-        // The index must have seen the list and the tiles as they are.
-        if ((listed && candidate.get() != index.slot(entry.order)) || !candidate ||
-            candidate->tileX != entry.x || candidate->tileY != entry.y) {
+        // The index must have seen the list as it is.
+        if ((listed && candidate.get() != index.slot(entry.order)) || !candidate) {
             stale = true;
             return true;
         }
         if (candidate == search.seeker)
             return false;
-        // Both tests are plain reads; the priority rules out more.
+        // Both tests are plain reads; the priority rules out more. Neither
+        // depends on the tile, so only a candidate that passes them needs
+        // its tile to be the one the index holds.
         const std::int32_t priority =
             priorityWithRelation(relations.player, search.seeker, own, relations.of(*candidate), candidate);
-        if (priority == kNoHostilityRank || !isValidCombatant(candidate))
+        if (priority == kNoHostilityRank)
+            return false;
+        if (candidate->tileX != entry.x || candidate->tileY != entry.y) {
+            stale = true;
+            return true;
+        }
+        if (!isValidCombatant(candidate))
             return false;
         (priority == 0 ? nearest : others).push_back({priority, distance, entry.order, &candidate});
         return false;
