@@ -58,6 +58,7 @@ struct DeathAlarm {
 //   npcmanager/NPCDeathLoot.cpp             the drops of a dying character
 //   npcmanager/DeathDropTable.cpp           drop tables read into object files
 //   npcmanager/NPCCombatAI.cpp              target priorities, the target search
+//   npcmanager/CombatScanIndex.cpp          where the characters stand, for the search
 //   npcmanager/NPCCombatPursuit.cpp         chasing and attacking the chosen target
 //   npcmanager/NPCDeathAlarms.cpp           the death alarms
 //   npcmanager/NPCIdleBehaviour.cpp         wanderers, route walkers, shy characters
