@@ -3,6 +3,12 @@
 // characters around it, at radius 10 and 20; beside one plain breadth-first
 // search of the same window over the same map (the walk a single candidate
 // may need), measured in the same run.
+//
+// Also the combat think of every fighter of a crowd, as the characters'
+// update pass runs it (the target scan through the manager's index, built
+// again each time) beside the same thinks outside a pass (the scan walks
+// the list): 500 characters in a 20 x 50 block, as in the world frame, and
+// 4096 over a 128 x 128 map.
 
 #include "BenchEngine.h"
 #include "BenchMaps.h"
@@ -11,6 +17,7 @@
 #include "actors/NPCManager.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 #include "world/map/PreparedMap.h"
@@ -138,6 +145,77 @@ void BM_PlainWindowSearchBaseline(benchmark::State& state)
     state.counters["tiles"] = static_cast<double>(reached);
 }
 
+// A fighter that stands still: it chooses but neither walks nor strikes.
+class StandingFighter : public NPC {
+public:
+    bool engageTarget(const std::shared_ptr<GameElement>&) override { return true; }
+    bool combatStep() override { return true; }
+    std::int32_t walkToWithin(TileCoord, std::int32_t, bool) override { return 0; }
+    std::int32_t walkAlongPath(TileCoord, std::int32_t) override { return 0; }
+};
+
+constexpr std::int32_t kCrowdSide = 128;
+
+// The world frame's crowd: the first 500 in a 20 x 50 block, the rest over
+// the whole map; two thirds fight in two groups split down the middle.
+std::shared_ptr<GameManager> makeCrowd(std::size_t count)
+{
+    GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
+    factories.map = [] { return std::make_shared<Map>(); };
+    auto made = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
+    PreparedMap prepared;
+    prepared.mapData = BenchMaps::openGround(kCrowdSide, kCrowdSide);
+    prepared.occupancy.resize(kCrowdSide, kCrowdSide);
+    prepared.tileSets = std::make_shared<MapMpc>();
+    prepared.tileSetsReady = true;
+    made->map()->commitPreparedMap(std::move(prepared), {}, {});
+    for (std::size_t i = 0; i < count; ++i) {
+        auto npc = std::make_shared<StandingFighter>();
+        const auto slot = static_cast<std::int32_t>(i);
+        const bool inView = i < 500;
+        const std::int32_t width = inView ? 20 : kCrowdSide;
+        npc->tileX = (inView ? kCrowdSide / 2 - 10 : 0) + (slot * 2) % width;
+        npc->tileY = (inView ? kCrowdSide / 2 - 25 : 0) + ((slot * 2) / width) % (inView ? 50 : kCrowdSide);
+        if (i % 3 != 0) {
+            npc->Kind = NPCKind::Fighter;
+            npc->Relation = NPCRelation::Enemy;
+            npc->Group = npc->tileX < kCrowdSide / 2 ? 1 : 2;
+        }
+        made->npcManager()->addNpc(npc, false);
+    }
+    return made;
+}
+
+void thinkAll(benchmark::State& state, bool inPass)
+{
+    std::shared_ptr<GameManager> crowd = makeCrowd(static_cast<std::size_t>(state.range(0)));
+    NPCManager& manager = *crowd->npcManager();
+    const NPCManager::NpcList fighters = manager.npcs();
+    std::size_t engaged = 0;
+    for (auto _ : state) {
+        if (inPass)
+            manager.afterTimeUpdate();
+        engaged = 0;
+        for (const std::shared_ptr<NPC>& npc : fighters)
+            engaged += manager.runCombatAI(npc) ? 1 : 0;
+        benchmark::DoNotOptimize(engaged);
+    }
+    state.counters["engaged"] = static_cast<double>(engaged);
+    manager.clear(true);
+}
+
+void BM_CombatThinkInPass(benchmark::State& state)
+{
+    thinkAll(state, true);
+}
+
+void BM_CombatThinkListWalkBaseline(benchmark::State& state)
+{
+    thinkAll(state, false);
+}
+
+BENCHMARK(BM_CombatThinkInPass)->Arg(500)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombatThinkListWalkBaseline)->Arg(500)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InteractionCandidates)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainWindowSearchBaseline)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
@@ -153,6 +231,10 @@ int main(int argc, char** argv)
          "BM_PlainWindowSearchBaseline/10"},
         {"interaction candidates r20 / one plain window search", "BM_InteractionCandidates/20",
          "BM_PlainWindowSearchBaseline/20"},
+        {"500 combat thinks in the pass / walking the list", "BM_CombatThinkInPass/500",
+         "BM_CombatThinkListWalkBaseline/500"},
+        {"4096 combat thinks in the pass / walking the list", "BM_CombatThinkInPass/4096",
+         "BM_CombatThinkListWalkBaseline/4096"},
     };
     BenchRatios::RecordingReporter reporter;
     const int result = BenchRatios::runAndCompare(argc, argv, comparisons, reporter);

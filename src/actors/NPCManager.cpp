@@ -1,9 +1,10 @@
 #include "actors/NPCManager.h"
 
+#include "actors/npcmanager/CombatScanIndex.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 
-NPCManager::NPCManager()
+NPCManager::NPCManager() : combatScanIndex_(std::make_unique<CombatScanIndex>())
 {
     name = "NPC Manager";
     setPriority(kPriority);
@@ -19,6 +20,11 @@ NPCManager::~NPCManager()
 {
     clear(true);
     player_.reset();
+}
+
+void NPCManager::noteTileMoved(const NPC* npc)
+{
+    combatScanIndex_->noteMoved(npc);
 }
 
 void NPCManager::freeResource()

@@ -5,6 +5,7 @@
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class CombatScanIndex;
 class GameElement;
 class GameManager;
 class Map;
@@ -56,6 +58,7 @@ struct DeathAlarm {
 //   npcmanager/NPCDeathLoot.cpp             the drops of a dying character
 //   npcmanager/DeathDropTable.cpp           drop tables read into object files
 //   npcmanager/NPCCombatAI.cpp              target priorities, the target search
+//   npcmanager/CombatScanIndex.cpp          where the characters stand, for the search
 //   npcmanager/NPCCombatPursuit.cpp         chasing and attacking the chosen target
 //   npcmanager/NPCDeathAlarms.cpp           the death alarms
 //   npcmanager/NPCIdleBehaviour.cpp         wanderers, route walkers, shy characters
@@ -76,7 +79,10 @@ public:
     void freeResource() override;
     // Once per frame after the event pump: the hovered character's index.
     void onEventsDone() override;
-    // The frame's work on the characters joins with the manager's frame.
+    // Opens the update pass in which the combat scan may use its index.
+    void afterTimeUpdate() override;
+    // The frame's work on the characters joins with the manager's frame;
+    // it also ends the pass of the combat scan's index.
     void update() override;
     bool acceptsChild(const std::shared_ptr<Element>& child) override;
 
@@ -250,6 +256,10 @@ public:
                                        const std::shared_ptr<NPC>& candidate);
     static bool canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
                           const std::shared_ptr<NPC>& candidate);
+    // A character changed tile (NPC::placeOnTile and the character file
+    // read tell it): keeps the scan's index current during the pass.
+    void noteTileMoved(const NPC* npc);
+    const CombatScanIndex& combatScanIndex() const { return *combatScanIndex_; }
     // A tracked target against the scan; true when it became the choice.
     bool considerTrackedTarget(TargetSearch& search, const std::shared_ptr<GameElement>& candidate);
     // Moves toward, attacks or gives up the target; true in every case in
@@ -300,6 +310,21 @@ protected:
     NpcList npcs_;
 
 private:
+    // Whether the seeker sees the tile (NPC::canSeeTile). During a combat
+    // think the answers are kept, keyed by everything the look reads but
+    // the map: the scan, a tracked target and the engagement usually ask
+    // about the same tile, and nothing in one think changes the map.
+    bool seekerSees(NPC& seeker, TileCoord tile);
+    struct SightLook {
+        const NPC* seeker = nullptr;
+        TileCoord from;
+        TileCoord to;
+        std::int32_t vision = 0;
+        bool blind = false;
+        bool seen = false;
+    };
+    friend class CombatThinkScope;
+
     // The last step of the combat think: the seeker turns on its choice.
     bool engageChoice(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& choice);
     // removeNpc's steps after the references: camera, waits, movement,
@@ -311,4 +336,13 @@ private:
 
     std::shared_ptr<Player> player_;
     ImageCache imageCache_;
+    // Where the listed characters stand, for the target scan; every change
+    // of npcs_ here drops it (a subclass changing the list length or
+    // storage is caught by the index itself).
+    std::unique_ptr<CombatScanIndex> combatScanIndex_;
+    // The last looks of the think under way, oldest overwritten first; kept
+    // only while thinking_.
+    std::array<SightLook, 4> looks_{};
+    std::size_t lookCount_ = 0;
+    bool thinking_ = false;
 };

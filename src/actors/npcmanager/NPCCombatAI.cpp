@@ -2,6 +2,7 @@
 // attacks, and the order in which its own AI is asked what to do about it.
 #include "actors/NPCManager.h"
 
+#include "actors/npcmanager/CombatScanIndex.h"
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
@@ -21,9 +22,15 @@ constexpr std::int32_t kDeathActionKind = 11;
 constexpr std::int32_t kHideActionKind = 255;
 constexpr std::int32_t kAttackActionKind = 5;
 
-bool isPlayerLike(const GameManager* world, const std::shared_ptr<NPC>& npc)
+// `player` is the world's player, null without one.
+bool isPlayerLike(const NPC* player, const std::shared_ptr<NPC>& npc)
 {
-    return npc->Kind == NPCKind::Player || (world && world->player() && world->player() == npc);
+    return npc->Kind == NPCKind::Player || (player && player == npc.get());
+}
+
+const NPC* worldPlayer(const GameManager* world)
+{
+    return world && world->player() ? world->player().get() : nullptr;
 }
 
 bool isFighterOrPartner(std::int32_t kind)
@@ -32,7 +39,7 @@ bool isFighterOrPartner(std::int32_t kind)
 }
 
 // A hostile fighter's view: other groups first, then the player's side.
-std::int32_t hostileFighterPriority(const GameManager* world, const NPC& seeker, const std::shared_ptr<NPC>& candidate,
+std::int32_t hostileFighterPriority(const NPC* player, const NPC& seeker, const std::shared_ptr<NPC>& candidate,
                                     std::int32_t relation)
 {
     const std::int32_t kind = candidate->Kind;
@@ -40,7 +47,7 @@ std::int32_t hostileFighterPriority(const GameManager* world, const NPC& seeker,
         return candidate->Group != seeker.Group ? 0 : kNoHostilityRank;
     if (seeker.NoAutoAttackPlayer > 0)
         return kNoHostilityRank;
-    if (isPlayerLike(world, candidate))
+    if (isPlayerLike(player, candidate))
         return 1;
     if (isFighterOrPartner(kind) && relation == NPCRelation::Friend)
         return 1;
@@ -90,21 +97,21 @@ bool isValidCombatant(const std::shared_ptr<NPC>& npc)
 namespace {
 
 // The priority table with the seeker's effective relation worked out once
-// by the caller (a scan asks it for every listed character).
-std::int32_t priorityWithRelation(const GameManager* world, const std::shared_ptr<NPC>& seeker, std::int32_t own,
-                                  const std::shared_ptr<NPC>& candidate)
+// by the caller (a scan asks it for every listed character) and the
+// candidate's handed in.
+std::int32_t priorityWithRelation(const NPC* player, const std::shared_ptr<NPC>& seeker, std::int32_t own,
+                                  std::int32_t other, const std::shared_ptr<NPC>& candidate)
 {
-    const std::int32_t other = relationOf(candidate);
     const std::int32_t kind = seeker->Kind;
     if (kind == NPCKind::Fighter && own == NPCRelation::Enemy)
-        return hostileFighterPriority(world, *seeker, candidate, other);
+        return hostileFighterPriority(player, *seeker, candidate, other);
     if (isFighterOrPartner(kind) && own == NPCRelation::Friend)
         return candidate->Kind == NPCKind::Fighter &&
                        (other == NPCRelation::Enemy || other == NPCRelation::NonFighter)
                    ? 0
                    : kNoHostilityRank;
     if (kind == NPCKind::Fighter && own == NPCRelation::NonFighter) {
-        if (isPlayerLike(world, candidate))
+        if (isPlayerLike(player, candidate))
             return 0;
         const bool fellow = candidate->Kind == NPCKind::Fighter && other == NPCRelation::NonFighter;
         return isFighterOrPartner(candidate->Kind) && !fellow ? 0 : kNoHostilityRank;
@@ -119,7 +126,7 @@ std::int32_t NPCManager::targetPriority(const GameManager* world, const std::sha
 {
     if (!seeker || !candidate)
         return kNoHostilityRank;
-    return priorityWithRelation(world, seeker, relationOf(seeker), candidate);
+    return priorityWithRelation(worldPlayer(world), seeker, relationOf(seeker), relationOf(candidate), candidate);
 }
 
 bool NPCManager::canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
@@ -139,7 +146,7 @@ bool NPCManager::considerTrackedTarget(TargetSearch& search, const std::shared_p
     if (rank == kNoHostilityRank)
         return false;
     const std::int32_t distance = tileStepDistance(seeker.tile(), target->tile());
-    if (distance <= seeker.VisionRadius && seeker.canSeeTile(target->tile())) {
+    if (distance <= seeker.VisionRadius && seekerSees(seeker, target->tile())) {
         // A tracked target holds against a scanned one of equal priority
         // up to two steps farther away.
         if (search.best && (search.bestPriority < rank ||
@@ -171,10 +178,14 @@ struct ScanEntry {
 // characters the seeker sees. The line of sight is the dear test, so the
 // candidates are ranked first and only looked at in that order until one is
 // seen: on open ground that is a single look instead of one per improvement.
-void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, NPCManager::TargetSearch& search)
+template <typename Sees>
+void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, NPCManager::TargetSearch& search,
+                    Sees&& sees)
 {
     NPC& seeker = *search.seeker;
     const std::int32_t own = relationOf(search.seeker);
+    // Held here: the entries point at it until the looks are done.
+    const std::shared_ptr<NPC> player = world ? world->player() : nullptr;
     // Reused between scans: a scan runs for every fighter every frame.
     thread_local std::vector<ScanEntry> ranked;
     ranked.clear();
@@ -186,14 +197,13 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
         const std::int32_t distance = tileStepDistance(seeker.tile(), candidate->tile());
         if (distance > seeker.VisionRadius || !isValidCombatant(candidate))
             return;
-        const std::int32_t priority = priorityWithRelation(world, search.seeker, own, candidate);
+        const std::int32_t priority =
+            priorityWithRelation(player.get(), search.seeker, own, relationOf(candidate), candidate);
         if (priority != kNoHostilityRank)
             ranked.push_back({priority, distance, order, &candidate});
     };
     for (std::size_t i = 0; i < list.size(); ++i)
         consider(list[i], i);
-    // Held here: the entries point at it until the looks are done.
-    const std::shared_ptr<NPC> player = world ? world->player() : nullptr;
     if (player)
         consider(player, list.size());
     // A heap: usually the first candidate is seen, so ordering all of them
@@ -206,13 +216,118 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
         std::pop_heap(ranked.begin(), end, later);
         const ScanEntry& entry = *(end - 1);
         const std::shared_ptr<NPC>& candidate = *entry.candidate;
-        if (!seeker.canSeeTile(candidate->tile()))
+        if (!sees(candidate->tile()))
             continue;
         search.best = candidate;
         search.bestPriority = entry.priority;
         search.bestDistance = entry.distance;
         return;
     }
+}
+
+enum class IndexedScan { Done, Stale };
+
+// What relationOf reads from the world, read once for a whole scan: the
+// scan changes neither the player nor whom it controls.
+struct RelationView {
+    const NPC* player = nullptr;
+    const NPC* controlled = nullptr;
+
+    explicit RelationView(const GameManager* world)
+    {
+        if (!world || !world->player())
+            return;
+        player = world->player().get();
+        controlled = world->player()->controlledNpc().get();
+    }
+    // relationOf.
+    std::int32_t of(const NPC& npc) const
+    {
+        if (!player)
+            return npc.Relation;
+        if (&npc == player)
+            return NPCRelation::Friend;
+        if (npc.Relation == NPCRelation::Enemy && controlled == &npc)
+            return NPCRelation::Friend;
+        return npc.Relation;
+    }
+};
+
+// The same choice through the index: the characters within the vision
+// radius come a distance at a time, nearest first, so the first of the top
+// priority that the seeker sees (at the smallest distance, then in scan
+// order) is the answer and the rest of the radius is never looked at. The
+// others are kept for when no such one is seen. The looks are the same, in
+// the same order, as in scanCandidates.
+template <typename Sees>
+IndexedScan scanIndexed(const GameManager* world, const NPCManager::NpcList& list, CombatScanIndex& index,
+                        NPCManager::TargetSearch& search, Sees&& sees)
+{
+    NPC& seeker = *search.seeker;
+    const RelationView relations(world);
+    const std::int32_t own = relationOf(search.seeker);
+    const std::shared_ptr<NPC> player = world ? world->player() : nullptr;
+    thread_local std::vector<ScanEntry> nearest;
+    thread_local std::vector<ScanEntry> others;
+    nearest.clear();
+    others.clear();
+    bool stale = false;
+    const auto take = [&](const ScanEntry& entry) {
+        search.best = *entry.candidate;
+        search.bestPriority = entry.priority;
+        search.bestDistance = entry.distance;
+    };
+    const auto visit = [&](const CombatScanIndex::Entry& entry, std::int32_t distance) {
+        const bool listed = entry.order < list.size();
+        const std::shared_ptr<NPC>& candidate = listed ? list[entry.order] : player;
+        // The index must have seen the list as it is.
+        if ((listed && candidate.get() != index.slot(entry.order)) || !candidate) {
+            stale = true;
+            return true;
+        }
+        if (candidate == search.seeker)
+            return false;
+        // Both tests are plain reads; the priority rules out more. Neither
+        // depends on the tile, so only a candidate that passes them needs
+        // its tile to be the one the index holds.
+        const std::int32_t priority =
+            priorityWithRelation(relations.player, search.seeker, own, relations.of(*candidate), candidate);
+        if (priority == kNoHostilityRank)
+            return false;
+        if (candidate->tileX != entry.x || candidate->tileY != entry.y) {
+            stale = true;
+            return true;
+        }
+        if (!isValidCombatant(candidate))
+            return false;
+        (priority == 0 ? nearest : others).push_back({priority, distance, entry.order, &candidate});
+        return false;
+    };
+    const auto byOrder = [](const ScanEntry& a, const ScanEntry& b) { return a.order < b.order; };
+    const auto ringDone = [&](std::int32_t) {
+        std::sort(nearest.begin(), nearest.end(), byOrder);
+        for (const ScanEntry& entry : nearest)
+            if (sees((*entry.candidate)->tile())) {
+                take(entry);
+                return true;
+            }
+        nearest.clear();
+        return false;
+    };
+    CombatScanIndex::Entry playerEntry;
+    if (player)
+        playerEntry = {player->tileX, player->tileY, static_cast<std::uint32_t>(list.size())};
+    if (index.visitByDistance(seeker.tile(), seeker.VisionRadius, player ? &playerEntry : nullptr, visit, ringDone))
+        return stale ? IndexedScan::Stale : IndexedScan::Done;
+    std::sort(others.begin(), others.end(), [](const ScanEntry& a, const ScanEntry& b) {
+        return std::tie(a.priority, a.distance, a.order) < std::tie(b.priority, b.distance, b.order);
+    });
+    for (const ScanEntry& entry : others)
+        if (sees((*entry.candidate)->tile())) {
+            take(entry);
+            break;
+        }
+    return IndexedScan::Done;
 }
 
 // Partners fight only while the world's partner-combat switch is on.
@@ -222,6 +337,46 @@ bool partnerMayFight(const GameManager* world)
 }
 
 }  // namespace
+
+// Keeps the looks for one combat think. A think inside another would start
+// the memo afresh, which costs looks but changes no answer.
+class CombatThinkScope {
+public:
+    explicit CombatThinkScope(NPCManager& manager) : manager_(manager)
+    {
+        manager_.thinking_ = true;
+        manager_.lookCount_ = 0;
+    }
+    ~CombatThinkScope()
+    {
+        manager_.thinking_ = false;
+        manager_.lookCount_ = 0;
+    }
+    CombatThinkScope(const CombatThinkScope&) = delete;
+    CombatThinkScope& operator=(const CombatThinkScope&) = delete;
+
+private:
+    NPCManager& manager_;
+};
+
+bool NPCManager::seekerSees(NPC& seeker, TileCoord tile)
+{
+    if (!thinking_)
+        return seeker.canSeeTile(tile);
+    const TileCoord from = seeker.tile();
+    const bool blind = seeker.blindRemaining > 0 && seeker.Kind != NPCKind::Player;
+    const std::size_t kept = std::min(lookCount_, looks_.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        const SightLook& look = looks_[i];
+        if (look.seeker == &seeker && look.from == from && look.to == tile && look.vision == seeker.VisionRadius &&
+            look.blind == blind)
+            return look.seen;
+    }
+    const bool seen = seeker.canSeeTile(tile);
+    looks_[lookCount_ % looks_.size()] = {&seeker, from, tile, seeker.VisionRadius, blind, seen};
+    ++lookCount_;
+    return seen;
+}
 
 bool NPCManager::runCombatAI(const std::shared_ptr<NPC>& seeker)
 {
@@ -238,9 +393,23 @@ bool NPCManager::runCombatAI(const std::shared_ptr<NPC>& seeker)
     }
     if (seeker->updatePartnerRegroup())
         return false;
+    const CombatThinkScope think(*this);
+    const auto sees = [&](TileCoord tile) { return seekerSees(*seeker, tile); };
     TargetSearch search;
     search.seeker = seeker;
-    scanCandidates(world, npcs_, search);
+    bool indexed = false;
+    if (seeker->VisionRadius <= CombatScanIndex::kMaxRadius && combatScanIndex_->refresh(npcs_)) {
+        indexed = scanIndexed(world, npcs_, *combatScanIndex_, search, sees) == IndexedScan::Done;
+        if (!indexed) {
+            // Something moved behind the index's back: it is rebuilt on the
+            // next scan, and this one starts again on the list.
+            combatScanIndex_->invalidate();
+            search = TargetSearch{};
+            search.seeker = seeker;
+        }
+    }
+    if (!indexed)
+        scanCandidates(world, npcs_, search, sees);
     if (const std::shared_ptr<GameElement> chased = seeker->actionPlan.target.lock();
         chased && seeker->isTargetAlive(seeker->actionPlan.target))
         considerTrackedTarget(search, chased);

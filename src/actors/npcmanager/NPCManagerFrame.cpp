@@ -3,6 +3,7 @@
 // order. Also the super-mode hold and the world draw's two calls.
 #include "actors/NPCManager.h"
 
+#include "actors/npcmanager/CombatScanIndex.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
@@ -46,8 +47,16 @@ float drawOffsetY(const NPC& npc)
 
 }  // namespace
 
+void NPCManager::afterTimeUpdate()
+{
+    Element::afterTimeUpdate();
+    combatScanIndex_->openPass();
+}
+
 void NPCManager::update()
 {
+    // The characters' updates are done; what follows may set tiles by hand.
+    combatScanIndex_->closePass();
     Element::update();
     std::vector<std::int32_t> finished;
     // The size is read on every step: nothing is erased during the walk, but
@@ -111,14 +120,71 @@ bool NPCManager::drawOrderBefore(const Element* a, const Element* b)
     return std::less<const Element*>()(a, b);
 }
 
+namespace {
+
+// drawOrderBefore's keys of one child, read once per sort instead of once
+// per comparison (each of which casts both children).
+struct DrawOrderKey {
+    int group = 0;  // characters, other children, empty entries
+    std::int32_t tileY = 0;
+    float offsetY = 0.0f;
+    std::int32_t tileX = 0;
+    const Element* address = nullptr;
+    std::size_t position = 0;  // in the children before the sort
+};
+
+DrawOrderKey drawOrderKey(const Element* element, std::size_t position)
+{
+    DrawOrderKey key;
+    key.address = element;
+    key.position = position;
+    if (const auto* npc = dynamic_cast<const NPC*>(element)) {
+        key.tileY = npc->tileY;
+        key.offsetY = drawOffsetY(*npc);
+        key.tileX = npc->tileX;
+    } else {
+        key.group = element ? 1 : 2;
+    }
+    return key;
+}
+
+// drawOrderBefore on the keys.
+bool keyBefore(const DrawOrderKey& a, const DrawOrderKey& b)
+{
+    if (a.group != b.group)
+        return a.group < b.group;
+    if (a.group == 2)
+        return false;
+    if (a.group == 0) {
+        if (a.tileY != b.tileY)
+            return a.tileY > b.tileY;
+        if (a.offsetY != b.offsetY)
+            return a.offsetY > b.offsetY;
+        if (a.tileX != b.tileX)
+            return a.tileX < b.tileX;
+    }
+    return std::less<const Element*>()(a.address, b.address);
+}
+
+}  // namespace
+
 void NPCManager::sortChildrenByDrawOrder()
 {
     if (children.size() < 2)
         return;
-    std::stable_sort(children.begin(), children.end(),
-                     [](const std::shared_ptr<Element>& a, const std::shared_ptr<Element>& b) {
-                         return drawOrderBefore(a.get(), b.get());
-                     });
+    thread_local std::vector<DrawOrderKey> keys;
+    keys.clear();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        keys.push_back(drawOrderKey(children[i].get(), i));
+    // From one frame to the next few characters change rows.
+    if (std::is_sorted(keys.begin(), keys.end(), keyBefore))
+        return;
+    std::stable_sort(keys.begin(), keys.end(), keyBefore);
+    std::vector<std::shared_ptr<Element>> sorted;
+    sorted.reserve(children.size());
+    for (const DrawOrderKey& key : keys)
+        sorted.push_back(std::move(children[key.position]));
+    std::move(sorted.begin(), sorted.end(), children.begin());
 }
 
 void NPCManager::drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTile, PointI viewPixel,

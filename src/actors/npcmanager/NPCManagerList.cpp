@@ -2,6 +2,7 @@
 // out of it for a while (partners across a list replacement).
 #include "actors/NPCManager.h"
 
+#include "actors/npcmanager/CombatScanIndex.h"
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
 #include "actors/actions/NPCActionKind.h"
@@ -114,6 +115,7 @@ void NPCManager::addNpc(const std::shared_ptr<NPC>& npc, bool keepAction)
     if (!keepAction)
         npc->stand();
     npcs_.push_back(npc);
+    combatScanIndex_->invalidate();
     if (Map* map = worldMap())
         map->occupancy().registerNpc(npc);
     npc->refreshPresence();
@@ -172,6 +174,7 @@ void NPCManager::removeNpcsByName(std::string& characterName)
             removeNpc(npc);
     }
     npcs_ = std::move(kept);
+    combatScanIndex_->invalidate();
 }
 
 void NPCManager::removeNpcsAt(const std::vector<std::int32_t>& positions)
@@ -192,6 +195,7 @@ void NPCManager::removeNpcsAt(const std::vector<std::int32_t>& positions)
             removeNpc(old[i]);
     }
     npcs_ = std::move(kept);
+    combatScanIndex_->invalidate();
     pruneImageCache();
 }
 
@@ -206,6 +210,7 @@ void NPCManager::removeNpcAt(std::int32_t position)
     const auto index = static_cast<std::size_t>(position);
     if (index < npcs_.size() && npcs_[index] == npc)
         npcs_.erase(npcs_.begin() + position);
+    combatScanIndex_->invalidate();
 }
 
 void NPCManager::detachNpc(const std::shared_ptr<NPC>& npc)
@@ -217,6 +222,7 @@ void NPCManager::detachNpc(const std::shared_ptr<NPC>& npc)
     if (entry == npcs_.end())
         return;
     npcs_.erase(entry);
+    combatScanIndex_->invalidate();
     npc->removeFromOccupancy();
     if (Map* map = worldMap())
         map->occupancy().removeNpc(npc.get());
@@ -251,9 +257,11 @@ void NPCManager::clear(bool releaseImages)
         leaveWorld(npc);
         removed.push_back(npc);
         entry.reset();
+        combatScanIndex_->invalidate();
     }
     removeAllChildren();
     npcs_.clear();
+    combatScanIndex_->invalidate();
     deathAlarms.clear();
     if (!releaseImages)
         imageCache_ = std::move(kept);

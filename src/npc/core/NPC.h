@@ -518,6 +518,9 @@ public:
     // `snapshotFlag` 1 clears the collision snapshot: effects must not sweep
     // from the old position.
     void placeOnTile(const TilePlacement& placement, std::int32_t snapshotFlag);
+    // Tells the NPC manager (the owner, else the world's) that the tile
+    // changed; every code path that moves a character between tiles calls it.
+    void tellManagerOfMove();
     void setOffset(PointF newOffset, bool keepSnapshot);
     void moveToTile(TileCoord target, bool teleport, bool keepSnapshot);
     void teleportToTile(TileCoord target, std::int32_t mode);

@@ -419,6 +419,8 @@ bool NPC::loadFromIni(INIReader& ini, const std::string& section)
     aiTimerBase = time() + static_cast<std::uint64_t>(std::max(0, Engine::getRandomInt(0, 20000)));
     restoreDeath(*this, death);
     placeInsideMap(*this);
+    // A listed character read again may stand elsewhere now.
+    tellManagerOfMove();
     if (name != "player")
         name = "npc-" + Name;
     syncPartnerRecord(false);

@@ -5,6 +5,7 @@
 // but placing it still sets its tile and offset.
 #include "npc/core/NPC.h"
 
+#include "actors/NPCManager.h"
 #include "actors/actions/NPCActionJump.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
@@ -97,10 +98,24 @@ void NPC::placeOnTile(const TilePlacement& placement, std::int32_t snapshotFlag)
             footprint = {placement.tile, true, placement.reservedTile, placement.hasReservedTile};
         index->moveNpc(this, footprint);
     }
+    const bool moved = tileX != placement.tile.x || tileY != placement.tile.y;
     tileX = placement.tile.x;
     tileY = placement.tile.y;
     offsetX = placement.offset.x;
     offsetY = placement.offset.y;
+    if (moved)
+        tellManagerOfMove();
+}
+
+// The manager's target scan keeps an index of where its characters stand.
+// The world's manager hears it too: a character taken out of the world may
+// stay listed until its caller erases it.
+void NPC::tellManagerOfMove()
+{
+    if (const std::shared_ptr<NPCManager> owner = ownerManager.lock())
+        owner->noteTileMoved(this);
+    else if (const GameManager* world = GameManager::getInstance(); world && world->npcManager())
+        world->npcManager()->noteTileMoved(this);
 }
 
 void NPC::setOffset(PointF newOffset, bool keepSnapshot)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace DeathTest {
 namespace {
@@ -278,6 +279,46 @@ TEST_F(NPCManagerFrameTest, TheSortOrdersTheChildrenNotTheListAndKeepsEqualOnes)
     EXPECT_EQ(children[3], back);
     EXPECT_EQ(dynamic_cast<NPC*>(children[4].get()), nullptr);
     EXPECT_EQ(world->list->npcs(), (NPCManager::NpcList{back, front, middle, nanOffset})) << "list untouched";
+}
+
+// The sort reads each child's keys once; it must still order exactly as a
+// stable sort by drawOrderBefore does, whatever the children hold.
+TEST_F(NPCManagerFrameTest, TheSortOrdersAsAStableSortByTheComparison)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Placed {
+        TileCoord tile;
+        float offsetY;
+    };
+    const Placed placed[] = {
+        {{2, 3}, 0.0f},  {{2, 3}, 0.0f},  {{2, 3}, -0.0f}, {{5, 3}, 4.0f}, {{1, 3}, nan},
+        {{1, 3}, -2.5f}, {{7, 9}, 1.0f},  {{0, 9}, 1.0f},  {{3, -4}, 0.0f}, {{3, 12}, -8.0f},
+        {{9, 12}, nan},  {{9, 12}, 0.0f}, {{4, 6}, 16.0f}, {{4, 6}, 15.5f}, {{2147483647, 0}, 0.0f},
+    };
+    for (const Placed& p : placed) {
+        auto npc = world->join(p.tile);
+        npc->offsetY = p.offsetY;
+    }
+    auto& children = world->list->children;
+    children.insert(children.begin() + 3, std::make_shared<Element>());
+    children.push_back(std::make_shared<Element>());
+    children.insert(children.begin() + 5, nullptr);
+    children.insert(children.begin(), nullptr);
+    const auto before = [](const std::shared_ptr<Element>& a, const std::shared_ptr<Element>& b) {
+        return NPCManager::drawOrderBefore(a.get(), b.get());
+    };
+    for (const char* round : {"as added", "already sorted", "reversed", "rotated"}) {
+        SCOPED_TRACE(round);
+        if (std::string(round) == "reversed")
+            std::reverse(children.begin(), children.end());
+        if (std::string(round) == "rotated")
+            std::rotate(children.begin(), children.begin() + 7, children.end());
+        std::vector<std::shared_ptr<Element>> expected = children;
+        std::stable_sort(expected.begin(), expected.end(), before);
+        world->list->sortChildrenByDrawOrder();
+        EXPECT_EQ(children, expected);
+    }
+    children.erase(std::remove(children.begin(), children.end(), nullptr), children.end());
 }
 
 // A character whose body covers every point.

@@ -1,0 +1,223 @@
+#include "actors/npcmanager/CombatScanIndex.h"
+
+#include "npc/core/NPC.h"
+
+#include <limits>
+
+namespace {
+
+// Cells of at least this many tiles: one tile row holds half a step, so the
+// cells are twice as tall as wide in tiles.
+constexpr std::int64_t kMinCellWidth = 4;
+constexpr std::int64_t kMinCellHeight = 8;
+// A grid of at most this many cells across and down, however far apart the
+// characters stand.
+constexpr std::int64_t kMaxCellsAcross = 64;
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b)
+{
+    return (a + b - 1) / b;
+}
+
+// Floor division, for tiles left of or above the origin.
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The distance from v to the nearest value in [lo, hi].
+std::int64_t gapTo(std::int64_t v, std::int64_t lo, std::int64_t hi)
+{
+    if (v < lo)
+        return lo - v;
+    if (v > hi)
+        return v - hi;
+    return 0;
+}
+
+}  // namespace
+
+void CombatScanIndex::openPass()
+{
+    passOpen_ = true;
+    invalidate();
+}
+
+void CombatScanIndex::closePass()
+{
+    passOpen_ = false;
+    invalidate();
+}
+
+void CombatScanIndex::invalidate()
+{
+    built_ = false;
+    moved_.clear();
+}
+
+void CombatScanIndex::noteMoved(const NPC* npc)
+{
+    // Before a build there is nothing to keep current: the build reads the tiles.
+    if (built_ && npc)
+        moved_.push_back(npc);
+}
+
+bool CombatScanIndex::refresh(const std::vector<std::shared_ptr<NPC>>& list)
+{
+    if (!passOpen_)
+        return false;
+    if (built_ && (list.data() != listData_ || list.size() != listSize_))
+        built_ = false;
+    if (!built_)
+        build(list);
+    else
+        applyMoves();
+    return built_;
+}
+
+void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
+{
+    moved_.clear();
+    slots_.assign(list.size(), nullptr);
+    records_.assign(list.size(), Record{});
+    orders_.clear();
+    listData_ = list.data();
+    listSize_ = list.size();
+    std::int64_t minX = 0;
+    std::int64_t minY = 0;
+    std::int64_t maxX = 0;
+    std::int64_t maxY = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const NPC* npc = list[i].get();
+        if (!npc)
+            continue;
+        // Moves are told by character, so each may be listed once only.
+        if (!orders_.emplace(npc, static_cast<std::uint32_t>(i)).second)
+            return;
+        slots_[i] = npc;
+        minX = any ? std::min<std::int64_t>(minX, npc->tileX) : npc->tileX;
+        minY = any ? std::min<std::int64_t>(minY, npc->tileY) : npc->tileY;
+        maxX = any ? std::max<std::int64_t>(maxX, npc->tileX) : npc->tileX;
+        maxY = any ? std::max<std::int64_t>(maxY, npc->tileY) : npc->tileY;
+        any = true;
+    }
+    originX_ = minX;
+    originY_ = minY;
+    cellWidth_ = std::max(kMinCellWidth, ceilDiv(maxX - minX + 1, kMaxCellsAcross));
+    cellHeight_ = std::max(kMinCellHeight, ceilDiv(maxY - minY + 1, kMaxCellsAcross));
+    columns_ = ceilDiv(maxX - minX + 1, cellWidth_);
+    rows_ = ceilDiv(maxY - minY + 1, cellHeight_);
+    const auto cellCount = static_cast<std::size_t>(columns_ * rows_);
+    if (cells_.size() < cellCount)
+        cells_.resize(cellCount);
+    for (std::vector<Entry>& cell : cells_)
+        cell.clear();
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (const NPC* npc = slots_[i])
+            place(static_cast<std::uint32_t>(i), npc->tileX, npc->tileY);
+    built_ = true;
+}
+
+void CombatScanIndex::applyMoves()
+{
+    for (const NPC* npc : moved_) {
+        const auto found = orders_.find(npc);
+        if (found == orders_.end())
+            continue;
+        // Listed in the build and the list has not changed since, so the
+        // list still holds it.
+        const std::uint32_t order = found->second;
+        const Record record = records_[order];
+        const Entry& entry = cells_[record.cell][record.index];
+        if (entry.x == npc->tileX && entry.y == npc->tileY)
+            continue;
+        unplace(order);
+        place(order, npc->tileX, npc->tileY);
+    }
+    moved_.clear();
+}
+
+std::int64_t CombatScanIndex::cellColumn(std::int64_t x) const
+{
+    // Tiles beyond the grid go to its edge cells.
+    return std::clamp<std::int64_t>(floorDiv(x - originX_, cellWidth_), 0, columns_ - 1);
+}
+
+std::int64_t CombatScanIndex::cellRow(std::int64_t y) const
+{
+    return std::clamp<std::int64_t>(floorDiv(y - originY_, cellHeight_), 0, rows_ - 1);
+}
+
+std::uint32_t CombatScanIndex::cellOf(std::int32_t x, std::int32_t y) const
+{
+    return static_cast<std::uint32_t>(cellRow(y) * columns_ + cellColumn(x));
+}
+
+void CombatScanIndex::place(std::uint32_t order, std::int32_t x, std::int32_t y)
+{
+    const std::uint32_t cell = cellOf(x, y);
+    std::vector<Entry>& entries = cells_[cell];
+    records_[order] = {cell, static_cast<std::uint32_t>(entries.size())};
+    entries.push_back({x, y, order});
+}
+
+void CombatScanIndex::unplace(std::uint32_t order)
+{
+    const Record record = records_[order];
+    std::vector<Entry>& entries = cells_[record.cell];
+    if (record.index + 1 != entries.size()) {
+        entries[record.index] = entries.back();
+        records_[entries[record.index].order].index = record.index;
+    }
+    entries.pop_back();
+}
+
+std::int64_t CombatScanIndex::columnGap(std::int64_t x, std::int64_t column) const
+{
+    // The edge cells also hold everything beyond the grid.
+    constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max() / 4;
+    const std::int64_t x0 = column == 0 ? -kFar : originX_ + column * cellWidth_;
+    const std::int64_t x1 = column == columns_ - 1 ? kFar : originX_ + (column + 1) * cellWidth_ - 1;
+    return gapTo(x, x0, x1);
+}
+
+std::int64_t CombatScanIndex::rowGap(std::int64_t y, std::int64_t row) const
+{
+    constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max() / 4;
+    const std::int64_t y0 = row == 0 ? -kFar : originY_ + row * cellHeight_;
+    const std::int64_t y1 = row == rows_ - 1 ? kFar : originY_ + (row + 1) * cellHeight_ - 1;
+    return gapTo(y, y0, y1);
+}
+
+void CombatScanIndex::reachableCells(TileCoord from, std::int32_t radius)
+{
+    const auto size = static_cast<std::size_t>(radius) + 1;
+    if (byBound_.size() < size)
+        byBound_.resize(size);
+    for (std::size_t bound = 0; bound < size; ++bound)
+        byBound_[bound].clear();
+    // Within `radius` steps lie at most `radius` columns and 2 * radius + 1
+    // rows either way.
+    const std::int64_t column0 = cellColumn(std::int64_t{from.x} - radius);
+    const std::int64_t column1 = cellColumn(std::int64_t{from.x} + radius);
+    const std::int64_t row0 = cellRow(std::int64_t{from.y} - 2 * std::int64_t{radius} - 1);
+    const std::int64_t row1 = cellRow(std::int64_t{from.y} + 2 * std::int64_t{radius} + 1);
+    columnGaps_.clear();
+    for (std::int64_t column = column0; column <= column1; ++column)
+        columnGaps_.push_back(columnGap(from.x, column));
+    for (std::int64_t row = row0; row <= row1; ++row) {
+        // A step changes the column by at most one or the row by at most
+        // two, so no walk is shorter than the column gap plus half the row gap.
+        const std::int64_t rowPart = rowGap(from.y, row) / 2;
+        if (rowPart > radius)
+            continue;
+        for (std::int64_t column = column0; column <= column1; ++column) {
+            const std::int64_t bound = rowPart + columnGaps_[static_cast<std::size_t>(column - column0)];
+            const auto cell = static_cast<std::uint32_t>(row * columns_ + column);
+            if (bound <= radius && !cells_[cell].empty())
+                byBound_[static_cast<std::size_t>(bound)].push_back(cell);
+        }
+    }
+}
