@@ -2,6 +2,7 @@
 
 #include "actors/NPCManager.h"
 #include "effects/Effect.h"
+#include "effects/EffectPrefetch.h"
 #include "effects/manager/EffectCollisions.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
@@ -61,7 +62,12 @@ void EffectManager::afterTimeUpdate()
                 if (npc)
                     npc->snapshotFrameStart(frameSerial_);
     }
-    for (const std::shared_ptr<Effect>& effect : effects_) {
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        if (i + 8 < effects_.size() && effects_[i + 8]) {
+            EffectPrefetch::line(&effects_[i + 8]->passedTiles);
+            EffectPrefetch::line(&effects_[i + 8]->frameStartValid);
+        }
+        Effect* effect = effects_[i].get();
         if (!effect)
             continue;
         effect->passedTiles.clear();
@@ -126,6 +132,7 @@ void EffectManager::removeFinishedEffects()
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
+        EffectPrefetch::listAhead(effects_, i);
         const std::shared_ptr<Effect> effect = effects_[i];
         if (!effect)
             continue;
