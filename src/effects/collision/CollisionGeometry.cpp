@@ -15,10 +15,15 @@ bool isFinitePoint(PointF p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-// The pixel vector of `tile` as seen from `origin`, both at their centres.
+// The pixel vector of `tile` as seen from `origin`, both at their centres:
+// tileToPixelOffset(tile, origin, {0, 0}, {0, 0}) written out, since the
+// pass asks it for every character near every effect. The vector is whole
+// pixels, exact in 64 bits, and is rounded to float once, as there.
 PointF pixelBetween(TileCoord origin, TileCoord tile)
 {
-    return tileToPixelOffset(tile, origin, {0, 0}, {0.0f, 0.0f});
+    const std::int64_t x = 64 * (std::int64_t{tile.x} - origin.x) + 32 * ((tile.y & 1) - (origin.y & 1));
+    const std::int64_t y = 16 * (std::int64_t{tile.y} - origin.y);
+    return {static_cast<float>(static_cast<double>(x)), static_cast<float>(static_cast<double>(y))};
 }
 
 // The effect's screen-pixel movement of this frame, relative to its start.
