@@ -140,13 +140,16 @@ const CharacterSearch::CopiedEntry* CharacterSearch::copiedEntries(std::uint32_t
 void CharacterSearch::consider(NPC* character, const std::weak_ptr<NPC>& reference, const Effect& effect,
                                const EffectSweep& sweep, CharacterHit& best)
 {
-    if (!character || reference.expired() || !seen_.insert(character))
+    if (!character || reference.expired())
         return;
     // All three tests must hold; the swept geometry is plain arithmetic and
     // rules out most characters in the box, while the target rules walk the
-    // character list, so the geometry comes first.
+    // character list, so the geometry comes first. It also comes before the
+    // test for a character met already: the geometry gives a character the
+    // same answer in every cell, so only those it lets through need to be
+    // remembered.
     float time = 1.0f;
-    if (!sweptCharacterHit(*character, sweep, time))
+    if (!sweptCharacterHit(*character, sweep, time) || !seen_.insert(character))
         return;
     const std::shared_ptr<NPC> held = reference.lock();
     if (!held || !isCharacterHittable(held, effect) || !isValidEffectTarget(held, effect))
