@@ -446,6 +446,9 @@ public:
     std::weak_ptr<NPC> StickyTarget;
     std::vector<AttachedCharacter> AttachedNPC;
     std::deque<MeteorPoint> MeteorPath;
+    // Where the manager last saw the effect in its list; a hint for reading
+    // ahead, checked before use.
+    std::size_t listPositionHint = 0;
 
 private:
     // Appends the tiles computePassedTiles lists to `result`.

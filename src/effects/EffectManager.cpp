@@ -72,6 +72,7 @@ void EffectManager::afterTimeUpdate()
             continue;
         effect->passedTiles.clear();
         effect->frameStartValid = false;
+        effect->listPositionHint = i;
     }
 }
 
@@ -88,12 +89,26 @@ void EffectManager::update()
     removeFinishedEffects();
 }
 
+void EffectManager::prefetchFollowing(const Effect& effect) const
+{
+    const std::size_t at = effect.listPositionHint;
+    if (at >= effects_.size() || effects_[at].get() != &effect)
+        return;
+    // The next one's level lines (its level was asked for one update ago),
+    // the state of the one after.
+    if (at + 1 < effects_.size() && effects_[at + 1])
+        EffectPrefetch::levelLines(*effects_[at + 1]);
+    if (at + 2 < effects_.size() && effects_[at + 2])
+        EffectPrefetch::stateLines(*effects_[at + 2]);
+}
+
 void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
 {
     if (!effect)
         return;
     touchEffects();
     effect->spawnFrameSerial = frameSerial_;
+    effect->listPositionHint = effects_.size();
     effects_.push_back(effect);
     addChild(effect);
     effect->resetTime();

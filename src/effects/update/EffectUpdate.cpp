@@ -96,8 +96,11 @@ void Effect::gainEffectExperience()
 void Effect::update()
 {
     EffectPrefetch::frameState(*this);
+    EffectManager* manager = dynamic_cast<EffectManager*>(parent);
+    if (manager)
+        manager->prefetchFollowing(*this);
     // What the update sets off (follow-ups, hits) is inside the manager's pass.
-    const EffectManager::PassScope pass(dynamic_cast<EffectManager*>(parent));
+    const EffectManager::PassScope pass(manager);
     frameStartTile = tile();
     frameStartOffset = offset();
     frameStartValid = true;
