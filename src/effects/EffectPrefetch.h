@@ -38,11 +38,13 @@ VESKARA_PREFETCH_INLINE void line(const void* address)
 // level, whose address needs the level (itself in the first part).
 VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
 {
+    line(&effect);
+    line(&effect.flags);
     line(&effect.tileX);
-    line(&effect.Doing);
-    line(&effect.frameStartTile);
-    line(&effect.lifeTiming);
-    line(&effect.StickyTarget);
+    // The effect's own fields, behind its magic, are read nearly all.
+    const auto* end = reinterpret_cast<const char*>(&effect + 1);
+    for (const auto* at = reinterpret_cast<const char*>(&effect.User); at < end; at += 64)
+        line(at);
     line(&effect.magic.sprites.flying);
     line(&effect.magic.CarryUser);
     line(&effect.magic.TraceEnemy);
