@@ -89,17 +89,18 @@ void EffectManager::update()
     removeFinishedEffects();
 }
 
-void EffectManager::prefetchFollowing(const Effect& effect) const
+bool EffectManager::prefetchFollowing(const Effect& effect) const
 {
     const std::size_t at = effect.listPositionHint;
     if (at >= effects_.size() || effects_[at].get() != &effect)
-        return;
+        return false;
     // The level lines two effects on (its level was asked for an update
     // ago), the state three effects on.
     if (at + 2 < effects_.size() && effects_[at + 2])
         EffectPrefetch::levelLines(*effects_[at + 2]);
     if (at + 3 < effects_.size() && effects_[at + 3])
         EffectPrefetch::stateLines(*effects_[at + 3]);
+    return at >= 3;
 }
 
 void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)

@@ -85,8 +85,10 @@ public:
     std::uint64_t frameSerial() const { return frameSerial_; }
     // Asks for the frame state of the effects listed right after `effect`:
     // the element pass updates the effects in list order, and each is far
-    // from the one before in memory. Only a hint; no value changes.
-    void prefetchFollowing(const Effect& effect) const;
+    // from the one before in memory. Only a hint; no value changes. True
+    // when `effect` was found at its place, past the first three (whose
+    // lines nobody asked for).
+    bool prefetchFollowing(const Effect& effect) const;
 
     // ---- Super mode (manager/EffectManagerSuperMode.cpp) ----
 

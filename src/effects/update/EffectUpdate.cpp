@@ -95,10 +95,12 @@ void Effect::gainEffectExperience()
 
 void Effect::update()
 {
-    EffectPrefetch::frameState(*this);
+    // The effects before this one in the list have asked for its lines;
+    // without them (the first ones, or an update out of list order) it asks
+    // itself.
     EffectManager* manager = dynamic_cast<EffectManager*>(parent);
-    if (manager)
-        manager->prefetchFollowing(*this);
+    if (!manager || !manager->prefetchFollowing(*this))
+        EffectPrefetch::frameState(*this);
     // What the update sets off (follow-ups, hits) is inside the manager's pass.
     const EffectManager::PassScope pass(manager);
     frameStartTile = tile();
