@@ -169,6 +169,9 @@ public:
     // The tiles the body crossed from (from, fromOffset) to (to, toOffset),
     // in the order it reached them.
     std::deque<TileCoord> computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset) const;
+    // The same tiles written over passedTiles, whose storage is reused: the
+    // list is refilled by every effect every frame.
+    void recordPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset);
     bool stepMeteorPath(std::uint64_t delta);
     void imitateUserMovement();
     bool followMouse();
@@ -443,6 +446,14 @@ public:
     std::weak_ptr<NPC> StickyTarget;
     std::vector<AttachedCharacter> AttachedNPC;
     std::deque<MeteorPoint> MeteorPath;
+    // Where the manager last saw the effect in its list; a hint for reading
+    // ahead, checked before use.
+    std::size_t listPositionHint = 0;
+
+private:
+    // Appends the tiles computePassedTiles lists to `result`.
+    void fillPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset,
+                         std::deque<TileCoord>& result) const;
 };
 
 // (x, y) scaled to length 1; (0, 0) when it is about 0 long.

@@ -2,6 +2,7 @@
 
 #include "actors/NPCManager.h"
 #include "effects/Effect.h"
+#include "effects/EffectPrefetch.h"
 #include "effects/manager/EffectCollisions.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
@@ -61,11 +62,17 @@ void EffectManager::afterTimeUpdate()
                 if (npc)
                     npc->snapshotFrameStart(frameSerial_);
     }
-    for (const std::shared_ptr<Effect>& effect : effects_) {
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        if (i + 8 < effects_.size() && effects_[i + 8]) {
+            EffectPrefetch::line(&effects_[i + 8]->passedTiles);
+            EffectPrefetch::line(&effects_[i + 8]->frameStartValid);
+        }
+        Effect* effect = effects_[i].get();
         if (!effect)
             continue;
         effect->passedTiles.clear();
         effect->frameStartValid = false;
+        effect->listPositionHint = i;
     }
 }
 
@@ -82,12 +89,27 @@ void EffectManager::update()
     removeFinishedEffects();
 }
 
+bool EffectManager::prefetchFollowing(const Effect& effect) const
+{
+    const std::size_t at = effect.listPositionHint;
+    if (at >= effects_.size() || effects_[at].get() != &effect)
+        return false;
+    // The level lines two effects on (its level was asked for an update
+    // ago), the state three effects on.
+    if (at + 2 < effects_.size() && effects_[at + 2])
+        EffectPrefetch::levelLines(*effects_[at + 2]);
+    if (at + 3 < effects_.size() && effects_[at + 3])
+        EffectPrefetch::stateLines(*effects_[at + 3]);
+    return at >= 3;
+}
+
 void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
 {
     if (!effect)
         return;
     touchEffects();
     effect->spawnFrameSerial = frameSerial_;
+    effect->listPositionHint = effects_.size();
     effects_.push_back(effect);
     addChild(effect);
     effect->resetTime();
@@ -126,6 +148,7 @@ void EffectManager::removeFinishedEffects()
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
+        EffectPrefetch::listAhead(effects_, i);
         const std::shared_ptr<Effect> effect = effects_[i];
         if (!effect)
             continue;

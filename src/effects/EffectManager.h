@@ -83,6 +83,12 @@ public:
     // The live effects in list order; entries may be empty.
     const std::vector<std::shared_ptr<Effect>>& effects() const { return effects_; }
     std::uint64_t frameSerial() const { return frameSerial_; }
+    // Asks for the frame state of the effects listed right after `effect`:
+    // the element pass updates the effects in list order, and each is far
+    // from the one before in memory. Only a hint; no value changes. True
+    // when `effect` was found at its place, past the first three (whose
+    // lines nobody asked for).
+    bool prefetchFollowing(const Effect& effect) const;
 
     // ---- Super mode (manager/EffectManagerSuperMode.cpp) ----
 

@@ -89,37 +89,74 @@ CharacterHit CharacterSearch::findFirstHit(const Effect& effect)
 {
     CharacterHit best;
     seen_.clear();
+    const EffectSweep sweep(effect, frameSerial_);
     const TileRect box = searchBox(effect);
     for (std::int32_t row = box.y0; row <= box.y1; ++row) {
         for (std::int32_t column = box.x0; column <= box.x1; ++column) {
-            const MapOccupancyIndex::Cell* cell = index_.findCell({column, row});
+            const std::uint32_t number = index_.cellNumberAt({column, row});
+            const MapOccupancyIndex::Cell* cell = number != 0 ? index_.findCell({column, row}) : nullptr;
             if (!cell)
                 continue;
             ++cellsVisited_;
-            for (const std::weak_ptr<NPC>& entry : cell->standing)
-                consider(entry.lock(), effect, best);
-            for (const std::weak_ptr<NPC>& entry : cell->stepping)
-                consider(entry.lock(), effect, best);
+            if (cell->standing.empty() && cell->stepping.empty())
+                continue;
+            const CopiedEntry* entries = copiedEntries(number, *cell);
+            for (const std::weak_ptr<NPC>& reference : cell->standing)
+                consider((entries++)->character, reference, effect, sweep, best);
+            for (const std::weak_ptr<NPC>& reference : cell->stepping)
+                consider((entries++)->character, reference, effect, sweep, best);
         }
     }
     return best;
 }
 
-void CharacterSearch::consider(const std::shared_ptr<NPC>& character, const Effect& effect, CharacterHit& best)
+const CharacterSearch::CopiedEntry* CharacterSearch::copiedEntries(std::uint32_t number,
+                                                                   const MapOccupancyIndex::Cell& cell)
 {
-    if (!character || !seen_.insert(character.get()))
+    if (number >= copies_.size())
+        copies_.resize(static_cast<std::size_t>(number) + 1);
+    CellCopy& copy = copies_[number];
+    const auto same = [](const std::weak_ptr<NPC>& a, const std::weak_ptr<NPC>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    // A cell never copied has no references in its copy, and this one has some.
+    bool current = copy.standing == cell.standing.size() && copy.stepping == cell.stepping.size();
+    for (std::size_t i = 0; current && i < cell.standing.size(); ++i)
+        current = same(entries_[copy.first + i].reference, cell.standing[i]);
+    for (std::size_t i = 0; current && i < cell.stepping.size(); ++i)
+        current = same(entries_[copy.first + copy.standing + i].reference, cell.stepping[i]);
+    if (current)
+        return entries_.data() + copy.first;
+
+    copy.first = static_cast<std::uint32_t>(entries_.size());
+    copy.standing = static_cast<std::uint32_t>(cell.standing.size());
+    copy.stepping = static_cast<std::uint32_t>(cell.stepping.size());
+    for (const auto* list : {&cell.standing, &cell.stepping})
+        for (const std::weak_ptr<NPC>& reference : *list)
+            entries_.push_back({reference, reference.lock().get()});
+    return entries_.data() + copy.first;
+}
+
+void CharacterSearch::consider(NPC* character, const std::weak_ptr<NPC>& reference, const Effect& effect,
+                               const EffectSweep& sweep, CharacterHit& best)
+{
+    if (!character || reference.expired())
         return;
     // All three tests must hold; the swept geometry is plain arithmetic and
     // rules out most characters in the box, while the target rules walk the
-    // character list, so the geometry comes first.
+    // character list, so the geometry comes first. It also comes before the
+    // test for a character met already: the geometry gives a character the
+    // same answer in every cell, so only those it lets through need to be
+    // remembered.
     float time = 1.0f;
-    if (!sweptCharacterHit(character, effect, frameSerial_, time))
+    if (!sweptCharacterHit(*character, sweep, time) || !seen_.insert(character))
         return;
-    if (!isCharacterHittable(character, effect) || !isValidEffectTarget(character, effect))
+    const std::shared_ptr<NPC> held = reference.lock();
+    if (!held || !isCharacterHittable(held, effect) || !isValidEffectTarget(held, effect))
         return;
-    const std::int32_t rank = effectTargetRank(character, effect);
+    const std::int32_t rank = effectTargetRank(held, effect);
     if (!best.character || time < best.time || (time == best.time && rank < best.rank)) {
-        best.character = character;
+        best.character = held;
         best.time = time;
         best.rank = rank;
     }

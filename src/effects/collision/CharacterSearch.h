@@ -6,12 +6,14 @@
 // effect; the margins widen the box by the farthest any character strayed
 // from its tile this frame, so a fast character is still found.
 
+#include "effects/collision/CollisionGeometry.h"
 #include "effects/collision/SeenCharacters.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Effect;
 class NPC;
@@ -48,11 +50,35 @@ public:
     std::uint64_t cellsVisited() const { return cellsVisited_; }
 
 private:
-    void consider(const std::shared_ptr<NPC>& character, const Effect& effect, CharacterHit& best);
+    // One character reference of a cell as this search first read it.
+    struct CopiedEntry {
+        std::weak_ptr<NPC> reference;
+        NPC* character = nullptr;
+    };
+    // Where a cell's copied references lie in entries_: standing first,
+    // then stepping.
+    struct CellCopy {
+        std::uint32_t first = 0;
+        std::uint32_t standing = 0;
+        std::uint32_t stepping = 0;
+    };
+
+    // The cell's references with the characters they point to. Locking
+    // every reference on every search costs two atomic operations each,
+    // and the boxes of neighbouring effects cover the same cells; so each
+    // cell is locked once and its copy reused while the cell still holds
+    // the same references (compared by owner, which needs no lock). A
+    // character that has gone since the copy is skipped as a failed lock
+    // would be.
+    const CopiedEntry* copiedEntries(std::uint32_t number, const MapOccupancyIndex::Cell& cell);
+    void consider(NPC* character, const std::weak_ptr<NPC>& reference, const Effect& effect,
+                  const EffectSweep& sweep, CharacterHit& best);
 
     const MapOccupancyIndex& index_;
     CharacterSearchMargins margins_;
     std::uint64_t frameSerial_;
     SeenCharacters seen_;
     std::uint64_t cellsVisited_ = 0;
+    std::vector<CellCopy> copies_;  // by cell number; standing + stepping 0 when not copied
+    std::vector<CopiedEntry> entries_;
 };

@@ -15,10 +15,15 @@ bool isFinitePoint(PointF p)
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-// The pixel vector of `tile` as seen from `origin`, both at their centres.
+// The pixel vector of `tile` as seen from `origin`, both at their centres:
+// tileToPixelOffset(tile, origin, {0, 0}, {0, 0}) written out, since the
+// pass asks it for every character near every effect. The vector is whole
+// pixels, exact in 64 bits, and is rounded to float once, as there.
 PointF pixelBetween(TileCoord origin, TileCoord tile)
 {
-    return tileToPixelOffset(tile, origin, {0, 0}, {0.0f, 0.0f});
+    const std::int64_t x = 64 * (std::int64_t{tile.x} - origin.x) + 32 * ((tile.y & 1) - (origin.y & 1));
+    const std::int64_t y = 16 * (std::int64_t{tile.y} - origin.y);
+    return {static_cast<float>(static_cast<double>(x)), static_cast<float>(static_cast<double>(y))};
 }
 
 // The effect's screen-pixel movement of this frame, relative to its start.
@@ -96,35 +101,50 @@ PointF effectFrameMotion(const Effect& effect)
                            effect.offset());
 }
 
+EffectSweep::EffectSweep(const Effect& effect, std::uint64_t serial)
+    : halfSize(0.5f * effect.collisionSize),
+      tile{effect.tileX, effect.tileY},
+      offset(effect.offset()),
+      startValid(effect.frameStartValid),
+      startTile(effect.frameStartTile),
+      startOffset(effect.frameStartOffset),
+      motion(effectFrameMotion(effect)),
+      withCharacterMotion(serial != effect.spawnFrameSerial && serial != effect.flightStartFrameSerial),
+      frameSerial(serial)
+{
+}
+
 bool sweptCharacterHit(const std::shared_ptr<NPC>& character, const Effect& effect, std::uint64_t frameSerial,
                        float& time)
 {
-    if (!character)
-        return false;
-    const float reach = 0.5f * effect.collisionSize + character->collisionRadius;
+    return character && sweptCharacterHit(*character, EffectSweep(effect, frameSerial), time);
+}
+
+bool sweptCharacterHit(const NPC& character, const EffectSweep& sweep, float& time)
+{
+    const float reach = sweep.halfSize + character.collisionRadius;
     if (reach < 0.0f)
         return false;
-    const TileCoord effectTile{effect.tileX, effect.tileY};
-    if (!effect.frameStartValid) {
+    if (!sweep.startValid) {
         time = 1.0f;
-        return tileDistance(effectTile, character->tile(), effect.offset(), character->offset()) <= reach;
+        return tileDistance(sweep.tile, character.tile(), sweep.offset, character.offset()) <= reach;
     }
-    PointF motion = effectFrameMotion(effect);
-    TileCoord startTile = character->tile();
-    PointF startOffset = character->offset();
+    PointF motion = sweep.motion;
+    TileCoord startTile = character.tile();
+    PointF startOffset = character.offset();
     // An effect made or launched this frame was not there while the
     // character moved: it meets the character where it stands now.
-    if (frameSerial != effect.spawnFrameSerial && frameSerial != effect.flightStartFrameSerial) {
+    if (sweep.withCharacterMotion) {
         TileCoord tile;
         PointF offset;
-        if (character->frameStartPosition(frameSerial, tile, offset)) {
+        if (character.frameStartPosition(sweep.frameSerial, tile, offset)) {
             startTile = tile;
             startOffset = offset;
-            const PointF own = isoDisplacement(tile, character->tile(), offset, character->offset());
+            const PointF own = isoDisplacement(tile, character.tile(), offset, character.offset());
             motion = {motion.x - own.x, motion.y - own.y};
         }
     }
-    const PointF between = isoDisplacement(effect.frameStartTile, startTile, effect.frameStartOffset, startOffset);
+    const PointF between = isoDisplacement(sweep.startTile, startTile, sweep.startOffset, startOffset);
     return sweptCircleHitTime(time, {-between.x, -between.y}, motion, reach * kTileUnitPixels);
 }
 

@@ -38,11 +38,30 @@ bool sweptCircleHitTime(float& time, PointF p0, PointF v, double r);
 // The effect's frame movement in the isometric metric; zero without one.
 PointF effectFrameMotion(const Effect& effect);
 
+// The effect's side of the swept test, the same for every character it is
+// tested against in one frame.
+struct EffectSweep {
+    EffectSweep(const Effect& effect, std::uint64_t frameSerial);
+
+    float halfSize = 0.0f;  // half the effect's diameter, tile units
+    TileCoord tile;
+    PointF offset;
+    bool startValid = false;
+    TileCoord startTile;
+    PointF startOffset;
+    PointF motion;  // the effect's frame movement, isometric metric
+    // Whether the characters' own movement of the frame counts: not for an
+    // effect made or launched in this frame.
+    bool withCharacterMotion = false;
+    std::uint64_t frameSerial = 0;
+};
+
 // The character against the effect's movement of this frame, taking the
 // character's own movement since the frame began into account unless the
 // effect was created or began flying in frame `frameSerial`.
 bool sweptCharacterHit(const std::shared_ptr<NPC>& character, const Effect& effect, std::uint64_t frameSerial,
                        float& time);
+bool sweptCharacterHit(const NPC& character, const EffectSweep& sweep, float& time);
 
 // The fraction of the frame movement at which the effect's body enters the
 // tile's diamond; 1.0 when it does not.

@@ -2,6 +2,7 @@
 
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
+#include "effects/EffectPrefetch.h"
 #include "effects/collision/CharacterSearch.h"
 #include "effects/collision/CollisionGeometry.h"
 #include "effects/collision/EffectObstacles.h"
@@ -51,9 +52,14 @@ bool resolveMover(const std::shared_ptr<Effect>& effect, CharacterSearch* search
 
 bool opensEffectPhase(const std::vector<std::shared_ptr<Effect>>& snapshot, std::uint64_t frameSerial)
 {
-    for (const std::shared_ptr<Effect>& effect : snapshot)
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        EffectPrefetch::listAhead(snapshot, i);
+        if (i + 8 < snapshot.size() && snapshot[i + 8])
+            EffectPrefetch::line(&snapshot[i + 8]->magic.DiscardOppositeMagic);
+        const Effect* effect = snapshot[i].get();
         if (effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))
             return true;
+    }
     return false;
 }
 
@@ -88,6 +94,12 @@ void resolveEffectCollisions(EffectManager& manager)
     std::vector<bool> done(candidate.size(), false);
 
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        // Ahead of use: the state two effects on, the level's lines (whose
+        // address needs the level) one effect on.
+        if (i + 2 < snapshot.size() && snapshot[i + 2])
+            EffectPrefetch::stateLines(*snapshot[i + 2]);
+        if (i + 1 < snapshot.size() && snapshot[i + 1])
+            EffectPrefetch::levelLines(*snapshot[i + 1]);
         const std::shared_ptr<Effect>& effect = snapshot[i];
         if (!isMover(effect.get()))
             continue;

@@ -4,6 +4,7 @@
 #include "effects/EffectManager.h"
 
 #include "effects/Effect.h"
+#include "effects/EffectPrefetch.h"
 
 bool EffectManager::isLiveSuperModeEffect(const std::shared_ptr<Effect>& effect)
 {
@@ -21,7 +22,9 @@ std::shared_ptr<Effect> EffectManager::currentSuperModeEffect()
     if (std::shared_ptr<Effect> current = superModeEffect_.lock(); isLiveSuperModeEffect(current))
         return current;
     superModeEffect_.reset();
-    for (const std::shared_ptr<Effect>& effect : effects_) {
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        EffectPrefetch::listAhead(effects_, i);
+        const std::shared_ptr<Effect>& effect = effects_[i];
         if (isLiveSuperModeEffect(effect)) {
             setSuperModeEffect(effect);
             return effect;

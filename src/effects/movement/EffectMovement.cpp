@@ -184,14 +184,30 @@ bool Effect::hitsObstacleThisFrame() const
 std::deque<TileCoord> Effect::computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset,
                                                  PointF toOffset) const
 {
+    std::deque<TileCoord> result;
+    fillPassedTiles(from, to, fromOffset, toOffset, result);
+    return result;
+}
+
+void Effect::recordPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset)
+{
+    passedTiles.clear();
+    fillPassedTiles(from, to, fromOffset, toOffset, passedTiles);
+}
+
+void Effect::fillPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset,
+                             std::deque<TileCoord>& result) const
+{
     if (directionVectorX == 0 && directionVectorY == 0)
-        return {};
+        return;
     const std::array<PointF, 3> probes = obstacleProbeOffsets();
     const PointF vector{static_cast<float>(directionVectorX), static_cast<float>(directionVectorY)};
     std::array<std::deque<TileCoord>, 3> lines;
     lines[0] = tilesAlongLine(from, to, vector, fromOffset);
-    if (magic.CarryUser == 3 || magic.CarryUser == 4)
-        return lines[0];
+    if (magic.CarryUser == 3 || magic.CarryUser == 4) {
+        result.insert(result.end(), lines[0].begin(), lines[0].end());
+        return;
+    }
     for (std::size_t k = 1; k < 3; ++k) {
         TileCoord startTile;
         PointF startOffset;
@@ -223,8 +239,6 @@ std::deque<TileCoord> Effect::computePassedTiles(TileCoord from, TileCoord to, P
             merged.insert(later, {crossed, key});
         }
     }
-    std::deque<TileCoord> result;
     for (const PassedTile& entry : merged)
         result.push_back(entry.tile);
-    return result;
 }

@@ -72,7 +72,7 @@ Next updateFlying(Effect& effect, std::uint64_t delta)
     const PointF startOffset = effect.offset();
 
     if (effect.stepMeteorPath(delta)) {
-        effect.passedTiles = effect.computePassedTiles(startTile, effect.tile(), startOffset, effect.offset());
+        effect.recordPassedTiles(startTile, effect.tile(), startOffset, effect.offset());
         effect.applyMagicWhenNewPos();
         return Next::FlyMagic;
     }
@@ -113,7 +113,7 @@ Next updateFlying(Effect& effect, std::uint64_t delta)
     if (!effect.RoundMoveActive && speed > 0.0f && moved > 0.0)
         effect.moveAlongDirection(moved, speed);
 
-    effect.passedTiles = effect.computePassedTiles(startTile, effect.tile(), startOffset, effect.offset());
+    effect.recordPassedTiles(startTile, effect.tile(), startOffset, effect.offset());
     effect.applyMagicWhenNewPos();
     return endFlight(effect, true);
 }

@@ -9,6 +9,7 @@
 
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/EffectManager.h"
+#include "effects/EffectPrefetch.h"
 #include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/config/Config.h"
@@ -73,7 +74,7 @@ std::uint64_t elapsedOf(Effect& effect)
 // remembered: the tiles crossed and the new-position follow-up.
 void recordMove(Effect& effect, TileCoord startTile, PointF startOffset)
 {
-    effect.passedTiles = effect.computePassedTiles(startTile, effect.tile(), startOffset, effect.offset());
+    effect.recordPassedTiles(startTile, effect.tile(), startOffset, effect.offset());
     effect.applyMagicWhenNewPos();
 }
 
@@ -94,8 +95,14 @@ void Effect::gainEffectExperience()
 
 void Effect::update()
 {
+    // The effects before this one in the list have asked for its lines;
+    // without them (the first ones, or an update out of list order) it asks
+    // itself.
+    EffectManager* manager = dynamic_cast<EffectManager*>(parent);
+    if (!manager || !manager->prefetchFollowing(*this))
+        EffectPrefetch::frameState(*this);
     // What the update sets off (follow-ups, hits) is inside the manager's pass.
-    const EffectManager::PassScope pass(dynamic_cast<EffectManager*>(parent));
+    const EffectManager::PassScope pass(manager);
     frameStartTile = tile();
     frameStartOffset = offset();
     frameStartValid = true;

@@ -2,11 +2,14 @@
 // properties against dense sampling of the same movement.
 #include "effects/Effect.h"
 #include "effects/collision/CollisionGeometry.h"
+#include "world/geometry/MapGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -222,6 +225,30 @@ TEST(CollisionGeometryTest, IsoDisplacementHalvesTheHorizontal)
     EXPECT_EQ(isoDisplacement({0, 0}, {1, 0}, {}, {}), (PointF{32.0f, 0.0f}));
     EXPECT_EQ(isoDisplacement({0, 0}, {0, 2}, {}, {4.0f, 2.0f}), (PointF{2.0f, 34.0f}));
     EXPECT_EQ(isoDisplacement({3, 3}, {3, 3}, {10.0f, 6.0f}, {0.0f, 0.0f}), (PointF{-5.0f, -6.0f}));
+}
+
+TEST(CollisionGeometryTest, IsoDisplacementTakesTheMapsPixelVectorBitForBit)
+{
+    // The pass works the tile-to-pixel vector out itself; it must be the
+    // map geometry's to the bit, for any rows' parity and far-off or
+    // broken positions where float rounding sets in.
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const TileCoord tiles[] = {{0, 0},     {1, 0},          {0, 1},         {-1, -1},      {5, -3},
+                               {-7, 4},    {300, 901},      {262145, 3},    {-262147, 8},  {16777217, 33554433},
+                               {kMax, 1},  {kMin, 0},       {kMax, kMax},   {kMin, kMin},  {kMax, kMin}};
+    const PointF offset{3.5f, -1.25f};
+    for (const TileCoord a : tiles) {
+        for (const TileCoord b : tiles) {
+            const PointF map = tileToPixelOffset(b, a, {0, 0}, {0.0f, 0.0f});
+            const PointF expected{(map.x + offset.x - 0.0f) * 0.5f, map.y + offset.y - 0.0f};
+            const PointF got = isoDisplacement(a, b, {}, offset);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.x), std::bit_cast<std::uint32_t>(expected.x))
+                << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.y), std::bit_cast<std::uint32_t>(expected.y))
+                << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+        }
+    }
 }
 
 }  // namespace

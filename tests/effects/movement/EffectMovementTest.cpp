@@ -389,6 +389,33 @@ TEST_F(EffectMovement, PassedTilesOfACarrierOrAStillEffect)
     EXPECT_TRUE(effect->computePassedTiles({20, 40}, {22, 44}, {}, {}).empty());
 }
 
+TEST_F(EffectMovement, RecordedPassedTilesReplaceTheFormerList)
+{
+    // The frame's list is refilled in place: nothing of the former list may
+    // stay, whatever the new one holds.
+    struct Case {
+        const char* what;
+        PointI vector;
+        std::int32_t carryUser;
+    };
+    const Case cases[] = {
+        {"a flight", {1000, -600}, 0},
+        {"a carrier", {1000, 1000}, 3},
+        {"a still effect", {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto effect = place(updateMagic(1), {20, 40});
+        effect->directionVectorX = c.vector.x;
+        effect->directionVectorY = c.vector.y;
+        effect->magic.CarryUser = c.carryUser;
+        effect->passedTiles = {{1, 1}, {2, 2}, {3, 3}};
+        effect->recordPassedTiles({20, 40}, {22, 44}, {3.0f, -2.0f}, {1.0f, 2.0f});
+        EXPECT_EQ(effect->passedTiles, effect->computePassedTiles({20, 40}, {22, 44}, {3.0f, -2.0f}, {1.0f, 2.0f}));
+        manager->removeEffect(effect);
+    }
+}
+
 TEST_F(EffectMovement, VanishPlacement)
 {
     userAt({6, 7}, {2.0f, 1.0f});

@@ -1,0 +1,89 @@
+#pragma once
+
+// An effect is some fifteen kilobytes (most of it its own magic), and a
+// frame reads a few scattered lines of each of a thousand effects: the
+// level's record and links, a handful of whole-magic values, the effect's
+// own state. Asking for all of them at once, before the first is used,
+// lets the memory fetch them together instead of one miss after another.
+// Only a hint: it changes no value.
+
+#include "effects/Effect.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace EffectPrefetch {
+
+// Always inlined: a helper of prefetches alone would be taken for a function
+// without effects, and its calls dropped.
+#if defined(__GNUC__) || defined(__clang__)
+#define VESKARA_PREFETCH_INLINE [[gnu::always_inline]] inline
+#else
+#define VESKARA_PREFETCH_INLINE inline
+#endif
+
+VESKARA_PREFETCH_INLINE void line(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The lines the update and the collision pass read of `effect` every
+// frame, in two parts: those at fixed places, and those of the current
+// level, whose address needs the level (itself in the first part).
+VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
+{
+    line(&effect);
+    line(&effect.flags);
+    line(&effect.tileX);
+    // The effect's own fields, behind its magic, are read nearly all.
+    const auto* end = reinterpret_cast<const char*>(&effect + 1);
+    for (const auto* at = reinterpret_cast<const char*>(&effect.User); at < end; at += 64)
+        line(at);
+    line(&effect.magic.sprites.flying);
+    line(&effect.magic.CarryUser);
+    line(&effect.magic.TraceEnemy);
+    line(&effect.magic.RoundMoveClockwise);
+    line(&effect.magic.RangeEffect);
+}
+
+VESKARA_PREFETCH_INLINE void levelLines(const Effect& effect)
+{
+    const int level = std::clamp(effect.Level, 0, Magic::kLevelCount - 1);
+    const MagicLevelLinks& links = effect.magic.links[static_cast<std::size_t>(std::clamp(effect.Level, 1, 10))];
+    line(&effect.magic.levels[static_cast<std::size_t>(level)].MoveKind);
+    line(&links.magicWhenNewPos);
+    line(&links.flyMagic);
+}
+
+VESKARA_PREFETCH_INLINE void frameState(const Effect& effect)
+{
+    stateLines(effect);
+    levelLines(effect);
+}
+
+// For a walk over a list of effects at `i`: the element header, state word
+// and phase of the effect eight places ahead, and the level record of the
+// one four places ahead (its level was asked for four steps before).
+VESKARA_PREFETCH_INLINE void listAhead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i)
+{
+    if (i + 8 < list.size()) {
+        if (const Effect* far = list[i + 8].get()) {
+            line(far);
+            line(&far->flags);
+            line(&far->Doing);
+        }
+    }
+    if (i + 4 < list.size()) {
+        if (const Effect* near = list[i + 4].get())
+            line(&near->magic.levels[static_cast<std::size_t>(std::clamp(near->Level, 0, Magic::kLevelCount - 1))]
+                      .MoveKind);
+    }
+}
+
+}  // namespace EffectPrefetch
