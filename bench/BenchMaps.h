@@ -5,6 +5,7 @@
 // engine's sound volume when it is made).
 
 #include "engine/Engine.h"
+#include "engine/sprites/IMPImage.h"
 #include "world/map/MapData.h"
 #include "world/map/MapFileFormat.h"
 
@@ -15,6 +16,25 @@
 #include <memory>
 
 namespace BenchMaps {
+
+// A 64 x 32 ground tile as packs draw them: a diamond of `colour` whose
+// corners are see-through, so it is drawn blended like real ground.
+inline IMPImagePtr diamondGroundTile(std::uint32_t colour)
+{
+    auto image = std::make_shared<IMPImage>();
+    IMPFrame& frame = image->frames.emplace_back();
+    frame.width = 64;
+    frame.height = 32;
+    frame.offsetX = 32;
+    frame.offsetY = 16;
+    frame.pixels.assign(64u * 32u, 0u);
+    for (int y = 0; y < 32; ++y) {
+        const int halfRow = y < 16 ? 2 * y + 2 : 2 * (32 - y);
+        for (int x = 32 - halfRow; x < 32 + halfRow; ++x)
+            frame.pixels[static_cast<std::size_t>(y) * 64u + static_cast<std::size_t>(x)] = colour;
+    }
+    return image;
+}
 
 // Open ground of `width` x `height` tiles, the header saying the same.
 inline std::shared_ptr<MapData> openGround(std::int32_t width, std::int32_t height)

@@ -60,14 +60,7 @@ public:
 // One opaque 64 x 32 tile frame.
 IMPImagePtr tileImage()
 {
-    auto image = std::make_shared<IMPImage>();
-    IMPFrame& frame = image->frames.emplace_back();
-    frame.width = 64;
-    frame.height = 32;
-    frame.offsetX = 32;
-    frame.offsetY = 16;
-    frame.pixels.assign(64u * 32u, 0xFF4A7A3Au);
-    return image;
+    return BenchMaps::diamondGroundTile(0xFF4A7A3Au);
 }
 
 // Ground on every tile and the middle layer on every fourth, from one set.

@@ -47,14 +47,7 @@ constexpr std::size_t kDeaths = 500;
 
 IMPImagePtr groundImage()
 {
-    auto image = std::make_shared<IMPImage>();
-    IMPFrame& frame = image->frames.emplace_back();
-    frame.width = 64;
-    frame.height = 32;
-    frame.offsetX = 32;
-    frame.offsetY = 16;
-    frame.pixels.assign(64u * 32u, 0xFF3A6A4Au);
-    return image;
+    return BenchMaps::diamondGroundTile(0xFF3A6A4Au);
 }
 
 PreparedMap generatedMap(const IMPImagePtr& image)

@@ -93,6 +93,9 @@ bool hasIniKey(const INIReader* ini, std::string_view section, std::string_view 
 {
     if (!ini)
         return false;
+    // Keys are stored lower-cased in the usual mode, so one look-up answers.
+    if (ini->getCaseMode() != INIReader::keepKeyCase)
+        return ini->hasValue(section, key);
     const std::string wanted = toLowerCopy(key);
     const std::vector<std::string> keys = ini->getKeys(section);
     return std::find(keys.begin(), keys.end(), wanted) != keys.end();
