@@ -4,6 +4,7 @@
 #include <SDL3/SDL_video.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace EngineTest {
 
@@ -54,6 +55,26 @@ inline std::uint32_t readPixel(int x, int y)
     const std::uint32_t pixel = *static_cast<const std::uint32_t*>(argb->pixels);
     SDL_DestroySurface(argb);
     return pixel;
+}
+
+// The pixels of the current target inside `area`, row by row, as 0xAARRGGBB
+// (empty when unreadable).
+inline std::vector<std::uint32_t> readArea(const SDL_Rect& area)
+{
+    SDL_Renderer* renderer = engineRenderer();
+    SDL_Surface* read = renderer ? SDL_RenderReadPixels(renderer, &area) : nullptr;
+    SDL_Surface* argb = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_DestroySurface(read);
+    std::vector<std::uint32_t> pixels;
+    if (!argb)
+        return pixels;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::size_t>(y) * argb->pitch);
+        pixels.insert(pixels.end(), row, row + argb->w);
+    }
+    SDL_DestroySurface(argb);
+    return pixels;
 }
 
 }  // namespace EngineTest

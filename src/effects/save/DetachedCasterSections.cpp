@@ -121,7 +121,7 @@ void readHitCounts(const IniSectionView& keys, NPC& caster)
 
 std::string casterSectionName(std::size_t slot)
 {
-    char name[32];
+    char name[40];  // room for any slot number
     std::snprintf(name, sizeof name, "DetachedCaster%03zu", slot + 1);
     return name;
 }

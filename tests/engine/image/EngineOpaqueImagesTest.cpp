@@ -4,7 +4,6 @@
 
 #include <SDL3/SDL.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -43,24 +42,7 @@ std::vector<std::uint32_t> groundColours()
 class EngineOpaqueImageTest : public EngineImageTest {
 protected:
     // The top-left kArea x kArea pixels of the current target as ARGB words.
-    static std::vector<std::uint32_t> area()
-    {
-        SDL_Renderer* renderer = EngineTest::engineRenderer();
-        const SDL_Rect rect{0, 0, kArea, kArea};
-        SDL_Surface* read = renderer ? SDL_RenderReadPixels(renderer, &rect) : nullptr;
-        SDL_Surface* argb = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-        SDL_DestroySurface(read);
-        std::vector<std::uint32_t> words;
-        if (!argb)
-            return words;
-        words.resize(std::size_t(kArea) * kArea);
-        for (int y = 0; y < kArea; ++y)
-            std::memcpy(words.data() + std::size_t(y) * kArea,
-                        static_cast<const std::uint8_t*>(argb->pixels) + std::size_t(y) * std::size_t(argb->pitch),
-                        std::size_t(kArea) * 4);
-        SDL_DestroySurface(argb);
-        return words;
-    }
+    static std::vector<std::uint32_t> area() { return EngineTest::readArea({0, 0, kArea, kArea}); }
 
     // The area after `draw` over the ground, with the image in `mode`.
     std::vector<std::uint32_t> drawnWith(SDL_BlendMode mode, const std::function<void()>& draw)

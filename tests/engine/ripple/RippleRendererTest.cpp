@@ -50,21 +50,7 @@ protected:
     // The screen's pixels inside `area`, row by row.
     static std::vector<std::uint32_t> screenPixels(const Rect& area)
     {
-        SDL_Renderer* renderer = EngineTest::engineRenderer();
-        const SDL_Rect rect{area.x, area.y, area.w, area.h};
-        SDL_Surface* read = renderer ? SDL_RenderReadPixels(renderer, &rect) : nullptr;
-        SDL_Surface* argb = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-        SDL_DestroySurface(read);
-        std::vector<std::uint32_t> pixels;
-        if (!argb)
-            return pixels;
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
-                                                                     std::size_t(y) * std::size_t(argb->pitch));
-            pixels.insert(pixels.end(), row, row + argb->w);
-        }
-        SDL_DestroySurface(argb);
-        return pixels;
+        return EngineTest::readArea({area.x, area.y, area.w, area.h});
     }
 
     void clearScreen() { engine.renderClear(0, 0, 0, 0); }
