@@ -6,6 +6,7 @@
 // memory and put on the bottom bar, and characters with every action sprite.
 
 #include "MagicListBuilder.h"
+#include "PlayerWorldDoubles.h"
 #include "WorldFixture.h"
 
 #include "actors/NPCManager.h"
@@ -37,33 +38,8 @@
 
 namespace PlayerMagicTest {
 
-class MagicNoticeWorld : public GameManager {
-public:
-    using GameManager::GameManager;
-    void showMessage(const std::string& text) override { notices.push_back(text); }
-    void runObjectScript(const std::shared_ptr<Object>&, const std::string& script, bool) override
-    {
-        objectScripts.push_back(script);
-    }
-    std::vector<std::string> notices;
-    std::vector<std::string> objectScripts;
-};
-
-// Lists the objects handed to it, as the live manager does as far as the
-// control's object use needs it.
-class ControlObjectList : public ObjectManager {
-public:
-    std::shared_ptr<Object> add(TileCoord tile, std::int32_t kind)
-    {
-        auto object = std::make_shared<Object>();
-        object->ObjName = "thing";
-        object->ScriptFile = "use.lua";
-        object->Kind = kind;
-        object->setTilePosition(tile.x, tile.y);
-        objects_.push_back(object);
-        return object;
-    }
-};
+using MagicNoticeWorld = PlayerTestDoubles::NoticeWorld;
+using ControlObjectList = PlayerTestDoubles::ObjectList;
 
 struct RecordedLaunch {
     std::shared_ptr<Magic> magic;

@@ -7,6 +7,7 @@
 // parts of the player carry out and that a test can give a controlled
 // character.
 
+#include "PlayerWorldDoubles.h"
 #include "WorldFixture.h"
 
 #include "actors/ObjectManager.h"
@@ -31,34 +32,8 @@
 
 namespace PlayerNextActionTest {
 
-class NoticeWorld : public GameManager {
-public:
-    using GameManager::GameManager;
-    void showMessage(const std::string& text) override { notices.push_back(text); }
-    void runObjectScript(const std::shared_ptr<Object>& object, const std::string& script, bool) override
-    {
-        objectScripts.push_back(script);
-        if (onObjectScript)
-            onObjectScript(object);
-    }
-    std::vector<std::string> notices;
-    std::vector<std::string> objectScripts;
-    std::function<void(const std::shared_ptr<Object>&)> onObjectScript;
-};
-
-class ObjectList : public ObjectManager {
-public:
-    std::shared_ptr<Object> add(TileCoord tile, std::int32_t kind)
-    {
-        auto object = std::make_shared<Object>();
-        object->ObjName = "thing";
-        object->ScriptFile = "use.lua";
-        object->Kind = kind;
-        object->setTilePosition(tile.x, tile.y);
-        objects_.push_back(object);
-        return object;
-    }
-};
+using NoticeWorld = PlayerTestDoubles::NoticeWorld;
+using ObjectList = PlayerTestDoubles::ObjectList;
 
 class ActingPlayer : public Player {
 public:
