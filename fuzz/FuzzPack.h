@@ -47,6 +47,17 @@ inline const std::filesystem::path& root(std::string_view name)
     return made;
 }
 
+// The game folder of the save namespace "fuzz" below the private folder
+// `root`, made and put in use.
+inline std::filesystem::path saveGameFolder(const std::filesystem::path& root)
+{
+    const std::filesystem::path folder = root / "save/fuzz/game";
+    std::filesystem::create_directories(folder);
+    File::setSaveNamespace("fuzz");
+    forgetUserDataRootForTesting();
+    return folder;
+}
+
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -38,10 +38,7 @@ const fs::path& inventoryListFile()
         FuzzPack::writeFile(goods / "potion.ini", "[Init]\r\nName=Potion\r\nKind=0\r\n");
         FuzzPack::writeFile(goods / "sword.ini", "[Init]\r\nName=Sword\r\nKind=1\r\nPart=Hand\r\n");
         FuzzPack::writeFile(goods / "hat.ini", "[Init]\r\nName=Hat\r\nKind=1\r\nPart=Head\r\n");
-        fs::create_directories(root / "save/fuzz/game");
-        File::setSaveNamespace("fuzz");
-        forgetUserDataRootForTesting();
-        return root / "save/fuzz/game/goods0.ini";
+        return FuzzPack::saveGameFolder(root) / "goods0.ini";
     }();
     return file;
 }

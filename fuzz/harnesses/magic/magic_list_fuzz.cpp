@@ -35,10 +35,7 @@ const fs::path& listFile()
         FuzzPack::writeFile(magic / "a.ini", "[Init]\r\nName=A\r\n[Level1]\r\nLevelupExp=10\r\n");
         FuzzPack::writeFile(magic / "b.ini", "[Init]\r\nName=B\r\nDisableUse=1\r\n");
         FuzzPack::writeFile(magic / "c.ini", "[Init]\r\nName=C\r\n");
-        fs::create_directories(root / "save/fuzz/game");
-        File::setSaveNamespace("fuzz");
-        forgetUserDataRootForTesting();
-        return root / "save/fuzz/game/magic0.ini";
+        return FuzzPack::saveGameFolder(root) / "magic0.ini";
     }();
     return file;
 }

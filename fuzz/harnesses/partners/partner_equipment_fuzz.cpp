@@ -39,13 +39,11 @@ EquipmentFuzzWorld& equipmentFuzzWorld()
         FuzzPack::writeFile(goods / "helm.ini", "[Init]\r\nName=Helm\r\nKind=1\r\n");
         FuzzPack::writeFile(goods / "boots.ini", "[Init]\r\nName=Boots\r\nKind=1\r\n");
         FuzzPack::writeFile(goods / "herb.ini", "[Init]\r\nName=Herb\r\nKind=0\r\n");
-        fs::create_directories(root / "save/fuzz/game");
-        File::setSaveNamespace("fuzz");
-        forgetUserDataRootForTesting();
+        const fs::path save = FuzzPack::saveGameFolder(root);
         auto* world = new EquipmentFuzzWorld;
         world->game = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr,
                                                     GameManager::ChildFactories::defaults());
-        world->record = root / "save/fuzz/game/goods3.ini";
+        world->record = save / "goods3.ini";
         return world;
     }();
     return *made;

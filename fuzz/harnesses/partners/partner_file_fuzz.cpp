@@ -45,15 +45,12 @@ PartnerFuzzWorld& partnerFuzzWorld()
         FuzzPack::writeFile(pack / "partneridx.ini", "[Init]\r\n3=Scout\r\n4=Guard\r\n");
         FuzzPack::writeFile(pack / "ini/goods/helm.ini", "[Init]\r\nName=Helm\r\nKind=1\r\n");
         FuzzPack::writeFile(pack / "ini/goods/herb.ini", "[Init]\r\nName=Herb\r\nKind=0\r\n");
-        const fs::path save = root / "save/fuzz/game";
-        fs::create_directories(save);
+        const fs::path save = FuzzPack::saveGameFolder(root);
         FuzzPack::writeFile(save / "game.ini", "[Save]\r\nEngineVersion=1.1.4\r\n");
         FuzzPack::writeFile(save / "player3.ini", "[Init]\r\nName=Scout\r\nLevel=12\r\nLifeMax=300\r\n");
         FuzzPack::writeFile(save / "goods3.ini", "[Head]\r\nCount=1\r\n[85]\r\nIniFile=helm.ini\r\nNumber=1\r\n");
         FuzzPack::writeFile(save / "player4.ini", "[Init]\r\nName=Guard\r\nLevel=2\r\nLifeMax=90\r\n");
         FuzzPack::writeFile(save / "goods4.ini", "[Head]\r\nCount=1\r\n[86]\r\nIniFile=herb.ini\r\nNumber=1\r\n");
-        File::setSaveNamespace("fuzz");
-        forgetUserDataRootForTesting();
         auto* world = new PartnerFuzzWorld;
         world->game = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr,
                                                     GameManager::ChildFactories::defaults());

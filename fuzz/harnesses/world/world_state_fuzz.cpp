@@ -28,9 +28,7 @@ const fs::path& fuzzRoot()
     static const fs::path root = [] {
         const fs::path folder = FuzzPack::root("world-state-fuzz");
         fs::create_directories(folder / "assets/pack/ini/save");
-        fs::create_directories(folder / "save/fuzz/game");
-        File::setSaveNamespace("fuzz");
-        forgetUserDataRootForTesting();
+        FuzzPack::saveGameFolder(folder);
         return folder;
     }();
     return root;
