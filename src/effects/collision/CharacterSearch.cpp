@@ -44,6 +44,30 @@ std::int32_t lastCell(double pixels, double cellSize)
     return SaturatingConversions::truncToInt32(std::ceil(pixels / cellSize) + 1.0);
 }
 
+// The pixel of a position on the map, in double so that neither the tile
+// nor the offset loses bits: the box edges below are compared with whole
+// tile centres.
+double mapPixelX(TileCoord tile, PointF offset)
+{
+    return 64.0 * tile.x + 32.0 * (tile.y & 1) + offset.x;
+}
+
+double mapPixelY(TileCoord tile, PointF offset)
+{
+    return 16.0 * tile.y + offset.y;
+}
+
+// A tight edge narrows a wide one; a broken (NaN) edge leaves it.
+std::int32_t raisedEdge(double tight, std::int32_t wide)
+{
+    return tight > wide ? SaturatingConversions::truncToInt32(tight) : wide;
+}
+
+std::int32_t loweredEdge(double tight, std::int32_t wide)
+{
+    return tight < wide ? SaturatingConversions::truncToInt32(tight) : wide;
+}
+
 }  // namespace
 
 CharacterSearchMargins characterSearchMargins(std::uint64_t frameSerial)
@@ -67,7 +91,7 @@ CharacterSearch::CharacterSearch(const MapOccupancyIndex& index, CharacterSearch
 {
 }
 
-TileRect CharacterSearch::searchBox(const Effect& effect) const
+TileRect CharacterSearch::wideBox(const Effect& effect) const
 {
     const PointF now = Effect::worldPixel({effect.tileX, effect.tileY}, effect.offset());
     const PointF start =
@@ -85,14 +109,82 @@ TileRect CharacterSearch::searchBox(const Effect& effect) const
     return box;
 }
 
+// A character meets the effect at some time t of the frame when its
+// position then lies within r (isometric metric) of the effect's, r being
+// the effect's half size plus the character's radius: at most 2r pixels
+// across and r down. Its tile centre now lies off that position by its own
+// movement still to come in the frame and by its offset, which the margins
+// bound, and the effect's position at t lies on its path. So the centre of
+// every tile a hit character stands on lies within the margins (plus the
+// effect's own share) of the box round the path. Tile centres are whole
+// pixels: a column's centre is 64 x, or 64 x + 32 on odd rows, a row's 16 y.
+// The hit test works in float on vectors no longer than the values summed
+// in `scale`; a pixel plus a thousandth of a percent of them covers its
+// rounding many times over.
+CharacterSearch::SearchArea CharacterSearch::searchArea(const Effect& effect) const
+{
+    const TileCoord nowTile{effect.tileX, effect.tileY};
+    const double nowX = mapPixelX(nowTile, effect.offset());
+    const double nowY = mapPixelY(nowTile, effect.offset());
+    const double startX = effect.frameStartValid ? mapPixelX(effect.frameStartTile, effect.frameStartOffset) : nowX;
+    const double startY = effect.frameStartValid ? mapPixelY(effect.frameStartTile, effect.frameStartOffset) : nowY;
+    const float half = 0.5f * effect.collisionSize;
+    const double w = half > 0.0f ? static_cast<double>(half * 32.0f / 1.4142135f) : 0.0;
+    const double scale = 2.0 * w + margins_.horizontal + w + margins_.vertical + std::fabs(nowX - startX)
+                         + std::fabs(nowY - startY) + std::fabs(effect.offsetX) + std::fabs(effect.offsetY)
+                         + std::fabs(effect.frameStartOffset.x) + std::fabs(effect.frameStartOffset.y);
+    const double slack = 1.0 + 1e-5 * scale;
+    const double halfWidth = 2.0 * w + margins_.horizontal + slack;
+    const double halfHeight = w + margins_.vertical + slack;
+    // The area must lie in the wide box, so that both searches meet the
+    // same characters. Below 2^20 pixels the wide box's float pixels are
+    // off by a sixteenth at most; with that and the slack under a row, each
+    // tight edge lies inside the wide one (a tile beyond the reach), and
+    // the index's bounds are all that is left to clamp to.
+    constexpr double kNearPixels = 1048576.0;
+    const bool near = std::fabs(nowX) < kNearPixels && std::fabs(nowY) < kNearPixels
+                      && std::fabs(startX) < kNearPixels && std::fabs(startY) < kNearPixels && slack < 8.0;
+    const TileRect wide = near ? TileRect{0, 0, index_.width() - 1, index_.height() - 1} : wideBox(effect);
+    const double left = std::min(startX, nowX) - halfWidth;
+    const double right = std::max(startX, nowX) + halfWidth;
+
+    SearchArea area;
+    area.y0 = raisedEdge(std::ceil((std::min(startY, nowY) - halfHeight) / 16.0), wide.y0);
+    area.y1 = loweredEdge(std::floor((std::max(startY, nowY) + halfHeight) / 16.0), wide.y1);
+    for (int parity = 0; parity < 2; ++parity) {
+        area.x0[parity] = raisedEdge(std::ceil((left - 32.0 * parity) / 64.0), wide.x0);
+        area.x1[parity] = loweredEdge(std::floor((right - 32.0 * parity) / 64.0), wide.x1);
+    }
+    return area;
+}
+
+TileRect CharacterSearch::searchBox(const Effect& effect) const
+{
+    const SearchArea area = searchArea(effect);
+    return {std::min(area.x0[0], area.x0[1]), area.y0, std::max(area.x1[0], area.x1[1]), area.y1};
+}
+
 CharacterHit CharacterSearch::findFirstHit(const Effect& effect)
+{
+    const EffectSweep sweep(effect, frameSerial_);
+    CharacterHit best = walk(searchArea(effect), effect, sweep);
+    if (!tied_)
+        return best;
+    // Two characters met at the same time with the same rank: the first
+    // in the walk over the wide box wins, and that walk may meet one of
+    // them earlier, in a cell it is stepping into outside the tight area.
+    const TileRect wide = wideBox(effect);
+    return walk({wide.y0, wide.y1, {wide.x0, wide.x0}, {wide.x1, wide.x1}}, effect, sweep);
+}
+
+CharacterHit CharacterSearch::walk(const SearchArea& area, const Effect& effect, const EffectSweep& sweep)
 {
     CharacterHit best;
     seen_.clear();
-    const EffectSweep sweep(effect, frameSerial_);
-    const TileRect box = searchBox(effect);
-    for (std::int32_t row = box.y0; row <= box.y1; ++row) {
-        for (std::int32_t column = box.x0; column <= box.x1; ++column) {
+    tied_ = false;
+    for (std::int32_t row = area.y0; row <= area.y1; ++row) {
+        const int parity = row & 1;
+        for (std::int32_t column = area.x0[parity]; column <= area.x1[parity]; ++column) {
             const std::uint32_t number = index_.cellNumberAt({column, row});
             const MapOccupancyIndex::Cell* cell = number != 0 ? index_.findCell({column, row}) : nullptr;
             if (!cell)
@@ -159,5 +251,8 @@ void CharacterSearch::consider(NPC* character, const std::weak_ptr<NPC>& referen
         best.character = held;
         best.time = time;
         best.rank = rank;
+        tied_ = false;
+    } else if (time == best.time && rank == best.rank) {
+        tied_ = true;
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 // Finding the first character an effect touched this frame. Characters are
-// looked up through the map's occupancy index over a box of tiles around
-// the effect's path instead of testing every character against every
-// effect; the margins widen the box by the farthest any character strayed
-// from its tile this frame, so a fast character is still found.
+// looked up through the map's occupancy index over the tiles around the
+// effect's path instead of testing every character against every effect;
+// the margins widen the area by the farthest any character strayed from
+// its tile this frame, so a fast character is still found. The area holds
+// only the tiles a character that meets the effect can stand on, give or
+// take a pixel for rounding.
 
 #include "effects/collision/CollisionGeometry.h"
 #include "effects/collision/SeenCharacters.h"
@@ -40,7 +42,7 @@ public:
     CharacterSearch(const MapOccupancyIndex& index, CharacterSearchMargins margins, std::uint64_t frameSerial);
 
     // The tiles whose characters can meet the effect's path, clamped to
-    // the index.
+    // the index: the rectangle round the search area.
     TileRect searchBox(const Effect& effect) const;
     // The character the effect touched first; none when it touched none.
     // Each character is tested once, though it stands in several cells.
@@ -50,6 +52,22 @@ public:
     std::uint64_t cellsVisited() const { return cellsVisited_; }
 
 private:
+    // The tiles searched: rows y0..y1, and on each row the columns of its
+    // parity (odd rows lie half a tile to the right).
+    struct SearchArea {
+        std::int32_t y0 = 0;
+        std::int32_t y1 = -1;
+        std::int32_t x0[2] = {0, 0};
+        std::int32_t x1[2] = {-1, -1};
+    };
+
+    // Only the tiles a character that meets the effect can stand on.
+    SearchArea searchArea(const Effect& effect) const;
+    // A box a tile wider all round than the reach: it holds the search
+    // area, and in it the cells some characters are stepping into.
+    TileRect wideBox(const Effect& effect) const;
+    CharacterHit walk(const SearchArea& area, const Effect& effect, const EffectSweep& sweep);
+
     // One character reference of a cell as this search first read it.
     struct CopiedEntry {
         std::weak_ptr<NPC> reference;
@@ -79,6 +97,7 @@ private:
     std::uint64_t frameSerial_;
     SeenCharacters seen_;
     std::uint64_t cellsVisited_ = 0;
+    bool tied_ = false;  // the last walk met two characters at the same time and rank
     std::vector<CellCopy> copies_;  // by cell number; standing + stepping 0 when not copied
     std::vector<CopiedEntry> entries_;
 };
