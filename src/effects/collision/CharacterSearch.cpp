@@ -20,7 +20,14 @@ bool isInPlay(const NPC& character)
     return !character.isWithdrawn && character.isPresent && !character.isInTransport();
 }
 
-void widenMargins(CharacterSearchMargins& margins, const NPC& character, std::uint64_t frameSerial)
+// How far the character reaches from its tile centre this frame, pixels
+// across and down.
+struct Reach {
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+};
+
+Reach reachOf(const NPC& character, std::uint64_t frameSerial)
 {
     TileCoord startTile = character.tile();
     PointF startOffset = character.offset();
@@ -28,8 +35,21 @@ void widenMargins(CharacterSearchMargins& margins, const NPC& character, std::ui
     const PointF moved = isoDisplacement(startTile, character.tile(), startOffset, character.offset());
     const float radius = character.collisionRadius;
     const float h = radius > 0.0f ? radius * 32.0f / 1.4142135f : 0.0f;
-    margins.horizontal = std::max(margins.horizontal, (std::fabs(moved.x) + h) * 2.0f + std::fabs(character.offsetX));
-    margins.vertical = std::max(margins.vertical, std::fabs(moved.y) + h + std::fabs(character.offsetY));
+    return {(std::fabs(moved.x) + h) * 2.0f + std::fabs(character.offsetX),
+            std::fabs(moved.y) + h + std::fabs(character.offsetY)};
+}
+
+// At most this many characters of the largest reach across, and as many
+// down, are set apart, and only when the others reach less by a column's
+// half width or a row.
+constexpr std::size_t kFarCharacters = 4;
+
+// The reach the fifth farthest character has, along one axis.
+float reachBelowTheFarthest(std::vector<float>& reaches)
+{
+    const auto at = reaches.end() - static_cast<std::ptrdiff_t>(kFarCharacters) - 1;
+    std::nth_element(reaches.begin(), at, reaches.end());
+    return *at;
 }
 
 // A box edge in tiles, one tile beyond the reach; far-off or broken
@@ -76,12 +96,42 @@ CharacterSearchMargins characterSearchMargins(std::uint64_t frameSerial)
     const GameManager* world = GameManager::getInstance();
     if (!world)
         return margins;
+    std::vector<std::pair<Reach, std::weak_ptr<NPC>>> reaches;
+    const auto add = [&](const std::shared_ptr<NPC>& character) {
+        const Reach reach = reachOf(*character, frameSerial);
+        // A broken reach meets nothing, and the maximum passes it over.
+        if (std::isnan(reach.horizontal) || std::isnan(reach.vertical))
+            return;
+        margins.horizontal = std::max(margins.horizontal, reach.horizontal);
+        margins.vertical = std::max(margins.vertical, reach.vertical);
+        reaches.emplace_back(reach, character);
+    };
     if (const std::shared_ptr<Player>& player = world->player(); player && isInPlay(*player))
-        widenMargins(margins, *player, frameSerial);
+        add(player);
     if (const std::shared_ptr<NPCManager>& npcs = world->npcManager())
         for (const std::shared_ptr<NPC>& npc : npcs->npcs())
             if (npc && isInPlay(*npc))
-                widenMargins(margins, *npc, frameSerial);
+                add(npc);
+    if (reaches.size() <= kFarCharacters)
+        return margins;
+
+    std::vector<float> across;
+    std::vector<float> down;
+    across.reserve(reaches.size());
+    down.reserve(reaches.size());
+    for (const auto& [reach, character] : reaches) {
+        across.push_back(reach.horizontal);
+        down.push_back(reach.vertical);
+    }
+    const float nearAcross = reachBelowTheFarthest(across);
+    const float nearDown = reachBelowTheFarthest(down);
+    if (margins.horizontal - nearAcross < 32.0f && margins.vertical - nearDown < 16.0f)
+        return margins;
+    for (const auto& [reach, character] : reaches)
+        if (reach.horizontal > nearAcross || reach.vertical > nearDown)
+            margins.far.push_back(character);
+    margins.nearHorizontal = nearAcross;
+    margins.nearVertical = nearDown;
     return margins;
 }
 
@@ -130,12 +180,15 @@ CharacterSearch::SearchArea CharacterSearch::searchArea(const Effect& effect) co
     const double startY = effect.frameStartValid ? mapPixelY(effect.frameStartTile, effect.frameStartOffset) : nowY;
     const float half = 0.5f * effect.collisionSize;
     const double w = half > 0.0f ? static_cast<double>(half * 32.0f / 1.4142135f) : 0.0;
-    const double scale = 2.0 * w + margins_.horizontal + w + margins_.vertical + std::fabs(nowX - startX)
+    const bool split = !margins_.far.empty();
+    const double marginAcross = split ? margins_.nearHorizontal : margins_.horizontal;
+    const double marginDown = split ? margins_.nearVertical : margins_.vertical;
+    const double scale = 2.0 * w + marginAcross + w + marginDown + std::fabs(nowX - startX)
                          + std::fabs(nowY - startY) + std::fabs(effect.offsetX) + std::fabs(effect.offsetY)
                          + std::fabs(effect.frameStartOffset.x) + std::fabs(effect.frameStartOffset.y);
     const double slack = 1.0 + 1e-5 * scale;
-    const double halfWidth = 2.0 * w + margins_.horizontal + slack;
-    const double halfHeight = w + margins_.vertical + slack;
+    const double halfWidth = 2.0 * w + marginAcross + slack;
+    const double halfHeight = w + marginDown + slack;
     // The area must lie in the wide box, so that both searches meet the
     // same characters. Below 2^20 pixels the wide box's float pixels are
     // off by a sixteenth at most; with that and the slack under a row, each
@@ -168,11 +221,12 @@ CharacterHit CharacterSearch::findFirstHit(const Effect& effect)
 {
     const EffectSweep sweep(effect, frameSerial_);
     CharacterHit best = walk(searchArea(effect), effect, sweep);
-    if (!tied_)
+    if (considerFar(effect, sweep, best) && !tied_)
         return best;
     // Two characters met at the same time with the same rank: the first
     // in the walk over the wide box wins, and that walk may meet one of
     // them earlier, in a cell it is stepping into outside the tight area.
+    // So may a far character met that is not where the index has it.
     const TileRect wide = wideBox(effect);
     return walk({wide.y0, wide.y1, {wide.x0, wide.x0}, {wide.x1, wide.x1}}, effect, sweep);
 }
@@ -200,6 +254,36 @@ CharacterHit CharacterSearch::walk(const SearchArea& area, const Effect& effect,
         }
     }
     return best;
+}
+
+bool CharacterSearch::considerFar(const Effect& effect, const EffectSweep& sweep, CharacterHit& best)
+{
+    for (const std::weak_ptr<NPC>& reference : margins_.far) {
+        const std::shared_ptr<NPC> character = reference.lock();
+        float time = 1.0f;
+        if (!character || !sweptCharacterHit(*character, sweep, time) || !seen_.insert(character.get())
+            || !isTarget(character, effect))
+            continue;
+        if (!standsWhereFound(*character, reference, effect))
+            return false;
+        record(character, effect, time, best);
+    }
+    return true;
+}
+
+bool CharacterSearch::standsWhereFound(const NPC& character, const std::weak_ptr<NPC>& reference,
+                                       const Effect& effect) const
+{
+    const TileCoord tile = character.tile();
+    const TileRect wide = wideBox(effect);
+    if (tile.x < wide.x0 || tile.x > wide.x1 || tile.y < wide.y0 || tile.y > wide.y1)
+        return false;
+    const MapOccupancyIndex::Cell* cell = index_.findCell(tile);
+    if (!cell)
+        return false;
+    return std::any_of(cell->standing.begin(), cell->standing.end(), [&](const std::weak_ptr<NPC>& entry) {
+        return !entry.owner_before(reference) && !reference.owner_before(entry);
+    });
 }
 
 const CharacterSearch::CopiedEntry* CharacterSearch::copiedEntries(std::uint32_t number,
@@ -243,9 +327,17 @@ void CharacterSearch::consider(NPC* character, const std::weak_ptr<NPC>& referen
     float time = 1.0f;
     if (!sweptCharacterHit(*character, sweep, time) || !seen_.insert(character))
         return;
-    const std::shared_ptr<NPC> held = reference.lock();
-    if (!held || !isCharacterHittable(held, effect) || !isValidEffectTarget(held, effect))
-        return;
+    if (const std::shared_ptr<NPC> held = reference.lock(); held && isTarget(held, effect))
+        record(held, effect, time, best);
+}
+
+bool CharacterSearch::isTarget(const std::shared_ptr<NPC>& character, const Effect& effect)
+{
+    return isCharacterHittable(character, effect) && isValidEffectTarget(character, effect);
+}
+
+void CharacterSearch::record(const std::shared_ptr<NPC>& held, const Effect& effect, float time, CharacterHit& best)
+{
     const std::int32_t rank = effectTargetRank(held, effect);
     if (!best.character || time < best.time || (time == best.time && rank < best.rank)) {
         best.character = held;

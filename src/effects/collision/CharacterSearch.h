@@ -25,6 +25,13 @@ class NPC;
 struct CharacterSearchMargins {
     float horizontal = 0.0f;
     float vertical = 0.0f;
+    // The few characters that reach much farther than the rest (a dash, a
+    // leap) and the margins over all the others: each of these is tested
+    // against every effect on its own, so that one of them does not widen
+    // every effect's search. Empty when none stands out.
+    std::vector<std::weak_ptr<NPC>> far;
+    float nearHorizontal = 0.0f;
+    float nearVertical = 0.0f;
 };
 
 // The margins over the world's player and listed characters in play.
@@ -61,12 +68,19 @@ private:
         std::int32_t x1[2] = {-1, -1};
     };
 
-    // Only the tiles a character that meets the effect can stand on.
+    // Only the tiles a character that meets the effect can stand on, the
+    // far characters aside.
     SearchArea searchArea(const Effect& effect) const;
     // A box a tile wider all round than the reach: it holds the search
     // area, and in it the cells some characters are stepping into.
     TileRect wideBox(const Effect& effect) const;
     CharacterHit walk(const SearchArea& area, const Effect& effect, const EffectSweep& sweep);
+    // The far characters against the effect; false when one it meets may
+    // be found by the wide walk otherwise than on its own tile.
+    bool considerFar(const Effect& effect, const EffectSweep& sweep, CharacterHit& best);
+    // Whether the character is listed as standing on its tile, and that
+    // tile lies in the wide box.
+    bool standsWhereFound(const NPC& character, const std::weak_ptr<NPC>& reference, const Effect& effect) const;
 
     // One character reference of a cell as this search first read it.
     struct CopiedEntry {
@@ -91,6 +105,10 @@ private:
     const CopiedEntry* copiedEntries(std::uint32_t number, const MapOccupancyIndex::Cell& cell);
     void consider(NPC* character, const std::weak_ptr<NPC>& reference, const Effect& effect,
                   const EffectSweep& sweep, CharacterHit& best);
+    // Whether the target rules let the effect hit the character.
+    static bool isTarget(const std::shared_ptr<NPC>& character, const Effect& effect);
+    // A target the effect met at `time`, against the best so far.
+    void record(const std::shared_ptr<NPC>& character, const Effect& effect, float time, CharacterHit& best);
 
     const MapOccupancyIndex& index_;
     CharacterSearchMargins margins_;

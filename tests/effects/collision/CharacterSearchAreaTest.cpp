@@ -317,6 +317,54 @@ TEST_F(CharacterSearchAreaTest, ACharacterAtTheEdgeOfTheReachIsFound)
     }
 }
 
+// A character that moved far in the frame is tested on its own instead of
+// widening every effect's search; the plain search finds it only through
+// the cells the index lists it in, and so must the search.
+TEST_F(CharacterSearchAreaTest, AFarMoverIsFoundOnlyWhereTheIndexListsIt)
+{
+    struct Case {
+        std::string what;
+        bool listed;
+        NpcFootprint footprint;  // when not listed where it stands
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"listed on its tile", true, {}, true},
+        {"listed nowhere", false, {}, false},
+        {"listed far off, stepping into a tile beside the effect", false, {{30, 70}, true, {11, 41}, true}, true},
+        {"listed far off", false, {{30, 70}, true, {30, 72}, true}, false},
+    };
+    const auto magic = flyingMagic();
+    for (const Case& c : cases) {
+        const std::uint64_t serial = manager->frameSerial();
+        // Standing characters far from the effect, whose reach is small.
+        for (std::int32_t i = 0; i < 6; ++i)
+            addCharacter({2 + i, 4}, {});
+        auto mover = addCharacter({10, 20}, {});
+        mover->snapshotFrameStart(serial);
+        place(*mover, {10, 40});
+        if (!c.listed)
+            world->index().moveNpc(mover.get(), c.footprint);
+        auto effect = addMover(magic, {{10, 40}, {}});
+        effect->frameStartTile = effect->tile();
+        effect->frameStartOffset = {};
+        effect->frameStartValid = true;
+        effect->spawnFrameSerial = serial - 1;
+        effect->flightStartFrameSerial = serial - 1;
+
+        const CharacterSearchMargins margins = characterSearchMargins(serial);
+        ASSERT_FALSE(margins.far.empty()) << c.what;
+        const CharacterHit found = CharacterSearch(world->index(), margins, serial).findFirstHit(*effect);
+        EXPECT_EQ(found.character, c.found ? mover : nullptr) << c.what;
+        EXPECT_EQ(found.character, plainSearch(world->index(), margins, *effect, serial).character) << c.what;
+
+        manager->removeEffect(effect);
+        for (const auto& character : added)
+            world->npcs->remove(character);
+        added.clear();
+    }
+}
+
 // On a tie in time and rank the plain walk keeps the first character it met,
 // and it meets a character stepping into a cell above the effect before one
 // standing beside it.
