@@ -6,9 +6,10 @@
 // index over a box around each effect's path; beside it, in the same run, a
 // brute-force sweep tests every effect against every character with the
 // same rules. Run twice: with characters standing still, and with one
-// character crossing 40 rows every frame, whose movement widens the search
-// margins and so every effect's box. Each run of the pass prints the tiles
-// of the search box and the occupancy cells visited per effect.
+// character crossing 40 rows every frame, whose movement would widen every
+// effect's search were it not tested on its own. Each run of the pass
+// prints the tiles of the search box and the occupancy cells visited per
+// effect.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
