@@ -96,19 +96,21 @@ CharacterSearchMargins characterSearchMargins(std::uint64_t frameSerial)
     const GameManager* world = GameManager::getInstance();
     if (!world)
         return margins;
-    std::vector<std::pair<Reach, std::weak_ptr<NPC>>> reaches;
+    // By pointer: only the few far ones are kept by reference.
+    std::vector<std::pair<Reach, const std::shared_ptr<NPC>*>> reaches;
     const auto add = [&](const std::shared_ptr<NPC>& character) {
         const Reach reach = reachOf(*character, frameSerial);
-        // A broken reach meets nothing, and the maximum passes it over.
-        if (std::isnan(reach.horizontal) || std::isnan(reach.vertical))
-            return;
         margins.horizontal = std::max(margins.horizontal, reach.horizontal);
         margins.vertical = std::max(margins.vertical, reach.vertical);
-        reaches.emplace_back(reach, character);
+        // A character of broken position or size meets nothing.
+        if (!std::isnan(reach.horizontal) && !std::isnan(reach.vertical))
+            reaches.emplace_back(reach, &character);
     };
-    if (const std::shared_ptr<Player>& player = world->player(); player && isInPlay(*player))
+    const std::shared_ptr<NPC> player = world->player();
+    if (player && isInPlay(*player))
         add(player);
-    if (const std::shared_ptr<NPCManager>& npcs = world->npcManager())
+    const std::shared_ptr<NPCManager> npcs = world->npcManager();
+    if (npcs)
         for (const std::shared_ptr<NPC>& npc : npcs->npcs())
             if (npc && isInPlay(*npc))
                 add(npc);
@@ -129,7 +131,7 @@ CharacterSearchMargins characterSearchMargins(std::uint64_t frameSerial)
         return margins;
     for (const auto& [reach, character] : reaches)
         if (reach.horizontal > nearAcross || reach.vertical > nearDown)
-            margins.far.push_back(character);
+            margins.far.emplace_back(*character);
     margins.nearHorizontal = nearAcross;
     margins.nearVertical = nearDown;
     return margins;
