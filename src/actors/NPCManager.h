@@ -310,21 +310,6 @@ protected:
     NpcList npcs_;
 
 private:
-    // Whether the seeker sees the tile (NPC::canSeeTile). During a combat
-    // think the answers are kept, keyed by everything the look reads but
-    // the map: the scan, a tracked target and the engagement usually ask
-    // about the same tile, and nothing in one think changes the map.
-    bool seekerSees(NPC& seeker, TileCoord tile);
-    struct SightLook {
-        const NPC* seeker = nullptr;
-        TileCoord from;
-        TileCoord to;
-        std::int32_t vision = 0;
-        bool blind = false;
-        bool seen = false;
-    };
-    friend class CombatThinkScope;
-
     // The last step of the combat think: the seeker turns on its choice.
     bool engageChoice(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& choice);
     // removeNpc's steps after the references: camera, waits, movement,
@@ -340,9 +325,4 @@ private:
     // of npcs_ here drops it (a subclass changing the list length or
     // storage is caught by the index itself).
     std::unique_ptr<CombatScanIndex> combatScanIndex_;
-    // The last looks of the think under way, oldest overwritten first; kept
-    // only while thinking_.
-    std::array<SightLook, 4> looks_{};
-    std::size_t lookCount_ = 0;
-    bool thinking_ = false;
 };

@@ -60,8 +60,11 @@ void NPCActionStand::update(std::uint64_t)
 {
     // The character may leave the world from inside a call below (the
     // combat AI removes it); this reference keeps it alive to the end.
-    const std::shared_ptr<NPC> self = std::dynamic_pointer_cast<NPC>(npc->weak_from_this().lock());
-    if (Player* player = dynamic_cast<Player*>(npc)) {
+    // The element is the character, so the plain cast is enough.
+    const std::shared_ptr<NPC> self = std::static_pointer_cast<NPC>(npc->weak_from_this().lock());
+    // Asked once: the character stays what it is for the whole tick.
+    Player* player = dynamic_cast<Player*>(npc);
+    if (player) {
         player->updateRecovery();
         // A script waiting on the player takes the player's moves over.
         if (npc->scriptWaitTop)
@@ -69,12 +72,12 @@ void NPCActionStand::update(std::uint64_t)
     }
     if (returnToKeptDestination())
         return;
-    if (scanForTargets())
+    if (!player && scanForTargets(self))
         return;
     const bool pursuing = npc->updatePursuit();
     if (npc->canRunAI() && npc->isFollowTargetPresent() && !pursuing && followTick() == TickResult::Done)
         return;
-    if (!dynamic_cast<Player*>(npc) && npc->updateDestinationWalk())
+    if (!player && npc->updateDestinationWalk())
         return;
     animateIdle();
 }
@@ -97,9 +100,9 @@ bool NPCActionStand::returnToKeptDestination()
     return true;
 }
 
-bool NPCActionStand::scanForTargets()
+bool NPCActionStand::scanForTargets(const std::shared_ptr<NPC>& self)
 {
-    if (dynamic_cast<Player*>(npc) || !npc->isAIEnabled())
+    if (!npc->isAIEnabled())
         return false;
     const GameManager* world = liveWorld();
     const bool partnerFights = world && world->global() && world->global()->partnerCombat;
@@ -112,7 +115,6 @@ bool NPCActionStand::scanForTargets()
         return false;
     npc->lastCombatThinkTime = now;
     const std::shared_ptr<NPCManager> manager = world ? world->npcManager() : nullptr;
-    const std::shared_ptr<NPC> self = std::dynamic_pointer_cast<NPC>(npc->weak_from_this().lock());
     return manager && self && manager->runCombatAI(self);
 }
 

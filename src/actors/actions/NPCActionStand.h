@@ -6,6 +6,7 @@
 #include <memory>
 
 class GameElement;
+class NPC;
 
 // The idle state of every character (kinds 0, 1, 14 to 20 and every kind
 // the controller does not know). It reports 0 and picks by itself between
@@ -35,8 +36,9 @@ private:
     // The sprite record shown: combat-stance stand, stand1 or stand.
     std::size_t shownRecord(bool fight) const;
     bool returnToKeptDestination();
-    // True when the scan ended this frame's tick.
-    bool scanForTargets();
+    // True when the scan ended this frame's tick. Not for the player;
+    // `self` holds the character through the think.
+    bool scanForTargets(const std::shared_ptr<NPC>& self);
     TickResult followTick();
     void chaseLeader(const std::shared_ptr<GameElement>& leader);
     void followLeader(TileCoord leaderTile, bool partner);

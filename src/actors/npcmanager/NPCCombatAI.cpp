@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
+#include "npc/ai/SightMemo.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
 #include "world/geometry/MapGeometry.h"
@@ -146,7 +147,7 @@ bool NPCManager::considerTrackedTarget(TargetSearch& search, const std::shared_p
     if (rank == kNoHostilityRank)
         return false;
     const std::int32_t distance = tileStepDistance(seeker.tile(), target->tile());
-    if (distance <= seeker.VisionRadius && seekerSees(seeker, target->tile())) {
+    if (distance <= seeker.VisionRadius && seeker.canSeeTile(target->tile())) {
         // A tracked target holds against a scanned one of equal priority
         // up to two steps farther away.
         if (search.best && (search.bestPriority < rank ||
@@ -338,46 +339,6 @@ bool partnerMayFight(const GameManager* world)
 
 }  // namespace
 
-// Keeps the looks for one combat think. A think inside another would start
-// the memo afresh, which costs looks but changes no answer.
-class CombatThinkScope {
-public:
-    explicit CombatThinkScope(NPCManager& manager) : manager_(manager)
-    {
-        manager_.thinking_ = true;
-        manager_.lookCount_ = 0;
-    }
-    ~CombatThinkScope()
-    {
-        manager_.thinking_ = false;
-        manager_.lookCount_ = 0;
-    }
-    CombatThinkScope(const CombatThinkScope&) = delete;
-    CombatThinkScope& operator=(const CombatThinkScope&) = delete;
-
-private:
-    NPCManager& manager_;
-};
-
-bool NPCManager::seekerSees(NPC& seeker, TileCoord tile)
-{
-    if (!thinking_)
-        return seeker.canSeeTile(tile);
-    const TileCoord from = seeker.tile();
-    const bool blind = seeker.blindRemaining > 0 && seeker.Kind != NPCKind::Player;
-    const std::size_t kept = std::min(lookCount_, looks_.size());
-    for (std::size_t i = 0; i < kept; ++i) {
-        const SightLook& look = looks_[i];
-        if (look.seeker == &seeker && look.from == from && look.to == tile && look.vision == seeker.VisionRadius &&
-            look.blind == blind)
-            return look.seen;
-    }
-    const bool seen = seeker.canSeeTile(tile);
-    looks_[lookCount_ % looks_.size()] = {&seeker, from, tile, seeker.VisionRadius, blind, seen};
-    ++lookCount_;
-    return seen;
-}
-
 bool NPCManager::runCombatAI(const std::shared_ptr<NPC>& seeker)
 {
     if (!seeker || seeker->IsAIDisabled)
@@ -393,8 +354,9 @@ bool NPCManager::runCombatAI(const std::shared_ptr<NPC>& seeker)
     }
     if (seeker->updatePartnerRegroup())
         return false;
-    const CombatThinkScope think(*this);
-    const auto sees = [&](TileCoord tile) { return seekerSees(*seeker, tile); };
+    // The looks of one think are kept: it asks about the same tiles again and again.
+    const SightMemoScope looks;
+    const auto sees = [&](TileCoord tile) { return seeker->canSeeTile(tile); };
     TargetSearch search;
     search.seeker = seeker;
     bool indexed = false;

@@ -100,7 +100,7 @@ bool NPCManager::pursueTarget(const std::shared_ptr<NPC>& seeker, const std::sha
         return false;
     NPC& self = *seeker;
     const TileCoord at = target->tile();
-    if (!seekerSees(self, at))
+    if (!self.canSeeTile(at))
         return chaseLastSeen(self, target);
     self.setAttackTarget(target);
     const std::int64_t distance = tileStepDistance(self.tile(), at);
@@ -122,7 +122,7 @@ bool NPCManager::engageChoice(const std::shared_ptr<NPC>& seeker, const std::sha
     NPC& self = *seeker;
     self.fighting = true;
     self.fightingTimeLeft = kEngagedMs;
-    if (!seekerSees(self, choice->tile())) {
+    if (!self.canSeeTile(choice->tile())) {
         if (self.canChaseLastSeen(choice))
             return pursueTarget(seeker, choice);
         giveUp(self);

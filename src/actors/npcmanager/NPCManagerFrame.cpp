@@ -87,8 +87,9 @@ void NPCManager::update()
 
 bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
 {
+    // Asked for every character twice a frame: the manager is read, not held.
     const GameManager* world = GameManager::getInstance();
-    const std::shared_ptr<EffectManager> effects = world ? world->effectManager() : nullptr;
+    EffectManager* effects = world ? world->effectManager().get() : nullptr;
     if (!effects || !effects->isSuperModeActive())
         return Element::acceptsChild(child);
     // While a super-mode magic plays only its caster moves.

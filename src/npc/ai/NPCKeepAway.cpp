@@ -51,9 +51,13 @@ bool NPC::keepAwayWhenLifeLow(const std::shared_ptr<GameElement>& enemy)
 
 bool NPC::keepAwayAfterFriendDeath()
 {
+    // Most characters keep no distance: their own fields answer first,
+    // before the world is asked.
+    if (KeepRadiusWhenFriendDeath <= 0 || Kind == NPCKind::Partner)
+        return false;
     const GameManager* world = GameManager::getInstance();
     const std::shared_ptr<NPCManager> manager = world ? world->npcManager() : nullptr;
-    if (!NpcAI::loadedMap() || !manager || KeepRadiusWhenFriendDeath <= 0 || Kind == NPCKind::Partner)
+    if (!NpcAI::loadedMap() || !manager)
         return false;
     std::shared_ptr<NPC> feared = fearedCharacter.lock();
     if (!feared || !isFearedCharacterValid(*feared)) {

@@ -3,10 +3,13 @@
 // the pursuit check the action states make before they think.
 #include "npc/ai/AISupport.h"
 
+#include "npc/ai/SightMemo.h"
+
 #include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -14,6 +17,16 @@ namespace {
 constexpr std::uint64_t kSightingMemoryMs = 8000;
 // A plan is trusted this long before it must be made again.
 constexpr std::uint64_t kPlanTrustMs = 2000;
+
+bool hasSightLine(const Map& map, TileCoord own, TileCoord target)
+{
+    if (map.hasLineOfSight(own, target))
+        return true;
+    // Standing beside an obstacle, the character looks past it from the
+    // neighbouring tile toward the target.
+    const TileCoord beside = neighborTile(own, directionBetweenTiles(own, target));
+    return map.isSightClear(beside) && map.hasLineOfSight(beside, target);
+}
 
 }  // namespace
 
@@ -27,12 +40,15 @@ bool NPC::canSeeTile(TileCoord target)
     const Map* map = NpcAI::loadedMap();
     if (!map)
         return false;
-    if (map->hasLineOfSight(own, target))
-        return true;
-    // Standing beside an obstacle, the character looks past it from the
-    // neighbouring tile toward the target.
-    const TileCoord beside = neighborTile(own, directionBetweenTiles(own, target));
-    return map->isSightClear(beside) && map->hasLineOfSight(beside, target);
+    SightMemo* memo = SightMemo::active();
+    if (!memo)
+        return hasSightLine(*map, own, target);
+    const SightMemo::Key key{map, own, target};
+    if (const std::optional<bool> kept = memo->find(key))
+        return *kept;
+    const bool seen = hasSightLine(*map, own, target);
+    memo->keep(key, seen);
+    return seen;
 }
 
 bool NPC::canChaseLastSeen(const std::shared_ptr<GameElement>& target)

@@ -760,6 +760,9 @@ public:
     std::string Name;
     std::string ShowName;
     std::int32_t Kind = 0;  // NPCKind
+    // Beside the kind and relation: the combat scan reads the three of
+    // every character near a fighter, and most of them only these.
+    std::int32_t Group = 0;
     std::string NPCIni;
     std::int32_t Sex = 0;
     std::int32_t Relation = 0;  // NPCRelation
@@ -863,7 +866,6 @@ public:
     std::int32_t Idle = 0;
     std::int32_t idleCounter = 0;
     std::int32_t AI_TYPE = 0;
-    std::int32_t Group = 0;
     std::int32_t NoAutoAttackPlayer = 0;
     std::int32_t StopFindingTarget = 0;
     bool hasAttackSpeed = false;
