@@ -210,8 +210,11 @@ void WorldDrawPass::drawTileContents(TileCoord tile)
     if (list)
         drawEffects(*list, false);
     map_.drawTile(1, tile, cameraTile_, centre_, colours_.tile, cameraOffset_);
-    drawObjects(tile);
-    drawCharacters(tile);
+    // Most tiles hold nothing: one look-up settles both lists for them.
+    if (map_.occupancy().findCell(tile)) {
+        drawObjects(tile);
+        drawCharacters(tile);
+    }
     if (list)
         drawEffects(*list, true);
 }
