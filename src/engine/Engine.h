@@ -179,6 +179,8 @@ public:
     void renderClear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     void fillRect(int x, int y, int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                   std::uint8_t alpha);
+    // Several fills under one lock (a character's life bar).
+    void fillRects(const FilledRect* rects, std::size_t count);
     void renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void setScreenFillColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     void drawScreenFill();

@@ -269,6 +269,8 @@ public:
     // Blended; the draw blend mode and colour stay set afterwards.
     void fillRect(int x, int y, int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                   std::uint8_t alpha);
+    // fillRect of each in order, the blend mode set once.
+    void fillRects(const FilledRect* rects, std::size_t count);
     bool renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     // The full-screen fill colour: an opaque colour drawn with `alpha`.
     bool setScreenFillColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);

@@ -240,6 +240,20 @@ void EngineBase::fillRect(int x, int y, int width, int height, std::uint8_t red,
     SDL_RenderFillRect(renderer, &area);
 }
 
+void EngineBase::fillRects(const FilledRect* rects, std::size_t count)
+{
+    SDL_Renderer* renderer = renderer_.load();
+    if (!rects || count == 0 || !renderer || !canRender())
+        return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (std::size_t i = 0; i < count; ++i) {
+        const FilledRect& fill = rects[i];
+        SDL_SetRenderDrawColor(renderer, fill.red, fill.green, fill.blue, fill.alpha);
+        const SDL_FRect area{float(fill.area.x), float(fill.area.y), float(fill.area.w), float(fill.area.h)};
+        SDL_RenderFillRect(renderer, &area);
+    }
+}
+
 bool EngineBase::renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices,
                                 const std::vector<int>& indices)
 {

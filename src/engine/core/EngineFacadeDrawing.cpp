@@ -151,6 +151,12 @@ void Engine::fillRect(int x, int y, int width, int height, std::uint8_t red, std
     EngineBase::fillRect(x, y, width, height, red, green, blue, alpha);
 }
 
+void Engine::fillRects(const FilledRect* rects, std::size_t count)
+{
+    EngineLock lock;
+    EngineBase::fillRects(rects, count);
+}
+
 void Engine::renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices,
                             const std::vector<int>& indices)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // An integer rectangle: screen, window and image areas handed to and from
 // the engine.
 struct Rect {
@@ -9,4 +11,13 @@ struct Rect {
     int h = 0;
 
     bool operator==(const Rect&) const = default;
+};
+
+// A rectangle filled with one colour, blended by its alpha.
+struct FilledRect {
+    Rect area;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 0;
 };

@@ -119,15 +119,20 @@ void drawLifeBar(NPC& npc, PointI anchor, std::int32_t bodyOffsetY)
     const int y = anchor.y - bodyOffsetY - 8;
     const int filled = static_cast<int>(fraction * 40.0f);
     const BarColours colours = lifeBarColours(npc.Relation);
-    Engine* engine = npc.engine;
-    engine->fillRect(x, y, 40, 4, 0, 0, 0, 160);
+    // The back, the trail of life just lost and the life left, in that
+    // order and in one engine call. A trail that truncates to no width is
+    // still drawn: the software renderer fills at least one column.
+    FilledRect parts[3];
+    std::size_t count = 0;
+    parts[count++] = {{x, y, 40, 4}, 0, 0, 0, 160};
     if (npc.lifeRatio > fraction) {
         const int trailEnd = static_cast<int>(npc.lifeRatio * 40.0f);
-        engine->fillRect(x + filled, y, trailEnd - filled, 4, colours.trail[0], colours.trail[1], colours.trail[2],
-                         180);
+        parts[count++] = {{x + filled, y, trailEnd - filled, 4}, colours.trail[0], colours.trail[1],
+                          colours.trail[2], 180};
     }
     if (filled > 0)
-        engine->fillRect(x, y, filled, 4, colours.fill[0], colours.fill[1], colours.fill[2], 220);
+        parts[count++] = {{x, y, filled, 4}, colours.fill[0], colours.fill[1], colours.fill[2], 220};
+    npc.engine->fillRects(parts, count);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/global/Global.h"
+#include "world/map/MapWorldDrawFrames.h"
 #include "world/map/MapWorldWindow.h"
 #include "world/sprites/WorldSpriteDraw.h"
 #include "world/weather/Weather.h"
@@ -210,8 +211,11 @@ void WorldDrawPass::drawTileContents(TileCoord tile)
     if (list)
         drawEffects(*list, false);
     map_.drawTile(1, tile, cameraTile_, centre_, colours_.tile, cameraOffset_);
-    drawObjects(tile);
-    drawCharacters(tile);
+    // Most tiles hold nothing: one look-up settles both lists for them.
+    if (map_.occupancy().findCell(tile)) {
+        drawObjects(tile);
+        drawCharacters(tile);
+    }
     if (list)
         drawEffects(*list, true);
 }
@@ -308,9 +312,10 @@ void Map::drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, Poi
 {
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
-    const Image frame = tileFrame(layer, tile, offsetX, offsetY);
-    if (!frame)
+    const Image* shown = shownTileFrame(*this, layer, tile, offsetX, offsetY);
+    if (!shown)
         return;
+    const Image& frame = *shown;
     const PointI anchor = tileToPixelOffsetRounded(tile, cameraTile, centre, cameraOffset);
     const std::int32_t left = SaturatingConversions::clampToInt32(std::int64_t{anchor.x} - offsetX);
     const std::int32_t top = SaturatingConversions::clampToInt32(std::int64_t{anchor.y} - offsetY);

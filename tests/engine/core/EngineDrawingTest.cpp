@@ -190,6 +190,63 @@ TEST_F(EngineDrawingTest, ClearsFillsAndTriangles)
     EXPECT_FALSE(engine.renderGeometry({}, triangle, {0, 1, 7}));  // an index past the vertices
 }
 
+// A batch of fills draws what the same fills drawn one by one draw, over a
+// screen of varied colours and alphas (the blend reads every channel of the
+// destination): overlapping, clipped at the edge, empty and negative areas,
+// opaque, see-through and invisible colours.
+TEST_F(EngineDrawingTest, BatchedFillsDrawWhatSingleFillsDraw)
+{
+    std::vector<std::uint32_t> varied(64u * 16u);
+    for (std::size_t i = 0; i < varied.size(); ++i)
+        varied[i] = static_cast<std::uint32_t>(i * 2654435761u) | (i % 3 == 0 ? 0xFF000000u : 0u);
+    const Image backdrop = imageOf(varied, 64, 16);
+    ASSERT_TRUE(backdrop);
+    SDL_SetTextureBlendMode(backdrop.get(), SDL_BLENDMODE_NONE);
+    const std::vector<std::vector<FilledRect>> cases = {
+        {{{0, 0, 40, 4}, 0, 0, 0, 160}, {{20, 0, 10, 4}, 255, 120, 140, 180}, {{0, 0, 20, 4}, 180, 20, 20, 220}},
+        {{{5, 2, 30, 10}, 255, 255, 255, 255}, {{10, 4, 30, 10}, 1, 2, 3, 1}, {{0, 0, 64, 16}, 9, 99, 199, 0}},
+        {{{-10, -3, 20, 8}, 40, 40, 220, 128}, {{600, 470, 100, 100}, 20, 180, 30, 77}},
+        {{{3, 3, 0, 4}, 255, 0, 0, 255}, {{3, 3, -5, 4}, 0, 255, 0, 255}, {{8, 1, 2, 2}, 0, 0, 255, 254}},
+        {},
+    };
+    const SDL_Rect area{0, 0, 64, 16};
+    const SDL_Rect corner{600, 464, 40, 16};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<FilledRect>& fills = cases[i];
+        const auto paint = [&](bool batched) {
+            engine.renderClear(30, 60, 90, 120);
+            engine.renderCopy(backdrop, 0, 0);
+            if (batched) {
+                engine.fillRects(fills.data(), fills.size());
+            } else {
+                for (const FilledRect& f : fills)
+                    engine.fillRect(f.area.x, f.area.y, f.area.w, f.area.h, f.red, f.green, f.blue, f.alpha);
+            }
+            std::vector<std::uint32_t> pixels = EngineTest::readArea(area);
+            const std::vector<std::uint32_t> edge = EngineTest::readArea(corner);
+            pixels.insert(pixels.end(), edge.begin(), edge.end());
+            return pixels;
+        };
+        const std::vector<std::uint32_t> single = paint(false);
+        const std::vector<std::uint32_t> batched = paint(true);
+        ASSERT_EQ(single.size(), std::size_t(64 * 16 + 40 * 16));
+        EXPECT_EQ(batched, single);
+    }
+    // No list or an empty one draws nothing, and nothing is drawn while
+    // drawing is suspended.
+    engine.renderClear(255, 255, 255, 255);
+    engine.fillRects(nullptr, 3);
+    const FilledRect red{{0, 0, 4, 4}, 255, 0, 0, 255};
+    engine.fillRects(&red, 0);
+    engine.renderAllowed = false;
+    engine.fillRects(&red, 1);
+    engine.renderAllowed = true;
+    EXPECT_EQ(pixelAt(1, 1), kWhite);
+    engine.fillRects(&red, 1);
+    EXPECT_EQ(pixelAt(1, 1), kRed);
+}
+
 TEST_F(EngineDrawingTest, TheScreenFillDrawsItsColourWithItsAlpha)
 {
     engine.renderClear(255, 255, 255, 255);

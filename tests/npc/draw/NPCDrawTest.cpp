@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -256,6 +257,42 @@ TEST_F(LifeBarTest, WhoShowsNoBar)
     global().partnerCombat = true;
     showKind(Act::Stand);
     EXPECT_NE(barRow()[5], kGrey);
+}
+
+// The whole bar against its three fills drawn one by one (back, trail of
+// the life just lost, life left), over lives and trails that meet the
+// rounding edges: a trail that truncates to no width (the renderer still
+// fills one column for it), one past the full bar, no life at all.
+TEST_F(LifeBarTest, WholeBarMatchesItsThreeFillsDrawnInTurn)
+{
+    struct Case {
+        std::int32_t life;
+        float ratio;
+    };
+    const Case cases[] = {{100, 1.0f},  {50, 0.75f}, {50, 0.51f}, {49, 0.4999f}, {0, 0.0f},
+                          {0, 0.024f}, {1, 0.05f},  {99, 1.0f},  {37, 2.0f},    {150, 1.0f}};
+    const int left = kView.x - 20;
+    const int top = kView.y - 20 - 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << " ratio " << c.ratio);
+        npc->Life = c.life;
+        npc->lifeRatio = c.ratio;
+        const auto bar = drawn();
+        const float fraction = std::clamp(static_cast<float>(c.life) / 100.0f, 0.0f, 1.0f);
+        const int filledWidth = static_cast<int>(fraction * 40.0f);
+        const auto reference = painted([&] {
+            engine.fillRect(left, top, 40, 4, 0, 0, 0, 160);
+            if (c.ratio > fraction) {
+                const int trailEnd = static_cast<int>(c.ratio * 40.0f);
+                engine.fillRect(left + filledWidth, top, trailEnd - filledWidth, 4, 255, 120, 140, 180);
+            }
+            if (filledWidth > 0)
+                engine.fillRect(left, top, filledWidth, 4, 180, 20, 20, 220);
+        });
+        for (int y = top - 1; y <= top + 4; ++y)
+            for (int x = left - 1; x <= left + 80; ++x)
+                ASSERT_EQ(at(bar, x, y), at(reference, x, y)) << "at " << x << ", " << y;
+    }
 }
 
 // ---- Orbits and the critical text ----

@@ -3,6 +3,8 @@
 // yields between batches and the counters.
 #include "MapElementSupport.h"
 
+#include "world/map/MapWorldDrawFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -121,6 +123,81 @@ TEST_F(MapTileFrameTest, FixedAndAnimatedFrames)
         ASSERT_TRUE(frame) << t.time;
         EXPECT_EQ(ox, t.frame + 1) << "at " << t.time << " ms";
         EXPECT_EQ(oy, -t.frame) << "at " << t.time << " ms";
+    }
+}
+
+// The world draw's own look-up hands out the very frame tileFrame gives,
+// with the same offsets written in the same cases, whether the frame's
+// texture exists already or is made by the look-up, for fixed and animated
+// sets, frame bytes past the set, sets that did not load, frames that
+// cannot be made (no source, a picture that does not decode), tiles off
+// the map and layers out of range, at several clock times.
+TEST_F(MapTileFrameTest, WorldDrawLookUpGivesTheFrameOfTileFrame)
+{
+    MapDescription description;
+    description.columns = 4;
+    description.rows = 3;
+    description.records = {{"still.mpc", 0, 0, 0, 0},
+                           {"fast.mpc", 0, 1, 0, 0},
+                           {"missing.mpc", 0, 0, 0, 0},
+                           {"broken.mpc", 0, 0, 0, 0},
+                           {"broken-animated.mpc", 0, 1, 0, 0}};
+    for (std::uint8_t i = 0; i < 12; ++i) {
+        TileBytes tile{};
+        for (std::size_t layer = 0; layer < 3; ++layer) {
+            tile[2 * layer] = static_cast<std::uint8_t>((i + 2 * layer) % 5);       // frame byte, some past the set
+            tile[2 * layer + 1] = static_cast<std::uint8_t>((i + layer) % 6);      // MPC 0 to 5
+        }
+        description.tiles.push_back(tile);
+    }
+    const auto makeSets = [] {
+        auto sets = std::make_shared<MapMpc>();
+        (*sets)[0] = pixelImage(3, 80);
+        (*sets)[1] = pixelImage(4, 0);
+        auto broken = pixelImage(4, 30);
+        broken->frames[1].pixels.clear();  // no source at all
+        broken->frames[1].width = 0;
+        broken->frames[2].pixels.clear();  // a picture that does not decode
+        broken->frames[2].width = 0;
+        broken->frames[2].encodedBytes.assign(16, 0x5Au);
+        broken->frames[2].encodedSize = 16;
+        (*sets)[3] = broken;
+        (*sets)[4] = pixelImage(4, 30);
+        (*sets)[4]->frames[3].pixels.clear();
+        (*sets)[4]->frames[3].width = 0;
+        return sets;
+    };
+    const std::uint64_t times[] = {0, 17, 95, 1000000007};
+    for (const bool lookUpFirst : {true, false}) {
+        load(description, makeSets());
+        for (const std::uint64_t time : times) {
+            map.setTime(time);
+            for (std::int32_t layer = -1; layer <= 3; ++layer)
+                for (std::int32_t y = -1; y <= 3; ++y)
+                    for (std::int32_t x = -1; x <= 4; ++x) {
+                        SCOPED_TRACE(testing::Message() << (lookUpFirst ? "look-up first" : "tileFrame first")
+                                                        << " at " << time << " ms, layer " << layer << ", tile "
+                                                        << x << ", " << y);
+                        std::int32_t shownX = -99;
+                        std::int32_t shownY = -99;
+                        std::int32_t plainX = -99;
+                        std::int32_t plainY = -99;
+                        const Image* shown = nullptr;
+                        Image plain;
+                        if (lookUpFirst) {
+                            shown = shownTileFrame(map, layer, {x, y}, shownX, shownY);
+                            plain = map.tileFrame(layer, {x, y}, plainX, plainY);
+                        } else {
+                            plain = map.tileFrame(layer, {x, y}, plainX, plainY);
+                            shown = shownTileFrame(map, layer, {x, y}, shownX, shownY);
+                        }
+                        ASSERT_EQ(shown != nullptr, plain != nullptr);
+                        if (shown)
+                            EXPECT_EQ(*shown, plain);
+                        EXPECT_EQ(shownX, plainX);
+                        EXPECT_EQ(shownY, plainY);
+                    }
+        }
     }
 }
 
