@@ -143,6 +143,7 @@ public:
     INIReader& document() { return staged_; }
 
     // Moves the section written into document() over to the file's document.
+    // Every writer here sets at least one key, so the section always has some.
     void commit(const std::string& section)
     {
         ini_.setSection(section, staged_.section(section));
