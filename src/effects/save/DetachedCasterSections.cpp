@@ -212,8 +212,7 @@ std::shared_ptr<NPC> readDetachedCaster(const INIReader& ini, const std::string&
     // alone, since copying the whole file for each caster made a load with
     // hundreds of casters take a minute.
     INIReader own(ini.getCaseMode());
-    for (const auto& [key, value] : keys)
-        own.setString(section, key, value);
+    own.setSection(section, keys);
     caster->loadFromIni(own, section);
     caster->clearMagicStates();
     caster->Kind = SaveValues::readInt32(keys, "RuntimeKind", caster->Kind);

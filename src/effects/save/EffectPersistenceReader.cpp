@@ -87,10 +87,9 @@ std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, c
     const std::string file = ini.getString(section, "MagicFile", "");
     if (file.empty())
         return {};
-    auto magic = std::make_shared<Magic>();
     // The name reaches only the magic loader, which keeps every read inside
     // the pack's magic folder.
-    MagicReadScope::load(*magic, file);
+    std::shared_ptr<Magic> magic = MagicReadScope::loadShared(file);
     if (!magic->loaded)
         return {};
     const std::string ownerFile = ini.getString(section, "ExperienceOwnerMagicFile", "");
@@ -117,7 +116,11 @@ void EffectManager::readSections(const INIReader& ini)
     const std::int64_t count = SaveValues::readCount(ini, "Head", "Count", EffectPersistence::kMaxCount);
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::string section = EffectPersistence::numberedSection("PRO", n);
-        const IniSectionView keys = ini.section(section);
+        // Laid out before the first look-up: the walk reads the section's
+        // entries in the order they lie in memory, and the effect's own
+        // reading below finds them in the cache.
+        IniSectionView keys = ini.section(section);
+        keys.makeFlat();
         const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);
         if (!SaveValues::isPresent(keys, "FileName") || level < 1 || level > 10)
             continue;
@@ -188,14 +191,15 @@ bool EffectManager::loadProjIni()
 {
     // The pack's base save is never consulted: no file is no effects.
     const std::string path = EffectPersistence::filePath();
-    if (!File::exists(path)) {
-        freeResource();
+    // Whatever the file holds, the current effects go. They go before it is
+    // read: the memory they free serves the document, and the load never
+    // holds both.
+    freeResource();
+    if (!File::exists(path))
         return true;
-    }
     std::optional<INIReader> document = parseFile(path);
     if (!document) {
         logMessage("EffectManager: ignored malformed or incomplete effect data %s\n", path.c_str());
-        freeResource();
         keepDamagedCopy(path);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "magic/manager/MagicManager.h"
 #include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
 
@@ -42,9 +43,9 @@ namespace {
 
 // A count key read back from the built document must lie in 0..4096; a
 // missing key reads as -1 and fails too.
-bool countFits(const INIReader& ini, const std::string& section, const char* key)
+bool countFits(const IniSectionView& keys, const char* key)
 {
-    const std::int64_t value = ini.getInteger(section, key, -1);
+    const std::int64_t value = keys.getInteger(key, -1);
     return value >= 0 && value <= kMaxCount;
 }
 
@@ -52,9 +53,9 @@ bool sectionCountsFit(const INIReader& ini, const char* prefix, std::int64_t cou
                       std::initializer_list<const char*> keys, bool casters)
 {
     for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string section = casters ? casterSection(n) : numberedSection(prefix, n);
+        const IniSectionView section = ini.section(casters ? casterSection(n) : numberedSection(prefix, n));
         for (const char* key : keys)
-            if (!countFits(ini, section, key))
+            if (!countFits(section, key))
                 return false;
     }
     return true;
@@ -64,8 +65,9 @@ bool sectionCountsFit(const INIReader& ini, const char* prefix, std::int64_t cou
 
 bool documentCountsFit(const INIReader& ini)
 {
+    const IniSectionView head = ini.section("Head");
     for (const char* key : {"Count", "TrailCount", "DelayedCount", "DetachedCasterCount"})
-        if (!countFits(ini, "Head", key))
+        if (!countFits(head, key))
             return false;
     return sectionCountsFit(ini, "PRO", ini.getInteger("Head", "Count", 0),
                             {"LeapHitTargetCount", "PassThroughHitTargetCount", "MeteorPathCount", "AttachedNPCCount"},
@@ -129,30 +131,63 @@ void writeDelayed(INIReader& ini, const std::string& section, const DelayedEffec
     ini.setInteger(section, "Launcher", delayed.launcher);
 }
 
+// Each section is written into a document of its own first and then
+// copied over in key order: written straight into the file's document, the
+// entries of a section would lie in memory in writing order, scattered over
+// the heap, and toText and the destructor, which walk them in key order,
+// would wait on memory for each one.
+class SectionStage {
+public:
+    explicit SectionStage(INIReader& ini) : ini_(ini), staged_(ini.getCaseMode()) {}
+
+    INIReader& document() { return staged_; }
+
+    // Moves the section written into document() over to the file's document.
+    // Every writer here sets at least one key, so the section always has some.
+    void commit(const std::string& section)
+    {
+        ini_.setSection(section, staged_.section(section));
+        staged_ = INIReader(ini_.getCaseMode());
+    }
+
+private:
+    INIReader& ini_;
+    INIReader staged_;
+};
+
 }  // namespace
 
 void EffectManager::writeSections(INIReader& ini)
 {
     DetachedCasterCollector collector;
+    SectionStage stage(ini);
     std::int64_t written = 0;
     for (const std::shared_ptr<Effect>& effect : effects_) {
         if (!isSavedEffect(effect))
             continue;
-        effect->writeSaveSection(&ini, EffectPersistence::numberedSection("PRO", ++written), &collector);
+        const std::string section = EffectPersistence::numberedSection("PRO", ++written);
+        effect->writeSaveSection(&stage.document(), section, &collector);
+        stage.commit(section);
     }
     ini.setInteger("Head", "Count", written);
 
     written = 0;
     for (const TrailRecord& trail : trails_) {
-        if (trail.user && trail.magic && trail.magic->loaded)
-            writeTrail(ini, EffectPersistence::numberedSection("Trail", ++written), trail, collector);
+        if (!trail.user || !trail.magic || !trail.magic->loaded)
+            continue;
+        const std::string section = EffectPersistence::numberedSection("Trail", ++written);
+        writeTrail(stage.document(), section, trail, collector);
+        stage.commit(section);
     }
     ini.setInteger("Head", "TrailCount", written);
 
     written = 0;
     for (const DelayedEffectRecord& delayed : delayedEffects_) {
-        if (delayed.user && delayed.magic && delayed.magic->loaded)
-            writeDelayed(ini, EffectPersistence::numberedSection("Delayed", ++written), delayed, collector);
+        if (!delayed.user || !delayed.magic || !delayed.magic->loaded)
+            continue;
+        const std::string section = EffectPersistence::numberedSection("Delayed", ++written);
+        writeDelayed(stage.document(), section, delayed, collector);
+        stage.commit(section);
     }
     ini.setInteger("Head", "DelayedCount", written);
     ini.setInteger("Head", "EffectPersistenceVersion", EffectPersistence::kVersion);
@@ -161,8 +196,9 @@ void EffectManager::writeSections(INIReader& ini)
     // the length is read again on every turn.
     for (std::size_t i = 0; i < collector.size(); ++i) {
         const std::shared_ptr<NPC> caster = collector.casters()[i];
-        writeDetachedCaster(ini, EffectPersistence::casterSection(static_cast<std::int64_t>(i) + 1), *caster,
-                            &collector);
+        const std::string section = EffectPersistence::casterSection(static_cast<std::int64_t>(i) + 1);
+        writeDetachedCaster(stage.document(), section, *caster, &collector);
+        stage.commit(section);
     }
     ini.setInteger("Head", "DetachedCasterCount", static_cast<std::int64_t>(collector.size()));
 }

@@ -99,11 +99,11 @@ void loadMagic(Effect& effect, const SectionReader& in)
     MagicReadScope::load(effect.magic, effect.FileName);
     const GameManager* game = GameManager::getInstance();
     if (MagicManager* manager = game ? game->magicManager() : nullptr)
-        effect.magic.experienceOwner = manager->readExperienceOwner(in.ini, in.section);
+        effect.magic.experienceOwner = manager->readExperienceOwner(in.keys);
     else
         effect.magic.experienceOwner = {};
     if (effect.magic.loaded)
-        effect.dispatchContext = makeMagicDispatchContext(std::make_shared<Magic>(effect.magic));
+        effect.dispatchContext = makeMagicDispatchContext(effect.magic);
     else
         effect.dispatchContext.reset();
     if (in.present("ExperienceOwnerMagicFile"))

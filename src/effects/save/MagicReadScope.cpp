@@ -19,20 +19,37 @@ MagicReadScope::~MagicReadScope()
     innermostMagicReadScope = outer_;
 }
 
-void MagicReadScope::load(Magic& into, const std::string& name)
+const Magic* MagicReadScope::held(const std::string& name)
 {
     MagicReadScope* scope = innermostMagicReadScope;
-    if (!scope) {
+    if (!scope)
+        return nullptr;
+    auto found = scope->magics_.find(name);
+    if (found == scope->magics_.end()) {
+        auto loaded = std::make_shared<Magic>();
+        loaded->loadFromFile(name);
+        found = scope->magics_.emplace(name, std::move(loaded)).first;
+    }
+    return found->second.get();
+}
+
+void MagicReadScope::load(Magic& into, const std::string& name)
+{
+    const Magic* source = held(name);
+    if (!source) {
         into.loadFromFile(name);
         return;
     }
-    auto held = scope->magics_.find(name);
-    if (held == scope->magics_.end()) {
-        auto loaded = std::make_shared<Magic>();
-        loaded->loadFromFile(name);
-        held = scope->magics_.emplace(name, std::move(loaded)).first;
-    }
     // A copy of its own: the effect may change its definition; the sprites
     // and linked magics are shared as with any copy of a definition.
-    into = *held->second;
+    into = *source;
+}
+
+std::shared_ptr<Magic> MagicReadScope::loadShared(const std::string& name)
+{
+    if (const Magic* source = held(name))
+        return std::make_shared<Magic>(*source);
+    auto magic = std::make_shared<Magic>();
+    magic->loadFromFile(name);
+    return magic;
 }

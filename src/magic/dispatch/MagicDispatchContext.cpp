@@ -27,10 +27,15 @@ std::shared_ptr<MagicDispatchContext> makeMagicDispatchContext(const std::shared
 {
     if (!magic)
         return nullptr;
+    return makeMagicDispatchContext(*magic);
+}
+
+std::shared_ptr<MagicDispatchContext> makeMagicDispatchContext(const Magic& magic)
+{
     auto context = std::make_shared<MagicDispatchContext>();
     context->budget = std::make_shared<MagicDispatchBudget>();
-    context->path.push_back(magicIdentity(magic.get()));
-    context->experienceOwner = magic->experienceOwner;
+    context->path.push_back(magicIdentity(&magic));
+    context->experienceOwner = magic.experienceOwner;
     return context;
 }
 

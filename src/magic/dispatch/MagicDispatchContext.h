@@ -42,6 +42,9 @@ inline constexpr std::size_t kMaxDispatchPathLength = 16;
 // A new chain rooted at `magic`: a fresh budget, the magic's identity as
 // the only path entry, the magic's experience owner. Empty for no magic.
 std::shared_ptr<MagicDispatchContext> makeMagicDispatchContext(const std::shared_ptr<Magic>& magic);
+// The same for a definition held by value: the context keeps nothing of it,
+// so no shared copy is needed (an effect's own definition is large).
+std::shared_ptr<MagicDispatchContext> makeMagicDispatchContext(const Magic& magic);
 
 // The text by which a chain recognises a magic it already holds: the
 // normalised file name, "<null>" for no magic, and for a definition made

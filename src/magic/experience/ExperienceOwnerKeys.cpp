@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSectionView.h"
 
 #include <cstdint>
 #include <string>
@@ -38,12 +39,17 @@ void MagicManager::writeExperienceOwner(INIReader& writer, std::string_view sect
 
 MagicExperienceOwner MagicManager::readExperienceOwner(const INIReader& reader, std::string_view section)
 {
+    return readExperienceOwner(reader.section(section));
+}
+
+MagicExperienceOwner MagicManager::readExperienceOwner(const IniSectionView& reader)
+{
     MagicExperienceOwner owner;
-    owner.known = reader.getBoolean(section, "ExperienceOwnerKnown", false);
-    if (reader.getInteger(section, "ExperienceOwnerCharacter", kNoCharacter) != currentPlayerIndex())
+    owner.known = reader.getBoolean("ExperienceOwnerKnown", false);
+    if (reader.getInteger("ExperienceOwnerCharacter", kNoCharacter) != currentPlayerIndex())
         return owner;
 
-    const std::string listName = reader.getString(section, "ExperienceOwnerList", "");
+    const std::string listName = reader.getString("ExperienceOwnerList", "");
     MagicSlotList* list = nullptr;
     if (listName == "primary") {
         list = &primaryList();
@@ -59,11 +65,11 @@ MagicExperienceOwner MagicManager::readExperienceOwner(const INIReader& reader, 
     if (!list)
         return owner;
 
-    const std::int64_t number = reader.getInteger(section, "ExperienceOwnerSlot", 0);
+    const std::int64_t number = reader.getInteger("ExperienceOwnerSlot", 0);
     if (number < 1 || number > static_cast<std::int64_t>(list->size()))
         return owner;
     const MagicSlot& slot = (*list)[static_cast<std::size_t>(number - 1)];
-    if (!slot.isUsable() || !equalsIgnoreCase(reader.getString(section, "ExperienceOwnerEntryFile", ""), slot.IniFile))
+    if (!slot.isUsable() || !equalsIgnoreCase(reader.getString("ExperienceOwnerEntryFile", ""), slot.IniFile))
         return owner;
     owner.definition = slot.magic;
     return owner;

@@ -13,6 +13,7 @@
 
 class Effect;
 class INIReader;
+class IniSectionView;
 class Magic;
 struct MagicLevelData;
 
@@ -165,6 +166,8 @@ public:
 
     void writeExperienceOwner(INIReader& writer, std::string_view section, const MagicExperienceOwner& owner);
     MagicExperienceOwner readExperienceOwner(const INIReader& reader, std::string_view section);
+    // The same from a section already found.
+    MagicExperienceOwner readExperienceOwner(const IniSectionView& keys);
 
     // ---- Learning, visibility and replacement lists ----
     //   manager/MagicManagerLearning.cpp     free slots, learning, talent bonus

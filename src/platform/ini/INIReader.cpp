@@ -217,6 +217,24 @@ void INIReader::deleteKey(std::string_view section, std::string_view key)
         keys->erase(at);
 }
 
+void INIReader::setSection(std::string_view section, const IniSectionView& keys)
+{
+    // Nothing to set makes no section, as with no setString call.
+    if (!keys.stored() || keys.stored()->empty())
+        return;
+    Section& target = sectionForWrite(section);
+    // Keys already in the form this document stores them in need no
+    // look-up each. They are added in key order, so that the entries lie in
+    // memory as toText and the destructor walk them.
+    if (target.empty() && (caseMode_ == keepKeyCase || !keys.keepsKeyCase())) {
+        for (const auto& entry : *keys.stored())
+            target.emplace_hint(target.end(), entry);
+        return;
+    }
+    for (const auto& [key, value] : keys)
+        setString(section, key, value);
+}
+
 std::string INIReader::toText() const
 {
     std::size_t length = 0;

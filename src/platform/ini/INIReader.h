@@ -85,6 +85,9 @@ public:
     void setColor(std::string_view section, std::string_view key, std::uint32_t color);
     // The section stays, even when this was its last key.
     void deleteKey(std::string_view section, std::string_view key);
+    // Every key of `keys` (a section of any document) set into `section`,
+    // as setString would set them one by one; copied whole where it can be.
+    void setSection(std::string_view section, const IniSectionView& keys);
 
     // Every section in byte order as "[name]", then its keys in byte order as
     // "key=value", each line ended by CR LF, and one empty line after each

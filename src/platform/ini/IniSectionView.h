@@ -36,6 +36,10 @@ public:
     // The stored keys and their values, in key order.
     IniSection::const_iterator begin() const;
     IniSection::const_iterator end() const;
+    // The section itself (null when absent) and whether its document keeps
+    // key case, for copying it whole.
+    const IniSection* stored() const { return keys_; }
+    bool keepsKeyCase() const { return keepKeyCase_; }
 
 private:
     // A key's first eight bytes as a number that orders as the bytes do, so

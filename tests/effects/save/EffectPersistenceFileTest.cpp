@@ -1,5 +1,7 @@
 #include "PersistenceFileFixture.h"
 
+#include "effects/save/DetachedCasterSections.h"
+#include "effects/save/DetachedCasters.h"
 #include "platform/files/writing/AtomicReplace.h"
 
 #include <string>
@@ -42,6 +44,52 @@ TEST_F(PersistenceFileTest, SkippedEntriesKeepTheNumberingGapless)
     EXPECT_EQ(document.getInteger("Head", "DelayedCount", -1), 1);
     EXPECT_EQ(document.getString("Delayed1", "MagicFile", ""), "ice.ini");
     EXPECT_EQ(document.getInteger("Delayed1", "TargetReferenceKind", -1), 0);
+}
+
+// The file's document is put together section by section; each section
+// must hold exactly what its writer gives when it writes straight into a
+// document, in any key case mode and beside sections already there.
+TEST_F(PersistenceFileTest, TheDocumentHoldsWhatEachWriterGives)
+{
+    buildScene();
+    for (const std::int32_t mode : {INIReader::lowerCaseKeys, INIReader::keepKeyCase}) {
+        INIReader document(mode);
+        manager().writeSections(document);
+
+        INIReader straight(mode);
+        DetachedCasterCollector collector;
+        std::int64_t written = 0;
+        for (const std::shared_ptr<Effect>& effect : manager().effects())
+            effect->writeSaveSection(&straight, EffectPersistence::numberedSection("PRO", ++written), &collector);
+        for (std::size_t i = 0; i < collector.size(); ++i)
+            writeDetachedCaster(straight, EffectPersistence::casterSection(static_cast<std::int64_t>(i) + 1),
+                                *collector.casters()[i], &collector);
+        ASSERT_GE(collector.size(), 1u);
+
+        for (const std::string& section : straight.getSections()) {
+            EXPECT_EQ(document.getKeys(section), straight.getKeys(section)) << section << " mode " << mode;
+            for (const std::string& key : straight.getKeys(section))
+                EXPECT_EQ(document.getString(section, key, "-"), straight.getString(section, key, "-"))
+                    << section << "." << key;
+        }
+        // The queued launches may add casters of their own after these.
+        EXPECT_GE(document.getInteger("Head", "DetachedCasterCount", -1), static_cast<std::int64_t>(collector.size()));
+        EXPECT_TRUE(document.hasSection("Trail1"));
+        EXPECT_TRUE(document.hasSection("Delayed1"));
+    }
+
+    // Written beside what a document already holds, a section keeps its
+    // own keys and takes the writer's over them.
+    INIReader fresh;
+    manager().writeSections(fresh);
+    INIReader holding = INIReader::fromText("[pro1]\nfilename=old.ini\nextra=1\n[zzz]\nk=v\n");
+    manager().writeSections(holding);
+    EXPECT_EQ(holding.getString("PRO1", "FileName", ""), fresh.getString("PRO1", "FileName", "?"));
+    EXPECT_EQ(holding.getString("PRO1", "Extra", ""), "1");
+    EXPECT_EQ(holding.getString("zzz", "k", ""), "v");
+    holding.deleteKey("pro1", "extra");
+    holding.deleteKey("zzz", "k");
+    EXPECT_EQ(holding.toText(), fresh.toText() + "[zzz]\r\n\r\n");
 }
 
 TEST_F(PersistenceFileTest, SaveLoadSaveGivesTheSameDocument)

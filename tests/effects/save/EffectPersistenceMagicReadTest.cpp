@@ -3,8 +3,11 @@
 // of its own, and the next load reads the pack's files again.
 #include "PersistenceFileFixture.h"
 
+#include "effects/save/MagicReadScope.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace EffectSaveTest {
@@ -86,6 +89,37 @@ TEST_F(PersistenceMagicReadTest, AMagicChangedBetweenLoadsIsReadAgain)
     writePack("ini/magic/levelled.ini", "");
     ASSERT_TRUE(manager().loadProjIni());
     EXPECT_TRUE(manager().effects().empty());
+}
+
+// The shared form of a read gives what the plain one fills in, inside a
+// scope and outside one, for a file that loads and for one that is missing,
+// and each call a definition of its own.
+TEST_F(PersistenceMagicReadTest, ASharedReadMatchesAPlainOne)
+{
+    levelledMagic("1500", "2500");
+    for (const bool scoped : {false, true}) {
+        std::optional<MagicReadScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (const char* name : {"levelled.ini", "missing.ini"}) {
+            Magic plain;
+            MagicReadScope::load(plain, name);
+            const std::shared_ptr<Magic> shared = MagicReadScope::loadShared(name);
+            const std::shared_ptr<Magic> again = MagicReadScope::loadShared(name);
+            ASSERT_TRUE(shared && again) << name;
+            EXPECT_NE(shared, again) << name;
+            for (const Magic* read : {shared.get(), again.get()}) {
+                EXPECT_EQ(read->loaded, plain.loaded) << name << " scoped " << scoped;
+                EXPECT_EQ(read->fileName, plain.fileName) << name;
+                EXPECT_EQ(read->rootFileName, plain.rootFileName) << name;
+                EXPECT_EQ(read->Name, plain.Name) << name;
+                EXPECT_EQ(read->KeepMilliseconds, plain.KeepMilliseconds) << name;
+                EXPECT_EQ(read->levels[2].KeepMilliseconds, plain.levels[2].KeepMilliseconds) << name;
+            }
+            shared->KeepMilliseconds = 1;
+            EXPECT_EQ(again->KeepMilliseconds, plain.KeepMilliseconds) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -63,6 +63,19 @@ TEST(MagicDispatchContext, RootContextOfAMagic)
     EXPECT_FALSE(root->flyingSoundPlayed);
     EXPECT_TRUE(copyExperienceOwner(root).known);
     EXPECT_FALSE(copyExperienceOwner(nullptr).known);
+
+    // A definition held by value starts the same chain, a fresh budget of
+    // its own included.
+    const Magic held = *magic;
+    auto fromHeld = makeMagicDispatchContext(held);
+    ASSERT_NE(fromHeld, nullptr);
+    ASSERT_NE(fromHeld->budget, nullptr);
+    EXPECT_NE(fromHeld->budget, root->budget);
+    EXPECT_EQ(fromHeld->budget->nodesUsed, 1u);
+    EXPECT_EQ(fromHeld->path, root->path);
+    EXPECT_TRUE(fromHeld->experienceOwner.known);
+    EXPECT_EQ(fromHeld->experienceOwner.definition.lock(), owner);
+    EXPECT_FALSE(fromHeld->flyingSoundPlayed);
 }
 
 TEST(MagicDispatchContext, IdentityOfMagics)

@@ -177,4 +177,57 @@ TEST(INIReaderSections, ViewsReadAsTheDocumentDoes)
     EXPECT_TRUE(absent.begin() == absent.end());
 }
 
+// A whole section set at once must leave the document exactly as setting
+// its keys one by one does, whatever case each document keeps keys in and
+// whatever the target section already holds.
+TEST(INIReaderSections, SettingASectionWholeMatchesKeyByKey)
+{
+    const char* source = "[Rec]\nCount=7\ncount=8\nName=Hero\nEmpty=\n"
+                         "MagicWhenNewPositionLastTileX=4\nzeta=last\n";
+    struct Case {
+        const char* what;
+        std::int32_t sourceMode;
+        std::int32_t targetMode;
+        const char* target;   // the document written into, before
+        const char* dropped;  // a key of its "out" deleted first, or null
+    };
+    const Case cases[] = {
+        {"both lower-case, new section", INIReader::lowerCaseKeys, INIReader::lowerCaseKeys, "", nullptr},
+        {"both keep case, new section", INIReader::keepKeyCase, INIReader::keepKeyCase, "", nullptr},
+        {"keep-case source into lower-case", INIReader::keepKeyCase, INIReader::lowerCaseKeys, "", nullptr},
+        {"lower-case source into keep-case", INIReader::lowerCaseKeys, INIReader::keepKeyCase, "", nullptr},
+        {"existing keys are overwritten, others stay", INIReader::lowerCaseKeys, INIReader::lowerCaseKeys,
+         "[OUT]\nname=old\nkept=1\n[other]\nx=1\n", nullptr},
+        {"existing keys in keep case", INIReader::keepKeyCase, INIReader::keepKeyCase, "[out]\nName=old\nname=1\n", nullptr},
+        {"existing section without keys", INIReader::lowerCaseKeys, INIReader::lowerCaseKeys, "[out]\nk=1\n", "k"},
+    };
+    for (const Case& c : cases) {
+        const INIReader from = INIReader::fromText(source, c.sourceMode);
+        IniSectionView keys = from.section("rec");
+        keys.makeFlat();
+        INIReader whole = INIReader::fromText(c.target, c.targetMode);
+        INIReader oneByOne = INIReader::fromText(c.target, c.targetMode);
+        if (c.dropped) {
+            whole.deleteKey("out", c.dropped);
+            oneByOne.deleteKey("out", c.dropped);
+        }
+        whole.setSection("Out", keys);
+        for (const auto& [key, value] : keys)
+            oneByOne.setString("Out", key, value);
+        EXPECT_EQ(whole.toText(), oneByOne.toText()) << c.what;
+        EXPECT_EQ(whole.getKeys("out"), oneByOne.getKeys("out")) << c.what;
+        EXPECT_EQ(whole.getString("OUT", "count", "-"), oneByOne.getString("OUT", "count", "-")) << c.what;
+        // The copy is the document's own: changing the source leaves it.
+        whole.setString("out", "zeta", "changed");
+        EXPECT_EQ(from.getString("rec", "zeta", ""), "last") << c.what;
+    }
+
+    // Nothing to set makes no section, as no setString call makes none.
+    const INIReader empty = INIReader::fromText("[rec]\nk=1\n");
+    INIReader target;
+    target.setSection("out", empty.section("absent"));
+    EXPECT_FALSE(target.hasSection("out"));
+    EXPECT_EQ(target.toText(), "");
+}
+
 }  // namespace
