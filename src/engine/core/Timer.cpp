@@ -83,6 +83,28 @@ void Timer::setParent(Timer* parent)
     start_ = oldStart + baseTime() - oldBase;
 }
 
+void Timer::leaveParentKeepingReading()
+{
+    const std::uint64_t oldBase = baseTime();
+    parent_ = nullptr;
+    start_ += baseTime() - oldBase;
+}
+
+void Timer::detachChildren(const std::vector<Timer*>& leaving)
+{
+    bool detached = false;
+    for (Timer* child : leaving) {
+        if (child && child->parent_ == this) {
+            child->leaveParentKeepingReading();
+            detached = true;
+        }
+    }
+    // Every timer in the list names this one as its parent, so those that
+    // no longer do are the ones that left.
+    if (detached)
+        std::erase_if(children_, [this](const Timer* child) { return child->parent_ != this; });
+}
+
 void Timer::removeChild(Timer* child)
 {
     if (!child)

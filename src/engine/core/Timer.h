@@ -44,11 +44,18 @@ public:
     void removeChild(Timer* child);
     // removeChild, but only when `child` is a child of this timer.
     void detachChild(Timer* child);
+    // Moves each of `leaving` that is a child of this timer to the top, as
+    // setParent(nullptr) does, in one pass over the children: detaching a
+    // large family one at a time would cost a pass each.
+    void detachChildren(const std::vector<Timer*>& leaving);
     // Appends `child` without adjusting its start (its reading may jump).
     void addChild(Timer* child);
 
 private:
     bool isSelfOrAncestorOf(const Timer* timer) const;
+    // Becomes a top timer without a jump in a running reading; the old
+    // parent's list is left to the caller.
+    void leaveParentKeepingReading();
 
     std::uint64_t start_ = 0;     // base time at which the reading was 0
     bool paused_ = false;

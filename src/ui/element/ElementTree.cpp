@@ -63,11 +63,19 @@ void Element::removeChild(const std::shared_ptr<Element>& child)
 void Element::removeAllChildren()
 {
     std::int64_t listeners = 0;
+    std::vector<Timer*> clocks;
+    clocks.reserve(children.size());
     for (const auto& child : children) {
         listeners += child->listenerCount;
         child->parent = nullptr;
-        detachChildClock(*child);
+        if (child->timer.getParent() == &timer)
+            clocks.push_back(&child->timer);
+        else
+            child->timer.setParent(nullptr);
     }
+    timer.detachChildren(clocks);
+    for (const auto& child : children)
+        child->timer.setTime(child->elementTime);
     // Released after the loop: a child's destructor must find this element consistent.
     std::vector<std::shared_ptr<Element>> released;
     released.swap(children);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using EngineTest::FakeClock;
@@ -163,6 +165,45 @@ TEST_F(TimerTest, DetachChildIgnoresATimerOfAnotherParent)
     EXPECT_EQ(child.getParent(), &other);
     other.detachChild(&child);
     EXPECT_EQ(child.getParent(), nullptr);
+}
+
+TEST_F(TimerTest, DetachChildrenMovesOnlyItsOwnChildrenAndKeepsTheirReadings)
+{
+    Timer parent;
+    parent.setTime(4000);
+    Timer other;
+    Timer stays(&parent);
+    Timer elsewhere(&other);
+    auto first = std::make_unique<Timer>(&parent);
+    auto twice = std::make_unique<Timer>(&parent);
+    parent.addChild(twice.get());  // listed twice: both entries must go
+    clock.advance(300);
+    first->setPaused(true);
+    clock.advance(20);
+
+    // Each leaving timer must read what setParent(nullptr) would give it.
+    Timer probeRunning(&parent);
+    Timer probePaused(&parent);
+    probeRunning.setTime(twice->getTime());
+    probePaused.setTime(first->getTime());
+    probePaused.setPaused(true);
+    probeRunning.setParent(nullptr);
+    probePaused.setParent(nullptr);
+
+    parent.detachChildren({first.get(), twice.get(), &elsewhere, nullptr});
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(twice->getParent(), nullptr);
+    EXPECT_EQ(stays.getParent(), &parent);
+    EXPECT_EQ(elsewhere.getParent(), &other);
+    EXPECT_EQ(twice->getTime(), probeRunning.getTime());
+    EXPECT_EQ(first->getTime(), probePaused.getTime());
+    first->setPaused(false);
+    probePaused.setPaused(false);
+    EXPECT_EQ(first->getTime(), probePaused.getTime());
+    // Had the parent kept an entry of either, destroying them before it
+    // would leave it a dangling pointer (the sanitizer build reports that).
+    first.reset();
+    twice.reset();
 }
 
 TEST_F(TimerTest, AddChildTakesTheChildFromItsPreviousParent)

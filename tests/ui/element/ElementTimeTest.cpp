@@ -116,6 +116,19 @@ TEST(ElementTimeTest, AChildClockContinuesFromItsElementTimeAcrossParents)
     clock.advance(5);
     EXPECT_EQ(child->now(), 2005u) << "a detached child counts the platform ticks";
 
+    // Emptying a parent detaches every child's clock the same way.
+    auto sibling = std::make_shared<Element>();
+    second->addChild(child);
+    second->addChild(sibling);
+    child->elementTime = 3000;
+    sibling->elementTime = 40;
+    second->removeAllChildren();
+    EXPECT_EQ(child->timer.getParent(), nullptr);
+    EXPECT_EQ(sibling->timer.getParent(), nullptr);
+    clock.advance(7);
+    EXPECT_EQ(child->now(), 3007u);
+    EXPECT_EQ(sibling->now(), 47u);
+
     child->resetTime();
     EXPECT_EQ(child->now(), 0u);
     EXPECT_EQ(child->time(), 0u);
