@@ -31,8 +31,10 @@ void Element::addChild(std::shared_ptr<Element> child)
         return;
     if (child->parent)
         child->parent->removeChild(child);  // `child` keeps it alive meanwhile
-    if (std::find(children.begin(), children.end(), child) != children.end())
-        return;
+    // A listed child always names its parent, and was just taken out of
+    // that parent's list, so it is listed nowhere now: no search is needed
+    // (one per child made filling a large list slow).
+    child->parent = nullptr;
     child->parent = this;
     children.push_back(child);
     child->timer.setParent(&timer);
