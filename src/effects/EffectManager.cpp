@@ -145,6 +145,10 @@ void EffectManager::removeFinishedEffects()
     touchEffects();
     std::vector<std::shared_ptr<Effect>> kept;
     kept.reserve(effects_.size());
+    // Let go of as children all together after the walk: one removal each
+    // would walk the children once per finished effect. They stay alive
+    // (and children) until then.
+    std::vector<std::shared_ptr<Element>> finished;
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
@@ -162,10 +166,11 @@ void EffectManager::removeFinishedEffects()
             superModeEffect_.reset();
         // A normal end: a summon the effect keeps dies with it.
         effect->releaseAll(true);
-        removeChild(effect);
+        finished.push_back(effect);
         if (i < effects_.size() && effects_[i] == effect)
             effects_[i].reset();
     }
     effects_.swap(kept);
+    removeChildren(finished);
     touchEffects();
 }

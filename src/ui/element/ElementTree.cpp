@@ -60,6 +60,52 @@ void Element::removeChild(const std::shared_ptr<Element>& child)
     }
 }
 
+void Element::removeChildren(const std::vector<std::shared_ptr<Element>>& leaving)
+{
+    // The leaving ones that really are children, found with one walk.
+    std::vector<const Element*> wanted;
+    wanted.reserve(leaving.size());
+    for (const auto& child : leaving)
+        if (child)
+            wanted.push_back(child.get());
+    if (wanted.empty())
+        return;
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<const Element*> present;
+    for (const auto& child : children)
+        if (std::binary_search(wanted.begin(), wanted.end(), child.get()))
+            present.push_back(child.get());
+    if (present.empty())
+        return;
+    std::sort(present.begin(), present.end());
+    // Detached in the order given, each once, as removeChild would.
+    std::vector<bool> detached(present.size(), false);
+    for (const auto& child : leaving) {
+        const auto at = std::lower_bound(present.begin(), present.end(), child.get());
+        if (!child || at == present.end() || *at != child.get())
+            continue;
+        const auto index = static_cast<std::size_t>(at - present.begin());
+        if (detached[index])
+            continue;
+        detached[index] = true;
+        adjustListenerCounts(-std::int64_t{child->listenerCount});
+        detachChildClock(*child);
+        child->parent = nullptr;
+    }
+    // Released after the list is compact: a child's destructor must find
+    // this element consistent.
+    std::vector<std::shared_ptr<Element>> released;
+    released.reserve(present.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (std::binary_search(present.begin(), present.end(), children[i].get()))
+            released.push_back(std::move(children[i]));
+        else if (kept++ != i)
+            children[kept - 1] = std::move(children[i]);
+    }
+    children.resize(kept);
+}
+
 void Element::removeAllChildren()
 {
     std::int64_t listeners = 0;
