@@ -153,15 +153,16 @@ void EffectManager::removeFinishedEffects()
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         EffectPrefetch::listAhead(effects_, i);
-        const std::shared_ptr<Effect> effect = effects_[i];
-        if (!effect)
+        if (!effects_[i])
             continue;
         // The whole word is cleared; only the finished bit is acted on.
-        const std::uint32_t word = effect->takeFlags();
+        const std::uint32_t word = effects_[i]->takeFlags();
         if ((word & Effect::kFinishedState) == 0) {
-            kept.push_back(effect);
+            kept.push_back(effects_[i]);
             continue;
         }
+        // Held from here: letting go may change the list.
+        const std::shared_ptr<Effect> effect = effects_[i];
         if (superModeEffect_.lock() == effect)
             superModeEffect_.reset();
         // A normal end: a summon the effect keeps dies with it.
