@@ -101,7 +101,10 @@ TEST(ElementTreeTest, RemovingSeveralChildrenAtOnceMatchesRemovingThemOneByOne)
         {"listeners among others", {1, 3, 4}, 0},
         {"the same child twice", {3, 3, 1}, 0},
         {"empty entries and a stranger", {kNull, 2, kStranger, kNull}, 0},
+        {"every child, in order", {0, 1, 2, 3, 4, 5}, 0},
         {"a wrong count clamps on the way", {1, 0, 3}, 1},
+        {"a wrong count clamps on the way, in order", {0, 1, 3}, 1},
+        {"in order but for a stranger at the end", {1, 3, kStranger}, 0},
     };
     struct Tree {
         std::shared_ptr<Element> root = makeProbe("root", nullptr);
