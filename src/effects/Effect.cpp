@@ -13,8 +13,9 @@ Effect::Effect()
 
 Effect::~Effect()
 {
+    // The magic's sprites and links go with the copy itself; releasing them
+    // first would only walk them twice.
     releaseAll();
-    magic.releaseResources();
 }
 
 void Effect::freeResource()

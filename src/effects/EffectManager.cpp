@@ -145,27 +145,33 @@ void EffectManager::removeFinishedEffects()
     touchEffects();
     std::vector<std::shared_ptr<Effect>> kept;
     kept.reserve(effects_.size());
+    // Let go of as children all together after the walk: one removal each
+    // would walk the children once per finished effect. They stay alive
+    // (and children) until then.
+    std::vector<std::shared_ptr<Element>> finished;
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         EffectPrefetch::listAhead(effects_, i);
-        const std::shared_ptr<Effect> effect = effects_[i];
-        if (!effect)
+        if (!effects_[i])
             continue;
         // The whole word is cleared; only the finished bit is acted on.
-        const std::uint32_t word = effect->takeFlags();
+        const std::uint32_t word = effects_[i]->takeFlags();
         if ((word & Effect::kFinishedState) == 0) {
-            kept.push_back(effect);
+            kept.push_back(effects_[i]);
             continue;
         }
+        // Held from here: letting go may change the list.
+        const std::shared_ptr<Effect> effect = effects_[i];
         if (superModeEffect_.lock() == effect)
             superModeEffect_.reset();
         // A normal end: a summon the effect keeps dies with it.
         effect->releaseAll(true);
-        removeChild(effect);
+        finished.push_back(effect);
         if (i < effects_.size() && effects_[i] == effect)
             effects_[i].reset();
     }
     effects_.swap(kept);
+    removeChildren(finished);
     touchEffects();
 }

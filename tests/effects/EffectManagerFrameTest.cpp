@@ -208,6 +208,76 @@ TEST_F(EffectManagerTest, RemovalPassDropsFinishedEffectsKeepingOrder)
     EXPECT_EQ(d.use_count(), 1);
 }
 
+// The removal lets go of all finished effects together; each must end as a
+// removal of its own would leave it: out of the children with the rest in
+// order, without parent or parent clock, its listeners no longer counted,
+// and destroyed once nobody else holds it.
+TEST_F(EffectManagerTest, RemovalPassLeavesEachFinishedEffectAsASingleRemovalWould)
+{
+    // Per effect: 'F' finished, 'L' a listener that stays, 'X' a finished
+    // listener, '.' stays.
+    const std::vector<const char*> patterns{"", ".", "F", "....", "FFFF", ".F.F.F", "FF..FF", "LXL.XF", "XXXX.L"};
+    for (const std::string pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        manager->freeResource();
+        std::vector<std::shared_ptr<ActingEffect>> listed;
+        std::vector<std::shared_ptr<Element>> expectedChildren;
+        std::vector<std::weak_ptr<Effect>> finished;
+        std::uint32_t listeners = 0;
+        for (char mark : pattern) {
+            auto effect = add(magicOfKind(1));
+            effect->elementTime = 40 * listed.size();
+            if (mark == 'L' || mark == 'X')
+                effect->setPointerListener(true);
+            if (mark == 'F' || mark == 'X') {
+                effect->flags = Effect::kFinishedState;
+                finished.push_back(effect);
+            } else {
+                expectedChildren.push_back(effect);
+                listeners += mark == 'L' ? 1 : 0;
+            }
+            listed.push_back(effect);
+        }
+        const std::size_t held = listed.size() / 2;  // a launcher still holds the first half
+        for (std::size_t i = held; i < listed.size(); ++i)
+            listed[i].reset();
+
+        manager->removeFinishedEffects();
+
+        EXPECT_EQ(manager->children, expectedChildren);
+        std::vector<std::shared_ptr<Element>> listedNow(manager->effects().begin(), manager->effects().end());
+        EXPECT_EQ(listedNow, expectedChildren);
+        EXPECT_EQ(manager->listenerCount, listeners);
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const bool gone = pattern[i] == 'F' || pattern[i] == 'X';
+            if (i >= held) {
+                continue;
+            }
+            SCOPED_TRACE(i);
+            EXPECT_EQ(listed[i]->parent, gone ? nullptr : manager.get());
+            EXPECT_EQ(listed[i]->timer.getParent() == nullptr, gone);
+            EXPECT_EQ(listed[i]->time(), 40 * i);
+        }
+        for (std::size_t i = 0, k = 0; i < pattern.size(); ++i)
+            if (pattern[i] == 'F' || pattern[i] == 'X')
+                EXPECT_EQ(finished[k++].expired(), i >= held) << "effect " << i;
+    }
+}
+
+// An effect listed twice: its first entry is the one removed (and its
+// flags cleared), so the second entry stays listed but is no child.
+TEST_F(EffectManagerTest, RemovalPassTakesTheFirstEntryOfAnEffectListedTwice)
+{
+    auto a = add(magicOfKind(1));
+    auto twice = add(magicOfKind(1));
+    manager->addEffect(twice);
+    twice->flags = Effect::kFinishedState;
+    manager->removeFinishedEffects();
+    EXPECT_EQ(manager->effects(), (std::vector<std::shared_ptr<Effect>>{a, twice}));
+    EXPECT_EQ(manager->children, (std::vector<std::shared_ptr<Element>>{a}));
+    EXPECT_EQ(twice->parent, nullptr);
+}
+
 TEST_F(EffectManagerTest, EffectFinishingInItsUpdateIsGoneAfterTheFrame)
 {
     auto stays = add(magicOfKind(1), {2, 2});

@@ -132,6 +132,10 @@ public:
     // Moves the child here from any previous parent and appends it.
     void addChild(std::shared_ptr<Element> child);
     void removeChild(const std::shared_ptr<Element>& child);
+    // Removes each listed child as removeChild would, in the order given,
+    // with one pass over the children (removeChild walks them once per
+    // child). Entries that are empty or not children are ignored.
+    void removeChildren(const std::vector<std::shared_ptr<Element>>& leaving);
     void removeAllChildren();
     // The owning pointer; throws std::bad_weak_ptr when there is none.
     std::shared_ptr<Element> sharedFromThis();
@@ -301,4 +305,9 @@ private:
     void clearPointerEventFlags();
     // Adds `delta` to this element's listener count and every ancestor's, never below 0.
     void adjustListenerCounts(std::int64_t delta);
+    // The places in `children` of those listed (any order, repeats and
+    // strangers allowed), ascending.
+    std::vector<std::size_t> childPositions(const std::vector<std::shared_ptr<Element>>& wantedChildren) const;
+    // What removing a child does to it and the counts, short of the list.
+    void detachChild(Element& child);
 };

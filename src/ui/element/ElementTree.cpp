@@ -62,6 +62,81 @@ void Element::removeChild(const std::shared_ptr<Element>& child)
     }
 }
 
+void Element::removeChildren(const std::vector<std::shared_ptr<Element>>& leaving)
+{
+    if (leaving.empty())
+        return;
+    // Usually the leaving ones come in the children's own order: one walk
+    // that compares each child with the next of them finds them all.
+    std::vector<std::size_t> positions;
+    positions.reserve(leaving.size());
+    for (std::size_t i = 0; i < children.size() && positions.size() < leaving.size(); ++i)
+        if (children[i] && children[i] == leaving[positions.size()])
+            positions.push_back(i);
+    if (positions.size() == leaving.size()) {
+        for (const auto& child : leaving)
+            detachChild(*child);
+    } else {
+        // Any order, empty entries, strangers, repeats: look each up.
+        positions = childPositions(leaving);
+        std::vector<const Element*> present;
+        present.reserve(positions.size());
+        for (std::size_t position : positions)
+            present.push_back(children[position].get());
+        std::sort(present.begin(), present.end());
+        std::vector<bool> detached(present.size(), false);
+        for (const auto& child : leaving) {
+            const auto at = std::lower_bound(present.begin(), present.end(), child.get());
+            if (!child || at == present.end() || *at != child.get())
+                continue;
+            const auto index = static_cast<std::size_t>(at - present.begin());
+            if (!detached[index]) {
+                detached[index] = true;
+                detachChild(*child);
+            }
+        }
+    }
+    if (positions.empty())
+        return;
+    // Released after the list is compact: a child's destructor must find
+    // this element consistent.
+    std::vector<std::shared_ptr<Element>> released;
+    released.reserve(positions.size());
+    std::size_t kept = 0;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (next < positions.size() && positions[next] == i) {
+            released.push_back(std::move(children[i]));
+            ++next;
+        } else if (kept++ != i) {
+            children[kept - 1] = std::move(children[i]);
+        }
+    }
+    children.resize(kept);
+}
+
+std::vector<std::size_t> Element::childPositions(const std::vector<std::shared_ptr<Element>>& wantedChildren) const
+{
+    std::vector<const Element*> wanted;
+    wanted.reserve(wantedChildren.size());
+    for (const auto& child : wantedChildren)
+        if (child)
+            wanted.push_back(child.get());
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (std::binary_search(wanted.begin(), wanted.end(), children[i].get()))
+            positions.push_back(i);
+    return positions;
+}
+
+void Element::detachChild(Element& child)
+{
+    adjustListenerCounts(-std::int64_t{child.listenerCount});
+    detachChildClock(child);
+    child.parent = nullptr;
+}
+
 void Element::removeAllChildren()
 {
     std::int64_t listeners = 0;

@@ -81,6 +81,88 @@ TEST(ElementTreeTest, AddingAChildMovesItFromItsOldParentAndToTheEnd)
     EXPECT_EQ(child->parent, nullptr);
 }
 
+// Removing a batch of children at once ends as removing them one by one:
+// the same children left in the same order, parents, clocks and listener
+// counts (clamped step by step, so the order given matters).
+TEST(ElementTreeTest, RemovingSeveralChildrenAtOnceMatchesRemovingThemOneByOne)
+{
+    constexpr int kNull = -1;
+    constexpr int kStranger = 99;  // a child of another parent
+    struct Case {
+        const char* what;
+        std::vector<int> leaving;
+        std::uint32_t rootListeners;  // forced before removing; 0 keeps the true count
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}, 0},
+        {"one in the middle", {2}, 0},
+        {"first and last", {0, 5}, 0},
+        {"every child, backwards", {5, 4, 3, 2, 1, 0}, 0},
+        {"listeners among others", {1, 3, 4}, 0},
+        {"the same child twice", {3, 3, 1}, 0},
+        {"empty entries and a stranger", {kNull, 2, kStranger, kNull}, 0},
+        {"every child, in order", {0, 1, 2, 3, 4, 5}, 0},
+        {"a wrong count clamps on the way", {1, 0, 3}, 1},
+        {"a wrong count clamps on the way, in order", {0, 1, 3}, 1},
+        {"in order but for a stranger at the end", {1, 3, kStranger}, 0},
+    };
+    struct Tree {
+        std::shared_ptr<Element> root = makeProbe("root", nullptr);
+        std::shared_ptr<Element> parent = makeProbe("parent", nullptr);
+        std::shared_ptr<Element> other = makeProbe("other", nullptr);
+        std::vector<std::shared_ptr<Element>> kids;
+        std::shared_ptr<Element> stranger = makeProbe("stranger", nullptr);
+
+        explicit Tree(std::uint32_t rootListeners)
+        {
+            root->addChild(parent);
+            other->addChild(stranger);
+            stranger->setPointerListener(true);
+            for (int i = 0; i < 6; ++i) {
+                kids.push_back(makeProbe("kid" + std::to_string(i), nullptr));
+                kids.back()->elementTime = static_cast<std::uint64_t>(100 * i);
+                parent->addChild(kids.back());
+                if (i % 2 == 1)
+                    kids.back()->setPointerListener(true);
+            }
+            if (rootListeners != 0) {
+                root->listenerCount = rootListeners;
+                parent->listenerCount = rootListeners;
+            }
+        }
+        std::shared_ptr<Element> pick(int index) const
+        {
+            if (index == kNull)
+                return nullptr;
+            return index == kStranger ? stranger : kids[static_cast<std::size_t>(index)];
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree oneByOne(c.rootListeners);
+        Tree batch(c.rootListeners);
+        std::vector<std::shared_ptr<Element>> leaving;
+        for (int index : c.leaving) {
+            oneByOne.parent->removeChild(oneByOne.pick(index));
+            leaving.push_back(batch.pick(index));
+        }
+        batch.parent->removeChildren(leaving);
+
+        EXPECT_EQ(namesOf(*batch.parent), namesOf(*oneByOne.parent));
+        EXPECT_EQ(batch.root->listenerCount, oneByOne.root->listenerCount);
+        EXPECT_EQ(batch.parent->listenerCount, oneByOne.parent->listenerCount);
+        EXPECT_EQ(batch.other->listenerCount, oneByOne.other->listenerCount);
+        EXPECT_EQ(batch.stranger->parent, batch.other.get());
+        for (std::size_t i = 0; i < batch.kids.size(); ++i) {
+            SCOPED_TRACE(batch.kids[i]->name);
+            const bool stays = oneByOne.kids[i]->parent != nullptr;
+            EXPECT_EQ(batch.kids[i]->parent, stays ? batch.parent.get() : nullptr);
+            EXPECT_EQ(batch.kids[i]->timer.getParent() == nullptr, oneByOne.kids[i]->timer.getParent() == nullptr);
+            EXPECT_EQ(batch.kids[i]->time(), oneByOne.kids[i]->time());
+        }
+    }
+}
+
 TEST(ElementTreeTest, ListenerCountsFollowTheChildAndNeverGoBelowZero)
 {
     auto rootA = makeProbe("rootA", nullptr);
