@@ -116,6 +116,38 @@ PointI tileToPixelOffsetRounded(TileCoord tile, TileCoord origin, PointI originP
     return {roundHalfUpToInt32(v.x), roundHalfUpToInt32(v.y)};
 }
 
+TileRowAnchors::TileRowAnchors(std::int32_t row, std::int32_t firstColumn, std::int32_t endColumn, TileCoord origin,
+                               PointI originPixel, PointF originOffset)
+    : row_(row),
+      firstColumn_(firstColumn),
+      endColumn_(endColumn),
+      origin_(origin),
+      originPixel_(originPixel),
+      originOffset_(originOffset)
+{
+    if (endColumn <= firstColumn)
+        return;
+    first_ = tileToPixelOffsetRounded({firstColumn, row}, origin, originPixel, originOffset);
+    // Below 2^24 an offset of a quarter or more has no bit under 2^-25, so
+    // with positions below 2^26 the sum has at most 53 significant bits and
+    // is exact; a smaller offset leaves it too far from a half for the
+    // rounding of the sum to matter. Either way a step of 64 is exact.
+    constexpr double kOffsetLimit = 16777216.0;
+    constexpr std::int64_t kPositionLimit = std::int64_t{1} << 26;
+    // The row's height does not depend on the column at all.
+    if (!(std::fabs(static_cast<double>(originOffset.x)) < kOffsetLimit))
+        return;
+    const std::int64_t last = std::int64_t{first_.x} + 64 * (std::int64_t{endColumn} - 1 - firstColumn);
+    stepped_ = std::abs(std::int64_t{first_.x}) < kPositionLimit && std::abs(last) < kPositionLimit;
+}
+
+PointI TileRowAnchors::at(std::int32_t column) const
+{
+    if (!stepped_ || column < firstColumn_ || column >= endColumn_)
+        return tileToPixelOffsetRounded({column, row_}, origin_, originPixel_, originOffset_);
+    return {first_.x + 64 * (column - firstColumn_), first_.y};
+}
+
 TileCoord pixelToTile(TileCoord origin, PointI originPixel, PointF point, PointF originOffset)
 {
     const std::int64_t drawnX = std::int64_t{originPixel.x} - roundHalfAwayToInt32(originOffset.x);

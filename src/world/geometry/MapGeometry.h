@@ -45,6 +45,29 @@ PointF tileToPixelOffset(TileCoord tile, TileCoord origin, PointI originPixel, P
 // The same, each component rounded half up.
 PointI tileToPixelOffsetRounded(TileCoord tile, TileCoord origin, PointI originPixel, PointF originOffset);
 
+// tileToPixelOffsetRounded for the tiles of one row from `firstColumn` up to
+// (not including) `endColumn`, found by adding a tile width per column
+// where that gives the same result: small positions and a finite, not too
+// large offset, for which the double sum is exact or too far from a half to
+// round differently. Elsewhere each tile is computed in full.
+class TileRowAnchors {
+public:
+    TileRowAnchors(std::int32_t row, std::int32_t firstColumn, std::int32_t endColumn, TileCoord origin,
+                   PointI originPixel, PointF originOffset);
+
+    PointI at(std::int32_t column) const;
+
+private:
+    std::int32_t row_;
+    std::int32_t firstColumn_;
+    std::int32_t endColumn_;
+    TileCoord origin_;
+    PointI originPixel_;
+    PointF originOffset_;
+    PointI first_;
+    bool stepped_ = false;
+};
+
 // The tile whose diamond contains `point` when `origin` is drawn at
 // `originPixel` minus `originOffset` (rounded half away from zero), each
 // diamond having its lower corner at its tile's drawn position. This is how

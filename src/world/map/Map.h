@@ -136,11 +136,13 @@ public:
 
     // Draws `layer` (0 to 2) of the tile, whose anchor lands where the
     // camera tile with its sub-tile offset is shown at `centre`; nothing
-    // when the tile shows no frame there. Virtual so that tests can watch
-    // which tiles a draw visits.
-    virtual void drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre,
-                          std::uint32_t colour, PointF cameraOffset);
-    // While both sides are positive, drawTile leaves out a frame lying
+    // when the tile shows no frame there.
+    void drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre, std::uint32_t colour,
+                  PointF cameraOffset);
+    // The same with the tile's anchor already found (the world draw steps it
+    // along a row). Virtual so that tests can watch which tiles a draw visits.
+    virtual void drawTileAt(std::int32_t layer, TileCoord tile, PointI anchor, std::uint32_t colour);
+    // While both sides are positive, drawTileAt leaves out a frame lying
     // wholly outside [0, width) x [0, height), where it would show nothing.
     // The world draw sets its target's drawing area for the frame and
     // clears it (0, 0) when done.

@@ -76,7 +76,8 @@ private:
     void setUpView();
     void drawLayer(std::int32_t layer);
     void drawRows();
-    void drawTileContents(TileCoord tile);
+    TileRowAnchors rowAnchors(std::int32_t row) const;
+    void drawTileContents(TileCoord tile, PointI anchor);
     void drawEffects(const std::vector<std::size_t>& list, bool front);
     void drawObjects(TileCoord tile);
     void drawCharacters(TileCoord tile);
@@ -191,26 +192,35 @@ void WorldDrawPass::setUpView()
                                      data ? data->tiles.rows() : 0);
 }
 
+TileRowAnchors WorldDrawPass::rowAnchors(std::int32_t row) const
+{
+    return {row, window_.columnBegin, window_.columnEnd, cameraTile_, centre_, cameraOffset_};
+}
+
 void WorldDrawPass::drawLayer(std::int32_t layer)
 {
-    for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row)
+    for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row) {
+        const TileRowAnchors anchors = rowAnchors(row);
         for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column)
-            map_.drawTile(layer, {column, row}, cameraTile_, centre_, colours_.tile, cameraOffset_);
+            map_.drawTileAt(layer, {column, row}, anchors.at(column), colours_.tile);
+    }
 }
 
 void WorldDrawPass::drawRows()
 {
-    for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row)
+    for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row) {
+        const TileRowAnchors anchors = rowAnchors(row);
         for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column)
-            drawTileContents({column, row});
+            drawTileContents({column, row}, anchors.at(column));
+    }
 }
 
-void WorldDrawPass::drawTileContents(TileCoord tile)
+void WorldDrawPass::drawTileContents(TileCoord tile, PointI anchor)
 {
     const std::vector<std::size_t>* list = effectIndex_ ? &effectIndex_->at(tile) : nullptr;
     if (list)
         drawEffects(*list, false);
-    map_.drawTile(1, tile, cameraTile_, centre_, colours_.tile, cameraOffset_);
+    map_.drawTileAt(1, tile, anchor, colours_.tile);
     // Most tiles hold nothing: one look-up settles both lists for them.
     if (map_.occupancy().findCell(tile)) {
         drawObjects(tile);
@@ -310,13 +320,17 @@ void WorldDrawPass::drawPlayerOnTop()
 void Map::drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre, std::uint32_t colour,
                    PointF cameraOffset)
 {
+    drawTileAt(layer, tile, tileToPixelOffsetRounded(tile, cameraTile, centre, cameraOffset), colour);
+}
+
+void Map::drawTileAt(std::int32_t layer, TileCoord tile, PointI anchor, std::uint32_t colour)
+{
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
     const Image* shown = shownTileFrame(*this, layer, tile, offsetX, offsetY);
     if (!shown)
         return;
     const Image& frame = *shown;
-    const PointI anchor = tileToPixelOffsetRounded(tile, cameraTile, centre, cameraOffset);
     const std::int32_t left = SaturatingConversions::clampToInt32(std::int64_t{anchor.x} - offsetX);
     const std::int32_t top = SaturatingConversions::clampToInt32(std::int64_t{anchor.y} - offsetY);
     if (tileDrawWidth_ > 0 && tileDrawHeight_ > 0 && engine) {

@@ -126,6 +126,80 @@ TEST(MapGeometryPixelTest, TileToPixelOffsetAndItsRounding)
     EXPECT_EQ(tileToPixelOffsetRounded({0, 0}, {0, 0}, {}, {-3.0e38f, 3.0e38f}), (PointI{kMax, kMin}));
 }
 
+// Every anchor of a row equals the full computation of its tile, whether
+// it was stepped or computed: halves, offsets that only just miss a half,
+// tiny and huge offsets, NaN, positions near and past the stepping limit
+// and rows that reach the int32 clamp.
+TEST(MapGeometryPixelTest, RowAnchorsMatchEachTilesOwn)
+{
+    struct Case {
+        const char* label;
+        std::int32_t row;
+        std::int32_t firstColumn;
+        std::int32_t endColumn;
+        TileCoord origin;
+        PointI originPixel;
+        PointF originOffset;
+    };
+    const float justOverHalf = std::nextafter(0.5f, 1.0f);
+    const float justUnderHalf = std::nextafter(0.5f, 0.0f);
+    const Case cases[] = {
+        {"camera at rest, even row", 40, 10, 60, {35, 41}, {320, 240}, {0.0f, 0.0f}},
+        {"odd row against an even camera row", 41, 10, 60, {35, 40}, {320, 240}, {13.4f, -7.6f}},
+        {"negative columns", -3, -40, 5, {0, 0}, {320, 240}, {-0.5f, 0.5f}},
+        {"half offsets", 7, 0, 30, {3, 3}, {0, 0}, {0.5f, -0.5f}},
+        {"odd halves", 8, 0, 30, {3, 3}, {0, 0}, {31.5f, -15.5f}},
+        {"just over a half", 9, 0, 30, {1, 2}, {0, 0}, {justOverHalf, -justOverHalf}},
+        {"just under a half", 9, 0, 30, {1, 2}, {0, 0}, {justUnderHalf, -justUnderHalf}},
+        {"just over a half far out", 2, 0, 40, {0, 0}, {(1 << 26) - 64 * 40, 0}, {-justOverHalf, 0.0f}},
+        {"just over a half past the limit", 2, 0, 40, {0, 0}, {1 << 30, 0}, {justOverHalf, 0.0f}},
+        {"just over a half, crossing the limit", 2, -40, 40, {0, 0}, {1 << 26, 0}, {-justOverHalf, 0.0f}},
+        {"tiny offset", 5, -10, 10, {0, 0}, {0, 0}, {1.0e-30f, -1.0e-30f}},
+        {"denormal offset", 5, -10, 10, {0, 0}, {0, 0}, {-1.0e-44f, 1.0e-44f}},
+        {"large offset with a fraction", 4, 0, 20, {0, 0}, {0, 0}, {4194304.5f, 0.0f}},
+        {"offset at the limit", 4, 0, 20, {0, 0}, {0, 0}, {16777216.0f, 0.0f}},
+        {"huge offset", 4, 0, 20, {0, 0}, {0, 0}, {-3.0e38f, 3.0e38f}},
+        {"infinite offset", 4, 0, 20, {0, 0}, {0, 0}, {std::numeric_limits<float>::infinity(), 0.0f}},
+        {"NaN offset", 4, 0, 20, {0, 0}, {0, 0}, {std::nanf(""), std::nanf("")}},
+        {"row reaching the upper clamp", 0, kMax - 30, kMax, {0, 0}, {0, 0}, {0.0f, 0.0f}},
+        {"row reaching the lower clamp", 1, kMin, kMin + 30, {kMax, 0}, {kMax, 0}, {0.5f, 0.0f}},
+        {"row crossing the clamp", 0, 33554400, 33554500, {0, 0}, {0, 0}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const TileRowAnchors anchors(c.row, c.firstColumn, c.endColumn, c.origin, c.originPixel, c.originOffset);
+        // A column or two beyond each end as well: those are computed in full.
+        const std::int64_t from = std::max<std::int64_t>(kMin, std::int64_t{c.firstColumn} - 2);
+        const std::int64_t to = std::min<std::int64_t>(kMax, std::int64_t{c.endColumn} + 2);
+        for (std::int64_t column = from; column <= to; ++column) {
+            const TileCoord tile{static_cast<std::int32_t>(column), c.row};
+            ASSERT_EQ(anchors.at(tile.x), tileToPixelOffsetRounded(tile, c.origin, c.originPixel, c.originOffset))
+                << c.label << ", column " << column;
+        }
+    }
+
+    // And over many windows around varied cameras, with offsets that fall
+    // on and near halves.
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<std::int32_t> tileAt(-5000, 5000);
+    std::uniform_int_distribution<std::int32_t> pixelAt(-(1 << 27), 1 << 27);
+    std::uniform_int_distribution<std::int32_t> halves(-256, 256);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    for (int round = 0; round < 2000; ++round) {
+        float ox = static_cast<float>(halves(random)) / 2.0f;
+        for (int n = nudge(random); n != 0; n += n > 0 ? -1 : 1)
+            ox = std::nextafter(ox, n > 0 ? 1.0e9f : -1.0e9f);
+        const TileCoord origin{tileAt(random), tileAt(random)};
+        const PointI pixel{round % 2 ? pixelAt(random) : pixelAt(random) / 4096, pixelAt(random)};
+        const PointF offset{ox, static_cast<float>(halves(random)) / 2.0f};
+        const std::int32_t row = origin.y + tileAt(random) / 100;
+        const std::int32_t first = origin.x + tileAt(random) / 100;
+        const TileRowAnchors anchors(row, first, first + 40, origin, pixel, offset);
+        for (std::int32_t column = first; column < first + 40; ++column)
+            ASSERT_EQ(anchors.at(column), tileToPixelOffsetRounded({column, row}, origin, pixel, offset))
+                << "origin " << origin << ", pixel " << pixel.x << ", offset " << ox << ", column " << column;
+    }
+}
+
 // The tile whose diamond strictly holds the point, by testing every tile
 // near it; none when the point lies within `margin` of an edge.
 std::optional<TileCoord> containingTile(TileCoord origin, PointI drawnOrigin, PointF point, float margin)

@@ -1,6 +1,7 @@
-// The world draw leaves out tile frames that lie wholly outside its target.
-// Its picture must be the one drawing every visited tile gives: frames that
-// only reach into the view from outside (tall, wide, far-anchored ones) and
+// The world draw leaves out tile frames that lie wholly outside its target
+// and steps the tiles' anchors along each row. Its picture must be the one
+// drawing every visited tile gives, each placed on its own: frames that only
+// reach into the view from outside (tall, wide, far-anchored ones) and
 // frames cut by each edge still show.
 #include "MapElementSupport.h"
 #include "WorldDrawDoubles.h"
@@ -67,6 +68,8 @@ TEST_F(MapWorldEdgeTilesTest, PictureIsThatOfEveryVisitedTile)
     const Case cases[] = {
         {"middle of the map", {kColumns / 2, kRows / 2}, {0.0f, 0.0f}},
         {"between pixels", {kColumns / 2 + 1, kRows / 2 + 3}, {13.4f, -7.6f}},
+        {"on half pixels", {kColumns / 2, kRows / 2 + 1}, {12.5f, -6.5f}},
+        {"on negative half pixels", {kColumns / 2 - 1, kRows / 2}, {-31.5f, 15.5f}},
         {"near the top left corner", {3, 5}, {-20.0f, 9.0f}},
         {"near the bottom right corner", {kColumns - 2, kRows - 3}, {31.0f, 15.0f}},
     };

@@ -47,15 +47,14 @@ inline std::string tileText(TileCoord tile)
 // Records every tile layer it is asked to draw, then draws it.
 class RecordingMap : public Map {
 public:
-    void drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, PointI centre, std::uint32_t colour,
-                  PointF cameraOffset) override
+    void drawTileAt(std::int32_t layer, TileCoord tile, PointI anchor, std::uint32_t colour) override
     {
         if (recordTiles)
             callLog().push_back("L" + std::to_string(layer) + " " + tileText(tile));
         tiles.push_back({layer, tile});
         if (onDraw)
             onDraw(layer);
-        Map::drawTile(layer, tile, cameraTile, centre, colour, cameraOffset);
+        Map::drawTileAt(layer, tile, anchor, colour);
     }
 
     struct Visit {
