@@ -34,7 +34,6 @@ void Element::addChild(std::shared_ptr<Element> child)
     // A listed child always names its parent, and was just taken out of
     // that parent's list, so it is listed nowhere now: no search is needed
     // (one per child made filling a large list slow).
-    child->parent = nullptr;
     child->parent = this;
     children.push_back(child);
     child->timer.setParent(&timer);
