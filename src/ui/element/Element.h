@@ -305,9 +305,6 @@ private:
     void clearPointerEventFlags();
     // Adds `delta` to this element's listener count and every ancestor's, never below 0.
     void adjustListenerCounts(std::int64_t delta);
-    // The places in `children` of those listed (any order, repeats and
-    // strangers allowed), ascending.
-    std::vector<std::size_t> childPositions(const std::vector<std::shared_ptr<Element>>& wantedChildren) const;
     // What removing a child does to it and the counts, short of the list.
     void detachChild(Element& child);
 };

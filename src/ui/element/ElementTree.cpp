@@ -72,31 +72,14 @@ void Element::removeChildren(const std::vector<std::shared_ptr<Element>>& leavin
     for (std::size_t i = 0; i < children.size() && positions.size() < leaving.size(); ++i)
         if (children[i] && children[i] == leaving[positions.size()])
             positions.push_back(i);
-    if (positions.size() == leaving.size()) {
+    if (positions.size() != leaving.size()) {
+        // Any other order, empty entries, strangers, repeats: one at a time.
         for (const auto& child : leaving)
-            detachChild(*child);
-    } else {
-        // Any order, empty entries, strangers, repeats: look each up.
-        positions = childPositions(leaving);
-        std::vector<const Element*> present;
-        present.reserve(positions.size());
-        for (std::size_t position : positions)
-            present.push_back(children[position].get());
-        std::sort(present.begin(), present.end());
-        std::vector<bool> detached(present.size(), false);
-        for (const auto& child : leaving) {
-            const auto at = std::lower_bound(present.begin(), present.end(), child.get());
-            if (!child || at == present.end() || *at != child.get())
-                continue;
-            const auto index = static_cast<std::size_t>(at - present.begin());
-            if (!detached[index]) {
-                detached[index] = true;
-                detachChild(*child);
-            }
-        }
-    }
-    if (positions.empty())
+            removeChild(child);
         return;
+    }
+    for (const auto& child : leaving)
+        detachChild(*child);
     // Released after the list is compact: a child's destructor must find
     // this element consistent.
     std::vector<std::shared_ptr<Element>> released;
@@ -112,21 +95,6 @@ void Element::removeChildren(const std::vector<std::shared_ptr<Element>>& leavin
         }
     }
     children.resize(kept);
-}
-
-std::vector<std::size_t> Element::childPositions(const std::vector<std::shared_ptr<Element>>& wantedChildren) const
-{
-    std::vector<const Element*> wanted;
-    wanted.reserve(wantedChildren.size());
-    for (const auto& child : wantedChildren)
-        if (child)
-            wanted.push_back(child.get());
-    std::sort(wanted.begin(), wanted.end());
-    std::vector<std::size_t> positions;
-    for (std::size_t i = 0; i < children.size(); ++i)
-        if (std::binary_search(wanted.begin(), wanted.end(), children[i].get()))
-            positions.push_back(i);
-    return positions;
 }
 
 void Element::detachChild(Element& child)
