@@ -53,12 +53,13 @@ struct TilePlacement {
 // forced-move records.
 //
 // The fields come in the thirty-two groups of the character's design, in
-// their order. Fields named like attribute keys ("Life", "Kind") keep those
-// names, which sets them apart from the operations of the same words
-// (`LifeMax` is the base value, lifeMax() the effective one). The element
-// time of the action is GameElement's `actionStartTime`; its length is
-// GameElement::actionDuration, reached under that name because actionDuration
-// here is the length of a kind's animation.
+// their order, except for those every frame reads: they come first, in one
+// block right after the element's own fields. Fields named like attribute
+// keys ("Life", "Kind") keep those names, which sets them apart from the
+// operations of the same words (`LifeMax` is the base value, lifeMax() the
+// effective one). The element time of the action is GameElement's
+// `actionStartTime`; its length is GameElement::actionDuration, reached under
+// that name because actionDuration here is the length of a kind's animation.
 //
 // The virtual operations after the element ones are the seventy slots of the
 // design, in slot order; Player appends its own after them. Slots whose
@@ -77,10 +78,110 @@ struct TilePlacement {
 //   occupancy/NPCOccupancy.cpp  footprint, placement, movement stops
 //   resources/NPCActionResources.cpp  npcres files, action records, sprites
 //   resources/NPCAppearance.cpp       magic look, special action, body object
-class NPC : public GameElement {
+// Cache-line aligned, so that the fields every frame reads (the block first
+// among the fields) fall on the same lines of every character.
+class alignas(64) NPC : public GameElement {
 public:
     NPC();
     ~NPC() override;
+
+    // ---- The fields every frame reads ----
+    // Declared first, so that they follow the element's own position and
+    // clock in a few cache lines: the frame, the idle pass and the combat
+    // scan touch these for every character, and the rest of the character
+    // only now and then. The first four share a cache line with the tile;
+    // of most candidates the combat scan reads only them and the presence
+    // tests right after them, and the effects' collision search those
+    // tests and the collision snapshot. Only the order is the block's own:
+    // names, defaults and meanings are those of the groups further down.
+
+    std::int32_t Kind = 0;  // NPCKind
+    std::int32_t Relation = 0;  // NPCRelation
+    std::int32_t Group = 0;
+    std::int32_t actionKind = 0;  // mirror of the current action kind
+    bool isPresent = true;    // the visibility variable allows it
+    bool isWithdrawn = false;  // taken out of the world by a script
+    bool fighting = false;
+    bool IsAIDisabled = false;
+    bool overlayActive = false;
+    bool overlayInterrupted = false;
+    bool scriptMoveActive = false;
+    bool destinationWalkActive = false;
+    std::uint64_t specialStateRemaining = 0;
+    std::weak_ptr<Effect> holderEffect;
+    CollisionSnapshot collisionSnapshot;
+    std::int32_t VisionRadius = 18;
+    std::int32_t Life = 1000;
+    std::unique_ptr<NPCActionController> actionController;
+    std::uint64_t fightingTimeLeft = 0;  // 10000 when a target is set
+    bool poisoned = false;
+    bool frozen = false;
+    bool immobilized = false;
+    bool petrified = false;
+    bool defeatRewardGranted = false;
+    bool hasLastSeen = false;
+    bool partnerStays = false;
+    bool regrouping = false;
+    bool IsFronzenVisualEffect = true;
+    bool actionResourcesReplaced = false;
+    std::int32_t LifeMax = 1000;
+    float lifeRatio = 1.0f;
+    std::uint64_t disableMoveRemaining = 0;
+    std::uint64_t disableSkillRemaining = 0;
+    std::uint64_t blindRemaining = 0;
+    std::uint64_t weakRemaining = 0;
+    std::uint64_t buffRemaining = 0;
+    std::uint64_t relationChangeRemaining = 0;
+    std::uint64_t frozenRemaining = 0;
+    bool specialStateEndsOnAction = false;
+    std::uint64_t LeftMillisecondsToRevive = 0;
+    std::uint64_t LifeMilliseconds = 0;
+    std::uint64_t lifeRegenElapsed = 0;
+    std::uint64_t outOfCombatTime = 0;
+    std::uint64_t regroupBestTime = 0;
+    std::uint64_t regroupRetryTime = 0;
+    std::uint64_t aiTimerBase = 0;
+    std::uint64_t lastSeenTime = 0;
+    std::uint64_t HurtPlayerInterval = 0;
+    float lifeRegenRate = 0.0f;  // fraction of the effective LifeMax per second
+    std::int32_t regroupBestDistance = 2147483647;
+    std::int32_t shieldCount = 0;
+    std::int32_t DestinationMapPosX = 0;
+    std::int32_t DestinationMapPosY = 0;
+    std::int32_t HurtPlayerLife = 0;
+    std::int32_t KeepAttackX = 0;
+    std::int32_t KeepAttackY = 0;
+    std::int32_t Idle = 0;
+    std::int32_t idleCounter = 0;
+    std::int32_t AI_TYPE = 0;
+    std::int32_t NoAutoAttackPlayer = 0;
+    std::int32_t StopFindingTarget = 0;
+    std::int32_t KeepRadiusWhenFriendDeath = 0;
+    std::int32_t Action = 0;
+    std::int32_t jumpPhase = 0;      // kept by the Jump action; 1 in the air
+    bool interruptedMoveActive = false;
+    std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
+    std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
+    std::array<double, 3> regenCarry{};
+    SoundChannel actionSoundChannel;  // slot -1: none
+    std::weak_ptr<Effect> shieldEffect;
+    std::weak_ptr<GameElement> currentCombatTarget;  // the attack target
+    std::weak_ptr<GameElement> lastCombatTarget;
+    std::shared_ptr<Magic> weakMagic;  // own copies
+    std::shared_ptr<Magic> buffMagic;
+    std::vector<std::weak_ptr<Effect>> attachedEffects;
+    std::vector<std::string> flyMagicReplacements;
+    std::vector<TileCoord> fixedPosPoints;
+    std::string VisibleVariableName;
+    std::string followTargetName;
+    std::string TimerScriptFile;
+    std::string ScriptFile;
+    std::string ScriptFileRight;
+    std::string magicListReplacement;
+    EquipmentBonus equipmentBonus;
+    AIActionPlan actionPlan;
+    KnockBackRecord knockBack;
+    ForcedMoveRecord forcedMove;
 
     // ---- Element operations ----
 
@@ -612,8 +713,9 @@ public:
     std::vector<TileCoord> pendingStepTiles() const;
     const std::string& displayName() const { return ShowName.empty() ? Name : ShowName; }
 
-    std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
-    std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
+    // The times of the next idle think and the last combat think
+    // (nextIdleThinkTime, lastCombatThinkTime) are in the block of the
+    // fields every frame reads.
 
     // ---- Attack start and launch (attack/) ----
     // The start turns to the target and prepares the magic; the Attack
@@ -753,19 +855,14 @@ public:
 
     // ---- Fields, in their groups ----
 
-    // 1 The position effects sweep from this frame.
-    CollisionSnapshot collisionSnapshot;
+    // 1 The position effects sweep from this frame: collisionSnapshot, in
+    // the block above.
 
     // 2 Identity and talk attributes.
     std::string Name;
     std::string ShowName;
-    std::int32_t Kind = 0;  // NPCKind
-    // Beside the kind and relation: the combat scan reads the three of
-    // every character near a fighter, and most of them only these.
-    std::int32_t Group = 0;
     std::string NPCIni;
     std::int32_t Sex = 0;
-    std::int32_t Relation = 0;  // NPCRelation
     bool isDetachedEffectCaster = false;
     std::int32_t KindValue = 0;
     std::int32_t KindValueMax = 0;
@@ -790,22 +887,16 @@ public:
     std::int32_t SignalIndex = 0;
     std::string SignalType;
 
-    // 3 Action state.
-    std::unique_ptr<NPCActionController> actionController;
-    std::int32_t actionKind = 0;  // mirror of the current action kind
+    // 3 Action state: actionController and actionKind, in the block above.
 
     // 4 The special action played over the current one.
     NPCActionResource overlaySpecialResource;
-    bool overlayActive = false;
-    bool overlayInterrupted = false;
     std::uint64_t overlayElapsed = 0;
     std::uint64_t overlayDuration = 0;
     std::int32_t overlaySavedDir = 0;
     std::uint64_t overlayActionSerial = 0;
 
-    // 5 Fighting state.
-    bool fighting = false;
-    std::uint64_t fightingTimeLeft = 0;  // 10000 when a target is set
+    // 5 Fighting state: fighting and fightingTimeLeft, in the block above.
 
     // 6 The tiles still to enter; the front is the next one.
     std::deque<TileCoord> path;
@@ -815,7 +906,6 @@ public:
     std::uint64_t stepInterval = 0;  // one half step of a walk or run, ms
     std::uint64_t behaviourClock = 0;
     bool advancingStep = false;  // inside the walk or run's end-of-step processing
-    bool interruptedMoveActive = false;
     std::int32_t interruptedMoveKind = 0;
     std::int32_t interruptedMoveDir = 0;
     std::uint64_t interruptedMoveTime = 0;
@@ -825,13 +915,10 @@ public:
     std::uint64_t lastPathFailureTime = 0;
 
     // 8 Pools and attributes.
-    std::int32_t Life = 1000;
-    std::int32_t LifeMax = 1000;
     std::int32_t Thew = 100;
     std::int32_t ThewMax = 100;
     std::int32_t Mana = 100;
     std::int32_t ManaMax = 100;
-    float lifeRatio = 1.0f;
     Image floatingTextImage;  // the floating critical-hit text
     std::uint64_t floatingTextStart = 0;
     std::int32_t Attack = 0;
@@ -863,11 +950,6 @@ public:
     std::int32_t runSpeed = 3;
     std::int32_t StandSpeed = 20;
     std::int32_t AttackSpeed = 1;
-    std::int32_t Idle = 0;
-    std::int32_t idleCounter = 0;
-    std::int32_t AI_TYPE = 0;
-    std::int32_t NoAutoAttackPlayer = 0;
-    std::int32_t StopFindingTarget = 0;
     bool hasAttackSpeed = false;
     float jumpSpeed = 10.0f;
     std::int32_t JumpRadius = 0;
@@ -882,7 +964,6 @@ public:
     std::string WristEquip;
     std::string FootEquip;
     std::string BackgroundTextureEquip;
-    EquipmentBonus equipmentBonus;
     std::int32_t baseMagicEffectPercent = 0;
     std::int32_t baseMagicEffectAmount = 0;
     std::unordered_map<std::string, MagicEffectBonusEntry> magicEffectBonusByName;
@@ -892,13 +973,9 @@ public:
     std::weak_ptr<Effect> rangeSpeedUpSource;
 
     // 11 Life regeneration and weapon type.
-    float lifeRegenRate = 0.0f;  // fraction of the effective LifeMax per second
-    std::uint64_t lifeRegenElapsed = 0;
     std::int32_t handWeaponEffectType = 0;
 
     // 12 Knock-back and forced move.
-    KnockBackRecord knockBack;
-    ForcedMoveRecord forcedMove;
     ForcedMoveResults forcedMoveResults;
 
     // 13 Magic hit bookkeeping, keyed by the magic's file name.
@@ -907,33 +984,18 @@ public:
     std::unordered_map<std::string, HitCountOrbit> vanishingHitCountOrbits;
 
     // 14 Timed magic states, ms.
-    std::uint64_t disableMoveRemaining = 0;
-    std::uint64_t disableSkillRemaining = 0;
-    std::uint64_t blindRemaining = 0;
-    std::uint64_t weakRemaining = 0;
-    std::uint64_t buffRemaining = 0;
-    std::uint64_t specialStateRemaining = 0;
-    bool specialStateEndsOnAction = false;
-    std::uint64_t relationChangeRemaining = 0;
     std::int32_t relationToRestore = 0;
-    std::shared_ptr<Magic> weakMagic;  // own copies
-    std::shared_ptr<Magic> buffMagic;
 
     // 15 Appearance backup while a magic gives the character another look.
     NPCActionResourceSet savedActionResources;
-    bool actionResourcesReplaced = false;
     std::string replacementNpcIni;
 
     // 16 Magic replacements, carriers, summons.
     std::weak_ptr<Effect> flyMagicReplacementEffect;
     std::weak_ptr<Effect> carrierEffect;
-    std::weak_ptr<Effect> holderEffect;
-    std::vector<std::weak_ptr<Effect>> attachedEffects;
     std::weak_ptr<Effect> summoningEffect;
     std::shared_ptr<NPC> summonExperienceOwner;
     bool isSummoned = false;
-    std::vector<std::string> flyMagicReplacements;
-    std::string magicListReplacement;
     std::vector<std::string> equipmentFlyMagics;
     std::vector<std::string> equipmentFlyMagics2;
     std::vector<EquipmentCounterMagic> equipmentCounterMagics;
@@ -941,33 +1003,20 @@ public:
 
     // 17 Radii and presence.
     std::int32_t DialogRadius = 1;
-    std::int32_t VisionRadius = 18;
     std::int32_t AttackRadius = 3;
     std::int32_t Lum = 0;
     bool isHovered = false;
-    bool isPresent = true;    // the visibility variable allows it
-    bool isWithdrawn = false;  // taken out of the world by a script
 
     // 18 Scripts, drops and timers.
-    std::string VisibleVariableName;
     std::int32_t VisibleVariableValue = 0;
-    std::string ScriptFile;
-    std::string ScriptFileRight;
-    std::string TimerScriptFile;
     std::string BuyIniFile;
     std::string BuyIniString;
     std::string DropIni;
     std::int32_t NoDropWhenDie = 0;
-    std::int32_t KeepAttackX = 0;
-    std::int32_t KeepAttackY = 0;
-    std::uint64_t HurtPlayerInterval = 0;
     std::uint64_t hurtPlayerElapsed = 0;
-    std::int32_t HurtPlayerLife = 0;
     std::int32_t HurtPlayerRadius = 1;
     std::string DeathScript;
     std::uint64_t ReviveMilliseconds = 0;
-    std::uint64_t LeftMillisecondsToRevive = 0;
-    std::uint64_t LifeMilliseconds = 0;
     std::int32_t IsBodyIniAdded = 0;
     bool IsNodAddBody = false;
     std::int32_t CanInteractDirectly = 0;
@@ -975,23 +1024,12 @@ public:
     std::uint64_t timerScriptElapsed = 0;
 
     // 19 Follow and regroup.
-    std::string followTargetName;
-    bool partnerStays = false;
-    bool regrouping = false;
-    std::int32_t regroupBestDistance = 2147483647;
-    std::uint64_t regroupBestTime = 0;
-    std::uint64_t regroupRetryTime = 0;
     std::uint64_t lastWalkFailureTime = 0;
     std::int32_t PathFinder = 0;
 
     // 20 Status effects.
-    bool frozen = false;
-    std::uint64_t frozenRemaining = 0;
-    bool IsFronzenVisualEffect = true;
-    bool immobilized = false;
     std::uint64_t immobilizedRemaining = 0;
     bool IsImmobilizedVisualEffect = true;
-    bool poisoned = false;
     std::uint64_t poisonRemaining = 0;
     std::uint64_t poisonTickAccumulator = 0;
     bool IsPoisionVisualEffect = true;
@@ -999,50 +1037,36 @@ public:
     std::string PoisonByCharacterName;
 
     // 21 AI switches and targets.
-    bool IsAIDisabled = false;
-    std::weak_ptr<GameElement> lastCombatTarget;
     std::uint64_t lastCombatTargetTime = 0;
     PointI lastHitDirection;
     bool hasLastHitDirection = false;
-    std::weak_ptr<GameElement> currentCombatTarget;  // the attack target
     std::uint64_t currentCombatTargetTime = 0;
     std::weak_ptr<GameElement> lastSeenTarget;
-    std::uint64_t lastSeenTime = 0;
     TileCoord lastSeenTile;
-    bool hasLastSeen = false;
     std::weak_ptr<GameElement> targetRef;  // the element the current action acts on
     std::uint64_t lastActionTime = 0;      // the last landed attack or finished cast
 
     // 22 Petrification and protection.
-    bool petrified = false;
     std::uint64_t petrifiedRemaining = 0;
     bool IsPetrifiedVisualEffect = true;
     std::int32_t Invincible = 0;
 
     // 23 Shields and death.
     std::vector<std::weak_ptr<Effect>> protectionEffects;
-    std::weak_ptr<Effect> shieldEffect;
-    std::int32_t shieldCount = 0;
     std::uint64_t shieldDuration = 0;
     std::uint64_t shieldStartTime = 0;
     // The character's running SpecialKind 3 and 6 self effects, in the
     // order they began (a loaded effect lists itself here again).
     std::vector<std::weak_ptr<Effect>> buffEffects;
-    bool defeatRewardGranted = false;
     bool UseSpecialDeath = false;
     std::string SpecialDeathAction;
 
     // 24 Scripted destinations.
-    bool destinationWalkActive = false;
     TileCoord destinationWalkTile;
     std::weak_ptr<Element> followElement;
-    std::int32_t Action = 0;
     std::string FixedPos;
-    std::vector<TileCoord> fixedPosPoints;
     std::vector<TileCoord> wanderTargets;
     std::int64_t CurrentFixedPosIndex = 0;
-    std::int32_t DestinationMapPosX = 0;
-    std::int32_t DestinationMapPosY = 0;
 
     // 25 Magics of the character.
     std::shared_ptr<Magic> flyIniMagic;
@@ -1051,7 +1075,6 @@ public:
     std::shared_ptr<Magic> lifeLowMagic;
     std::int32_t LifeLowPercent = 20;
     std::int32_t KeepRadiusWhenLifeLow = 0;
-    std::int32_t KeepRadiusWhenFriendDeath = 0;
     std::string MagicToUseWhenBeAttacked;
     std::int32_t MagicDirectionWhenBeAttacked = 0;
     std::shared_ptr<Magic> beAttackedMagic;
@@ -1065,7 +1088,6 @@ public:
 
     // 26 AI plan.
     std::weak_ptr<NPC> fearedCharacter;  // cached by the keep-away after a friend's death
-    AIActionPlan actionPlan;
     AttackLaunchRecord attackLaunch;
 
     // 27 Resource names.
@@ -1083,14 +1105,12 @@ public:
 
     // 30 Script waits.
     TileCoord scriptMoveTarget;
-    bool scriptMoveActive = false;
     std::uint64_t scriptWaitDeadline = 0;  // game-manager time
     bool scriptWaitTimed = false;
     std::uint64_t scriptWaitGeneration = 0;
     ScriptWaitNode* scriptWaitTop = nullptr;  // the innermost running wait
 
-    // 31 Sound.
-    SoundChannel actionSoundChannel;  // slot -1: none
+    // 31 Sound: actionSoundChannel, in the block above.
 
     // 32 Partner cache and remaining bookkeeping.
     std::string partnerRecordName;
@@ -1098,10 +1118,7 @@ public:
     bool partnerRecordExists = false;
     std::int32_t partnerMagicIndex = -1;
     bool partnerMagicActive = false;
-    std::uint64_t outOfCombatTime = 0;
-    std::array<double, 3> regenCarry{};
     bool dying = false;              // guards the death sequence against re-entry
-    std::int32_t jumpPhase = 0;      // kept by the Jump action; 1 in the air
     std::int32_t stepState = 0;      // 1 first half of a step, 0 second half
     IMPImagePtr signalIcon;
     std::int32_t signalIconIndex = 0;
@@ -1112,7 +1129,6 @@ public:
 
     // Time base of the character manager's periodic idle check; the read
     // spreads it over 20 s so loaded characters do not all check at once.
-    std::uint64_t aiTimerBase = 0;
     // Brings the partner in line with its record (partner/); true only
     // when the record's values were applied.
     bool syncPartnerRecord(bool refresh);

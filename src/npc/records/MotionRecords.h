@@ -22,7 +22,6 @@ struct CollisionSnapshot {
 // detached effect caster, which then lives as long as the push refers to it.
 struct KnockBackRecord {
     PointF bounceDirection;        // normalised so that hypot(0.5 x, y) = 1
-    float bounceDistance = 0.0f;   // remaining strength; bouncing while above 0
     std::int32_t bounceHurt = 0;   // life taken from a character bumped into
     std::int32_t bounceLauncher = 3;
     std::weak_ptr<NPC> bounceSource;
@@ -30,6 +29,9 @@ struct KnockBackRecord {
     bool lastBounceBlockedByCharacter = false;
     TileCoord lastBounceBlockedTile;
     TileCoord lastBounceEndTile;
+    // Last: a character's frame asks it and, in the record after this one,
+    // whether a forced move runs.
+    float bounceDistance = 0.0f;   // remaining strength; bouncing while above 0
 };
 
 // A move imposed by a magic, and what the end of it does.
