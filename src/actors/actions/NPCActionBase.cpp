@@ -3,6 +3,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "game/GameManager.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
@@ -91,7 +92,8 @@ bool NPCActionBase::useFightVariant(std::int32_t plain, std::int32_t fight) cons
 
 bool NPCActionBase::useFightVariantForDraw(std::int32_t plain, std::int32_t fight) const
 {
-    if (dynamic_cast<const Player*>(npc) && !Config::settings().showCombatStance && npc->canPerformAction(plain))
+    if (CharacterCasts::asPlayer(static_cast<const NPC*>(npc)) && !Config::settings().showCombatStance
+        && npc->canPerformAction(plain))
         return false;
     return useFightVariant(plain, fight);
 }

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "game/GameManager.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
@@ -38,7 +39,7 @@ void NPCActionStand::enter()
 {
     // Only the player's pending talk, or an interaction it may drop, keeps
     // the element it is about to act on.
-    const Player* player = dynamic_cast<const Player*>(npc);
+    const Player* player = CharacterCasts::asPlayer(static_cast<const NPC*>(npc));
     const std::int32_t mode = player ? player->pendingInteractionMode() : 0;
     if (!(mode != 0 && (mode == 1 || player->isPendingInteractionCancellable())))
         npc->targetRef.reset();
@@ -63,7 +64,7 @@ void NPCActionStand::update(std::uint64_t)
     // The element is the character, so the plain cast is enough.
     const std::shared_ptr<NPC> self = std::static_pointer_cast<NPC>(npc->weak_from_this().lock());
     // Asked once: the character stays what it is for the whole tick.
-    Player* player = dynamic_cast<Player*>(npc);
+    Player* player = CharacterCasts::asPlayer(npc);
     if (player) {
         player->updateRecovery();
         // A script waiting on the player takes the player's moves over.

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/ai/SightMemo.h"
 #include "npc/core/NPCKinds.h"
@@ -61,7 +62,7 @@ std::shared_ptr<NPC> liveCharacter(const NPC& seeker, const std::weak_ptr<GameEl
 {
     if (!seeker.isTargetAlive(reference))
         return nullptr;
-    return std::dynamic_pointer_cast<NPC>(reference.lock());
+    return CharacterCasts::asCharacter(reference.lock());
 }
 
 // A partner fights only with a magic that loaded.
@@ -139,7 +140,7 @@ bool NPCManager::canTarget(const GameManager* world, const std::shared_ptr<NPC>&
 bool NPCManager::considerTrackedTarget(TargetSearch& search, const std::shared_ptr<GameElement>& candidate)
 {
     const GameManager* world = GameManager::getInstance();
-    const std::shared_ptr<NPC> target = std::dynamic_pointer_cast<NPC>(candidate);
+    const std::shared_ptr<NPC> target = CharacterCasts::asCharacter(candidate);
     NPC& seeker = *search.seeker;
     if (!target || !isValidCombatant(target) || target == search.seeker)
         return false;

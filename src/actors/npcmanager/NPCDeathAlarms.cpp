@@ -4,6 +4,7 @@
 #include "actors/NPCManager.h"
 
 #include "game/GameManager.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
@@ -16,7 +17,7 @@ constexpr std::int32_t kAlarmUpdates = 2;
 
 std::shared_ptr<NPC> characterOf(const std::weak_ptr<GameElement>& reference)
 {
-    return std::dynamic_pointer_cast<NPC>(reference.lock());
+    return CharacterCasts::asCharacter(reference.lock());
 }
 
 bool isFighterOrPartnerKind(std::int32_t kind)

@@ -6,6 +6,7 @@
 #include "actors/npcmanager/CombatScanIndex.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 
@@ -100,8 +101,8 @@ bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
 bool NPCManager::drawOrderBefore(const Element* a, const Element* b)
 {
     // Groups: characters, then other children, then empty entries.
-    const auto* first = dynamic_cast<const NPC*>(a);
-    const auto* second = dynamic_cast<const NPC*>(b);
+    const NPC* first = CharacterCasts::asCharacter(a);
+    const NPC* second = CharacterCasts::asCharacter(b);
     const int groupA = first ? 0 : (a ? 1 : 2);
     const int groupB = second ? 0 : (b ? 1 : 2);
     if (groupA != groupB)
@@ -139,7 +140,7 @@ DrawOrderKey drawOrderKey(const Element* element, std::size_t position)
     DrawOrderKey key;
     key.address = element;
     key.position = position;
-    if (const auto* npc = dynamic_cast<const NPC*>(element)) {
+    if (const NPC* npc = CharacterCasts::asCharacter(element)) {
         key.tileY = npc->tileY;
         key.offsetY = drawOffsetY(*npc);
         key.tileX = npc->tileX;

@@ -1,6 +1,7 @@
 #include "actors/npcmanager/NPCRelations.h"
 
 #include "game/GameManager.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
@@ -39,7 +40,7 @@ std::int32_t rankByRelations(std::int32_t attacker, std::int32_t target, bool sa
 
 bool isLiveWorldNpc(const std::shared_ptr<GameElement>& element)
 {
-    const auto npc = std::dynamic_pointer_cast<NPC>(element);
+    const auto npc = CharacterCasts::asCharacter(element.get());
     return npc && npc->isInWorld();
 }
 
@@ -61,7 +62,7 @@ std::int32_t relationOf(const std::shared_ptr<NPC>& npc)
 
 std::int32_t relationOfElement(const std::shared_ptr<GameElement>& element, std::int32_t launcher)
 {
-    if (const auto npc = std::dynamic_pointer_cast<NPC>(element))
+    if (const auto npc = CharacterCasts::asCharacter(element))
         return relationOf(npc);
     if (launcher == 0)
         return NPCRelation::Enemy;
@@ -73,7 +74,7 @@ std::int32_t hostilityRank(std::int32_t launcher, const std::shared_ptr<NPC>& at
 {
     if (!attacker || isOutOfPlay(*attacker))
         return kNoHostilityRank;
-    const auto targetNpc = std::dynamic_pointer_cast<NPC>(target);
+    const auto targetNpc = CharacterCasts::asCharacter(target);
     if (targetNpc == attacker)
         return kNoHostilityRank;
     const std::int32_t attackerRelation = relationOf(attacker);

@@ -4,6 +4,7 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPCKinds.h"
 
 namespace {
@@ -35,7 +36,7 @@ void NPC::setAIDisabled(bool disabled)
 
 bool NPC::isHostileTo(const std::shared_ptr<GameElement>& other) const
 {
-    const auto* character = dynamic_cast<const NPC*>(other.get());
+    const NPC* character = CharacterCasts::asCharacter(other.get());
     if (!character || Kind != NPCKind::Fighter)
         return false;
     if (character->Kind == NPCKind::Fighter)
@@ -50,7 +51,7 @@ bool NPC::isTargetAlive(const std::weak_ptr<GameElement>& target) const
     const std::shared_ptr<GameElement> element = target.lock();
     if (!element)
         return false;
-    const auto* character = dynamic_cast<const NPC*>(element.get());
+    const NPC* character = CharacterCasts::asCharacter(element.get());
     if (!character)
         return true;
     if (character->actionKind == NPCActionKind::Death || character->actionKind == NPCActionKind::Hide)
