@@ -635,6 +635,10 @@ public:
     // line, 5 decided from the character.
 
     std::int32_t pathFinderMode() const;
+    // planPath of that type follows the straight line: the one search that
+    // needs no direction, so the only one a character without move sprites
+    // can plan with.
+    bool plansStraightLine(std::int32_t type) const;
     bool usesPathFinder() const { return pathFinderMode() != 0; }
     // Empty without a game manager or map, or when nothing is found.
     std::deque<TileCoord> planPath(TileCoord from, TileCoord to, std::int32_t type, bool unlimited);

@@ -59,6 +59,14 @@ std::int32_t NPC::pathFinderMode() const
     return fixedPosPoints.size() >= 2 ? 0 : 2;
 }
 
+bool NPC::plansStraightLine(std::int32_t type) const
+{
+    // planPath's choice: a committed walk takes the full search only for
+    // modes 0 and 2, and a staying partner never goes straight.
+    const std::int32_t mode = type == 5 ? pathFinderMode() : type;
+    return mode == 4 && !(Kind == 3 && partnerStays);
+}
+
 std::deque<TileCoord> NPC::planPath(TileCoord from, TileCoord to, std::int32_t type, bool unlimited)
 {
     const Map* map = liveMap();

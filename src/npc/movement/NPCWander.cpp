@@ -92,11 +92,17 @@ bool NPC::wander(bool straight, std::int32_t count, std::int32_t radius, bool ke
     if (n <= 1)
         return false;
     const auto first = static_cast<std::size_t>(Engine::getRandomInt(static_cast<int>(n - 1), 0));
+    // Without a walk or run sprite the searches may take no direction and
+    // find nothing, but for the straight line: every candidate would fail.
+    // An idle pass asks such a character again every frame.
+    const std::int32_t type = straight ? 4 : 5;
+    if (MovementSupport::searchDirectionCount(*this) == 0 && !plansStraightLine(type))
+        return false;
     for (std::size_t i = first; i < first + n; ++i) {
         const TileCoord candidate = candidates[i % n];
         if (candidate == tile())
             continue;
-        std::deque<TileCoord> planned = planPathFromHere(candidate, straight ? 4 : 5, false);
+        std::deque<TileCoord> planned = planPathFromHere(candidate, type, false);
         if (planned.empty() || !canEnterTile(planned.front()))
             continue;
         MovementSupport::startPath(*this, std::move(planned), NPCActionKind::Walk, false);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+
 namespace {
 
 using namespace MoveTest;
@@ -110,6 +113,59 @@ TEST_F(WanderTest, AOneOffDrawLeavesTheKeptList)
 
     npc->knockBack.bounceDistance = 1.0f;
     EXPECT_FALSE(npc->wander(false, 2, 4, true));
+}
+
+TEST_F(WanderTest, WithoutMoveSpritesOnlyTheStraightLineCanBePlanned)
+{
+    // A character without walk and run sprites may step in no direction:
+    // every search but the straight line finds nothing, so the wander gives
+    // up after its one draw instead of planning every candidate. Against the
+    // plain plans of each candidate, with and without the sprites.
+    struct PlanCase {
+        const char* name;
+        std::int32_t kind;
+        std::int32_t pathFinder;
+        bool partnerStays;
+        bool straight;
+    };
+    const PlanCase cases[] = {
+        {"ordinary, long search", 0, 0, false, false},
+        {"fighter, step path", 1, 0, false, false},
+        {"path finder, short search", 1, 1, false, false},
+        {"terrain-free, straight by kind", 7, 0, false, false},
+        {"straight wander", 0, 0, false, true},
+        {"staying partner", 3, 0, true, false},
+        {"staying partner, straight wander", 3, 0, true, true},
+    };
+    constexpr TileCoord kOwn{20, 40};
+    for (const PlanCase& c : cases) {
+        for (const bool sprites : {true, false}) {
+            const std::string name = std::string(c.name) + (sprites ? "" : ", no move sprites");
+            auto npc = character(kOwn, c.kind);
+            npc->PathFinder = c.pathFinder;
+            npc->partnerStays = c.partnerStays;
+            if (!sprites)
+                for (const std::size_t index : {ActionResourceIndex::Walk, ActionResourceIndex::FightWalk,
+                                                ActionResourceIndex::Run, ActionResourceIndex::FightRun})
+                    npc->actionResources[index].image = nullptr;
+            npc->wanderTargets = {kOwn, {22, 44}, {18, 36}, {24, 40}};
+            const std::int32_t type = c.straight ? 4 : 5;
+            bool plannable = false;
+            for (const TileCoord candidate : npc->wanderTargets) {
+                if (candidate == kOwn)
+                    continue;
+                const std::deque<TileCoord> planned = npc->planPathFromHere(candidate, type, false);
+                plannable = plannable || (!planned.empty() && npc->canEnterTile(planned.front()));
+            }
+            EXPECT_EQ(plannable, sprites || npc->plansStraightLine(type)) << name;
+
+            EngineTest::ScriptedRandom draws({0});
+            npc->wander(c.straight, 4, 4, true);
+            EXPECT_EQ(!npc->path.empty(), plannable) << name;
+            EXPECT_EQ(draws.draws(), 1u) << name << ": the first candidate only";
+            world_.npcs->remove(npc);
+        }
+    }
 }
 
 class DestinationTest : public MovementTest {};
