@@ -63,10 +63,13 @@ void NPCManager::update()
     // The size is read on every step: nothing is erased during the walk, but
     // a death script may add characters.
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
-        const std::shared_ptr<NPC> npc = npcs_[i];
-        if (!npc || !npc->isPresent)
+        if (!npcs_[i] || !npcs_[i]->isPresent)
             continue;
-        const std::uint32_t bits = npc->takeFlags();
+        const std::uint32_t bits = npcs_[i]->takeFlags();
+        if ((bits & (NPCFlags::DeathScriptPending | NPCFlags::DeathFinished)) == 0)
+            continue;
+        // Held from here: what follows may change the list.
+        const std::shared_ptr<NPC> npc = npcs_[i];
         const bool scriptPending = (bits & NPCFlags::DeathScriptPending) != 0;
         const bool deathFinished = (bits & NPCFlags::DeathFinished) != 0;
         if (scriptPending)

@@ -85,8 +85,8 @@ bool NPC::hasLiveAttachedEffect() const
 
 bool NPC::canPerformAction(std::int32_t kind) const
 {
-    const bool hurtNow = actionController && actionController->isCurrentKind(Hurt);
-    if (hurtNow && isPathMoveKind(kind))
+    // The kind first: asking the controller goes through its state.
+    if (isPathMoveKind(kind) && actionController && actionController->isCurrentKind(Hurt))
         return false;
     const bool bouncing = isBouncing();
     if (bouncing || forcedMove.forcedMoveActive) {
