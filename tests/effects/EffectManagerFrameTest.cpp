@@ -258,9 +258,11 @@ TEST_F(EffectManagerTest, RemovalPassLeavesEachFinishedEffectAsASingleRemovalWou
             EXPECT_EQ(listed[i]->timer.getParent() == nullptr, gone);
             EXPECT_EQ(listed[i]->time(), 40 * i);
         }
-        for (std::size_t i = 0, k = 0; i < pattern.size(); ++i)
-            if (pattern[i] == 'F' || pattern[i] == 'X')
+        for (std::size_t i = 0, k = 0; i < pattern.size(); ++i) {
+            if (pattern[i] == 'F' || pattern[i] == 'X') {
                 EXPECT_EQ(finished[k++].expired(), i >= held) << "effect " << i;
+            }
+        }
     }
 }
 

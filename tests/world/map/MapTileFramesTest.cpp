@@ -192,8 +192,9 @@ TEST_F(MapTileFrameTest, WorldDrawLookUpGivesTheFrameOfTileFrame)
                             shown = shownTileFrame(map, layer, {x, y}, shownX, shownY);
                         }
                         ASSERT_EQ(shown != nullptr, plain != nullptr);
-                        if (shown)
+                        if (shown) {
                             EXPECT_EQ(*shown, plain);
+                        }
                         EXPECT_EQ(shownX, plainX);
                         EXPECT_EQ(shownY, plainY);
                     }
