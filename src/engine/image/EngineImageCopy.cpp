@@ -51,6 +51,7 @@ void EngineBase::releaseImageState()
         images_.parked.clear();
     }
     images_.greyCopies.clear();
+    images_.fillBlocks.clear();
     images_.logo.reset();
     images_.screenFill.reset();
     releaseCursors();
