@@ -23,7 +23,6 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -545,12 +544,11 @@ private:
     // Image state: start-up makes the fill surface; teardown releases it all.
     void createScreenFillSurface();
     void releaseImageState();
-    // Fills (EngineFills.cpp): the area copies of fill blocks are clipped to,
-    // null when the renderer draws its own fills; the fill drawn as copies of
-    // its colour's block, false when the renderer's fill must draw it; a new
-    // block of one colour.
-    std::optional<Rect> fillBlockBounds(SDL_Renderer* renderer) const;
-    bool copyFillBlocks(SDL_Renderer* renderer, const FilledRect& fill, const Rect& bounds);
+    // Fills (EngineFills.cpp): whether translucent fills go by blocks (set
+    // with the renderer); the fill drawn as copies of its colour's block,
+    // false when the renderer's fill must draw it; a new block of one colour.
+    static bool isSoftwareRenderer(SDL_Renderer* renderer);
+    bool copyFillBlocks(SDL_Renderer* renderer, const FilledRect& fill);
     Image createFillBlock(std::uint32_t argb);
     void releaseCursors();
     // Text: the image of a rendered surface; teardown's font step.

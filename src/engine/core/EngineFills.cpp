@@ -9,7 +9,6 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -27,14 +26,18 @@ bool isExactInFloat(const Rect& area)
 }
 
 // The software renderer fills at least one column and one row, whatever the
-// sides say (a life-bar trail that truncates to no width still shows), then
-// clips to the target.
-std::optional<Rect> filledPixels(const Rect& area, const Rect& bounds)
+// sides say (a life-bar trail that truncates to no width still shows).
+Rect filledPixels(const Rect& area)
+{
+    return Rect{area.x, area.y, std::max(area.w, 1), std::max(area.h, 1)};
+}
+
+std::optional<Rect> clipped(const Rect& area, const Rect& bounds)
 {
     const int left = std::max(area.x, bounds.x);
     const int top = std::max(area.y, bounds.y);
-    const int right = std::min(area.x + std::max(area.w, 1), bounds.x + bounds.w);
-    const int bottom = std::min(area.y + std::max(area.h, 1), bounds.y + bounds.h);
+    const int right = std::min(area.x + area.w, bounds.x + bounds.w);
+    const int bottom = std::min(area.y + area.h, bounds.y + bounds.h);
     if (left >= right || top >= bottom)
         return std::nullopt;
     return Rect{left, top, right - left, bottom - top};
@@ -61,50 +64,56 @@ void EngineBase::fillRects(const FilledRect* rects, std::size_t count)
     if (!rects || count == 0 || !renderer || !canRender())
         return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const std::optional<Rect> blockBounds = fillBlockBounds(renderer);
     for (std::size_t i = 0; i < count; ++i) {
         const FilledRect& fill = rects[i];
-        SDL_SetRenderDrawColor(renderer, fill.red, fill.green, fill.blue, fill.alpha);
-        if (blockBounds && copyFillBlocks(renderer, fill, *blockBounds))
+        if (images_.fillsByBlocks && copyFillBlocks(renderer, fill))
             continue;
+        SDL_SetRenderDrawColor(renderer, fill.red, fill.green, fill.blue, fill.alpha);
         const SDL_FRect area{float(fill.area.x), float(fill.area.y), float(fill.area.w), float(fill.area.h)};
         SDL_RenderFillRect(renderer, &area);
     }
+    // The draw colour is the last fill's, however the fills were drawn.
+    const FilledRect& last = rects[count - 1];
+    SDL_SetRenderDrawColor(renderer, last.red, last.green, last.blue, last.alpha);
 }
 
-std::optional<Rect> EngineBase::fillBlockBounds(SDL_Renderer* renderer) const
+bool EngineBase::isSoftwareRenderer(SDL_Renderer* renderer)
 {
-    const char* name = SDL_GetRendererName(renderer);
-    if (!name || std::strcmp(name, SDL_SOFTWARE_RENDERER) != 0)
-        return std::nullopt;
-    // Fills are placed in the viewport and clipped to it.
-    SDL_Rect viewport{};
-    if (!SDL_GetRenderViewport(renderer, &viewport))
-        return std::nullopt;
-    return Rect{0, 0, viewport.w, viewport.h};
+    const char* name = renderer ? SDL_GetRendererName(renderer) : nullptr;
+    return name && std::strcmp(name, SDL_SOFTWARE_RENDERER) == 0;
 }
 
-bool EngineBase::copyFillBlocks(SDL_Renderer* renderer, const FilledRect& fill, const Rect& bounds)
+bool EngineBase::copyFillBlocks(SDL_Renderer* renderer, const FilledRect& fill)
 {
     if (fill.alpha == 255 || !isExactInFloat(fill.area))
         return false;
     // Blending at alpha 0 leaves every channel of every pixel as it was.
     if (fill.alpha == 0)
         return true;
-    const std::optional<Rect> pixels = filledPixels(fill.area, bounds);
-    if (!pixels)
-        return true;
+    constexpr int kWidth = FillBlockCache::kBlockWidth;
+    constexpr int kHeight = FillBlockCache::kBlockHeight;
+    Rect pixels = filledPixels(fill.area);
+    // An area that needs more than one block is first clipped to the
+    // viewport, where fills are placed, so no copy falls wholly outside;
+    // one copy the renderer clips itself.
+    if (pixels.w > kWidth || pixels.h > kHeight) {
+        SDL_Rect viewport{};
+        if (!SDL_GetRenderViewport(renderer, &viewport))
+            return false;
+        const std::optional<Rect> inside = clipped(pixels, Rect{0, 0, viewport.w, viewport.h});
+        if (!inside)
+            return true;
+        pixels = *inside;
+    }
     SDL_Texture* block = images_.fillBlocks.getOrCreate(
         argbOf(fill), [this](std::uint32_t argb) { return createFillBlock(argb); });
     if (!block)
         return false;
-    constexpr int kWidth = FillBlockCache::kBlockWidth;
-    constexpr int kHeight = FillBlockCache::kBlockHeight;
-    const int right = pixels->x + pixels->w;
-    const int bottom = pixels->y + pixels->h;
-    for (int top = pixels->y; top < bottom; top += kHeight) {
+    const int right = pixels.x + pixels.w;
+    const int bottom = pixels.y + pixels.h;
+    for (int top = pixels.y; top < bottom; top += kHeight) {
         const float rows = float(std::min(kHeight, bottom - top));
-        for (int left = pixels->x; left < right; left += kWidth) {
+        for (int left = pixels.x; left < right; left += kWidth) {
             const float columns = float(std::min(kWidth, right - left));
             const SDL_FRect source{0.0f, 0.0f, columns, rows};
             const SDL_FRect destination{float(left), float(top), columns, rows};

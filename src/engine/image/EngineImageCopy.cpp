@@ -52,6 +52,7 @@ void EngineBase::releaseImageState()
     }
     images_.greyCopies.clear();
     images_.fillBlocks.clear();
+    images_.fillsByBlocks = false;
     images_.logo.reset();
     images_.screenFill.reset();
     releaseCursors();

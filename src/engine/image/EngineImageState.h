@@ -40,6 +40,7 @@ struct EngineImageState {
     std::vector<ParkedTarget> parked;  // under the render mutex
     GreyCopyCache greyCopies;
     FillBlockCache fillBlocks;
+    bool fillsByBlocks = false;  // the renderer is the software one: translucent fills copy blocks
     SurfaceHandle screenFill;  // 1 x 1: its pixel and alpha modulation are the full-screen fill colour
     Image logo;                // empty until loaded
 };
