@@ -42,7 +42,8 @@
 //   EngineLogicalScreen.cpp logical size, viewport, mapping, serials
 //   EngineTime.cpp          engine time
 //   EngineImages.cpp        decoding and creating images, generated images
-//   EngineDrawing.cpp       copies of images into the render target, fills
+//   EngineDrawing.cpp       copies of images into the render target
+//   EngineFills.cpp         filled rectangles (blocks of colour on the software renderer)
 //   EngineRenderTargets.cpp render targets, parking, offscreen drawing
 //   EngineReadback.cpp      reading images back into pixels
 //   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
@@ -266,7 +267,12 @@ public:
                                 std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     // The draw colour stays set afterwards.
     bool renderClear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
-    // Blended; the draw blend mode and colour stay set afterwards.
+    // Blended; the draw blend mode and colour stay set afterwards
+    // (EngineFills.cpp). On the software renderer a translucent fill is a
+    // copy of a cached block of its colour: each colour channel becomes
+    // (colour * alpha + below * (255 - alpha)) / 255 rounded down once, where
+    // the renderer's fill rounds the two terms down apart (at times one
+    // less); the alpha channel is the same either way.
     void fillRect(int x, int y, int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                   std::uint8_t alpha);
     // fillRect of each in order, the blend mode set once.
@@ -538,6 +544,12 @@ private:
     // Image state: start-up makes the fill surface; teardown releases it all.
     void createScreenFillSurface();
     void releaseImageState();
+    // Fills (EngineFills.cpp): whether translucent fills go by blocks (set
+    // with the renderer); the fill drawn as copies of its colour's block,
+    // false when the renderer's fill must draw it; a new block of one colour.
+    static bool isSoftwareRenderer(SDL_Renderer* renderer);
+    bool copyFillBlocks(SDL_Renderer* renderer, const FilledRect& fill);
+    Image createFillBlock(std::uint32_t argb);
     void releaseCursors();
     // Text: the image of a rendered surface; teardown's font step.
     Image imageFromTextSurface(TTF_Font* font, const SurfaceHandle& surface, std::uint32_t colour);

@@ -1,6 +1,7 @@
 // Copies of images into the current render target (plain, stretched,
 // rotated, tinted, with a temporary blend mode, with overlays and with
-// additive colour), clearing, filling, triangle lists and the screen fill.
+// additive colour), clearing, triangle lists and the screen fill. Filled
+// rectangles are in EngineFills.cpp.
 #include "EngineBase.h"
 
 #include "platform/log/Log.h"
@@ -226,32 +227,6 @@ bool EngineBase::renderClear(std::uint8_t red, std::uint8_t green, std::uint8_t 
     if (!renderer || !canRender())
         return false;
     return SDL_SetRenderDrawColor(renderer, red, green, blue, alpha) && SDL_RenderClear(renderer);
-}
-
-void EngineBase::fillRect(int x, int y, int width, int height, std::uint8_t red, std::uint8_t green,
-                          std::uint8_t blue, std::uint8_t alpha)
-{
-    SDL_Renderer* renderer = renderer_.load();
-    if (!renderer || !canRender())
-        return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, red, green, blue, alpha);
-    const SDL_FRect area{float(x), float(y), float(width), float(height)};
-    SDL_RenderFillRect(renderer, &area);
-}
-
-void EngineBase::fillRects(const FilledRect* rects, std::size_t count)
-{
-    SDL_Renderer* renderer = renderer_.load();
-    if (!rects || count == 0 || !renderer || !canRender())
-        return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (std::size_t i = 0; i < count; ++i) {
-        const FilledRect& fill = rects[i];
-        SDL_SetRenderDrawColor(renderer, fill.red, fill.green, fill.blue, fill.alpha);
-        const SDL_FRect area{float(fill.area.x), float(fill.area.y), float(fill.area.w), float(fill.area.h)};
-        SDL_RenderFillRect(renderer, &area);
-    }
 }
 
 bool EngineBase::renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices,

@@ -181,6 +181,7 @@ bool EngineBase::createWindowAndRenderer(const std::string& title)
     }
     window_ = window;
     renderer_.store(renderer);
+    images_.fillsByBlocks = isSoftwareRenderer(renderer);
     return true;
 }
 

@@ -51,6 +51,8 @@ void EngineBase::releaseImageState()
         images_.parked.clear();
     }
     images_.greyCopies.clear();
+    images_.fillBlocks.clear();
+    images_.fillsByBlocks = false;
     images_.logo.reset();
     images_.screenFill.reset();
     releaseCursors();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FillBlockCache.h"
 #include "GreyCopyCache.h"
 #include "ImageHandle.h"
 
@@ -38,6 +39,8 @@ struct EngineImageState {
     OffscreenDrawing offscreen;        // under the render mutex
     std::vector<ParkedTarget> parked;  // under the render mutex
     GreyCopyCache greyCopies;
+    FillBlockCache fillBlocks;
+    bool fillsByBlocks = false;  // the renderer is the software one: translucent fills copy blocks
     SurfaceHandle screenFill;  // 1 x 1: its pixel and alpha modulation are the full-screen fill colour
     Image logo;                // empty until loaded
 };
