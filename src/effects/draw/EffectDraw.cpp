@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
+#include "world/sprites/SpriteShowMemo.h"
 #include "world/sprites/WorldSpriteDraw.h"
 
 #include <climits>
@@ -30,6 +31,19 @@ std::int32_t drawnPathLift(const Effect& effect)
     const float total = tileDistance(start, TileCoord{effect.DestX, effect.DestY}, startOffset,
                                      PointF{effect.DestOffsetX, effect.DestOffsetY});
     return jumpArcHeight(travelled, total, effect.speed);
+}
+
+// Whether none of the sprites the frame is chosen from can show a frame,
+// as far as the world draw running now knows (outside one: false). Read
+// before the effect's state, which lies far from its sprites in memory.
+bool showsNoSprite(const Effect& effect)
+{
+    SpriteShowMemo* memo = SpriteShowMemo::current();
+    if (!memo)
+        return false;
+    const MagicSprites& sprites = effect.magic.sprites;
+    return memo->showsNothing(sprites.flying) && memo->showsNothing(sprites.vanish) &&
+           memo->showsNothing(sprites.superMode) && memo->showsNothing(sprites.leap);
 }
 
 }  // namespace
@@ -58,11 +72,13 @@ std::int32_t screenCoordinate(int base, int anchor, int lift, double offset)
 
 void Effect::draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset)
 {
-    const PointI at = tileToPixelOffsetRounded(tile(), viewTile, viewPixel, viewOffset);
+    if (!engine || showsNoSprite(*this))
+        return;
     EffectFrameChoice choice;
     currentFrame(choice);
-    if (!choice.frame || !engine)
+    if (!choice.frame)
         return;
+    const PointI at = tileToPixelOffsetRounded(tile(), viewTile, viewPixel, viewOffset);
     const int lift = drawnPathLift(*this);
     const int drawX = screenCoordinate(at.x, choice.anchorX, 0, offsetX);
     const int drawY = screenCoordinate(at.y, choice.anchorY, lift, offsetY);

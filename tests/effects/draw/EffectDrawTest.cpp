@@ -7,6 +7,7 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/sprites/SpriteShowMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,59 @@ TEST_F(EffectDrawReadBack, ARotatedProjectileMatchesTheTurnedFrame)
     const Picture straight = render([&] { engine.renderCopy(frame, 320 - 6, 240 - 2); });
     EXPECT_EQ(drawn.pixels, turned.pixels);
     EXPECT_NE(drawn.pixels, straight.pixels);
+}
+
+// Inside a world draw an effect none of whose sprites can show a frame
+// stops before choosing one; every other draws as it does outside one.
+TEST_F(EffectDrawReadBack, TheWorldDrawsSpriteMemoLeavesOutOnlyEffectsThatShowNothing)
+{
+    const auto blank = [] {
+        auto sprite = std::make_shared<IMPImage>();
+        sprite->frames.resize(4);
+        return sprite;
+    };
+    const auto red = [] { return paintedSprite(1, 2, 4, 4, kDrawRed, 1, 2); };
+    struct Case {
+        const char* label;
+        std::int32_t kind;
+        std::int32_t doing;
+        bool leaping;
+        IMPImagePtr flying;
+        IMPImagePtr vanish;
+        IMPImagePtr superMode;
+        IMPImagePtr leap;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"flying", 2, 0, false, red(), nullptr, nullptr, nullptr, true},
+        {"vanishing after a blank flight", 2, 1, false, blank(), red(), nullptr, nullptr, true},
+        {"flying blank", 2, 0, false, blank(), nullptr, nullptr, nullptr, false},
+        {"flying blank, vanish blank", 2, 0, false, blank(), blank(), blank(), blank(), false},
+        {"no sprites at all", 2, 0, false, nullptr, nullptr, nullptr, nullptr, false},
+        {"super mode", 23, 3, false, blank(), nullptr, red(), nullptr, true},
+        {"leaping", 2, 0, true, blank(), nullptr, nullptr, red(), true},
+        {"a path effect shows its vanish sprite", 17, 0, false, blank(), red(), nullptr, nullptr, true},
+        {"on its path", 17, 4, false, red(), blank(), nullptr, nullptr, true},
+        {"summoning a blank sprite", 22, 0, false, blank(), red(), nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto effect = standing(c.flying, c.kind);
+        effect->Doing = c.doing;
+        effect->LeapFlying = c.leaping;
+        effect->speed = 8;
+        effect->directionVectorX = 30;
+        effect->directionVectorY = 60;
+        effect->magic.sprites.vanish = c.vanish;
+        effect->magic.sprites.superMode = c.superMode;
+        effect->magic.sprites.leap = c.leap;
+        const Picture plain = drawAtCentre(*effect);
+        SpriteShowMemo memo;
+        const SpriteShowMemo::Scope scope(memo);
+        const Picture remembered = drawAtCentre(*effect);
+        EXPECT_EQ(remembered.pixels, plain.pixels);
+        EXPECT_EQ(redCorner(plain) != (PointI{-1, -1}), c.shows);
+    }
 }
 
 TEST_F(EffectDrawReadBack, TheWorldDrawDrawsLiveEffectsFromItsTileIndex)
