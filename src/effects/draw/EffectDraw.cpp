@@ -46,6 +46,27 @@ bool showsNoSprite(const Effect& effect)
            memo->showsNothing(sprites.superMode) && memo->showsNothing(sprites.leap);
 }
 
+// engine.renderCopy of the frame, measured through the world draw's memo
+// while one is current: the copy is then one engine call instead of two.
+void copyFrame(Engine& engine, const Image& frame, int x, int y, float angle, const SDL_FPoint* centre)
+{
+    SpriteShowMemo* memo = SpriteShowMemo::current();
+    if (!memo) {
+        engine.renderCopy(frame, x, y, angle, centre);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    if (!memo->frameSize(engine, frame, width, height))
+        return;
+    const Rect box{x, y, width, height};
+    // A NaN angle is "not 0" and turns, as renderCopy takes it.
+    if (angle != 0.0f)
+        engine.renderCopyRotated(frame, nullptr, &box, centre, angle);
+    else
+        engine.renderCopyRect(frame, nullptr, &box);
+}
+
 }  // namespace
 
 std::int32_t jumpArcHeight(double travelled, double total, double speed)
@@ -92,6 +113,6 @@ void Effect::draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode,
     } else if (blended) {
         engine->renderCopyWithBlend(choice.frame, drawX, drawY, 255, SDL_BLENDMODE_BLEND, choice.angle, &centre);
     } else {
-        engine->renderCopy(choice.frame, drawX, drawY, choice.angle, &centre);
+        copyFrame(*engine, choice.frame, drawX, drawY, choice.angle, &centre);
     }
 }

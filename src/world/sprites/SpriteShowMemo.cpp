@@ -1,5 +1,7 @@
 #include "world/sprites/SpriteShowMemo.h"
 
+#include "engine/Engine.h"
+
 #include <cstdint>
 
 namespace {
@@ -17,11 +19,11 @@ bool frameCanShow(const IMPFrame& frame)
            frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
 }
 
-// The top six bits of a multiplicative hash: 64 slots.
-std::size_t slotOf(const IMPImage* sprite)
+// The top `bits` bits of a multiplicative hash of the address.
+std::size_t slotOf(const void* address, int bits)
 {
-    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(sprite));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58);
+    const auto word = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
 }  // namespace
@@ -53,8 +55,8 @@ bool SpriteShowMemo::showsNothing(const IMPImagePtr& sprite)
 {
     if (!sprite)
         return true;
-    static_assert(kSlots == 64, "slotOf hashes to 64 slots");
-    for (std::size_t slot = slotOf(sprite.get());; slot = (slot + 1) & (kSlots - 1)) {
+    static_assert(kSlots == 64, "six bits of hash");
+    for (std::size_t slot = slotOf(sprite.get(), 6);; slot = (slot + 1) & (kSlots - 1)) {
         Entry& entry = entries_[slot];
         if (entry.sprite == sprite)
             return entry.blank;
@@ -66,6 +68,36 @@ bool SpriteShowMemo::showsNothing(const IMPImagePtr& sprite)
             entry.blank = spriteShowsNothing(*sprite);
             ++kept_;
             return entry.blank;
+        }
+    }
+}
+
+bool SpriteShowMemo::frameSize(Engine& engine, const Image& frame, int& width, int& height)
+{
+    if (!frame)
+        return false;
+    static_assert(kSizeSlots == 128, "seven bits of hash");
+    for (std::size_t slot = slotOf(frame.get(), 7);; slot = (slot + 1) & (kSizeSlots - 1)) {
+        SizeEntry& entry = sizes_[slot];
+        if (entry.frame == frame) {
+            width = entry.width;
+            height = entry.height;
+            return entry.measured;
+        }
+        if (!entry.frame) {
+            // Never full: at most kMostSizesKept of the slots are taken.
+            if (sizesKept_ >= kMostSizesKept)
+                return engine.getImageSize(frame, width, height);
+            int measuredWidth = 0;
+            int measuredHeight = 0;
+            entry.frame = frame;
+            entry.measured = engine.getImageSize(frame, measuredWidth, measuredHeight);
+            entry.width = measuredWidth;
+            entry.height = measuredHeight;
+            ++sizesKept_;
+            width = entry.width;
+            height = entry.height;
+            return entry.measured;
         }
     }
 }

@@ -244,6 +244,42 @@ TEST_F(EffectDrawReadBack, TheWorldDrawsSpriteMemoLeavesOutOnlyEffectsThatShowNo
     }
 }
 
+// Inside a world draw a frame is measured once through its memo; plain,
+// turned, blended and tinted copies put down what they put down outside
+// one, the first time and again.
+TEST_F(EffectDrawReadBack, InsideAWorldDrawFramesDrawAsOutsideOne)
+{
+    struct Case {
+        const char* label;
+        std::int32_t compensation;  // 2 turns the two-direction bar with the flight
+        std::int32_t alphaBlend;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, kDrawPlain},
+        {"turned", 2, 0, kDrawPlain},
+        {"blended", 0, 1, kDrawPlain},
+        {"turned and tinted", 2, 0, 0x4080C0u},
+        {"grey", 0, 0, 0x1000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto effect = standing(paintedSprite(2, 1, 12, 4, kDrawRed, 6, 2), 2);
+        effect->Doing = 0;
+        effect->speed = 8;
+        effect->magic.FlyingImageDirectionCompensation = c.compensation;
+        effect->magic.levels[1].AlphaBlend = c.alphaBlend;
+        effect->directionVectorX = -15;
+        effect->directionVectorY = 100;
+        const Picture plain = drawAtCentre(*effect, c.colour);
+        EXPECT_NE(plain.pixels, render([] {}).pixels) << "the frame shows";
+        SpriteShowMemo memo;
+        const SpriteShowMemo::Scope scope(memo);
+        EXPECT_EQ(drawAtCentre(*effect, c.colour).pixels, plain.pixels) << "measured";
+        EXPECT_EQ(drawAtCentre(*effect, c.colour).pixels, plain.pixels) << "size remembered";
+    }
+}
+
 TEST_F(EffectDrawReadBack, TheWorldDrawDrawsLiveEffectsFromItsTileIndex)
 {
     startWorld();

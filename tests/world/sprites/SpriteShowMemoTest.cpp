@@ -134,6 +134,34 @@ TEST_F(SpriteShowMemoTest, AnswersWhatTheFrameLookUpGives)
     }
 }
 
+// Frames of many sizes, more than the memo keeps, asked in turn and again:
+// each answer is the engine's measure of that frame, and a frame that has
+// no texture has no size.
+TEST_F(SpriteShowMemoTest, FrameSizesAreTheEnginesMeasure)
+{
+    std::vector<Image> frames;
+    for (int i = 0; i < 150; ++i) {
+        const int width = 1 + i % 17;
+        const int height = 1 + i / 17;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), 0xFF102030u);
+        frames.push_back(engine.createImageFromPixels(pixels.data(), width, height));
+        ASSERT_TRUE(frames.back());
+    }
+    SpriteShowMemo memo;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i << ", round " << round);
+            int width = -1;
+            int height = -1;
+            ASSERT_TRUE(memo.frameSize(engine, frames[i], width, height));
+            EXPECT_EQ(width, 1 + static_cast<int>(i) % 17);
+            EXPECT_EQ(height, 1 + static_cast<int>(i) / 17);
+        }
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(memo.frameSize(engine, Image{}, width, height));
+}
+
 TEST(SpriteShowMemo, NoSpriteShowsNothing)
 {
     SpriteShowMemo memo;
