@@ -51,10 +51,8 @@ SpriteShowMemo::Scope::~Scope()
     currentMemo = previous_;
 }
 
-bool SpriteShowMemo::showsNothing(const IMPImagePtr& sprite)
+bool SpriteShowMemo::remembersBlank(const IMPImagePtr& sprite)
 {
-    if (!sprite)
-        return true;
     static_assert(kSlots == 64, "six bits of hash");
     for (std::size_t slot = slotOf(sprite.get(), 6);; slot = (slot + 1) & (kSlots - 1)) {
         Entry& entry = entries_[slot];

@@ -42,13 +42,15 @@ public:
 
     // True when no frame of `sprite` can be drawn, and for no sprite. Once
     // the memo is full a sprite it does not know counts as one that can.
-    bool showsNothing(const IMPImagePtr& sprite);
+    bool showsNothing(const IMPImagePtr& sprite) { return !sprite || remembersBlank(sprite); }
     // The size `engine` measures for `frame`, measured once; false, as for
     // the engine, when it has none. Once full, the memo measures a frame it
     // does not know every time.
     bool frameSize(Engine& engine, const Image& frame, int& width, int& height);
 
 private:
+    bool remembersBlank(const IMPImagePtr& sprite);
+
     static constexpr std::size_t kSlots = 64;
     static constexpr std::size_t kMostKept = 48;
     static constexpr std::size_t kSizeSlots = 128;
