@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
+#include "world/sprites/SpriteShowMemo.h"
 #include "world/sprites/WorldSpriteDraw.h"
 
 #include <climits>
@@ -30,6 +31,40 @@ std::int32_t drawnPathLift(const Effect& effect)
     const float total = tileDistance(start, TileCoord{effect.DestX, effect.DestY}, startOffset,
                                      PointF{effect.DestOffsetX, effect.DestOffsetY});
     return jumpArcHeight(travelled, total, effect.speed);
+}
+
+// Whether none of the sprites the frame is chosen from can show a frame,
+// as far as the world draw running now knows (outside one: false). Read
+// before the effect's state, which lies far from its sprites in memory.
+bool showsNoSprite(const Effect& effect)
+{
+    SpriteShowMemo* memo = SpriteShowMemo::current();
+    if (!memo)
+        return false;
+    const MagicSprites& sprites = effect.magic.sprites;
+    return memo->showsNothing(sprites.flying) && memo->showsNothing(sprites.vanish) &&
+           memo->showsNothing(sprites.superMode) && memo->showsNothing(sprites.leap);
+}
+
+// engine.renderCopy of the frame, measured through the world draw's memo
+// while one is current: the copy is then one engine call instead of two.
+void copyFrame(Engine& engine, const Image& frame, int x, int y, float angle, const SDL_FPoint* centre)
+{
+    SpriteShowMemo* memo = SpriteShowMemo::current();
+    if (!memo) {
+        engine.renderCopy(frame, x, y, angle, centre);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    if (!memo->frameSize(engine, frame, width, height))
+        return;
+    const Rect box{x, y, width, height};
+    // A NaN angle is "not 0" and turns, as renderCopy takes it.
+    if (angle != 0.0f)
+        engine.renderCopyRotated(frame, nullptr, &box, centre, angle);
+    else
+        engine.renderCopyRect(frame, nullptr, &box);
 }
 
 }  // namespace
@@ -58,11 +93,13 @@ std::int32_t screenCoordinate(int base, int anchor, int lift, double offset)
 
 void Effect::draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, PointF viewOffset)
 {
-    const PointI at = tileToPixelOffsetRounded(tile(), viewTile, viewPixel, viewOffset);
+    if (!engine || showsNoSprite(*this))
+        return;
     EffectFrameChoice choice;
     currentFrame(choice);
-    if (!choice.frame || !engine)
+    if (!choice.frame)
         return;
+    const PointI at = tileToPixelOffsetRounded(tile(), viewTile, viewPixel, viewOffset);
     const int lift = drawnPathLift(*this);
     const int drawX = screenCoordinate(at.x, choice.anchorX, 0, offsetX);
     const int drawY = screenCoordinate(at.y, choice.anchorY, lift, offsetY);
@@ -76,6 +113,6 @@ void Effect::draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode,
     } else if (blended) {
         engine->renderCopyWithBlend(choice.frame, drawX, drawY, 255, SDL_BLENDMODE_BLEND, choice.angle, &centre);
     } else {
-        engine->renderCopy(choice.frame, drawX, drawY, choice.angle, &centre);
+        copyFrame(*engine, choice.frame, drawX, drawY, choice.angle, &centre);
     }
 }

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr std::int32_t kDeathKind = 11;
+// The shadow is copied as it is, whatever the body's colour.
+constexpr std::uint32_t kUnshadedShadow = 0xFFFFFFu;
 constexpr std::int32_t kHideKind = 255;
 
 struct BarColours {
@@ -96,7 +98,7 @@ void drawBody(NPC& npc, const Image& body, int x, int y, std::int32_t colourMode
         engine->renderCopyTinted(body, x, y, rgb[0], rgb[1], rgb[2]);
         return;
     }
-    drawWorldSprite(engine, body, x, y, static_cast<std::uint32_t>(colourMode), 255);
+    drawWorldSpriteMeasured(engine, body, x, y, static_cast<std::uint32_t>(colourMode));
 }
 
 bool showsLifeBar(NPC& npc)
@@ -165,7 +167,8 @@ void NPC::draw(TileCoord viewTile, PointI viewPixel, std::int32_t colourMode, Po
     std::int32_t fy = 0;
     const ActionFrame shadow = currentShadowFrame(fx, fy);
     if (!shadow.isEmpty())
-        engine->renderCopy(IMP::getFrame(shadow.image, shadow.index), anchor.x - fx, anchor.y - fy);
+        drawWorldSpriteMeasured(engine, IMP::getFrame(shadow.image, shadow.index), anchor.x - fx, anchor.y - fy,
+                                kUnshadedShadow);
     std::int32_t bx = 0;
     std::int32_t by = 0;
     const ActionFrame body = currentBodyFrame(bx, by);

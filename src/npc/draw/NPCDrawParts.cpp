@@ -50,7 +50,8 @@ std::int32_t directionOfAngle(double angle)
 
 void NPC::drawHitCountOrbits(PointI anchor, PointF)
 {
-    if (!engine)
+    // Most characters have no orbit at all: no clock to read for them.
+    if (!engine || (hitCountOrbits.empty() && vanishingHitCountOrbits.empty()))
         return;
     const std::uint64_t now = time();
     for (auto& entryPair : hitCountOrbits) {

@@ -141,13 +141,6 @@ TileRowAnchors::TileRowAnchors(std::int32_t row, std::int32_t firstColumn, std::
     stepped_ = std::abs(std::int64_t{first_.x}) < kPositionLimit && std::abs(last) < kPositionLimit;
 }
 
-PointI TileRowAnchors::at(std::int32_t column) const
-{
-    if (!stepped_ || column < firstColumn_ || column >= endColumn_)
-        return tileToPixelOffsetRounded({column, row_}, origin_, originPixel_, originOffset_);
-    return {first_.x + 64 * (column - firstColumn_), first_.y};
-}
-
 TileCoord pixelToTile(TileCoord origin, PointI originPixel, PointF point, PointF originOffset)
 {
     const std::int64_t drawnX = std::int64_t{originPixel.x} - roundHalfAwayToInt32(originOffset.x);

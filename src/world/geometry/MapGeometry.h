@@ -55,7 +55,12 @@ public:
     TileRowAnchors(std::int32_t row, std::int32_t firstColumn, std::int32_t endColumn, TileCoord origin,
                    PointI originPixel, PointF originOffset);
 
-    PointI at(std::int32_t column) const;
+    PointI at(std::int32_t column) const
+    {
+        if (!stepped_ || column < firstColumn_ || column >= endColumn_)
+            return tileToPixelOffsetRounded({column, row_}, origin_, originPixel_, originOffset_);
+        return {first_.x + kTileWidth * (column - firstColumn_), first_.y};
+    }
 
 private:
     std::int32_t row_;

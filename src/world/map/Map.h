@@ -6,6 +6,7 @@
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 #include "world/map/MapParser.h"
+#include "world/map/MapWorldDrawFrames.h"
 #include "world/map/PreparedMap.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 #include "world/passability/MapPassability.h"
@@ -206,9 +207,6 @@ private:
     PathFinding::SearchStats* searchStats_ = nullptr;
     std::int32_t tileDrawWidth_ = 0;
     std::int32_t tileDrawHeight_ = 0;
-    // The last tile frame measured for the draw area and its size (most
-    // neighbouring tiles share frames); held only while the area is set.
-    Image measuredFrame_;
-    std::int32_t measuredWidth_ = 0;
-    std::int32_t measuredHeight_ = 0;
+    // The tile frames shown and measured while the draw area is set.
+    TileFrameMemo tileFrames_;
 };

@@ -22,6 +22,7 @@
 #include "world/global/Global.h"
 #include "world/map/MapWorldDrawFrames.h"
 #include "world/map/MapWorldWindow.h"
+#include "world/sprites/SpriteShowMemo.h"
 #include "world/sprites/WorldSpriteDraw.h"
 #include "world/weather/Weather.h"
 
@@ -65,6 +66,45 @@ WorldColours chooseColours(const Global* global)
     return colours;
 }
 
+// The effect lists of one row of the effect grid, by column, as
+// EffectTileIndex::at finds them, read without a call per tile.
+class EffectRow {
+public:
+    EffectRow() = default;
+    EffectRow(const EffectTileIndex& index, std::int32_t row) : index_(&index), row_(row)
+    {
+        const std::int64_t offset = std::int64_t{row} - index.firstRow;
+        if (offset < 0 || offset >= index.rowCount || index.columnCount <= 0)
+            return;
+        const auto first = static_cast<std::size_t>(offset * index.columnCount);
+        // A grid shorter than its sizes say is asked tile by tile.
+        if (first + static_cast<std::size_t>(index.columnCount) <= index.tiles.size())
+            cells_ = index.tiles.data() + first;
+        else
+            askEach_ = true;
+    }
+
+    // The tile's list; null when it holds no effect.
+    const std::vector<std::size_t>* at(std::int32_t column) const
+    {
+        const std::vector<std::size_t>* list = nullptr;
+        if (cells_) {
+            const std::int64_t offset = std::int64_t{column} - index_->firstColumn;
+            if (offset >= 0 && offset < index_->columnCount)
+                list = &cells_[offset];
+        } else if (askEach_) {
+            list = &index_->at({column, row_});
+        }
+        return list && !list->empty() ? list : nullptr;
+    }
+
+private:
+    const EffectTileIndex* index_ = nullptr;
+    std::int32_t row_ = 0;
+    const std::vector<std::size_t>* cells_ = nullptr;
+    bool askEach_ = false;
+};
+
 // One frame's world draw, with everything the steps share.
 class WorldDrawPass {
 public:
@@ -77,7 +117,8 @@ private:
     void drawLayer(std::int32_t layer);
     void drawRows();
     TileRowAnchors rowAnchors(std::int32_t row) const;
-    void drawTileContents(TileCoord tile, PointI anchor);
+    EffectRow effectRow(std::int32_t row) const;
+    void drawTileContents(TileCoord tile, PointI anchor, const std::vector<std::size_t>* effects);
     void drawEffects(const std::vector<std::size_t>& list, bool front);
     void drawObjects(TileCoord tile);
     void drawCharacters(TileCoord tile);
@@ -86,10 +127,11 @@ private:
     void drawEffect(Effect& effect) const;
 
     // Drawn before the middle layer of its tile: below its tile's anchor,
-    // or flying down the screen.
+    // or flying down the screen. The kind, a look-up in the effect's level
+    // table, is asked only when the position says behind.
     static bool isBehind(const Effect& effect)
     {
-        return effect.moveKind() != kBoundMoveKind && (effect.offsetY < 0.0f || effect.directionVectorY > 0);
+        return (effect.offsetY < 0.0f || effect.directionVectorY > 0) && effect.moveKind() != kBoundMoveKind;
     }
     bool isBoundToPlayer(const Effect& effect) const
     {
@@ -132,10 +174,13 @@ private:
     std::shared_ptr<ObjectManager> objects_;
     std::shared_ptr<NPCManager> npcs_;
     const EffectTileIndex* effectIndex_ = nullptr;
+    // Which sprites show nothing, for everything this pass draws.
+    SpriteShowMemo sprites_;
 };
 
 void WorldDrawPass::run()
 {
+    const SpriteShowMemo::Scope spriteScope(sprites_);
     const Global* global = world_ ? world_->global() : nullptr;
     colours_ = chooseColours(global);
     // The water shows the whole world of the frame through its surface, so
@@ -206,18 +251,23 @@ void WorldDrawPass::drawLayer(std::int32_t layer)
     }
 }
 
+EffectRow WorldDrawPass::effectRow(std::int32_t row) const
+{
+    return effectIndex_ ? EffectRow(*effectIndex_, row) : EffectRow();
+}
+
 void WorldDrawPass::drawRows()
 {
     for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row) {
         const TileRowAnchors anchors = rowAnchors(row);
+        const EffectRow effects = effectRow(row);
         for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column)
-            drawTileContents({column, row}, anchors.at(column));
+            drawTileContents({column, row}, anchors.at(column), effects.at(column));
     }
 }
 
-void WorldDrawPass::drawTileContents(TileCoord tile, PointI anchor)
+void WorldDrawPass::drawTileContents(TileCoord tile, PointI anchor, const std::vector<std::size_t>* list)
 {
-    const std::vector<std::size_t>* list = effectIndex_ ? &effectIndex_->at(tile) : nullptr;
     if (list)
         drawEffects(*list, false);
     map_.drawTileAt(1, tile, anchor, colours_.tile);
@@ -325,40 +375,39 @@ void Map::drawTile(std::int32_t layer, TileCoord tile, TileCoord cameraTile, Poi
 
 void Map::drawTileAt(std::int32_t layer, TileCoord tile, PointI anchor, std::uint32_t colour)
 {
+    using SaturatingConversions::clampToInt32;
+    if (tileDrawWidth_ > 0 && tileDrawHeight_ > 0 && engine) {
+        // Most of the window's tiles lie outside the view or hold nothing on
+        // a layer; leaving them out here saves the renderer a queued copy it
+        // would clip away.
+        const MapTileLayer* shown = tileLayerAt(mapData_.get(), layer, tile);
+        if (!shown || shown->mpc == 0)
+            return;
+        const TileFrameMemo::Frame& frame = tileFrames_.frame(*this, *engine, *shown);
+        if (!frame.image)
+            return;
+        const std::int32_t left = clampToInt32(std::int64_t{anchor.x} - frame.offsetX);
+        const std::int32_t top = clampToInt32(std::int64_t{anchor.y} - frame.offsetY);
+        if (left >= tileDrawWidth_ || top >= tileDrawHeight_ || std::int64_t{left} + frame.width <= 0 ||
+            std::int64_t{top} + frame.height <= 0)
+            return;
+        drawWorldSpriteSized(engine, *frame.image, {left, top, frame.width, frame.height}, colour);
+        return;
+    }
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
     const Image* shown = shownTileFrame(*this, layer, tile, offsetX, offsetY);
     if (!shown)
         return;
-    const Image& frame = *shown;
-    const std::int32_t left = SaturatingConversions::clampToInt32(std::int64_t{anchor.x} - offsetX);
-    const std::int32_t top = SaturatingConversions::clampToInt32(std::int64_t{anchor.y} - offsetY);
-    if (tileDrawWidth_ > 0 && tileDrawHeight_ > 0 && engine) {
-        // Most of the window's tiles lie outside the view; leaving them out
-        // here saves the renderer a queued copy it would clip away.
-        if (frame != measuredFrame_) {
-            int width = 0;
-            int height = 0;
-            if (!engine->getImageSize(frame, width, height))
-                return;
-            measuredFrame_ = frame;
-            measuredWidth_ = width;
-            measuredHeight_ = height;
-        }
-        if (left >= tileDrawWidth_ || top >= tileDrawHeight_ || std::int64_t{left} + measuredWidth_ <= 0 ||
-            std::int64_t{top} + measuredHeight_ <= 0)
-            return;
-        drawWorldSpriteSized(engine, frame, {left, top, measuredWidth_, measuredHeight_}, colour);
-        return;
-    }
-    drawWorldSprite(engine, frame, left, top, colour, 255);
+    drawWorldSprite(engine, *shown, clampToInt32(std::int64_t{anchor.x} - offsetX),
+                    clampToInt32(std::int64_t{anchor.y} - offsetY), colour, 255);
 }
 
 void Map::setTileDrawArea(std::int32_t width, std::int32_t height)
 {
     tileDrawWidth_ = width;
     tileDrawHeight_ = height;
-    measuredFrame_.reset();
+    tileFrames_.clear();
 }
 
 void Map::drawWorld()

@@ -1,6 +1,7 @@
 #include "world/sprites/WorldSpriteDraw.h"
 
 #include "engine/Engine.h"
+#include "world/sprites/SpriteShowMemo.h"
 
 namespace {
 
@@ -80,4 +81,18 @@ void drawWorldSpriteSized(Engine* engine, const Image& image, const Rect& box, s
         engine->renderCopyRectTinted(image, nullptr, &box, look.red, look.green, look.blue);
     else
         engine->renderCopyRect(image, nullptr, &box);
+}
+
+void drawWorldSpriteMeasured(Engine* engine, const Image& image, int x, int y, std::uint32_t colour)
+{
+    SpriteShowMemo* memo = SpriteShowMemo::current();
+    if (!memo || !engine || !image || colour == kWorldSpriteGrey) {
+        drawWorldSprite(engine, image, x, y, colour, kOpaque);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    if (!memo->frameSize(*engine, image, width, height))
+        return;
+    drawWorldSpriteSized(engine, image, {x, y, width, height}, colour);
 }

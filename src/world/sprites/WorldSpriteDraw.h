@@ -39,3 +39,7 @@ void drawWorldSprite(Engine* engine, const Image& image, int x, int y, std::uint
 // size: `box` is its top left corner and that size. The image is not asked
 // for its size again.
 void drawWorldSpriteSized(Engine* engine, const Image& image, const Rect& box, std::uint32_t colour);
+// drawWorldSprite, opaque and unturned, with the image measured through the
+// world draw's memo while one is current (the size then known, the copy is
+// one engine call instead of two); the grey look as drawWorldSprite.
+void drawWorldSpriteMeasured(Engine* engine, const Image& image, int x, int y, std::uint32_t colour);

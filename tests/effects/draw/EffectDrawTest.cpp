@@ -7,6 +7,7 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/sprites/SpriteShowMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,95 @@ TEST_F(EffectDrawReadBack, ARotatedProjectileMatchesTheTurnedFrame)
     const Picture straight = render([&] { engine.renderCopy(frame, 320 - 6, 240 - 2); });
     EXPECT_EQ(drawn.pixels, turned.pixels);
     EXPECT_NE(drawn.pixels, straight.pixels);
+}
+
+// Inside a world draw an effect none of whose sprites can show a frame
+// stops before choosing one; every other draws as it does outside one.
+TEST_F(EffectDrawReadBack, TheWorldDrawsSpriteMemoLeavesOutOnlyEffectsThatShowNothing)
+{
+    const auto blank = [] {
+        auto sprite = std::make_shared<IMPImage>();
+        sprite->frames.resize(4);
+        return sprite;
+    };
+    const auto red = [] { return paintedSprite(1, 2, 4, 4, kDrawRed, 1, 2); };
+    struct Case {
+        const char* label;
+        std::int32_t kind;
+        std::int32_t doing;
+        bool leaping;
+        IMPImagePtr flying;
+        IMPImagePtr vanish;
+        IMPImagePtr superMode;
+        IMPImagePtr leap;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"flying", 2, 0, false, red(), nullptr, nullptr, nullptr, true},
+        {"vanishing after a blank flight", 2, 1, false, blank(), red(), nullptr, nullptr, true},
+        {"flying blank", 2, 0, false, blank(), nullptr, nullptr, nullptr, false},
+        {"flying blank, vanish blank", 2, 0, false, blank(), blank(), blank(), blank(), false},
+        {"no sprites at all", 2, 0, false, nullptr, nullptr, nullptr, nullptr, false},
+        {"super mode", 23, 3, false, blank(), nullptr, red(), nullptr, true},
+        {"leaping", 2, 0, true, blank(), nullptr, nullptr, red(), true},
+        {"a path effect shows its vanish sprite", 17, 0, false, blank(), red(), nullptr, nullptr, true},
+        {"on its path", 17, 4, false, red(), blank(), nullptr, nullptr, true},
+        {"summoning a blank sprite", 22, 0, false, blank(), red(), nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto effect = standing(c.flying, c.kind);
+        effect->Doing = c.doing;
+        effect->LeapFlying = c.leaping;
+        effect->speed = 8;
+        effect->directionVectorX = 30;
+        effect->directionVectorY = 60;
+        effect->magic.sprites.vanish = c.vanish;
+        effect->magic.sprites.superMode = c.superMode;
+        effect->magic.sprites.leap = c.leap;
+        const Picture plain = drawAtCentre(*effect);
+        SpriteShowMemo memo;
+        const SpriteShowMemo::Scope scope(memo);
+        const Picture remembered = drawAtCentre(*effect);
+        EXPECT_EQ(remembered.pixels, plain.pixels);
+        EXPECT_EQ(redCorner(plain) != (PointI{-1, -1}), c.shows);
+    }
+}
+
+// Inside a world draw a frame is measured once through its memo; plain,
+// turned, blended and tinted copies put down what they put down outside
+// one, the first time and again.
+TEST_F(EffectDrawReadBack, InsideAWorldDrawFramesDrawAsOutsideOne)
+{
+    struct Case {
+        const char* label;
+        std::int32_t compensation;  // 2 turns the two-direction bar with the flight
+        std::int32_t alphaBlend;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, kDrawPlain},
+        {"turned", 2, 0, kDrawPlain},
+        {"blended", 0, 1, kDrawPlain},
+        {"turned and tinted", 2, 0, 0x4080C0u},
+        {"grey", 0, 0, 0x1000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto effect = standing(paintedSprite(2, 1, 12, 4, kDrawRed, 6, 2), 2);
+        effect->Doing = 0;
+        effect->speed = 8;
+        effect->magic.FlyingImageDirectionCompensation = c.compensation;
+        effect->magic.levels[1].AlphaBlend = c.alphaBlend;
+        effect->directionVectorX = -15;
+        effect->directionVectorY = 100;
+        const Picture plain = drawAtCentre(*effect, c.colour);
+        EXPECT_NE(plain.pixels, render([] {}).pixels) << "the frame shows";
+        SpriteShowMemo memo;
+        const SpriteShowMemo::Scope scope(memo);
+        EXPECT_EQ(drawAtCentre(*effect, c.colour).pixels, plain.pixels) << "measured";
+        EXPECT_EQ(drawAtCentre(*effect, c.colour).pixels, plain.pixels) << "size remembered";
+    }
 }
 
 TEST_F(EffectDrawReadBack, TheWorldDrawDrawsLiveEffectsFromItsTileIndex)

@@ -13,6 +13,7 @@
 #include "npc/core/NPCKinds.h"
 #include "npc/draw/NPCDrawing.h"
 #include "npc/draw/NPCPointerHooks.h"
+#include "world/sprites/SpriteShowMemo.h"
 #include "world/sprites/WorldSpriteDraw.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,32 @@ TEST_F(DrawFixture, ShadowGoesUnderTheBody)
     const auto pixels = drawn();
     EXPECT_EQ(at(pixels, kView.x - 1, kView.y - 5), 0xFFFFFFFFu);  // both: body on top
     EXPECT_EQ(at(pixels, kView.x + 10, kView.y - 5), 0xFF0000FFu);  // shadow alone
+}
+
+// Inside a world draw the shadow and the body are measured once through
+// its memo; the picture is the one drawn outside a world draw, the first
+// time and again, for every look of the colour word.
+TEST_F(DrawFixture, InsideAWorldDrawShadowAndBodyDrawAsOutsideOne)
+{
+    shadow = shapedSprite(0xFF0000FFu);
+    shadow->frames[0].offsetX = 0;
+    showKind(Act::Stand);
+    npc->Kind = NPCKind::Plain;  // no life bar in the way
+    const std::uint32_t colours[] = {0xFFFFFFu, 0xFFFFFFFFu, 0x4080C0u, kWorldSpriteGrey, 0x2000000u};
+    for (const std::uint32_t colour : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << colour);
+        const auto drawWith = [&] {
+            clear();
+            npc->draw(npc->tile(), kView, static_cast<std::int32_t>(colour), {0.0f, 0.0f});
+            return readBack();
+        };
+        const auto plain = drawWith();
+        SpriteShowMemo memo;
+        const SpriteShowMemo::Scope scope(memo);
+        EXPECT_EQ(drawWith(), plain) << "measured";
+        EXPECT_EQ(drawWith(), plain) << "size remembered";
+        EXPECT_NE(at(plain, kView.x + 10, kView.y - 5), 0xFF646464u) << "the shadow shows";
+    }
 }
 
 // ---- Body colour ----

@@ -202,6 +202,88 @@ TEST_F(MapTileFrameTest, WorldDrawLookUpGivesTheFrameOfTileFrame)
     }
 }
 
+// Frames of sizes (i + 1) x (2i + 1), so that a size kept for the wrong
+// frame shows.
+IMPImagePtr sizedImage(std::int32_t count, std::int32_t interval, std::uint32_t colour)
+{
+    IMPImagePtr image = pixelImage(count, interval);
+    for (std::int32_t i = 0; i < count; ++i) {
+        IMPFrame& frame = image->frames[static_cast<std::size_t>(i)];
+        frame.width = i + 1;
+        frame.height = 2 * i + 1;
+        frame.pixels.assign(static_cast<std::size_t>(frame.width * frame.height), colour + static_cast<std::uint32_t>(i));
+    }
+    return image;
+}
+
+// The world draw's memo answers what the look-up and the engine's measure
+// answer now, asked again and again while the clock moves and after the
+// map's data and tile sets are replaced under it: fixed and animated sets,
+// frame bytes past the set, sets that did not load, frames that cannot be
+// made, and values that share a slot of the memo.
+TEST_F(MapTileFrameTest, WorldDrawMemoGivesTheLookUpAndTheMeasureOfNow)
+{
+    MapDescription description;
+    description.columns = 2;
+    description.rows = 1;
+    description.records = {{"still.mpc", 0, 0, 0, 0},
+                           {"fast.mpc", 0, 1, 0, 0},
+                           {"missing.mpc", 0, 0, 0, 0},
+                           {"broken.mpc", 0, 0, 0, 0},
+                           {"slow.mpc", 0, 1, 0, 0}};
+    description.tiles = {kEmptyTile, kEmptyTile};
+    const auto makeSets = [](std::uint32_t colour, std::int32_t count) {
+        auto sets = std::make_shared<MapMpc>();
+        (*sets)[0] = sizedImage(count, 80, colour);
+        (*sets)[1] = sizedImage(count + 1, 7, colour);
+        auto broken = sizedImage(4, 30, colour);
+        broken->frames[1].pixels.clear();  // no source at all
+        broken->frames[1].width = 0;
+        (*sets)[3] = broken;
+        (*sets)[4] = sizedImage(3, 50, colour);
+        return sets;
+    };
+    std::vector<MapTileLayer> values;
+    for (std::uint8_t mpc = 1; mpc <= 6; ++mpc)
+        for (std::uint8_t frame = 0; frame < 6; ++frame)
+            values.push_back({frame, mpc});
+    // Two that share the memo's slots with (4, 0) and (5, 0), and a byte far
+    // past its set.
+    values.push_back({62, 2});
+    values.push_back({93, 2});
+    values.push_back({225, 1});
+    const std::uint64_t times[] = {0, 3, 17, 95, 96, 1000000007};
+
+    TileFrameMemo memo;
+    for (const auto& [colour, count] : {std::pair{0xFF100000u, 3}, std::pair{0xFF200000u, 5}}) {
+        // Replaced while the memo remembers the sets before.
+        load(description, makeSets(colour, count));
+        for (const std::uint64_t time : times) {
+            map.setTime(time);
+            for (int round = 0; round < 2; ++round)
+                for (const MapTileLayer value : values) {
+                    SCOPED_TRACE(testing::Message() << "set " << int(value.mpc) << " byte " << int(value.frame)
+                                                    << " at " << time << " ms, round " << round);
+                    std::int32_t offsetX = -99;
+                    std::int32_t offsetY = -99;
+                    const Image* plain = shownLayerFrame(map, value, offsetX, offsetY);
+                    int width = 0;
+                    int height = 0;
+                    const bool measured = plain && engine.getImageSize(*plain, width, height);
+                    const TileFrameMemo::Frame& remembered = memo.frame(map, engine, value);
+                    ASSERT_EQ(remembered.image != nullptr, measured);
+                    if (!measured)
+                        continue;
+                    EXPECT_EQ(*remembered.image, *plain);
+                    EXPECT_EQ(remembered.offsetX, offsetX);
+                    EXPECT_EQ(remembered.offsetY, offsetY);
+                    EXPECT_EQ(remembered.width, width);
+                    EXPECT_EQ(remembered.height, height);
+                }
+        }
+    }
+}
+
 // Record r + 1 holds the frames of row r: the tile (x, y) shows frame x of
 // set y on layer 0, so every tile of the window has its own frame.
 class MapPrewarmTest : public MapTileFrameTest {
