@@ -103,6 +103,22 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     return at >= 3;
 }
 
+bool EffectManager::prefetchAfterChild(const Element* child)
+{
+    // A pass asks about the children in list order: the place after the
+    // last one asked about, or the first at the start of a pass.
+    std::size_t at = childCursor_ + 1;
+    if (at >= effects_.size() || effects_[at].get() != child) {
+        at = 0;
+        if (effects_.empty() || effects_[0].get() != child)
+            return false;
+    }
+    childCursor_ = at;
+    if (at + 4 < effects_.size() && effects_[at + 4])
+        EffectPrefetch::elementLines(*effects_[at + 4]);
+    return true;
+}
+
 void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
 {
     if (!effect)
@@ -152,7 +168,9 @@ void EffectManager::removeFinishedEffects()
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        EffectPrefetch::listAhead(effects_, i);
+        // Of a kept effect the walk reads the state word alone.
+        if (i + 8 < effects_.size() && effects_[i + 8])
+            EffectPrefetch::line(&effects_[i + 8]->flags);
         if (!effects_[i])
             continue;
         // The whole word is cleared; only the finished bit is acted on.
