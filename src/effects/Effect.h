@@ -388,11 +388,13 @@ public:
     std::weak_ptr<NPC> StickyTarget;
     std::weak_ptr<NPC> CarriedUser;
     std::vector<AttachedCharacter> AttachedNPC;
+    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
     SoundChannel soundChannel;
     // Where the manager last saw the effect in its list; a hint for reading
     // ahead, checked before use.
     std::size_t listPositionHint = 0;
     float collisionSize = 0.5f;  // diameter in tile units
+    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
     bool MagicWhenNewPositionInitialized = false;
     bool frameStartValid = false;
     bool Vanishing = false;
@@ -415,7 +417,6 @@ public:
     std::uint64_t WaitTime = 0;  // delay before the flight
     double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
     std::int32_t MagicWaitTimingMode = 0;
-    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
     std::int32_t MagicWhenNewPositionLastTileX = 0;
     std::int32_t MagicWhenNewPositionLastTileY = 0;
     // The element the effect homes on or was aimed at; a homing effect
@@ -441,7 +442,6 @@ public:
     std::uint64_t RangeElapsedMilliseconds = 0;
     std::uint64_t FlyMagicElapsedMilliseconds = 0;
     std::int32_t LeapTimesRemaining = 0;
-    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
     std::vector<std::weak_ptr<NPC>> PassThroughHitTarget;
     bool ExplodeMagicTriggered = false;
     TileCoord lastUserTile;
