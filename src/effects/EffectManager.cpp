@@ -48,6 +48,7 @@ void EffectManager::freeResource()
 
 void EffectManager::afterTimeUpdate()
 {
+    inTimePass_ = false;
     // Deferred strikes run first: their frames are over before this one's
     // serial and records are taken.
     runDeferredWork();
@@ -65,6 +66,7 @@ void EffectManager::afterTimeUpdate()
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         if (i + 8 < effects_.size() && effects_[i + 8]) {
             EffectPrefetch::line(&effects_[i + 8]->passedTiles);
+            EffectPrefetch::line(&effects_[i + 8]->listPositionHint);
             EffectPrefetch::line(&effects_[i + 8]->frameStartValid);
         }
         Effect* effect = effects_[i].get();
@@ -87,6 +89,7 @@ void EffectManager::update()
         resolveEffectCollisions(*this);
     }
     removeFinishedEffects();
+    inTimePass_ = true;
 }
 
 bool EffectManager::prefetchFollowing(const Effect& effect) const
@@ -94,10 +97,10 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     const std::size_t at = effect.listPositionHint;
     if (at >= effects_.size() || effects_[at].get() != &effect)
         return false;
-    // The level lines two effects on (its level was asked for an update
-    // ago), the state three effects on.
-    if (at + 2 < effects_.size() && effects_[at + 2])
-        EffectPrefetch::levelLines(*effects_[at + 2]);
+    // The level lines of the next effect (its level was asked for two
+    // updates ago: reading it must not wait), the state three effects on.
+    if (at + 1 < effects_.size() && effects_[at + 1])
+        EffectPrefetch::levelLines(*effects_[at + 1]);
     if (at + 3 < effects_.size() && effects_[at + 3])
         EffectPrefetch::stateLines(*effects_[at + 3]);
     return at >= 3;
@@ -114,7 +117,7 @@ bool EffectManager::prefetchAfterChild(const Element* child)
             return false;
     }
     childCursor_ = at;
-    if (at + 4 < effects_.size() && effects_[at + 4])
+    if (inTimePass_ && at + 4 < effects_.size() && effects_[at + 4])
         EffectPrefetch::elementLines(*effects_[at + 4]);
     return true;
 }

@@ -48,15 +48,15 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
     line(end - 1);
 }
 
-// The element's own lines (its clock, parent, flags and position): what the
-// element tree's passes over the children read of each.
+// The element's lines the element tree's time pass reads of each child:
+// its clock, delta and parent, and the time factor.
 VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
 {
-    const auto* at = reinterpret_cast<const char*>(&effect);
-    const auto* end = reinterpret_cast<const char*>(&effect.Doing);
-    for (; at < end; at += 64)
-        line(at);
-    line(end - 1);
+    line(&effect);
+    line(&effect.childDelta);
+    line(&effect.parent);
+    line(&effect.elementTime);
+    line(&effect.timeFactor);
 }
 
 VESKARA_PREFETCH_INLINE void levelLines(const Effect& effect)
@@ -74,16 +74,17 @@ VESKARA_PREFETCH_INLINE void frameState(const Effect& effect)
     levelLines(effect);
 }
 
-// For a walk over a list of effects at `i`: the element header, state word
-// and phase of the effect eight places ahead, and the level record of the
-// one four places ahead (its level was asked for four steps before).
+// For a walk over a list of effects at `i` that asks each its movement kind:
+// the element header, state word and level of the effect eight places
+// ahead, and the level record of the one four places ahead (its level was
+// asked for four steps before).
 VESKARA_PREFETCH_INLINE void listAhead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i)
 {
     if (i + 8 < list.size()) {
         if (const Effect* far = list[i + 8].get()) {
             line(far);
             line(&far->flags);
-            line(&far->Doing);
+            line(&far->Level);
         }
     }
     if (i + 4 < list.size()) {

@@ -86,6 +86,40 @@ TEST_F(EffectManagerTest, ChildPrefetchFollowsAPassInListOrder)
     EXPECT_TRUE(manager->prefetchAfterChild(listed[2].get()));
 }
 
+// An effect that notes, at the end of its update, whether the manager
+// watched was inside a pass.
+class PassProbe : public Effect {
+public:
+    void updateSoundPosition() override { sawPass = watched && watched->isInPass(); }
+
+    EffectManager* watched = nullptr;
+    bool sawPass = false;
+};
+
+TEST_F(EffectManagerTest, AnEffectUpdatesInsideThePassOfTheManagerListingIt)
+{
+    // The world's manager is found without a type check, any other one
+    // with it: either way the effect's update runs inside its pass.
+    const auto own = std::make_shared<EffectManager>();
+    const struct {
+        const char* what;
+        EffectManager* owner;
+    } cases[] = {{"the world's manager", manager.get()}, {"a manager of its own", own.get()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto probe = std::make_shared<PassProbe>();
+        probe->Level = 1;
+        probe->setMagic(magicOfKind(1), nullptr);
+        probe->startFlight();
+        c.owner->addEffect(probe);
+        probe->watched = c.owner;
+        probe->update();
+        EXPECT_TRUE(probe->sawPass);
+        EXPECT_FALSE(c.owner->isInPass());
+        c.owner->removeEffect(probe);
+    }
+}
+
 TEST_F(EffectManagerTest, EffectAddedDuringTheUpdatePassWaitsForTheNextFrame)
 {
     std::shared_ptr<ActingEffect> spawned;
