@@ -279,8 +279,8 @@ TEST(EffectObject, FrameValuesLieTogetherAtTheHead)
     for (const void* field : {static_cast<const void*>(&level.MoveKind), static_cast<const void*>(&level.FlyingLum),
                               static_cast<const void*>(&level.AlphaBlend), static_cast<const void*>(&level.LifeFrame)})
         EXPECT_LT(within(&level, field), 32);
-    for (const void* field : {static_cast<const void*>(&links.magicWhenNewPos), static_cast<const void*>(&links.flyMagic),
-                              static_cast<const void*>(&links.FlyInterval)})
+    for (const void* field : {static_cast<const void*>(&links.magicWhenNewPos),
+                              static_cast<const void*>(&links.flyMagic), static_cast<const void*>(&links.FlyInterval)})
         EXPECT_LT(within(&links, field), 48);
 }
 

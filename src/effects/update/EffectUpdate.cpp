@@ -65,8 +65,8 @@ void followUser(Effect& effect)
     effect.offsetY = effect.User->offsetY;
 }
 
-// The manager the effect is listed in: nearly always the world's, which
-// needs no type check.
+// The effect manager that is the effect's parent: nearly always the
+// world's, which needs no type check.
 EffectManager* owningManager(Element* parent)
 {
     const GameManager* game = GameManager::getInstance();

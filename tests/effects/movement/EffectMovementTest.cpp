@@ -335,7 +335,8 @@ TEST_F(EffectMovement, PassedTilesMatchDenseSamplingOfTheProbeLines)
             TileCoord endTile;
             PointF endOffset;
             GameElement::normalizePosition({3.0f + shift.x, -2.0f + shift.y}, {20, 40}, &endTile, &endOffset);
-            const std::vector<TileCoord> passed = effect->computePassedTiles({20, 40}, endTile, {3.0f, -2.0f}, endOffset);
+            const std::vector<TileCoord> passed =
+                effect->computePassedTiles({20, 40}, endTile, {3.0f, -2.0f}, endOffset);
 
             const std::set<std::pair<int, int>> listed = [&] {
                 std::set<std::pair<int, int>> s;
