@@ -168,7 +168,7 @@ public:
     bool hitsObstacleThisFrame() const;
     // The tiles the body crossed from (from, fromOffset) to (to, toOffset),
     // in the order it reached them.
-    std::deque<TileCoord> computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset) const;
+    std::vector<TileCoord> computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset) const;
     // The same tiles written over passedTiles, whose storage is reused: the
     // list is refilled by every effect every frame.
     void recordPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset);
@@ -334,10 +334,6 @@ public:
     // their side of its holds again (transport holder, attached lists,
     // hiding carrier) and the user its buff, shield or rage effect.
     void restoreAfterLoad();
-    // The user's self shield as saved, for the restoration after loading.
-    bool SelfShieldBound = false;
-    std::int32_t SelfShieldLife = 0;
-    std::uint64_t SelfShieldRemainingMilliseconds = 0;
 
     // ---- Contacts of the collision pass (collision/EffectContacts.cpp, collision/EffectSettle.cpp) ----
     // The reactions are virtual so that tests can record them instead.
@@ -369,20 +365,65 @@ public:
     const MagicLevelData& clampedLevelData() const;
 
     // ---- Fields ----
+    // A frame reads a few values of every live effect (its update, the
+    // collision pass, the draw, the manager's walks), a thousand effects
+    // at a time. Those come first, right after the element's own fields,
+    // and the magic copy follows them with its own frame values at its
+    // head (see Magic); what only hits, launches, holds and saves read
+    // comes after the magic, out of the way.
 
-    Magic magic;                      // the effect's own copy of its magic
+    // -- Read every frame --
+    std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
+    std::int32_t Level = 0;
+    std::uint64_t LifeTime = 0;   // length of the current phase, ms
+    std::uint64_t BeginTime = 0;  // element time at which the current phase began
     std::shared_ptr<GameElement> User;  // the caster (an NPC or the player)
+    MagicTiming lifeTiming;
+    std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
+    TileCoord frameStartTile;
+    PointF frameStartOffset;
+    std::uint64_t spawnFrameSerial = kNoFrameSerial;
+    std::uint64_t flightStartFrameSerial = kNoFrameSerial;
+    std::weak_ptr<NPC> ParasiticTarget;
+    std::weak_ptr<NPC> StickyTarget;
+    std::weak_ptr<NPC> CarriedUser;
+    std::vector<AttachedCharacter> AttachedNPC;
+    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
+    SoundChannel soundChannel;
+    // Where the manager last saw the effect in its list; a hint for reading
+    // ahead, checked before use.
+    std::size_t listPositionHint = 0;
+    float collisionSize = 0.5f;  // diameter in tile units
+    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
+    bool MagicWhenNewPositionInitialized = false;
+    bool frameStartValid = false;
+    bool Vanishing = false;
+    bool timingRanOut = false;
+    bool MoveBackActive = false;
+    bool MeteorMoveActive = false;
+    bool MeteorArrivalPending = false;
+    bool FlightExpirationPending = false;
+    bool RoundMoveActive = false;
+    bool CircleMoveBaseDirectionInitialized = false;
+    bool LeapFlying = false;
+    bool CarryUserActive = false;
+    bool userPositionKnown = false;  // the user's last position, for MoveImitateUser
+    bool transportFinished = false;
+    bool controlFinished = false;
+
+    Magic magic;  // the effect's own copy of its magic
+
+    // -- Read while the effect waits to start, and by hits, follow-ups, holds and saves --
+    std::uint64_t WaitTime = 0;  // delay before the flight
+    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
+    std::int32_t MagicWaitTimingMode = 0;
+    std::int32_t MagicWhenNewPositionLastTileX = 0;
+    std::int32_t MagicWhenNewPositionLastTileY = 0;
     // The element the effect homes on or was aimed at; a homing effect
     // (movement kind 16) bound to the player is drawn with the player.
     std::weak_ptr<GameElement> Target;
     std::string FileName;
-    std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
-    std::int32_t Level = 0;
-    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
     std::int32_t AdditionalEffect = 0;
-    std::uint64_t LifeTime = 0;   // length of the current phase, ms
-    std::uint64_t BeginTime = 0;  // element time at which the current phase began
-    std::uint64_t WaitTime = 0;   // delay before the flight
     std::int32_t Damage = 0;
     std::int32_t Damage2 = 0;
     std::int32_t Damage3 = 0;
@@ -398,62 +439,31 @@ public:
     std::int32_t DestY = 0;
     float DestOffsetX = 0.0f;
     float DestOffsetY = 0.0f;
-    float collisionSize = 0.5f;  // diameter in tile units
     std::uint64_t RangeElapsedMilliseconds = 0;
     std::uint64_t FlyMagicElapsedMilliseconds = 0;
     std::int32_t LeapTimesRemaining = 0;
-    bool LeapFlying = false;
-    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
     std::vector<std::weak_ptr<NPC>> PassThroughHitTarget;
-    std::int32_t MagicWhenNewPositionLastTileX = 0;
-    std::int32_t MagicWhenNewPositionLastTileY = 0;
-    bool MagicWhenNewPositionInitialized = false;
     bool ExplodeMagicTriggered = false;
-    bool userPositionKnown = false;  // the user's last position, for MoveImitateUser
     TileCoord lastUserTile;
     PointF lastUserOffset;
-    bool MoveBackActive = false;
-    bool MeteorMoveActive = false;
-    bool MeteorArrivalPending = false;
-    bool FlightExpirationPending = false;
-    std::weak_ptr<NPC> CarriedUser;
-    bool CarryUserActive = false;
-    std::weak_ptr<NPC> ParasiticTarget;
     std::uint64_t ParasiticElapsedMilliseconds = 0;
     std::int32_t ParasiticTotalEffect = 0;
-    bool CircleMoveBaseDirectionInitialized = false;
     std::int32_t CircleMoveBaseDirectionX = 0;
     std::int32_t CircleMoveBaseDirectionY = 0;
-    bool RoundMoveActive = false;
     float RoundMoveDegree = 0.0f;
     std::weak_ptr<NPC> summonedNpc;
     bool VibrationTriggered = false;
-    bool transportFinished = false;
-    bool controlFinished = false;
     std::shared_ptr<MagicDispatchContext> dispatchContext;  // the launch chain
-    std::deque<TileCoord> passedTiles;  // tiles crossed by this frame's movement
-    TileCoord frameStartTile;
-    PointF frameStartOffset;
-    bool frameStartValid = false;
-    std::uint64_t spawnFrameSerial = kNoFrameSerial;
-    std::uint64_t flightStartFrameSerial = kNoFrameSerial;
-    bool Vanishing = false;
-    MagicTiming lifeTiming;
-    std::int32_t MagicWaitTimingMode = 0;
-    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
-    bool timingRanOut = false;
-    SoundChannel soundChannel;
-    std::weak_ptr<NPC> StickyTarget;
-    std::vector<AttachedCharacter> AttachedNPC;
     std::deque<MeteorPoint> MeteorPath;
-    // Where the manager last saw the effect in its list; a hint for reading
-    // ahead, checked before use.
-    std::size_t listPositionHint = 0;
+    // The user's self shield as saved, for the restoration after loading.
+    bool SelfShieldBound = false;
+    std::int32_t SelfShieldLife = 0;
+    std::uint64_t SelfShieldRemainingMilliseconds = 0;
 
 private:
     // Appends the tiles computePassedTiles lists to `result`.
     void fillPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset,
-                         std::deque<TileCoord>& result) const;
+                         std::vector<TileCoord>& result) const;
 };
 
 // (x, y) scaled to length 1; (0, 0) when it is about 0 long.

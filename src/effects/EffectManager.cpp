@@ -48,6 +48,7 @@ void EffectManager::freeResource()
 
 void EffectManager::afterTimeUpdate()
 {
+    inTimePass_ = false;
     // Deferred strikes run first: their frames are over before this one's
     // serial and records are taken.
     runDeferredWork();
@@ -65,6 +66,7 @@ void EffectManager::afterTimeUpdate()
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         if (i + 8 < effects_.size() && effects_[i + 8]) {
             EffectPrefetch::line(&effects_[i + 8]->passedTiles);
+            EffectPrefetch::line(&effects_[i + 8]->listPositionHint);
             EffectPrefetch::line(&effects_[i + 8]->frameStartValid);
         }
         Effect* effect = effects_[i].get();
@@ -87,6 +89,7 @@ void EffectManager::update()
         resolveEffectCollisions(*this);
     }
     removeFinishedEffects();
+    inTimePass_ = true;
 }
 
 bool EffectManager::prefetchFollowing(const Effect& effect) const
@@ -94,13 +97,29 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     const std::size_t at = effect.listPositionHint;
     if (at >= effects_.size() || effects_[at].get() != &effect)
         return false;
-    // The level lines two effects on (its level was asked for an update
-    // ago), the state three effects on.
-    if (at + 2 < effects_.size() && effects_[at + 2])
-        EffectPrefetch::levelLines(*effects_[at + 2]);
+    // The level lines of the next effect (its level was asked for two
+    // updates ago: reading it must not wait), the state three effects on.
+    if (at + 1 < effects_.size() && effects_[at + 1])
+        EffectPrefetch::levelLines(*effects_[at + 1]);
     if (at + 3 < effects_.size() && effects_[at + 3])
         EffectPrefetch::stateLines(*effects_[at + 3]);
     return at >= 3;
+}
+
+bool EffectManager::prefetchAfterChild(const Element* child)
+{
+    // A pass asks about the children in list order: the place after the
+    // last one asked about, or the first at the start of a pass.
+    std::size_t at = childCursor_ + 1;
+    if (at >= effects_.size() || effects_[at].get() != child) {
+        at = 0;
+        if (effects_.empty() || effects_[0].get() != child)
+            return false;
+    }
+    childCursor_ = at;
+    if (inTimePass_ && at + 4 < effects_.size() && effects_[at + 4])
+        EffectPrefetch::elementLines(*effects_[at + 4]);
+    return true;
 }
 
 void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
@@ -152,7 +171,9 @@ void EffectManager::removeFinishedEffects()
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        EffectPrefetch::listAhead(effects_, i);
+        // Of a kept effect the walk reads the state word alone.
+        if (i + 8 < effects_.size() && effects_[i + 8])
+            EffectPrefetch::line(&effects_[i + 8]->flags);
         if (!effects_[i])
             continue;
         // The whole word is cleared; only the finished bit is acted on.

@@ -89,6 +89,12 @@ public:
     // when `effect` was found at its place, past the first three (whose
     // lines nobody asked for).
     bool prefetchFollowing(const Effect& effect) const;
+    // The same for the element tree's time pass, which asks the child
+    // filter about each child in list order: the element lines of the
+    // effect a few places after `child` (the update pass has its effects
+    // read ahead themselves). Only a hint; true when `child` was found at
+    // its place in the list.
+    bool prefetchAfterChild(const Element* child);
 
     // ---- Super mode (manager/EffectManagerSuperMode.cpp) ----
 
@@ -248,6 +254,13 @@ private:
     // no super-mode effect is remembered.
     std::uint64_t passStamp_ = 1;
     std::uint64_t noSuperModeStamp_ = 0;
+
+    // The list place of the child the filter was last asked about; a hint
+    // for prefetchAfterChild, checked before use.
+    std::size_t childCursor_ = 0;
+    // The time pass comes between the manager's update and its
+    // afterTimeUpdate.
+    bool inTimePass_ = true;
 
     // Passes and strikes under way, and the work waiting for them (above).
     std::int32_t passDepth_ = 0;

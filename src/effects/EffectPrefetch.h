@@ -1,11 +1,12 @@
 #pragma once
 
 // An effect is some fifteen kilobytes (most of it its own magic), and a
-// frame reads a few scattered lines of each of a thousand effects: the
-// level's record and links, a handful of whole-magic values, the effect's
-// own state. Asking for all of them at once, before the first is used,
-// lets the memory fetch them together instead of one miss after another.
-// Only a hint: it changes no value.
+// frame reads a few lines of each of a thousand effects: the run at its
+// head (its own frame state and its magic's frame values, laid out
+// together) and one line each of its level's record and links. Asking for
+// all of them at once, before the first is used, lets the memory fetch
+// them together instead of one miss after another. Only a hint: it
+// changes no value.
 
 #include "effects/Effect.h"
 
@@ -34,22 +35,28 @@ VESKARA_PREFETCH_INLINE void line(const void* address)
 }
 
 // The lines the update and the collision pass read of `effect` every
-// frame, in two parts: those at fixed places, and those of the current
-// level, whose address needs the level (itself in the first part).
+// frame, in two parts: the run at its head (the element's fields, the
+// effect's frame fields and the frame values at the head of its magic),
+// and the current level's records, whose address needs the level (itself
+// in the first part).
 VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
 {
-    line(&effect);
-    line(&effect.flags);
-    line(&effect.tileX);
-    // The effect's own fields, behind its magic, are read nearly all.
-    const auto* end = reinterpret_cast<const char*>(&effect + 1);
-    for (const auto* at = reinterpret_cast<const char*>(&effect.User); at < end; at += 64)
+    const auto* at = reinterpret_cast<const char*>(&effect);
+    const auto* end = reinterpret_cast<const char*>(&effect.magic.sprites.superMode + 1);
+    for (; at < end; at += 64)
         line(at);
-    line(&effect.magic.sprites.flying);
-    line(&effect.magic.CarryUser);
-    line(&effect.magic.TraceEnemy);
-    line(&effect.magic.RoundMoveClockwise);
-    line(&effect.magic.RangeEffect);
+    line(end - 1);
+}
+
+// The element's lines the element tree's time pass reads of each child:
+// its clock, delta and parent, and the time factor.
+VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
+{
+    line(&effect);
+    line(&effect.childDelta);
+    line(&effect.parent);
+    line(&effect.elementTime);
+    line(&effect.timeFactor);
 }
 
 VESKARA_PREFETCH_INLINE void levelLines(const Effect& effect)
@@ -67,16 +74,17 @@ VESKARA_PREFETCH_INLINE void frameState(const Effect& effect)
     levelLines(effect);
 }
 
-// For a walk over a list of effects at `i`: the element header, state word
-// and phase of the effect eight places ahead, and the level record of the
-// one four places ahead (its level was asked for four steps before).
+// For a walk over a list of effects at `i` that asks each its movement kind:
+// the element header, state word and level of the effect eight places
+// ahead, and the level record of the one four places ahead (its level was
+// asked for four steps before).
 VESKARA_PREFETCH_INLINE void listAhead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i)
 {
     if (i + 8 < list.size()) {
         if (const Effect* far = list[i + 8].get()) {
             line(far);
             line(&far->flags);
-            line(&far->Doing);
+            line(&far->Level);
         }
     }
     if (i + 4 < list.size()) {

@@ -1,11 +1,15 @@
 // The effect manager's frame: the serial, the characters' snapshots, the
-// update order, effects added during the pass, super mode and removal.
+// update order, effects added during the pass, the passes' read-ahead hint,
+// super mode and removal.
 #include "EffectManagerFixture.h"
 
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,70 @@ TEST_F(EffectManagerTest, EffectsUpdateInOrderOfAddition)
         add(magicOfKind(1))->onUpdate = [&order, i](ActingEffect&) { order.push_back(i); };
     frame();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(EffectManagerTest, ChildPrefetchFollowsAPassInListOrder)
+{
+    // The element passes ask the child filter about the effects in list
+    // order; the hint follows them and finds nothing out of that order.
+    std::vector<std::shared_ptr<ActingEffect>> listed;
+    for (int i = 0; i < 6; ++i)
+        listed.push_back(add(magicOfKind(1)));
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& effect : listed)
+            EXPECT_TRUE(manager->prefetchAfterChild(effect.get()));
+    const auto stranger = std::make_shared<Effect>();
+    struct Step {
+        const char* what;
+        const Element* child;
+        bool found;
+    };
+    const Step steps[] = {
+        {"back within the list", listed[3].get(), false},
+        {"a new pass", listed[0].get(), true},
+        {"the next one", listed[1].get(), true},
+        {"skipping ahead", listed[4].get(), false},
+        {"an effect of no list", stranger.get(), false},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(manager->prefetchAfterChild(step.child), step.found) << step.what;
+    manager->removeEffect(listed[0]);
+    EXPECT_TRUE(manager->prefetchAfterChild(listed[1].get())) << "the new first one";
+    EXPECT_TRUE(manager->prefetchAfterChild(listed[2].get()));
+}
+
+// An effect that notes, at the end of its update, whether the manager
+// watched was inside a pass.
+class PassProbe : public Effect {
+public:
+    void updateSoundPosition() override { sawPass = watched && watched->isInPass(); }
+
+    EffectManager* watched = nullptr;
+    bool sawPass = false;
+};
+
+TEST_F(EffectManagerTest, AnEffectUpdatesInsideThePassOfTheManagerListingIt)
+{
+    // The world's manager is found without a type check, any other one
+    // with it: either way the effect's update runs inside its pass.
+    const auto own = std::make_shared<EffectManager>();
+    const struct {
+        const char* what;
+        EffectManager* owner;
+    } cases[] = {{"the world's manager", manager.get()}, {"a manager of its own", own.get()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto probe = std::make_shared<PassProbe>();
+        probe->Level = 1;
+        probe->setMagic(magicOfKind(1), nullptr);
+        probe->startFlight();
+        c.owner->addEffect(probe);
+        probe->watched = c.owner;
+        probe->update();
+        EXPECT_TRUE(probe->sawPass);
+        EXPECT_FALSE(c.owner->isInPass());
+        c.owner->removeEffect(probe);
+    }
 }
 
 TEST_F(EffectManagerTest, EffectAddedDuringTheUpdatePassWaitsForTheNextFrame)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace {
@@ -217,6 +218,70 @@ TEST(EffectObject, FreeingDropsTheSpritesAndLinks)
     EXPECT_EQ(effect->magic.flyMagic, nullptr);
     EXPECT_NE(magic->sprites.flying, nullptr) << "the shared definition keeps its own";
     effect->freeResource();
+}
+
+TEST(EffectObject, FrameValuesLieTogetherAtTheHead)
+{
+    // A frame reads these of each of a thousand effects: they must stay in
+    // a few lines right after the element's own, and what only hits, holds
+    // and saves read must stay out of that run.
+    const auto effect = std::make_shared<Effect>();
+    const auto at = [&](const void* field) {
+        return static_cast<std::ptrdiff_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(&*effect));
+    };
+    const std::ptrdiff_t head = at(&effect->Doing);
+    const std::ptrdiff_t magic = at(&effect->magic);
+    const std::ptrdiff_t runEnd = at(&effect->magic.sprites.superMode + 1);
+    EXPECT_LE(runEnd - head, 7 * 64) << "the effect's frame fields and the magic's frame values";
+
+    struct Field {
+        const char* name;
+        std::ptrdiff_t offset;
+        bool inTheRun;
+    };
+    const Field fields[] = {
+        {"Level", at(&effect->Level), true},
+        {"lifeTiming", at(&effect->lifeTiming), true},
+        {"passedTiles", at(&effect->passedTiles), true},
+        {"frameStartValid", at(&effect->frameStartValid), true},
+        {"AttachedNPC", at(&effect->AttachedNPC), true},
+        {"listPositionHint", at(&effect->listPositionHint), true},
+        {"LeapHitTarget", at(&effect->LeapHitTarget), true},
+        {"Launcher", at(&effect->Launcher), true},
+        {"magic.CarryUser", at(&effect->magic.CarryUser), true},
+        {"magic.Solid", at(&effect->magic.Solid), true},
+        {"magic.sprites.flying", at(&effect->magic.sprites.flying), true},
+        {"Target", at(&effect->Target), false},
+        {"FileName", at(&effect->FileName), false},
+        {"PassThroughHitTarget", at(&effect->PassThroughHitTarget), false},
+        {"MeteorPath", at(&effect->MeteorPath), false},
+        {"SelfShieldRemainingMilliseconds", at(&effect->SelfShieldRemainingMilliseconds), false},
+        {"magic.fileName", at(&effect->magic.fileName), false},
+        {"magic.levels", at(&effect->magic.levels), false},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        if (field.inTheRun) {
+            EXPECT_GE(field.offset, head);
+            EXPECT_LT(field.offset, runEnd);
+        } else {
+            EXPECT_GT(field.offset, magic);
+            EXPECT_GE(field.offset, runEnd);
+        }
+    }
+
+    // Of the current level's records, one line each.
+    const MagicLevelData& level = effect->magic.levels[3];
+    const MagicLevelLinks& links = effect->magic.links[3];
+    const auto within = [](const void* record, const void* field) {
+        return static_cast<const char*>(field) - static_cast<const char*>(record);
+    };
+    for (const void* field : {static_cast<const void*>(&level.MoveKind), static_cast<const void*>(&level.FlyingLum),
+                              static_cast<const void*>(&level.AlphaBlend), static_cast<const void*>(&level.LifeFrame)})
+        EXPECT_LT(within(&level, field), 32);
+    for (const void* field : {static_cast<const void*>(&links.magicWhenNewPos),
+                              static_cast<const void*>(&links.flyMagic), static_cast<const void*>(&links.FlyInterval)})
+        EXPECT_LT(within(&links, field), 48);
 }
 
 }  // namespace

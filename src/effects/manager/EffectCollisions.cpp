@@ -53,9 +53,14 @@ bool resolveMover(const std::shared_ptr<Effect>& effect, CharacterSearch* search
 bool opensEffectPhase(const std::vector<std::shared_ptr<Effect>>& snapshot, std::uint64_t frameSerial)
 {
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        EffectPrefetch::listAhead(snapshot, i);
-        if (i + 8 < snapshot.size() && snapshot[i + 8])
-            EffectPrefetch::line(&snapshot[i + 8]->magic.DiscardOppositeMagic);
+        // The phase, the frame's motion and the two magic values.
+        if (i + 8 < snapshot.size() && snapshot[i + 8]) {
+            const Effect& ahead = *snapshot[i + 8];
+            EffectPrefetch::line(&ahead.Doing);
+            EffectPrefetch::line(&ahead.spawnFrameSerial);
+            EffectPrefetch::line(&ahead.frameStartValid);
+            EffectPrefetch::line(&ahead.magic.DiscardOppositeMagic);
+        }
         const Effect* effect = snapshot[i].get();
         if (effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))
             return true;

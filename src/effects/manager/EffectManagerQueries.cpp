@@ -3,6 +3,7 @@
 #include "effects/EffectManager.h"
 
 #include "effects/Effect.h"
+#include "effects/EffectPrefetch.h"
 
 #include <algorithm>
 
@@ -32,9 +33,14 @@ std::shared_ptr<Effect> EffectManager::scanForBlockingEffect(TileCoord tile) con
 void EffectManager::rebuildSolidIndex()
 {
     solidIndex_.clear();
-    for (std::size_t i = 0; i < effects_.size(); ++i)
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        if (i + 8 < effects_.size() && effects_[i + 8]) {
+            EffectPrefetch::line(&effects_[i + 8]->magic.Solid);
+            EffectPrefetch::line(&effects_[i + 8]->tileX);
+        }
         if (const Effect* effect = effects_[i].get(); effect && effect->magic.Solid > 0)
             solidIndex_.push_back({tileKey(effect->tile()), i});
+    }
     std::sort(solidIndex_.begin(), solidIndex_.end(), [](const SolidTileEntry& a, const SolidTileEntry& b) {
         return a.tileKey != b.tileKey ? a.tileKey < b.tileKey : a.position < b.position;
     });
@@ -91,6 +97,8 @@ const EffectTileIndex& EffectManager::indexEffectsByTile(std::int32_t firstColum
     const std::int64_t endColumn = std::int64_t{firstColumn} + columnCount;
     const std::int64_t endRow = std::int64_t{firstRow} + rowCount;
     for (std::size_t i = 0; i < effects_.size(); ++i) {
+        if (i + 8 < effects_.size() && effects_[i + 8])
+            EffectPrefetch::line(&effects_[i + 8]->tileX);
         const Effect* effect = effects_[i].get();
         if (!effect || effect->tileX < firstColumn || effect->tileX >= endColumn || effect->tileY < firstRow
             || effect->tileY >= endRow)

@@ -49,6 +49,7 @@ bool EffectManager::acceptsChild(const std::shared_ptr<Element>& child)
 {
     // The child may move in the pass it is let into.
     touchEffects();
+    prefetchAfterChild(child.get());
     const std::shared_ptr<Effect> current = passSuperModeEffect();
     // An effect that runs its own loop (a screen strike) must get its
     // frames, or the loop would never end.

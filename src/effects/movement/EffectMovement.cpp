@@ -15,7 +15,9 @@
 #include "world/passability/LineGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -181,10 +183,10 @@ bool Effect::hitsObstacleThisFrame() const
                        [map](TileCoord crossed) { return !map->isFlyable(crossed); });
 }
 
-std::deque<TileCoord> Effect::computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset,
-                                                 PointF toOffset) const
+std::vector<TileCoord> Effect::computePassedTiles(TileCoord from, TileCoord to, PointF fromOffset,
+                                                  PointF toOffset) const
 {
-    std::deque<TileCoord> result;
+    std::vector<TileCoord> result;
     fillPassedTiles(from, to, fromOffset, toOffset, result);
     return result;
 }
@@ -196,37 +198,42 @@ void Effect::recordPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, 
 }
 
 void Effect::fillPassedTiles(TileCoord from, TileCoord to, PointF fromOffset, PointF toOffset,
-                             std::deque<TileCoord>& result) const
+                             std::vector<TileCoord>& result) const
 {
     if (directionVectorX == 0 && directionVectorY == 0)
         return;
     const std::array<PointF, 3> probes = obstacleProbeOffsets();
     const PointF vector{static_cast<float>(directionVectorX), static_cast<float>(directionVectorY)};
-    std::array<std::deque<TileCoord>, 3> lines;
-    lines[0] = tilesAlongLine(from, to, vector, fromOffset);
+    const std::deque<TileCoord> centre = tilesAlongLine(from, to, vector, fromOffset);
     if (magic.CarryUser == 3 || magic.CarryUser == 4) {
-        result.insert(result.end(), lines[0].begin(), lines[0].end());
+        result.insert(result.end(), centre.begin(), centre.end());
         return;
     }
-    for (std::size_t k = 1; k < 3; ++k) {
+    // Each line is built once where it is kept: every moving effect lists
+    // its tiles every frame.
+    const auto probeLine = [&](std::size_t k) {
         TileCoord startTile;
         PointF startOffset;
         GameElement::normalizePosition({fromOffset.x + probes[k].x, fromOffset.y + probes[k].y}, from, &startTile,
                                        &startOffset);
         TileCoord endTile;
         GameElement::normalizePosition({toOffset.x + probes[k].x, toOffset.y + probes[k].y}, to, &endTile, nullptr);
-        lines[k] = tilesAlongLine(startTile, endTile, vector, startOffset);
-    }
+        return tilesAlongLine(startTile, endTile, vector, startOffset);
+    };
+    const std::deque<TileCoord> side1 = probeLine(1);
+    const std::deque<TileCoord> side2 = probeLine(2);
+    const std::array<const std::deque<TileCoord>*, 3> lines{&centre, &side1, &side2};
 
     // Merged by how far along the flight line each probe reaches the tile.
     const TileCoord source{SrcX, SrcY};
     std::vector<PassedTile> merged;
-    const std::size_t longest = std::max({lines[0].size(), lines[1].size(), lines[2].size()});
+    merged.reserve(centre.size() + side1.size() + side2.size());
+    const std::size_t longest = std::max({centre.size(), side1.size(), side2.size()});
     for (std::size_t i = 0; i < longest; ++i) {
         for (std::size_t j = 0; j < 3; ++j) {
-            if (i >= lines[j].size())
+            if (i >= lines[j]->size())
                 continue;
-            const TileCoord crossed = lines[j][i];
+            const TileCoord crossed = (*lines[j])[i];
             const PointF probeStart{SrcOffsetX + probes[j].x, SrcOffsetY + probes[j].y};
             const float key = tileDistance(source, crossed, probeStart, flightLineOffsetAt(crossed));
             // A tile reached by several probes is listed once, where it was

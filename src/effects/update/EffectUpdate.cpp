@@ -65,6 +65,17 @@ void followUser(Effect& effect)
     effect.offsetY = effect.User->offsetY;
 }
 
+// The effect manager that is the effect's parent: nearly always the
+// world's, which needs no type check.
+EffectManager* owningManager(Element* parent)
+{
+    const GameManager* game = GameManager::getInstance();
+    EffectManager* world = game ? game->effectManager().get() : nullptr;
+    if (world && parent == world)
+        return world;
+    return dynamic_cast<EffectManager*>(parent);
+}
+
 std::uint64_t elapsedOf(Effect& effect)
 {
     return effect.time() - effect.BeginTime;
@@ -98,7 +109,7 @@ void Effect::update()
     // The effects before this one in the list have asked for its lines;
     // without them (the first ones, or an update out of list order) it asks
     // itself.
-    EffectManager* manager = dynamic_cast<EffectManager*>(parent);
+    EffectManager* manager = owningManager(parent);
     if (!manager || !manager->prefetchFollowing(*this))
         EffectPrefetch::frameState(*this);
     // What the update sets off (follow-ups, hits) is inside the manager's pass.

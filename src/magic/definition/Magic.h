@@ -25,13 +25,14 @@ struct LinkedMagicContext;
 // The sprites of a definition, one per picture key; empty until loaded.
 // Copies of a definition share them.
 struct MagicSprites {
+    // The ones a live effect shows first (its draw reads them every frame).
+    IMPImagePtr flying;          // FlyingImage
+    IMPImagePtr vanish;          // VanishImage
+    IMPImagePtr leap;            // LeapImage
+    IMPImagePtr superMode;       // SuperModeImage
     IMPImagePtr action;          // ActionFile
     IMPImagePtr actionShadow;    // ActionShadowFile
     IMPImagePtr useAction;       // UseActionFile
-    IMPImagePtr flying;          // FlyingImage
-    IMPImagePtr vanish;          // VanishImage
-    IMPImagePtr superMode;       // SuperModeImage
-    IMPImagePtr leap;            // LeapImage
     IMPImagePtr hitCountFlying;  // HitCountFlyingImage
     IMPImagePtr hitCountVanish;  // HitCountVanishImage
 };
@@ -227,8 +228,50 @@ public:
     static void launchControlNpc(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
     static void launchSummon(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
 
-    // ---- Identity and state ----
+    // ---- Values a live effect reads every frame ----
+    // First, so that they sit next to the effect's own frame values (an
+    // effect's magic copy follows them): those every effect reads, the
+    // sprites (the ones shown first lead), then those read only while the
+    // first ones switch them on (tracing, circling, range pulses, ...).
+    std::int32_t CarryUser = 0;
+    std::int32_t Solid = 0;
+    std::int32_t MoveImitateUser = 0;
+    std::int32_t TraceEnemy = 0;
+    std::int32_t FollowMouse = 0;
+    std::int32_t RandomMoveDegree = 0;
+    std::int32_t CircleMoveClockwise = 0;
+    std::int32_t CircleMoveAnticlockwise = 0;
+    std::int32_t RangeEffect = 0;
+    std::int32_t PassThroughWall = 0;
+    std::int32_t PassThrough = 0;
+    std::int32_t DiscardOppositeMagic = 0;
+    std::int32_t ExchangeUser = 0;
+    std::int32_t AttackAll = 0;
+    std::int32_t Ball = 0;
+    std::int32_t FlyingImageDirectionCompensation = 0;  // 0, 1 or 2
     MagicSprites sprites;
+    std::int32_t HideUserWhenCarry = 0;
+    std::int32_t Sticky = 0;
+    std::int32_t Bounce = 0;
+    std::int32_t NoSpecialKindEffect = 0;
+    std::int32_t VibratingScreen = 0;
+    std::int32_t TraceSpeed = 0;
+    std::int32_t MoveBack = 0;
+    std::int32_t MeteorMove = 0;
+    std::int32_t MeteorMoveDir = 5;
+    std::int32_t RoundMoveClockwise = 0;
+    std::int32_t RoundMoveAnticlockwise = 0;
+    std::int32_t RoundMoveCount = 1;
+    std::int32_t RoundMoveDegreeSpeed = 1;
+    std::int32_t RoundRadius = 0;
+    std::int32_t NoExplodeWhenLifeFrameEnd = 0;
+    std::int32_t ExplodeWhenLifeFrameEnd = 0;
+    std::int32_t RangeRadius = 0;
+    std::int32_t RangeSpeedUp = 0;
+    std::int64_t TraceEnemyDelayMilliseconds = 0;
+    std::int64_t RangeTimeInterval = 0;
+
+    // ---- Identity and state ----
     std::string fileName;      // as asked for, relative to "ini\magic\"
     std::string rootFileName;  // the top-level magic credited with the experience
     MagicExperienceOwner experienceOwner;
@@ -249,7 +292,6 @@ public:
     std::string Image;
     std::string Icon;
     std::string FlyingImage;
-    std::int32_t FlyingImageDirectionCompensation = 0;  // 0, 1 or 2
     std::string FlyingSound;
     std::string VanishImage;
     std::string VanishSound;
@@ -307,25 +349,15 @@ public:
     std::int32_t BodyRadius = 0;
     std::int32_t DisableUse = 0;
     std::int32_t LifeFullToUse = 0;
-    std::int32_t VibratingScreen = 0;
     std::int32_t AdditionalEffect = 0;
     std::int32_t Belong = 0;
-    std::int32_t Bounce = 0;
     std::int32_t BounceHurt = 0;
     std::int32_t BounceFly = 0;
     std::int32_t BounceFlySpeed = 32;
     std::int32_t BounceFlyEndHurt = 0;
     std::int32_t BounceFlyTouchHurt = 0;
     std::int32_t MagicDirectionWhenBounceFlyEnd = 0;
-    std::int32_t CarryUser = 0;
     std::int32_t CarryUserSpriteIndex = 0;
-    std::int32_t HideUserWhenCarry = 0;
-    std::int32_t Ball = 0;
-    std::int32_t Sticky = 0;
-    std::int32_t Solid = 0;
-    std::int32_t DiscardOppositeMagic = 0;
-    std::int32_t ExchangeUser = 0;
-    std::int32_t NoSpecialKindEffect = 0;
     std::int32_t RandMagicProbability = 0;
     std::int32_t SideEffectType = 0;
     std::int32_t SideEffectPercent = 0;
@@ -352,39 +384,14 @@ public:
     std::int32_t ParasiticMaxEffect = 0;
     std::int32_t MagicDirectionWhenKillEnemy = 0;
     std::int64_t ChangeToFriendMilliseconds = 0;
-    std::int32_t AttackAll = 0;
-    std::int32_t TraceEnemy = 0;
-    std::int32_t TraceSpeed = 0;
-    std::int64_t TraceEnemyDelayMilliseconds = 0;
-    std::int32_t FollowMouse = 0;
-    std::int32_t MoveImitateUser = 0;
-    std::int32_t MoveBack = 0;
-    std::int32_t RandomMoveDegree = 0;
-    std::int32_t MeteorMove = 0;
-    std::int32_t MeteorMoveDir = 5;
-    std::int32_t CircleMoveClockwise = 0;
-    std::int32_t CircleMoveAnticlockwise = 0;
-    std::int32_t RoundMoveClockwise = 0;
-    std::int32_t RoundMoveAnticlockwise = 0;
-    std::int32_t RoundMoveCount = 1;
-    std::int32_t RoundMoveDegreeSpeed = 1;
-    std::int32_t RoundRadius = 0;
     std::int32_t BeginAtMouse = 0;
     std::int32_t BeginAtUser = 0;
     std::int32_t BeginAtUserAddDirectionOffset = 0;
     std::int32_t BeginAtUserAddUserDirectionOffset = 0;
-    std::int32_t NoExplodeWhenLifeFrameEnd = 0;
-    std::int32_t ExplodeWhenLifeFrameEnd = 0;
-    std::int32_t PassThrough = 0;
     std::int32_t PassThroughWithDestroyEffect = 0;
-    std::int32_t PassThroughWall = 0;
     std::int32_t ReviveBodyRadius = 0;
     std::int32_t ReviveBodyMaxCount = 0;
     std::int64_t ReviveBodyLifeMilliSeconds = 0;
-    std::int32_t RangeEffect = 0;
-    std::int32_t RangeRadius = 0;
-    std::int32_t RangeSpeedUp = 0;
-    std::int64_t RangeTimeInterval = 0;
     std::int32_t JumpToTarget = 0;
     std::int32_t JumpMoveSpeed = 32;
     std::int32_t HitCountToChangeMagic = 0;

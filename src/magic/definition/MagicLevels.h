@@ -13,6 +13,13 @@ class Magic;
 // The linked magics of one level and the values that go with them. Levels
 // 1..10 take the [Init] value for every key their section does not name.
 struct MagicLevelLinks {
+    // What a flying effect looks at every frame comes first: the magics
+    // loaded from MagicWhenNewPos and FlyMagic (null when the name is empty
+    // or its file did not load) and the fly magic's interval.
+    std::shared_ptr<Magic> magicWhenNewPos;
+    std::shared_ptr<Magic> flyMagic;
+    std::int64_t FlyInterval = 0;
+
     std::string AttackFile;
     std::string FlyMagic;
     std::string ParasiticMagic;
@@ -23,7 +30,6 @@ struct MagicLevelLinks {
     std::string BounceFlyEndMagic;
     std::string ChangeMagic;
     std::string JumpEndMagic;
-    std::int64_t FlyInterval = 0;
     std::int32_t Parasitic = 0;
     std::int64_t ParasiticInterval = 1000;
     std::int32_t ParasiticMaxEffect = 0;
@@ -41,14 +47,12 @@ struct MagicLevelLinks {
     std::int32_t HitCountFlyRadius = 0;
     std::int32_t HitCountFlyAngleSpeed = 0;
 
-    // The magics loaded from the names above, in the same order; null when
-    // the name is empty or its file did not load.
+    // The other magics loaded from the names above, in the same order; null
+    // when the name is empty or its file did not load.
     std::shared_ptr<Magic> attackMagic;
-    std::shared_ptr<Magic> flyMagic;
     std::shared_ptr<Magic> parasiticMagic;
     std::shared_ptr<Magic> randMagic;
     std::shared_ptr<Magic> secondMagic;
-    std::shared_ptr<Magic> magicWhenNewPos;
     std::shared_ptr<Magic> magicToUseWhenKillEnemy;
     std::shared_ptr<Magic> bounceFlyEndMagic;
     std::shared_ptr<Magic> changeMagic;
@@ -62,6 +66,18 @@ struct MagicLevelData {
     // A heal on the caster (MoveKind 13, SpecialKind 1, Effect not
     // negative) that the profile shares with the allied partners.
     bool sharesWithPartners() const;
+
+    // First, the values a live effect reads every frame (its movement
+    // and special kind, its speed, its light and blending, its life and
+    // wait frames).
+    std::int32_t MoveKind = 1;  // the launch pattern, stored as written
+    std::int32_t SpecialKind = 0;
+    std::int32_t Speed = 0;
+    std::int32_t FlyingLum = 0;
+    std::int32_t VanishLum = 0;
+    std::int32_t AlphaBlend = 0;
+    std::int32_t LifeFrame = 0;
+    std::int32_t WaitFrame = 0;
 
     // Some level section of this magic names one of the twenty override
     // keys; the same value in all eleven records.
@@ -132,16 +148,8 @@ struct MagicLevelData {
     std::int32_t Count = 0;
     std::int32_t RangeAddRage = 0;
     bool hasRangeAddRage = false;
-    std::int32_t MoveKind = 1;  // the launch pattern, stored as written
-    std::int32_t SpecialKind = 0;
     std::int32_t SpecialKindValue = 0;
     std::int64_t SpecialKindMilliSeconds = 0;  // never negative
-    std::int32_t AlphaBlend = 0;
     std::int32_t Region = 0;
-    std::int32_t Speed = 0;
-    std::int32_t FlyingLum = 0;
-    std::int32_t VanishLum = 0;
-    std::int32_t WaitFrame = 0;
-    std::int32_t LifeFrame = 0;
     std::int32_t AttackRadius = 0;
 };

@@ -94,7 +94,7 @@ protected:
         return npc;
     }
 
-    static void moveTo(Effect& effect, TileCoord tile, PointF offset = {}, std::deque<TileCoord> passed = {})
+    static void moveTo(Effect& effect, TileCoord tile, PointF offset = {}, std::vector<TileCoord> passed = {})
     {
         effect.tileX = tile.x;
         effect.tileY = tile.y;

@@ -38,7 +38,7 @@ TEST_F(CarryingTest, AWallForWalkingOnTheFramesPathDropsTheUser)
         std::int32_t moveKind = 1;
         std::int32_t doing = 0;
         TileCoord reached;
-        std::deque<TileCoord> passed;
+        std::vector<TileCoord> passed;
         bool follows = false;
         bool vanishes = false;
     };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
@@ -334,7 +335,8 @@ TEST_F(EffectMovement, PassedTilesMatchDenseSamplingOfTheProbeLines)
             TileCoord endTile;
             PointF endOffset;
             GameElement::normalizePosition({3.0f + shift.x, -2.0f + shift.y}, {20, 40}, &endTile, &endOffset);
-            const std::deque<TileCoord> passed = effect->computePassedTiles({20, 40}, endTile, {3.0f, -2.0f}, endOffset);
+            const std::vector<TileCoord> passed =
+                effect->computePassedTiles({20, 40}, endTile, {3.0f, -2.0f}, endOffset);
 
             const std::set<std::pair<int, int>> listed = [&] {
                 std::set<std::pair<int, int>> s;
@@ -382,11 +384,104 @@ TEST_F(EffectMovement, PassedTilesOfACarrierOrAStillEffect)
     effect->directionVectorX = 1000;
     effect->directionVectorY = 1000;
     effect->magic.CarryUser = 3;
-    const std::deque<TileCoord> carried = effect->computePassedTiles({20, 40}, {22, 44}, {}, {});
-    EXPECT_EQ(carried, tilesAlongLine({20, 40}, {22, 44}, {1000.0f, 1000.0f}, {}));
+    const std::vector<TileCoord> carried = effect->computePassedTiles({20, 40}, {22, 44}, {}, {});
+    const std::deque<TileCoord> line = tilesAlongLine({20, 40}, {22, 44}, {1000.0f, 1000.0f}, {});
+    EXPECT_EQ(carried, std::vector<TileCoord>(line.begin(), line.end()));
     effect->directionVectorX = 0;
     effect->directionVectorY = 0;
     EXPECT_TRUE(effect->computePassedTiles({20, 40}, {22, 44}, {}, {}).empty());
+}
+
+// The passed tiles worked out plainly: the three probe lines in full, then
+// each probe's tiles taken in turn, a tile placed before the first one that
+// lies further along the flight line and never listed twice.
+std::vector<TileCoord> plainPassedTiles(const Effect& effect, TileCoord from, TileCoord to, PointF fromOffset,
+                                        PointF toOffset)
+{
+    if (effect.directionVectorX == 0 && effect.directionVectorY == 0)
+        return {};
+    const PointF vector{static_cast<float>(effect.directionVectorX), static_cast<float>(effect.directionVectorY)};
+    const std::array<PointF, 3> probes = effect.obstacleProbeOffsets();
+    std::vector<std::vector<TileCoord>> lines;
+    for (std::size_t k = 0; k < 3; ++k) {
+        TileCoord startTile = from;
+        PointF startOffset = fromOffset;
+        TileCoord endTile = to;
+        if (k > 0) {
+            GameElement::normalizePosition({fromOffset.x + probes[k].x, fromOffset.y + probes[k].y}, from,
+                                           &startTile, &startOffset);
+            GameElement::normalizePosition({toOffset.x + probes[k].x, toOffset.y + probes[k].y}, to, &endTile,
+                                           nullptr);
+        }
+        const std::deque<TileCoord> line = tilesAlongLine(startTile, endTile, vector, startOffset);
+        lines.emplace_back(line.begin(), line.end());
+    }
+    std::vector<std::pair<TileCoord, float>> merged;
+    for (std::size_t i = 0; i < 4096; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (i >= lines[j].size())
+                continue;
+            const TileCoord tile = lines[j][i];
+            bool listed = false;
+            for (const auto& entry : merged)
+                listed = listed || entry.first == tile;
+            if (listed)
+                continue;
+            const PointF start{effect.SrcOffsetX + probes[j].x, effect.SrcOffsetY + probes[j].y};
+            const float key = tileDistance({effect.SrcX, effect.SrcY}, tile, start, effect.flightLineOffsetAt(tile));
+            std::size_t at = 0;
+            while (at < merged.size() && !(key < merged[at].second))
+                ++at;
+            merged.insert(merged.begin() + static_cast<std::ptrdiff_t>(at), {tile, key});
+        }
+    }
+    std::vector<TileCoord> tiles;
+    for (const auto& entry : merged)
+        tiles.push_back(entry.first);
+    return tiles;
+}
+
+TEST_F(EffectMovement, PassedTilesAreThePlainMergeOfTheProbeLines)
+{
+    // Exact order included: the collision pass strikes the tiles in it.
+    struct Case {
+        PointI vector;
+        TileCoord to;
+        PointF fromOffset;
+        PointF toOffset;
+    };
+    const Case cases[] = {
+        {{1000, 1000}, {22, 44}, {3.0f, -2.0f}, {1.0f, 2.0f}},
+        {{1000, -600}, {23, 36}, {0.0f, 0.0f}, {-12.0f, 5.0f}},
+        {{-300, 1000}, {19, 47}, {20.0f, 7.5f}, {0.0f, -3.0f}},
+        {{-1000, -1000}, {17, 34}, {-31.0f, -15.0f}, {31.0f, 15.0f}},
+        {{1000, 0}, {26, 40}, {0.5f, 0.25f}, {0.0f, 0.0f}},
+        {{0, 1000}, {20, 52}, {0.0f, 0.0f}, {4.0f, 4.0f}},
+        {{7, -3}, {21, 40}, {10.0f, 0.0f}, {-10.0f, 1.0f}},
+        {{1000, 1000}, {20, 40}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t carryUser : {0, 4}) {
+            SCOPED_TRACE(testing::Message() << c.vector.x << ", " << c.vector.y << " to " << c.to.x << ", " << c.to.y
+                                            << ", CarryUser " << carryUser);
+            auto effect = place(updateMagic(1), {20, 40});
+            effect->SrcOffsetX = c.fromOffset.x;
+            effect->SrcOffsetY = c.fromOffset.y;
+            effect->directionVectorX = c.vector.x;
+            effect->directionVectorY = c.vector.y;
+            effect->magic.CarryUser = carryUser;
+            std::vector<TileCoord> expected;
+            if (carryUser == 4) {
+                const std::deque<TileCoord> line = tilesAlongLine(
+                    {20, 40}, c.to, {static_cast<float>(c.vector.x), static_cast<float>(c.vector.y)}, c.fromOffset);
+                expected.assign(line.begin(), line.end());
+            } else {
+                expected = plainPassedTiles(*effect, {20, 40}, c.to, c.fromOffset, c.toOffset);
+            }
+            EXPECT_EQ(effect->computePassedTiles({20, 40}, c.to, c.fromOffset, c.toOffset), expected);
+            manager->removeEffect(effect);
+        }
+    }
 }
 
 TEST_F(EffectMovement, RecordedPassedTilesReplaceTheFormerList)
