@@ -123,8 +123,9 @@ TEST_F(SpriteShowMemoTest, AnswersWhatTheFrameLookUpGives)
             bool anyFrame = false;
             for (std::int32_t i = 0; i < static_cast<std::int32_t>(sprite->frames.size()); ++i)
                 anyFrame = IMP::getFrame(sprite, i) != nullptr || anyFrame;
-            if (answer)
+            if (answer) {
                 EXPECT_FALSE(anyFrame) << "a sprite said to show nothing gave a frame";
+            }
             if (memo) {
                 EXPECT_EQ(shows.showsNothing(sprite), answer) << "asked again";
                 // Made now: a textured frame shows, a failed one is blank.
