@@ -25,3 +25,14 @@ inline bool startHeadlessBenchEngine(const char* title, int width, int height)
     }
     return true;
 }
+
+// The renderer of the engine's window, to flush its queued draws inside the
+// timed region; null before the engine starts.
+inline SDL_Renderer* benchRenderer()
+{
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    SDL_Window* window = (windows && count > 0) ? windows[0] : nullptr;
+    SDL_free(windows);
+    return window ? SDL_GetRenderer(window) : nullptr;
+}

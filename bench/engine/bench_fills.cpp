@@ -21,15 +21,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFighters = 330;
 
-SDL_Renderer* renderer()
-{
-    int count = 0;
-    SDL_Window** windows = SDL_GetWindows(&count);
-    SDL_Window* window = (windows && count > 0) ? windows[0] : nullptr;
-    SDL_free(windows);
-    return window ? SDL_GetRenderer(window) : nullptr;
-}
-
 // The fills of each call: a bar, or the screen.
 using FillCalls = std::vector<std::vector<FilledRect>>;
 
@@ -66,7 +57,7 @@ void drawByEngine(const FillCalls& calls)
 
 void drawByRenderer(const FillCalls& calls)
 {
-    SDL_Renderer* target = renderer();
+    SDL_Renderer* target = benchRenderer();
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     for (const std::vector<FilledRect>& fills : calls) {
         for (const FilledRect& fill : fills) {
@@ -83,7 +74,7 @@ void runFills(benchmark::State& state, const FillCalls& calls)
     Engine::getInstance().prepareFrame();
     for (auto _ : state) {
         Draw(calls);
-        SDL_FlushRenderer(renderer());
+        SDL_FlushRenderer(benchRenderer());
     }
     std::size_t fills = 0;
     for (const std::vector<FilledRect>& call : calls)

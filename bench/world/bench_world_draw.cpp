@@ -152,15 +152,6 @@ BenchWorld& world()
     return *benchWorld;
 }
 
-SDL_Renderer* renderer()
-{
-    int count = 0;
-    SDL_Window** windows = SDL_GetWindows(&count);
-    SDL_Window* window = (windows && count > 0) ? windows[0] : nullptr;
-    SDL_free(windows);
-    return window ? SDL_GetRenderer(window) : nullptr;
-}
-
 void BM_DrawWorld(benchmark::State& state)
 {
     const ViewSize view = kViews[state.range(0)];
@@ -172,7 +163,7 @@ void BM_DrawWorld(benchmark::State& state)
     bench.characters->drawn = 0;
     for (auto _ : state) {
         bench.map(big).drawWorld();
-        SDL_FlushRenderer(renderer());
+        SDL_FlushRenderer(benchRenderer());
     }
     state.counters["tiles"] = static_cast<double>(bench.framesPerDraw(view, big));
     // Characters drawn per frame: only those in the window are visited.
@@ -196,7 +187,7 @@ void BM_CopyTileImages(benchmark::State& state)
         for (std::int64_t i = 0; i < count; ++i)
             engine.renderCopy(frame, static_cast<int>((i * 32) % view.width) - 32,
                               static_cast<int>((i / (view.width / 32)) * 16 % view.height) - 16);
-        SDL_FlushRenderer(renderer());
+        SDL_FlushRenderer(benchRenderer());
     }
     state.counters["tiles"] = static_cast<double>(count);
 }
@@ -252,7 +243,7 @@ void BM_DrawWorldEffects(benchmark::State& state)
     Engine::getInstance().prepareFrame();
     for (auto _ : state) {
         bench.bigMap->drawWorld();
-        SDL_FlushRenderer(renderer());
+        SDL_FlushRenderer(benchRenderer());
     }
     state.counters["effects"] = static_cast<double>(effects.size());
     for (const std::shared_ptr<Effect>& effect : effects)

@@ -189,15 +189,6 @@ private:
     std::shared_ptr<GameManager> manager_;
 };
 
-SDL_Renderer* renderer()
-{
-    int count = 0;
-    SDL_Window** windows = SDL_GetWindows(&count);
-    SDL_Window* window = (windows && count > 0) ? windows[0] : nullptr;
-    SDL_free(windows);
-    return window ? SDL_GetRenderer(window) : nullptr;
-}
-
 // range(0): characters (0, 500 in view, 4096); range(1): effects on or off.
 void BM_WorldFrame(benchmark::State& state)
 {
@@ -213,7 +204,7 @@ void BM_WorldFrame(benchmark::State& state)
             state.ResumeTiming();
         }
         scene.frame();
-        SDL_FlushRenderer(renderer());
+        SDL_FlushRenderer(benchRenderer());
     }
     state.counters["characters"] = static_cast<double>(scene.characters().npcs().size());
     state.counters["effects"] = static_cast<double>(scene.liveEffects());
