@@ -26,6 +26,15 @@ bool holdsPixels(const IMPFrame& frame)
            frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
 }
 
+}  // namespace
+
+bool holdsTextureSource(const IMPFrame& frame)
+{
+    return holdsPicture(frame) || holdsPixels(frame);
+}
+
+namespace {
+
 void dropPicture(IMPFrame& frame)
 {
     frame.encodedBytes.clear();

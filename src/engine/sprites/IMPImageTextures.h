@@ -21,6 +21,10 @@ namespace IMP {
 // cannot make one.
 Image createImageFromPixels(const std::uint32_t* pixels, std::int32_t width, std::int32_t height);
 
+// Whether the frame still holds a source getFrame makes its texture from:
+// an encoded picture, or pixels backed by their buffer.
+bool holdsTextureSource(const IMPFrame& frame);
+
 // The texture of frame `index`, created on first request. The frame's
 // offsets go to the out-parameters that are given (untouched for a missing
 // image or an index out of range). A picture that fails to decode leaves a

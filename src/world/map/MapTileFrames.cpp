@@ -39,17 +39,6 @@ Span clipped(std::int64_t begin, std::int64_t end, std::int32_t size)
     return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
 }
 
-// A frame without a texture that still has its picture or pixels, from
-// which getFrame makes the texture.
-bool holdsSource(const IMPFrame& frame)
-{
-    const bool picture = frame.encodedSize >= 1 && !frame.encodedBytes.empty();
-    const bool pixels = frame.width >= 1 && frame.height >= 1 &&
-                        frame.pixels.size() >= static_cast<std::size_t>(frame.width) *
-                                                   static_cast<std::size_t>(frame.height);
-    return picture || pixels;
-}
-
 // Asks the warm-up's yield; a throw counts as a refusal.
 bool askYield(const Map::PrewarmYield& yield)
 {
@@ -124,7 +113,7 @@ bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord c
                 if (number < 0)
                     continue;
                 const IMPFrame& frame = image->frames[static_cast<std::size_t>(number)];
-                if (!seen.insert(&frame).second || frame.image || !holdsSource(frame))
+                if (!seen.insert(&frame).second || frame.image || !IMP::holdsTextureSource(frame))
                     continue;
                 if (sinceYield >= perBatch) {
                     if (yield && !askYield(yield))

@@ -1,23 +1,14 @@
 #include "world/sprites/SpriteShowMemo.h"
 
 #include "engine/Engine.h"
+#include "engine/sprites/IMPImageTextures.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace {
 
 thread_local SpriteShowMemo* currentMemo = nullptr;
-
-// The frame look-up's own tests for a frame it can make a texture from.
-bool frameCanShow(const IMPFrame& frame)
-{
-    if (frame.image)
-        return true;
-    if (frame.encodedSize >= 1 && !frame.encodedBytes.empty())
-        return true;
-    return frame.width >= 1 && frame.height >= 1 &&
-           frame.pixels.size() >= static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
-}
 
 // The top `bits` bits of a multiplicative hash of the address.
 std::size_t slotOf(const void* address, int bits)
@@ -31,7 +22,7 @@ std::size_t slotOf(const void* address, int bits)
 bool spriteShowsNothing(const IMPImage& sprite)
 {
     for (const IMPFrame& frame : sprite.frames)
-        if (frameCanShow(frame))
+        if (frame.image || IMP::holdsTextureSource(frame))
             return false;
     return true;
 }
@@ -51,51 +42,49 @@ SpriteShowMemo::Scope::~Scope()
     currentMemo = previous_;
 }
 
-bool SpriteShowMemo::remembersBlank(const IMPImagePtr& sprite)
+template <typename Slot, std::size_t Count, typename Key>
+Slot* SpriteShowMemo::findOrClaim(std::array<Slot, Count>& slots, std::size_t& kept, std::size_t mostKept,
+                                  const Key& key, bool& claimed)
 {
-    static_assert(kSlots == 64, "six bits of hash");
-    for (std::size_t slot = slotOf(sprite.get(), 6);; slot = (slot + 1) & (kSlots - 1)) {
-        Entry& entry = entries_[slot];
-        if (entry.sprite == sprite)
-            return entry.blank;
-        if (!entry.sprite) {
-            // Never full: at most kMostKept of the slots are taken.
-            if (kept_ >= kMostKept)
-                return false;
-            entry.sprite = sprite;
-            entry.blank = spriteShowsNothing(*sprite);
-            ++kept_;
-            return entry.blank;
+    static_assert(std::has_single_bit(Count), "a power of two of slots");
+    claimed = false;
+    for (std::size_t slot = slotOf(key.get(), std::countr_zero(Count));; slot = (slot + 1) & (Count - 1)) {
+        Slot& entry = slots[slot];
+        if (entry.key == key)
+            return &entry;
+        if (!entry.key) {
+            if (kept >= mostKept)
+                return nullptr;
+            entry.key = key;
+            ++kept;
+            claimed = true;
+            return &entry;
         }
     }
+}
+
+bool SpriteShowMemo::remembersBlank(const IMPImagePtr& sprite)
+{
+    bool claimed = false;
+    Entry* entry = findOrClaim(entries_, kept_, kMostKept, sprite, claimed);
+    if (!entry)
+        return false;
+    if (claimed)
+        entry->blank = spriteShowsNothing(*sprite);
+    return entry->blank;
 }
 
 bool SpriteShowMemo::frameSize(Engine& engine, const Image& frame, int& width, int& height)
 {
     if (!frame)
         return false;
-    static_assert(kSizeSlots == 128, "seven bits of hash");
-    for (std::size_t slot = slotOf(frame.get(), 7);; slot = (slot + 1) & (kSizeSlots - 1)) {
-        SizeEntry& entry = sizes_[slot];
-        if (entry.frame == frame) {
-            width = entry.width;
-            height = entry.height;
-            return entry.measured;
-        }
-        if (!entry.frame) {
-            // Never full: at most kMostSizesKept of the slots are taken.
-            if (sizesKept_ >= kMostSizesKept)
-                return engine.getImageSize(frame, width, height);
-            int measuredWidth = 0;
-            int measuredHeight = 0;
-            entry.frame = frame;
-            entry.measured = engine.getImageSize(frame, measuredWidth, measuredHeight);
-            entry.width = measuredWidth;
-            entry.height = measuredHeight;
-            ++sizesKept_;
-            width = entry.width;
-            height = entry.height;
-            return entry.measured;
-        }
-    }
+    bool claimed = false;
+    SizeEntry* entry = findOrClaim(sizes_, sizesKept_, kMostSizesKept, frame, claimed);
+    if (!entry)
+        return engine.getImageSize(frame, width, height);
+    if (claimed)
+        entry->measured = engine.getImageSize(frame, entry->width, entry->height);
+    width = entry->width;
+    height = entry->height;
+    return entry->measured;
 }

@@ -50,6 +50,12 @@ public:
 
 private:
     bool remembersBlank(const IMPImagePtr& sprite);
+    // The slot holding `key`, or a free one claimed for it (`claimed`
+    // true); null when `key` is not held and `kept` has reached `mostKept`,
+    // so a free slot always remains and a search always ends.
+    template <typename Slot, std::size_t Count, typename Key>
+    static Slot* findOrClaim(std::array<Slot, Count>& slots, std::size_t& kept, std::size_t mostKept, const Key& key,
+                             bool& claimed);
 
     static constexpr std::size_t kSlots = 64;
     static constexpr std::size_t kMostKept = 48;
@@ -57,11 +63,11 @@ private:
     static constexpr std::size_t kMostSizesKept = 96;
 
     struct Entry {
-        IMPImagePtr sprite;
+        IMPImagePtr key;  // the sprite
         bool blank = false;
     };
     struct SizeEntry {
-        Image frame;
+        Image key;  // the frame
         bool measured = false;
         std::int32_t width = 0;
         std::int32_t height = 0;
