@@ -305,6 +305,4 @@ private:
     void clearPointerEventFlags();
     // Adds `delta` to this element's listener count and every ancestor's, never below 0.
     void adjustListenerCounts(std::int64_t delta);
-    // What removing a child does to it and the counts, short of the list.
-    void detachChild(Element& child);
 };

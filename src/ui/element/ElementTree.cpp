@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -12,6 +14,23 @@ void detachChildClock(Element& child)
 {
     child.timer.setParent(nullptr);
     child.timer.setTime(child.elementTime);
+}
+
+// detachChildClock of each of `leaving`, children of `parent`, with one
+// pass over the parent clock's children instead of one per child.
+void detachChildClocks(Element& parent, const std::vector<std::shared_ptr<Element>>& leaving)
+{
+    std::vector<Timer*> clocks;
+    clocks.reserve(leaving.size());
+    for (const auto& child : leaving) {
+        if (child->timer.getParent() == &parent.timer)
+            clocks.push_back(&child->timer);
+        else
+            child->timer.setParent(nullptr);
+    }
+    parent.timer.detachChildren(clocks);
+    for (const auto& child : leaving)
+        child->timer.setTime(child->elementTime);
 }
 
 }  // namespace
@@ -78,8 +97,11 @@ void Element::removeChildren(const std::vector<std::shared_ptr<Element>>& leavin
             removeChild(child);
         return;
     }
-    for (const auto& child : leaving)
-        detachChild(*child);
+    for (const auto& child : leaving) {
+        adjustListenerCounts(-std::int64_t{child->listenerCount});
+        child->parent = nullptr;
+    }
+    detachChildClocks(*this, leaving);
     // Released after the list is compact: a child's destructor must find
     // this element consistent.
     std::vector<std::shared_ptr<Element>> released;
@@ -97,29 +119,14 @@ void Element::removeChildren(const std::vector<std::shared_ptr<Element>>& leavin
     children.resize(kept);
 }
 
-void Element::detachChild(Element& child)
-{
-    adjustListenerCounts(-std::int64_t{child.listenerCount});
-    detachChildClock(child);
-    child.parent = nullptr;
-}
-
 void Element::removeAllChildren()
 {
     std::int64_t listeners = 0;
-    std::vector<Timer*> clocks;
-    clocks.reserve(children.size());
     for (const auto& child : children) {
         listeners += child->listenerCount;
         child->parent = nullptr;
-        if (child->timer.getParent() == &timer)
-            clocks.push_back(&child->timer);
-        else
-            child->timer.setParent(nullptr);
     }
-    timer.detachChildren(clocks);
-    for (const auto& child : children)
-        child->timer.setTime(child->elementTime);
+    detachChildClocks(*this, children);
     // Released after the loop: a child's destructor must find this element consistent.
     std::vector<std::shared_ptr<Element>> released;
     released.swap(children);
