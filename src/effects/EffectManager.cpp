@@ -64,10 +64,10 @@ void EffectManager::afterTimeUpdate()
                     npc->snapshotFrameStart(frameSerial_);
     }
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        if (i + 8 < effects_.size() && effects_[i + 8]) {
-            EffectPrefetch::line(&effects_[i + 8]->passedTiles);
-            EffectPrefetch::line(&effects_[i + 8]->listPositionHint);
-            EffectPrefetch::line(&effects_[i + 8]->frameStartValid);
+        if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8)) {
+            EffectPrefetch::line(&next->passedTiles);
+            EffectPrefetch::line(&next->listPositionHint);
+            EffectPrefetch::line(&next->frameStartValid);
         }
         Effect* effect = effects_[i].get();
         if (!effect)
@@ -99,10 +99,10 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
         return false;
     // The level lines of the next effect (its level was asked for two
     // updates ago: reading it must not wait), the state three effects on.
-    if (at + 1 < effects_.size() && effects_[at + 1])
-        EffectPrefetch::levelLines(*effects_[at + 1]);
-    if (at + 3 < effects_.size() && effects_[at + 3])
-        EffectPrefetch::stateLines(*effects_[at + 3]);
+    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1))
+        EffectPrefetch::levelLines(*next);
+    if (const Effect* later = EffectPrefetch::ahead(effects_, at, 3))
+        EffectPrefetch::stateLines(*later);
     return at >= 3;
 }
 
@@ -117,8 +117,8 @@ bool EffectManager::prefetchAfterChild(const Element* child)
             return false;
     }
     childCursor_ = at;
-    if (inTimePass_ && at + 4 < effects_.size() && effects_[at + 4])
-        EffectPrefetch::elementLines(*effects_[at + 4]);
+    if (const Effect* later = inTimePass_ ? EffectPrefetch::ahead(effects_, at, 4) : nullptr)
+        EffectPrefetch::elementLines(*later);
     return true;
 }
 
@@ -172,8 +172,8 @@ void EffectManager::removeFinishedEffects()
     // which are then walked as well.
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         // Of a kept effect the walk reads the state word alone.
-        if (i + 8 < effects_.size() && effects_[i + 8])
-            EffectPrefetch::line(&effects_[i + 8]->flags);
+        if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8))
+            EffectPrefetch::line(&next->flags);
         if (!effects_[i])
             continue;
         // The whole word is cleared; only the finished bit is acted on.

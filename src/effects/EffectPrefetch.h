@@ -34,6 +34,13 @@ VESKARA_PREFETCH_INLINE void line(const void* address)
 #endif
 }
 
+// The effect `distance` places after `i` in a walk over `list`; null past
+// the end or for an empty place.
+inline const Effect* ahead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i, std::size_t distance)
+{
+    return i + distance < list.size() ? list[i + distance].get() : nullptr;
+}
+
 // The lines the update and the collision pass read of `effect` every
 // frame, in two parts: the run at its head (the element's fields, the
 // effect's frame fields and the frame values at the head of its magic),
@@ -59,11 +66,16 @@ VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
     line(&effect.timeFactor);
 }
 
+// The frame values' line of the effect's level record.
+VESKARA_PREFETCH_INLINE void levelRecordLine(const Effect& effect)
+{
+    line(&effect.magic.levels[static_cast<std::size_t>(std::clamp(effect.Level, 0, Magic::kLevelCount - 1))].MoveKind);
+}
+
 VESKARA_PREFETCH_INLINE void levelLines(const Effect& effect)
 {
-    const int level = std::clamp(effect.Level, 0, Magic::kLevelCount - 1);
     const MagicLevelLinks& links = effect.magic.links[static_cast<std::size_t>(std::clamp(effect.Level, 1, 10))];
-    line(&effect.magic.levels[static_cast<std::size_t>(level)].MoveKind);
+    levelRecordLine(effect);
     line(&links.magicWhenNewPos);
     line(&links.flyMagic);
 }
@@ -80,18 +92,13 @@ VESKARA_PREFETCH_INLINE void frameState(const Effect& effect)
 // asked for four steps before).
 VESKARA_PREFETCH_INLINE void listAhead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i)
 {
-    if (i + 8 < list.size()) {
-        if (const Effect* far = list[i + 8].get()) {
-            line(far);
-            line(&far->flags);
-            line(&far->Level);
-        }
+    if (const Effect* far = ahead(list, i, 8)) {
+        line(far);
+        line(&far->flags);
+        line(&far->Level);
     }
-    if (i + 4 < list.size()) {
-        if (const Effect* near = list[i + 4].get())
-            line(&near->magic.levels[static_cast<std::size_t>(std::clamp(near->Level, 0, Magic::kLevelCount - 1))]
-                      .MoveKind);
-    }
+    if (const Effect* near = ahead(list, i, 4))
+        levelRecordLine(*near);
 }
 
 }  // namespace EffectPrefetch

@@ -54,12 +54,11 @@ bool opensEffectPhase(const std::vector<std::shared_ptr<Effect>>& snapshot, std:
 {
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
         // The phase, the frame's motion and the two magic values.
-        if (i + 8 < snapshot.size() && snapshot[i + 8]) {
-            const Effect& ahead = *snapshot[i + 8];
-            EffectPrefetch::line(&ahead.Doing);
-            EffectPrefetch::line(&ahead.spawnFrameSerial);
-            EffectPrefetch::line(&ahead.frameStartValid);
-            EffectPrefetch::line(&ahead.magic.DiscardOppositeMagic);
+        if (const Effect* next = EffectPrefetch::ahead(snapshot, i, 8)) {
+            EffectPrefetch::line(&next->Doing);
+            EffectPrefetch::line(&next->spawnFrameSerial);
+            EffectPrefetch::line(&next->frameStartValid);
+            EffectPrefetch::line(&next->magic.DiscardOppositeMagic);
         }
         const Effect* effect = snapshot[i].get();
         if (effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))

@@ -34,9 +34,9 @@ void EffectManager::rebuildSolidIndex()
 {
     solidIndex_.clear();
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        if (i + 8 < effects_.size() && effects_[i + 8]) {
-            EffectPrefetch::line(&effects_[i + 8]->magic.Solid);
-            EffectPrefetch::line(&effects_[i + 8]->tileX);
+        if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8)) {
+            EffectPrefetch::line(&next->magic.Solid);
+            EffectPrefetch::line(&next->tileX);
         }
         if (const Effect* effect = effects_[i].get(); effect && effect->magic.Solid > 0)
             solidIndex_.push_back({tileKey(effect->tile()), i});
@@ -97,8 +97,8 @@ const EffectTileIndex& EffectManager::indexEffectsByTile(std::int32_t firstColum
     const std::int64_t endColumn = std::int64_t{firstColumn} + columnCount;
     const std::int64_t endRow = std::int64_t{firstRow} + rowCount;
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        if (i + 8 < effects_.size() && effects_[i + 8])
-            EffectPrefetch::line(&effects_[i + 8]->tileX);
+        if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8))
+            EffectPrefetch::line(&next->tileX);
         const Effect* effect = effects_[i].get();
         if (!effect || effect->tileX < firstColumn || effect->tileX >= endColumn || effect->tileY < firstRow
             || effect->tileY >= endRow)
