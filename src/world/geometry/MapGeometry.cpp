@@ -131,13 +131,13 @@ TileRowAnchors::TileRowAnchors(std::int32_t row, std::int32_t firstColumn, std::
     // Below 2^24 an offset of a quarter or more has no bit under 2^-25, so
     // with positions below 2^26 the sum has at most 53 significant bits and
     // is exact; a smaller offset leaves it too far from a half for the
-    // rounding of the sum to matter. Either way a step of 64 is exact.
+    // rounding of the sum to matter. Either way a step of a tile width is exact.
     constexpr double kOffsetLimit = 16777216.0;
     constexpr std::int64_t kPositionLimit = std::int64_t{1} << 26;
     // The row's height does not depend on the column at all.
     if (!(std::fabs(static_cast<double>(originOffset.x)) < kOffsetLimit))
         return;
-    const std::int64_t last = std::int64_t{first_.x} + 64 * (std::int64_t{endColumn} - 1 - firstColumn);
+    const std::int64_t last = std::int64_t{first_.x} + kTileWidth * (std::int64_t{endColumn} - 1 - firstColumn);
     stepped_ = std::abs(std::int64_t{first_.x}) < kPositionLimit && std::abs(last) < kPositionLimit;
 }
 
