@@ -42,8 +42,8 @@
 //   EngineLogicalScreen.cpp logical size, viewport, mapping, serials
 //   EngineTime.cpp          engine time
 //   EngineImages.cpp        decoding and creating images, generated images
-//   EngineDrawing.cpp       copies of images into the render target
-//   EngineFills.cpp         filled rectangles (blocks of colour on the software renderer)
+//   drawing/EngineDrawing.cpp  copies of images into the render target
+//   drawing/EngineFills.cpp    filled rectangles (blocks of colour on the software renderer)
 //   EngineRenderTargets.cpp render targets, parking, offscreen drawing
 //   EngineReadback.cpp      reading images back into pixels
 //   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
@@ -229,7 +229,7 @@ public:
     void loadLogoImage();
     const Image& getLogoImage() const { return images_.logo; }
 
-    // ---- Drawing (EngineDrawing.cpp) ----
+    // ---- Drawing (drawing/EngineDrawing.cpp) ----
     // Copies go into the current render target and do nothing for an empty
     // image or while drawing is suspended. Angles are degrees, clockwise; a
     // null centre is the destination's centre; a null Rect is the whole
@@ -268,7 +268,7 @@ public:
     // The draw colour stays set afterwards.
     bool renderClear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     // Blended; the draw blend mode and colour stay set afterwards
-    // (EngineFills.cpp). On the software renderer a translucent fill is a
+    // (drawing/EngineFills.cpp). On the software renderer a translucent fill is a
     // copy of a cached block of its colour: each colour channel becomes
     // (colour * alpha + below * (255 - alpha)) / 255 rounded down once, where
     // the renderer's fill rounds the two terms down apart (at times one
@@ -544,7 +544,7 @@ private:
     // Image state: start-up makes the fill surface; teardown releases it all.
     void createScreenFillSurface();
     void releaseImageState();
-    // Fills (EngineFills.cpp): whether translucent fills go by blocks (set
+    // Fills (drawing/EngineFills.cpp): whether translucent fills go by blocks (set
     // with the renderer); the fill drawn as copies of its colour's block,
     // false when the renderer's fill must draw it; a new block of one colour.
     static bool isSoftwareRenderer(SDL_Renderer* renderer);

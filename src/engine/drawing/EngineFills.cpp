@@ -4,7 +4,7 @@
 // slower per pixel (a frame of life bars spent most of its fill time there).
 // Opaque fills, fills at coordinates a float cannot hold exactly and fills
 // on other renderers keep the renderer's own fill.
-#include "EngineBase.h"
+#include "engine/core/EngineBase.h"
 
 #include "platform/log/Log.h"
 

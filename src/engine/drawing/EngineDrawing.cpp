@@ -2,7 +2,7 @@
 // rotated, tinted, with a temporary blend mode, with overlays and with
 // additive colour), clearing, triangle lists and the screen fill. Filled
 // rectangles are in EngineFills.cpp.
-#include "EngineBase.h"
+#include "engine/core/EngineBase.h"
 
 #include "platform/log/Log.h"
 
