@@ -1,6 +1,6 @@
 #include "save/folders/SaveMaintenance.h"
 
-#include "folders/SlotFolderFixture.h"
+#include "SlotFolderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "save/folders/SaveRoot.h"
 #include "save/folders/SlotCopies.h"
 
-#include "folders/SlotFolderFixture.h"
+#include "SlotFolderFixture.h"
 
 #include <gtest/gtest.h>
 

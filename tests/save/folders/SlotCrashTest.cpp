@@ -1,7 +1,7 @@
 #include "save/folders/SaveMaintenance.h"
 #include "save/folders/SlotCopies.h"
 
-#include "folders/SlotFolderFixture.h"
+#include "SlotFolderFixture.h"
 
 #include "platform/files/writing/DurableSteps.h"
 #include "platform/transactions/DirectoryTransaction.h"
