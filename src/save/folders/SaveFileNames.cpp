@@ -17,6 +17,11 @@ constexpr std::array<std::string_view, 8> reservedNames = {
     "proj.ini", "partneridx.ini",
 };
 
+// Files of a save folder outside that list which a list of the same name
+// would still spoil: "point.ini" holds the attribute points, and the memo
+// loader reads "memo.ini" as the memo.
+constexpr std::array<std::string_view, 2> clashingNames = {"point.ini", "memo.ini"};
+
 constexpr std::array<std::string_view, 4> numberedFamilies = {"player", "partner", "magic", "goods"};
 
 bool isDigit(char c)
@@ -46,7 +51,8 @@ bool isAllowedSaveFileName(std::string_view name)
     if (!File::isValidResourcePath(name))
         return false;
     const std::string lower = toLowerCopy(name);
-    if (std::find(reservedNames.begin(), reservedNames.end(), lower) != reservedNames.end())
+    if (std::find(reservedNames.begin(), reservedNames.end(), lower) != reservedNames.end() ||
+        std::find(clashingNames.begin(), clashingNames.end(), lower) != clashingNames.end())
         return false;
     return std::none_of(numberedFamilies.begin(), numberedFamilies.end(),
                         [&lower](std::string_view prefix) { return isNumberedIniName(lower, prefix); });

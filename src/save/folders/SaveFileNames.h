@@ -11,9 +11,9 @@ namespace SaveFileManager {
 
 // True when a name chosen by scripts or the world (NPC and object list
 // names) may be written into a save folder: not empty, no "/" or "\", a
-// valid resource path, none of the reserved names and no numbered file of
-// the families "player", "partner", "magic" and "goods", letter case
-// ignored.
+// valid resource path, none of the reserved names, neither "point.ini" nor
+// "memo.ini", and no numbered file of the families "player", "partner",
+// "magic" and "goods", letter case ignored.
 bool isAllowedSaveFileName(std::string_view name);
 
 // True when `name` is `prefix` followed by ".ini" or by decimal digits and

@@ -12,9 +12,12 @@ TEST(SaveFileNames, ReservedAndNumberedNamesAreRefused)
 {
     for (const char* name : {"Game.INI", "PARTNERIDX.INI", "list.ini", "memo.txt", "Variable.ini", "traps.ini",
                              "TrapIndexIgnore.ini", "proj.ini", "goods.ini", "player07.ini", "Partner1.ini",
-                             "magic.ini", "a/b.npc", "a\\b.npc", "", "..", "con.npc", "x:y.npc"})
+                             "magic.ini", "a/b.npc", "a\\b.npc", "", "..", "con.npc", "x:y.npc",
+                             // The attribute points and the memo loader's older memo file.
+                             "Point.INI", "point.ini", "memo.ini", "MEMO.ini"})
         EXPECT_FALSE(isAllowedSaveFileName(name)) << name;
-    for (const char* name : {"playerx.ini", "player7.npc", "town.npc", "runtime-npcs-3.npc", "goods.obj", "player"})
+    for (const char* name : {"playerx.ini", "player7.npc", "town.npc", "runtime-npcs-3.npc", "goods.obj", "player",
+                             "point.npc", "memo.npc", "points.ini"})
         EXPECT_TRUE(isAllowedSaveFileName(name)) << name;
 }
 
