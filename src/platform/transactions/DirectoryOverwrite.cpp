@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -95,6 +97,14 @@ bool listSource(const Overwrite& overwrite, std::string_view source, std::vector
     if (overwrite.saveSource) {
         bool listed = false;
         names = listDirectoryEntries(overwrite.folders.source, &listed);
+        // Only the folder's own files are copied, as from a pack folder: a
+        // subfolder (an imported slot may carry one) is left behind rather
+        // than failing the copy after the destination was emptied.
+        std::erase_if(names, [&](const std::string& name) {
+            struct stat status {};
+            return ::fstatat(overwrite.folders.source, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISDIR(status.st_mode);
+        });
         return listed;
     }
     return !sourceReachesDestination(source, overwrite.paths) && collectDirectoryFileNames(source, names);

@@ -52,6 +52,12 @@ TEST_P(DirectoryOverwriteTest, LoadingASlotOverwritesTheGameFolderInPlace)
     EXPECT_FALSE(overwrite("save/rpg1", "save/game", {}, {}, {2, 0, 0, {}}));
     EXPECT_EQ(readTree(saved("game")), (Tree{{"game.ini", "slot"}, {"map.dat", "slot map"}}));
 
+    // A subfolder of the slot stays behind; its files are copied.
+    plantTree(saved("rpg1/shots"), {{"inner.ini", "inner"}});
+    ASSERT_TRUE(overwrite("save/rpg1", "save/game", {"list.ini"}));
+    EXPECT_EQ(readTree(saved("game")), (Tree{{"game.ini", "slot"}, {"map.dat", "slot map"}}));
+    fs::remove_all(saved("rpg1/shots"));
+
     // A subfolder in the destination stops the clear at its name.
     plantTree(saved("game/sub"), {{"kept.ini", "k"}});
     const std::string log = capturedLog([&] { EXPECT_FALSE(overwrite("save/rpg1", "save/game")); });
