@@ -3,7 +3,8 @@
 // it. Delete this file when the real definition lands.
 #include "PackageIdentityStandIn.h"
 
-bool SaveFileManager::isValidPackageIdentity(const SavePackageTarget& /*identity*/)
+bool SaveFileManager::isValidPackageIdentity(std::string_view /*gameId*/, std::string_view /*gameName*/,
+                                             std::string_view /*saveNamespace*/)
 {
     return true;
 }

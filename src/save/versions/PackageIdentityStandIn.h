@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SavePackageTarget.h"
+#include <string_view>
 
 // Stand-in: the identity check of save packages belongs with the save-folder
 // code, which has not landed yet. Once it has, include its declaration in
@@ -8,9 +8,9 @@
 
 namespace SaveFileManager {
 
-// True when the game id, game name and save namespace of `identity` may name
-// a save package's game (length, UTF-8 form, no control bytes, the namespace a
+// True when the game id, game name and save namespace may name a save
+// package's game (length, UTF-8 form, no control bytes, the namespace a
 // single path segment). Callers refuse empty names themselves first.
-bool isValidPackageIdentity(const SavePackageTarget& identity);
+bool isValidPackageIdentity(std::string_view gameId, std::string_view gameName, std::string_view saveNamespace);
 
 }  // namespace SaveFileManager

@@ -13,7 +13,7 @@ bool namesChosenGame(const SavePackageTarget& packageTarget, const SavePackageTa
 {
     if (chosen.gameId.empty() || chosen.gameName.empty() || chosen.saveNamespace.empty())
         return false;
-    if (!SaveFileManager::isValidPackageIdentity(chosen))
+    if (!SaveFileManager::isValidPackageIdentity(chosen.gameId, chosen.gameName, chosen.saveNamespace))
         return false;
     if (!packageTarget.gameId.empty() && toLowerCopy(packageTarget.gameId) != toLowerCopy(chosen.gameId))
         return false;

@@ -88,7 +88,7 @@ TEST(SavePackageCheck, AChosenGameTheIdentityCheckRefusesIsAMismatch)
 {
     SavePackageTarget slashed = chosenGame();
     slashed.saveNamespace = "a/b";
-    if (SaveFileManager::isValidPackageIdentity(slashed))
+    if (SaveFileManager::isValidPackageIdentity(slashed.gameId, slashed.gameName, slashed.saveNamespace))
         GTEST_SKIP() << "the identity check is still the stand-in that accepts everything";
 
     for (const char* space : {"a/b", "a\\b", ".."}) {
