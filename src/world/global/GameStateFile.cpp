@@ -11,16 +11,12 @@
 #include "resources/ResourceManager.h"
 #include "resources/profile/ProgramVersion.h"
 #include "save/folders/SaveRoot.h"
+#include "save/versions/SaveVersionRules.h"
 
 #include <optional>
 #include <string>
 
 namespace {
-
-// The oldest engine version that may read what this one writes.
-constexpr const char* minimumReaderVersion = "1.2.0";
-// A pack that states no version of its own.
-constexpr const char* defaultResourceVersion = "1.0.0";
 
 std::string gameStatePath()
 {
@@ -126,9 +122,9 @@ bool Global::saveGameState(const GameProfile& activeProfile) const
     INIReader document(INIReader::lowerCaseKeys);
 
     document.setString("Save", "EngineVersion", kProgramVersion);
-    document.setString("Save", "MinimumReaderVersion", minimumReaderVersion);
+    document.setString("Save", "MinimumReaderVersion", kStampedMinimumReaderVersion);
     document.setString("Save", "ResourceVersion",
-                       activeProfile.version.empty() ? defaultResourceVersion : activeProfile.version);
+                       activeProfile.version.empty() ? kDefaultVersionStamp : activeProfile.version);
 
     document.setString("State", "Map", mapName);
     document.setString("State", "Npc", npcListFile);
