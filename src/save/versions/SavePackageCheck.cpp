@@ -1,6 +1,6 @@
 #include "SavePackageCheck.h"
 
-#include "PackageIdentityStandIn.h"
+#include "save/folders/PackageIdentity.h"
 #include "SaveVersionRules.h"
 
 #include "platform/text/StringUtils.h"

@@ -2,7 +2,7 @@
 // games are unusable, and which slot's rule speaks when a slot fails.
 #include "save/versions/SavePackageCheck.h"
 
-#include "save/versions/PackageIdentityStandIn.h"
+#include "save/folders/PackageIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +86,6 @@ TEST(SavePackageCheck, WhichPackagesNameTheChosenGame)
 
 TEST(SavePackageCheck, AChosenGameTheIdentityCheckRefusesIsAMismatch)
 {
-    SavePackageTarget slashed = chosenGame();
-    slashed.saveNamespace = "a/b";
-    if (SaveFileManager::isValidPackageIdentity(slashed.gameId, slashed.gameName, slashed.saveNamespace))
-        GTEST_SKIP() << "the identity check is still the stand-in that accepts everything";
-
     for (const char* space : {"a/b", "a\\b", ".."}) {
         SavePackageTarget chosen = chosenGame();
         chosen.saveNamespace = space;
