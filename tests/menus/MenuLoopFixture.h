@@ -264,6 +264,8 @@ protected:
     void runNested(const std::shared_ptr<Element>& element)
     {
         loops_.push_back(element.get());
+        // Its first frame is the next entry: that input goes in before its first poll.
+        pushNextInput(true);
         element->run();
         loops_.pop_back();
     }
