@@ -11,7 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
 #include "menus/control/focus/GamepadActions.h"
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/focus/KeyActions.h"
 #include "menus/control/focus/UIFocusScope.h"
 #include "ui/components/items/Item.h"

@@ -23,13 +23,13 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
 
 // Integer division rounds toward zero, as for a 32-bit centre; the sum is
 // 64-bit, so a rectangle at the 32-bit limit keeps its true centre.
-std::int64_t centre(std::int32_t origin, std::int32_t size)
+std::int64_t spanCentre(std::int32_t origin, std::int32_t size)
 {
     return std::int64_t{origin} + size / 2;
 }
 
 // The distance between two spans along one axis; 0 when they overlap or touch.
-std::int64_t separation(std::int32_t currentStart, std::int32_t currentSize, std::int32_t candidateStart,
+std::int64_t spanSeparation(std::int32_t currentStart, std::int32_t currentSize, std::int32_t candidateStart,
                         std::int32_t candidateSize)
 {
     const std::int64_t currentEnd = std::int64_t{currentStart} + currentSize;
@@ -46,10 +46,10 @@ std::int64_t separation(std::int32_t currentStart, std::int32_t currentSize, std
 std::optional<FocusCandidateScore> scoreDirectionalCandidate(const Rect& current, const Rect& candidate,
                                                              UIFocusDirection direction, std::int64_t index)
 {
-    const std::int64_t dx = centre(candidate.x, candidate.w) - centre(current.x, current.w);
-    const std::int64_t dy = centre(candidate.y, candidate.h) - centre(current.y, current.h);
-    const std::int64_t horizontal = separation(current.x, current.w, candidate.x, candidate.w);
-    const std::int64_t vertical = separation(current.y, current.h, candidate.y, candidate.h);
+    const std::int64_t dx = spanCentre(candidate.x, candidate.w) - spanCentre(current.x, current.w);
+    const std::int64_t dy = spanCentre(candidate.y, candidate.h) - spanCentre(current.y, current.h);
+    const std::int64_t horizontal = spanSeparation(current.x, current.w, candidate.x, candidate.w);
+    const std::int64_t vertical = spanSeparation(current.y, current.h, candidate.y, candidate.h);
 
     std::int64_t primary = 0;
     std::int64_t gap = 0;

@@ -9,7 +9,7 @@ class UIFocusScope;
 // The process-wide state that the input-mode functions and the focus scopes
 // share. Main thread only, no lock. Internal to the focus module: other code
 // reads the mode through globalInputMode() and changes it through the
-// functions of InputModes.h.
+// functions of GlobalInputMode.h.
 namespace FocusState {
 
 struct Globals {

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "menus/control/focus/FocusState.h"
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "ui/element/Element.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "menus/control/focus/KeyActions.h"
 
 #include "menus/control/focus/FocusState.h"
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "ui/element/Element.h"
 
 #include <SDL3/SDL_scancode.h>

@@ -3,7 +3,7 @@
 
 #include "menus/control/focus/FocusState.h"
 #include "menus/control/focus/Focusability.h"
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "ui/element/Element.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "menus/control/focus/FocusState.h"
 #include "menus/control/focus/Focusability.h"
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "ui/element/Element.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "engine/core/Rect.h"
 #include "menus/control/focus/FocusCandidateScore.h"
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "ui/element/Element.h"
 
 #include <optional>

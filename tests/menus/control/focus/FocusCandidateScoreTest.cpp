@@ -107,18 +107,19 @@ TEST(FocusCandidateScoreTest, TheRankingKeys)
 
 TEST(FocusCandidateScoreTest, RectanglesAtTheLimitsNeitherWrapNorOverflow)
 {
-    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    const Rect huge{kMin, kMin, kMax, kMax};  // centre near -2^30
-    const auto far = scoreDirectionalCandidate(huge, {kMax - 1, kMax - 1, 1, 1}, UIFocusDirection::Right, 0);
+    constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+    const Rect huge{kInt32Min, kInt32Min, kInt32Max, kInt32Max};  // centre near -2^30
+    const auto far = scoreDirectionalCandidate(huge, {kInt32Max - 1, kInt32Max - 1, 1, 1}, UIFocusDirection::Right, 0);
     ASSERT_TRUE(far);
     EXPECT_EQ(far->centreDistanceSquared, std::numeric_limits<std::int64_t>::max()) << "saturated";
     EXPECT_GT(far->gapSquared, 0);
     // The centre of a rectangle at the right limit stays to the right.
-    const auto edge = scoreDirectionalCandidate({0, 0, 10, 10}, {kMax, 0, kMax, 10}, UIFocusDirection::Right, 0);
+    const Rect farRight{kInt32Max, 0, kInt32Max, 10};
+    const auto edge = scoreDirectionalCandidate({0, 0, 10, 10}, farRight, UIFocusDirection::Right, 0);
     ASSERT_TRUE(edge);
     EXPECT_EQ(edge->crossGap, 0);
-    EXPECT_FALSE(scoreDirectionalCandidate({0, 0, 10, 10}, {kMax, 0, kMax, 10}, UIFocusDirection::Left, 0));
+    EXPECT_FALSE(scoreDirectionalCandidate({0, 0, 10, 10}, farRight, UIFocusDirection::Left, 0));
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr int kFocusScreenWidth = 640;
+constexpr int kFocusScreenHeight = 480;
+constexpr std::int32_t kLimitMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kLimitMin = std::numeric_limits<std::int32_t>::min();
 
 TEST(FocusabilityTest, WhatCanTakeFocus)
 {
@@ -24,8 +24,8 @@ TEST(FocusabilityTest, WhatCanTakeFocus)
         Rect rect;
         std::function<void(Element& self, Element& parent, Element& root)> change;
         bool focusable;
-        int screenWidth = kWidth;
-        int screenHeight = kHeight;
+        int screenWidth = kFocusScreenWidth;
+        int screenHeight = kFocusScreenHeight;
     };
     const auto none = [](Element&, Element&, Element&) {};
     const Case cases[] = {
@@ -43,17 +43,17 @@ TEST(FocusabilityTest, WhatCanTakeFocus)
         {"wholly left: x + w = 0", {-40, 100, 40, 40}, none, false},
         {"one pixel in on the left", {-39, 100, 40, 40}, none, true},
         {"wholly above: y + h = 0", {100, -40, 40, 40}, none, false},
-        {"left edge at the screen width", {kWidth, 100, 40, 40}, none, false},
-        {"last column", {kWidth - 1, 100, 40, 40}, none, true},
-        {"top edge at the screen height", {100, kHeight, 40, 40}, none, false},
-        {"last row", {100, kHeight - 1, 40, 40}, none, true},
+        {"left edge at the screen width", {kFocusScreenWidth, 100, 40, 40}, none, false},
+        {"last column", {kFocusScreenWidth - 1, 100, 40, 40}, none, true},
+        {"top edge at the screen height", {100, kFocusScreenHeight, 40, 40}, none, false},
+        {"last row", {100, kFocusScreenHeight - 1, 40, 40}, none, true},
         // 64-bit sums: a 32-bit sum would wrap negative and miss the screen.
-        {"wide from the middle", {100, 100, kMax, kMax}, none, true},
-        {"wide from far left", {kMin, kMin, kMax, kMax}, none, false},
-        {"at the far right", {kMax, 100, kMax, 40}, none, false},
-        {"reaching in from far left", {-kMax, -kMax, kMax, kMax}, none, false},
+        {"wide from the middle", {100, 100, kLimitMax, kLimitMax}, none, true},
+        {"wide from far left", {kLimitMin, kLimitMin, kLimitMax, kLimitMax}, none, false},
+        {"at the far right", {kLimitMax, 100, kLimitMax, 40}, none, false},
+        {"reaching in from far left", {-kLimitMax, -kLimitMax, kLimitMax, kLimitMax}, none, false},
         {"no logical size", {-1000, -1000, 40, 40}, none, true, 0, 0},
-        {"no logical width", {5000, 100, 40, 40}, none, true, 0, kHeight},
+        {"no logical width", {5000, 100, 40, 40}, none, true, 0, kFocusScreenHeight},
     };
     for (const Case& c : cases) {
         auto root = std::make_shared<Element>();
@@ -68,7 +68,7 @@ TEST(FocusabilityTest, WhatCanTakeFocus)
         c.change(*element, *parent, *root);
         EXPECT_EQ(isElementFocusableOnScreen(element, c.screenWidth, c.screenHeight), c.focusable) << c.what;
     }
-    EXPECT_FALSE(isElementFocusableOnScreen(nullptr, kWidth, kHeight));
+    EXPECT_FALSE(isElementFocusableOnScreen(nullptr, kFocusScreenWidth, kFocusScreenHeight));
     EXPECT_FALSE(isElementFocusable(nullptr));
 }
 

@@ -1,4 +1,4 @@
-#include "menus/control/focus/InputModes.h"
+#include "menus/control/focus/GlobalInputMode.h"
 
 #include "engine/Engine.h"
 #include "menus/control/focus/FocusState.h"
