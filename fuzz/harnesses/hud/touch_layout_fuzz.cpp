@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -44,10 +45,21 @@ bool isInside(const Rect& rect, const Rect& area)
            std::int64_t{rect.y} + rect.h <= std::int64_t{area.y} + area.h;
 }
 
+// The part of the area within the 32-bit coordinate range, which is all the
+// layout uses.
+Rect usableArea(const Rect& area)
+{
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t w = std::min<std::int64_t>(area.w, kEnd - area.x);
+    const std::int64_t h = std::min<std::int64_t>(area.h, kEnd - area.y);
+    return {area.x, area.y, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+}
+
 void checkPromises(const TouchLayoutInput& input, const TouchLayoutResult& result)
 {
     // An area without size shows nothing and is not valid.
-    if (input.area.w < 1 || input.area.h < 1) {
+    const Rect area = usableArea(input.area);
+    if (area.w < 1 || area.h < 1) {
         FUZZ_REQUIRE(result == TouchLayoutResult{});
         return;
     }
@@ -57,14 +69,14 @@ void checkPromises(const TouchLayoutInput& input, const TouchLayoutResult& resul
         FUZZ_REQUIRE(!result.customApplied[id] || isShown(rect));
         // A valid layout shows every round control inside the area.
         if (result.valid && isShown(rect) && id != static_cast<std::size_t>(fastInteractionsControl))
-            FUZZ_REQUIRE(isInside(rect, input.area));
+            FUZZ_REQUIRE(isInside(rect, area));
         // The editor stores shown controls back; any rectangle converts.
         if (isShown(rect))
             (void)normalizeTouchPlacement(rect, input.area);
     }
     for (const Rect& button : result.fastButtonRects) {
         if (result.valid && isShown(button))
-            FUZZ_REQUIRE(isInside(button, input.area));
+            FUZZ_REQUIRE(isInside(button, area));
     }
 }
 

@@ -78,7 +78,10 @@ struct TouchLayoutResult {
 
 // The layout for the input and settings. Unusable settings are repaired:
 // the skill count is used clamped to 3..5, the medicine count to 0..3, and a
-// skill slot order that is no permutation of 0..4 as the identity.
+// skill slot order that is no permutation of 0..4 as the identity. An area
+// reaching past the 32-bit coordinate range counts only up to its end, so
+// that every rectangle placed in it has 32-bit edges; an area without size
+// gives the all-zero result, which is not valid.
 TouchLayoutResult computeTouchLayout(const TouchLayoutInput& input, const TouchLayoutSettings& settings);
 
 // The game's layout: computeTouchLayout, and when that has conflicts, again
