@@ -100,9 +100,31 @@ struct ScriptRun {
     ScriptRunResult result;
     bool loaded = false;
     bool aborted = false;
-    std::string log;  // what was logged meanwhile ("" for a run nested in another)
+    // What was logged meanwhile, each line without its time stamp ("" for a
+    // run nested in another).
+    std::string log;
     int frames = 0;  // element frames that ran meanwhile
 };
+
+// Log text with the "[seconds]:" stamp in front of each line removed.
+inline std::string withoutLogStamps(const std::string& log)
+{
+    std::string plain;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end + 1;
+        std::size_t text = start;
+        if (log[start] == '[') {
+            const std::size_t close = log.find("s]:", start);
+            if (close != std::string::npos && close < end)
+                text = close + 3;
+        }
+        plain.append(log, text, end - text);
+        start = end;
+    }
+    return plain;
+}
 
 class ScriptWorld {
     // Made before the world, in this order: the clock the world's timers
@@ -311,7 +333,7 @@ private:
         outcome.frames = frames_ - framesBefore;
         if (!outer)
             return outcome;
-        outcome.log = testing::internal::GetCapturedStderr();
+        outcome.log = withoutLogStamps(testing::internal::GetCapturedStderr());
         if (!errorsExpected
             && (outcome.log.find("Lua load error") != std::string::npos
                 || outcome.log.find("Lua runtime error") != std::string::npos))
