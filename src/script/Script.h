@@ -55,10 +55,15 @@ using ScriptHandler = int (*)(lua_State* state);
 // command.
 //
 // The implementation is split by concern:
-//   Script.cpp          construction, the state and its libraries, the pending error
-//   ScriptHook.cpp      the count hook, the abort and the instruction budget
-//   ScriptRun.cpp       running chunks and files
-//   CommandWrapper.cpp  the closure around every command
+//   Script.cpp             construction, the state and its libraries, the pending error
+//   ScriptMemory.cpp       the state's capped allocator
+//   ScriptHook.cpp         the count hook, the abort and the instruction budget
+//   ScriptRun.cpp          running chunks and files
+//   ScriptDiagnostics.cpp  the line and message of an error
+//   CommandWrapper.cpp     the closure around every command
+//   CommandAdapter.h/.cpp  the adapter around every handler
+//   CommandArgs.h/.cpp     how handlers read their arguments
+//   api/CommandIndex.cpp   the index of the command families and their registration
 class Script {
 public:
     // A busy script may run this many instructions between two frames.

@@ -54,6 +54,8 @@ TEST_F(RunBufferTest, EveryEndingHasItsStatusResultAndLogLine)
         {"a negative size", "x = 1", -1, -1, false, 1, 0, "Lua source is empty or unavailable", ""},
         {"a syntax error", "x = = 1", -2, LUA_ERRSYNTAX, false, 1, 1, "unexpected symbol near '='",
          "Lua load error: maps/a.lua:1: unexpected symbol near '='\n"},
+        {"a source nested too deeply to parse", "x = " + std::string(300, '{') + std::string(300, '}'), -2,
+         LUA_ERRRUN, false, 1, 0, "C stack overflow", "Lua load error: C stack overflow\n"},
         {"a runtime error", "local a = 1\n\nerror('boom')", -2, LUA_ERRRUN, true, 2, 3, "boom",
          "Lua runtime error: maps/a.lua:3: boom\n"},
         {"an error without a position", "error('bare', 0)", -2, LUA_ERRRUN, true, 2, 0, "bare",

@@ -178,12 +178,13 @@ public:
     ~ScriptWorld()
     {
         Element::setFrameBeginHook(previousHook_);
-        for (std::size_t slot = 0; slot < commands_.size(); ++slot)
-            commandSlots()[slot] = nullptr;
+        // The host goes with the manager; its test commands after it.
         world.manager.reset();
         world.map.reset();
         world.npcs.reset();
         world.player.reset();
+        for (std::size_t slot = 0; slot < commands_.size(); ++slot)
+            commandSlots()[slot] = nullptr;
         Element::resetGlobals();
     }
     ScriptWorld(const ScriptWorld&) = delete;
