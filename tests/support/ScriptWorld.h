@@ -40,7 +40,11 @@
 // - The world installs the element frame-begin hook for its lifetime and
 //   calls the hook that was installed before it after its own; install
 //   other frame-begin hooks before creating the world (or use everyFrame).
-// - Logs are captured from stderr: do not capture stderr around run().
+// - Logs are captured from stderr (ScriptRun::log, without time stamps):
+//   do not capture stderr around run().
+// - ScriptWorldTest starts the engine once per suite and makes a fresh world
+//   per test; override worldOptions() for doubles, a trace writer or other
+//   limits. A ScriptWorld made on its own starts and stops the engine.
 
 #include "FakeClock.h"
 #include "WorldFixture.h"
