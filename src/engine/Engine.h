@@ -57,6 +57,9 @@ public:
 
     // Returns whether the frame may be drawn.
     bool prepareFrame();
+    // How many frames have begun: every prepareFrame raises it first. The
+    // script host measures its instruction budget per frame with it.
+    std::uint64_t frameSerial() const { return frameSerial_.load(); }
     void presentFrame();
     using EngineBase::getLogicalSize;
     Rect getSafeArea() { EngineLock lock; return EngineBase::getSafeArea(); }
@@ -359,6 +362,7 @@ private:
     int startWidth_ = 800;
     int startHeight_ = 600;
     std::atomic<bool> quitRequested_{false};
+    std::atomic<std::uint64_t> frameSerial_{0};
     std::atomic<bool> background_{false};
     std::atomic<bool> mediaPaused_{false};
     bool initialised_ = false;

@@ -11,6 +11,7 @@
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
+#include "script/Script.h"
 #include "ui/components/panels/MenuWorldAccess.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
@@ -78,9 +79,8 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
                          ChildFactories factories)
     : scriptProfile_(profile), traceWriter_(traceWriter)
 {
-    // The records, in their table order. The inventory, partner roster,
-    // script host and script commands take their places here as they join;
-    // the variables then get the host's execution id.
+    // The records, in their table order. The inventory and the script
+    // commands take their places here as they join.
     global_ = std::make_shared<Global>();
     memo_ = std::make_shared<Memo>();
     traps_ = std::make_shared<Traps>();
@@ -88,8 +88,9 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
     partnerManager_ = std::make_shared<PartnerManager>();
     talkTextList_ = std::make_shared<TalkTextList>();
     variableList_ = std::make_shared<VariableList>();
-    // No script host yet, so no execution id to stamp on the trace.
-    variableList_->setTraceSink(traceWriter_, {});
+    script_ = std::make_shared<Script>(scriptProfile_, traceWriter_);
+    // Variable changes carry the execution id of the script that made them.
+    variableList_->setTraceSink(traceWriter_, [this] { return script_ ? script_->currentExecutionId() : 0; });
 
     // From here on the children's constructors find the world.
     currentInstance = this;

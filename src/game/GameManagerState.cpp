@@ -7,6 +7,7 @@
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "script/Script.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 
@@ -115,9 +116,8 @@ void GameManager::markAutosavePending()
     if (!Config::settings().automaticSave || editorRun_)
         return;
     // Only a load made by a running script chunk asks for an autosave, and
-    // only when the pack's save list has an autosave slot; without the
-    // script host no load qualifies.
-    if (!global_ || !global_->automaticSave || !script_)
+    // only when the pack's save list has an autosave slot.
+    if (!global_ || !global_->automaticSave || !script_ || !script_->isRunning())
         return;
     autosave_.pending = true;
     autosave_.readyMs = 0;
@@ -126,9 +126,9 @@ void GameManager::markAutosavePending()
 bool GameManager::canAutosaveNow()
 {
     // Each test below fails the answer on its own. The tests of the script
-    // host, the script queues, the map and the characters join in their
-    // places as those parts join the world.
-    if (editorRun_ || exclusiveLoadingActive_.load() || worldPaused_)
+    // queues, the map and the characters join in their places as those
+    // parts join the world.
+    if (editorRun_ || (script_ && script_->isRunning()) || exclusiveLoadingActive_.load() || worldPaused_)
         return false;
     // The scripts' input and saving switches.
     if (!global_ || !global_->canInput || global_->saveDisabled)

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "platform/files/writing/AtomicReplace.h"
 #include "player/core/Player.h"
+#include "script/Script.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -126,12 +128,31 @@ TEST_F(GameManagerStateTest, TheAutosaveClockRestartsAtConstructionAndOnTheSwitc
     EXPECT_FALSE(Config::settings().automaticSave);
 }
 
-TEST_F(GameManagerStateTest, AMapLoadOutsideAScriptAsksForNoAutosave)
+// Runs `chunk` in the world's script host with the command `during`, whose
+// handler calls `action`.
+void runWithCommand(GameManager& world, const std::string& chunk, std::function<void()> action)
+{
+    static std::function<void()> during;
+    during = std::move(action);
+    world.script()->registerCommand("during", [](lua_State*) {
+        during();
+        return 0;
+    });
+    EXPECT_EQ(world.script()->runBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size())), 0);
+    during = nullptr;
+}
+
+TEST_F(GameManagerStateTest, OnlyAMapLoadFromARunningScriptAsksForAnAutosave)
 {
     Config::settings().automaticSave = true;
     world->global()->automaticSave = true;
     world->markAutosavePending();
     EXPECT_FALSE(world->autosaveClock().pending) << "no script host runs a chunk";
+
+    world->autosaveClock().readyMs = 700;
+    runWithCommand(*world, "during()", [&] { world->markAutosavePending(); });
+    EXPECT_TRUE(world->autosaveClock().pending);
+    EXPECT_EQ(world->autosaveClock().readyMs, 0u);
 }
 
 TEST_F(GameManagerStateTest, TheGestureLockCancelsPointersOnAChangeOnly)
@@ -306,6 +327,18 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
     EXPECT_TRUE(baseline);
     EXPECT_EQ(notBlocking, std::vector<std::string>{});
     EXPECT_EQ(notRestored, std::vector<std::string>{});
+}
+
+TEST_F(GameManagerReadinessTest, NoAutosaveWhileAScriptRuns)
+{
+    bool before = false;
+    bool during = true;
+    inFrame([&] {
+        before = world->canAutosaveNow();
+        runWithCommand(*world, "during()", [&] { during = world->canAutosaveNow(); });
+    });
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(during);
 }
 
 TEST_F(GameManagerReadinessTest, AWorldWithoutAPlayerIsNeverReady)

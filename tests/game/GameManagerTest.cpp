@@ -9,6 +9,7 @@
 #include "engine/core/MainThread.h"
 #include "game/TalkTextList.h"
 #include "player/core/Player.h"
+#include "script/Script.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -88,8 +89,9 @@ TEST_F(GameManagerTest, ChildrenAreMadeAndAttachedInTheirOrder)
     EXPECT_EQ(world->camera(), nullptr);
     EXPECT_EQ(world->map(), nullptr);
     EXPECT_EQ(world->player(), nullptr);
-    EXPECT_EQ(world->script(), nullptr);
     EXPECT_EQ(world->scriptAPI(), nullptr);
+    ASSERT_NE(world->script(), nullptr) << "the script host is always made";
+    EXPECT_FALSE(world->script()->isRunning());
     EXPECT_NE(world->talkTextList(), nullptr);
 
     // The world state starts with the defaults and holds the map's name.

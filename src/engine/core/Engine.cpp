@@ -56,6 +56,7 @@ int Engine::getRandomInt(int a, int b)
 
 bool Engine::prepareFrame()
 {
+    frameSerial_.fetch_add(1);
     EngineLock lock;
     syncMediaWithForeground();
     EngineBase::prepareFrame();

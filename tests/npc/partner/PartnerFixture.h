@@ -1,9 +1,9 @@
 #pragma once
 
 // A live world for the partner record tests: a temporary pack and user-data
-// root (the records are real files), the partner feature on, and doubles
-// that record what the partner code asks of the partner roster, the script
-// host, the message box and the player's experience.
+// root (the records are real files), the partner feature on, the world's
+// real script host, and doubles that record what the partner code asks of
+// the partner roster, the message box and the player's experience.
 
 #include "SaveFolderFixture.h"
 #include "WorldFixture.h"
@@ -18,6 +18,7 @@
 #include "world/global/Global.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,12 +52,6 @@ public:
     bool restoreSucceeds = true;
 };
 
-class RecordingScriptHost : public Script {
-public:
-    void setPendingError(const std::string& text) override { errors.push_back(text); }
-    std::vector<std::string> errors;
-};
-
 class MessageMenus : public MenuController {
 public:
     void showMessageBox(const std::string& text) override { messages.push_back(text); }
@@ -80,16 +75,15 @@ protected:
         });
         // Fresh doubles, so that a test may start over by calling SetUp.
         roster = std::make_shared<RecordingRoster>();
-        scriptHost = std::make_shared<RecordingScriptHost>();
         game().global()->restorePartnerAttributes = true;
         game().setCurrentPlayerIndex(0);
         game().setPartnerManager(roster);
-        game().setScript(scriptHost);
         player = std::static_pointer_cast<ExperiencePlayer>(world->player);
         menus = std::static_pointer_cast<MessageMenus>(game().menuController());
     }
     void TearDown() override
     {
+        scriptAction() = nullptr;
         world.reset();
         SaveFolderFixture::TearDown();
     }
@@ -130,9 +124,30 @@ protected:
         writePack("ini/level/" + name, text);
     }
 
+    // Runs `action` inside a command of a chunk of the world's script host,
+    // as a script command would; the run's outcome.
+    ScriptRunResult runInScript(std::function<void()> action)
+    {
+        scriptAction() = std::move(action);
+        Script& host = *game().script();
+        host.registerCommand("partnertestaction", [](lua_State*) {
+            scriptAction()();
+            return 0;
+        });
+        const std::string chunk = "partnertestaction()";
+        ScriptRunResult result;
+        host.runBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size()), "partner test", nullptr, &result,
+                       nullptr);
+        return result;
+    }
+    static std::function<void()>& scriptAction()
+    {
+        static std::function<void()> action;
+        return action;
+    }
+
     std::optional<TestSupport::GameWorld> world;
     std::shared_ptr<RecordingRoster> roster = std::make_shared<RecordingRoster>();
-    std::shared_ptr<RecordingScriptHost> scriptHost = std::make_shared<RecordingScriptHost>();
     std::shared_ptr<ExperiencePlayer> player;
     std::shared_ptr<MessageMenus> menus;
 };

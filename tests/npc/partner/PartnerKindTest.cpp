@@ -47,11 +47,15 @@ TEST_F(PartnerKindTest, AFailedWriteKeepsThePartnerAndTellsPlayerAndScript)
 {
     roster->writeSucceeds = false;
     writeSavedRecord(3, recordText("Scout", 7));
-    const std::string log =
-        capturedLog([&] { EXPECT_FALSE(scout->setKindAndRelation(NPCKind::Fighter, NPCRelation::Enemy, true)); });
+    ScriptRunResult run;
+    const std::string log = capturedLog([&] {
+        run = runInScript([&] { EXPECT_FALSE(scout->setKindAndRelation(NPCKind::Fighter, NPCRelation::Enemy, true)); });
+    });
     EXPECT_NE(log.find("NPC: cannot save departing partner Scout\n"), std::string::npos) << log;
     EXPECT_EQ(menus->messages, (std::vector<std::string>{kSaveFailedText}));
-    EXPECT_EQ(scriptHost->errors, (std::vector<std::string>{kSaveFailedText}));
+    EXPECT_EQ(run.status, 2) << "the script ends with the text";
+    EXPECT_EQ(run.message, kSaveFailedText);
+    EXPECT_NE(log.find(std::string("Lua runtime error: ") + kSaveFailedText + "\n"), std::string::npos) << log;
     EXPECT_EQ(scout->Kind, NPCKind::Partner);
     EXPECT_EQ(scout->Relation, NPCRelation::Friend);
     EXPECT_EQ(scout->Level, 5) << "no sync either";

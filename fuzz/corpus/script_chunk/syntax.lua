@@ -1,0 +1,2 @@
+local global = 1
+x = = 2
