@@ -15,8 +15,6 @@ namespace SaveFileManager {
 
 namespace {
 
-constexpr int autoSlot = 10;
-
 bool recoverFolder(const std::string& folder)
 {
     if (File::recoverDirectoryTransaction(folder))
@@ -31,7 +29,7 @@ bool recoverSaveDirectories()
 {
     const std::lock_guard lock(saveMutex());
     bool recovered = recoverFolder(std::string(saveGameFolder));
-    recovered = recoverFolder(slotSaveFolder(autoSlot)) && recovered;
+    recovered = recoverFolder(slotSaveFolder(kAutoSaveSlot)) && recovered;
     for (int slot = 1; slot <= 9; ++slot)
         recovered = recoverFolder(slotSaveFolder(slot)) && recovered;
     return recovered;

@@ -13,8 +13,6 @@ namespace SaveFileManager {
 
 namespace {
 
-constexpr int autoSlot = 10;
-
 std::string gameIniOf(std::string_view folder)
 {
     std::string path(folder);
@@ -88,7 +86,7 @@ bool directSaveToSlot(int slot, const std::function<bool()>& isCancelled)
 bool directSaveToAutoSlot(const std::function<bool()>& isCancelled)
 {
     const std::lock_guard lock(saveMutex());
-    return directSave(slotSaveFolder(autoSlot), isCancelled);
+    return directSave(slotSaveFolder(kAutoSaveSlot), isCancelled);
 }
 
 bool copySaveFolder(std::string_view source, std::string_view destination)
@@ -108,12 +106,12 @@ bool copySaveFolder(std::string_view source, std::string_view destination)
 
 bool copyAutoSaveToCurrent()
 {
-    return copySaveFolder(slotSaveFolder(autoSlot), saveGameFolder);
+    return copySaveFolder(slotSaveFolder(kAutoSaveSlot), saveGameFolder);
 }
 
 bool copySlotToCurrent(int index)
 {
-    if (index == autoSlot)
+    if (index == kAutoSaveSlot)
         return copyAutoSaveToCurrent();
     logMessage("SaveFileManager: load save index %d\n", index);
     if (index == 0)

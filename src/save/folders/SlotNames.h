@@ -11,6 +11,9 @@
 
 namespace SaveFileManager {
 
+// The autosave's slot number beside the manual slots 1 to 9.
+inline constexpr int kAutoSaveSlot = 10;
+
 // "全部档位" for 0, "自动存档" for 10, "手动存档 " and the number otherwise.
 std::string slotLabel(int index);
 
