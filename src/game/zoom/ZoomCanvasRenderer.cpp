@@ -6,7 +6,13 @@
 
 Image ZoomCanvasRenderer::createCanvas(int width, int height)
 {
-    return Engine::getInstance().createRenderTargetImage(width, height);
+    Image canvas = Engine::getInstance().createRenderTargetImage(width, height);
+    // The canvas is opaque, so its copy may replace the screen's pixels
+    // instead of blending them: the same picture for less work. A renderer
+    // that refuses this still copies it right, only slower.
+    if (canvas)
+        SDL_SetTextureBlendMode(canvas.get(), SDL_BLENDMODE_NONE);
+    return canvas;
 }
 
 bool ZoomCanvasRenderer::getImageSize(const Image& image, int& width, int& height)
