@@ -304,8 +304,8 @@ public:
     void setScript(std::shared_ptr<Script> script) { script_ = std::move(script); }
 
     // ---- What objects ask of the world ----
-    // They join with the script host, the game controller's interaction and
-    // the world zoom; neutral until then (tests override them).
+    // They join with the script host and the game controller's
+    // interaction; neutral until then (tests override them).
     // Runs the object's script (`script` empty: its ScriptFile) with it as
     // the current object; `clear` first clears the player's interaction.
     virtual void runObjectScript(const std::shared_ptr<Object>&, const std::string&, bool) {}
