@@ -19,3 +19,5 @@ bool GameController::hitTest(int, int)
 void GameController::cancelControllerTargeting(bool) {}
 
 void GameController::createTouchPanels() {}
+
+void GameController::claimActivePointers() {}

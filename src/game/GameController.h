@@ -25,6 +25,9 @@ public:
     virtual void cancelControllerTargeting(bool forgetTargets);
     // (Re)builds the touch joystick and skills panels for the current layout.
     virtual void createTouchPanels();
+    // Pointers held down now are ignored until released: the world's
+    // mapping under them changed (a new zoom, size or failed picture).
+    virtual void claimActivePointers();
 
     // Whether the on-screen touch controls of play are shown.
     bool areTouchControlsVisible() const { return touchControlsVisible; }

@@ -218,10 +218,15 @@ void GameManager::draw()
 {
     if (map_)
         map_->drawWorld();
+    // Drawn straight to the screen, the picture is composed now; into the
+    // canvas, only once endClip has copied it.
+    if (!zoomCanvas_.canvasActive)
+        snapshotCameraForCanvas();
 }
 
 void GameManager::freeResource()
 {
+    zoomCanvas_.reset();
     touchControlsToggleRequested_ = false;
     resetTouchRestoreGesture();
     if (weather_)
@@ -269,8 +274,14 @@ bool GameManager::acceptsChild(const std::shared_ptr<Element>& child)
     return !(weather && child == weather && effectManager_->isSuperModeActive());
 }
 
-void GameManager::relayout(int, int)
+void GameManager::relayout(int width, int height)
 {
+    // A new size lets a failed zoom try again; the picture on screen no
+    // longer matches the canvas until one is composed for that size.
+    zoomCanvas_.zoomForcedTo100 = false;
+    const Rect& canvas = zoomCanvas_.canvasRect;
+    if (canvas.w > 0 && canvas.h > 0 && (canvas.w != width || canvas.h != height))
+        zoomCanvas_.canvasCurrent = false;
     if (gameController_)
         gameController_->createTouchPanels();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/zoom/WorldZoomCanvas.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -51,6 +52,8 @@ class RuntimeTraceWriter;
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
 //   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
 //   GameManagerScripts.cpp  the characters' script runs
+//   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
+//                             mappings between screen, canvas and tiles
 class GameManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -123,9 +126,6 @@ public:
     const std::shared_ptr<ObjectManager>& objectManager() const { return objectManager_; }
     const std::shared_ptr<EffectManager>& effectManager() const { return effectManager_; }
     const std::shared_ptr<Player>& player() const { return player_; }
-    // The map tile under a window pixel, through the live camera (the
-    // world view without a zoom canvas).
-    TileCoord screenToTile(int x, int y) const;
 
     Global* global() const { return global_.get(); }
     Memo* memo() const { return memo_.get(); }
@@ -140,8 +140,48 @@ public:
 
     // The current map's name (the world state's), empty without one.
     std::string currentMapName() const;
-    // The size of the world's view in logical pixels.
+
+    // ---- World zoom (zoom/GameManagerZoom.cpp) ----
+    // The world and the weather are drawn into a canvas of the logical
+    // screen size; at 125 % or 150 % its centre part is stretched over the
+    // screen, and the world state's screen colour tints the copy. Pointer
+    // positions reach the world through windowToZoomCanvas and world
+    // positions the screen through zoomCanvasToWindow.
+
+    // The zoom setting (WorldZoomPercent) when it is 125 or 150, else 100;
+    // always 100 without a camera.
+    std::int32_t worldZoomPercent() const;
+    // Makes the canvas the render target for these rectangles (also used
+    // by the save thumbnail); false when none is needed or it failed.
+    bool beginWorldCanvas(const Rect& canvas, const Rect& shown);
+    // Puts the previous target back and, when `present`, copies the canvas
+    // to the screen; false when not presenting or when that failed.
+    bool endWorldCanvas(const Rect& canvas, const Rect& shown, bool present);
+    // Marks the mapping current and keeps the camera position it was
+    // composed with.
+    void snapshotCameraForCanvas();
+    // Whether the mapping matches the picture on screen for the current
+    // zoom setting and logical size; pointer hit tests of the world hit
+    // nothing while it does not.
+    virtual bool hasCurrentWorldZoomCanvas() const;
+    // The size of the world's view in logical pixels: the shown part of
+    // the canvas while the canvas matches the logical size.
     void worldViewSize(int& width, int& height) const;
+    // A window point to the canvas point shown there, and back.
+    PointF windowToZoomCanvas(PointF point) const;
+    PointF zoomCanvasToWindow(PointF point) const;
+    // For the hit tests of the world's elements: false without a current
+    // canvas, else the window pixel becomes the canvas pixel shown there.
+    bool windowPixelToZoomCanvas(int& pixelX, int& pixelY) const;
+    // The tile under a canvas point, through the live camera.
+    TileCoord logicalPointToTile(PointF point) const;
+    // The tile under a window pixel: with a zoom through the camera as it
+    // stood when the picture on screen was composed.
+    TileCoord screenToTile(int pixelX, int pixelY) const;
+    // The tile under the mouse pointer.
+    TileCoord pointerTile() const;
+    WorldZoomCanvas& worldZoomCanvas() { return zoomCanvas_; }
+    const WorldZoomCanvas& worldZoomCanvas() const { return zoomCanvas_; }
 
     // ---- World pause by a menu ----
 
@@ -264,17 +304,13 @@ public:
     void setScript(std::shared_ptr<Script> script) { script_ = std::move(script); }
 
     // ---- What objects ask of the world ----
-    // They join with the script host, the game controller's interaction and
-    // the world zoom; neutral until then (tests override them).
+    // They join with the script host and the game controller's
+    // interaction; neutral until then (tests override them).
     // Runs the object's script (`script` empty: its ScriptFile) with it as
     // the current object; `clear` first clears the player's interaction.
     virtual void runObjectScript(const std::shared_ptr<Object>&, const std::string&, bool) {}
     // Queues the player's walk or run to the object to use it; true when queued.
     virtual bool requestObjectInteraction(const std::shared_ptr<Object>&, bool, bool, bool) { return false; }
-    // Whether the world canvas matches the current zoom and window, and a
-    // canvas point in window pixels; the canvas is drawn unzoomed so far.
-    virtual bool hasCurrentWorldZoomCanvas() const { return true; }
-    virtual PointF zoomCanvasToWindow(PointF point) const { return point; }
 
     // ---- Element slots ----
 
@@ -282,6 +318,13 @@ public:
     bool hitTest(int px, int py) override;
     // Draws the world through the map, once per frame.
     void draw() override;
+    // The world zoom canvas around the world and the weather; the game
+    // controller and the menu controller are drawn after it, on the screen.
+    bool beginClip() override;
+    bool isOutsideClip(const std::shared_ptr<Element>& child) override;
+    void endClip(bool present) override;
+    // The tile under the mouse, with the script option ScriptShowMapPos.
+    void drawOverlay() override;
     void freeResource() override;
     bool onHandleUIAction(UIAction action) override;
     void exit() override;
@@ -352,4 +395,5 @@ private:
     std::weak_ptr<NPC> currentScriptNpc_;
     bool cheatInvincible_ = false;
     bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
+    WorldZoomCanvas zoomCanvas_;
 };

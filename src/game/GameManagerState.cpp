@@ -18,11 +18,6 @@ std::string GameManager::currentMapName() const
     return global_ ? global_->mapName : std::string();
 }
 
-void GameManager::worldViewSize(int& width, int& height) const
-{
-    engine->getLogicalSize(width, height);
-}
-
 void GameManager::setWorldPaused(bool paused)
 {
     const std::array<std::shared_ptr<Element>, 3> held = {gameController_, menuController_, weatherElement()};

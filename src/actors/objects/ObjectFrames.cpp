@@ -11,8 +11,6 @@
 #include "world/geometry/SaturatingConversions.h"
 #include "world/sprites/WorldSpriteDraw.h"
 
-#include <cmath>
-
 namespace {
 
 // How a kind plays its image.
@@ -162,14 +160,11 @@ void Object::drawHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffs
 
 bool Object::hitTest(int px, int py)
 {
-    if (const GameManager* world = GameManager::getInstance()) {
-        // The pointer must meet the object where the world canvas showed it.
-        if (!world->hasCurrentWorldZoomCanvas())
-            return false;
-        const PointF window = world->zoomCanvasToWindow({static_cast<float>(px), static_cast<float>(py)});
-        px = SaturatingConversions::truncToInt32(std::floor(window.x));
-        py = SaturatingConversions::truncToInt32(std::floor(window.y));
-    }
+    // The pointer must meet the object where the world canvas showed it:
+    // the window point becomes the canvas point shown there, and without a
+    // current canvas nothing can be hit.
+    if (const GameManager* world = GameManager::getInstance(); world && !world->windowPixelToZoomCanvas(px, py))
+        return false;
     if (!engine || !Element::hitTest(px, py))
         return false;
     std::int32_t fx = 0;

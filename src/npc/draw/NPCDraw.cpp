@@ -7,7 +7,6 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
-#include "npc/draw/NPCPointerHooks.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/sprites/WorldSpriteDraw.h"
@@ -208,11 +207,10 @@ bool NPC::hitTest(int px, int py)
 {
     if (!engine || isDrawSuppressed())
         return false;
-    // The pointer must meet the sprite where it was drawn: with no current
-    // world canvas nothing there can be hit. The canvas is drawn unzoomed,
-    // so window and canvas points are the same.
-    const NpcPointerHooks& hooks = NpcPointerHooks::instance();
-    if (GameManager::getInstance() && hooks.hasCurrentWorldZoomCanvas && !hooks.hasCurrentWorldZoomCanvas())
+    // The pointer must meet the sprite where the world canvas showed it:
+    // the window point becomes the canvas point shown there, and without a
+    // current canvas nothing can be hit.
+    if (const GameManager* world = GameManager::getInstance(); world && !world->windowPixelToZoomCanvas(px, py))
         return false;
     std::int32_t bx = 0;
     std::int32_t by = 0;

@@ -3,7 +3,7 @@
 // What a touch on a character asks of the player and of the game, until the
 // player's action queue and the game's interaction entry exist: each ask
 // goes to an installed function (tests install recorders) and is otherwise
-// dropped, or answered with the no-zoom, may-run defaults.
+// dropped, or answered with the may-run defaults.
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
@@ -34,9 +34,6 @@ struct NpcPointerHooks {
     // Without one, the release runs the chosen script through the game
     // manager's script runner.
     std::function<void(const std::shared_ptr<NPC>&, bool rightScript)> interactWithNpc;
-    // Whether the world canvas matches the current zoom and window; the
-    // canvas is drawn unzoomed, so it is current unless a test says not.
-    std::function<bool()> hasCurrentWorldZoomCanvas;
 
     static NpcPointerHooks& instance();
 };

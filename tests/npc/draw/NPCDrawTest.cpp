@@ -454,7 +454,8 @@ TEST_F(DrawFixture, HitTestMeetsOnlyOpaquePixelsInTheStoredRectangle)
     EXPECT_TRUE(npc->hitTest(64, 79));
     EXPECT_FALSE(npc->hitTest(65, 60));  // transparent column inside the frame
     EXPECT_FALSE(npc->hitTest(49, 60));
-    NpcPointerHooks::instance().hasCurrentWorldZoomCanvas = [] { return false; };
+    // No picture composed for the current mapping: nothing is hit.
+    world.manager->worldZoomCanvas().canvasCurrent = false;
     EXPECT_FALSE(npc->hitTest(50, 60));
 }
 
