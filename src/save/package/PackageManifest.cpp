@@ -1,5 +1,7 @@
 #include "PackageManifest.h"
 
+#include "platform/ini/IniDocument.h"
+
 namespace SavePackage {
 
 std::string buildManifest(const SavePackageTarget& target)
@@ -11,6 +13,20 @@ std::string buildManifest(const SavePackageTarget& target)
     text += "GameName=" + target.gameName + "\n";
     text += "SaveNamespace=" + target.saveNamespace + "\n";
     return text;
+}
+
+bool parseManifest(const std::string& bytes, SavePackageTarget& target)
+{
+    const IniDocument manifest(bytes);
+    if (bytes.empty() || manifest.parseResult != 0)
+        return false;
+    if (!manifest.hasValue("Package", "Format") || manifest.get("Package", "Format", "") != kPackageFormat ||
+        !manifest.hasValue("Package", "Version") || manifest.get("Package", "Version", "") != kPackageVersion)
+        return false;
+    target.gameId = manifest.get("Package", "GameId", "");
+    target.gameName = manifest.get("Package", "GameName", "");
+    target.saveNamespace = manifest.get("Package", "SaveNamespace", "");
+    return true;
 }
 
 }  // namespace SavePackage

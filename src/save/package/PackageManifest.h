@@ -16,4 +16,11 @@ inline constexpr const char* kPackageVersion = "1";
 // identity texts are checked first (no control byte can split a line).
 std::string buildManifest(const SavePackageTarget& target);
 
+// Reads a manifest's bytes: false for an empty text, one holding a NUL byte
+// or a bad line, or a section "Package" whose Format is not exactly
+// "VESK-SAVE" or whose Version is not exactly "1" (section and key names in
+// any letter case). Otherwise GameId, GameName and SaveNamespace (empty
+// when absent) go into `target`, unchecked.
+bool parseManifest(const std::string& bytes, SavePackageTarget& target);
+
 }  // namespace SavePackage

@@ -3,10 +3,14 @@
 #include "save/versions/SavePackageSlotInfo.h"
 #include "save/versions/SavePackageTarget.h"
 
+#include "game/loading/LoadingCancellationToken.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A save package carries the save slots of one game from one installation
@@ -53,7 +57,26 @@ struct Package {
     // identity and version rules of the save version checks. `message` is
     // emptied first and holds the reason on false.
     bool checkTargetCompatibility(const SavePackageTarget& chosen, std::string& message) const;
+
+    // Installs the package's slots into `saveFolder`, the chosen game's
+    // save folder: with `slot` 0 every slot into its own index, with 1 to 10
+    // the package's only slot into that index. The caller holds
+    // SaveFileManager::saveMutex. Each target slot is extracted into a
+    // folder of its own beside it and replaces the old slot in one
+    // transaction; its thumbnails are replaced after it, each in one step.
+    // A failure or a crash leaves every slot either old or new, never a
+    // mixture, and "list.ini" is never written. The slot's own files are
+    // installed; files in subfolders of a slot are not, as no slot copy
+    // carries them either. `error` is emptied first and on false holds one
+    // message for the player; `token` stops the install at its next block.
+    bool install(const SavePackageTarget& chosen, const std::filesystem::path& saveFolder, std::uint32_t slot,
+                 std::string& error, const GameLoading::LoadingCancellationToken& token = {}) const;
 };
+
+// Test seam for the install: runs before each file of a slot is written,
+// with its name in the target slot; false makes that write fail as a full
+// disk would. An empty function removes it.
+void setInstallWriteHookForTesting(std::function<bool(std::string_view name)> hook);
 
 // The name of the manifest entry and of the file a package's cached copy is
 // kept in.
