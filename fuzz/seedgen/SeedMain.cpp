@@ -60,5 +60,6 @@ int main(int argc, char** argv)
     FuzzSeeds::addIniSeeds(corpora);
     FuzzSeeds::addRegionSeeds(corpora);
     FuzzSeeds::addPathAndDataSeeds(corpora);
+    FuzzSeeds::addSavePackageSeeds(corpora);
     return writeCorpora(corpora, argv[1]) ? 0 : 1;
 }

@@ -36,5 +36,7 @@ void addIniSeeds(Corpora& corpora);
 void addPathAndDataSeeds(Corpora& corpora);
 // region (from the region tests' file writer).
 void addRegionSeeds(Corpora& corpora);
+// save_package_read and zip_central_directory (packages the export writes).
+void addSavePackageSeeds(Corpora& corpora);
 
 }  // namespace FuzzSeeds

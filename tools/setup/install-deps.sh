@@ -37,6 +37,7 @@ apt_packages=(
   xvfb xauth fonts-droid-fallback fonts-dejavu-core locales lzop
   libinih-dev  # the INI benchmark's peer only
   gpg gpg-agent
+  unzip python3  # test-only: the save package tests check archives with unzip, zipinfo and zipfile
   clang-14 libfuzzer-14-dev
 )
 

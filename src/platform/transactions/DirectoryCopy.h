@@ -3,6 +3,7 @@
 #include "DirectoryTransactionPublication.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ bool copyDirectoryFiles(std::string_view source, std::string_view destination,
                         const DirectoryCopyLimits& limits);
 bool promotePreparedScratchDirectory(std::string_view preparedFolder, std::string_view destination,
                                      const DirectoryCopyPhaseCallback& phase, const DirectoryCopyLimits& limits);
+// The same for two sibling folders below the file-system folder `root`
+// (relative resource paths), outside the routed save tree: a save package
+// is installed into the save folder of the game it belongs to.
+bool promotePreparedFolderInFolder(const std::filesystem::path& root, std::string_view preparedFolder,
+                                   std::string_view destination, const DirectoryCopyPhaseCallback& phase,
+                                   const DirectoryCopyLimits& limits);
 
 // A missing folder counts as cleared.
 bool clearDirectoryFiles(std::string_view folder);

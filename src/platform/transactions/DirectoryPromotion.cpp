@@ -144,3 +144,22 @@ bool File::promotePreparedScratchDirectory(std::string_view preparedFolder, std:
         return false;
     }
 }
+
+bool File::promotePreparedFolderInFolder(const std::filesystem::path& root, std::string_view preparedFolder,
+                                         std::string_view destination, const DirectoryCopyPhaseCallback& phase,
+                                         const DirectoryCopyLimits& limits)
+{
+    if (!areDirectoryCopyLimitsConsistent(limits) || isCancellationRequested(limits.cancellation))
+        return false;
+    DirectoryCopyTransactionPaths scratch;
+    DirectoryCopyTransactionPaths paths;
+    if (!prepareDirectoryTransactionInFolder(root, destination, paths) ||
+        !prepareDirectoryTransactionInFolder(root, preparedFolder, scratch) || !bindPromotionSource(scratch, paths))
+        return false;
+    const std::lock_guard lock(directoryTransactionMutex());
+    try {
+        return promoteLocked(scratch, paths, phase, limits);
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/files/paths/PathResolution.h"
 #include "platform/routing/ReadCandidates.h"
 #include "platform/routing/ResourceKey.h"
+#include "platform/routing/ResourcePath.h"
 #include "platform/text/StringUtils.h"
 
 #include <exception>
@@ -79,15 +80,10 @@ bool preparePathMode(DirectoryCopyTransactionPaths& paths)
     return directoryIdentityOfPath(paths.parent.string(), paths.parentIdentity);
 }
 
-bool prepareUnchecked(std::string_view resourcePath, DirectoryCopyTransactionPaths& paths)
+// The sibling names and the parent of the route's folder, then the mode's
+// own preparation.
+bool prepareRoute(DirectoryCopyTransactionPaths& paths)
 {
-    if (namesSlotZeroFolder(resourcePath))
-        return false;
-    File::EditorRunFileLayoutState state = File::EditorRunFileLayoutState::NotInstalled;
-    uint64_t generation = 0;
-    paths.route = resolveWriteRoute(resourcePath, &state, &generation);
-    paths.layoutState = state;
-    paths.layoutGeneration = generation;
     if (paths.route.root.empty() || paths.route.relative.empty())
         return false;
 
@@ -113,6 +109,32 @@ bool prepareUnchecked(std::string_view resourcePath, DirectoryCopyTransactionPat
     paths.readyPath = (parent / paths.readyLeaf).string();
     paths.parent = parent;
     return paths.route.anchored ? prepareDescriptorMode(paths) : preparePathMode(paths);
+}
+
+bool prepareUnchecked(std::string_view resourcePath, DirectoryCopyTransactionPaths& paths)
+{
+    if (namesSlotZeroFolder(resourcePath))
+        return false;
+    File::EditorRunFileLayoutState state = File::EditorRunFileLayoutState::NotInstalled;
+    uint64_t generation = 0;
+    paths.route = resolveWriteRoute(resourcePath, &state, &generation);
+    paths.layoutState = state;
+    paths.layoutGeneration = generation;
+    return prepareRoute(paths);
+}
+
+// A folder below a file-system folder that the routing does not know (the
+// save folder of a game that is not the active one): path mode, with that
+// folder as the root every step is checked against.
+bool prepareInFolderUnchecked(const fs::path& root, std::string_view relative, DirectoryCopyTransactionPaths& paths)
+{
+    if (!root.is_absolute() || !isNormalizedRelativeResourcePath(relative))
+        return false;
+    paths.route.root = root.lexically_normal().string();
+    if (paths.route.root.back() != '/')
+        paths.route.root.push_back('/');
+    paths.route.relative = normalizeResourceKey(relative);
+    return prepareRoute(paths);
 }
 
 // Path mode: P still is the recorded folder, at the recorded canonical
@@ -170,6 +192,19 @@ bool prepareDirectoryTransaction(std::string_view resourcePath, DirectoryCopyTra
     paths.reset();
     try {
         if (prepareUnchecked(resourcePath, paths))
+            return true;
+    } catch (const std::exception&) {
+    }
+    paths.reset();
+    return false;
+}
+
+bool prepareDirectoryTransactionInFolder(const fs::path& root, std::string_view relative,
+                                         DirectoryCopyTransactionPaths& paths)
+{
+    paths.reset();
+    try {
+        if (prepareInFolderUnchecked(root, relative, paths))
             return true;
     } catch (const std::exception&) {
     }

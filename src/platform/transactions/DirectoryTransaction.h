@@ -90,6 +90,14 @@ bool namesSlotZeroFolder(std::string_view resourcePath);
 // folders and records the parent's identity. False when anything fails.
 bool prepareDirectoryTransaction(std::string_view resourcePath, DirectoryCopyTransactionPaths& paths);
 
+// The same for the folder `relative` (a normalized relative resource path)
+// below the absolute file-system folder `root`, for folders outside the
+// routed save tree such as another game's save folder. Always path mode;
+// `root` itself must exist, missing folders between it and the
+// destination's parent are created.
+bool prepareDirectoryTransactionInFolder(const std::filesystem::path& root, std::string_view relative,
+                                         DirectoryCopyTransactionPaths& paths);
+
 // Makes the destination of `scratch` the source of `target` (a promotion):
 // both must share the layout state, generation, mode, root and parent
 // folder. False changes nothing.

@@ -93,3 +93,12 @@ bool File::recoverDirectoryTransaction(std::string_view path)
     const std::lock_guard lock(directoryTransactionMutex());
     return recoverInterruptedTransaction(paths);
 }
+
+bool File::recoverDirectoryTransactionInFolder(const std::filesystem::path& root, std::string_view relative)
+{
+    DirectoryCopyTransactionPaths paths;
+    if (!prepareDirectoryTransactionInFolder(root, relative, paths))
+        return false;
+    const std::lock_guard lock(directoryTransactionMutex());
+    return recoverInterruptedTransaction(paths);
+}

@@ -2,6 +2,7 @@
 
 #include "DirectoryTransaction.h"
 
+#include <filesystem>
 #include <string_view>
 
 // Finishing or rolling back a transaction that a crash interrupted, from
@@ -24,5 +25,10 @@ namespace File {
 // Start-up recovery of one folder ("save\game\", "save\rpg_auto\", the slot
 // folders). The slot-0 folder is refused in every spelling.
 bool recoverDirectoryTransaction(std::string_view path);
+
+// The same for the folder `relative` below the file-system folder `root`
+// (the save package export recovers the slots of a game's save folder,
+// which need not be the active game's).
+bool recoverDirectoryTransactionInFolder(const std::filesystem::path& root, std::string_view relative);
 
 }  // namespace File

@@ -1,0 +1,209 @@
+#include "ZipArchiveReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <unistd.h>
+
+namespace SavePackage {
+
+namespace {
+
+constexpr uint16_t kUnicodePathField = 0x7075;
+
+// The zip library's read side of the cached copy, by position.
+struct CachedArchiveSource {
+    int descriptor = -1;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t readCached(CachedArchiveSource& source, void* data, zip_uint64_t length)
+{
+    if (source.position >= source.size)
+        return 0;
+    const uint64_t wanted = std::min<uint64_t>(length, source.size - source.position);
+    ssize_t got = -1;
+    do {
+        got = ::pread(source.descriptor, data, static_cast<size_t>(wanted), static_cast<off_t>(source.position));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        zip_error_set(&source.error, ZIP_ER_READ, errno);
+        return -1;
+    }
+    source.position += static_cast<uint64_t>(got);
+    return got;
+}
+
+zip_int64_t dispatchCached(CachedArchiveSource& source, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source.position = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+        return readCached(source, data, length);
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
+        if (!stat)
+            return -1;
+        zip_stat_init(stat);
+        stat->valid = ZIP_STAT_SIZE;
+        stat->size = source.size;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t offset =
+            zip_source_seek_compute_offset(source.position, source.size, data, length, &source.error);
+        if (offset < 0)
+            return -1;
+        source.position = static_cast<uint64_t>(offset);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(source.position);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source.error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source.error);
+        delete &source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default:
+        zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// Called from the zip library's C code: nothing may be thrown through it.
+zip_int64_t cachedSourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto& source = *static_cast<CachedArchiveSource*>(userdata);
+    try {
+        return dispatchCached(source, data, length, command);
+    } catch (const std::exception&) {
+        zip_error_set(&source.error, ZIP_ER_INTERNAL, 0);
+        return -1;
+    }
+}
+
+bool hasUnicodePathField(const std::string& extra)
+{
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const auto* header = reinterpret_cast<const unsigned char*>(extra.data() + at);
+        if (zipUint16(header) == kUnicodePathField)
+            return true;
+        at += 4 + zipUint16(header + 2);
+    }
+    return false;
+}
+
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+}  // namespace
+
+ZipArchiveReader::~ZipArchiveReader()
+{
+    if (archive_)
+        zip_discard(archive_);
+}
+
+ZipArchiveReader::OpenResult ZipArchiveReader::open(int descriptor, uint64_t size)
+{
+    const ZipReadAt read = zipReaderOnDescriptor(descriptor);
+    ZipDirectoryLocation location;
+    if (!findZipCentralDirectory(read, size, location))
+        return OpenResult::NotZip;
+    // The count is checked before anything is sized by it.
+    if (location.entries > kMaxDirectoryEntries)
+        return OpenResult::TooManyEntries;
+    if (location.entries > location.size / kZipDirectoryRecordSize)
+        return OpenResult::NotZip;
+    records_.clear();
+    uint64_t offset = 0;
+    for (uint64_t index = 0; index < location.entries; ++index) {
+        ZipDirectoryRecord& record = records_.emplace_back();
+        if (!readZipDirectoryRecord(read, location, offset, record))
+            return OpenResult::NotZip;
+        offset = record.next;
+    }
+
+    auto* state = new CachedArchiveSource{descriptor, size};
+    zip_error_init(&state->error);
+    zip_source_t* source = zip_source_function_create(cachedSourceCallback, state, nullptr);
+    if (!source) {
+        zip_error_fini(&state->error);
+        delete state;
+        return OpenResult::NotZip;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (!archive_) {
+        zip_source_free(source);
+        return OpenResult::NotZip;
+    }
+    return matchesLibrary() ? OpenResult::Opened : OpenResult::NotZip;
+}
+
+bool ZipArchiveReader::matchesLibrary() const
+{
+    if (zip_get_num_entries(archive_, 0) != static_cast<zip_int64_t>(records_.size()))
+        return false;
+    for (size_t index = 0; index < records_.size(); ++index) {
+        const ZipDirectoryRecord& record = records_[index];
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, index, 0, &stat) != 0)
+            return false;
+        const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if ((stat.valid & needed) != needed || stat.size != record.uncompressedSize ||
+            stat.comp_size != record.compressedSize || stat.crc != record.crc || stat.comp_method != record.method)
+            return false;
+        // The library applies a Unicode name field by its own rule; the
+        // stored name is what both must otherwise agree on.
+        const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+        if (!name || (name != record.rawName && !hasUnicodePathField(record.extra)))
+            return false;
+    }
+    return true;
+}
+
+ZipArchiveReader::ReadResult ZipArchiveReader::readEntry(uint64_t index, uint64_t entryCap, InflateBudget& budget,
+                                                         const std::function<bool(const char*, size_t)>& sink)
+{
+    if (budget.isCancelled())
+        return ReadResult::Cancelled;
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, index, 0));
+    if (!file)
+        return ReadResult::Corrupt;
+    std::unique_ptr<char[]> block(new char[kBlockBytes]);
+    uint64_t entryBytes = 0;
+    for (;;) {
+        if (budget.isCancelled())
+            return ReadResult::Cancelled;
+        const zip_int64_t got = zip_fread(file.get(), block.get(), kBlockBytes);
+        if (got < 0)
+            return ReadResult::Corrupt;
+        if (got == 0)
+            break;
+        entryBytes += static_cast<uint64_t>(got);
+        budget.inflated += static_cast<uint64_t>(got);
+        reportPackageProgress({budget.stage, 0, budget.inflated});
+        if (entryBytes > entryCap || budget.inflated > kMaxInflatedBytes)
+            return ReadResult::OverLimit;
+        if (sink && !sink(block.get(), static_cast<size_t>(got)))
+            return ReadResult::SinkFailed;
+    }
+    return zip_fclose(file.release()) == 0 ? ReadResult::Done : ReadResult::Corrupt;
+}
+
+}  // namespace SavePackage

@@ -1,0 +1,55 @@
+#include "ZipEntryName.h"
+
+#include <zlib.h>
+
+namespace SaveFileManager {
+
+namespace {
+
+constexpr uint16_t kUnicodePathField = 0x7075;
+
+}  // namespace
+
+bool zipEntryNameOfRecord(const SavePackage::ZipDirectoryRecord& record, uint16_t flags, std::string& name)
+{
+    name.clear();
+    if (record.rawName.empty())
+        return false;
+    name = record.rawName;
+    if (flags & SavePackage::kZipUtf8NameFlag)
+        return true;
+    const auto* extra = reinterpret_cast<const unsigned char*>(record.extra.data());
+    const size_t size = record.extra.size();
+    bool replaced = false;
+    for (size_t at = 0; at < size;) {
+        if (size - at < 4)
+            return false;
+        const uint16_t id = SavePackage::zipUint16(extra + at);
+        const uint16_t length = SavePackage::zipUint16(extra + at + 2);
+        if (size - at - 4 < length)
+            return false;
+        const unsigned char* data = extra + at + 4;
+        if (!replaced && id == kUnicodePathField && length > 4 && data[0] == 1) {
+            const uint32_t stored = SavePackage::zipUint32(data + 1);
+            const uLong actual = crc32_z(0, reinterpret_cast<const Bytef*>(record.rawName.data()),
+                                         record.rawName.size());
+            if (stored == actual) {
+                name.assign(reinterpret_cast<const char*>(data + 5), length - 5u);
+                replaced = true;
+            }
+        }
+        at += 4 + static_cast<size_t>(length);
+    }
+    return true;
+}
+
+bool readZipEntryName(const SavePackage::ZipReadAt& archive, const SavePackage::ZipDirectoryLocation& directory,
+                      uint64_t entryOffset, uint16_t flags, std::string& name)
+{
+    name.clear();
+    SavePackage::ZipDirectoryRecord record;
+    return SavePackage::readZipDirectoryRecord(archive, directory, entryOffset, record) &&
+           zipEntryNameOfRecord(record, flags, name) && !name.empty();
+}
+
+}  // namespace SaveFileManager
