@@ -122,8 +122,8 @@ public:
     // before and after it (up/down, or left/right). With wrap the ends link
     // to each other; without, focus leaves the list at its ends by the
     // spatial search. A single entry gets no links.
-    std::vector<std::string> addList(const std::string& group, bool vertical, const std::vector<UIFocusEntrySpec>& specs,
-                                     bool wrap);
+    std::vector<std::string> addList(const std::string& group, bool vertical,
+                                     const std::vector<UIFocusEntrySpec>& specs, bool wrap);
     // addList in screen order: by centre y (vertical) or centre x, the specs
     // without an element last, equal keys in the given order.
     std::vector<std::string> addSortedList(const std::string& group, bool vertical,

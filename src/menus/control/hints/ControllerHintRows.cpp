@@ -173,7 +173,8 @@ ControllerHintRows fitControllerHintRows(std::span<const std::string> items, con
                 return rows;
             firstTruncated = std::move(rows);
         }
-        font = saturateHintValue(std::max<std::int64_t>(smallestFont, std::min<std::int64_t>(font - 1, availableHeight - 2)));
+        const std::int64_t tallestFitting = std::min<std::int64_t>(font - 1, availableHeight - 2);
+        font = saturateHintValue(std::max<std::int64_t>(smallestFont, tallestFitting));
     }
     for (; font >= smallestFont; --font) {
         std::optional<ControllerHintRows> rows = search.largestFittingGap(font, largestGap, smallestGap);

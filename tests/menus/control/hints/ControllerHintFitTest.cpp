@@ -227,8 +227,9 @@ TEST(ControllerHintFitTest, NothingToFitGivesTheEmptyResult)
     zeroFont.fontSize = 0;
     ControllerHintBarLayout zeroHeight = oneRowBand();
     zeroHeight.height = 0;
-    for (const auto& [items, layout] : {std::pair{Items{}, oneRowBand()}, std::pair{Items{"a"}, ControllerHintBarLayout{}},
-                                        std::pair{Items{"a"}, zeroFont}, std::pair{Items{"a"}, zeroHeight}}) {
+    const std::pair<Items, ControllerHintBarLayout> cases[] = {
+        {Items{}, oneRowBand()}, {Items{"a"}, ControllerHintBarLayout{}}, {Items{"a"}, zeroFont}, {Items{"a"}, zeroHeight}};
+    for (const auto& [items, layout] : cases) {
         const ControllerHintRows rows = fitControllerHintRows(items, layout);
         EXPECT_TRUE(rows.rows.empty());
         EXPECT_FALSE(rows.truncated);
