@@ -2,15 +2,18 @@
 
 #include "menus/control/focus/InputMode.h"
 #include "menus/control/focus/UIFocusDirection.h"
+#include "menus/control/focus/UIFocusEntrySpec.h"
 #include "ui/element/UIAction.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class ConfigDrivenPanel;
 class Element;
 class Engine;
 
@@ -58,9 +61,10 @@ struct UIFocusEntry {
 // it. Main thread only. Nothing is logged: unknown names, dead elements and
 // empty callbacks end in false, -1 or an empty result.
 //
-// UIFocusScope.cpp       life, setup and queries
-// UIFocusScopeFocus.cpp  focusing, the highlight and the active-scope stack
-// UIFocusScopeMove.cpp   moving focus and handling actions
+// UIFocusScope.cpp          life, setup and queries
+// UIFocusScopeRegister.cpp  registering lists, grids and panel neighbours
+// UIFocusScopeFocus.cpp     focusing, the highlight and the active-scope stack
+// UIFocusScopeMove.cpp      moving focus and handling actions
 class UIFocusScope {
 public:
     using Callback = std::function<void()>;
@@ -101,6 +105,45 @@ public:
     // are not touched.
     void addEntry(const std::string& name, const std::shared_ptr<Element>& element, const UIFocusEntryLayout& layout,
                   Callback confirm, Callback secondary, DirectionHook directionHook);
+
+    // ---- Registration ----
+    // A window rebuilding its controls calls clear first, registers them
+    // here, then sets its callbacks and preferred focus and calls
+    // restoreFocus (or ensureFocus). Registration never touches the focus,
+    // the preferred name or the highlight. Specs without a name or element
+    // and names already registered (also earlier in the same call) are
+    // skipped; the returned names show what was registered.
+
+    // addEntry without a position: the entry takes part in no group search.
+    void add(const std::string& name, const std::shared_ptr<Element>& element, Callback confirm, Callback secondary,
+             DirectionHook directionHook);
+    // Registers the specs in order as rows 0, 1, ... of a vertical list (or
+    // columns of a horizontal one) of the group, and links each to the one
+    // before and after it (up/down, or left/right). With wrap the ends link
+    // to each other; without, focus leaves the list at its ends by the
+    // spatial search. A single entry gets no links.
+    std::vector<std::string> addList(const std::string& group, bool vertical,
+                                     const std::vector<UIFocusEntrySpec>& specs, bool wrap);
+    // addList in screen order: by centre y (vertical) or centre x, the specs
+    // without an element last, equal keys in the given order.
+    std::vector<std::string> addSortedList(const std::string& group, bool vertical,
+                                           const std::vector<UIFocusEntrySpec>& specs, bool wrap);
+    // Registers the specs column by column (by centre x, ties in the given
+    // order) with their pixel offsets from the top-left centre as row and
+    // column. No links: focus moves by the spatial search, and the group
+    // search measures in these offsets.
+    std::vector<std::string> addGrid(const std::string& group, const std::vector<UIFocusEntrySpec>& specs);
+    // Links each registered, live top-row entry down to the bottom-row entry
+    // whose centre x is nearest, and each bottom one up to the nearest top
+    // one (the earlier on a tie). The links need not be symmetric.
+    void linkRowsVertically(const std::vector<std::string>& topNames, const std::vector<std::string>& bottomNames);
+    // Copies the neighbours that the panel's menu file gives its components
+    // ("controllerup" ... "controllerright") onto the entries that
+    // `entryOfComponent` maps the component names to. A component named
+    // twice in the file neither gives nor takes links; a neighbour that is
+    // unmapped, unregistered or the entry itself is ignored.
+    void applyPanelNeighbours(const ConfigDrivenPanel& panel,
+                              const std::map<std::string, std::string>& entryOfComponent);
 
     // ---- Queries ----
 
@@ -193,6 +236,8 @@ private:
     void showFocused();
     // Runs a copy of the callback; false when it is empty.
     static bool runCallback(Callback callback);
+    // Registers one spec of a list or grid with the layout; false when skipped.
+    bool registerSpec(const UIFocusEntrySpec& spec, const UIFocusEntryLayout& layout);
 
     std::vector<UIFocusEntry> entries_;
     std::int32_t current_ = -1;
