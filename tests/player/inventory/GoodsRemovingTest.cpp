@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace InventoryTest {
@@ -36,6 +37,32 @@ TEST_F(GoodsRemovingTest, RemoveByNameTakesWholeStacksThenPartOfOne)
     EXPECT_EQ(goods.countByName("sword"), 0);
     goods.removeByName("", 0);
     EXPECT_EQ(countAt(82), 4);
+}
+
+TEST_F(GoodsRemovingTest, RemoveByNameMeetingAStackExactly)
+{
+    // Stacks of 3 and 5 with a herb between them; 0 stands for an emptied slot.
+    struct Taking {
+        std::int32_t count;
+        std::int32_t first;
+        std::int32_t second;
+    };
+    const Taking takings[] = {{2, 1, 5}, {3, 0, 5}, {4, 0, 4}, {7, 0, 1}, {8, 0, 0}, {9, 0, 0}};
+    for (const Taking& t : takings) {
+        SCOPED_TRACE(t.count);
+        put(2, "potion.ini", 3);
+        put(5, "herb.ini", 9);
+        put(8, "potion.ini", 5);
+        inventory().removeByName("Potion", t.count);
+        EXPECT_EQ(inventory().slots()[2].isEmpty(), t.first == 0);
+        EXPECT_EQ(inventory().slots()[8].isEmpty(), t.second == 0);
+        if (t.first > 0)
+            EXPECT_EQ(countAt(2), t.first);
+        if (t.second > 0)
+            EXPECT_EQ(countAt(8), t.second);
+        EXPECT_EQ(countAt(5), 9);
+        EXPECT_EQ(inventory().countByName("potion"), std::max(8 - t.count, 0));
+    }
 }
 
 TEST_F(GoodsRemovingTest, SetCountTakesCarriedPiecesBeforeWornOnes)
