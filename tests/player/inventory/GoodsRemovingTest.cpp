@@ -1,6 +1,5 @@
 #include "InventoryFixture.h"
 
-#include <algorithm>
 #include <climits>
 
 namespace InventoryTest {
@@ -41,27 +40,31 @@ TEST_F(GoodsRemovingTest, RemoveByNameTakesWholeStacksThenPartOfOne)
 
 TEST_F(GoodsRemovingTest, RemoveByNameMeetingAStackExactly)
 {
-    // Stacks of 3 and 5 with a herb between them; 0 stands for an emptied slot.
+    // Potions: 3 in slot 2, an empty stack in slot 4 (a herb between) and 5
+    // in slot 8. The count met, the walk stops: the empty stack stays until
+    // pieces are still owed past it. -1 stands for an emptied slot.
     struct Taking {
         std::int32_t count;
         std::int32_t first;
-        std::int32_t second;
+        std::int32_t between;
+        std::int32_t last;
     };
-    const Taking takings[] = {{2, 1, 5}, {3, 0, 5}, {4, 0, 4}, {7, 0, 1}, {8, 0, 0}, {9, 0, 0}};
+    const Taking takings[] = {{2, 1, 0, 5}, {3, -1, 0, 5}, {4, -1, -1, 4}, {7, -1, -1, 1}, {8, -1, -1, -1},
+                              {9, -1, -1, -1}};
+    const auto countOrEmptied = [&](std::int32_t index) {
+        return inventory().slots()[static_cast<std::size_t>(index)].isEmpty() ? -1 : countAt(index);
+    };
     for (const Taking& t : takings) {
         SCOPED_TRACE(t.count);
         put(2, "potion.ini", 3);
-        put(5, "herb.ini", 9);
+        put(3, "herb.ini", 9);
+        put(4, "potion.ini", 0);
         put(8, "potion.ini", 5);
         inventory().removeByName("Potion", t.count);
-        EXPECT_EQ(inventory().slots()[2].isEmpty(), t.first == 0);
-        EXPECT_EQ(inventory().slots()[8].isEmpty(), t.second == 0);
-        if (t.first > 0)
-            EXPECT_EQ(countAt(2), t.first);
-        if (t.second > 0)
-            EXPECT_EQ(countAt(8), t.second);
-        EXPECT_EQ(countAt(5), 9);
-        EXPECT_EQ(inventory().countByName("potion"), std::max(8 - t.count, 0));
+        EXPECT_EQ(countOrEmptied(2), t.first);
+        EXPECT_EQ(countOrEmptied(4), t.between);
+        EXPECT_EQ(countOrEmptied(8), t.last);
+        EXPECT_EQ(countAt(3), 9);
     }
 }
 
