@@ -15,6 +15,7 @@ class GameManager;
 // The implementation is split by concern:
 //   ScriptAPI.cpp        construction and the empty script name
 //   ScriptLookup.cpp     which file a script name means, and its run
+//   ScriptVariables.cpp  the story variables and the values stored in them
 class ScriptAPI {
 public:
     // Above this size a script file counts as missing.
@@ -48,6 +49,23 @@ public:
     // game manager's last load error first, so that the caller sees only a
     // failure of this run, then runs the script for the current map.
     std::int32_t runScriptFromCommand(const std::string& fileName);
+
+    // ---- Story variables ----
+    // Names are taken as they stand (case-sensitive, untrimmed); an absent
+    // variable reads 0. Writes go through the variable list, so an editor
+    // run's trace sees them.
+
+    std::int32_t getVar(const std::string& name) const;
+    void setVar(const std::string& name, std::int32_t value);
+    // Adds `delta` in 64 bits and stores the sum clamped to the 32-bit
+    // range, so a counter at its limit stays there instead of wrapping.
+    void addVar(const std::string& name, std::int64_t delta);
+    // Stores a uniform random integer between the two bounds, both included,
+    // in either order.
+    void setRandomVar(const std::string& name, std::int32_t bound, std::int32_t otherBound);
+    // Stores 1 in the new-year season (January and February, local time),
+    // else 0.
+    void checkYear(const std::string& name);
 
     // True when the name, trimmed of white space, is empty or "0": the way
     // commands that take an optional script name say "no script".
