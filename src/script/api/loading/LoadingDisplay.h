@@ -36,6 +36,7 @@ inline constexpr int kTitleFontSize = 50;
 inline constexpr std::uint32_t kTitleColour = 0xFFFFFFFFu;
 
 struct LoadingDisplay {
+    // The engine the frames draw with; null means Engine::getInstance().
     Engine* engine = nullptr;
     // The task's own step at the start of every frame (its progress); may be empty.
     std::function<void()> progress;

@@ -49,7 +49,7 @@ void presentKeepAliveFrame(Engine& engine, LoadingDisplay& display)
 
 bool loadingDisplayFrame(LoadingDisplay& display)
 {
-    Engine& engine = *display.engine;
+    Engine& engine = display.engine ? *display.engine : Engine::getInstance();
     for (;;) {
         bool frameOpen = false;
         bool ready = false;

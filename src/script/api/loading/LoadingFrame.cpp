@@ -42,7 +42,7 @@ void takeLoadingFrameEvents(Engine& engine, LoadingDisplay& display, GameLoading
 
 void runLoadingFrame(LoadingDisplay& display, GameLoading::ExclusiveLoadingRunner& runner)
 {
-    Engine& engine = *display.engine;
+    Engine& engine = display.engine ? *display.engine : Engine::getInstance();
     if (display.progress)
         display.progress();
     const bool ready = engine.prepareFrame();

@@ -8,9 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-using namespace LoadingTest;
+namespace LoadingTest {
 
 class LoadingDisplayFrameTest : public LoadingScreenTest {};
 
@@ -156,4 +154,4 @@ TEST_F(LoadingDisplayFrameTest, EachOfTheFourTitleImagesStaysAtLeast101Ms)
     EXPECT_LT(changes.back() - start, 500u) << "a little over 400 ms for the four";
 }
 
-}  // namespace
+}  // namespace LoadingTest

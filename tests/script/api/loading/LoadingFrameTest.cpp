@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-using namespace LoadingTest;
+namespace LoadingTest {
 
 class LoadingFrameTest : public LoadingScreenTest {
 protected:
@@ -236,4 +234,4 @@ TEST_F(LoadingFrameTest, TheTitleImagesAreTheTitleWithNoneToThreeDots)
     EXPECT_TRUE(ScriptLoading::makeLoadingTitleImages(engine, "").empty()) << "no title, no images";
 }
 
-}  // namespace
+}  // namespace LoadingTest
