@@ -70,7 +70,6 @@ void BM_LoadingFrame(benchmark::State& state)
         ScriptLoading::runLoadingFrame(display, *runner);
     gate->count_down();
     runner.reset();
-    state.counters["title step"] = static_cast<double>(display.titleIndex);
 }
 
 void BM_LoadingDisplayFrame(benchmark::State& state)
