@@ -51,6 +51,9 @@ void runLoadingFrame(LoadingDisplay& display, GameLoading::ExclusiveLoadingRunne
         requestRunnerTermination(runner);
     takeLoadingFrameEvents(engine, display, runner);
 
+    // Not ready: the window cannot be drawn, or a quit is pending. A quitting
+    // frame presents nothing, so pacing by the last present would let the
+    // loop spin until the cancelled task ends; it sleeps a whole interval.
     if (!ready || !engine.isForeground()) {
         Engine::delay(static_cast<std::uint32_t>(kLoadingFrameMs));
         return;

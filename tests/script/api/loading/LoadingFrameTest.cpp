@@ -211,6 +211,33 @@ TEST_F(LoadingFrameTest, PacingKeepsPresentedFramesAtLeast16MsApart)
     EXPECT_EQ(ScriptLoading::loadingFramePause(1000, 970), 16u);
 }
 
+TEST_F(LoadingFrameTest, WhileTheCancelledTaskWindsDownAfterAQuitEachPassSleepsAndNothingIsShown)
+{
+    GatedTask task;
+    ScriptLoading::LoadingDisplay display = colouredDisplay();
+    world->clock().advance(16);
+    pollFrame(task, display);
+    ASSERT_EQ(titleCorner(), kTitleColours[0]);
+    sleeps.take();
+
+    display.background = solid(0x00FF00u, 2, 2);
+    onFrameBegin([](Engine* frameEngine) { frameEngine->pushEvent(gameEvent(AEventType::Quit)); });
+    world->clock().advance(16);
+    EXPECT_FALSE(pollFrame(task, display));
+    onFrameBegin({});
+    const std::uint64_t presented = display.lastPresent;
+    for (int pass = 0; pass < 3; ++pass) {
+        world->clock().advance(100);
+        EXPECT_FALSE(pollFrame(task, display));
+    }
+    // No pass goes without a pause, though the last present lies far behind.
+    EXPECT_EQ(sleeps.take(), (std::vector<std::uint32_t>{16, 16, 16}));
+    EXPECT_EQ(display.lastPresent, presented);
+    EXPECT_NE(shownAt(0, 0), 0x00FF00u) << "nothing was drawn after the quit";
+    EXPECT_FALSE(engine.isFramePrepared());
+    EXPECT_TRUE(task.runner().isCancellationRequested());
+}
+
 TEST_F(LoadingFrameTest, TheTitleImagesAreTheTitleWithNoneToThreeDots)
 {
     engine.setFontFile((TestSupport::sampleAssetsRoot() / "engine/font/font.ttf").string());
