@@ -6,13 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Inside the fixture's namespace, so that its names need no `using`.
+namespace SlotTransferTest {
 namespace {
-
-using namespace SlotTransferTest;
-
-constexpr Kind kGoods = Kind::GoodsKind;
-constexpr Kind kMagic = Kind::MagicKind;
-constexpr Kind kPartner = Kind::PartnerGoodsKind;
 
 class ControllerSlotTransferTest : public testing::Test {
 protected:
@@ -343,3 +339,4 @@ TEST_F(ControllerSlotTransferTest, APartnerOwnerIsHeldOnlyWhileThePickUpLasts)
 }
 
 }  // namespace
+}  // namespace SlotTransferTest

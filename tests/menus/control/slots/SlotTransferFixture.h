@@ -23,6 +23,10 @@ namespace SlotTransferTest {
 using Domain = ControllerSlotDomain;
 using Kind = ControllerSlotKind;
 
+constexpr Kind kGoods = Kind::GoodsKind;
+constexpr Kind kMagic = Kind::MagicKind;
+constexpr Kind kPartner = Kind::PartnerGoodsKind;
+
 inline std::string domainName(Domain domain)
 {
     static const char* const names[] = {"GoodsStore",    "GoodsBottom", "GoodsEquip",  "MagicStore",
