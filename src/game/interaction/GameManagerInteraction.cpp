@@ -69,13 +69,13 @@ bool handOverTargetRequest(const GameManager& world, const std::shared_ptr<NextA
 }
 
 // Of the candidates, the first at the smallest step distance from `origin`.
-template <typename Element, typename Accept>
-std::shared_ptr<Element> nearestOf(const std::vector<std::shared_ptr<Element>>& candidates, TileCoord origin,
-                                   Accept accept)
+template <typename Target, typename Accept>
+std::shared_ptr<Target> nearestCandidate(const std::vector<std::shared_ptr<Target>>& candidates, TileCoord origin,
+                                         Accept accept)
 {
-    std::shared_ptr<Element> nearest;
+    std::shared_ptr<Target> nearest;
     std::int32_t best = std::numeric_limits<std::int32_t>::max();
-    for (const std::shared_ptr<Element>& candidate : candidates) {
+    for (const std::shared_ptr<Target>& candidate : candidates) {
         if (!candidate || !accept(*candidate))
             continue;
         const std::int32_t distance = tileStepDistance(origin, candidate->tile());
@@ -125,9 +125,11 @@ bool GameManager::interactWithNearestObject(bool useRightScript, bool wantRun, s
     if (!commanded)
         return false;
     const TileCoord origin = commanded->tile();
+    const auto accept = [useRightScript](const Object& object) {
+        return !useRightScript || !object.ScriptFileRight.empty();
+    };
     const std::shared_ptr<Object> nearest =
-        nearestOf(objectManager_->interactiveObjectsWithin(origin, std::max(range, 0)), origin,
-                  [useRightScript](const Object& object) { return !useRightScript || !object.ScriptFileRight.empty(); });
+        nearestCandidate(objectManager_->interactiveObjectsWithin(origin, std::max(range, 0)), origin, accept);
     return requestObjectInteraction(nearest, useRightScript, wantRun, false);
 }
 
@@ -159,10 +161,11 @@ bool GameManager::interactWithNearestNpc(bool useRightScript, bool wantRun, std:
     if (!commanded)
         return false;
     const TileCoord origin = commanded->tile();
+    // The list holds approachable characters only (shown, free, something
+    // to talk to or fight), within the range or their own DialogRadius.
+    const auto accept = [useRightScript](const NPC& npc) { return !useRightScript || !npc.ScriptFileRight.empty(); };
     const std::shared_ptr<NPC> nearest =
-        nearestOf(npcManager_->interactableNpcsNear(origin, std::max(range, 0)), origin, [useRightScript](const NPC& npc) {
-            return NPCManager::isApproachableNpc(npc) && (!useRightScript || !npc.ScriptFileRight.empty());
-        });
+        nearestCandidate(npcManager_->interactableNpcsNear(origin, std::max(range, 0)), origin, accept);
     return requestNpcInteraction(nearest, useRightScript, wantRun, false);
 }
 

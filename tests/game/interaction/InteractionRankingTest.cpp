@@ -199,8 +199,8 @@ TEST_F(RankingTest, ACandidateCarriesItsPlaceAndRules)
     talkerNpc->DialogRadius = 3;
     player->direction = 0;
     const InteractionQuery query{kHome, 0, 13, 2, {}};
-    const auto ranked =
-        collectInteractionCandidates(InteractionKind::Talk, query, world.map.get(), world.npcs.get(), objects.get(), player);
+    const auto ranked = collectInteractionCandidates(InteractionKind::Talk, query, world.map.get(), world.npcs.get(),
+                                                     objects.get(), player);
     ASSERT_EQ(ranked.size(), 2u);
     const InteractionCandidate& object = ranked[0];
     EXPECT_EQ(object.type, InteractionCandidate::kObject);
@@ -242,7 +242,7 @@ TEST_F(RankingTest, DirectionDifferenceIsEighthsOfATurnFromTheFacing)
     for (std::int32_t facing = 0; facing < 8; ++facing) {
         const InteractionQuery query{kHome, facing, 13, 2, {}};
         const auto ranked =
-            collectInteractionCandidates(InteractionKind::Talk, query, world.map.get(), world.npcs.get(), nullptr, player);
+            collectInteractionCandidates(InteractionKind::Talk, query, world.map.get(), world.npcs.get(), {}, player);
         ASSERT_EQ(ranked.size(), 1u);
         EXPECT_EQ(ranked[0].directionDifference, 0) << facing;
     }
@@ -253,10 +253,12 @@ TEST_F(RankingTest, NoMapOrNoSearcherFindsNothing)
     objectAt(0, 1, "use.lua");
     npcAt(4, 1)->ScriptFile = "talk.lua";
     const InteractionQuery query{kHome, 0, 13, 2, {}};
-    EXPECT_TRUE(collectInteractionCandidates(0, query, nullptr, world.npcs.get(), objects.get(), player).empty());
-    EXPECT_TRUE(collectInteractionCandidates(0, query, world.map.get(), world.npcs.get(), objects.get(), nullptr).empty());
-    EXPECT_EQ(collectInteractionCandidates(0, query, world.map.get(), nullptr, objects.get(), player).size(), 1u);
-    EXPECT_EQ(collectInteractionCandidates(0, query, world.map.get(), world.npcs.get(), nullptr, player).size(), 1u);
+    const Map* map = world.map.get();
+    const NPCManager* npcs = world.npcs.get();
+    EXPECT_TRUE(collectInteractionCandidates(0, query, nullptr, npcs, objects.get(), player).empty());
+    EXPECT_TRUE(collectInteractionCandidates(0, query, map, npcs, objects.get(), nullptr).empty());
+    EXPECT_EQ(collectInteractionCandidates(0, query, map, nullptr, objects.get(), player).size(), 1u) << "objects only";
+    EXPECT_EQ(collectInteractionCandidates(0, query, map, npcs, nullptr, player).size(), 1u) << "characters only";
 }
 
 }  // namespace
