@@ -192,8 +192,12 @@ public:
 
     // ---- Interaction (npcmanager/NPCManagerInteraction.cpp) ----
 
-    // Characters that can be talked to or fought from the tile: visible,
-    // with a script or a fighter, within max(their DialogRadius, radius).
+    // Shown, in the world, free of transports and timed magic states, and
+    // something to talk to or fight: a script, a fighter (Kind 1) of
+    // Relation 0, 1 or 3, or a partner of the player's side.
+    static bool isApproachableNpc(const NPC& npc);
+    // Characters that can be talked to or fought from the tile: approachable
+    // and within max(their DialogRadius, radius).
     NpcList interactableNpcsNear(TileCoord tile, std::int32_t radius) const;
     // interactableNpcsNear, but a script character beyond its DialogRadius
     // (and not CanInteractDirectly) only when a walk of at most `radius`

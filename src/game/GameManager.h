@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/interaction/InteractionRanking.h"
 #include "game/zoom/WorldZoomCanvas.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
@@ -15,6 +16,7 @@
 class Camera;
 class EffectManager;
 class GameController;
+class GameElement;
 class Global;
 class GoodsManager;
 class MagicManager;
@@ -52,6 +54,7 @@ class RuntimeTraceWriter;
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
 //   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
 //   GameManagerScripts.cpp  the characters' script runs
+//   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
 class GameManager : public Element {
@@ -304,13 +307,48 @@ public:
     void setScript(std::shared_ptr<Script> script) { script_ = std::move(script); }
 
     // ---- What objects ask of the world ----
-    // They join with the script host and the game controller's
-    // interaction; neutral until then (tests override them).
+    // Joins with the script host; neutral until then (tests override it).
     // Runs the object's script (`script` empty: its ScriptFile) with it as
     // the current object; `clear` first clears the player's interaction.
     virtual void runObjectScript(const std::shared_ptr<Object>&, const std::string&, bool) {}
-    // Queues the player's walk or run to the object to use it; true when queued.
-    virtual bool requestObjectInteraction(const std::shared_ptr<Object>&, bool, bool, bool) { return false; }
+
+    // ---- The player's interaction requests (interaction/GameManagerInteraction.cpp) ----
+    // Every way of sending the player to a character or object ends here:
+    // the target is checked again, then the player gets a walk or run to it
+    // with what to do on arrival (talk, use, attack). Each answers false and
+    // changes nothing when a check fails, true once the player was handed
+    // the action (even if it then refuses it). Distances and the ranking
+    // are the commanded character's (the one the player controls, else the
+    // player); the action always goes to the player.
+
+    // The player exists and its commanded character is neither dying nor hidden.
+    bool isCommandedCharacterAvailable() const;
+    // Run when asked and the player may and can afford to run; else walk.
+    std::int32_t approachActionKind(bool wantRun) const;
+    // Pointer paths (clicks, taps, the keyboard's nearest target): they end
+    // the game controller's targeting; a touch request goes through the
+    // player's touch move setting, the others are queued as they are.
+    virtual bool requestObjectInteraction(const std::shared_ptr<Object>& object, bool useRightScript, bool wantRun,
+                                          bool touchRequest);
+    virtual bool requestNpcInteraction(const std::shared_ptr<NPC>& npc, bool useRightScript, bool wantRun,
+                                       bool touchRequest);
+    // The nearest interactive object or character within `range` steps
+    // (a character also within its own DialogRadius); the first in list
+    // order on equal distance.
+    bool interactWithNearestObject(bool useRightScript, bool wantRun, std::int32_t range);
+    bool interactWithNearestNpc(bool useRightScript, bool wantRun, std::int32_t range);
+    // The ranked candidates of the mode around the commanded character
+    // (InteractionKind's modes); empty when it is unavailable or there is no map.
+    std::vector<InteractionCandidate> rankInteractionTargets(std::int32_t mode, std::int32_t maxSteps,
+                                                             std::int32_t closeRange,
+                                                             const std::weak_ptr<GameElement>& remembered);
+    // Gamepad and touch paths: the best-ranked target, or one ranked entry.
+    // The action is cancellable and the controller's targeting stays.
+    bool interactWithBestTarget(std::int32_t mode, bool wantRun, std::int32_t maxSteps, std::int32_t closeRange,
+                                const std::weak_ptr<GameElement>& remembered);
+    bool requestObjectInteractionFromTarget(const InteractionCandidate& entry, std::int32_t mode, bool wantRun);
+    bool requestNpcTalkFromTarget(const InteractionCandidate& entry, bool rightScript, bool wantRun);
+    bool requestNpcAttackFromTarget(const InteractionCandidate& entry, bool wantRun);
 
     // ---- Element slots ----
 

@@ -33,13 +33,6 @@ bool isFighter(const NPC& npc)
            (npc.Kind == NPCKind::Partner && npc.Relation == Friend);
 }
 
-// Visible to the player and something to talk to or fight.
-bool canBeApproached(const NPC& npc)
-{
-    return !npc.isWithdrawn && npc.isPresent && !npc.isInTransport() && npc.specialStateRemaining == 0 &&
-           (hasScript(npc) || isFighter(npc));
-}
-
 // The tiles a search of `radius` steps from `start` can reach, with a
 // visited bit each. Only tiles inside the map are ever stepped onto, so the
 // window is clipped to it: a huge radius from a script costs no more than
@@ -125,11 +118,17 @@ bool isReachedByWalk(const Map& map, SearchWindow& window, TileCoord start, std:
 
 }  // namespace
 
+bool NPCManager::isApproachableNpc(const NPC& npc)
+{
+    return !npc.isWithdrawn && npc.isPresent && !npc.isInTransport() && npc.specialStateRemaining == 0 &&
+           (hasScript(npc) || isFighter(npc));
+}
+
 NPCManager::NpcList NPCManager::interactableNpcsNear(TileCoord tile, std::int32_t radius) const
 {
     NpcList found;
     for (const std::shared_ptr<NPC>& npc : npcs_)
-        if (npc && canBeApproached(*npc) &&
+        if (npc && isApproachableNpc(*npc) &&
             tileStepDistance(npc->tile(), tile) <= std::max(npc->DialogRadius, radius))
             found.push_back(npc);
     return found;

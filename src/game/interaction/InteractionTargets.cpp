@@ -45,9 +45,16 @@ bool isInteractionTargetFor(const std::shared_ptr<NPC>& character, std::int32_t 
     }
 }
 
-bool isObjectInteractionTarget(const std::shared_ptr<Object>& object, std::int32_t button)
+bool isObjectInteractionTarget(const std::shared_ptr<Object>& object, std::int32_t kind)
 {
     if (!object || !object->isInteractive())
         return false;
-    return button == 0 || !object->ScriptFileRight.empty();
+    switch (kind) {
+    case InteractionKind::Talk:
+        return true;
+    case InteractionKind::RightTalk:
+        return !object->ScriptFileRight.empty();
+    default:
+        return false;
+    }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // Whether a character or a scene object may be the target of what the
-// player (or the character it commands) wants to do with it. The game
-// controller's target search and the player's check of a pending
-// interaction ask the same questions, so a target the user could pick is
-// exactly one the player keeps walking to.
+// player (or the character it commands) wants to do with it. The target
+// ranking and the player's check of a pending interaction ask the same
+// questions, so a target the user could pick is exactly one the player
+// keeps walking to.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,7 @@ inline constexpr std::int32_t Support = 3;
 bool isInteractionTargetFor(const std::shared_ptr<NPC>& character, std::int32_t kind,
                             const std::shared_ptr<NPC>& commander);
 
-// The object may be used with that button (0 left, 1 right): it is
-// interactive, and for the right button it has a right-button script.
-bool isObjectInteractionTarget(const std::shared_ptr<Object>& object, std::int32_t button);
+// The object may be the target of that kind of interaction: it is
+// interactive, and for right talk it has a right-button script. Objects are
+// never attacked or supported, so those kinds (and any other) answer false.
+bool isObjectInteractionTarget(const std::shared_ptr<Object>& object, std::int32_t kind);

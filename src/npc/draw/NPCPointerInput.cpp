@@ -2,11 +2,12 @@
 // talk or attack); on a character with two scripts the release decides,
 // a long still press choosing the right-hand script.
 #include "npc/core/NPC.h"
-#include "npc/draw/NPCPointerHooks.h"
 
+#include "actors/actions/NPCActionKind.h"
 #include "game/GameController.h"
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
+#include "player/core/NextAction.h"
 #include "player/core/Player.h"
 
 namespace {
@@ -25,42 +26,29 @@ bool playerCannotAct(const GameManager& world)
     if (!player || !player->actionController)
         return true;
     const std::int32_t kind = player->actionController->currentKind();
-    return kind == 11 || kind == 255;
+    return kind == NPCActionKind::Death || kind == NPCActionKind::Hide;
 }
 
-bool playerMayRun()
+// Run there when the player may and can afford it; talk to the character,
+// with its right-hand script when it has only that one, or attack a fighter
+// that stands against the player.
+std::shared_ptr<NextAction> touchAction(NPC& npc, const Player& player)
 {
-    const NpcPointerHooks& hooks = NpcPointerHooks::instance();
-    const bool disabled = hooks.isRunDisabled ? hooks.isRunDisabled() : false;
-    const bool affordable = hooks.canAffordRun ? hooks.canAffordRun() : true;
-    return !disabled && affordable;
-}
-
-NpcTouchRequest touchRequest(NPC& npc)
-{
-    NpcTouchRequest request;
-    request.movement = playerMayRun() ? NpcTouchRequest::kRun : NpcTouchRequest::kWalk;
-    request.targetTile = npc.tile();
-    request.target = std::static_pointer_cast<GameElement>(npc.shared_from_this());
-    if (npc.ScriptFile.empty() && !npc.ScriptFileRight.empty()) {
-        request.targetKind = NpcTouchRequest::kInteract;
-        request.rightScript = true;
-    } else if ((npc.Relation == NPCRelation::Enemy || npc.Relation == NPCRelation::NonFighter)
-               && npc.Kind == NPCKind::Fighter) {
-        request.targetKind = NpcTouchRequest::kAttack;
-    } else {
-        request.targetKind = NpcTouchRequest::kInteract;
-    }
-    return request;
+    auto action = std::make_shared<NextAction>();
+    const bool run = !player.isRunDisabled() && player.canAffordRun();
+    action->kind = run ? NPCActionKind::Run : NPCActionKind::Walk;
+    action->tile = npc.tile();
+    action->target = std::static_pointer_cast<GameElement>(npc.shared_from_this());
+    action->interactionMode = NextAction::kTalk;
+    if (npc.ScriptFile.empty() && !npc.ScriptFileRight.empty())
+        action->rightButton = true;
+    else if ((npc.Relation == NPCRelation::Enemy || npc.Relation == NPCRelation::NonFighter)
+             && npc.Kind == NPCKind::Fighter)
+        action->interactionMode = NextAction::kAttack;
+    return action;
 }
 
 }  // namespace
-
-NpcPointerHooks& NpcPointerHooks::instance()
-{
-    static NpcPointerHooks hooks;
-    return hooks;
-}
 
 void NPC::onPointerDown(int, int)
 {
@@ -69,12 +57,10 @@ void NPC::onPointerDown(int, int)
     if (pressId == kMousePointer || !world || world->isAnyMenuOpen() || hasBothScripts(*this)
         || playerCannotAct(*world))
         return;
-    const NpcTouchRequest request = touchRequest(*this);
+    const std::shared_ptr<NextAction> action = touchAction(*this, *world->player());
     if (world->gameController())
         world->gameController()->cancelControllerTargeting(true);
-    const NpcPointerHooks& hooks = NpcPointerHooks::instance();
-    if (hooks.requestNextAction)
-        hooks.requestNextAction(request);
+    world->player()->requestNextAction(action);
 }
 
 void NPC::onPointerUp(int px, int py)
@@ -87,10 +73,5 @@ void NPC::onPointerUp(int px, int py)
     const std::int64_t dy = std::int64_t{py} - pressY;
     const bool longPress =
         now >= pressTime && now - pressTime > kLongPressMs && dx * dx + dy * dy <= kLongPressReachSquared;
-    auto self = std::static_pointer_cast<NPC>(shared_from_this());
-    const NpcPointerHooks& hooks = NpcPointerHooks::instance();
-    if (hooks.interactWithNpc)
-        hooks.interactWithNpc(self, longPress);
-    else
-        world->runNpcScript(self, longPress ? ScriptFileRight : ScriptFile, true);
+    world->requestNpcInteraction(std::static_pointer_cast<NPC>(shared_from_this()), longPress, false, true);
 }

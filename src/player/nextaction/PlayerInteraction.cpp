@@ -49,7 +49,7 @@ bool isStillInteractionTarget(const std::shared_ptr<NPC>& commander, const std::
 bool isStillObjectTarget(const std::shared_ptr<Object>& object, bool right)
 {
     const bool hasScript = right ? !object->ScriptFileRight.empty() : !object->ScriptFile.empty();
-    return hasScript && isObjectInteractionTarget(object, right ? 1 : 0);
+    return hasScript && isObjectInteractionTarget(object, right ? InteractionKind::RightTalk : InteractionKind::Talk);
 }
 
 // Clears the interaction and stops; what every failed check does.

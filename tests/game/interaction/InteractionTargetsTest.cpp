@@ -7,7 +7,9 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
+#include "effects/Effect.h"
 #include "game/interaction/InteractionTargets.h"
+#include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +93,72 @@ TEST_F(InteractionTargetTest, NeitherNobodyNorTheCommanderItself)
     }
 }
 
-TEST_F(InteractionTargetTest, AnObjectIsUsedWithTheButtonWhoseScriptItHas)
+// An effect of the move kind that holds or carries a character; `hides`
+// hides the one it carries.
+std::shared_ptr<Effect> holdingEffect(std::int32_t moveKind, bool hides)
+{
+    auto magic = std::make_shared<Magic>();
+    magic->loaded = true;
+    magic->HideUserWhenCarry = hides ? 1 : 0;
+    for (MagicLevelData& level : magic->levels)
+        level.MoveKind = moveKind;
+    auto effect = std::make_shared<Effect>();
+    effect->Level = 1;
+    effect->setMagic(magic, nullptr);
+    effect->Doing = 0;
+    return effect;
+}
+
+TEST_F(InteractionTargetTest, EachExclusionAloneShutsEveryMode)
+{
+    using namespace InteractionKind;
+    // A friend with both scripts passes talk, right talk and support; an
+    // enemy passes the attack.
+    const std::shared_ptr<NPC> ally = world.addNpc({14, 22}, NPCKind::Fighter);
+    ally->ScriptFile = "talk.lua";
+    ally->ScriptFileRight = "right.lua";
+    other->Relation = NPCRelation::Enemy;
+    const std::shared_ptr<Effect> transport = holdingEffect(Effect::kTransportMoveKind, false);
+    const std::shared_ptr<Effect> carrier = holdingEffect(1, false);
+    const std::shared_ptr<Effect> hidingCarrier = holdingEffect(1, true);
+    carrier->CarryUserActive = true;
+    hidingCarrier->CarryUserActive = true;
+    struct Case {
+        const char* label;
+        std::function<void(NPC&)> exclude;
+    };
+    const Case cases[] = {
+        {"nothing", [](NPC&) {}},
+        {"hidden by a script", [](NPC& c) { c.isWithdrawn = true; }},
+        {"not shown", [](NPC& c) { c.isPresent = false; }},
+        {"in a transport", [&](NPC& c) { c.holderEffect = transport; }},
+        {"carried", [&](NPC& c) { c.carrierEffect = carrier; }},
+        {"dying", [](NPC& c) { c.actionController->forceAction(NPCActionKind::Death); }},
+        {"hidden", [](NPC& c) { c.actionController->forceAction(NPCActionKind::Hide); }},
+        {"hidden by its carrier", [&](NPC& c) { c.carrierEffect = hidingCarrier; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool passes = std::string(c.label) == "nothing";
+        for (NPC* character : {ally.get(), other.get()}) {
+            character->isWithdrawn = false;
+            character->isPresent = true;
+            character->holderEffect.reset();
+            character->carrierEffect.reset();
+            character->actionController->forceAction(NPCActionKind::Stand);
+            c.exclude(*character);
+        }
+        EXPECT_EQ(isInteractionTargetFor(ally, Talk, player), passes);
+        EXPECT_EQ(isInteractionTargetFor(ally, RightTalk, player), passes);
+        EXPECT_EQ(isInteractionTargetFor(ally, Support, player), passes);
+        EXPECT_EQ(isInteractionTargetFor(other, Attack, player), passes);
+    }
+    // The searcher itself, when it is the controlled character.
+    EXPECT_FALSE(isInteractionTargetFor(ally, Talk, ally));
+    EXPECT_FALSE(isInteractionTargetFor(ally, Support, ally));
+}
+
+TEST_F(InteractionTargetTest, AnObjectIsUsedForTalkWithTheScriptItHasAndNothingElse)
 {
     struct Case {
         std::string left, right;
@@ -107,6 +174,9 @@ TEST_F(InteractionTargetTest, AnObjectIsUsedWithTheButtonWhoseScriptItHas)
         thing->ScriptFileJustTouch = c.justTouch;
         EXPECT_EQ(isObjectInteractionTarget(thing, 0), c.leftButton) << c.left << "|" << c.right << c.justTouch;
         EXPECT_EQ(isObjectInteractionTarget(thing, 1), c.rightButton) << c.left << "|" << c.right << c.justTouch;
+        // Objects are never attacked or supported.
+        for (std::int32_t kind : {2, 3, 4, -1})
+            EXPECT_FALSE(isObjectInteractionTarget(thing, kind)) << kind;
     }
     EXPECT_FALSE(isObjectInteractionTarget(nullptr, 0));
 }

@@ -10,7 +10,6 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
-#include "npc/draw/NPCPointerHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +84,6 @@ protected:
     }
     void TearDown() override
     {
-        NpcPointerHooks::instance() = NpcPointerHooks{};
         for (const IMPImagePtr& image : {body, shadow})
             for (IMPFrame& made : image->frames)
                 made.image.reset();

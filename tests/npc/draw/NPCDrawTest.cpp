@@ -12,7 +12,7 @@
 #include "menus/control/MenuController.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/draw/NPCDrawing.h"
-#include "npc/draw/NPCPointerHooks.h"
+#include "player/core/NextAction.h"
 #include "world/sprites/SpriteShowMemo.h"
 #include "world/sprites/WorldSpriteDraw.h"
 
@@ -466,19 +466,14 @@ protected:
     void SetUp() override
     {
         DrawFixture::SetUp();
-        NpcPointerHooks& hooks = NpcPointerHooks::instance();
-        hooks.requestNextAction = [this](const NpcTouchRequest& request) { requests.push_back(request); };
-        hooks.isRunDisabled = [this] { return runDisabled; };
-        hooks.canAffordRun = [] { return true; };
-        hooks.interactWithNpc = [this](const std::shared_ptr<NPC>&, bool right) { interactions.push_back(right); };
+        player->runDisabled = false;
+        player->affordsRun = true;
         npc->pressId = 3;
         NpcUpdateTest::enterAction(*player, Act::Stand);
     }
     void press() { npc->onPointerDown(0, 0); }
 
-    std::vector<NpcTouchRequest> requests;
-    std::vector<bool> interactions;
-    bool runDisabled = false;
+    std::vector<NextAction>& requests() { return player->touchRequests; }
 };
 
 TEST_F(TouchTest, PressAsksThePlayerToGoThereAndActFittingly)
@@ -489,37 +484,41 @@ TEST_F(TouchTest, PressAsksThePlayerToGoThereAndActFittingly)
         std::int32_t relation;
         std::string script;
         std::string rightScript;
-        std::int32_t targetKind;
+        std::int32_t mode;
         bool right;
     };
     const std::vector<Case> cases = {
-        {"enemy fighter", NPCKind::Fighter, NPCRelation::Enemy, "", "", NpcTouchRequest::kAttack, false},
-        {"non-fighter relation", NPCKind::Fighter, NPCRelation::NonFighter, "", "", NpcTouchRequest::kAttack, false},
-        {"friend", NPCKind::Fighter, NPCRelation::Friend, "", "", NpcTouchRequest::kInteract, false},
-        {"enemy, plain kind", NPCKind::Plain, NPCRelation::Enemy, "", "", NpcTouchRequest::kInteract, false},
-        {"right script only", NPCKind::Fighter, NPCRelation::Enemy, "", "r.txt", NpcTouchRequest::kInteract, true},
-        {"left script", NPCKind::Plain, NPCRelation::Friend, "l.txt", "", NpcTouchRequest::kInteract, false},
+        {"enemy fighter", NPCKind::Fighter, NPCRelation::Enemy, "", "", NextAction::kAttack, false},
+        {"non-fighter relation", NPCKind::Fighter, NPCRelation::NonFighter, "", "", NextAction::kAttack, false},
+        {"friend", NPCKind::Fighter, NPCRelation::Friend, "", "", NextAction::kTalk, false},
+        {"enemy, plain kind", NPCKind::Plain, NPCRelation::Enemy, "", "", NextAction::kTalk, false},
+        {"right script only", NPCKind::Fighter, NPCRelation::Enemy, "", "r.txt", NextAction::kTalk, true},
+        {"left script", NPCKind::Plain, NPCRelation::Friend, "l.txt", "", NextAction::kTalk, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        requests.clear();
+        requests().clear();
         npc->Kind = c.kind;
         npc->Relation = c.relation;
         npc->ScriptFile = c.script;
         npc->ScriptFileRight = c.rightScript;
         press();
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].targetKind, c.targetKind);
-        EXPECT_EQ(requests[0].rightScript, c.right);
-        EXPECT_EQ(requests[0].targetTile, npc->tile());
-        EXPECT_EQ(requests[0].target.lock(), npc);
-        EXPECT_EQ(requests[0].movement, NpcTouchRequest::kRun);
+        ASSERT_EQ(requests().size(), 1u);
+        EXPECT_EQ(requests()[0].interactionMode, c.mode);
+        EXPECT_EQ(requests()[0].rightButton, c.right);
+        EXPECT_EQ(requests()[0].tile, npc->tile());
+        EXPECT_EQ(requests()[0].target.lock(), npc);
+        EXPECT_EQ(requests()[0].kind, Act::Run);
+        EXPECT_FALSE(requests()[0].cancellable);
     }
-    requests.clear();
-    runDisabled = true;
-    press();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].movement, NpcTouchRequest::kWalk);
+    for (const bool disabled : {true, false}) {
+        requests().clear();
+        player->runDisabled = disabled;
+        player->affordsRun = disabled;  // either way no run
+        press();
+        ASSERT_EQ(requests().size(), 1u);
+        EXPECT_EQ(requests()[0].kind, Act::Walk);
+    }
 }
 
 TEST_F(TouchTest, PressesThatAreIgnored)
@@ -535,12 +534,15 @@ TEST_F(TouchTest, PressesThatAreIgnored)
     press();
     NpcUpdateTest::enterAction(*player, Act::Hide);
     press();
-    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(requests().empty());
     NpcUpdateTest::enterAction(*player, Act::Stand);
     press();
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests().size(), 1u);
 }
 
+// The release hands the character to the game manager's interaction
+// request as a touch request; the player receives a walk to talk with the
+// script the hold chose.
 TEST_F(TouchTest, ReleaseChoosesTheScriptByHoldTimeAndDistance)
 {
     npc->ScriptFile = "l.txt";
@@ -558,19 +560,22 @@ TEST_F(TouchTest, ReleaseChoosesTheScriptByHoldTimeAndDistance)
     for (const Case& c : std::vector<Case>{{600, 124, 100, true}, {600, 100, 76, true}, {599, 100, 100, false},
                                            {600, 125, 100, false}, {600, 115, 119, false}}) {
         SCOPED_TRACE(std::to_string(c.held) + " " + std::to_string(c.x) + "," + std::to_string(c.y));
-        interactions.clear();
+        requests().clear();
         npc->setTime(pressed + c.held);
         npc->onPointerUp(c.x, c.y);
-        ASSERT_EQ(interactions.size(), 1u);
-        EXPECT_EQ(interactions[0], c.right);
+        ASSERT_EQ(requests().size(), 1u);
+        EXPECT_EQ(requests()[0].interactionMode, NextAction::kTalk);
+        EXPECT_EQ(requests()[0].rightButton, c.right);
+        EXPECT_EQ(requests()[0].target.lock(), npc);
+        EXPECT_EQ(requests()[0].kind, Act::Walk) << "the release asks for no run";
     }
-    interactions.clear();
+    requests().clear();
     npc->pressId = NPC::kMousePointer;
     npc->onPointerUp(100, 100);
     npc->pressId = 3;
     npc->ScriptFileRight.clear();
     npc->onPointerUp(100, 100);
-    EXPECT_TRUE(interactions.empty());
+    EXPECT_TRUE(requests().empty());
 }
 
 // A menu controller whose interaction windows are open while `open` is set.
@@ -590,11 +595,6 @@ TEST(NpcTouchMenuGuard, AnOpenMenuIgnoresPressAndRelease)
         };
     });
     ASSERT_TRUE(menus);
-    std::vector<NpcTouchRequest> requests;
-    std::vector<bool> interactions;
-    NpcPointerHooks& hooks = NpcPointerHooks::instance();
-    hooks.requestNextAction = [&](const NpcTouchRequest& request) { requests.push_back(request); };
-    hooks.interactWithNpc = [&](const std::shared_ptr<NPC>&, bool right) { interactions.push_back(right); };
     NpcUpdateTest::enterAction(*world.player, Act::Stand);
     const std::shared_ptr<NPC> npc = world.addNpc({20, 40}, NPCKind::Fighter);
     const std::shared_ptr<NPC> scripted = world.addNpc({22, 40}, NPCKind::Plain);
@@ -602,17 +602,18 @@ TEST(NpcTouchMenuGuard, AnOpenMenuIgnoresPressAndRelease)
     scripted->ScriptFileRight = "r.txt";
     npc->pressId = 3;
     scripted->pressId = 3;
+    const auto queuedTarget = [&]() -> std::shared_ptr<GameElement> {
+        return world.player->nextAction ? world.player->nextAction->target.lock() : nullptr;
+    };
 
     npc->onPointerDown(0, 0);
     scripted->onPointerUp(0, 0);
-    EXPECT_TRUE(requests.empty());
-    EXPECT_TRUE(interactions.empty());
+    EXPECT_EQ(world.player->nextAction, nullptr);
     menus->open = false;
     npc->onPointerDown(0, 0);
+    EXPECT_EQ(queuedTarget(), npc);
     scripted->onPointerUp(0, 0);
-    EXPECT_EQ(requests.size(), 1u);
-    EXPECT_EQ(interactions.size(), 1u);
-    hooks = NpcPointerHooks{};
+    EXPECT_EQ(queuedTarget(), scripted);
 }
 
 }  // namespace NpcDrawTest

@@ -2,8 +2,8 @@
 
 // A live world for the character's frame: characters that record the
 // virtual calls the frame makes (life changes are also applied, so a poison
-// tick can kill), a player that records the damage it takes, and frames of
-// a chosen delta.
+// tick can kill), a player that records the damage it takes and the touch
+// requests it is handed, and frames of a chosen delta.
 
 #include "RecordingNpc.h"
 #include "TestActionState.h"
@@ -12,6 +12,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "player/core/NextAction.h"
 #include "player/core/Player.h"
 #include "world/global/Global.h"
 
@@ -55,7 +56,21 @@ public:
 class DamagedPlayer : public Player {
 public:
     void takeDamage(std::int32_t amount, bool ignoreDefend) override { damage.emplace_back(amount, ignoreDefend); }
+    // Touch requests are noted, then queued as the player queues them.
+    bool requestNextAction(const std::shared_ptr<NextAction>& record) override
+    {
+        if (record)
+            touchRequests.push_back(*record);
+        return Player::requestNextAction(record);
+    }
+    // The run permission and the thew check as a test sets them.
+    bool isRunDisabled() const override { return runDisabled ? *runDisabled : Player::isRunDisabled(); }
+    bool canAffordRun() const override { return affordsRun ? *affordsRun : Player::canAffordRun(); }
+
     std::vector<std::pair<std::int32_t, bool>> damage;
+    std::vector<NextAction> touchRequests;
+    std::optional<bool> runDisabled;
+    std::optional<bool> affordsRun;
 };
 
 // One frame of `elapsedMs`: the time pass's clock and delta, then the update.
