@@ -97,6 +97,29 @@ inline void printComparisons(const RecordingReporter& reporter, const std::vecto
     std::fflush(stdout);
 }
 
+// A figure with an aim of its own: CPU seconds per iteration at most
+// `maxSeconds`.
+struct Limit {
+    std::string label;
+    std::string name;
+    double maxSeconds = 0.0;
+};
+
+inline void printLimits(const RecordingReporter& reporter, const std::vector<Limit>& limits)
+{
+    std::printf("\nFigures with an aim of their own (CPU time per iteration):\n");
+    for (const Limit& limit : limits) {
+        const std::optional<double> seconds = reporter.seconds(limit.name);
+        if (!seconds) {
+            std::printf("  %-56s not measured\n", limit.label.c_str());
+            continue;
+        }
+        std::printf("  %-56s %s  aim <= %s: %s\n", limit.label.c_str(), formatSeconds(*seconds).c_str(),
+                    formatSeconds(limit.maxSeconds).c_str(), *seconds <= limit.maxSeconds ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+}
+
 // Runs the benchmarks named on the command line (all by default) and
 // prints the comparisons after them; the reporter keeps the times for any
 // further lines. 0, or 1 for an unknown argument.

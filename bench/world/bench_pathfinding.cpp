@@ -112,11 +112,13 @@ void runSearch(benchmark::State& state, TileCoord from, Finder&& finder)
         benchmark::DoNotOptimize(path);
         total.expansions += stats.expansions;
         total.staleExpansions += stats.staleExpansions;
+        total.staleReexpanded += stats.staleReexpanded;
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["expansions/s"] = benchmark::Counter(static_cast<double>(total.expansions), benchmark::Counter::kIsRate);
     state.counters["expanded"] = static_cast<double>(total.expansions) / iterations;
     state.counters["stale"] = static_cast<double>(total.staleExpansions) / iterations;
+    state.counters["reexpanded"] = static_cast<double>(total.staleReexpanded) / iterations;
     state.counters["tiles"] = static_cast<double>(path.size());
     state.counters["cost"] = pathCost(from, path);
 }
@@ -138,10 +140,15 @@ void BM_AStarNeighbourSmallMap(benchmark::State& state)
     });
 }
 
+// range(0): 1 skips the stale entries that cannot change anything, 0
+// expands every one again.
 void BM_AStarLongPath(benchmark::State& state)
 {
     const MapPassability view = bigGrid().view();
-    runSearch(state, kStart, [&](SearchStats& s) { return PathFinding::findPath(view, kStart, kFar, 8, -1, &s); });
+    const PathFinding::StaleEntries stale =
+        state.range(0) != 0 ? PathFinding::StaleEntries::SkipUnchanged : PathFinding::StaleEntries::Reexpand;
+    runSearch(state, kStart,
+              [&](SearchStats& s) { return PathFinding::findPath(view, kStart, kFar, 8, -1, &s, stale); });
 }
 
 void BM_AStarUnreachable(benchmark::State& state)
@@ -220,7 +227,7 @@ void BM_PlainBfsBaseline(benchmark::State& state)
 
 BENCHMARK(BM_AStarNeighbourSmallMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AStarNeighbour)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AStarLongPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AStarLongPath)->ArgName("skip")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBfsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AStarUnreachable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopShortFallback)->Unit(benchmark::kMillisecond);
@@ -230,7 +237,9 @@ int main(int argc, char** argv)
 {
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"A* to a neighbour, 512 x 2048 / 64 x 64 map", "BM_AStarNeighbour", "BM_AStarNeighbourSmallMap", 2.0},
-        {"A* long path / plain BFS to the same tile", "BM_AStarLongPath", "BM_PlainBfsBaseline", 0.0},
+        {"A* long path / plain BFS to the same tile", "BM_AStarLongPath/skip:1", "BM_PlainBfsBaseline", 0.0},
+        {"A* long path, stale entries skipped / all expanded again", "BM_AStarLongPath/skip:1",
+         "BM_AStarLongPath/skip:0", 0.0},
     };
     BenchRatios::RecordingReporter reporter;
     return BenchRatios::runAndCompare(argc, argv, comparisons, reporter);

@@ -3,10 +3,17 @@
 // (with their own updates: deaths, idle pass, alarms, draw order) and the
 // map's world draw on the software renderer, on a fake 16 ms clock. The
 // scene: a generated 128 x 128 map with 500 characters in view (wanderers
-// and two groups of fighters that fight each other) and 1,000 live effects,
-// beside the empty frame of the same map in the same run. Also: the same
-// frame with 4096 characters, and the manager update that settles 500
-// deaths with drop tables.
+// and two groups of fighters that fight each other) and 1,000 live effects
+// whose magic carries eight-direction flying and vanish sprites with pixels,
+// as loaded ones have; beside the empty frame of the same map in the same
+// run. Also: the same frame with 4096 characters, and the manager update
+// that settles 500 deaths with drop tables.
+//
+// Each frame is measured twice: whole, and as its own CPU, with the
+// renderer's clip rectangle empty so that the software renderer rasterises
+// nothing and what remains is our update and draw calls. The own CPU of the
+// frame with effects is set beside the same frame whose effects live but
+// are not drawn (their manager hands the map an empty tile index).
 #include "BenchEngine.h"
 #include "BenchMaps.h"
 #include "BenchRatios.h"
@@ -44,6 +51,55 @@ constexpr std::uint64_t kFrameMs = 16;
 constexpr std::size_t kViewCharacters = 500;
 constexpr std::size_t kEffects = 1000;
 constexpr std::size_t kDeaths = 500;
+// The aim for one frame's own CPU with 500 characters and 1,000 effects.
+constexpr double kOwnFrameAimSeconds = 2e-3;
+
+// What the frame's effects are: none, live and drawn, or live but left out
+// of the draw.
+enum EffectsArg { kNoEffects = 0, kDrawnEffects = 1, kUndrawnEffects = 2 };
+
+// An effect manager whose effects the map does not draw: it builds the tile
+// index as the game's does (that cost stays in) and hands the map an empty
+// one.
+class UndrawnEffectManager : public EffectManager {
+public:
+    const EffectTileIndex& indexEffectsByTile(std::int32_t firstColumn, std::int32_t firstRow,
+                                              std::int32_t columnCount, std::int32_t rowCount) override
+    {
+        benchmark::DoNotOptimize(&EffectManager::indexEffectsByTile(firstColumn, firstRow, columnCount, rowCount));
+        return empty_;
+    }
+
+private:
+    EffectTileIndex empty_;
+};
+
+// An eight-direction sprite of `framesPerDirection` frames of 64 x 64 ARGB
+// pixels, a soft blob with a clear border as effect sprites have.
+IMPImagePtr effectSprite(int framesPerDirection, std::uint32_t colour)
+{
+    constexpr int kSize = 64;
+    auto image = std::make_shared<IMPImage>();
+    image->directions = 8;
+    image->interval = 50;
+    for (int i = 0; i < 8 * framesPerDirection; ++i) {
+        IMPFrame& frame = image->frames.emplace_back();
+        frame.width = kSize;
+        frame.height = kSize;
+        frame.offsetX = kSize / 2;
+        frame.offsetY = kSize * 3 / 4;
+        frame.pixels.assign(static_cast<std::size_t>(kSize * kSize), 0u);
+        const int radius = 12 + (i % framesPerDirection) * 4;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int dx = x - kSize / 2;
+                const int dy = y - kSize / 2;
+                if (dx * dx + dy * dy <= radius * radius)
+                    frame.pixels[static_cast<std::size_t>(y * kSize + x)] = colour;
+            }
+    }
+    return image;
+}
 
 IMPImagePtr groundImage()
 {
@@ -92,10 +148,12 @@ struct DropPack {
 
 class BenchScene {
 public:
-    BenchScene()
+    explicit BenchScene(bool drawEffects = true)
     {
-        manager_ = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr,
-                                                 GameManager::ChildFactories::defaults());
+        GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
+        if (!drawEffects)
+            factories.effectManager = [] { return std::make_shared<UndrawnEffectManager>(); };
+        manager_ = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, factories);
         manager_->map()->commitPreparedMap(generatedMap(image_), {}, {});
         manager_->camera()->tileX = kSide / 2;
         manager_->camera()->tileY = kSide / 2;
@@ -135,7 +193,7 @@ public:
         if (live >= kEffects)
             return;
         TestSupport::EffectScene scene(20, 40);
-        scene.withMagic(TestSupport::generatedMagic("benchframe", 2)).build(static_cast<int>(kEffects - live), nullptr);
+        scene.withMagic(magic_).build(static_cast<int>(kEffects - live), nullptr);
         for (const std::shared_ptr<Effect>& effect : scene.effects) {
             effect->tileX += kSide / 2 - 10;
             effect->tileY += kSide / 2 - 20;
@@ -185,18 +243,51 @@ public:
     ObjectManager& objects() { return *manager_->objectManager(); }
 
 private:
+    static std::shared_ptr<Magic> spriteMagic()
+    {
+        std::shared_ptr<Magic> magic = TestSupport::generatedMagic("benchframe", 2);
+        magic->sprites.flying = effectSprite(4, 0xE0FF9030u);
+        magic->sprites.vanish = effectSprite(2, 0xC0FFF0A0u);
+        return magic;
+    }
+
     IMPImagePtr image_ = groundImage();
+    std::shared_ptr<Magic> magic_ = spriteMagic();
     std::shared_ptr<GameManager> manager_;
 };
 
-// range(0): characters (0, 500 in view, 4096); range(1): effects on or off.
+// Clips every draw away while it lives: the renderer still receives each
+// call and runs its queue, but rasterises nothing.
+class ClippedAway {
+public:
+    explicit ClippedAway(bool active) : renderer_(active ? benchRenderer() : nullptr)
+    {
+        const SDL_Rect none{0, 0, 0, 0};
+        if (renderer_)
+            SDL_SetRenderClipRect(renderer_, &none);
+    }
+    ~ClippedAway()
+    {
+        if (renderer_)
+            SDL_SetRenderClipRect(renderer_, nullptr);
+    }
+    ClippedAway(const ClippedAway&) = delete;
+    ClippedAway& operator=(const ClippedAway&) = delete;
+
+private:
+    SDL_Renderer* renderer_;
+};
+
+// range(0): characters (0, 500 in view, 4096); range(1): EffectsArg;
+// range(2): 1 for the whole frame, 0 for its own CPU (nothing rasterised).
 void BM_WorldFrame(benchmark::State& state)
 {
-    BenchScene scene;
+    const bool effects = state.range(1) != kNoEffects;
+    BenchScene scene(state.range(1) != kUndrawnEffects);
     const auto count = static_cast<std::size_t>(state.range(0));
     scene.addCharacters(count);
-    const bool effects = state.range(1) != 0;
     Engine::getInstance().prepareFrame();
+    const ClippedAway clip(state.range(2) == 0);
     for (auto _ : state) {
         if (effects && scene.liveEffects() < kEffects) {
             state.PauseTiming();
@@ -227,29 +318,40 @@ void BM_DeathsWithDropTables(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objects);
 }
 
-std::string frameName(int characters, int effects)
+std::string frameName(int characters, int effects, int pixels)
 {
-    return "BM_WorldFrame/characters:" + std::to_string(characters) + "/effects:" + std::to_string(effects);
+    return "BM_WorldFrame/characters:" + std::to_string(characters) + "/effects:" + std::to_string(effects) +
+           "/pixels:" + std::to_string(pixels);
 }
 
 std::vector<BenchRatios::Comparison> comparisons()
 {
-    return {
-        {"world frame, 500 characters and 1,000 effects in view / empty frame", frameName(500, 1), frameName(0, 0),
-         0.0},
-        {"world frame, 500 characters in view / empty frame", frameName(500, 0), frameName(0, 0), 0.0},
-        {"world frame, 4096 characters / empty frame", frameName(4096, 0), frameName(0, 0), 0.0},
-    };
+    std::vector<BenchRatios::Comparison> list;
+    for (const int pixels : {1, 0}) {
+        const std::string kind = pixels ? "whole" : "own CPU";
+        list.push_back({"world frame (" + kind + "), 500 characters and 1,000 effects / empty frame",
+                        frameName(500, kDrawnEffects, pixels), frameName(0, kNoEffects, pixels), 0.0});
+        list.push_back({"world frame (" + kind + "), 500 characters / empty frame", frameName(500, kNoEffects, pixels),
+                        frameName(0, kNoEffects, pixels), 0.0});
+        list.push_back({"world frame (" + kind + "), 4096 characters / empty frame", frameName(4096, kNoEffects, pixels),
+                        frameName(0, kNoEffects, pixels), 0.0});
+        list.push_back({"world frame (" + kind + "), 4096 characters / 500 characters",
+                        frameName(4096, kNoEffects, pixels), frameName(500, kNoEffects, pixels), 0.0});
+    }
+    list.push_back({"world frame own CPU, 500 characters, 1,000 effects drawn / not drawn",
+                    frameName(500, kDrawnEffects, 0), frameName(500, kUndrawnEffects, 0), 1.5});
+    list.push_back({"world frame, 500 characters and 1,000 effects, whole / own CPU", frameName(500, kDrawnEffects, 1),
+                    frameName(500, kDrawnEffects, 0), 0.0});
+    return list;
 }
 
 }  // namespace
 
 BENCHMARK(BM_WorldFrame)
-    ->Args({0, 0})
-    ->Args({500, 0})
-    ->Args({500, 1})
-    ->Args({4096, 0})
-    ->ArgNames({"characters", "effects"})
+    ->ArgsProduct({{0}, {kNoEffects}, {0, 1}})
+    ->ArgsProduct({{500}, {kNoEffects, kDrawnEffects, kUndrawnEffects}, {0, 1}})
+    ->ArgsProduct({{4096}, {kNoEffects}, {0, 1}})
+    ->ArgNames({"characters", "effects", "pixels"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeathsWithDropTables)->Unit(benchmark::kMillisecond);
 
@@ -259,6 +361,8 @@ int main(int argc, char** argv)
         return 1;
     BenchRatios::RecordingReporter reporter;
     const int result = BenchRatios::runAndCompare(argc, argv, comparisons(), reporter);
+    BenchRatios::printLimits(reporter, {{"world frame own CPU, 500 characters and 1,000 effects",
+                                         frameName(500, kDrawnEffects, 0), kOwnFrameAimSeconds}});
     Engine::getInstance().shutdown();
     return result;
 }

@@ -122,8 +122,9 @@ enum class Mode { AStar, Greedy };
 
 class Search {
 public:
-    Search(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, Mode mode)
-        : map_(map), to_(to), k_(k), mode_(mode), s_(scratch()), straight_(wrapDirection(directionBetweenTiles(from, to)))
+    Search(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, Mode mode, StaleEntries stale)
+        : map_(map), to_(to), k_(k), mode_(mode), stale_(stale), s_(scratch()),
+          straight_(wrapDirection(directionBetweenTiles(from, to)))
     {
     }
 
@@ -144,12 +145,17 @@ public:
             const std::uint32_t current = s_.heap.back().node;
             s_.heap.pop_back();
             ++taken;
+            const bool stale = s_.nodes[current].closed;
             if (stats) {
                 ++stats->expansions;
-                stats->staleExpansions += s_.nodes[current].closed ? 1 : 0;
+                stats->staleExpansions += stale ? 1 : 0;
             }
             if (mode_ == Mode::AStar && s_.nodes[current].tile == to_)
                 return pathTo(current);
+            if (stale && stale_ == StaleEntries::SkipUnchanged && !reexpansionChangesAnything(current))
+                continue;
+            if (stats && stale)
+                ++stats->staleReexpanded;
             s_.nodes[current].closed = true;
             if (mode_ == Mode::Greedy && s_.nodes[current].tile == to_)
                 return pathTo(current);
@@ -212,34 +218,75 @@ private:
         addNode(node);
     }
 
-    void relax(std::uint32_t parent, int d, int toward, TileCoord next, std::uint32_t existing)
+    // What a step from `parent` in direction `d` offers the neighbour.
+    struct Offer {
+        float g;
+        std::int32_t firstStep;
+        float turn;
+    };
+    Offer offer(std::uint32_t parent, int d, int toward) const
     {
         const Node& from = s_.nodes[parent];
-        const float g = from.g + (d % 2 == 1 ? kStraightCost : kBetweenCost);
         const std::int32_t firstStep = from.parent == kNoNode ? d : from.firstStep;
-        const float turn = static_cast<float>(8 * angleDifference(firstStep, straight_) + angleDifference(d, toward));
+        return {from.g + (d % 2 == 1 ? kStraightCost : kBetweenCost), firstStep,
+                static_cast<float>(8 * angleDifference(firstStep, straight_) + angleDifference(d, toward))};
+    }
+
+    // Shorter, or as short within the tolerance with a smaller key.
+    static bool wins(const Offer& o, const Node& m)
+    {
+        const float key = o.g + m.h + 0.001f * o.turn;
+        return o.g < m.g || (std::fabs(o.g - m.g) < 0.0001f && key < m.key);
+    }
+
+    // Whether expanding the closed node `current` again would change a
+    // neighbour. Its values have not changed since its first expansion, so
+    // a neighbour without a node was not accepted then and is not now, and
+    // one that has a node changes only when the same offer wins now (the
+    // tie tolerance lets an offer that lost win after a later change).
+    bool reexpansionChangesAnything(std::uint32_t current) const
+    {
+        const TileCoord tile = s_.nodes[current].tile;
+        const int toward = wrapDirection(directionBetweenTiles(tile, to_));
+        for (int d = 0; d < 8; ++d) {
+            if (!isDirectionAllowed(k_, d))
+                continue;
+            const TileCoord next = neighborTile(tile, d);
+            if (!map_.isInside(next))
+                continue;
+            const std::uint32_t existing = s_.nodeAt(next);
+            if (existing == kNoNode || s_.nodes[existing].closed)
+                continue;
+            if (wins(offer(current, d, toward), s_.nodes[existing]))
+                return true;
+        }
+        return false;
+    }
+
+    void relax(std::uint32_t parent, int d, int toward, TileCoord next, std::uint32_t existing)
+    {
+        const Offer o = offer(parent, d, toward);
         if (existing == kNoNode) {
             Node node;
             node.tile = next;
-            node.g = g;
+            node.g = o.g;
             node.h = static_cast<float>(tileStepDistance(next, to_));
-            node.f = g + node.h;
-            node.key = g + node.h + 0.001f * turn;
-            node.turn = turn;
-            node.firstStep = firstStep;
+            node.f = o.g + node.h;
+            node.key = o.g + node.h + 0.001f * o.turn;
+            node.turn = o.turn;
+            node.firstStep = o.firstStep;
             node.parent = parent;
             addNode(node);
             return;
         }
         Node& m = s_.nodes[existing];
-        const float key = g + m.h + 0.001f * turn;
-        if (g < m.g || (std::fabs(g - m.g) < 0.0001f && key < m.key)) {
+        if (wins(o, m)) {
             m.parent = parent;
-            m.g = g;
-            m.firstStep = firstStep;
-            m.turn = turn;
-            m.f = g + m.h;
-            m.key = key;
+            m.g = o.g;
+            m.firstStep = o.firstStep;
+            m.turn = o.turn;
+            m.f = o.g + m.h;
+            m.key = o.g + m.h + 0.001f * o.turn;
             push(existing);
         }
     }
@@ -256,6 +303,7 @@ private:
     TileCoord to_;
     std::int32_t k_;
     Mode mode_;
+    StaleEntries stale_;
     Scratch& s_;
     int straight_;  // I0
 };
@@ -268,11 +316,11 @@ bool searchable(const MapPassability& map, TileCoord from, TileCoord to)
 }  // namespace
 
 TilePath findPath(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, std::int32_t limit,
-                  SearchStats* stats)
+                  SearchStats* stats, StaleEntries stale)
 {
     if (!searchable(map, from, to))
         return {};
-    return Search(map, from, to, k, Mode::AStar).run(from, limit, stats);
+    return Search(map, from, to, k, Mode::AStar, stale).run(from, limit, stats);
 }
 
 TilePath findGreedyPath(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k,
@@ -280,7 +328,7 @@ TilePath findGreedyPath(const MapPassability& map, TileCoord from, TileCoord to,
 {
     if (!searchable(map, from, to))
         return {};
-    return Search(map, from, to, k, Mode::Greedy).run(from, limit, stats);
+    return Search(map, from, to, k, Mode::Greedy, StaleEntries::Reexpand).run(from, limit, stats);
 }
 
 }  // namespace PathFinding

@@ -213,4 +213,53 @@ TEST(PathSearchTest, ANodeReachedAgainIsReparentedAndExpandedAgain)
     EXPECT_GE(seen, 1);
 }
 
+TEST(PathSearchTest, SkippingStaleEntriesFindsThePathsOfThePlainSearch)
+{
+    // Seeded grids from open ground (many ties) to dense walls, with
+    // several limits: the skip and the plain re-expansion give the same
+    // path and take as many entries, so a limit cuts both at one point.
+    std::mt19937 random(2280);
+    std::int64_t stale = 0;
+    std::int64_t skipped = 0;
+    int queries = 0;
+    for (const std::int32_t size : {16, 48}) {
+        for (const double density : {0.0, 0.1, 0.25, 0.4}) {
+            for (int trial = 0; trial < 8; ++trial) {
+                std::bernoulli_distribution wall(density);
+                std::uniform_int_distribution<std::int32_t> place(0, size - 1);
+                Layout layout(size, size);
+                for (std::uint8_t& b : layout.barrier)
+                    b = wall(random) ? (random() % 2 ? 0x80 : 0x40) : 0;
+                TestMap map(layout);
+                map.addNpc({place(random), place(random)});
+                const MapPassability view = map.view();
+                for (int pair = 0; pair < 6; ++pair) {
+                    const TileCoord from{place(random), place(random)};
+                    const TileCoord to{place(random), place(random)};
+                    for (const std::int32_t k : {8, 4, 3}) {
+                        for (const std::int32_t limit : {-1, 40, PathFinding::kSearchLimit}) {
+                            SearchStats plainStats;
+                            SearchStats skipStats;
+                            const TilePath plain =
+                                findPath(view, from, to, k, limit, &plainStats, PathFinding::StaleEntries::Reexpand);
+                            const TilePath skipping = findPath(view, from, to, k, limit, &skipStats,
+                                                               PathFinding::StaleEntries::SkipUnchanged);
+                            ++queries;
+                            ASSERT_EQ(skipping, plain) << size << " " << density << " k " << k << " limit " << limit;
+                            ASSERT_EQ(skipStats.expansions, plainStats.expansions);
+                            ASSERT_EQ(skipStats.staleExpansions, plainStats.staleExpansions);
+                            EXPECT_EQ(plainStats.staleReexpanded, plainStats.staleExpansions);
+                            stale += skipStats.staleExpansions;
+                            skipped += skipStats.staleExpansions - skipStats.staleReexpanded;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(queries, 2000);
+    EXPECT_GT(stale, 100) << "the grids make stale entries";
+    EXPECT_GT(skipped, stale / 2) << "most of them are skipped";
+}
+
 }  // namespace
