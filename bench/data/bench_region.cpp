@@ -101,16 +101,13 @@ void BM_RegionParseJson(benchmark::State& state)
 {
     const std::string& text = pack().text();
     for (auto _ : state) {
-        RegionJson::ReaderState reader;
-        reader.text = text;
-        RegionJson::Value document;
         try {
-            RegionJson::parseValue(document, reader, 0);
+            const RegionJson::Document document(text);
+            benchmark::DoNotOptimize(document.root().object().size());
         } catch (const std::runtime_error& error) {
             state.SkipWithError(error.what());
             return;
         }
-        benchmark::DoNotOptimize(document.object.size());
     }
     setBytes(state, text);
 }

@@ -11,7 +11,8 @@
 //
 // Also measured, for how close the sprite decoders come to the memory
 // limit: a memcpy of the same output bytes (into one reused buffer, and into
-// newly allocated frames as the decoders must), the ASF run pass alone, and
+// newly allocated frames as the decoders must; the decoders are to take at
+// most twice the latter), the ASF run pass alone, and
 // loading an IMPImage from such a file without creating textures (what a
 // loading worker does). Throughput is counted in decoded output bytes.
 
@@ -449,6 +450,12 @@ int main(int argc, char** argv)
     std::vector<BenchRatios::Comparison> comparisons = spriteComparisons(characterSet());
     const std::vector<BenchRatios::Comparison> ui = spriteComparisons(uiSet());
     comparisons.insert(comparisons.end(), ui.begin(), ui.end());
+    // Decoding is to reach at least half the speed of copying the same
+    // output into as many new frames.
+    for (const char* format : {"ASF", "MPC"}) {
+        comparisons.push_back({std::string("Character ") + format + " / memcpy into new frames",
+                               benchName(characterSet(), format), "BM_MemcpyIntoNewFramesBaseline", 2.0});
+    }
     BenchRatios::RecordingReporter reporter;
     return BenchRatios::runAndCompare(argc, argv, comparisons, reporter);
 }

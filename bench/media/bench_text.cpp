@@ -2,10 +2,14 @@
 // with the engine's font (one text-size query of the growing run per
 // character, as the labels wrap) beside the unit measure on the same text in
 // the same run. Lines of 400 pixels show the usual case; an unbounded width
-// (a label that does not wrap) shows the cost growing with the square of the
-// line length. Runs on the offscreen video driver with the sample font.
+// (a label that does not wrap), where nothing can break a line and the
+// growing run goes unmeasured, the case that once cost the square of the
+// line length. The ratios set each 2,000-character figure beside the
+// 200-character one: wrapping is to grow linearly with the text (a ratio
+// near 10). Runs on the offscreen video driver with the sample font.
 
 #include "BenchEngine.h"
+#include "BenchRatios.h"
 #include "engine/Engine.h"
 #include "ui/components/text/TextWrap.h"
 
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,9 +96,18 @@ int main(int argc, char** argv)
         return 1;
     Engine& engine = Engine::getInstance();
     engine.setFontFile(VESKARA_SAMPLE_FONT);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    std::vector<BenchRatios::Comparison> comparisons;
+    for (const char* measure : {"Engine", "Unit"}) {
+        for (const char* width : {"400", "0"}) {
+            const std::string name = std::string("BM_WrapRichText") + measure + "Measure/chars:";
+            const std::string suffix = std::string("/width:") + width;
+            comparisons.push_back({std::string(measure) + " measure, width " + (width[0] == '0' ? "unbounded" : width) +
+                                       ": 2,000 / 200 characters",
+                                   name + "2000" + suffix, name + "200" + suffix, 12.0});
+        }
+    }
+    BenchRatios::RecordingReporter reporter;
+    const int result = BenchRatios::runAndCompare(argc, argv, comparisons, reporter);
     engine.shutdown();
-    return 0;
+    return result;
 }

@@ -1,10 +1,10 @@
 // Loading the largest map a pack may hold in rows: a 512 x 2048 MAP file
 // whose 255 records name distinct MPC tile sets. Preparing it (read, parse,
-// tile sets) and committing it into the map element are set beside reading
-// the same file's bytes alone; the texture warm-up of a 1280 x 720 view
-// reports how many frame textures it made; rebuilding the map's thumbnail
-// (which every commit does) is set beside preparing the file. Runs on the offscreen video
-// driver.
+// tile sets), committing it into the map element and the whole load (both)
+// are set beside reading the same file's bytes alone, and the commit beside
+// the preparation; the texture warm-up of a 1280 x 720 view reports how many
+// frame textures it made; rebuilding the map's thumbnail (which every commit
+// does) is set beside preparing the file. Runs on the offscreen video driver.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
@@ -114,6 +114,13 @@ void BM_CommitPreparedMap(benchmark::State& state)
     }
 }
 
+void BM_PrepareAndCommitMap(benchmark::State& state)
+{
+    Map map;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.commitPreparedMap(prepared(), {}, {}));
+}
+
 void BM_PrewarmTileFrames1280x720(benchmark::State& state)
 {
     Map map;
@@ -143,6 +150,7 @@ void BM_RefreshThumbnail(benchmark::State& state)
 BENCHMARK(BM_ReadMapFileBytesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareMapFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitPreparedMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareAndCommitMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrewarmTileFrames1280x720)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RefreshThumbnail)->Unit(benchmark::kMillisecond);
 
@@ -167,6 +175,8 @@ int main(int argc, char** argv)
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"prepare the map file / read its bytes", "BM_PrepareMapFile", "BM_ReadMapFileBytesBaseline"},
         {"commit the prepared map / read its bytes", "BM_CommitPreparedMap", "BM_ReadMapFileBytesBaseline"},
+        {"commit the prepared map / prepare the map file", "BM_CommitPreparedMap", "BM_PrepareMapFile", 3.0},
+        {"prepare and commit / read its bytes", "BM_PrepareAndCommitMap", "BM_ReadMapFileBytesBaseline", 30.0},
         {"rebuild the map thumbnail / prepare the map file", "BM_RefreshThumbnail", "BM_PrepareMapFile"},
     };
     BenchRatios::RecordingReporter reporter;

@@ -19,6 +19,7 @@
 class CombatScanIndex;
 class GameElement;
 class GameManager;
+class INIReader;
 class Map;
 class NPC;
 class Player;
@@ -215,8 +216,14 @@ public:
     IMPImagePtr loadImageByPath(const std::string& path);
     // Drops every entry that is empty or held by nothing but the cache.
     void pruneImageCache();
+    // Empties the image cache and the npcres files kept beside it.
     void clearImageCache();
     const ImageCache& imageCache() const { return imageCache_; }
+    // The parsed npcres file of that name (readNpcResourceDocument), read
+    // once and kept beside the images until clearImageCache: characters
+    // that share a look share its file. Null for no usable file (also
+    // remembered). Readers take it as it is and change nothing in it.
+    std::shared_ptr<INIReader> npcResourceDocument(const std::string& fileName);
 
     // ---- The frame, draw order and deaths (npcmanager/NPCManagerFrame.cpp,
     //      npcmanager/NPCDeathLoot.cpp) ----
@@ -325,6 +332,7 @@ private:
 
     std::shared_ptr<Player> player_;
     ImageCache imageCache_;
+    std::map<std::string, std::shared_ptr<INIReader>, std::less<>> npcResourceCache_;
     // Where the listed characters stand, for the target scan; every change
     // of npcs_ here drops it (a subclass changing the list length or
     // storage is caught by the index itself).

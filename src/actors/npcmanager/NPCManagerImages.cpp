@@ -1,12 +1,19 @@
 // The character image cache: characters that use the same sprite file share
 // one decoded image. A miss is remembered as an empty entry, so a missing
-// sprite is looked for once, not every time a character asks.
+// sprite is looked for once, not every time a character asks. The npcres
+// files that name the sprites are kept the same way.
 #include "actors/NPCManager.h"
+
+#include "npc/resources/NpcResourceFile.h"
+#include "platform/ini/INIReader.h"
 
 #include "engine/sprites/IMPImageEditing.h"
 #include "engine/sprites/IMPImageFiles.h"
 #include "world/sprites/ImageCandidateLoader.h"
 #include "world/sprites/ImageCandidates.h"
+
+#include <optional>
+#include <utility>
 
 IMPImagePtr NPCManager::loadCharacterImage(const std::string& imageName)
 {
@@ -44,4 +51,15 @@ void NPCManager::pruneImageCache()
 void NPCManager::clearImageCache()
 {
     imageCache_.clear();
+    npcResourceCache_.clear();
+}
+
+std::shared_ptr<INIReader> NPCManager::npcResourceDocument(const std::string& fileName)
+{
+    if (const auto cached = npcResourceCache_.find(fileName); cached != npcResourceCache_.end())
+        return cached->second;
+    std::optional<INIReader> document = readNpcResourceDocument(fileName);
+    std::shared_ptr<INIReader> kept = document ? std::make_shared<INIReader>(std::move(*document)) : nullptr;
+    npcResourceCache_.emplace(fileName, kept);
+    return kept;
 }

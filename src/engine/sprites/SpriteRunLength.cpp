@@ -1,6 +1,7 @@
 #include "engine/sprites/SpriteRunLength.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -13,42 +14,86 @@ std::int64_t frameArea(std::int32_t width, std::int32_t height)
     return width >= 1 && height >= 1 ? std::int64_t{width} * height : 0;
 }
 
-// The cursor's offset into the pixel buffer, or `area` when it lies outside
-// the frame (below the last row, or parked).
-std::int64_t linearPosition(const RleCursor& cursor, std::int32_t width, std::int32_t height, std::int64_t area)
+// Clears `count` pixels. Kept out of line: inlined, the compiler knows a
+// run holds at most 255 pixels and clears them with a string instruction
+// that costs more to start than the library's vector stores take in all.
+[[gnu::noinline]] void clearPixels(std::uint32_t* out, std::int64_t count)
 {
-    if (cursor.y < 0 || cursor.y >= height || cursor.x < 0 || cursor.x >= width) {
-        return area;
+    std::memset(out, 0, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+}
+
+// The fill position of one frame as an offset into its pixels, row after
+// row: the cursor's row and column in one number, so that a run costs an
+// addition and one comparison instead of a row-and-column walk. Runs only
+// move it forward, and once it reaches the frame's area every later run
+// writes nothing (a cursor parked below the frame). Counts are at most 255
+// per run byte, so it cannot overflow for any buffer that fits in memory.
+class FrameFill {
+public:
+    FrameFill(std::int64_t area, std::uint32_t* pixels) : area_(area), pixels_(pixels) {}
+
+    bool insideFrame() const { return position_ < area_; }
+    // How many of the next `count` pixels land inside the frame: rows are
+    // contiguous, so the in-frame part of a run is one span.
+    std::int64_t inside(std::int64_t count) const
+    {
+        return position_ < area_ ? std::min(count, area_ - position_) : 0;
     }
-    return std::int64_t{cursor.y} * width + cursor.x;
-}
+    std::uint32_t* at() const { return pixels_ + position_; }
+    void advance(std::int64_t count) { position_ += count; }
 
-// How many of `count` pixels from `position` land inside the frame: rows are
-// contiguous, so the in-frame part of a run is one span.
-std::int64_t pixelsInside(std::int64_t position, std::int64_t area, std::int64_t count)
-{
-    return position < area ? std::min(count, area - position) : 0;
-}
-
-// Skips `count` pixels from the cursor, clearing the ones inside the frame.
-// Clearing as the runs pass, instead of before decoding, keeps a frame to
-// one pass over its pixels; finishFrame clears what no run reached.
-void skipPixels(RleCursor& cursor, std::int32_t width, std::int32_t height, std::int64_t area, std::int64_t count,
-                std::span<std::uint32_t> pixels)
-{
-    const std::int64_t position = linearPosition(cursor, width, height, area);
-    const std::int64_t inside = pixelsInside(position, area, count);
-    if (inside > 0) {
-        std::fill_n(pixels.data() + position, inside, 0u);
+    // Skips `count` pixels, clearing the ones inside the frame. Clearing as
+    // the runs pass, instead of before decoding, keeps a frame to one pass
+    // over its pixels; finish clears what no run reached.
+    void skip(std::int64_t count)
+    {
+        const std::int64_t n = inside(count);
+        if (n > 0) {
+            clearPixels(at(), n);
+        }
+        position_ += count;
     }
-    cursor.advance(width, count);
+
+    void finish() const
+    {
+        if (position_ < area_) {
+            clearPixels(at(), area_ - position_);
+        }
+    }
+
+private:
+    std::int64_t area_;
+    std::uint32_t* pixels_;
+    std::int64_t position_ = 0;
+};
+
+// Palette expansion of one index run, four pixels a step: the look-ups are
+// independent, so the loads overlap instead of waiting on each other.
+void expandOpaque(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
+                  std::uint32_t* out)
+{
+    std::int64_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const std::uint32_t a = palette.opaque(indexes[j]);
+        const std::uint32_t b = palette.opaque(indexes[j + 1]);
+        const std::uint32_t c = palette.opaque(indexes[j + 2]);
+        const std::uint32_t d = palette.opaque(indexes[j + 3]);
+        out[j] = a;
+        out[j + 1] = b;
+        out[j + 2] = c;
+        out[j + 3] = d;
+    }
+    for (; j < count; ++j) {
+        out[j] = palette.opaque(indexes[j]);
+    }
 }
 
-void finishFrame(const RleCursor& cursor, std::int32_t width, std::int32_t height, std::int64_t area,
-                 std::span<std::uint32_t> pixels)
+void expandWithAlpha(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
+                     std::uint32_t alpha, std::uint32_t* out)
 {
-    const std::int64_t position = linearPosition(cursor, width, height, area);
-    std::fill(pixels.begin() + position, pixels.end(), 0u);
+    for (std::int64_t j = 0; j < count; ++j) {
+        out[j] = palette.withAlpha(indexes[j], alpha);
+    }
 }
 
 }  // namespace
@@ -80,8 +125,6 @@ SpritePalette::SpritePalette(const std::uint8_t* entries, std::int32_t count)
         const std::uint8_t* entry = entries + 4 * i;
         const std::uint32_t colour = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
                                      std::uint32_t{entry[2]} << 16;
-        colours_[static_cast<std::size_t>(i)] = colour;
-        masks_[static_cast<std::size_t>(i)] = 0xFFFFFFFFu;
         opaque_[static_cast<std::size_t>(i)] = colour | 0xFF000000u;
     }
 }
@@ -93,39 +136,31 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return false;
     }
-    RleCursor cursor;
+    FrameFill fill(area, pixels.data());
+    const std::uint8_t* data = runs.data();
     const std::size_t length = runs.size();
     std::size_t i = 0;
     while (length >= 2 && i <= length - 2) {
-        const std::uint8_t count = runs[i];
-        const std::uint32_t alpha = runs[i + 1];
+        const std::uint8_t count = data[i];
+        const std::uint32_t alpha = data[i + 1];
         i += 2;
         if (alpha == 0) {
-            skipPixels(cursor, width, height, area, count, pixels);
+            fill.skip(count);
             continue;
         }
         if (length - i < count) {
             return false;
         }
-        const std::int64_t position = linearPosition(cursor, width, height, area);
-        const std::int64_t inside = pixelsInside(position, area, count);
-        if (inside > 0) {
-            std::uint32_t* out = pixels.data() + position;
-            const std::uint8_t* indexes = runs.data() + i;
-            if (alpha == 255) {  // most runs: one table look-up per pixel
-                for (std::int64_t j = 0; j < inside; ++j) {
-                    out[j] = palette.opaque(indexes[j]);
-                }
-            } else {
-                for (std::int64_t j = 0; j < inside; ++j) {
-                    out[j] = palette.withAlpha(indexes[j], alpha);
-                }
-            }
+        const std::int64_t inside = fill.inside(count);
+        if (inside > 0 && alpha == 255) {  // most runs
+            expandOpaque(data + i, inside, palette, fill.at());
+        } else if (inside > 0) {
+            expandWithAlpha(data + i, inside, palette, alpha, fill.at());
         }
-        cursor.advance(width, count);
+        fill.advance(count);
         i += count;
     }
-    finishFrame(cursor, width, height, area, pixels);
+    fill.finish();
     return true;  // a final odd byte is ignored
 }
 
@@ -136,37 +171,36 @@ bool decodeMpcFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return false;
     }
-    RleCursor cursor;
+    // Decoding stops once the last row is full. A frame without width never
+    // moves on, so then only its height decides.
+    const bool rowsWithoutWidth = width < 1 && height > 0;
+    FrameFill fill(area, pixels.data());
+    const std::uint8_t* data = runs.data();
     const std::size_t length = runs.size();
     std::size_t i = 0;
     std::int64_t pending = 0;
-    while (i < length && cursor.y < height) {
+    while (i < length && (fill.insideFrame() || rowsWithoutWidth)) {
         if (pending > 0) {
             // The next bytes are indexes: take as many as the run, the data
             // and the frame (whose last pixel ends the decoding) allow, in one go.
-            const std::int64_t position = linearPosition(cursor, width, height, area);
             std::int64_t count = std::min(pending, static_cast<std::int64_t>(length - i));
-            if (position < area) {
-                count = std::min(count, area - position);
-                std::uint32_t* out = pixels.data() + position;
-                const std::uint8_t* indexes = runs.data() + i;
-                for (std::int64_t j = 0; j < count; ++j) {
-                    out[j] = palette.opaque(indexes[j]);
-                }
+            if (fill.insideFrame()) {
+                count = fill.inside(count);
+                expandOpaque(data + i, count, palette, fill.at());
             }
             i += static_cast<std::size_t>(count);
             pending -= count;
-            cursor.advance(width, count);
+            fill.advance(count);
             continue;
         }
-        const std::uint8_t code = runs[i++];
+        const std::uint8_t code = data[i++];
         if (code > 128) {
-            skipPixels(cursor, width, height, area, code - 128, pixels);
+            fill.skip(code - 128);
         } else {
             pending = code;
         }
     }
-    finishFrame(cursor, width, height, area, pixels);
+    fill.finish();
     return pending == 0;
 }
 
@@ -177,19 +211,18 @@ void decodeShdFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return;
     }
-    RleCursor cursor;
-    for (std::size_t i = 0; i < runs.size() && cursor.y < height; ++i) {
+    const bool rowsWithoutWidth = width < 1 && height > 0;
+    FrameFill fill(area, pixels.data());
+    for (std::size_t i = 0; i < runs.size() && (fill.insideFrame() || rowsWithoutWidth); ++i) {
         const std::uint8_t code = runs[i];
         if (code > 128) {
-            skipPixels(cursor, width, height, area, code - 128, pixels);
+            fill.skip(code - 128);
             continue;
         }
-        const std::int64_t position = linearPosition(cursor, width, height, area);
-        const std::int64_t inside = pixelsInside(position, area, code);
-        if (inside > 0) {
-            std::fill_n(pixels.data() + position, inside, kShadowPixel);
+        if (const std::int64_t inside = fill.inside(code); inside > 0) {
+            std::fill_n(fill.at(), inside, kShadowPixel);
         }
-        cursor.advance(width, code);
+        fill.advance(code);
     }
-    finishFrame(cursor, width, height, area, pixels);
+    fill.finish();
 }

@@ -20,8 +20,8 @@ struct RleCursor {
 };
 
 // A sprite palette in the form the decoders use: entry i's colour as an
-// ARGB8888 word without alpha, and which indexes exist. Indexes at or above
-// the file's palette count leave pixels transparent.
+// opaque ARGB8888 word, 0 for the indexes at or above the file's palette
+// count, which leave pixels transparent.
 class SpritePalette {
 public:
     // `entries` holds `count` 4-byte entries (blue, green, red, unused);
@@ -32,14 +32,12 @@ public:
     // The colour with the given alpha, or 0 for an index outside the palette.
     std::uint32_t withAlpha(std::uint8_t index, std::uint32_t alpha) const
     {
-        return (colours_[index] | alpha << 24) & masks_[index];
+        return opaque_[index] & (alpha << 24 | 0x00FFFFFFu);
     }
     std::uint32_t opaque(std::uint8_t index) const { return opaque_[index]; }
 
 private:
     std::int32_t count_ = 0;
-    std::array<std::uint32_t, 256> colours_{};
-    std::array<std::uint32_t, 256> masks_{};
     std::array<std::uint32_t, 256> opaque_{};
 };
 

@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -44,7 +45,7 @@ struct RegionLayer {
 
 const RegionJson::Value& requireArray(const RegionJson::Value* value, std::size_t maxSize)
 {
-    if (!value || value->kind != RegionJson::Value::Kind::Array || value->array.size() > maxSize)
+    if (!value || value->kind != RegionJson::Value::Kind::Array || value->array().size() > maxSize)
         reject();
     return *value;
 }
@@ -63,7 +64,7 @@ std::vector<std::int32_t> readAnimation(const RegionJson::Value& tile)
     const RegionJson::Value* animation = tile.find("animation");
     if (!animation)
         return durations;
-    for (const RegionJson::Value& frame : requireArray(animation, kMaxAnimationFrames).array) {
+    for (const RegionJson::Value& frame : requireArray(animation, kMaxAnimationFrames).array()) {
         if (frame.kind != RegionJson::Value::Kind::Object)
             reject();
         durations.push_back(requireInt32(frame.find("duration"), 0, std::numeric_limits<std::int32_t>::max()));
@@ -77,14 +78,11 @@ void readTileset(const RegionJson::Value& tileset, Animations& animations)
     const RegionJson::Value* tiles = tileset.find("tiles");
     if (!tiles)
         return;
-    if (tiles->kind != RegionJson::Value::Kind::Object || tiles->object.size() > kMaxTilesPerSet)
+    if (tiles->kind != RegionJson::Value::Kind::Object || tiles->object().size() > kMaxTilesPerSet)
         reject();
-    for (const RegionJson::Member& member : tiles->object) {
-        RegionJson::Value key;
-        key.kind = RegionJson::Value::Kind::String;
-        key.string = member.key;
+    for (const RegionJson::Member& member : tiles->object()) {
         std::int32_t id = 0;
-        if (!RegionJson::readInt32(&key, id) || id < 0 ||
+        if (!RegionJson::readInt32Text(member.key, id) || id < 0 ||
             static_cast<std::int64_t>(firstGid) + id > std::numeric_limits<std::int32_t>::max())
             reject();
         if (member.value.kind != RegionJson::Value::Kind::Object)
@@ -103,7 +101,7 @@ Animations readTilesets(const RegionJson::Value& document)
     const RegionJson::Value* tilesets = document.find("tilesets");
     if (!tilesets)
         return animations;
-    for (const RegionJson::Value& tileset : requireArray(tilesets, kMaxTilesets).array)
+    for (const RegionJson::Value& tileset : requireArray(tilesets, kMaxTilesets).array())
         readTileset(tileset, animations);
     return animations;
 }
@@ -111,10 +109,10 @@ Animations readTilesets(const RegionJson::Value& document)
 std::map<std::int32_t, RegionLayer> readLayers(const RegionJson::Value& document)
 {
     const RegionJson::Value& layers = requireArray(document.find("layers"), kMaxLayers);
-    if (layers.array.empty())
+    if (layers.array().empty())
         reject();
     std::map<std::int32_t, RegionLayer> byNumber;
-    for (const RegionJson::Value& entry : layers.array) {
+    for (const RegionJson::Value& entry : layers.array()) {
         std::int32_t number = 0;
         if (!RegionJson::readInt32(entry.find("name"), number))
             reject();
@@ -123,10 +121,10 @@ std::map<std::int32_t, RegionLayer> readLayers(const RegionJson::Value& document
         layer.height = requireInt32(entry.find("height"), 1, kMaxLayerSide);
         const auto cellCount = static_cast<std::size_t>(layer.width) * static_cast<std::size_t>(layer.height);
         const RegionJson::Value& data = requireArray(entry.find("data"), cellCount);
-        if (data.array.size() != cellCount)
+        if (data.array().size() != cellCount)
             reject();
         layer.cells.reserve(cellCount);
-        for (const RegionJson::Value& cell : data.array)
+        for (const RegionJson::Value& cell : data.array())
             layer.cells.push_back(requireInt32(&cell, std::numeric_limits<std::int32_t>::min(),
                                                std::numeric_limits<std::int32_t>::max()));
         if (!byNumber.emplace(number, std::move(layer)).second)
@@ -198,14 +196,11 @@ std::vector<RegionPattern::List> collectPoints(const std::map<std::int32_t, Regi
     return lists;
 }
 
-std::vector<RegionPattern::List> readRegionDocument(std::string_view text)
+std::vector<RegionPattern::List> readRegionDocument(FileBuffer text, std::size_t size)
 {
-    RegionJson::ReaderState state;
-    state.text = text;
-    RegionJson::Value document;
-    RegionJson::parseValue(document, state, 0);
-    RegionJson::skipWhiteSpace(state);
-    if (state.position != text.size() || document.kind != RegionJson::Value::Kind::Object)
+    const RegionJson::Document parsed(std::move(text), size);
+    const RegionJson::Value& document = parsed.root();
+    if (!parsed.endsAfterValue() || document.kind != RegionJson::Value::Kind::Object)
         reject();
     const Animations animations = readTilesets(document);
     const std::map<std::int32_t, RegionLayer> layers = readLayers(document);
@@ -225,9 +220,7 @@ bool loadRegionPattern(std::string_view path, RegionPattern& pattern)
     if (!File::readFileWithLimit(path, buffer, size, kRegionFileLimit) || !buffer || size <= 0)
         return false;
     try {
-        std::vector<RegionPattern::List> lists =
-            readRegionDocument(std::string_view(buffer.get(), static_cast<std::size_t>(size)));
-        buffer.reset();
+        std::vector<RegionPattern::List> lists = readRegionDocument(std::move(buffer), static_cast<std::size_t>(size));
         pattern.assign(std::move(lists));
         return true;
     } catch (const std::exception&) {

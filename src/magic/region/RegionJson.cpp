@@ -1,10 +1,13 @@
 #include "RegionJson.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace RegionJson {
 
@@ -30,16 +33,6 @@ bool isDigit(char byte)
 bool isHexDigit(char byte)
 {
     return isDigit(byte) || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
-}
-
-bool atEnd(const ReaderState& state)
-{
-    return state.position >= state.text.size();
-}
-
-char peek(const ReaderState& state)
-{
-    return state.text[state.position];
 }
 
 // Digits from `at`; returns the position after them.
@@ -115,9 +108,29 @@ bool isUnderflow(std::string_view number)
     return magnitude + exponent <= 0;
 }
 
+// Whole numbers of up to 15 digits are exact in a double, so they are read
+// without the general conversion (a region layer holds nothing else).
+bool convertShortInteger(std::string_view number, double& out)
+{
+    const bool negative = number.front() == '-';
+    const std::string_view digits = number.substr(negative ? 1 : 0);
+    if (digits.size() > 15)
+        return false;
+    std::int64_t magnitude = 0;
+    for (const char byte : digits) {
+        if (!isDigit(byte))
+            return false;
+        magnitude = magnitude * 10 + (byte - '0');
+    }
+    out = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+    return true;
+}
+
 double convertNumber(std::string_view number)
 {
     double value = 0.0;
+    if (convertShortInteger(number, value))
+        return value;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range && isUnderflow(number))
         return number.front() == '-' ? -0.0 : 0.0;
@@ -126,63 +139,6 @@ double convertNumber(std::string_view number)
     return value;
 }
 
-void parseNumber(Value& out, ReaderState& state)
-{
-    const std::string_view rest = state.text.substr(state.position);
-    const std::size_t length = matchNumber(rest);
-    if (length == 0)
-        fail("invalid json number");
-    out.kind = Value::Kind::Number;
-    out.number = convertNumber(rest.substr(0, length));
-    state.position += length;
-}
-
-void parseLiteral(Value& out, ReaderState& state)
-{
-    const std::string_view rest = state.text.substr(state.position);
-    if (rest.starts_with("true")) {
-        out.kind = Value::Kind::Boolean;
-        out.boolean = true;
-        state.position += 4;
-    } else if (rest.starts_with("false")) {
-        out.kind = Value::Kind::Boolean;
-        state.position += 5;
-    } else if (rest.starts_with("null")) {
-        out.kind = Value::Kind::Null;
-        state.position += 4;
-    } else {
-        fail("invalid json value");
-    }
-}
-
-// The byte that ends a member or element: `close` ends the container, a
-// comma continues it.
-bool continuesAfterItem(ReaderState& state, char close)
-{
-    skipWhiteSpace(state);
-    if (atEnd(state))
-        fail("unexpected json token");
-    const char byte = peek(state);
-    ++state.position;
-    if (byte == close)
-        return false;
-    if (byte != ',')
-        fail("unexpected json token");
-    return true;
-}
-
-// Opens the container at the reader's position; false when it is empty
-// (its closing byte already consumed).
-bool openContainer(ReaderState& state, char close)
-{
-    ++state.position;
-    skipWhiteSpace(state);
-    if (!atEnd(state) && peek(state) == close) {
-        ++state.position;
-        return false;
-    }
-    return true;
-}
 
 void checkChildDepth(int depth)
 {
@@ -192,71 +148,294 @@ void checkChildDepth(int depth)
         fail("json safety budget exceeded");
 }
 
-void parseArray(Value& out, ReaderState& state, int depth)
+// Appends `items` to the last of `blocks` when it has room, else to a new
+// block, and returns where they now lie. A block is filled only up to the
+// capacity it was made with, so nothing in it ever moves.
+template <typename T>
+const T* keepTogether(std::vector<std::vector<T>>& blocks, std::span<const T> items)
 {
-    out.kind = Value::Kind::Array;
-    if (!openContainer(state, ']'))
-        return;
-    do {
-        checkChildDepth(depth);
-        Value element;
-        parseValue(element, state, depth + 1);
-        out.array.push_back(std::move(element));
-    } while (continuesAfterItem(state, ']'));
-}
-
-void parseObject(Value& out, ReaderState& state, int depth)
-{
-    out.kind = Value::Kind::Object;
-    if (!openContainer(state, '}'))
-        return;
-    do {
-        Member member;
-        parseString(member.key, state);
-        skipWhiteSpace(state);
-        if (atEnd(state) || peek(state) != ':')
-            fail("unexpected json token");
-        ++state.position;
-        checkChildDepth(depth);
-        parseValue(member.value, state, depth + 1);
-        out.object.push_back(std::move(member));
-    } while (continuesAfterItem(state, '}'));
-}
-
-// One escape after a backslash at the reader's position.
-void parseEscape(std::string& out, ReaderState& state)
-{
-    ++state.position;
-    if (atEnd(state))
-        fail("invalid json string escape");
-    const char byte = peek(state);
-    ++state.position;
-    switch (byte) {
-    case '"':
-    case '/':
-    case '\\': out.push_back(byte); return;
-    case 'b': out.push_back('\b'); return;
-    case 'f': out.push_back('\f'); return;
-    case 'n': out.push_back('\n'); return;
-    case 'r': out.push_back('\r'); return;
-    case 't': out.push_back('\t'); return;
-    case 'u':
-        for (int i = 0; i < 4; ++i, ++state.position)
-            if (atEnd(state) || !isHexDigit(peek(state)))
-                fail("invalid json unicode escape");
-        out.push_back('?');
-        return;
-    default: fail("unknown json string escape");
+    constexpr std::size_t kBlockItems = 16'384;
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < items.size()) {
+        blocks.emplace_back();
+        blocks.back().reserve(items.size() > kBlockItems ? items.size() : kBlockItems);
     }
+    std::vector<T>& block = blocks.back();
+    const std::size_t at = block.size();
+    block.insert(block.end(), items.begin(), items.end());
+    return block.data() + at;
 }
 
 }  // namespace
 
+// Reads one document's text. Containers collect their items on a stack
+// shared by all depths and move them into the document once closed, so a
+// container's items end up side by side and the stack is reused.
+class Parser {
+public:
+    Parser(Document& document, char* text, std::size_t size) : document_(document), text_(text), size_(size)
+    {
+        // Every value but the last takes at least two bytes (itself and a
+        // comma), so this many values can never be outgrown. Reserving it up
+        // front costs only address space: the pages are first touched when
+        // values land there, and nothing is ever copied to grow.
+        const std::size_t bound = std::min(kMaxValues, size / 2 + 1);
+        values_.reserve(bound);
+        document_.valueBlocks_.emplace_back().reserve(bound);
+    }
+
+    void parseValue(Value& out, int depth)
+    {
+        if (depth > kMaxDepth || count_ >= kMaxValues)
+            fail("json safety budget exceeded");
+        ++count_;
+        skipWhiteSpace();
+        if (atEnd())
+            fail("invalid json value");
+        const char byte = peek();
+        if (byte == '{') {
+            parseObject(out, depth);
+        } else if (byte == '[') {
+            parseArray(out, depth);
+        } else if (byte == '"') {
+            out.kind = Value::Kind::String;
+            const std::string_view text = parseString();
+            out.items_ = text.data();
+            out.count_ = static_cast<std::uint32_t>(text.size());
+        } else if (byte == '-' || isDigit(byte)) {
+            parseNumber(out);
+        } else {
+            parseLiteral(out);
+        }
+    }
+
+    void skipWhiteSpace()
+    {
+        while (!atEnd() && isWhiteSpaceByte(static_cast<unsigned char>(peek())))
+            ++position_;
+    }
+
+    bool atEnd() const { return position_ >= size_; }
+
+private:
+    char peek() const { return text_[position_]; }
+    std::string_view rest() const { return std::string_view(text_ + position_, size_ - position_); }
+
+    void parseNumber(Value& out)
+    {
+        const std::string_view text = rest();
+        const std::size_t length = matchNumber(text);
+        if (length == 0)
+            fail("invalid json number");
+        out.kind = Value::Kind::Number;
+        out.number_ = convertNumber(text.substr(0, length));
+        position_ += length;
+    }
+
+    void parseLiteral(Value& out)
+    {
+        const std::string_view text = rest();
+        if (text.starts_with("true")) {
+            out.kind = Value::Kind::Boolean;
+            out.boolean = true;
+            position_ += 4;
+        } else if (text.starts_with("false")) {
+            out.kind = Value::Kind::Boolean;
+            position_ += 5;
+        } else if (text.starts_with("null")) {
+            out.kind = Value::Kind::Null;
+            position_ += 4;
+        } else {
+            fail("invalid json value");
+        }
+    }
+
+    // The byte that ends a member or element: `close` ends the container, a
+    // comma continues it.
+    bool continuesAfterItem(char close)
+    {
+        skipWhiteSpace();
+        if (atEnd())
+            fail("unexpected json token");
+        const char byte = peek();
+        ++position_;
+        if (byte == close)
+            return false;
+        if (byte != ',')
+            fail("unexpected json token");
+        return true;
+    }
+
+    // Opens the container at the reader's position; false when it is empty
+    // (its closing byte already consumed).
+    bool openContainer(char close)
+    {
+        ++position_;
+        skipWhiteSpace();
+        if (!atEnd() && peek() == close) {
+            ++position_;
+            return false;
+        }
+        return true;
+    }
+
+    void parseArray(Value& out, int depth)
+    {
+        out.kind = Value::Kind::Array;
+        if (!openContainer(']'))
+            return;
+        const std::size_t base = values_.size();
+        do {
+            checkChildDepth(depth);
+            // Parsed aside first: a nested container grows the stack.
+            Value element;
+            parseValue(element, depth + 1);
+            values_.push_back(element);
+        } while (continuesAfterItem(']'));
+        const std::span<const Value> items(values_.data() + base, values_.size() - base);
+        out.items_ = keepTogether(document_.valueBlocks_, items);
+        out.count_ = static_cast<std::uint32_t>(items.size());
+        values_.resize(base);
+    }
+
+    void parseObject(Value& out, int depth)
+    {
+        out.kind = Value::Kind::Object;
+        if (!openContainer('}'))
+            return;
+        const std::size_t base = members_.size();
+        do {
+            Member member;
+            member.key = parseString();
+            skipWhiteSpace();
+            if (atEnd() || peek() != ':')
+                fail("unexpected json token");
+            ++position_;
+            checkChildDepth(depth);
+            parseValue(member.value, depth + 1);
+            members_.push_back(member);
+        } while (continuesAfterItem('}'));
+        const std::span<const Member> items(members_.data() + base, members_.size() - base);
+        out.items_ = keepTogether(document_.memberBlocks_, items);
+        out.count_ = static_cast<std::uint32_t>(items.size());
+        members_.resize(base);
+    }
+
+    // One escape after a backslash at the reader's position, its byte
+    // written at `write`.
+    void parseEscape(char*& write)
+    {
+        ++position_;
+        if (atEnd())
+            fail("invalid json string escape");
+        const char byte = peek();
+        ++position_;
+        switch (byte) {
+        case '"':
+        case '/':
+        case '\\': *write++ = byte; return;
+        case 'b': *write++ = '\b'; return;
+        case 'f': *write++ = '\f'; return;
+        case 'n': *write++ = '\n'; return;
+        case 'r': *write++ = '\r'; return;
+        case 't': *write++ = '\t'; return;
+        case 'u':
+            for (int i = 0; i < 4; ++i, ++position_)
+                if (atEnd() || !isHexDigit(peek()))
+                    fail("invalid json unicode escape");
+            *write++ = '?';
+            return;
+        default: fail("unknown json string escape");
+        }
+    }
+
+    // One string token (white space before it skipped), decoded in place:
+    // the write position never passes the read position.
+    std::string_view parseString()
+    {
+        skipWhiteSpace();
+        if (atEnd() || peek() != '"')
+            fail("unexpected json token");
+        ++position_;
+        char* const start = text_ + position_;
+        char* write = start;
+        while (!atEnd()) {
+            const char byte = peek();
+            if (byte == '"') {
+                ++position_;
+                return std::string_view(start, static_cast<std::size_t>(write - start));
+            }
+            if (static_cast<unsigned char>(byte) < 0x20)
+                fail("unescaped json control character");
+            if (byte == '\\') {
+                parseEscape(write);
+                continue;
+            }
+            *write++ = byte;
+            ++position_;
+        }
+        fail("unterminated json string");
+    }
+
+    Document& document_;
+    char* text_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+    std::size_t count_ = 0;
+    std::vector<Value> values_;
+    std::vector<Member> members_;
+};
+
+namespace {
+
+std::unique_ptr<char[]> copyText(std::string_view text)
+{
+    auto copy = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    if (!text.empty())
+        std::memcpy(copy.get(), text.data(), text.size());
+    return copy;
+}
+
+}  // namespace
+
+Document::Document(std::unique_ptr<char[]> text, std::size_t size) : text_(std::move(text))
+{
+    // Sizes are kept in 32 bits; such a text is far past the value budget.
+    if (size > UINT32_MAX)
+        fail("json safety budget exceeded");
+    Parser parser(*this, text_.get(), size);
+    parser.parseValue(root_, 0);
+    parser.skipWhiteSpace();
+    endsAfterValue_ = parser.atEnd();
+}
+
+Document::Document(std::string_view text) : Document(copyText(text), text.size()) {}
+
+Document::~Document() = default;
+
+std::string_view Value::string() const
+{
+    if (kind != Kind::String)
+        return {};
+    return std::string_view(static_cast<const char*>(items_), count_);
+}
+
+std::span<const Value> Value::array() const
+{
+    if (kind != Kind::Array || count_ == 0)
+        return {};
+    return std::span<const Value>(static_cast<const Value*>(items_), count_);
+}
+
+std::span<const Member> Value::object() const
+{
+    if (kind != Kind::Object || count_ == 0)
+        return {};
+    return std::span<const Member>(static_cast<const Member*>(items_), count_);
+}
+
 const Value* Value::find(std::string_view key) const
 {
-    if (kind != Kind::Object)
-        return nullptr;
-    for (const Member& member : object)
+    for (const Member& member : object())
         if (member.key == key)
             return &member.value;
     return nullptr;
@@ -264,67 +443,13 @@ const Value* Value::find(std::string_view key) const
 
 bool Value::toInt32(std::int32_t& out) const
 {
-    if (kind != Kind::Number || !std::isfinite(number) || std::trunc(number) != number)
+    if (kind != Kind::Number || !std::isfinite(number_) || std::trunc(number_) != number_)
         return false;
-    if (number < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
-        number > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    if (number_ < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
+        number_ > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
         return false;
-    out = static_cast<std::int32_t>(number);
+    out = static_cast<std::int32_t>(number_);
     return true;
-}
-
-void skipWhiteSpace(ReaderState& state)
-{
-    while (!atEnd(state) && isWhiteSpaceByte(static_cast<unsigned char>(peek(state))))
-        ++state.position;
-}
-
-void parseValue(Value& out, ReaderState& state, int depth)
-{
-    if (depth > kMaxDepth || state.count >= kMaxValues)
-        fail("json safety budget exceeded");
-    ++state.count;
-    skipWhiteSpace(state);
-    if (atEnd(state))
-        fail("invalid json value");
-    const char byte = peek(state);
-    if (byte == '{') {
-        parseObject(out, state, depth);
-    } else if (byte == '[') {
-        parseArray(out, state, depth);
-    } else if (byte == '"') {
-        out.kind = Value::Kind::String;
-        parseString(out.string, state);
-    } else if (byte == '-' || isDigit(byte)) {
-        parseNumber(out, state);
-    } else {
-        parseLiteral(out, state);
-    }
-}
-
-void parseString(std::string& out, ReaderState& state)
-{
-    skipWhiteSpace(state);
-    if (atEnd(state) || peek(state) != '"')
-        fail("unexpected json token");
-    ++state.position;
-    out.clear();
-    while (!atEnd(state)) {
-        const char byte = peek(state);
-        if (byte == '"') {
-            ++state.position;
-            return;
-        }
-        if (static_cast<unsigned char>(byte) < 0x20)
-            fail("unescaped json control character");
-        if (byte == '\\') {
-            parseEscape(out, state);
-            continue;
-        }
-        out.push_back(byte);
-        ++state.position;
-    }
-    fail("unterminated json string");
 }
 
 bool readInt32(const Value* value, std::int32_t& out)
@@ -333,11 +458,17 @@ bool readInt32(const Value* value, std::int32_t& out)
         return false;
     if (value->kind == Value::Kind::Number)
         return value->toInt32(out);
-    if (value->kind != Value::Kind::String || value->string.empty())
+    if (value->kind != Value::Kind::String)
+        return false;
+    return readInt32Text(value->string(), out);
+}
+
+bool readInt32Text(std::string_view text, std::int32_t& out)
+{
+    if (text.empty())
         return false;
     // Base-10 rules of the C library's integer reader, by hand so that the
     // locale has no say: leading white space, one sign, then only digits.
-    const std::string_view text = value->string;
     std::size_t at = 0;
     while (at < text.size() && isWhiteSpaceByte(static_cast<unsigned char>(text[at])))
         ++at;

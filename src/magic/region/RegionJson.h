@@ -9,10 +9,16 @@
 // Failures inside the reader are thrown as std::runtime_error with one of
 // the fixed messages below; the region loader catches them all, so no
 // exception leaves the region code.
+//
+// A region file is mostly one long array of numbers per layer, so values
+// are kept small (16 bytes): strings are views into the document's own copy
+// of the text, and the elements of an array (or members of an object) lie
+// side by side in storage the document owns.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,45 +31,80 @@ inline constexpr std::size_t kMaxValues = 1'048'576;
 
 struct Member;
 
+// One value of a Document; valid as long as its document lives.
 struct Value {
     enum class Kind : std::uint8_t { Null, Boolean, Number, String, Array, Object };
 
     Kind kind = Kind::Null;
     bool boolean = false;
-    double number = 0.0;
-    std::string string;
-    std::vector<Value> array;
-    std::vector<Member> object;  // in file order; equal keys are all kept
+
+    // 0 unless the value is a number.
+    double number() const { return kind == Kind::Number ? number_ : 0.0; }
+    // Empty unless the value is a string.
+    std::string_view string() const;
+    // Empty unless the value is an array.
+    std::span<const Value> array() const;
+    // In file order, equal keys all kept; empty unless the value is an object.
+    std::span<const Member> object() const;
 
     // The first member with exactly this key; null for a value that is not
     // an object or has no such member.
     const Value* find(std::string_view key) const;
     // A finite number without a fractional part inside the int32 range.
     bool toInt32(std::int32_t& out) const;
+
+private:
+    friend class Parser;
+    // Bytes of a string, elements of an array or members of an object, and
+    // where they lie; a number needs neither.
+    std::uint32_t count_ = 0;
+    union {
+        double number_ = 0.0;
+        const void* items_;
+    };
 };
 
 struct Member {
-    std::string key;
+    std::string_view key;
     Value value;
 };
 
-// The text being read, the position of the next byte and the values parsed
-// so far.
-struct ReaderState {
-    std::string_view text;
-    std::size_t position = 0;
-    std::size_t count = 0;
+// A text parsed as one value, kept with everything its values point into.
+class Document {
+public:
+    // Parses the value at the start of the `size` bytes of `text` (white
+    // space before and after it skipped), keeping the bytes; throws
+    // std::runtime_error with the reader's message when the value is broken
+    // or a budget is exceeded.
+    Document(std::unique_ptr<char[]> text, std::size_t size);
+    // The same on a copy of `text`.
+    explicit Document(std::string_view text);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const Value& root() const { return root_; }
+    // Whether nothing but white space follows the value.
+    bool endsAfterValue() const { return endsAfterValue_; }
+
+private:
+    friend class Parser;
+    // The text; strings with escapes are decoded over their own
+    // bytes in it (a decoded escape is never longer than its text).
+    std::unique_ptr<char[]> text_;
+    // The elements and members of every container, in blocks that never
+    // move once filled.
+    std::vector<std::vector<Value>> valueBlocks_;
+    std::vector<std::vector<Member>> memberBlocks_;
+    Value root_;
+    bool endsAfterValue_ = false;
 };
 
-// Parses one value at the reader's position; `depth` is 0 for the top value.
-void parseValue(Value& out, ReaderState& state, int depth);
-// Parses one string token (white space before it is skipped).
-void parseString(std::string& out, ReaderState& state);
-// Skips the white space bytes of the C locale.
-void skipWhiteSpace(ReaderState& state);
 // A number as Value::toInt32, or a non-empty string that reads completely
 // as a base-10 integer (leading white space and one sign allowed) inside
 // the int32 range. Null and every other value give false.
 bool readInt32(const Value* value, std::int32_t& out);
+// The string rule of readInt32 alone, for object keys.
+bool readInt32Text(std::string_view text, std::int32_t& out);
 
 }  // namespace RegionJson

@@ -3,12 +3,14 @@
 // loading and releasing their sprites through the NPC manager's cache.
 #include "npc/core/NPC.h"
 
+#include "actors/NPCManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "npc/resources/CharacterSprites.h"
 #include "npc/resources/NpcResourceFile.h"
 #include "platform/ini/INIReader.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,16 +58,21 @@ bool NPC::loadNpcResourceFile(const std::string& file)
 {
     // The reset comes first: a name that finds nothing leaves no old look.
     resetActionResources(actionResources);
-    std::optional<INIReader> document = readNpcResourceDocument(file);
+    // The NPC manager keeps each file it read beside the sprites it names.
+    std::shared_ptr<INIReader> document;
+    if (NPCManager* cache = characterSpriteCache())
+        document = cache->npcResourceDocument(file);
+    else if (std::optional<INIReader> read = readNpcResourceDocument(file))
+        document = std::make_shared<INIReader>(std::move(*read));
     if (!document)
         return false;
     for (const NpcResourceSection& section : npcResourceSections())
-        readActionResource(&actionResources[section.index], &*document, std::string(section.name));
+        readActionResource(&actionResources[section.index], document.get(), std::string(section.name));
     // A fight section that says anything replaces its combat-stance record
     // wholly, its absent keys included.
     for (const NpcResourceSection& section : npcResourceFightSections())
         if (hasActionResourceKey(*document, section.name))
-            readActionResource(&actionResources[section.index], &*document, std::string(section.name));
+            readActionResource(&actionResources[section.index], document.get(), std::string(section.name));
     return true;
 }
 

@@ -7,12 +7,10 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageEditing.h"
 #include "platform/log/Log.h"
-#include "world/geometry/MapGeometry.h"
 
 #include <SDL3/SDL_error.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,80 +53,6 @@ MapThumbnailPlan planMapThumbnail(std::int32_t columns, std::int32_t rows)
 }
 
 namespace {
-
-// A frame texture switched to nearest sampling for the canvas, and the mode
-// it goes back to.
-struct SwitchedTexture {
-    SDL_Texture* texture = nullptr;
-    SDL_ScaleMode mode = SDL_SCALEMODE_LINEAR;
-};
-
-// Draws every tile's three layers into the current target (the canvas).
-class CanvasPainter {
-public:
-    CanvasPainter(Map& map, Engine& engine, const MapThumbnailPlan& plan) : map_(map), engine_(engine), plan_(plan) {}
-    ~CanvasPainter()
-    {
-        // Frame textures are shared with the world draw, which expects its
-        // own sampling back.
-        for (const SwitchedTexture& switched : switched_)
-            SDL_SetTextureScaleMode(switched.texture, switched.mode);
-    }
-    CanvasPainter(const CanvasPainter&) = delete;
-    CanvasPainter& operator=(const CanvasPainter&) = delete;
-
-    void paint()
-    {
-        for (std::int32_t y = 0; y < plan_.rows; ++y) {
-            for (std::int32_t x = 0; x < plan_.columns; ++x) {
-                const PointI anchor = tileToPixelOffsetRounded({x, y}, {0, 0}, {64, 32}, {0.0f, 0.0f});
-                for (std::int32_t layer = 0; layer < 3; ++layer)
-                    paintFrame(layer, {x, y}, anchor);
-            }
-        }
-    }
-
-private:
-    static int edge(double position, std::int64_t scale)
-    {
-        return static_cast<int>(std::floor(position / static_cast<double>(scale) + 0.5));
-    }
-
-    void paintFrame(std::int32_t layer, TileCoord tile, PointI anchor)
-    {
-        std::int32_t offsetX = 0;
-        std::int32_t offsetY = 0;
-        const Image frame = map_.tileFrame(layer, tile, offsetX, offsetY);
-        int frameWidth = 0;
-        int frameHeight = 0;
-        if (!frame || !engine_.getImageSize(frame, frameWidth, frameHeight))
-            return;
-        const double left = static_cast<double>(anchor.x) - offsetX;
-        const double top = static_cast<double>(anchor.y) - offsetY;
-        const Rect destination{edge(left, plan_.scaleX), edge(top, plan_.scaleY), 0, 0};
-        const int right = edge(left + frameWidth, plan_.scaleX);
-        const int bottom = edge(top + frameHeight, plan_.scaleY);
-        if (right <= destination.x || bottom <= destination.y)
-            return;
-        useNearest(frame.get());
-        const Rect placed{destination.x, destination.y, right - destination.x, bottom - destination.y};
-        engine_.renderCopyRect(frame, nullptr, &placed);
-    }
-
-    void useNearest(SDL_Texture* texture)
-    {
-        SDL_ScaleMode mode = SDL_SCALEMODE_NEAREST;
-        if (!SDL_GetTextureScaleMode(texture, &mode) || mode == SDL_SCALEMODE_NEAREST)
-            return;
-        if (SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST))
-            switched_.push_back({texture, mode});
-    }
-
-    Map& map_;
-    Engine& engine_;
-    const MapThumbnailPlan& plan_;
-    std::vector<SwitchedTexture> switched_;
-};
 
 // The 4 x 4 mesh that stretches the map's covered part over the output with
 // an opaque middle and a border fading to transparent.
@@ -191,7 +115,7 @@ void Map::refreshThumbnail()
         return;
     }
     facade.renderClear(0, 0, 0, 0);
-    CanvasPainter(*this, facade, plan).paint();
+    paintThumbnailCanvas(*this, facade, plan);
 
     const Image output = facade.createRenderTargetImage(kOutputWidth, kOutputHeight);
     if (!output || !facade.setRenderTarget(output)) {

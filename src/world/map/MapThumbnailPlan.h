@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class Engine;
+class Map;
+
 // The sizes of one thumbnail build for a map of `columns` x `rows` tiles:
 // the map's pixel extent, the power-of-two reduction that keeps the canvas
 // within about 640 x 480, and the canvas size. The tiles are drawn into the
@@ -20,3 +23,11 @@ struct MapThumbnailPlan {
 
 // For sides of at least 1 (the map format caps them far below overflow).
 MapThumbnailPlan planMapThumbnail(std::int32_t columns, std::int32_t rows);
+
+// Draws the three layers of every tile of `map` (which has map data and
+// tile sets) into the current render target, the canvas of `plan`: each
+// frame at the tile's anchor (64 x column + 32 on odd rows + 64, 16 x row +
+// 32) minus its draw offset, its edges reduced by the plan's scales and
+// rounded, with nearest sampling; a frame whose edges round together is
+// left out. The frame textures keep their own sampling afterwards.
+void paintThumbnailCanvas(Map& map, Engine& engine, const MapThumbnailPlan& plan);

@@ -454,6 +454,123 @@ TEST(SpriteDecoders, CursorParksPastTheFrame)
     EXPECT_EQ(cursor.y, INT_MAX);
 }
 
+// The frame decoders written the plain way, one pixel at a time through the
+// row-and-column cursor, as the reference for the fast ones.
+struct PlainFrameDecoder {
+    std::int32_t width;
+    std::int32_t height;
+    Pixels& pixels;
+    RleCursor cursor;
+
+    bool inside() const { return cursor.x < width && cursor.y >= 0 && cursor.y < height; }
+    void put(std::uint32_t pixel)
+    {
+        if (inside()) {
+            pixels[static_cast<std::size_t>(cursor.y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(cursor.x)] = pixel;
+        }
+        cursor.advance(width, 1);
+    }
+    // Pixels not drawn are cleared, up to the end of the frame.
+    void finish()
+    {
+        while (width >= 1 && inside()) {
+            put(0);
+        }
+    }
+};
+
+bool plainAsf(const std::vector<std::uint8_t>& runs, std::int32_t width, std::int32_t height,
+              const SpritePalette& palette, Pixels& pixels)
+{
+    PlainFrameDecoder out{width, height, pixels, {}};
+    for (std::size_t i = 0; i + 2 <= runs.size();) {
+        const std::uint8_t count = runs[i];
+        const std::uint8_t alpha = runs[i + 1];
+        i += 2;
+        if (alpha != 0 && runs.size() - i < count) {
+            return false;
+        }
+        for (int k = 0; k < count; ++k) {
+            out.put(alpha == 0 ? 0 : palette.withAlpha(runs[i++], alpha));
+        }
+    }
+    out.finish();
+    return true;
+}
+
+bool plainMpc(const std::vector<std::uint8_t>& runs, std::int32_t width, std::int32_t height,
+              const SpritePalette& palette, Pixels& pixels, bool shadow)
+{
+    PlainFrameDecoder out{width, height, pixels, {}};
+    std::size_t i = 0;
+    int pending = 0;
+    while (i < runs.size() && out.cursor.y < height) {
+        if (pending > 0) {
+            out.put(palette.opaque(runs[i++]));
+            --pending;
+            continue;
+        }
+        const std::uint8_t code = runs[i++];
+        for (int k = 0; k < (code > 128 ? code - 128 : 0); ++k) {
+            out.put(0);
+        }
+        if (code <= 128 && shadow) {
+            for (int k = 0; k < code; ++k) {
+                out.put(kShadowPixel);
+            }
+        } else if (code <= 128) {
+            pending = code;
+        }
+    }
+    out.finish();
+    return shadow || pending == 0;
+}
+
+// Random run data, including damaged runs, on frames of every shape (also
+// without width or height) and in buffers larger than the frame, whose
+// pixels past the frame must stay as they were.
+TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
+{
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> paletteBytes(4 * 256);
+    for (std::uint8_t& byte : paletteBytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    const std::int32_t sides[] = {-3, 0, 1, 2, 5, 17, 64};
+    for (int round = 0; round < 3000; ++round) {
+        const SpritePalette palette(paletteBytes.data(), static_cast<std::int32_t>(random() % 257));
+        const std::int32_t width = sides[random() % std::size(sides)];
+        const std::int32_t height = sides[random() % std::size(sides)];
+        std::vector<std::uint8_t> runs(random() % 300);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            // Mostly the codes a writer would produce, sometimes any byte.
+            const int kind = static_cast<int>(random() % 8);
+            runs[i] = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? 128 : random());
+        }
+        const std::size_t area = width > 0 && height > 0 ? std::size_t(width) * std::size_t(height) : 0;
+        const Pixels dirty(area + 9, 0xDEADBEEFu);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << width << " x " << height);
+
+        Pixels fast = dirty;
+        Pixels plain = dirty;
+        EXPECT_EQ(decodeAsfFrame(runs, width, height, palette, fast), plainAsf(runs, width, height, palette, plain));
+        ASSERT_EQ(fast, plain) << "ASF";
+
+        fast = dirty;
+        plain = dirty;
+        EXPECT_EQ(decodeMpcFrame(runs, width, height, palette, fast),
+                  plainMpc(runs, width, height, palette, plain, false));
+        ASSERT_EQ(fast, plain) << "MPC";
+
+        fast = dirty;
+        plain = dirty;
+        decodeShdFrame(runs, width, height, fast);
+        plainMpc(runs, width, height, palette, plain, true);
+        ASSERT_EQ(fast, plain) << "SHD";
+    }
+}
+
 // Checks that a decoded record is self-consistent: what a loader may rely on.
 void expectValidSprite(const DecodedSprite& sprite)
 {

@@ -9,30 +9,29 @@
 
 #include <clocale>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
 // Parses `text` as a whole document (only white space may follow the
-// value); the reader's message, "trailing text", or "" when it parsed.
-std::string parseDocument(const std::string& text, RegionJson::Value& value)
+// value) into `document`; the reader's message, "trailing text", or "" when
+// it parsed.
+std::string parseDocument(const std::string& text, std::optional<RegionJson::Document>& document)
 {
-    RegionJson::ReaderState state;
-    state.text = text;
     try {
-        RegionJson::parseValue(value, state, 0);
+        document.emplace(text);
     } catch (const std::runtime_error& error) {
         return error.what();
     }
-    RegionJson::skipWhiteSpace(state);
-    return state.position == text.size() ? "" : "trailing text";
+    return document->endsAfterValue() ? "" : "trailing text";
 }
 
 std::string parseError(const std::string& text)
 {
-    RegionJson::Value value;
-    return parseDocument(text, value);
+    std::optional<RegionJson::Document> document;
+    return parseDocument(text, document);
 }
 
 class RegionJsonReader : public testing::Test {};
@@ -77,15 +76,50 @@ TEST_F(RegionJsonReader, RefusesEachBrokenTokenWithItsMessage)
 
 TEST_F(RegionJsonReader, ReadsStringsNumbersAndKeysAsTheFileHasThem)
 {
-    RegionJson::Value value;
-    ASSERT_EQ(parseDocument("{\"s\":\"A\\u0041\xC3\xA9\",\"k\":1,\"k\":2,\"tiny\":1e-400,\"n\":-12.5e1}", value), "");
-    EXPECT_EQ(value.find("s")->string, "A?\xC3\xA9");
-    EXPECT_EQ(value.find("k")->number, 1.0);  // the first of equal keys counts
-    EXPECT_EQ(value.object.size(), 5U);
-    EXPECT_EQ(value.find("tiny")->number, 0.0);
-    EXPECT_EQ(value.find("n")->number, -125.0);
+    std::optional<RegionJson::Document> document;
+    ASSERT_EQ(parseDocument("{\"s\":\"A\\u0041\xC3\xA9\",\"k\":1,\"k\":2,\"tiny\":1e-400,\"n\":-12.5e1}", document), "");
+    const RegionJson::Value& value = document->root();
+    EXPECT_EQ(value.find("s")->string(), "A?\xC3\xA9");
+    EXPECT_EQ(value.find("k")->number(), 1.0);  // the first of equal keys counts
+    EXPECT_EQ(value.object().size(), 5U);
+    EXPECT_EQ(value.find("tiny")->number(), 0.0);
+    EXPECT_EQ(value.find("n")->number(), -125.0);
     EXPECT_EQ(value.find("missing"), nullptr);
     EXPECT_EQ(value.find("n")->find("n"), nullptr);  // not an object
+}
+
+// Containers collect their items while nested ones are still open; each
+// must end up with its own items in file order, and decoded strings beside
+// undecoded ones must keep their bytes.
+TEST_F(RegionJsonReader, NestedContainersKeepTheirOwnItemsInOrder)
+{
+    std::optional<RegionJson::Document> document;
+    ASSERT_EQ(parseDocument("[[1,[2,3],4],{\"a\":[5],\"b\\n\":\"x\\ty\",\"c\":{\"d\":\"e\"}},[],{},6]", document),
+              "");
+    const auto top = document->root().array();
+    ASSERT_EQ(top.size(), 5U);
+    const auto first = top[0].array();
+    ASSERT_EQ(first.size(), 3U);
+    EXPECT_EQ(first[0].number(), 1.0);
+    ASSERT_EQ(first[1].array().size(), 2U);
+    EXPECT_EQ(first[1].array()[0].number(), 2.0);
+    EXPECT_EQ(first[1].array()[1].number(), 3.0);
+    EXPECT_EQ(first[2].number(), 4.0);
+    const auto members = top[1].object();
+    ASSERT_EQ(members.size(), 3U);
+    EXPECT_EQ(members[0].key, "a");
+    ASSERT_EQ(members[0].value.array().size(), 1U);
+    EXPECT_EQ(members[0].value.array()[0].number(), 5.0);
+    EXPECT_EQ(members[1].key, "b\n");
+    EXPECT_EQ(members[1].value.string(), "x\ty");
+    ASSERT_NE(top[1].find("c"), nullptr);
+    EXPECT_EQ(top[1].find("c")->find("d")->string(), "e");
+    EXPECT_TRUE(top[2].array().empty());
+    EXPECT_EQ(top[2].kind, RegionJson::Value::Kind::Array);
+    EXPECT_TRUE(top[3].object().empty());
+    EXPECT_EQ(top[3].kind, RegionJson::Value::Kind::Object);
+    EXPECT_EQ(top[4].number(), 6.0);
+    EXPECT_TRUE(top[4].array().empty()) << "a number has no elements";
 }
 
 TEST_F(RegionJsonReader, TakesWholeNumbersInsideTheInt32RangeOnly)
@@ -102,8 +136,9 @@ TEST_F(RegionJsonReader, TakesWholeNumbersInsideTheInt32RangeOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        RegionJson::Value value;
-        ASSERT_EQ(parseDocument(c.text, value), "");
+        std::optional<RegionJson::Document> document;
+        ASSERT_EQ(parseDocument(c.text, document), "");
+        const RegionJson::Value& value = document->root();
         std::int32_t out = -7;
         EXPECT_EQ(value.toInt32(out), c.accepted);
         if (c.accepted) {
@@ -128,8 +163,9 @@ TEST_F(RegionJsonReader, ReadsIntegerStringsByTheBaseTenRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        RegionJson::Value value;
-        ASSERT_EQ(parseDocument(c.text, value), "");
+        std::optional<RegionJson::Document> document;
+        ASSERT_EQ(parseDocument(c.text, document), "");
+        const RegionJson::Value& value = document->root();
         std::int32_t out = -7;
         EXPECT_EQ(RegionJson::readInt32(&value, out), c.accepted);
         if (c.accepted) {
@@ -156,12 +192,12 @@ TEST_F(RegionJsonReader, NumbersDoNotFollowTheLocale)
     const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     if (!comma)
         GTEST_SKIP() << "no comma-decimal locale installed";
-    RegionJson::Value value;
-    const std::string error = parseDocument("[2.5,1e1]", value);
+    std::optional<RegionJson::Document> document;
+    const std::string error = parseDocument("[2.5,1e1]", document);
     std::setlocale(LC_ALL, "C");
     ASSERT_EQ(error, "");
-    EXPECT_EQ(value.array[0].number, 2.5);
-    EXPECT_EQ(value.array[1].number, 10.0);
+    EXPECT_EQ(document->root().array()[0].number(), 2.5);
+    EXPECT_EQ(document->root().array()[1].number(), 10.0);
 }
 
 }  // namespace

@@ -103,6 +103,40 @@ TEST_F(ActionSpritesTest, AReloadAfterAnEmptiedCacheSkipsTheScriptRecords)
     EXPECT_EQ(npc->actionResources[Index::SpecialAttack].image, before[Index::SpecialAttack].image);
 }
 
+// The NPC manager reads each npcres file once: a character given a look
+// later gets the records a fresh read gives, until the cache is emptied.
+TEST_F(ActionSpritesTest, TheManagerKeepsEachResourceFileItRead)
+{
+    writePack("ini/npcres/plain.ini", npcResText({npcResAction("stand", characterSpriteName("hero", "walk")),
+                                                  npcResAction("FightWalk", "", "", "step.wav")}));
+    auto alone = std::make_shared<NPC>();  // no world yet: the file is read afresh
+    alone->setNpcIni("plain.ini");
+    const auto first = heroInWorld();
+    first->setNpcIni("plain.ini");
+    first->setNpcIni("missing.ini");
+    writePack("ini/npcres/plain.ini", npcResText({npcResAction("stand", "changed.asf")}));
+    writePack("ini/npcres/missing.ini", npcResText({npcResAction("stand", "late.asf")}));
+
+    const auto second = heroInWorld({8, 8});
+    second->setNpcIni("plain.ini");
+    for (std::size_t index = 0; index < second->actionResources.size(); ++index) {
+        const NPCActionResource& record = second->actionResources[index];
+        EXPECT_EQ(record.imageFile, alone->actionResources[index].imageFile) << index;
+        EXPECT_EQ(record.shadeFile, alone->actionResources[index].shadeFile) << index;
+        EXPECT_EQ(record.soundFile, alone->actionResources[index].soundFile) << index;
+    }
+    EXPECT_TRUE(second->actionResources[Index::Stand].image);
+    EXPECT_EQ(second->actionResources[Index::FightWalk].soundFile, "step.wav");
+    second->setNpcIni("missing.ini");
+    EXPECT_EQ(second->actionResources[Index::Stand].imageFile, "") << "a miss is remembered too";
+
+    world->npcs->clearImageCache();
+    second->setNpcIni("plain.ini");
+    EXPECT_EQ(second->actionResources[Index::Stand].imageFile, "changed.asf");
+    second->setNpcIni("missing.ini");
+    EXPECT_EQ(second->actionResources[Index::Stand].imageFile, "late.asf");
+}
+
 TEST_F(ActionSpritesTest, WithoutTheNpcManagerTheImagesAreReleased)
 {
     world.emplace(40, 80, [](GameManager::ChildFactories& factories) {

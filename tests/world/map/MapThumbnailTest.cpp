@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -206,6 +207,152 @@ TEST_F(MapThumbnailTest, EveryCommitRebuildsIt)
     ASSERT_TRUE(map.thumbnailImage());
     EXPECT_NE(map.thumbnailImage(), first);
     EXPECT_EQ(map.thumbnailWorldRect(), (Rect{64, 32, 160, 48}));
+}
+
+// A tile set of frames held as pixels, frame i of the given size and draw
+// offset, a colour of its own and a transparent left column.
+struct FrameShape {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t offsetX;
+    std::int32_t offsetY;
+};
+
+IMPImagePtr shapedTileSet(const std::vector<FrameShape>& shapes, std::uint32_t seed)
+{
+    auto image = std::make_shared<IMPImage>();
+    image->interval = 50;
+    for (const FrameShape& shape : shapes) {
+        IMPFrame& frame = image->frames.emplace_back();
+        frame.offsetX = shape.offsetX;
+        frame.offsetY = shape.offsetY;
+        frame.width = shape.width;
+        frame.height = shape.height;
+        frame.pixels.resize(static_cast<std::size_t>(shape.width) * static_cast<std::size_t>(shape.height));
+        for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+            const bool edge = i % static_cast<std::size_t>(shape.width) == 0;
+            frame.pixels[i] = edge ? 0u : 0xFF000000u | (seed * 0x10305u + static_cast<std::uint32_t>(i) * 0x51u);
+        }
+        ++seed;
+    }
+    return image;
+}
+
+// The canvas read back as ARGB words.
+std::vector<std::uint32_t> canvasPixels(Engine& engine, const Image& canvas, const MapThumbnailPlan& plan)
+{
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(engine.saveImageToPixels(canvas, plan.canvasWidth, plan.canvasHeight, bytes),
+              plan.canvasWidth * plan.canvasHeight * 4);
+    std::vector<std::uint32_t> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    return words;
+}
+
+// The canvas drawn the plain way: every tile's three layers through
+// Map::tileFrame, one by one, each frame switched to nearest sampling.
+void paintCanvasTileByTile(Map& map, Engine& engine, const MapThumbnailPlan& plan)
+{
+    const auto edge = [](double position, std::int64_t scale) {
+        return static_cast<int>(std::floor(position / static_cast<double>(scale) + 0.5));
+    };
+    for (std::int32_t y = 0; y < plan.rows; ++y) {
+        for (std::int32_t x = 0; x < plan.columns; ++x) {
+            for (std::int32_t layer = 0; layer < 3; ++layer) {
+                std::int32_t offsetX = 0;
+                std::int32_t offsetY = 0;
+                const Image frame = map.tileFrame(layer, {x, y}, offsetX, offsetY);
+                int width = 0;
+                int height = 0;
+                if (!frame || !engine.getImageSize(frame, width, height))
+                    continue;
+                const double left = 64.0 * x + (y % 2 == 1 ? 32 : 0) + 64 - offsetX;
+                const double top = 16.0 * y + 32 - offsetY;
+                const Rect placed{edge(left, plan.scaleX), edge(top, plan.scaleY), 0, 0};
+                const int right = edge(left + width, plan.scaleX);
+                const int bottom = edge(top + height, plan.scaleY);
+                if (right <= placed.x || bottom <= placed.y)
+                    continue;
+                SDL_SetTextureScaleMode(frame.get(), SDL_SCALEMODE_NEAREST);
+                const Rect destination{placed.x, placed.y, right - placed.x, bottom - placed.y};
+                engine.renderCopyRect(frame, nullptr, &destination);
+            }
+        }
+    }
+}
+
+// The canvas visits only the rows and columns a frame can reach at the
+// reduction, and still draws what the plain tile-by-tile build draws and
+// makes every frame the map shows.
+TEST_F(MapThumbnailTest, CanvasMatchesTheTileByTileDrawing)
+{
+    // Reductions of 8 across and 16 down, with frames narrower and lower
+    // than that, so that whole rows and columns stay off the canvas.
+    constexpr std::int32_t kColumns = 40;
+    constexpr std::int32_t kRows = 260;
+    const IMPImagePtr ground = shapedTileSet({{6, 8, 3, 4}, {2, 12, -3, 20}, {7, 5, 1, 1}}, 1);
+    const IMPImagePtr objects = shapedTileSet({{3, 10, 1, 9}, {5, 3, 2, 1}}, 9);
+    const IMPImagePtr animated = shapedTileSet({{4, 4, 2, 2}, {2, 6, 1, 5}, {3, 3, 0, 0}}, 20);
+    const IMPImagePtr hiddenOnly = shapedTileSet({{1, 1, 0, 0}}, 30);
+    MapDescription description;
+    description.columns = kColumns;
+    description.rows = kRows;
+    description.records = {{"ground.mpc", 0, 0, 0, 0},
+                           {"objects.mpc", 0, 0, 0, 0},
+                           {"animated.mpc", 0, 1, 0, 0},
+                           {"hidden.mpc", 0, 0, 0, 0},
+                           {"missing.mpc", 0, 0, 0, 0}};
+    for (std::int32_t y = 0; y < kRows; ++y) {
+        for (std::int32_t x = 0; x < kColumns; ++x) {
+            const auto cell = static_cast<std::uint32_t>(y * 17 + x * 5);
+            TileBytes tile{};
+            tile[0] = static_cast<std::uint8_t>(cell % 4);  // frame 3 lies past the set's end
+            tile[1] = 1;
+            if (cell % 3 == 0) {
+                tile[2] = static_cast<std::uint8_t>(cell % 2);
+                tile[3] = cell % 5 == 0 ? 3 : 2;
+            }
+            if (cell % 11 == 0) {
+                tile[4] = static_cast<std::uint8_t>(cell);
+                tile[5] = cell % 2 == 0 ? 5 : 3;
+            }
+            description.tiles.push_back(tile);
+        }
+    }
+    // A 1 x 1 frame that no line reaches at this reduction, on one tile only.
+    description.tiles[static_cast<std::size_t>(3 * kColumns + 7)][5] = 4;
+    auto sets = std::make_shared<MapMpc>();
+    (*sets)[0] = ground;
+    (*sets)[1] = objects;
+    (*sets)[2] = animated;
+    (*sets)[3] = hiddenOnly;
+    MapWithoutThumbnail plain;
+    ASSERT_TRUE(plain.commitPreparedMap(preparedWith(description, sets), {}, {}));
+    const MapThumbnailPlan plan = planMapThumbnail(kColumns, kRows);
+    ASSERT_EQ(plan.scaleX, 8);
+    ASSERT_EQ(plan.scaleY, 16);
+
+    SDL_Texture* const screen = engine.getRenderTarget();
+    const Image sampled = engine.createRenderTargetImage(plan.canvasWidth, plan.canvasHeight);
+    const Image tileByTile = engine.createRenderTargetImage(plan.canvasWidth, plan.canvasHeight);
+    ASSERT_TRUE(sampled && tileByTile);
+    ASSERT_TRUE(engine.setRenderTarget(sampled));
+    engine.renderClear(0, 0, 0, 0);
+    paintThumbnailCanvas(plain, engine, plan);
+    EXPECT_TRUE(hiddenOnly->frames[0].image) << "frames off the canvas are made all the same";
+    ASSERT_TRUE(engine.setRenderTarget(tileByTile));
+    engine.renderClear(0, 0, 0, 0);
+    paintCanvasTileByTile(plain, engine, plan);
+    engine.restoreRenderTarget(screen, tileByTile);
+
+    const std::vector<std::uint32_t> expected = canvasPixels(engine, tileByTile, plan);
+    ASSERT_EQ(expected.size(),
+              static_cast<std::size_t>(plan.canvasWidth) * static_cast<std::size_t>(plan.canvasHeight));
+    std::size_t drawn = 0;
+    for (const std::uint32_t pixel : expected)
+        drawn += pixel != 0 ? 1 : 0;
+    EXPECT_GT(drawn, 1000u);
+    EXPECT_EQ(canvasPixels(engine, sampled, plan), expected);
 }
 
 TEST(MapThumbnailWithoutRenderer, LogsTheCanvasAndKeepsTheMapGeometry)

@@ -19,10 +19,19 @@ std::int64_t widthOf(const TextMeasureFunction& measure, std::string_view text)
     return measure(text);
 }
 
+// The widest text a measuring function can report.
+constexpr std::int64_t kWidestMeasure = INT_MAX;
+
 // Appends the greedy lines of one paragraph (a text without breaks).
 void wrapParagraph(std::string_view paragraph, std::int64_t limit, const TextMeasureFunction& measure,
                    std::vector<std::string>& lines)
 {
+    // No measured line can be wider than the limit: the paragraph is one
+    // line, and measuring its growing text would only cost time.
+    if (measure && limit >= kWidestMeasure) {
+        lines.emplace_back(paragraph);
+        return;
+    }
     std::string line;
     std::int64_t lineWidth = 0;
     for (std::size_t position = 0; position < paragraph.size();) {
@@ -106,8 +115,9 @@ private:
     void newLine()
     {
         layout_.emplace_back();
-        lineWidth_ = 0;
+        closedRunsWidth_ = 0;
         lastRunWidth_ = 0;
+        runWidthKnown_ = true;
     }
 
     // The length of a colour tag at `position`, applied; 0 when there is none.
@@ -158,6 +168,16 @@ private:
     {
         RichTextLine* line = &layout_.back();
         bool extend = !line->empty() && line->back().colour == colour_;
+        if (!extend)
+            settleRunWidth();
+        // While the runs before the last one leave room for the widest
+        // text a measure can give, no character can break the line: the
+        // growing run is measured only once its width counts.
+        if (extend && measure_ && closedRunsWidth_ + kWidestMeasure <= limit_) {
+            line->back().text += character;
+            runWidthKnown_ = false;
+            return;
+        }
         std::int64_t runWidth = 0;
         if (extend && measure_) {
             std::string& run = line->back().text;
@@ -167,7 +187,8 @@ private:
         } else {
             runWidth = (extend ? lastRunWidth_ : 0) + measure(character, character.size());
         }
-        std::int64_t candidate = lineWidth_ - (extend ? lastRunWidth_ : 0) + runWidth;
+        const std::int64_t before = extend ? closedRunsWidth_ : closedRunsWidth_ + lastRunWidth_;
+        std::int64_t candidate = before + runWidth;
         if (!line->empty() && candidate > limit_) {
             newLine();
             line = &layout_.back();
@@ -175,12 +196,23 @@ private:
             runWidth = measure(character, character.size());
             candidate = runWidth;
         }
-        if (extend)
+        if (extend) {
             line->back().text += character;
-        else
+        } else {
+            closedRunsWidth_ = candidate - runWidth;
             line->push_back(TextRun{std::string(character), colour_});
-        lineWidth_ = candidate;
+        }
         lastRunWidth_ = runWidth;
+        runWidthKnown_ = true;
+    }
+
+    // Measures the line's last run when its growth went unmeasured.
+    void settleRunWidth()
+    {
+        if (runWidthKnown_)
+            return;
+        lastRunWidth_ = measure_(layout_.back().back().text);
+        runWidthKnown_ = true;
     }
 
     std::string_view text_;
@@ -191,8 +223,10 @@ private:
     bool inRange_ = false;
     const TextMeasureFunction& measure_;
     RichTextLayout layout_;
-    std::int64_t lineWidth_ = 0;
+    // The line's width is the runs' before its last one plus the last's.
+    std::int64_t closedRunsWidth_ = 0;
     std::int64_t lastRunWidth_ = 0;
+    bool runWidthKnown_ = true;
     bool closeKnown_ = false;
     std::size_t closeAt_ = std::string_view::npos;
 };

@@ -18,6 +18,11 @@
 // Widths come from a measuring function (pixels of a text in some font) or,
 // without one, from the unit measure: 2 units for a one-byte character and
 // 5 for a longer one, so that a CJK character is one column of 5 units.
+// A measuring function is given the growing line (plain) or run (rich) once
+// per character, except where no width it can report (at most the largest
+// int) could break the line: without a line limit (a width of the largest
+// int) a plain paragraph, and a line's first run, are not measured while
+// they grow, which would cost time with the square of their length.
 
 // A piece of a laid-out line in one colour (0xAARRGGBB).
 struct TextRun {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -194,6 +197,90 @@ TEST(TextWrapTest, AMeasuringFunctionMeasuresTheGrowingLineOrRun)
     calls = 0;
     wrapText("abcdef", 1000, measure);
     EXPECT_EQ(calls, 6) << "one measurement per character";
+}
+
+// The wrapping rules with a measuring function, written out plainly for
+// texts of letters, LF and two colour tags: the growing line or run is
+// measured for every character.
+RichTextLayout plainRichWrap(const std::string& text, int width, const TextMeasureFunction& measure)
+{
+    if (text.empty())
+        return {};
+    const std::int64_t limit = std::max(width, 1);
+    RichTextLayout layout(1);
+    std::uint32_t colour = kTextWhite;
+    std::int64_t lineWidth = 0;
+    std::int64_t lastRunWidth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            layout.emplace_back();
+            lineWidth = lastRunWidth = 0;
+            continue;
+        }
+        if (text[i] == '<') {
+            colour = text.compare(i, 11, "<color=red>") == 0 ? kTextRed : kTextBlue;
+            i = text.find('>', i);
+            continue;
+        }
+        const std::string character(1, text[i]);
+        bool extend = !layout.back().empty() && layout.back().back().colour == colour;
+        std::int64_t runWidth = extend ? measure(layout.back().back().text + character) : measure(character);
+        std::int64_t candidate = lineWidth - (extend ? lastRunWidth : 0) + runWidth;
+        if (!layout.back().empty() && candidate > limit) {
+            layout.emplace_back();
+            extend = false;
+            candidate = runWidth = measure(character);
+        }
+        if (extend)
+            layout.back().back().text += character;
+        else
+            layout.back().push_back({character, colour});
+        lineWidth = candidate;
+        lastRunWidth = runWidth;
+    }
+    return layout;
+}
+
+TEST(TextWrapTest, WrappingMatchesMeasuringEveryCharacterAtEveryWidth)
+{
+    // Widths of the largest int go unmeasured where no measure could
+    // break the line; measures wide enough to break it there all the same
+    // (two runs of more than half the largest int) show they still count.
+    const TextMeasureFunction fixedCost = [](std::string_view piece) { return 3 + 2 * static_cast<int>(piece.size()); };
+    const TextMeasureFunction huge = [](std::string_view piece) {
+        return static_cast<int>(std::min<std::int64_t>(std::int64_t{700000000} * std::int64_t(piece.size()), INT_MAX));
+    };
+    const char* const pieces[] = {"a", "b", "c", "\n", "<color=red>", "<color=blue>"};
+    std::uint32_t seed = 99;
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = static_cast<int>(seed % 40);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const std::uint32_t pick = (seed >> 16) % 10;
+            text += pieces[pick < 6 ? pick % 3 : 3 + (pick - 6) % 3];
+        }
+        for (const int width : {1, 9, 25, INT_MAX - 1, INT_MAX}) {
+            for (const TextMeasureFunction* measure : {&fixedCost, &huge}) {
+                SCOPED_TRACE(testing::Message() << "\"" << text << "\" at " << width);
+                EXPECT_EQ(wrapRichText(text, width, kTextWhite, *measure), plainRichWrap(text, width, *measure));
+                if (text.find('<') == std::string::npos) {
+                    const RichTextLayout plain = plainRichWrap(text, width, *measure);
+                    EXPECT_EQ(wrapText(text, width, *measure), plainLines(plain));
+                }
+            }
+        }
+    }
+
+    int calls = 0;
+    const TextMeasureFunction counting = [&calls](std::string_view piece) {
+        ++calls;
+        return static_cast<int>(piece.size());
+    };
+    EXPECT_EQ(wrapText(std::string(5000, 'x'), INT_MAX, counting).size(), 1u);
+    EXPECT_EQ(plainLines(wrapRichText(std::string(5000, 'x') + "\nyy", INT_MAX, kTextWhite, counting)),
+              (Lines{std::string(5000, 'x'), "yy"}));
+    EXPECT_EQ(calls, 2) << "only the first character of each line";
 }
 
 TEST(RichTextTest, TagsColourRunsAndBadTagsStayText)
