@@ -28,7 +28,8 @@ std::string initSection(int left, int top, int width, int height, const std::str
 // A round touch button of the skill sprite: normal frame 0, pressed frame 1.
 std::string roundButtonIni(int left, int top, int size, const std::string& caption)
 {
-    std::string more = "Range=" + std::to_string(size) + "\r\nImage=mpc\\ui\\mobile\\skill.mpc\r\nUp=0\r\nTrack=0\r\nDown=1\r\n";
+    std::string more =
+        "Range=" + std::to_string(size) + "\r\nImage=mpc\\ui\\mobile\\skill.mpc\r\nUp=0\r\nTrack=0\r\nDown=1\r\n";
     if (!caption.empty())
         more += "text=" + caption + "\r\n";
     return initSection(left, top, size, size, more);
@@ -84,9 +85,9 @@ std::vector<std::uint8_t> mpcOf(const std::vector<SpriteFrame>& frames)
 std::vector<SampleFile> joystickFiles()
 {
     return {
-        textFile(kSampleJoystickMenu, "[menu]\r\nname=JoystickPanel\r\nwindow=ini\\ui\\mobile\\joystick\\window.ini\r\n" +
-                                          componentSection(1, "Joystick", "joystick",
-                                                           "ini\\ui\\mobile\\joystick\\joystick.ini")),
+        textFile(kSampleJoystickMenu,
+                 "[menu]\r\nname=JoystickPanel\r\nwindow=ini\\ui\\mobile\\joystick\\window.ini\r\n" +
+                     componentSection(1, "Joystick", "joystick", "ini\\ui\\mobile\\joystick\\joystick.ini")),
         textFile("ini/ui/mobile/joystick/window.ini", initSection(0, 0, 200, 200, "Align=alLBCorner\r\n")),
         textFile("ini/ui/mobile/joystick/joystick.ini",
                  initSection(40, 40, 120, 120, "range=120\r\nImage=mpc\\ui\\mobile\\joystick.mpc\r\n")),
@@ -128,10 +129,12 @@ std::vector<SampleFile> skillsFiles()
         files.push_back(textFile(std::string("ini/ui/mobile/skills/") + component.file, component.ini));
     }
     files.push_back(textFile(kSampleSkillsMenu, menu));
-    files.push_back(textFile(kSampleSkillsWindow,
-                             initSection(0, 0, 360, 300, "Align=alRBCorner\r\nindicate=mpc\\ui\\mobile\\indicate.mpc\r\n")));
+    files.push_back(textFile(
+        kSampleSkillsWindow,
+        initSection(0, 0, 360, 300, "Align=alRBCorner\r\nindicate=mpc\\ui\\mobile\\indicate.mpc\r\n")));
     files.push_back(textFile(kSampleMinimapIni, roundButtonIni(180, 80, 50, "图")));
-    files.push_back({kSampleSkillButtonSprite, mpcOf({disc(64, 0x30384Au, 0xA08050u), disc(64, 0x6070A0u, 0xF0C060u)})});
+    files.push_back(
+        {kSampleSkillButtonSprite, mpcOf({disc(64, 0x30384Au, 0xA08050u), disc(64, 0x6070A0u, 0xF0C060u)})});
     files.push_back({kSampleIndicatorSprite, mpcOf({arrow(16, 48, kSampleIndicatorColour)})});
     return files;
 }

@@ -12,6 +12,8 @@
 #include "WorldFixture.h"
 
 #include "game/GameManager.h"
+#include "magic/definition/Magic.h"
+#include "magic/manager/MagicManager.h"
 #include "menus/hud/touch/JoystickPanel.h"
 #include "menus/hud/touch/SkillsPanel.h"
 #include "ui/components/core/BaseComponent.h"
@@ -119,6 +121,21 @@ protected:
         world->manager->camera()->tileY = 20;
     }
 
+    // The magic of quick bar position `position` (0 to 4) cooling down.
+    void setSkillCooldown(std::int32_t position, std::uint64_t remainingMs, std::int64_t fullMs)
+    {
+        MagicManager& magics = *world->manager->magicManager();
+        const std::int32_t index = magics.bottomSlotToIndex(position);
+        if (magics.activeSlots.size() <= static_cast<std::size_t>(index))
+            magics.activeSlots.resize(static_cast<std::size_t>(index) + 1);
+        MagicSlot& slot = magics.activeSlots[static_cast<std::size_t>(index)];
+        slot.magic = std::make_shared<Magic>();
+        slot.magic->ColdMilliSeconds = fullMs;
+        slot.IniFile = "sample-fireball.ini";
+        slot.Level = 1;
+        slot.cooldownMs = remainingMs;
+    }
+
     ZoomSwitchWorld& zoomWorld() { return static_cast<ZoomSwitchWorld&>(*world->manager); }
 
     std::shared_ptr<SkillsPanel> addSkillsPanel()
@@ -144,6 +161,38 @@ protected:
     }
     static float toWindowX(int x) { return static_cast<float>(x) / kScreenWidth; }
     static float toWindowY(int y) { return static_cast<float>(y) / kScreenHeight; }
+
+    // A picture of one colour, `width` x `height`.
+    static IMPImagePtr solidPicture(std::uint32_t argb, std::int32_t width = 20, std::int32_t height = 20)
+    {
+        auto image = std::make_shared<IMPImage>();
+        IMPFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
+        image->frames.push_back(std::move(frame));
+        return image;
+    }
+
+    // The sample indicator's colour, read back where it is drawn opaque
+    // (a channel may differ a little where the stretched arrow is filtered).
+    static bool isIndicatorPixel(std::uint32_t pixel)
+    {
+        for (const int shift : {0, 8, 16}) {
+            const int drawn = static_cast<int>(pixel >> shift & 0xFF);
+            const int wanted = static_cast<int>(SampleGen::kSampleIndicatorColour >> shift & 0xFF);
+            if (drawn - wanted > 8 || wanted - drawn > 8)
+                return false;
+        }
+        return true;
+    }
+
+    // The player's point on the screen.
+    PointI playerPoint() const
+    {
+        const auto& camera = world->manager->camera();
+        return world->player->toScreenPosition(camera->tile(), camera->offset());
+    }
 
     static int centreX(const Element& element) { return element.x + element.w / 2; }
     static int centreY(const Element& element) { return element.y + element.h / 2; }
