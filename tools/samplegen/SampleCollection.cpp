@@ -17,6 +17,7 @@
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleTalkTexts.h"
+#include "SampleTouchControls.h"
 
 #include <fstream>
 #include <system_error>
@@ -122,6 +123,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (!r.ok)
             return r;
     }
+    for (const SampleFile& file : sampleTouchControlFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
     for (const SampleFile& file : sampleMapFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
