@@ -1,6 +1,7 @@
 // The story variable commands as scripts call them: the values stored and
 // returned, counters at the ends of the 32-bit range, random numbers from
 // scripted draws, the new-year check, and the variables kept in a save.
+#include "SampleScripts.h"
 #include "ScriptPackFixture.h"
 #include "ScriptedRandom.h"
 
@@ -148,6 +149,23 @@ TEST_F(VariableSaveTest, VariablesAScriptSetSurviveASaveAndLoad)
                   .status,
               0);
     EXPECT_EQ(world->globalString("v"), "7.0 -9.0 -1.0 0.0");
+}
+
+}  // namespace
+
+namespace {
+
+// The sample pack's new-game script starts the story at its first stage.
+TEST_F(VariableCommandsTest, TheSampleNewGameScriptSetsTheStoryStage)
+{
+    for (const SampleGen::SampleTextFile& file : SampleGen::sampleScriptFiles()) {
+        if (file.path != SampleGen::kSampleNewGameScript)
+            continue;
+        ASSERT_EQ(world->run(file.text).status, 0);
+        EXPECT_EQ(variables().getInt("StoryStage"), 1);
+        return;
+    }
+    FAIL() << "the sample pack has no new-game script";
 }
 
 }  // namespace
