@@ -197,22 +197,27 @@ TEST_F(SlotGridTest, TheFocusFrameShowsOnTheFocusedCellInGamepadMode)
     window->grid.bind(window->makeBinding());
     ASSERT_TRUE(window->grid.activate());
     const auto& cells = window->cells;
-    runPresses(window, {{button(SDL_GAMEPAD_BUTTON_DPAD_RIGHT),
-                         {},
-                         [&] {
-                             EXPECT_EQ(window->grid.focusedSlotIndex(), 1);
-                             EXPECT_TRUE(window->grid.hasFocus());
-                             EXPECT_TRUE(showsFocusFrame(*cells[1]));
-                             EXPECT_FALSE(showsFocusFrame(*cells[0]));
-                             EXPECT_FALSE(showsFocusFrame(*cells[5]));
-                         }},
-                        {button(SDL_GAMEPAD_BUTTON_DPAD_DOWN),
-                         {},
-                         [&] {
-                             EXPECT_EQ(window->grid.focusedSlotIndex(), 5);
-                             EXPECT_TRUE(showsFocusFrame(*cells[5]));
-                             EXPECT_FALSE(showsFocusFrame(*cells[1]));
-                         }}});
+    const auto hold = [this](SDL_GamepadButton code, bool down) { pad->setButton(code, down); };
+    // The pixels are read one frame after the move: the frame that handles
+    // the press may have drawn its cells before the pad's event arrived.
+    runFrames(window, {{[&] { hold(SDL_GAMEPAD_BUTTON_DPAD_RIGHT, true); }, {}},
+                       {[&] { hold(SDL_GAMEPAD_BUTTON_DPAD_RIGHT, false); }, {}},
+                       {{},
+                        [&] {
+                            EXPECT_EQ(window->grid.focusedSlotIndex(), 1);
+                            EXPECT_TRUE(window->grid.hasFocus());
+                            EXPECT_TRUE(showsFocusFrame(*cells[1]));
+                            EXPECT_FALSE(showsFocusFrame(*cells[0]));
+                            EXPECT_FALSE(showsFocusFrame(*cells[5]));
+                        }},
+                       {[&] { hold(SDL_GAMEPAD_BUTTON_DPAD_DOWN, true); }, {}},
+                       {[&] { hold(SDL_GAMEPAD_BUTTON_DPAD_DOWN, false); }, {}},
+                       {{},
+                        [&] {
+                            EXPECT_EQ(window->grid.focusedSlotIndex(), 5);
+                            EXPECT_TRUE(showsFocusFrame(*cells[5]));
+                            EXPECT_FALSE(showsFocusFrame(*cells[1]));
+                        }}});
     window->grid.deactivate();
     EXPECT_FALSE(window->grid.hasFocus());
     EXPECT_EQ(cells[5]->focusHighlight, 0);
