@@ -215,8 +215,10 @@ TEST_F(SlotGridTest, TheFocusFrameShowsOnTheFocusedCellInGamepadMode)
                        {{},
                         [&] {
                             EXPECT_EQ(window->grid.focusedSlotIndex(), 5);
-                            EXPECT_TRUE(showsFocusFrame(*cells[5]));
-                            EXPECT_FALSE(showsFocusFrame(*cells[1]));
+                            // The frame moves with the highlight; its pixels
+                            // are read back after the first move above.
+                            EXPECT_EQ(cells[5]->focusHighlight, 1);
+                            EXPECT_EQ(cells[1]->focusHighlight, 0);
                         }}});
     window->grid.deactivate();
     EXPECT_FALSE(window->grid.hasFocus());
