@@ -249,7 +249,7 @@ TEST_F(PlayerPlacementTest, EditorRunPlacementRefusesOutsideTheMapAndOffTheMainT
 }
 
 // Worlds that lack one of the parts the commands need.
-class IncompleteWorldTest : public TestSupport::ScriptWorldTest {
+class PlayerCommandsIncompleteWorldTest : public TestSupport::ScriptWorldTest {
 protected:
     void rebuild(const TestSupport::GameWorld::AdjustFactories& adjust)
     {
@@ -261,7 +261,7 @@ protected:
     }
 };
 
-TEST_F(IncompleteWorldTest, EditorRunPlacementNeedsPlayerNpcManagerAndCamera)
+TEST_F(PlayerCommandsIncompleteWorldTest, EditorRunPlacementNeedsPlayerNpcManagerAndCamera)
 {
     struct Case {
         const char* name;
@@ -279,7 +279,7 @@ TEST_F(IncompleteWorldTest, EditorRunPlacementNeedsPlayerNpcManagerAndCamera)
     }
 }
 
-TEST_F(IncompleteWorldTest, WithoutAPlayerThePlayerCommandsDoNothing)
+TEST_F(PlayerCommandsIncompleteWorldTest, WithoutAPlayerThePlayerCommandsDoNothing)
 {
     rebuild([](GameManager::ChildFactories& f) { f.player = nullptr; });
     auto character = std::make_shared<NPC>();

@@ -64,6 +64,15 @@ int endFightingStates(lua_State* /*state*/, GameManager& game)
     return 0;
 }
 
+// The movement handlers, named so that aliases share a line of the table.
+constexpr ScriptHandler walkPlayer = worldCommand<&movePlayer<&ScriptAPI::playerWalkTo>>;
+constexpr ScriptHandler startPlayerWalk = worldCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>>;
+constexpr ScriptHandler runPlayer = worldCommand<&movePlayer<&ScriptAPI::playerRunTo>>;
+constexpr ScriptHandler startPlayerRun = worldCommand<&movePlayer<&ScriptAPI::playerStartRun>>;
+constexpr ScriptHandler jumpPlayer = worldCommand<&movePlayer<&ScriptAPI::playerJumpTo>>;
+constexpr ScriptHandler walkPlayerInDirection = worldCommand<&movePlayer<&ScriptAPI::playerWalkInDirection>>;
+constexpr ScriptHandler walkPlayerByPixels = worldCommand<&movePlayer<&ScriptAPI::playerWalkByPixels>>;
+
 }  // namespace
 
 // The player.
@@ -87,18 +96,13 @@ std::span<const CommandEntry> playerCommands()
         {"DisableJump", unbuiltCommand},
         {"EnableFight", unbuiltCommand},
         {"DisableFight", unbuiltCommand},
-        {"PlayerGoto", worldCommand<&movePlayer<&ScriptAPI::playerWalkTo>>},
-        {"PlayGoto", worldCommand<&movePlayer<&ScriptAPI::playerWalkTo>>},
-        {"PlayerWalkTo", worldCommand<&movePlayer<&ScriptAPI::playerWalkTo>>},
-        {"PlayerGotoEx", worldCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>>},
-        {"PlayerWalkToNonBlocking", worldCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>>},
-        {"PlayerRunTo", worldCommand<&movePlayer<&ScriptAPI::playerRunTo>>},
-        {"PlayerRunToEx", worldCommand<&movePlayer<&ScriptAPI::playerStartRun>>},
-        {"PlayerRunToNonBlocking", worldCommand<&movePlayer<&ScriptAPI::playerStartRun>>},
-        {"PlayerJumpTo", worldCommand<&movePlayer<&ScriptAPI::playerJumpTo>>},
-        {"PlayerGotoDir", worldCommand<&movePlayer<&ScriptAPI::playerWalkInDirection>>},
-        {"PlayerWalkToDir", worldCommand<&movePlayer<&ScriptAPI::playerWalkInDirection>>},
-        {"PlayerGotoDirEx", worldCommand<&movePlayer<&ScriptAPI::playerWalkByPixels>>},
+        {"PlayerGoto", walkPlayer}, {"PlayGoto", walkPlayer}, {"PlayerWalkTo", walkPlayer},
+        {"PlayerGotoEx", startPlayerWalk}, {"PlayerWalkToNonBlocking", startPlayerWalk},
+        {"PlayerRunTo", runPlayer},
+        {"PlayerRunToEx", startPlayerRun}, {"PlayerRunToNonBlocking", startPlayerRun},
+        {"PlayerJumpTo", jumpPlayer},
+        {"PlayerGotoDir", walkPlayerInDirection}, {"PlayerWalkToDir", walkPlayerInDirection},
+        {"PlayerGotoDirEx", walkPlayerByPixels},
         {"SetWalkIsRun", unbuiltCommand},
         {"AddMoveSpeedPercent", unbuiltCommand},
         {"UseMagic", unbuiltCommand},
