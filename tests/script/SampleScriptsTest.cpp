@@ -1,11 +1,19 @@
 // Every Lua file of the sample pack compiles in the script host, text mode,
-// so no sample script ships that Lua 5.5 refuses.
+// so no sample script ships that Lua 5.5 refuses; the new-game script runs
+// on the sample map.
+#include "Headless.h"
 #include "SampleCollection.h"
 #include "SampleScripts.h"
+#include "ScriptWorld.h"
 #include "TempDir.h"
 
+#include "platform/routing/RoutingState.h"
 #include "platform/text/StringUtils.h"
+#include "player/core/Player.h"
 #include "script/Script.h"
+#include "script/api/ScriptAPI.h"
+#include "world/map/Map.h"
+#include "world/map/MapPreparation.h"
 
 #include <gtest/gtest.h>
 #include <lauxlib.h>
@@ -42,6 +50,46 @@ TEST(SampleScriptsTest, EveryLuaFileTheGeneratorWritesCompiles)
     EXPECT_NE(std::find(compiled.begin(), compiled.end(), newGame), compiled.end()) << "the new-game script is written";
     EXPECT_NE(SampleGen::sampleGameProfileText().find("[NewGame]\r\nScript=newgame.lua\r\n"), std::string::npos)
         << "and it is the one the profile names";
+}
+
+// The Lua test world on the sample collection's pack, as the build writes it.
+class SampleNewGameTest : public TestSupport::ScriptWorldTest {
+protected:
+    void SetUp() override
+    {
+        TestSupport::ScriptWorldTest::SetUp();
+        saved_ = File::snapshotRoutingState();
+        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
+    }
+    void TearDown() override
+    {
+        File::setCollectionRoot(saved_.collectionRoot);
+        File::setActivePackRoot(saved_.activePackRoot);
+        TestSupport::ScriptWorldTest::TearDown();
+    }
+
+private:
+    RoutingState saved_;
+};
+
+TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
+{
+    PreparedMap prepared;
+    ASSERT_TRUE(prepareMapFile("map\\sample.map", prepared, {}, ""));
+    Map& map = *world->game().map();
+    ASSERT_TRUE(map.commitPreparedMap(std::move(prepared), {}, {}));
+    const TileCoord start{SampleGen::kSampleStartColumn, SampleGen::kSampleStartRow};
+    // Open grass without a trap, before the player stands on it.
+    EXPECT_TRUE(map.isWalkable(start));
+    EXPECT_FALSE(map.hasActiveTrapAt(start));
+    Player& player = *world->game().player();
+    player.direction = 0;
+
+    EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap("newgame.lua"), 0);
+
+    EXPECT_EQ(player.tile(), start);
+    EXPECT_EQ(player.direction, SampleGen::kSampleStartDirection);
 }
 
 }  // namespace

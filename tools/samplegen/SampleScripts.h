@@ -9,6 +9,11 @@ namespace SampleGen {
 // The new-game script that the sample profile's [NewGame] section names,
 // relative to the pack.
 inline constexpr const char* kSampleNewGameScript = "script/common/newgame.lua";
+// Where the new-game script puts the player on the sample map, and the
+// direction it faces.
+inline constexpr int kSampleStartColumn = 12;
+inline constexpr int kSampleStartRow = 26;
+inline constexpr int kSampleStartDirection = 4;
 
 // The sample pack's Lua scripts (UTF-8 Lua 5.5 source).
 std::vector<SampleTextFile> sampleScriptFiles();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Engine;
 class GameManager;
+class NPC;
 
 // The game side of the script commands. The game manager holds exactly one,
 // built after its script host and destroyed before it; the command handlers
@@ -16,6 +18,9 @@ class GameManager;
 //   ScriptAPI.cpp        construction and the empty script name
 //   ScriptLookup.cpp     which file a script name means, and its run
 //   ScriptVariables.cpp  the story variables and the values stored in them
+//   player/PlayerCommandTarget.cpp  the command character, direction, fighting state
+//   player/PlayerPlacement.cpp      placing the player or a character on a tile
+//   player/PlayerMovement.cpp       the scripted walks, runs and jumps of the player
 class ScriptAPI {
 public:
     // Above this size a script file counts as missing.
@@ -66,6 +71,59 @@ public:
     // Stores 1 in the new-year season (January and February, local time),
     // else 0.
     void checkYear(const std::string& name);
+
+    // ---- The player's character ----
+    // The player commands act on the command character: the first Kind 2
+    // character of the live list (one standing in for the player in a
+    // scripted scene), else the character the player controls through a
+    // magic, else the player; none without a world or a player. A tile
+    // coordinate below 0 keeps the character's own.
+
+    std::shared_ptr<NPC> playerCommandTarget() const;
+    // Ends the fighting stance (flag and time) of the command character; the
+    // talk commands call it before a conversation.
+    void clearTargetFightingState();
+    // SetPlayerDir: any direction of 0 or more is stored as it is.
+    void setPlayerDirection(std::int32_t direction);
+    // SetPlayerState: fighting for 10000 ms, or not fighting; the attack
+    // target stays either way.
+    void setPlayerFightingState(bool fighting);
+    // ToNonFightingState: the player and the character it controls.
+    void endPlayerFightingStates();
+
+    // SetPlayerPos with a tile: the command character is teleported there.
+    void placeCommandCharacter(std::int32_t x, std::int32_t y);
+    // SetPlayerPos with a name: the first character of that name ("#name"
+    // the player); nothing for an empty name or no match.
+    void placeCharacterByName(const std::string& name, std::int32_t x, std::int32_t y);
+    // After a placement: the partners gather around the player, the camera
+    // follows the command character and jumps there, and a placed player
+    // has the trap of its new tile run once it stands idle there.
+    void settleAfterPlacement(const std::shared_ptr<NPC>& placed);
+    // The editor-run scene target's start position for the player: true
+    // when placed. Main thread only; the start tile's trap stays quiet until
+    // the player has left it.
+    bool commitEditorRunPlayerPosition(std::int32_t x, std::int32_t y);
+
+    // Blocking moves of the command character. Each holds the script until
+    // the move ended (arrived, no progress for 2000 ms, cancelled, or a
+    // quit) with the world's input switched off, and puts the switch back
+    // as it was however the wait ends.
+    void playerWalkTo(std::int32_t x, std::int32_t y);
+    void playerRunTo(std::int32_t x, std::int32_t y);
+    void playerJumpTo(std::int32_t x, std::int32_t y);
+    // `steps` tiles in `direction` (below 0: the character's own direction);
+    // fewer than 0 steps count as none.
+    void playerWalkInDirection(std::int32_t direction, std::int32_t steps);
+    // A walk of `distance` pixels in direction 0..7 from the character's
+    // sub-tile offset, two pixels across for every pixel down; nothing for
+    // another direction or a distance below 1.
+    void playerWalkByPixels(std::int32_t direction, std::int32_t distance);
+    // Moves that return at once, the input switch untouched: the tile
+    // becomes the character's scripted destination and it walks there; or
+    // it runs there unless it stands on it already.
+    void playerWalkToDestination(std::int32_t x, std::int32_t y);
+    void playerStartRun(std::int32_t x, std::int32_t y);
 
     // True when the name, trimmed of white space, is empty or "0": the way
     // commands that take an optional script name say "no script".

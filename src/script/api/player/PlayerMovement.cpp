@@ -1,0 +1,112 @@
+// The scripted moves of the command character: blocking walks, runs and
+// jumps that hold the script (and the user's input) until they end, and
+// the moves that only start a walk or a run.
+#include "script/api/ScriptAPI.h"
+
+#include "actors/actions/NPCActionController.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "npc/records/ScriptWait.h"
+#include "script/ScopeGuard.h"
+#include "world/global/Global.h"
+
+#include <array>
+
+namespace {
+
+// Pixels per unit of distance of an offset walk in directions 0 to 7: two
+// across for every one down, the isometric ratio.
+constexpr std::array<float, 8> kPixelStepX{0.0f, -2.0f, -2.0f, -2.0f, 0.0f, 2.0f, 2.0f, 2.0f};
+constexpr std::array<float, 8> kPixelStepY{1.0f, 1.0f, 0.0f, -1.0f, -1.0f, -1.0f, 0.0f, 1.0f};
+
+TileCoord tileOrCurrent(const NPC& character, std::int32_t x, std::int32_t y)
+{
+    return {x < 0 ? character.tileX : x, y < 0 ? character.tileY : y};
+}
+
+// Turns the world's input switch off until it goes out of scope, then puts
+// back what it was, also when a quit or a script error unwinds the wait.
+ScopeGuard pauseInput(GameManager& game)
+{
+    Global* global = game.global();
+    if (!global)
+        return {};
+    const bool previous = global->canInput;
+    global->canInput = false;
+    return ScopeGuard([&game, global, previous] {
+        if (GameManager::getInstance() == &game && game.global() == global)
+            global->canInput = previous;
+    });
+}
+
+}  // namespace
+
+// Each blocking move keeps its character alive until it returns: a script
+// running inside the wait may remove it from the world.
+
+void ScriptAPI::playerWalkTo(std::int32_t x, std::int32_t y)
+{
+    const std::shared_ptr<NPC> character = playerCommandTarget();
+    if (!character)
+        return;
+    const ScopeGuard input = pauseInput(*game_);
+    character->scriptWalkTo(tileOrCurrent(*character, x, y));
+}
+
+void ScriptAPI::playerRunTo(std::int32_t x, std::int32_t y)
+{
+    const std::shared_ptr<NPC> character = playerCommandTarget();
+    if (!character)
+        return;
+    const ScopeGuard input = pauseInput(*game_);
+    character->scriptRunTo(tileOrCurrent(*character, x, y));
+}
+
+void ScriptAPI::playerJumpTo(std::int32_t x, std::int32_t y)
+{
+    const std::shared_ptr<NPC> character = playerCommandTarget();
+    if (!character)
+        return;
+    const ScopeGuard input = pauseInput(*game_);
+    character->jumpToAndWait(tileOrCurrent(*character, x, y));
+}
+
+void ScriptAPI::playerWalkInDirection(std::int32_t direction, std::int32_t steps)
+{
+    const std::shared_ptr<NPC> character = playerCommandTarget();
+    if (!character)
+        return;
+    const ScopeGuard input = pauseInput(*game_);
+    character->walkInDirection(direction < 0 ? character->direction : direction, steps < 0 ? 0 : steps);
+}
+
+void ScriptAPI::playerWalkByPixels(std::int32_t direction, std::int32_t distance)
+{
+    const std::shared_ptr<NPC> character = playerCommandTarget();
+    if (!character || direction < 0 || direction > 7 || distance < 1)
+        return;
+    const auto index = static_cast<std::size_t>(direction);
+    const auto units = static_cast<float>(distance);
+    const PointF goal{character->offsetX + kPixelStepX[index] * units, character->offsetY + kPixelStepY[index] * units};
+    const ScopeGuard input = pauseInput(*game_);
+    if (character->actionController && character->actionController->startOffsetWalk(direction, goal))
+        character->waitForScriptAction(ScriptWaitKind::UntilIdle);
+}
+
+void ScriptAPI::playerWalkToDestination(std::int32_t x, std::int32_t y)
+{
+    if (const std::shared_ptr<NPC> character = playerCommandTarget())
+        character->walkToDestination(tileOrCurrent(*character, x, y));
+}
+
+void ScriptAPI::playerStartRun(std::int32_t x, std::int32_t y)
+{
+    const std::shared_ptr<NPC> character = playerCommandTarget();
+    if (!character)
+        return;
+    character->followElement.reset();
+    character->destinationWalkActive = false;
+    const TileCoord target = tileOrCurrent(*character, x, y);
+    if (!(target == character->tile()))
+        character->runTo(target, true);
+}
