@@ -118,7 +118,8 @@ TEST_F(ScriptQueueTest, ADelayCountsDownByTheFrameDeltaUntilItIsDue)
 TEST_F(ScriptQueueTest, APlayerKilledByARequestStartsTheDeathScriptAndDiscardsTheRest)
 {
     player().DeathScript = "death.lua";
-    recording("death.lua");
+    // Found only with the current map.
+    packFile("script/map/m1/death.lua", "record('death.lua')");
     recording("later.lua");
     actions["die"] = [&] { player().flags |= NPCFlags::DeathScriptPending; };
     // Killed while the script is at its end, or during a frame of its own.
