@@ -1,7 +1,9 @@
 #pragma once
 
 #include "game/interaction/InteractionRanking.h"
+#include "game/scripts/ScriptRequestQueue.h"
 #include "game/zoom/WorldZoomCanvas.h"
+#include "save/gameini/TimerState.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -18,6 +20,7 @@ class EffectManager;
 class GameController;
 class GameElement;
 class Global;
+class Goods;
 class GoodsManager;
 class MagicManager;
 class Map;
@@ -53,8 +56,10 @@ class RuntimeTraceWriter;
 // The implementation is split by concern:
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
 //   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
-//   GameManagerScripts.cpp  the characters' script runs
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
+//   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
+//   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
+//   scripts/GameManagerFrame.cpp       the per-frame update, enter and the countdown
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
 class GameManager : public Element {
@@ -207,12 +212,6 @@ public:
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus.
     virtual void showMessage(const std::string& text);
-    // Runs the script of the current map's trap `index` once (walks and
-    // runs that end on an armed trap); joins with the script dispatch.
-    virtual void runTrapScript(std::int32_t /*index*/) {}
-    // Inventory seam: runs the used goods' Script as a goods script now, or
-    // queues it behind a running one; joins with the script dispatch.
-    virtual void runGoodsScript(const std::shared_ptr<class Goods>& /*goods*/) {}
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);
 
@@ -272,30 +271,85 @@ public:
     void setCurrentPlayerIndex(std::int32_t index) { playerIndex_ = index; }
     bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
 
-    // ---- Script dispatch and cheats, as far as the characters use them ----
+    // ---- Script dispatch (scripts/) ----
+    // Every story script the world triggers runs here, synchronously in
+    // the one Lua host. While a dispatched script runs (its commands nest
+    // frame loops), a new trigger is not run but queued as a ScriptRequest,
+    // or for target scripts put on pendingTargetScripts, and the per-frame
+    // update runs it later in order. The player's death script empties both
+    // and runs first.
 
-    // Runs a character's script (`script` empty: its own ScriptFile). The
-    // script host joins later; until then the run goes to the installed
-    // runner (tests install one) and is otherwise dropped. A script is
-    // running while the runner runs.
-    using NpcScriptRunner = std::function<void(const std::shared_ptr<NPC>&, const std::string&)>;
+    // A character's script (`script` empty: its own ScriptFile), with it as
+    // the current character. `cancelPlayerAction` drops the player's queued
+    // action first (the player's own talk does, a character's timer not).
     void runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script, bool cancelPlayerAction);
-    void setNpcScriptRunner(NpcScriptRunner runner) { npcScriptRunner_ = std::move(runner); }
-    bool isScriptRunning() const { return scriptRunning_; }
-    // Scripts that wait for the dispatch (a character's death script, queued
-    // by the NPC manager), oldest first: the character, the script and the
-    // map it was queued on.
+    // A scene object's script (`script` empty: its ScriptFile), with it as
+    // the current object; an object without either runs nothing at all.
+    virtual void runObjectScript(const std::shared_ptr<Object>& object, const std::string& script,
+                                 bool cancelPlayerAction);
+    // The Script of a used item; the player stops where it stands.
+    virtual void runGoodsScript(const std::shared_ptr<Goods>& goods);
+    // A script run for a character and a map (death scripts); it does not
+    // disarm the live effects. An empty name does nothing.
+    void runTargetScript(const std::shared_ptr<NPC>& target, const std::string& script, const std::string& map);
+    // The script of the current map's trap `index` (1 to 255), once until
+    // the triggered traps are cleared; the player stops on it.
+    virtual void runTrapScript(std::int32_t index);
+    // Runs a trap request now.
+    void runQueuedTrapScript(const ScriptRequest& request);
+    // Runs the oldest pending target script (or puts it back behind a
+    // running one).
+    void runPendingTargetScript();
+    // Starts the player's death script when the player's death asked for
+    // it: everything queued is discarded first. True when it started.
+    bool runPlayerDeathScript();
+
+    // Queues a copy; false when a parallel request is refused (cap reached).
+    // Safe from any thread.
+    bool enqueueScriptRequest(const ScriptRequest& request);
+    // Runs the due requests of the queue, once per update and on demand.
+    void drainScriptRequests();
+    // Drops the queued parallel scripts (a load, the return to the title).
+    void clearParallelScriptRequests();
+    ScriptRequestQueue& scriptRequests() { return scriptRequests_; }
+    // A trap script waits: queued, taken out by a drain and not yet run, or
+    // the player's trap check still due.
+    bool hasPendingTrapScript();
+
+    // Scripts that wait for the running one to end, oldest first: the
+    // target character, the script and the map it was queued on.
     struct PendingTargetScript {
         std::shared_ptr<NPC> target;
         std::string script;
         std::string map;
     };
     std::vector<PendingTargetScript> pendingTargetScripts;
+
+    // A script started by one of the run operations above runs.
+    bool isScriptRunning() const { return scriptRunning_; }
+    // That, or any chunk of the Lua host (a parallel script, a nested run).
+    bool isScriptInProgress() const;
+    // The kind (ScriptRequest::Kind, 2 to 6) of the running dispatched
+    // script, 0 when none; the commands find their character or object by it.
+    std::int32_t currentScriptKind() const { return currentScriptKind_; }
+    const std::shared_ptr<NPC>& currentScriptNpc() const { return currentScriptNpc_; }
+    const std::shared_ptr<Object>& currentScriptObject() const { return currentScriptObject_; }
+    const std::shared_ptr<Goods>& currentScriptGoods() const { return currentScriptGoods_; }
     // Whether the script running now is that character's own (kind 2).
     bool isRunningScriptOf(const NPC* character) const
     {
-        return character && currentScriptKind_ == 2 && currentScriptNpc_.lock().get() == character;
+        return character && currentScriptKind_ == ScriptRequest::NpcScript && currentScriptNpc_.get() == character;
     }
+    // How many times the player's death script has started.
+    std::uint64_t deathScriptSerial() const { return deathScriptSerial_; }
+    // The countdown timer that the update counts down.
+    TimerState& timerState() { return timer_; }
+
+    // The script commands' lookups and runs of a script by name.
+    std::int32_t runScriptForCurrentMap(const std::string& fileName);
+    std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
+
+    // ---- Cheats ----
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
     // The run-without-stamina cheat: running costs the player no thew.
@@ -307,11 +361,6 @@ public:
     void setScript(std::shared_ptr<Script> script) { script_ = std::move(script); }
 
     // ---- What objects ask of the world ----
-    // Joins with the script host; neutral until then (tests override it).
-    // Runs the object's script (`script` empty: its ScriptFile) with it as
-    // the current object; `clear` first clears the player's interaction.
-    virtual void runObjectScript(const std::shared_ptr<Object>&, const std::string&, bool) {}
-
     // ---- The player's interaction requests (interaction/GameManagerInteraction.cpp) ----
     // Every way of sending the player to a character or object ends here:
     // the target is checked again, then the player gets a walk or run to it
@@ -365,11 +414,35 @@ public:
     void drawOverlay() override;
     void freeResource() override;
     bool onHandleUIAction(UIAction action) override;
+    // A trap under the player fires when the world is entered.
+    void enter() override;
     void exit() override;
+    // The per-frame script dispatch and countdown.
+    void update() override;
     bool acceptsChild(const std::shared_ptr<Element>& child) override;
     void relayout(int width, int height) override;
 
 private:
+    // The steps of the script dispatch (scripts/).
+    void dropPlayerQueuedAction();
+    // Drops the queued action and, unless the player is in the air, makes
+    // it stand.
+    void haltPlayerForScript();
+    // Runs `run` as the dispatched script of `kind`: flags set around it,
+    // the live effects disarmed first unless it is a target script.
+    template <typename Run>
+    void runDispatched(std::int32_t kind, Run&& run);
+    // After every dispatched run: the camera follows the player again and
+    // the oldest pending target script gets its turn.
+    void afterDispatchedRun();
+    // Runs a request of any kind but a trap's through its run operation.
+    void runRequest(const ScriptRequest& request);
+    // The countdown's step of the update.
+    void advanceCountdown();
+    // The automatic save's share of the frame: the play time since the last
+    // tick and the frame delta.
+    void autosave(std::uint64_t sinceLastTickMs, std::uint64_t frameDeltaMs);
+
     // Lets the menus of the ui layer see this world (theme, bindings).
     void installMenuWorldAccess();
     void createChildren(const ChildFactories& factories);
@@ -427,10 +500,14 @@ private:
     std::atomic<bool> exclusiveLoadingActive_{false};
     bool touchControlsToggleRequested_ = false;
     bool gestureInputLock_ = false;
-    NpcScriptRunner npcScriptRunner_;
     bool scriptRunning_ = false;
-    std::int32_t currentScriptKind_ = 0;  // 2 while a character's own script runs
-    std::weak_ptr<NPC> currentScriptNpc_;
+    std::int32_t currentScriptKind_ = 0;
+    std::shared_ptr<NPC> currentScriptNpc_;
+    std::shared_ptr<Object> currentScriptObject_;
+    std::shared_ptr<Goods> currentScriptGoods_;
+    ScriptRequestQueue scriptRequests_;
+    std::uint64_t deathScriptSerial_ = 0;
+    TimerState timer_;
     bool cheatInvincible_ = false;
     bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
     WorldZoomCanvas zoomCanvas_;

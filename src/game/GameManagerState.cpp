@@ -120,13 +120,14 @@ void GameManager::markAutosavePending()
 
 bool GameManager::canAutosaveNow()
 {
-    // Each test below fails the answer on its own. The tests of the script
-    // queues, the map and the characters join in their places as those
-    // parts join the world.
-    if (editorRun_ || (script_ && script_->isRunning()) || exclusiveLoadingActive_.load() || worldPaused_)
+    // Each test below fails the answer on its own. The test of the
+    // characters joins in its place as that part joins the world.
+    if (editorRun_ || isScriptInProgress() || exclusiveLoadingActive_.load() || worldPaused_)
         return false;
     // The scripts' input and saving switches.
     if (!global_ || !global_->canInput || global_->saveDisabled)
+        return false;
+    if (!pendingTargetScripts.empty())
         return false;
     if (!engine->isForeground() || engine->isQuitRequested())
         return false;
@@ -141,6 +142,10 @@ bool GameManager::canAutosaveNow()
         || player_->hasAttackTarget())
         return false;
     if (isAnyWindowVisible())
+        return false;
+    // A request due now would run right after the save; one that still
+    // waits for its delay is saved with it.
+    if (scriptRequests_.hasDueRequest())
         return false;
     return true;
 }

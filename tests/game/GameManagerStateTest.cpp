@@ -304,6 +304,15 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         {"the player in a combat-stance jump", [&] { player.actionKind = 23; }, [&] { player.actionKind = 0; }},
         {"the player with an attack target", [&] { player.currentCombatTarget = target; },
          [&] { player.currentCombatTarget.reset(); }},
+        {"a target script waiting", [&] { world->pendingTargetScripts.push_back({target, "x.lua", "m"}); },
+         [&] { world->pendingTargetScripts.clear(); }},
+        {"a script request due now",
+         [&] {
+             ScriptRequest due;
+             due.kind = ScriptRequest::Parallel;
+             world->enqueueScriptRequest(due);
+         },
+         [&] { world->scriptRequests().clear(); }},
     };
 
     bool baseline = false;
@@ -323,6 +332,13 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         if (!world->canAutosaveNow())
             notBlocking.push_back("an unrelated flag bit must not block");
         world->flags = 0;
+        ScriptRequest later;
+        later.kind = ScriptRequest::Parallel;
+        later.delayMs = 500;
+        world->enqueueScriptRequest(later);
+        if (!world->canAutosaveNow())
+            notBlocking.push_back("a parallel script still waiting for its delay must not block");
+        world->scriptRequests().clear();
     });
     EXPECT_TRUE(baseline);
     EXPECT_EQ(notBlocking, std::vector<std::string>{});

@@ -382,8 +382,8 @@ public:
     // CritChance, CritDamage. False with the reason in `message`, nothing
     // changed.
     bool allocateAttributePoints(const std::array<std::int32_t, 8>& amounts, std::string& message);
-    // A story or a locked input keeps the point window from spending;
-    // joins with the game manager's flags (the running script so far).
+    // A story or a locked input keeps the point window from spending: a
+    // dispatched script runs, or the scripts switched the input off.
     virtual bool isPointAllocationBlocked() const;
 
 private:

@@ -90,5 +90,5 @@ void Player::addEvade(std::int32_t amount)
 bool Player::isPointAllocationBlocked() const
 {
     const GameManager* world = GameManager::getInstance();
-    return world && world->isScriptRunning();
+    return world && (world->isScriptRunning() || (world->global() && !world->global()->canInput));
 }

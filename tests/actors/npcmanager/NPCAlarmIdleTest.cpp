@@ -2,6 +2,7 @@
 // the idle pass (shy characters, wanderers, route walkers and the
 // characters whose own script runs).
 #include "DeathWorld.h"
+#include "ScriptRecorder.h"
 
 #include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
@@ -196,8 +197,9 @@ TEST_F(NPCIdleBehaviourTest, ACharacterWhoseOwnScriptRunsIsLeftAlone)
     placePlayer({10, 26});
     auto running = shy({10, 20});
     auto idle = shy({10, 22});
-    world->manager->setNpcScriptRunner(
-        [this](const std::shared_ptr<NPC>&, const std::string&) { world->list->updateIdleBehaviour(); });
+    TestSupport::ScriptRecorder scripts(*world->manager);
+    scripts.script("talk.txt");
+    scripts.onRun = [this](const std::shared_ptr<NPC>&, const std::string&) { world->list->updateIdleBehaviour(); };
     world->manager->runNpcScript(running, "talk.txt", false);
     EXPECT_TRUE(running->moves.empty());
     EXPECT_EQ(idle->moves.size(), 1u);

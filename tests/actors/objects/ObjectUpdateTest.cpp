@@ -1,4 +1,5 @@
 #include "ObjectFixture.h"
+#include "ScriptRecorder.h"
 
 #include "actors/actions/NPCActionKind.h"
 #include "npc/core/NPCKinds.h"
@@ -155,7 +156,9 @@ TEST_F(TrapTest, HurtsOncePerCycleFromTheFirstFrame)
 TEST_F(TrapTest, CycleMissedWhileAScriptRunsIsDealtLaterInTheSameCycle)
 {
     const std::shared_ptr<NPC> talker = addNpc({30, 60}, 0);
-    world->manager->setNpcScriptRunner([this](const std::shared_ptr<NPC>&, const std::string&) { frame(*trap, 40); });
+    TestSupport::ScriptRecorder scripts(*world->manager);
+    scripts.script("talk.lua");
+    scripts.onRun = [this](const std::shared_ptr<NPC>&, const std::string&) { frame(*trap, 40); };
     world->manager->runNpcScript(talker, "talk.lua", false);
     EXPECT_EQ(hits(), 0u);
     EXPECT_EQ(trap->lastTrapCycle, -1);

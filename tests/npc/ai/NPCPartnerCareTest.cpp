@@ -1,5 +1,6 @@
 // A partner's regroup with the player and its out-of-combat recovery.
 #include "AiFixture.h"
+#include "ScriptRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -281,10 +282,12 @@ TEST_F(AiRecoveryTest, EachBlockingConditionZeroesTheState)
 TEST_F(AiRecoveryTest, ARunningScriptOrADeadTargetMatter)
 {
     // A game script running stops it.
-    world_.manager->setNpcScriptRunner([this](const std::shared_ptr<NPC>&, const std::string&) {
+    TestSupport::ScriptRecorder scripts(*world_.manager);
+    scripts.script("x.txt");
+    scripts.onRun = [this](const std::shared_ptr<NPC>&, const std::string&) {
         partner->outOfCombatTime = 4000;
         partner->regenerateOutOfCombat(100);
-    });
+    };
     world_.manager->runNpcScript(partner, "x.txt", false);
     EXPECT_EQ(partner->outOfCombatTime, 0u);
 

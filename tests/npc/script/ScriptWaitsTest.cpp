@@ -1,6 +1,7 @@
 // The wait machinery: which conditions end a wait, how nested waits hand the
 // loop back, what cancellation, abort and quitting end, the nesting limit,
 // the click lock, and a character removed while a script waits on it.
+#include "ScriptRecorder.h"
 #include "ScriptWaitFixture.h"
 
 #include "game/GameManager.h"
@@ -269,11 +270,13 @@ TEST_F(ScriptWaitsTest, ATimerScriptThatRemovesItsCharacterEndsTheWait)
     npc->TimerScriptFile = "leave.txt";
     npc->TimerScriptInterval = 100;
     int runs = 0;
-    world->manager->setNpcScriptRunner([&](const std::shared_ptr<NPC>& self, const std::string&) {
+    TestSupport::ScriptRecorder scripts(*world->manager);
+    scripts.script("leave.txt");
+    scripts.onRun = [&](const std::shared_ptr<NPC>& self, const std::string&) {
         ++runs;
         std::string name = self->Name;
         world->npcs->removeNpcsByName(name);
-    });
+    };
     NPC* waiting = npc.get();
     const std::weak_ptr<NPC> watch = npc;
     npc.reset();

@@ -3,6 +3,7 @@
 // that hurts the player, kept attacks, the timer script, the pointer
 // rectangle and the life bar.
 #include "../NpcStandIns.h"
+#include "ScriptRecorder.h"
 #include "UpdateFixture.h"
 #include "TestActionState.h"
 
@@ -244,8 +245,9 @@ TEST_F(CatchUpTest, EachBlockingConditionAloneKeepsThePartnerWhereItIs)
 
     // While a script runs, and for the character the player controls.
     bool caughtUp = true;
-    world.manager->setNpcScriptRunner(
-        [&](const std::shared_ptr<NPC>&, const std::string&) { caughtUp = partner->catchUpWithPlayer(); });
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("talk.lua");
+    scripts.onRun = [&](const std::shared_ptr<NPC>&, const std::string&) { caughtUp = partner->catchUpWithPlayer(); };
     world.manager->runNpcScript(partner, "talk.lua", false);
     EXPECT_FALSE(caughtUp) << "script running";
 
@@ -370,11 +372,13 @@ TEST_F(WorldActionsTest, TheTimerScriptRunsAtItsInterval)
     npc->TimerScriptInterval = 250;
     npc->Idle = 2;
     std::vector<std::string> runs;
-    world.manager->setNpcScriptRunner([&](const std::shared_ptr<NPC>& who, const std::string& script) {
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("tick.lua");
+    scripts.onRun = [&](const std::shared_ptr<NPC>& who, const std::string& script) {
         EXPECT_EQ(who, npc);
         EXPECT_TRUE(world.manager->isScriptRunning());
         runs.push_back(script);
-    });
+    };
     for (int i = 0; i < 6; ++i)
         frame(*npc, 100);
     EXPECT_EQ(runs, (std::vector<std::string>{"tick.lua", "tick.lua"}));
@@ -388,9 +392,9 @@ TEST_F(WorldActionsTest, ATimerScriptThatRemovesItsCharacterEndsTheFrame)
     auto npc = addNpc({10, 20});
     npc->TimerScriptFile = "leave.lua";
     npc->TimerScriptInterval = 100;
-    world.manager->setNpcScriptRunner([&](const std::shared_ptr<NPC>& who, const std::string&) {
-        world.npcs->remove(who);
-    });
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("leave.lua");
+    scripts.onRun = [&](const std::shared_ptr<NPC>& who, const std::string&) { world.npcs->remove(who); };
     // Only the list holds the character: the script's removal frees it
     // once the frame lets go of it.
     std::weak_ptr<UpdateNpc> watch = npc;

@@ -1,4 +1,5 @@
 #include "MagicUseFixture.h"
+#include "ScriptRecorder.h"
 
 namespace PlayerMagicTest {
 
@@ -222,11 +223,12 @@ class ControlTalkFixture : public ControlFixture {
 protected:
     ControlTalkFixture()
     {
-        world.manager->setNpcScriptRunner([this](const std::shared_ptr<NPC>& character, const std::string& file) {
+        scripts.script("talk.lua");
+        scripts.onRun = [this](const std::shared_ptr<NPC>& character, const std::string& file) {
             talks.push_back(file);
             if (onTalk)
                 onTalk(character);
-        });
+        };
     }
 
     std::shared_ptr<NPC> partnerAt(TileCoord tile)
@@ -236,6 +238,7 @@ protected:
         return other;
     }
 
+    TestSupport::ScriptRecorder scripts{*world.manager};
     std::vector<std::string> talks;
     std::function<void(const std::shared_ptr<NPC>&)> onTalk;
 };

@@ -2,6 +2,7 @@
 // including scripts that remove the target or move the player.
 
 #include "NextActionFixture.h"
+#include "ScriptRecorder.h"
 
 #include "npc/core/NPCKinds.h"
 
@@ -12,8 +13,9 @@ using ArrivalTest = NextActionFixture;
 TEST_F(ArrivalTest, TalkHappensWithinTheDialogRadiusOrDirectly)
 {
     std::vector<std::string> talks;
-    world.manager->setNpcScriptRunner(
-        [&](const std::shared_ptr<NPC>&, const std::string& script) { talks.push_back(script); });
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("talk.lua");
+    scripts.onRun = [&](const std::shared_ptr<NPC>&, const std::string& script) { talks.push_back(script); };
     const auto other = world.addNpc(ahead(4));
     other->ScriptFile = "talk.lua";
     other->DialogRadius = 1;
@@ -101,7 +103,10 @@ TEST_F(ArrivalTest, ACancellableTargetMustStillPassTheTargetTest)
          false},
     };
     std::int32_t talks = 0;
-    world.manager->setNpcScriptRunner([&](const std::shared_ptr<NPC>&, const std::string&) { ++talks; });
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("talk.lua");
+    scripts.script("right.lua");
+    scripts.onRun = [&](const std::shared_ptr<NPC>&, const std::string&) { ++talks; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         foe->Relation = NPCRelation::Enemy;
@@ -185,12 +190,13 @@ TEST_F(TalkTest, AnIdleCharacterFacesThePlayerOnlyWhileItsScriptRuns)
 {
     const auto other = world.addNpc(ahead(1));
     other->ScriptFile = "talk.lua";
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("talk.lua");
     for (const std::int32_t action : {0, 1}) {
         other->Action = action;
         other->direction = 1;
         std::int32_t during = -1;
-        world.manager->setNpcScriptRunner(
-            [&](const std::shared_ptr<NPC>& c, const std::string&) { during = c->direction; });
+        scripts.onRun = [&](const std::shared_ptr<NPC>& c, const std::string&) { during = c->direction; };
         player->interactWithNpc(other, false);
         EXPECT_EQ(during, (player->direction + 4) % 8);
         EXPECT_EQ(other->direction, action == 0 ? 1 : during) << action;
@@ -202,10 +208,12 @@ TEST_F(TalkTest, AScriptThatRemovesItsCharacterOrTeleportsThePlayerIsClean)
     auto other = world.addNpc(ahead(1));
     other->ScriptFile = "talk.lua";
     other->direction = 2;
-    world.manager->setNpcScriptRunner([&](const std::shared_ptr<NPC>& c, const std::string&) {
+    TestSupport::ScriptRecorder scripts(*world.manager);
+    scripts.script("talk.lua");
+    scripts.onRun = [&](const std::shared_ptr<NPC>& c, const std::string&) {
         world.npcs->remove(c);
         player->moveToTile(ahead(9), true, false);
-    });
+    };
     std::weak_ptr<NPC> watch = other;
     player->pendingInteraction = PendingInteraction{NextAction::kTalk, false, true, false};
     player->targetRef = other;
