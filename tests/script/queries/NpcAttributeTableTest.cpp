@@ -5,6 +5,7 @@
 
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
+#include "script/queries/CharacterQueries.h"
 #include "script/queries/NpcAttributeQuery.h"
 #include "script/queries/NpcAttributeRow.h"
 
@@ -427,6 +428,31 @@ TEST_F(NpcAttributeTableTest, EdgeRowsOfRadiiSignalsInteractionAndObstacles)
         EXPECT_EQ(askAttribute(character, "istransporting"), o.name == std::string("in transport") ? 1 : 0);
         world->world.npcs->remove(character);
     }
+}
+
+TEST_F(NpcAttributeTableTest, WeakElementsLockOnlyAsLiveCharacters)
+{
+    std::weak_ptr<GameElement> element = brin;
+    EXPECT_EQ(lockAsNpc(element), brin);
+    element = hero;
+    EXPECT_EQ(lockAsNpc(element), hero);
+    element = summonByBrin;
+    EXPECT_EQ(lockAsNpc(element), nullptr);
+    {
+        auto passing = std::make_shared<NPC>();
+        element = passing;
+    }
+    EXPECT_EQ(lockAsNpc(element), nullptr);
+    EXPECT_EQ(lockAsNpc({}), nullptr);
+
+    EXPECT_TRUE(isNpcVisibleNow(*brin));
+    brin->isWithdrawn = true;  // the hidden flag is the callers' own test
+    EXPECT_TRUE(isNpcVisibleNow(*brin));
+    brin->specialStateRemaining = 3;
+    EXPECT_FALSE(isNpcVisibleNow(*brin));
+    brin->specialStateRemaining = 0;
+    brin->isPresent = false;
+    EXPECT_FALSE(isNpcVisibleNow(*brin));
 }
 
 // Without a game world the keys that read it still answer, with the values
