@@ -1,8 +1,11 @@
 #pragma once
 
+#include "script/queries/CharacterQueries.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Engine;
 class GameManager;
@@ -21,6 +24,7 @@ class NPC;
 //   player/PlayerCommandTarget.cpp  the command character, direction, fighting state
 //   player/PlayerPlacement.cpp      placing the player or a character on a tile
 //   player/PlayerMovement.cpp       the scripted walks, runs and jumps of the player
+//   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
 public:
     // Above this size a script file counts as missing.
@@ -124,6 +128,28 @@ public:
     // it runs there unless it stands on it already.
     void playerWalkToDestination(std::int32_t x, std::int32_t y);
     void playerStartRun(std::int32_t x, std::int32_t y);
+
+    // ---- Character attributes by name (queries/) ----
+
+    // One of the character's attributes by key (trimmed, lower-cased) as a
+    // 32-bit value: booleans 1 or 0, wider values their low 32 bits, floats
+    // rounded halves away from zero. False, `out` untouched, for an empty
+    // character or a key the table does not know. Reads the live world
+    // when there is one; logs nothing.
+    static bool queryNpcAttribute(const std::shared_ptr<NPC>& character, std::string_view key, std::int32_t& out);
+    // The relation in force now: 0 for the player and for an enemy the
+    // player controls through a magic, else the stored Relation.
+    static std::int32_t runtimeRelation(const NPC& character);
+    // What equipment adds to the character's attributes; ten zeros for an
+    // empty character.
+    static EquipmentBonusTotals equipmentBonusTotals(const std::shared_ptr<NPC>& character);
+
+    // ---- State queries (queries/) ----
+
+    // GetNpcState: stores an attribute of the character of that name (the
+    // player first, then the first listed one) in the variable; 0 for no
+    // such character or key. An empty variable name does nothing.
+    void getNpcState(const std::string& name, const std::string& key, const std::string& variable);
 
     // True when the name, trimmed of white space, is empty or "0": the way
     // commands that take an optional script name say "no script".

@@ -1,13 +1,33 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+namespace {
+
+// GetNpcState(name, key, variable): fewer than three arguments ask nothing.
+int storeNpcState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->getNpcState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+}  // namespace
+
 // State queries.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command. The names on the stub are
+// not built yet.
 std::span<const CommandEntry> stateQueryCommands()
 {
     static constexpr CommandEntry table[] = {
         {"GetObjState", unbuiltCommand},
-        {"GetNpcState", unbuiltCommand},
+        {"GetNpcState", worldCommand<&storeNpcState>},
         {"AddNpcProperty", unbuiltCommand},
         {"GetMagicState", unbuiltCommand},
         {"GetEffectState", unbuiltCommand},

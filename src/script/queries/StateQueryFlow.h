@@ -1,0 +1,50 @@
+#pragma once
+
+#include "script/api/ScriptAPI.h"
+#include "script/queries/ScriptText.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The flow every "Get...State" command shares: a script names a target, a
+// key and a variable; the answer, a 32-bit integer, goes into the variable.
+// A missing target or world part and a key in no table give 0 unless the
+// command's own table says otherwise; nothing is logged and nothing else
+// changes.
+
+// One row of a state query's own key table. Rows are compared in order
+// and the first one whose key equals the normalised key answers.
+template <typename Target>
+struct StateKeyRow {
+    std::string_view key;  // lower-case ASCII
+    std::int32_t (*value)(Target& target);
+};
+
+// The first row of `rows` that knows the key (trimmed and lower-cased
+// here), or none.
+template <typename Target>
+std::optional<std::int32_t> answerFromStateTable(std::span<const StateKeyRow<Target>> rows, std::string_view key,
+                                                 Target& target)
+{
+    const ScriptText::NormalisedKey normalised(key);
+    if (!normalised.fits())
+        return std::nullopt;
+    for (const StateKeyRow<Target>& row : rows) {
+        if (row.key == normalised.view())
+            return row.value(target);
+    }
+    return std::nullopt;
+}
+
+// An empty variable name asks nothing and writes nothing; otherwise the
+// answer is worked out (target, key table) and stored, exactly one write.
+template <typename Answer>
+void runStateQuery(ScriptAPI& api, const std::string& variable, Answer&& answer)
+{
+    if (variable.empty())
+        return;
+    api.setVar(variable, answer());
+}
