@@ -1,10 +1,12 @@
 // The game manager's world frame at 150 % with a screen colour, at 1280 x 720
 // and 1920 x 1080, beside the same frame unzoomed and untinted, in the same
-// run. The zoom draws the world into a canvas and copies the canvas's centre
-// stretched over the screen: one clear and one copy more than the plain
-// frame, which draws the world straight to the screen (aim: at most 1.3
-// times the plain frame). The zoom alone and the tint alone are measured
-// too, to show which part of the copy costs what.
+// run. The zoom draws the world into the centre of a canvas, the part it
+// shows, and copies that centre stretched over the screen; a tint is one
+// pass over the centre before the copy. Against the plain frame, which draws
+// the world straight to the screen, that is a clear, a copy and the tint
+// more but less of the world drawn (aim: at most 1.3 times the plain frame).
+// The zoom alone and the tint alone are measured too, to show which part of
+// the copy costs what.
 #include "BenchEngine.h"
 #include "BenchMaps.h"
 #include "BenchRatios.h"

@@ -130,6 +130,7 @@ public:
     Image createImageFromPixels(const std::uint32_t* pixels, int width, int height);
     Image createImageFromPixelBuffer(int width, int height, const void* pixels, int byteCount);
     Image createRenderTargetImage(int width, int height);
+    Image createMatchingRenderTargetImage(int width, int height);
     bool getImageSize(const Image& image, int& width, int& height);
     Image createMask(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     Image createLightSpotImage();
@@ -186,6 +187,9 @@ public:
                   std::uint8_t alpha);
     // Several fills under one lock (a character's life bar).
     void fillRects(const FilledRect* rects, std::size_t count);
+    bool setClipRect(const Rect* area);
+    bool fillRectOpaque(const Rect& area, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                        std::uint8_t alpha);
     void renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void setScreenFillColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     void drawScreenFill();

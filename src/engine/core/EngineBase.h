@@ -44,6 +44,7 @@
 //   EngineImages.cpp        decoding and creating images, generated images
 //   drawing/EngineDrawing.cpp  copies of images into the render target
 //   drawing/EngineFills.cpp    filled rectangles (blocks of colour on the software renderer)
+//   drawing/EngineAreaDrawing.cpp  clip rectangles and unblended fills
 //   EngineRenderTargets.cpp render targets, parking, offscreen drawing
 //   EngineReadback.cpp      reading images back into pixels
 //   EngineImageCopy.cpp     image copies, screen capture copies, grey copies
@@ -212,6 +213,10 @@ public:
     Image createImageFromSurface(SDL_Surface* surface);
     // An ABGR8888 target; a negative side means the logical screen's.
     Image createRenderTargetImage(int width, int height);
+    // A target in the current target's pixel format (the logical screen's
+    // when the window is the target), so that copies between the two need
+    // no conversion; the sides as above.
+    Image createMatchingRenderTargetImage(int width, int height);
     // A static image from width x height ARGB8888 words (only read), drawn
     // blended; one whose pixels are all opaque is drawn unblended instead,
     // which puts the same pixels down.
@@ -277,6 +282,15 @@ public:
                   std::uint8_t alpha);
     // fillRect of each in order, the blend mode set once.
     void fillRects(const FilledRect* rects, std::size_t count);
+    // Areas of the current target (drawing/EngineAreaDrawing.cpp).
+    // Later draws on the current target change only the area's pixels (null:
+    // the whole target) until the area changes; each target keeps its own,
+    // and a clear still clears the whole target.
+    bool setClipRect(const Rect* area);
+    // The area's pixels become the colour, alpha included, unblended; the
+    // draw blend mode and colour are as before afterwards.
+    bool fillRectOpaque(const Rect& area, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                        std::uint8_t alpha);
     bool renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     // The full-screen fill colour: an opaque colour drawn with `alpha`.
     bool setScreenFillColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);

@@ -157,6 +157,19 @@ void Engine::fillRects(const FilledRect* rects, std::size_t count)
     EngineBase::fillRects(rects, count);
 }
 
+bool Engine::setClipRect(const Rect* area)
+{
+    EngineLock lock;
+    return EngineBase::setClipRect(area);
+}
+
+bool Engine::fillRectOpaque(const Rect& area, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                            std::uint8_t alpha)
+{
+    EngineLock lock;
+    return EngineBase::fillRectOpaque(area, red, green, blue, alpha);
+}
+
 void Engine::renderGeometry(const Image& image, const std::vector<SDL_Vertex>& vertices,
                             const std::vector<int>& indices)
 {

@@ -33,6 +33,12 @@ Image Engine::createRenderTargetImage(int width, int height)
     return EngineBase::createRenderTargetImage(width, height);
 }
 
+Image Engine::createMatchingRenderTargetImage(int width, int height)
+{
+    EngineLock lock;
+    return EngineBase::createMatchingRenderTargetImage(width, height);
+}
+
 bool Engine::getImageSize(const Image& image, int& width, int& height)
 {
     EngineLock lock;

@@ -110,6 +110,21 @@ Image EngineBase::createRenderTargetImage(int width, int height)
         SDL_CreateTexture(renderer_.load(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width, height));
 }
 
+Image EngineBase::createMatchingRenderTargetImage(int width, int height)
+{
+    if (!canRender())
+        return {};
+    if (width < 0)
+        width = logicalWidth_.load();
+    if (height < 0)
+        height = logicalHeight_.load();
+    const SDL_Texture* target = getRenderTarget();
+    if (!target)
+        target = realScreen_.get();
+    const SDL_PixelFormat format = target ? target->format : SDL_PIXELFORMAT_ARGB8888;
+    return makeImage(SDL_CreateTexture(renderer_.load(), format, SDL_TEXTUREACCESS_TARGET, width, height));
+}
+
 Image EngineBase::createImageFromPixels(const std::uint32_t* pixels, int width, int height)
 {
     if (!pixels || !isPixelCountWithinBudget(width, height))

@@ -4,13 +4,7 @@
 
 namespace {
 
-struct Rgb {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-};
-
-Rgb splitColour(std::uint32_t colour)
+WorldZoomCanvas::Rgb splitColour(std::uint32_t colour)
 {
     return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
             static_cast<std::uint8_t>(colour)};
@@ -40,7 +34,15 @@ bool WorldZoomCanvas::begin(const Rect& canvas, const Rect& shown, std::uint32_t
         savedRenderTarget = nullptr;
         return false;
     }
-    drawing.clearTarget(0, 0, 0, 255);
+    // With a zoom only the shown part reaches the screen, so the clear and
+    // the world's draws leave the rest of the canvas alone.
+    if (zoomed) {
+        drawing.clipTarget(&shown);
+        if (!drawing.fillTarget(shown, 0, 0, 0, 255))
+            drawing.clearTarget(0, 0, 0, 255);
+    } else {
+        drawing.clearTarget(0, 0, 0, 255);
+    }
     canvasActive = true;
     return true;
 }
@@ -51,19 +53,50 @@ bool WorldZoomCanvas::end(const Rect& canvas, const Rect& shown, bool present, s
         return false;
     canvasActive = false;
     ZoomCanvasRenderer& drawing = *renderer_;
-    const bool restored = drawing.restoreTarget(std::exchange(savedRenderTarget, nullptr), worldCanvas);
+    const bool zoomed = ZoomRects{canvas, shown}.isZoomed();
+    const Rgb tint = splitColour(screenColour);
+    drawing.clipTarget(nullptr);
+    bool tintedPartIsTarget = false;
+    const bool tintedApart =
+        zoomed && present && screenColour != kUntinted && tintShownPart(shown, tint, tintedPartIsTarget);
+    const bool restored = drawing.restoreTarget(std::exchange(savedRenderTarget, nullptr),
+                                                tintedPartIsTarget ? tintedPart : worldCanvas);
     if (!present || !restored)
         return false;
-    const Rgb tint = splitColour(screenColour);
-    if (ZoomRects{canvas, shown}.isZoomed())
+    if (tintedApart)
+        return drawing.copyStretchedTinted(tintedPart, {0, 0, shown.w, shown.h}, canvas, 255, 255, 255);
+    if (zoomed)
         return drawing.copyStretchedTinted(worldCanvas, shown, canvas, tint.red, tint.green, tint.blue);
     drawing.copyTinted(worldCanvas, tint.red, tint.green, tint.blue);
     return true;
 }
 
+bool WorldZoomCanvas::tintShownPart(const Rect& shown, const Rgb& tint, bool& becameTarget)
+{
+    ZoomCanvasRenderer& drawing = *renderer_;
+    int width = 0;
+    int height = 0;
+    if (!tintedPart || !drawing.getImageSize(tintedPart, width, height) || width != shown.w
+        || height != shown.h) {
+        tintedPart.reset();
+        tintedPart = drawing.createCanvas(shown.w, shown.h);
+        if (!tintedPart || !drawing.setNearestScaling(tintedPart)) {
+            tintedPart.reset();
+            return false;
+        }
+    }
+    becameTarget = drawing.setTarget(tintedPart);
+    if (!becameTarget)
+        return false;
+    // Source and destination are of one size: the copy is unscaled.
+    return drawing.copyStretchedTinted(worldCanvas, shown, {0, 0, shown.w, shown.h}, tint.red, tint.green,
+                                       tint.blue);
+}
+
 void WorldZoomCanvas::reset()
 {
     worldCanvas.reset();
+    tintedPart.reset();
     savedRenderTarget = nullptr;
     canvasActive = false;
     canvasRect = {};

@@ -25,6 +25,13 @@ public:
     // The screen colour that leaves the world untinted (0xRRGGBB).
     static constexpr std::uint32_t kUntinted = 0xFFFFFF;
 
+    // A colour split into its channels.
+    struct Rgb {
+        std::uint8_t red;
+        std::uint8_t green;
+        std::uint8_t blue;
+    };
+
     // The camera as it stood when the picture on screen was composed.
     struct CameraSnapshot {
         TileCoord tile;
@@ -33,15 +40,16 @@ public:
 
     WorldZoomCanvas() : renderer_(std::make_shared<ZoomCanvasRenderer>()) {}
 
-    // Makes the canvas the render target, cleared to opaque black. False
+    // Makes the canvas the render target, cleared to opaque black; with a
+    // zoom only the shown part is cleared and drawn into. False
     // (nothing changed but a canvas image kept for later) when no zoom and
     // no colour ask for it, when the rectangles are empty, when the canvas
     // is already the target, or when the image, its nearest-pixel scaling
     // (zoom only) or the target switch fails.
     bool begin(const Rect& canvas, const Rect& shown, std::uint32_t screenColour);
     // Puts the previous target back and, when `present`, copies the canvas
-    // to it: the shown part stretched over the canvas rectangle with a
-    // zoom, the whole canvas without; tinted by the colour. False when the
+    // to it tinted by the colour: with a zoom the shown part stretched over
+    // the canvas rectangle, without it the whole canvas. False when the
     // canvas was not the target, when not presenting, or when the restore
     // or the stretched copy failed.
     bool end(const Rect& canvas, const Rect& shown, bool present, std::uint32_t screenColour);
@@ -61,6 +69,8 @@ public:
     }
 
     Image worldCanvas;
+    // The shown part of the canvas, tinted, when a zoom has a screen colour.
+    Image tintedPart;
     SDL_Texture* savedRenderTarget = nullptr;  // not owned; the target before the canvas
     bool canvasActive = false;                 // the canvas is the render target now
     Rect canvasRect;                           // {0, 0, canvas size}: the whole logical screen
@@ -73,5 +83,15 @@ public:
     bool canvasCurrent = true;
 
 private:
+    // Copies the shown part of the canvas, tinted and unscaled, into
+    // `tintedPart`, which becomes the target (`becameTarget` tells whether
+    // it did, whatever the result); the stretch then only moves pixels. The
+    // software renderer modulates a plain copy about four times faster per
+    // pixel than a stretched one, and the tint touches each canvas pixel
+    // once rather than each screen pixel it covers (2.25 times as many at
+    // 150 %). Nearest-pixel scaling makes both orders give the same picture.
+    // False when a step failed: the copy is then tinted as it stretches.
+    bool tintShownPart(const Rect& shown, const Rgb& tint, bool& becameTarget);
+
     std::shared_ptr<ZoomCanvasRenderer> renderer_;
 };

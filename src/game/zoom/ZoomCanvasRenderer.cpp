@@ -6,10 +6,12 @@
 
 Image ZoomCanvasRenderer::createCanvas(int width, int height)
 {
-    Image canvas = Engine::getInstance().createRenderTargetImage(width, height);
-    // The canvas is opaque, so its copy may replace the screen's pixels
-    // instead of blending them: the same picture for less work. A renderer
-    // that refuses this still copies it right, only slower.
+    // In the screen's own format and copied unblended, the untinted copy is
+    // the software renderer's plain stretch instead of its per-pixel
+    // converting blit. The canvas is opaque, so replacing the screen's pixels
+    // instead of blending them gives the same picture; a renderer that
+    // refuses this still copies it right, only slower.
+    Image canvas = Engine::getInstance().createMatchingRenderTargetImage(width, height);
     if (canvas)
         SDL_SetTextureBlendMode(canvas.get(), SDL_BLENDMODE_NONE);
     return canvas;
@@ -39,6 +41,17 @@ bool ZoomCanvasRenderer::setTarget(const Image& image)
 void ZoomCanvasRenderer::clearTarget(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
 {
     Engine::getInstance().renderClear(red, green, blue, alpha);
+}
+
+bool ZoomCanvasRenderer::clipTarget(const Rect* area)
+{
+    return Engine::getInstance().setClipRect(area);
+}
+
+bool ZoomCanvasRenderer::fillTarget(const Rect& area, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                    std::uint8_t alpha)
+{
+    return Engine::getInstance().fillRectOpaque(area, red, green, blue, alpha);
 }
 
 bool ZoomCanvasRenderer::restoreTarget(SDL_Texture* previous, const Image& image)

@@ -13,7 +13,8 @@ class ZoomCanvasRenderer {
 public:
     virtual ~ZoomCanvasRenderer() = default;
 
-    // A render-target image of the size; empty on failure.
+    // A render-target image of the size in the current target's pixel
+    // format, copied unblended; empty on failure.
     virtual Image createCanvas(int width, int height);
     virtual bool getImageSize(const Image& image, int& width, int& height);
     // Stretched copies of the image sample the nearest pixel, as pixel art
@@ -22,6 +23,13 @@ public:
     virtual SDL_Texture* currentTarget();
     virtual bool setTarget(const Image& image);
     virtual void clearTarget(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    // Later draws on the target change only the area (null: all of it);
+    // false when the renderer refuses, and the draws then cover the target.
+    virtual bool clipTarget(const Rect* area);
+    // The area of the target becomes the colour, unblended; false when
+    // nothing was filled.
+    virtual bool fillTarget(const Rect& area, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                            std::uint8_t alpha);
     // Makes `previous` the target again after drawing into `image`.
     virtual bool restoreTarget(SDL_Texture* previous, const Image& image);
     // The source part of the image stretched into the destination, colour
