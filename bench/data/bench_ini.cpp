@@ -195,16 +195,17 @@ BENCHMARK(BM_InihIntoSameStore)->Arg(withLongValues)->Arg(shortLinesOnly)->Unit(
 
 int main(int argc, char** argv)
 {
-    // At least as fast as inih, for both shapes.
+    // The parser at least as fast as inih, and each document at least twice
+    // as fast as inih filling the same store, for both shapes.
     std::vector<BenchRatios::Comparison> comparisons;
     for (const auto& [shape, label] : {std::pair{withLongValues, "long values"}, {shortLinesOnly, "short lines"}}) {
         const std::string arg = "/" + std::to_string(shape);
         const std::string in = std::string(" (") + label + ")";
         comparisons.push_back({"parser alone / inih" + in, "BM_IniParseString" + arg, "BM_InihParseString" + arg, 1.0});
         comparisons.push_back({"IniDocument / inih, same store" + in, "BM_IniDocument" + arg,
-                               "BM_InihIntoSameStore" + arg, 1.0});
+                               "BM_InihIntoSameStore" + arg, 0.5});
         comparisons.push_back({"INIReader::fromText / inih, same store" + in, "BM_INIReaderFromText" + arg,
-                               "BM_InihIntoSameStore" + arg, 1.0});
+                               "BM_InihIntoSameStore" + arg, 0.5});
         comparisons.push_back({"parser alone / line split baseline" + in, "BM_IniParseString" + arg,
                                "BM_LineSplitBaseline" + arg, 0.0});
     }

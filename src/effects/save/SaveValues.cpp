@@ -39,7 +39,7 @@ std::int64_t readCount(const INIReader& ini, std::string_view section, std::stri
 
 bool isPresent(const IniSectionView& keys, std::string_view key)
 {
-    const std::string* value = keys.find(key);
+    const IniText* value = keys.find(key);
     return value && !value->empty();
 }
 
@@ -55,7 +55,7 @@ std::uint64_t readUnsigned(const IniSectionView& keys, std::string_view key, std
 {
     // A default beyond the signed range cannot pass through the signed
     // reading, so absence is tested on its own.
-    const std::string* text = keys.find(key);
+    const IniText* text = keys.find(key);
     if (!text || text->empty())
         return defaultValue;
     constexpr std::int64_t kUnreadable = std::numeric_limits<std::int64_t>::min();

@@ -80,8 +80,12 @@ INIReader INIReader::fromText(const char* text, std::int32_t caseMode)
 
 void INIReader::parse(const char* text)
 {
-    IniSectionBuilder builder(sections_, caseMode_ == keepKeyCase, &index_);
-    parseResult_ = iniParseString(text, &IniSectionBuilder::onPair, &builder);
+    // The index is built once the sections are known, in one array.
+    {
+        IniSectionBuilder builder(sections_, caseMode_ == keepKeyCase);
+        parseResult_ = iniParseString(text, &IniSectionBuilder::onSizedPair, &builder);
+    }
+    index_.rebuild(sections_);
 }
 
 const INIReader::Section* INIReader::findSection(std::string_view section) const
@@ -107,7 +111,7 @@ bool INIReader::hasSection(std::string_view section) const
 
 IniSectionView INIReader::section(std::string_view name) const
 {
-    return IniSectionView(findSection(name), caseMode_ == keepKeyCase);
+    return IniSectionView(findSection(name), caseMode_ == keepKeyCase, &sections_);
 }
 
 bool INIReader::hasValue(std::string_view section, std::string_view key) const
@@ -173,12 +177,7 @@ void INIReader::setString(std::string_view section, std::string_view key, std::s
 {
     Section& keys = sectionForWrite(section);
     const IniLowerName lowerKey(key);
-    const std::string_view stored = caseMode_ == keepKeyCase ? key : lowerKey.view();
-    const auto at = keys.lower_bound(stored);
-    if (at != keys.end() && at->first == stored)
-        at->second = value;
-    else
-        keys.emplace_hint(at, std::string(stored), std::string(value));
+    keys.set(caseMode_ == keepKeyCase ? key : lowerKey.view(), value);
 }
 
 void INIReader::setInteger(std::string_view section, std::string_view key, std::int64_t value)
@@ -212,9 +211,7 @@ void INIReader::deleteKey(std::string_view section, std::string_view key)
     if (!keys)
         return;
     const IniLowerName lowerKey(key);
-    const auto at = keys->find(caseMode_ == keepKeyCase ? key : lowerKey.view());
-    if (at != keys->end())
-        keys->erase(at);
+    keys->erase(caseMode_ == keepKeyCase ? key : lowerKey.view());
 }
 
 void INIReader::setSection(std::string_view section, const IniSectionView& keys)
@@ -224,11 +221,12 @@ void INIReader::setSection(std::string_view section, const IniSectionView& keys)
         return;
     Section& target = sectionForWrite(section);
     // Keys already in the form this document stores them in need no
-    // look-up each. They are added in key order, so that the entries lie in
-    // memory as toText and the destructor walk them.
-    if (target.empty() && (caseMode_ == keepKeyCase || !keys.keepsKeyCase())) {
-        for (const auto& entry : *keys.stored())
-            target.emplace_hint(target.end(), entry);
+    // look-up each: the section's array is copied whole, its texts still
+    // pointing into the byte stores of the source, which this document then
+    // keeps too.
+    if (target.empty() && keys.store() && (caseMode_ == keepKeyCase || !keys.keepsKeyCase())) {
+        sections_.keepStoresOf(*keys.store());
+        target = *keys.stored();
         return;
     }
     for (const auto& [key, value] : keys)

@@ -11,10 +11,10 @@ IniDocument::IniDocument(const char* bytes, std::size_t length)
     if (!bytes || length == 0 || std::memchr(bytes, '\0', length))
         return;
     IniSectionBuilder builder(sections, false);
-    parseResult = iniParseBytes(bytes, length, &IniSectionBuilder::onPair, &builder);
+    parseResult = iniParseBytes(bytes, length, &IniSectionBuilder::onSizedPair, &builder);
 }
 
-const std::string* IniDocument::find(std::string_view section, std::string_view key) const
+const IniText* IniDocument::find(std::string_view section, std::string_view key) const
 {
     const IniLowerName storedKey(key);
     return findIniValue(sections, section, storedKey.view());
@@ -22,8 +22,8 @@ const std::string* IniDocument::find(std::string_view section, std::string_view 
 
 std::string IniDocument::get(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
-    const std::string* value = find(section, key);
-    return value ? *value : std::string(defaultValue);
+    const IniText* value = find(section, key);
+    return std::string(value ? value->view() : defaultValue);
 }
 
 bool IniDocument::hasValue(std::string_view section, std::string_view key) const

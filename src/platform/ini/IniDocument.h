@@ -36,5 +36,5 @@ struct IniDocument {
     int parseResult = -1;
 
 private:
-    const std::string* find(std::string_view section, std::string_view key) const;
+    const IniText* find(std::string_view section, std::string_view key) const;
 };

@@ -101,9 +101,12 @@ char* trimTrailingSpace(char* from, char* end)
 
 // State that lives for one parse.
 struct ParseState {
+    // One of the two is set.
     IniHandler handler;
+    IniSizedHandler sizedHandler;
     void* user;
     char section[iniMaxSectionName + 1] = {};
+    std::size_t sectionLength = 0;
     int lineNumber = 0;
     int error = 0;
 
@@ -128,6 +131,7 @@ void parseSectionHeader(ParseState& state, char* start)
         length = iniMaxSectionName;
     std::memcpy(state.section, name, length);
     state.section[length] = '\0';
+    state.sectionLength = length;
 }
 
 // `start` points at the first non-blank byte of a trimmed line ending at `end`.
@@ -139,15 +143,21 @@ void parseKeyValue(ParseState& state, char* start, char* end)
         return;
     }
     *separator = '\0';
-    trimTrailingSpace(start, separator);
+    char* keyEnd = trimTrailingSpace(start, separator);
 
     char* value = separator + 1;
     char* valueEnd = cutInlineComment(value, end);
     *valueEnd = '\0';
     value = skipSpace(value);
-    trimTrailingSpace(value, valueEnd);
+    valueEnd = trimTrailingSpace(value, valueEnd);
 
-    if (state.handler(state.user, state.section, start, value) == 0)
+    const int accepted =
+        state.sizedHandler
+            ? state.sizedHandler(state.user, std::string_view(state.section, state.sectionLength),
+                                 std::string_view(start, static_cast<std::size_t>(keyEnd - start)),
+                                 std::string_view(value, static_cast<std::size_t>(valueEnd - value)))
+            : state.handler(state.user, state.section, start, value);
+    if (accepted == 0)
         state.markBad();
 }
 
@@ -271,13 +281,13 @@ private:
 // IniLineReader and returns the length of what it added, or -1 at the end;
 // passing lengths along saves measuring every line again.
 template <class ReadLine>
-int parseLines(ReadLine readLine, IniHandler handler, void* user)
+int parseLines(ReadLine readLine, IniHandler handler, IniSizedHandler sizedHandler, void* user)
 {
     LineBuffer buffer;
     if (!buffer.data())
         return iniOutOfMemory;
 
-    ParseState state{handler, user};
+    ParseState state{handler, sizedHandler, user};
     for (;;) {
         const long read = readLine(buffer.data(), buffer.capacity());
         if (read < 0)
@@ -314,10 +324,12 @@ int iniParseStream(IniLineReader reader, void* stream, IniHandler handler, void*
                 return -1;
             return static_cast<long>(std::strlen(buffer));
         },
-        handler, user);
+        handler, nullptr, user);
 }
 
-int iniParseString(const char* text, IniHandler handler, void* user)
+namespace {
+
+int parseText(const char* text, IniHandler handler, IniSizedHandler sizedHandler, void* user)
 {
     // The text's end is found a window at a time, just ahead of the reader,
     // so that a large text is not swept once for its length and again for
@@ -335,14 +347,36 @@ int iniParseString(const char* text, IniHandler handler, void* user)
             }
             return reader.read(buffer, capacity);
         },
-        handler, user);
+        handler, sizedHandler, user);
+}
+
+int parseBytes(const char* text, std::size_t length, IniHandler handler, IniSizedHandler sizedHandler, void* user)
+{
+    TextLineReader reader(text, text ? length : 0);
+    return parseLines([&reader](char* buffer, int capacity) { return reader.read(buffer, capacity); }, handler,
+                      sizedHandler, user);
+}
+
+}  // namespace
+
+int iniParseString(const char* text, IniHandler handler, void* user)
+{
+    return parseText(text, handler, nullptr, user);
 }
 
 int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void* user)
 {
-    TextLineReader reader(text, text ? length : 0);
-    return parseLines([&reader](char* buffer, int capacity) { return reader.read(buffer, capacity); }, handler,
-                      user);
+    return parseBytes(text, length, handler, nullptr, user);
+}
+
+int iniParseString(const char* text, IniSizedHandler handler, void* user)
+{
+    return parseText(text, nullptr, handler, user);
+}
+
+int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user)
+{
+    return parseBytes(text, length, nullptr, handler, user);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // The one INI dialect of the program, read line by line.
 //
@@ -19,6 +20,9 @@
 // Receives one key/value line. The strings are borrowed from the parser and
 // valid only during the call. Returning 0 marks the line as bad.
 using IniHandler = int (*)(void* user, const char* section, const char* key, const char* value);
+// The same, with the lengths the parser knows already; every view ends
+// before a NUL the parser wrote.
+using IniSizedHandler = int (*)(void* user, std::string_view section, std::string_view key, std::string_view value);
 
 // Copies the next line (line end included) into `buffer`, at most
 // `capacity` - 1 bytes plus a terminating NUL, and returns `buffer`; returns
@@ -46,6 +50,10 @@ int iniParseString(const char* text, IniHandler handler, void* user);
 // Parses `length` bytes of text that the caller has checked to hold no NUL
 // (a NUL would end keys and values early).
 int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void* user);
+
+// As above, handing lengths along.
+int iniParseString(const char* text, IniSizedHandler handler, void* user);
+int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user);
 
 // Line reader over an IniStringStream.
 char* iniReadStringLine(char* buffer, int capacity, void* stream);

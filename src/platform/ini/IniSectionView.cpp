@@ -32,7 +32,7 @@ void IniSectionView::makeFlat()
         flat_.push_back({headOf(entry.first), &entry});
 }
 
-const std::string* IniSectionView::findFlat(std::string_view storedKey) const
+const IniText* IniSectionView::findFlat(std::string_view storedKey) const
 {
     // Ordering by the head and then by the whole key is the byte order of
     // the keys, so the array in key order is sorted for this search too.
@@ -59,26 +59,20 @@ IniSection::const_iterator IniSectionView::end() const
     return keys_ ? keys_->end() : noKeys().end();
 }
 
-const std::string* IniSectionView::findTree(std::string_view storedKey) const
-{
-    const auto at = keys_->find(storedKey);
-    return at == keys_->end() ? nullptr : &at->second;
-}
-
-const std::string* IniSectionView::find(std::string_view key) const
+const IniText* IniSectionView::find(std::string_view key) const
 {
     if (!keys_)
         return nullptr;
     if (keepKeyCase_)
-        return flat_.empty() ? findTree(key) : findFlat(key);
+        return flat_.empty() ? keys_->find(key) : findFlat(key);
     const IniLowerName lowerKey(key);
-    return flat_.empty() ? findTree(lowerKey.view()) : findFlat(lowerKey.view());
+    return flat_.empty() ? keys_->find(lowerKey.view()) : findFlat(lowerKey.view());
 }
 
 std::string IniSectionView::getString(std::string_view key, std::string_view defaultValue) const
 {
-    const std::string* value = find(key);
-    return value ? *value : std::string(defaultValue);
+    const IniText* value = find(key);
+    return std::string(value ? value->view() : defaultValue);
 }
 
 std::int64_t IniSectionView::getInteger(std::string_view key, std::int64_t defaultValue) const
@@ -88,7 +82,7 @@ std::int64_t IniSectionView::getInteger(std::string_view key, std::int64_t defau
 
 float IniSectionView::getFloat(std::string_view key, float defaultValue) const
 {
-    const std::string* text = find(key);
+    const IniText* text = find(key);
     float value = defaultValue;
     if (text)
         parseFloatPrefix(*text, value);
@@ -102,6 +96,6 @@ bool IniSectionView::getBoolean(std::string_view key, bool defaultValue) const
 
 std::uint32_t IniSectionView::getColor(std::string_view key, std::uint32_t defaultColor) const
 {
-    const std::string* text = find(key);
+    const IniText* text = find(key);
     return text ? parseColorValue(*text, defaultColor) : defaultColor;
 }

@@ -16,7 +16,12 @@
 class IniSectionView {
 public:
     IniSectionView() = default;
-    IniSectionView(const IniSection* keys, bool keepKeyCase) : keys_(keys), keepKeyCase_(keepKeyCase) {}
+    // `store` is the map that holds the section, whose byte stores its texts
+    // point into (null when unknown: a copy of the section then copies them).
+    IniSectionView(const IniSection* keys, bool keepKeyCase, const IniSectionMap* store = nullptr)
+        : keys_(keys), store_(store), keepKeyCase_(keepKeyCase)
+    {
+    }
 
     bool exists() const { return keys_ != nullptr; }
     // Lays the keys out in one sorted array for the look-ups that follow:
@@ -25,7 +30,7 @@ public:
     // while the view is used.
     void makeFlat();
     // The stored value, or null when absent.
-    const std::string* find(std::string_view key) const;
+    const IniText* find(std::string_view key) const;
     bool hasValue(std::string_view key) const { return find(key) != nullptr; }
     std::string getString(std::string_view key, std::string_view defaultValue) const;
     std::int64_t getInteger(std::string_view key, std::int64_t defaultValue) const;
@@ -39,6 +44,7 @@ public:
     // The section itself (null when absent) and whether its document keeps
     // key case, for copying it whole.
     const IniSection* stored() const { return keys_; }
+    const IniSectionMap* store() const { return store_; }
     bool keepsKeyCase() const { return keepKeyCase_; }
 
 private:
@@ -46,13 +52,13 @@ private:
     // that most steps of the search compare numbers.
     struct FlatKey {
         std::uint64_t head;
-        const IniSection::value_type* entry;
+        const IniEntry* entry;
     };
 
-    const std::string* findTree(std::string_view storedKey) const;
-    const std::string* findFlat(std::string_view storedKey) const;
+    const IniText* findFlat(std::string_view storedKey) const;
 
     const IniSection* keys_ = nullptr;
+    const IniSectionMap* store_ = nullptr;
     std::vector<FlatKey> flat_;
     bool keepKeyCase_ = false;
 };

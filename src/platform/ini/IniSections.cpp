@@ -2,6 +2,13 @@
 
 #include "IniValueParsing.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 namespace {
 
 char lowerAscii(char c)
@@ -9,13 +16,66 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-void lowerInPlace(std::string& text)
+bool keyLess(const IniEntry& a, const IniEntry& b)
 {
-    for (char& c : text)
-        c = lowerAscii(c);
+    return IniNameLess()(a.first, b.first);
+}
+
+// The first entry whose key is not before `key` in byte order.
+template <class Iterator>
+Iterator firstKeyNotBefore(Iterator begin, Iterator end, std::string_view key)
+{
+    return std::lower_bound(begin, end, key,
+                            [](const IniEntry& entry, std::string_view wanted) { return IniNameLess()(entry.first, wanted); });
+}
+
+// A key's first eight bytes as a number that orders as the bytes do.
+std::uint64_t keyHead(std::string_view key)
+{
+    std::uint64_t head = 0;
+    const std::size_t n = std::min<std::size_t>(key.size(), 8);
+    for (std::size_t i = 0; i < n; ++i)
+        head |= std::uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
+    return head;
 }
 
 }  // namespace
+
+// Moves the pairs in file order from pending_ into sorted_ in key order,
+// keeping of each key only its last pair. Pairs of a file written by this
+// program come sorted already.
+void IniSectionBuilder::sortByKeyLastWins()
+{
+    sorted_.clear();
+    const auto begin = pending_.begin();
+    const auto end = pending_.end();
+    if (std::adjacent_find(begin, end, [](const IniEntry& a, const IniEntry& b) { return !keyLess(a, b); }) == end) {
+        std::move(begin, end, std::back_inserter(sorted_));
+        return;
+    }
+    // Most steps compare the keys' heads; pairs of one key stay in file
+    // order through their position.
+    order_.clear();
+    for (std::size_t i = 0; i < pending_.size(); ++i)
+        order_.push_back({keyHead(pending_[i].first), i});
+    std::sort(order_.begin(), order_.end(), [this](const SortKey& a, const SortKey& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const IniText& x = pending_[a.position].first;
+        const IniText& y = pending_[b.position].first;
+        if (x != y)
+            return keyLess(pending_[a.position], pending_[b.position]);
+        return a.position < b.position;
+    });
+    // Of each run of one key, the last pair stays.
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        IniEntry& entry = pending_[order_[i].position];
+        if (i + 1 < order_.size() && order_[i + 1].head == order_[i].head &&
+            pending_[order_[i + 1].position].first == entry.first)
+            continue;
+        sorted_.push_back(std::move(entry));
+    }
+}
 
 IniLowerName::IniLowerName(std::string_view name)
 {
@@ -29,28 +89,225 @@ IniLowerName::IniLowerName(std::string_view name)
     view_ = std::string_view(out, name.size());
 }
 
+IniSection::IniSection(const IniSection& other)
+{
+    if (other.inOwnArray()) {
+        own_ = other.own_;
+        pointAtOwnArray();
+    } else {
+        first_ = other.first_;
+        count_ = other.count_;
+    }
+}
+
+IniSection::IniSection(IniSection&& other) noexcept
+    : first_(other.first_), count_(other.count_), own_(std::move(other.own_))
+{
+    other.own_.clear();
+    other.first_ = nullptr;
+    other.count_ = 0;
+}
+
+IniSection& IniSection::operator=(const IniSection& other)
+{
+    if (this != &other)
+        *this = IniSection(other);
+    return *this;
+}
+
+IniSection& IniSection::operator=(IniSection&& other) noexcept
+{
+    if (this != &other) {
+        own_ = std::move(other.own_);
+        first_ = other.first_;
+        count_ = other.count_;
+        other.own_.clear();
+        other.first_ = nullptr;
+        other.count_ = 0;
+    }
+    return *this;
+}
+
+void IniSection::makeOwnArray()
+{
+    if (inOwnArray())
+        return;
+    own_.assign(first_, first_ + count_);
+    pointAtOwnArray();
+}
+
+const IniText* IniSection::find(std::string_view storedKey) const
+{
+    const IniEntry* const end = first_ + count_;
+    const IniEntry* at = firstKeyNotBefore(first_, end, storedKey);
+    return at == end || at->first != storedKey ? nullptr : &at->second;
+}
+
+const IniText& IniSection::at(std::string_view storedKey) const
+{
+    const IniText* value = find(storedKey);
+    if (!value)
+        throw std::out_of_range("no such INI key");
+    return *value;
+}
+
+void IniSection::set(std::string_view storedKey, std::string_view value)
+{
+    // Both texts are copied before the array changes: either may point
+    // into it.
+    IniText newValue = IniText::copied(value);
+    makeOwnArray();
+    const auto at = firstKeyNotBefore(own_.begin(), own_.end(), storedKey);
+    if (at != own_.end() && at->first == storedKey)
+        at->second = std::move(newValue);
+    else
+        own_.insert(at, IniEntry{IniText::copied(storedKey), std::move(newValue)});
+    pointAtOwnArray();
+}
+
+bool IniSection::erase(std::string_view storedKey)
+{
+    if (!find(storedKey))
+        return false;
+    makeOwnArray();
+    own_.erase(firstKeyNotBefore(own_.begin(), own_.end(), storedKey));
+    pointAtOwnArray();
+    return true;
+}
+
+void IniSection::merge(std::vector<IniEntry>& entries, IniTextArena& store)
+{
+    if (entries.empty())
+        return;
+    if (count_ == 0) {
+        // The array goes into the byte store beside its texts, where the
+        // document's copies share it.
+        void* room = store.allocateAligned(entries.size() * sizeof(IniEntry), alignof(IniEntry));
+        IniEntry* placed = static_cast<IniEntry*>(room);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            new (placed + i) IniEntry{std::move(entries[i])};
+        own_.clear();
+        first_ = placed;
+        count_ = entries.size();
+        return;
+    }
+    std::vector<IniEntry> merged;
+    merged.reserve(count_ + entries.size());
+    const IniEntry* old = first_;
+    const IniEntry* const oldEnd = first_ + count_;
+    const bool moveOld = inOwnArray();
+    auto takeOld = [&] {
+        if (moveOld)
+            merged.push_back(std::move(*const_cast<IniEntry*>(old)));
+        else
+            merged.push_back(*old);
+        ++old;
+    };
+    for (IniEntry& entry : entries) {
+        while (old != oldEnd && keyLess(*old, entry))
+            takeOld();
+        if (old != oldEnd && old->first == entry.first)
+            ++old;
+        merged.push_back(std::move(entry));
+    }
+    while (old != oldEnd)
+        takeOld();
+    own_ = std::move(merged);
+    pointAtOwnArray();
+}
+
+void IniSectionMap::keep(const std::shared_ptr<const IniTextArena>& store)
+{
+    if (std::find(stores_.begin(), stores_.end(), store) == stores_.end())
+        stores_.push_back(store);
+}
+
+void IniSectionMap::keepStoresOf(const IniSectionMap& other)
+{
+    if (&other == this)
+        return;
+    for (const auto& store : other.stores_)
+        keep(store);
+}
+
 IniSection* IniSectionIndex::find(std::string_view storedName) const
 {
-    const auto at = byName_.find(storedName);
-    return at == byName_.end() ? nullptr : at->second;
+    if (slots_.empty())
+        return nullptr;
+    const std::size_t hash = std::hash<std::string_view>()(storedName);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (!slot.entry)
+            return nullptr;
+        if (slot.hash == hash && slot.entry->first == storedName)
+            return &slot.entry->second;
+    }
+}
+
+void IniSectionIndex::add(IniSectionMap::value_type& entry)
+{
+    reserve(used_ + 1);
+    const std::size_t hash = std::hash<std::string_view>()(entry.first);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].entry)
+        at = (at + 1) & mask;
+    slots_[at] = Slot{hash, &entry};
+    ++used_;
+}
+
+void IniSectionIndex::reserve(std::size_t count)
+{
+    if (count * 2 <= slots_.size())
+        return;
+    std::size_t size = 16;
+    while (size < count * 2)
+        size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.entry)
+            continue;
+        std::size_t at = slot.hash & mask;
+        while (slots_[at].entry)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
 }
 
 void IniSectionIndex::rebuild(IniSectionMap& sections)
 {
-    byName_.clear();
-    byName_.reserve(sections.size());
+    clear();
+    reserve(sections.size());
     for (auto& entry : sections)
         add(entry);
 }
 
-const std::string* findIniValue(const IniSectionMap& sections, std::string_view section, std::string_view storedKey)
+const IniText* findIniValue(const IniSectionMap& sections, std::string_view section, std::string_view storedKey)
 {
     const IniLowerName name(section);
     const auto sectionIt = sections.find(name.view());
     if (sectionIt == sections.end())
         return nullptr;
-    const auto keyIt = sectionIt->second.find(storedKey);
-    return keyIt == sectionIt->second.end() ? nullptr : &keyIt->second;
+    return sectionIt->second.find(storedKey);
+}
+
+std::int64_t iniIntegerOr(const IniText* text, std::int64_t defaultValue)
+{
+    std::int64_t value = defaultValue;
+    if (text)
+        parseIntegerPrefix(*text, value);
+    return value;
+}
+
+bool iniBooleanOr(const IniText* text, bool defaultValue)
+{
+    bool value = defaultValue;
+    if (text)
+        parseBooleanWord(*text, value);
+    return value;
 }
 
 std::int64_t iniIntegerOr(const std::string* text, std::int64_t defaultValue)
@@ -69,27 +326,43 @@ bool iniBooleanOr(const std::string* text, bool defaultValue)
     return value;
 }
 
+IniSectionBuilder::IniSectionBuilder(IniSectionMap& sections, bool keepKeyCase, IniSectionIndex* index)
+    : sections_(sections), index_(index), keepKeyCase_(keepKeyCase), store_(std::make_shared<IniTextArena>())
+{
+    sections_.keep(store_);
+}
+
 int IniSectionBuilder::onPair(void* user, const char* section, const char* key, const char* value)
 {
     static_cast<IniSectionBuilder*>(user)->store(section, key, value);
     return 1;
 }
 
-void IniSectionBuilder::store(const char* section, const char* key, const char* value)
+int IniSectionBuilder::onSizedPair(void* user, std::string_view section, std::string_view key, std::string_view value)
 {
-    if (!current_ || rawSection_ != section) {
-        rawSection_ = section;
-        const IniLowerName name(rawSection_);
-        auto at = sections_.lower_bound(name.view());
-        if (at == sections_.end() || at->first != name.view()) {
-            at = sections_.emplace_hint(at, std::string(name.view()), IniSection{});
-            if (index_)
-                index_->add(*at);
-        }
-        current_ = &at->second;
+    static_cast<IniSectionBuilder*>(user)->store(section, key, value);
+    return 1;
+}
+
+void IniSectionBuilder::openSection(std::string_view section)
+{
+    finish();
+    rawSection_ = section;
+    const IniLowerName name(rawSection_);
+    auto at = sections_.lower_bound(name.view());
+    if (at == sections_.end() || at->first != name.view()) {
+        at = sections_.emplace_hint(at, std::string(name.view()), IniSection{});
+        if (index_)
+            index_->add(*at);
     }
-    keyBuffer_.assign(key);
-    if (!keepKeyCase_)
-        lowerInPlace(keyBuffer_);
-    (*current_)[keyBuffer_].assign(value);
+    current_ = &at->second;
+}
+
+void IniSectionBuilder::finish()
+{
+    if (pending_.empty())
+        return;
+    sortByKeyLastWins();
+    current_->merge(sorted_, *store_);
+    pending_.clear();
 }

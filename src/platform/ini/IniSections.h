@@ -1,13 +1,16 @@
 #pragma once
 
+#include "IniText.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // The section store that both INI documents (INIReader and IniDocument) keep,
 // with the one way they fill it from the line parser and look values up.
@@ -44,8 +47,97 @@ struct IniNameLess {
     }
 };
 
-using IniSection = std::map<std::string, std::string, IniNameLess>;
-using IniSectionMap = std::map<std::string, IniSection, IniNameLess>;
+// One stored pair of a section.
+struct IniEntry {
+    IniText first;
+    IniText second;
+};
+
+// The keys of one section and their values, in key byte order (each key
+// once), side by side in one array. A parse puts the array in the byte
+// store of its document (sharing it with copies), so reading a file makes
+// no allocation per section; the first change gives the section an array
+// of its own.
+class IniSection {
+public:
+    using value_type = IniEntry;
+    using const_iterator = const IniEntry*;
+
+    IniSection() = default;
+    IniSection(const IniSection& other);
+    IniSection(IniSection&& other) noexcept;
+    IniSection& operator=(const IniSection& other);
+    IniSection& operator=(IniSection&& other) noexcept;
+    ~IniSection() = default;
+
+    const_iterator begin() const { return first_; }
+    const_iterator end() const { return first_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+    // The value under `storedKey`, or null.
+    const IniText* find(std::string_view storedKey) const;
+    // As find; throws std::out_of_range when the key is absent.
+    const IniText& at(std::string_view storedKey) const;
+    // Sets the value under `storedKey` to a copy of `value`, adding the key
+    // where it is absent.
+    void set(std::string_view storedKey, std::string_view value);
+    // Removes the key; false when it was absent.
+    bool erase(std::string_view storedKey);
+    // Adds `entries` (sorted by key, each key once, texts in `store`), which
+    // win over keys already stored; an empty section keeps them in `store`.
+    void merge(std::vector<IniEntry>& entries, IniTextArena& store);
+
+private:
+    bool inOwnArray() const { return first_ == own_.data(); }
+    void makeOwnArray();
+    void pointAtOwnArray()
+    {
+        first_ = own_.data();
+        count_ = own_.size();
+    }
+
+    // The entries, in a byte store or in own_.
+    const IniEntry* first_ = nullptr;
+    std::size_t count_ = 0;
+    std::vector<IniEntry> own_;
+};
+
+// Sections by name in byte order, with the byte stores their texts point
+// into: a copy shares those stores and so reads the same texts.
+class IniSectionMap : private std::map<std::string, IniSection, IniNameLess> {
+    using Base = std::map<std::string, IniSection, IniNameLess>;
+
+public:
+    using Base::const_iterator;
+    using Base::iterator;
+    using Base::key_type;
+    using Base::mapped_type;
+    using Base::value_type;
+
+    using Base::at;
+    using Base::begin;
+    using Base::emplace_hint;
+    using Base::empty;
+    using Base::end;
+    using Base::find;
+    using Base::lower_bound;
+    using Base::size;
+    using Base::try_emplace;
+
+    void clear()
+    {
+        Base::clear();
+        stores_.clear();
+    }
+    // Keeps `store` alive as long as this map or a copy of it lives.
+    void keep(const std::shared_ptr<const IniTextArena>& store);
+    // Keeps every store `other` keeps.
+    void keepStoresOf(const IniSectionMap& other);
+
+private:
+    std::vector<std::shared_ptr<const IniTextArena>> stores_;
+};
 
 // A name ASCII lower-cased for a look-up: in a buffer on the stack when it
 // is short (every section name and key asked for is), on the heap otherwise.
@@ -75,22 +167,41 @@ public:
     // The section under `storedName`, or null.
     IniSection* find(std::string_view storedName) const;
     // Records a section just added to the map.
-    void add(IniSectionMap::value_type& entry) { byName_.emplace(entry.first, &entry.second); }
+    void add(IniSectionMap::value_type& entry);
     // Forgets everything and indexes every section of `sections`.
     void rebuild(IniSectionMap& sections);
-    void clear() { byName_.clear(); }
+    void clear()
+    {
+        slots_.clear();
+        used_ = 0;
+    }
 
 private:
-    std::unordered_map<std::string_view, IniSection*> byName_;
+    // Open addressing in one array (a power of two long, at most half
+    // full), so that indexing a document of many sections allocates a few
+    // times in all rather than once per section.
+    struct Slot {
+        std::size_t hash = 0;
+        IniSectionMap::value_type* entry = nullptr;
+    };
+
+    // Makes room for `count` sections in all.
+    void reserve(std::size_t count);
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 // The value under `section` (looked up ASCII lower-cased) and `storedKey`
 // (looked up as given: the caller brings it to the case it stores keys in),
 // or null when either is absent.
-const std::string* findIniValue(const IniSectionMap& sections, std::string_view section, std::string_view storedKey);
+const IniText* findIniValue(const IniSectionMap& sections, std::string_view section, std::string_view storedKey);
 
 // The typed readings of a looked-up value: `defaultValue` when the value is
 // absent or does not read as the type (see IniValueParsing.h).
+std::int64_t iniIntegerOr(const IniText* text, std::int64_t defaultValue);
+bool iniBooleanOr(const IniText* text, bool defaultValue);
+// The same readings of values kept as strings by their reader.
 std::int64_t iniIntegerOr(const std::string* text, std::int64_t defaultValue);
 bool iniBooleanOr(const std::string* text, bool defaultValue);
 
@@ -98,25 +209,67 @@ bool iniBooleanOr(const std::string* text, bool defaultValue);
 // lower-cased, keys too unless `keepKeyCase`, values byte for byte, the last
 // occurrence of a key winning. Each section it adds goes into `index` too,
 // when one is given. Pass `onPair` as the parser's handler and the builder
-// as its user pointer.
+// as its user pointer. Names and values are copied into one byte store the
+// map keeps; the pairs of a run of lines in one section are gathered and
+// set into the section together, at the next section and at the end (by
+// finish, or at the latest when the builder goes).
 class IniSectionBuilder {
 public:
-    IniSectionBuilder(IniSectionMap& sections, bool keepKeyCase, IniSectionIndex* index = nullptr)
-        : sections_(sections), index_(index), keepKeyCase_(keepKeyCase)
-    {
-    }
+    IniSectionBuilder(IniSectionMap& sections, bool keepKeyCase, IniSectionIndex* index = nullptr);
+    ~IniSectionBuilder() { finish(); }
+    IniSectionBuilder(const IniSectionBuilder&) = delete;
+    IniSectionBuilder& operator=(const IniSectionBuilder&) = delete;
 
     static int onPair(void* user, const char* section, const char* key, const char* value);
+    // The same for the parser's handler with lengths.
+    static int onSizedPair(void* user, std::string_view section, std::string_view key, std::string_view value);
+    // The pair as onPair takes it, with the lengths known.
+    void store(std::string_view section, std::string_view key, std::string_view value)
+    {
+        if (!current_ || rawSection_ != section)
+            openSection(section);
+        pending_.push_back({keep(key, !keepKeyCase_), keep(value, false)});
+    }
+    // Sets the gathered pairs into their section.
+    void finish();
 
 private:
-    void store(const char* section, const char* key, const char* value);
+    // A pair's place in the key order being built.
+    struct SortKey {
+        std::uint64_t head;
+        std::size_t position;
+    };
+
+    // A copy of `bytes` (ASCII lower-cased when asked) in the byte store.
+    IniText keep(std::string_view bytes, bool lowerCase)
+    {
+        if (bytes.empty())
+            return IniText();
+        char* out = store_->allocate(bytes.size());
+        if (lowerCase) {
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                const char c = bytes[i];
+                out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+            }
+        } else {
+            std::memcpy(out, bytes.data(), bytes.size());
+        }
+        return IniText::borrowed(std::string_view(out, bytes.size()));
+    }
+    void openSection(std::string_view section);
+    void sortByKeyLastWins();
 
     IniSectionMap& sections_;
     IniSectionIndex* index_;
     bool keepKeyCase_;
+    std::shared_ptr<IniTextArena> store_;
     // Consecutive lines almost always share a section, so the section last
     // stored into is remembered by the raw name the parser gave.
     IniSection* current_ = nullptr;
     std::string rawSection_;
-    std::string keyBuffer_;
+    // The pairs of the current section in file order, and scratch arrays
+    // to sort them.
+    std::vector<IniEntry> pending_;
+    std::vector<SortKey> order_;
+    std::vector<IniEntry> sorted_;
 };
