@@ -4,19 +4,27 @@
 // the project's own compiler and sanitizers; the fuzz build links libFuzzer's
 // main instead.
 //
-//   fuzz_<name> <file or folder>...
+//   fuzz_<name> [-dict=FILE] <file or folder>...
 //
 // Folders are read one level deep, in name order; a missing folder is
 // skipped. Replaying no file at all fails, so that a harness whose corpus went
 // missing does not pass unnoticed.
+//
+// With -dict the harness first reads its dictionary by libFuzzer's rules, as
+// tools/setup/fuzz.sh hands it over: libFuzzer refuses to start on a line it
+// cannot read, so such a line fails the replay too.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +50,89 @@ std::vector<fs::path> inputFiles(const fs::path& argument)
     return files;
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One entry line, `"value"` or `name="value"`: between the first and the
+// last quote only printable ASCII and white space, and no escapes but \\,
+// \" and \xAB. Quotes with nothing between them are refused as well.
+bool dictionaryEntry(std::string_view line)
+{
+    std::size_t left = 0;
+    std::size_t right = line.size() - 1;
+    while (left < right && std::isspace(static_cast<unsigned char>(line[left])))
+        ++left;
+    while (right > left && std::isspace(static_cast<unsigned char>(line[right])))
+        --right;
+    if (right - left < 2 || line[right] != '"')
+        return false;
+    --right;
+    while (left < right && line[left] != '"')
+        ++left;
+    if (left >= right)
+        return false;
+    for (std::size_t at = left + 1; at <= right; ++at) {
+        const auto c = static_cast<unsigned char>(line[at]);
+        if (c > 0x7F || (!std::isprint(c) && !std::isspace(c)))
+            return false;
+        if (c != '\\')
+            continue;
+        if (at + 1 <= right && (line[at + 1] == '\\' || line[at + 1] == '"')) {
+            ++at;
+            continue;
+        }
+        if (at + 3 <= right && line[at + 1] == 'x' && hexDigit(line[at + 2]) >= 0 && hexDigit(line[at + 3]) >= 0) {
+            at += 3;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Reads the dictionary; false, naming the line, where libFuzzer would not start.
+bool readDictionary(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) {
+        std::fprintf(stderr, "dictionary %s: missing or empty\n", file.c_str());
+        return false;
+    }
+    std::istringstream lines(text.str());
+    std::string line;
+    int number = 0;
+    std::size_t entries = 0;
+    while (std::getline(lines, line, '\n')) {
+        ++number;
+        const auto first = std::find_if_not(line.begin(), line.end(),
+                                            [](unsigned char c) { return std::isspace(c) != 0; });
+        if (first == line.end() || *first == '#')
+            continue;
+        if (!dictionaryEntry(line)) {
+            std::fprintf(stderr, "dictionary %s: line %d is not an entry libFuzzer reads: %s\n", file.c_str(),
+                         number, line.c_str());
+            return false;
+        }
+        ++entries;
+    }
+    if (entries == 0) {
+        std::fprintf(stderr, "dictionary %s: no entries\n", file.c_str());
+        return false;
+    }
+    std::printf("dictionary: %zu entries\n", entries);
+    return true;
+}
+
 bool replay(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -62,8 +153,15 @@ bool replay(const fs::path& file)
 
 int main(int argc, char** argv)
 {
+    constexpr std::string_view kDictionaryFlag = "-dict=";
     std::size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, kDictionaryFlag.size()) == kDictionaryFlag) {
+            if (!readDictionary(fs::path(argument.substr(kDictionaryFlag.size()))))
+                return 1;
+            continue;
+        }
         for (const fs::path& file : inputFiles(argv[i])) {
             if (!replay(file))
                 return 1;

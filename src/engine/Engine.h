@@ -4,6 +4,7 @@
 #include "engine/core/EngineLock.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TickSource.h"
 #include "engine/display/DisplaySettings.h"
 #include "engine/input/AEvent.h"
 #include "engine/input/ControllerInput.h"
@@ -51,7 +52,8 @@ public:
     // Uniform over [min(a, b), max(a, b)], from a per-thread generator.
     static int getRandomInt(int a, int b);
     std::uint64_t getTicks() { EngineLock lock; return EngineBase::getTicks(); }
-    static void delay(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
+    // Sleeps the calling thread (tests may replace the sleep, see TickSource.h).
+    static void delay(std::uint32_t milliseconds) { platformSleep(milliseconds); }
 
     // ---- Frame bracket and logical screen ----
 

@@ -12,6 +12,7 @@
 #include "SampleNpcRes.h"
 #include "SamplePartners.h"
 #include "SampleSaves.h"
+#include "SampleScripts.h"
 #include "SampleSkillProgress.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
@@ -151,6 +152,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : samplePartnerFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleScriptFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleMagicExpPath, sampleMagicExpText()); !r.ok)

@@ -12,6 +12,10 @@
 # is fixed, copy the input into fuzz/regressions/<name>/ so that the tests
 # replay it from then on. FUZZ_JOBS (default 1, at most 3) runs that many
 # fuzzing processes per harness.
+#
+# A harness that does not start (a dictionary libFuzzer cannot read, a
+# missing program), ends early or finds a fault counts as failed; the others
+# still run, and the script exits with 1 once all are done.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${1:-180}
@@ -43,9 +47,16 @@ export ASAN_OPTIONS=quarantine_size_mb=32
 export UBSAN_OPTIONS=print_stacktrace=1
 
 summary=()
+failed=()
+started_at=$SECONDS
 for name in "${names[@]}"; do
   harness="$build/fuzz/fuzz_$name"
-  [[ -x $harness ]] || { echo "no harness named $name" >&2; exit 1; }
+  if [[ ! -x $harness ]]; then
+    echo "no harness named $name" >&2
+    summary+=("$(printf '%-18s FAILED: no such harness' "$name")")
+    failed+=("$name")
+    continue
+  fi
   corpus="$build/fuzz/corpus/$name"
   findings="$build/fuzz/findings/$name"
   log="$build/fuzz/logs/$name.log"
@@ -62,27 +73,57 @@ for name in "${names[@]}"; do
   # still catches a hang without reporting those.
   options=(-max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 -close_fd_mask=3
            -max_len=16384 -rss_limit_mb=2560 -timeout=30)
-  [[ -f $VESKARA_ROOT/fuzz/dictionaries/$name.dict ]] && options+=(-dict="$VESKARA_ROOT/fuzz/dictionaries/$name.dict")
+  dictionary="$VESKARA_ROOT/fuzz/dictionaries/$name.dict"
+  [[ -f $dictionary ]] || dictionary=
+  [[ -z $dictionary ]] || options+=(-dict="$dictionary")
   ((jobs > 1)) && options+=(-fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 
   echo "== $name: ${seconds}s"
   before=$(find "$findings" -type f | wc -l)
-  "$harness" "${options[@]}" "${inputs[@]}" >"$log" 2>&1 || true
+  began=$SECONDS
+  status=0
+  "$harness" "${options[@]}" "${inputs[@]}" >"$log" 2>&1 || status=$?
+  took=$((SECONDS - began))
   found=$(( $(find "$findings" -type f | wc -l) - before ))
 
   # The final statistics, or with FUZZ_JOBS the last status line of the forks.
+  # A harness that never started has none of them.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
-  [[ -n $runs ]] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -n1 | tr -d '#')
+  [[ -n $runs ]] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -n1 | tr -d '#' || true)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)
-  [[ -n $speed ]] || speed=$(grep -oE 'exec/s:? [0-9]+' "$log" | tail -n1 | grep -oE '[0-9]+$')
-  coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n1)
-  line=$(printf '%-18s runs %-10s exec/s %-7s %-20s findings %s' "$name" "${runs:-?}" "${speed:-?}" \
-         "${coverage:-cov: ?}" "$found")
-  echo "$line"
-  ((found == 0)) || echo "   see $findings and $log"
+  [[ -n $speed ]] || speed=$( (grep -oE 'exec/s:? [0-9]+' "$log" || true) | tail -n1 | grep -oE '[0-9]+$' || true)
+  coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -n1 || true)
+
+  # Started: libFuzzer read the dictionary it was given and set out to fuzz
+  # (its INITED line, or in fork mode the line that starts the forks).
+  problem=
+  if [[ -n $dictionary ]] && ! grep -qE '^Dictionary: [0-9]+ entries' "$log"; then
+    problem="did not start: dictionary refused"
+  elif ((found > 0)); then
+    problem="findings $found"
+  elif ! grep -qE '^#[0-9]+[[:space:]]+INITED|fuzzing in separate process' "$log"; then
+    problem="did not start"
+  elif ((status != 0)); then
+    problem="exit status $status"
+  fi
+  line=$(printf '%-18s runs %-10s exec/s %-7s %-20s %4ss  ' "$name" "${runs:-?}" "${speed:-?}" \
+         "${coverage:-cov: ?}" "$took")
+  if [[ -n $problem ]]; then
+    line+="FAILED: $problem"
+    failed+=("$name")
+    echo "$line"
+    echo "   see $log$( ((found == 0)) || echo " and $findings")"
+  else
+    line+="findings 0"
+    echo "$line"
+  fi
   summary+=("$line")
 done
 
 echo
-echo "== summary (${seconds}s per harness)"
+echo "== summary (${seconds}s per harness, $(( SECONDS - started_at ))s in all)"
 printf '%s\n' "${summary[@]}"
+if ((${#failed[@]})); then
+  echo "${#failed[@]} of ${#names[@]} harnesses failed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -7,6 +7,7 @@
 namespace {
 
 constinit std::atomic<TickFunction> gTickSource{nullptr};
+constinit std::atomic<SleepFunction> gSleepFunction{nullptr};
 
 }  // namespace
 
@@ -19,4 +20,17 @@ std::uint64_t platformTicks()
 TickFunction setTickSource(TickFunction source)
 {
     return gTickSource.exchange(source, std::memory_order_acq_rel);
+}
+
+void platformSleep(std::uint32_t milliseconds)
+{
+    if (const SleepFunction sleep = gSleepFunction.load(std::memory_order_acquire))
+        sleep(milliseconds);
+    else
+        SDL_Delay(milliseconds);
+}
+
+SleepFunction setSleepFunction(SleepFunction sleep)
+{
+    return gSleepFunction.exchange(sleep, std::memory_order_acq_rel);
 }

@@ -119,6 +119,22 @@ TEST_F(FollowUpMagics, FlyMagicIntervals)
     }
     EXPECT_EQ(launchers.launches.size(), 3u) << "one launch a frame, the backlog kept";
 
+    // The flight time meeting the interval exactly launches and keeps
+    // nothing; a millisecond short waits.
+    struct Meeting {
+        std::uint64_t elapsed;
+        std::size_t launches;
+        std::uint64_t left;
+    };
+    for (const Meeting m : {Meeting{99, 0, 99}, Meeting{100, 1, 0}, Meeting{101, 1, 1}}) {
+        SCOPED_TRACE(m.elapsed);
+        launchers.launches.clear();
+        auto meeting = place(flyMagicEvery(100, link));
+        meeting->applyFlyMagic(m.elapsed);
+        EXPECT_EQ(launchers.launches.size(), m.launches);
+        EXPECT_EQ(meeting->FlyMagicElapsedMilliseconds, m.left);
+    }
+
     // A restored accumulator near the top saturates instead of wrapping.
     launchers.launches.clear();
     spaced->FlyMagicElapsedMilliseconds = std::numeric_limits<std::uint64_t>::max() - 10;
@@ -134,7 +150,7 @@ TEST_F(FollowUpMagics, FlyMagicOnlyWhileFlyingAtAValidLevel)
         std::int32_t doing;
         std::int32_t level;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{0, 0}, Case{0, 11}}) {
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{5, 1}, Case{0, 0}, Case{0, 11}}) {
         SCOPED_TRACE(testing::Message() << "Doing " << c.doing << " level " << c.level);
         auto effect = place(flyMagicEvery(0, link));
         effect->Doing = c.doing;
@@ -153,6 +169,13 @@ TEST_F(FollowUpMagics, FlyMagicOnlyWhileFlyingAtAValidLevel)
     alone->applyFlyMagic(60);
     EXPECT_EQ(alone->FlyMagicElapsedMilliseconds, 20u) << "without a user the interval still runs";
     EXPECT_EQ(launchers.launches.size(), 1u);
+
+    for (const std::int32_t level : {1, 10}) {
+        auto edge = place(flyMagicEvery(0, link));
+        edge->Level = level;
+        edge->applyFlyMagic(40);
+    }
+    EXPECT_EQ(launchers.launches.size(), 3u) << "levels 1 and 10 launch";
 }
 
 TEST_F(FollowUpMagics, FlyMagicAimsAtTheDestinationThenTheUserThenAlongTheFlight)

@@ -74,6 +74,25 @@ TEST_F(RangePulse, TheFirstPulseComesWithTheFirstUpdateForAnyInterval)
     EXPECT_EQ(caster->lifeChanges.size(), 2u);
 }
 
+TEST_F(RangePulse, APulseComesWhenTheClockMeetsTheInterval)
+{
+    struct Meeting {
+        std::uint64_t elapsed;
+        std::size_t pulses;
+        std::uint64_t left;
+    };
+    for (const Meeting m : {Meeting{983, 1, 999}, Meeting{984, 2, 0}, Meeting{985, 2, 1}}) {
+        SCOPED_TRACE(m.elapsed);
+        caster->lifeChanges.clear();
+        auto effect = rangeEffect(0, 1000, addLife);
+        effect->applyRangeEffect(16);  // the first pulse leaves 16 ms on the clock
+        effect->applyRangeEffect(m.elapsed);
+        EXPECT_EQ(caster->lifeChanges.size(), m.pulses);
+        EXPECT_EQ(effect->RangeElapsedMilliseconds, m.left);
+        manager->removeEffect(effect);
+    }
+}
+
 TEST_F(RangePulse, NothingToGiveOrTakeLeavesTheClockStill)
 {
     auto idle = rangeEffect(0, 1000, {});

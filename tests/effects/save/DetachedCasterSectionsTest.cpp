@@ -29,7 +29,7 @@ protected:
 TEST_F(DetachedCasterSectionsTest, ACasterComesBackOutsideTheWorldWithItsRunTimeState)
 {
     auto caster = addCharacter(NPCKind::Fighter, false, {7, 9});
-    caster->Relation = NPCRelation::Enemy;
+    caster->Relation = NPCRelation::NonFighter;  // 3: not the Kind's 1, so the two keys cannot pass for each other
     caster->Group = 4;
     caster->Level = 12;
     caster->offsetX = 3.5f;
@@ -49,8 +49,8 @@ TEST_F(DetachedCasterSectionsTest, ACasterComesBackOutsideTheWorldWithItsRunTime
     EXPECT_EQ(world->manager->npcManager()->referenceIndexOf(copy), -1) << "not in the list";
     EXPECT_EQ(world->index().countNpcsAt({7, 9}, false), 1) << "only the original stands there";
     EXPECT_EQ(copy->Kind, NPCKind::Fighter);
-    EXPECT_EQ(copy->Relation, NPCRelation::Enemy);
-    EXPECT_EQ(copy->relationToRestore, NPCRelation::Enemy);
+    EXPECT_EQ(copy->Relation, NPCRelation::NonFighter);
+    EXPECT_EQ(copy->relationToRestore, NPCRelation::NonFighter);
     EXPECT_EQ(copy->Group, 4);
     EXPECT_EQ(copy->Level, 12);
     EXPECT_EQ(copy->tile(), (TileCoord{7, 9}));

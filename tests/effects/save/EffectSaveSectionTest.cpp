@@ -10,6 +10,8 @@
 
 #include <clocale>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace EffectSaveTest {
@@ -147,6 +149,140 @@ TEST_F(EffectSaveSectionTest, ARichEffectWrittenReadAndWrittenAgainGivesTheSameT
     EXPECT_EQ(copy->time() - copy->BeginTime, 1500u);
     ASSERT_NE(copy->dispatchContext, nullptr);
     EXPECT_EQ(copy->dispatchContext->path.size(), 1u);
+}
+
+// Every number and flag of the section, by key, as read back into an effect.
+std::vector<std::pair<std::string, double>> sectionValues(Effect& e)
+{
+    std::vector<std::pair<std::string, double>> values = {
+        {"Doing", e.Doing},
+        {"MapX", e.tileX},
+        {"MapY", e.tileY},
+        {"DirectionX", e.directionVectorX},
+        {"DirectionY", e.directionVectorY},
+        {"SrcX", e.SrcX},
+        {"SrcY", e.SrcY},
+        {"SrcOffsetX", e.SrcOffsetX},
+        {"SrcOffsetY", e.SrcOffsetY},
+        {"DestX", e.DestX},
+        {"DestY", e.DestY},
+        {"DestOffsetX", e.DestOffsetX},
+        {"DestOffsetY", e.DestOffsetY},
+        {"OffsetX", e.offsetX},
+        {"OffsetY", e.offsetY},
+        {"BeginTime", static_cast<double>(e.time() - e.BeginTime)},
+        {"LifeTime", static_cast<double>(e.LifeTime)},
+        {"WaitTime", static_cast<double>(e.WaitTime)},
+        {"MagicTimingMode", e.lifeTiming.mode},
+        {"MagicWaitTimingMode", e.MagicWaitTimingMode},
+        {"MagicLifeFramesRemaining", e.lifeTiming.remainingFrames},
+        {"MagicAnimationElapsedMilliseconds", e.lifeTiming.elapsedMilliseconds},
+        {"MagicLogicalFrameRemainder", e.lifeTiming.frameRemainder},
+        {"MagicAnimationFrame", static_cast<double>(e.lifeTiming.animationFrame)},
+        {"MagicWaitFramesRemaining", e.MagicWaitFramesRemaining},
+        {"Damage", e.Damage},
+        {"Damage2", e.Damage2},
+        {"Damage3", e.Damage3},
+        {"DamageMana", e.DamageMana},
+        {"EffectSpeed", e.speed},
+        {"AdditionalEffect", e.AdditionalEffect},
+        {"RangeElapsedMilliseconds", static_cast<double>(e.RangeElapsedMilliseconds)},
+        {"FlyMagicElapsedMilliseconds", static_cast<double>(e.FlyMagicElapsedMilliseconds)},
+        {"LeapTimesRemaining", e.LeapTimesRemaining},
+        {"LeapFlying", e.LeapFlying},
+        {"MagicWhenNewPositionInitialized", e.MagicWhenNewPositionInitialized},
+        {"MagicWhenNewPositionLastTileX", e.MagicWhenNewPositionLastTileX},
+        {"MagicWhenNewPositionLastTileY", e.MagicWhenNewPositionLastTileY},
+        {"ExplodeMagicTriggered", e.ExplodeMagicTriggered},
+        {"MoveBackActive", e.MoveBackActive},
+        {"MeteorMoveActive", e.MeteorMoveActive},
+        {"MeteorArrivalPending", e.MeteorArrivalPending},
+        {"FlightExpirationPending", e.FlightExpirationPending},
+        {"CircleMoveBaseDirectionInitialized", e.CircleMoveBaseDirectionInitialized},
+        {"CircleMoveBaseDirectionX", e.CircleMoveBaseDirectionX},
+        {"CircleMoveBaseDirectionY", e.CircleMoveBaseDirectionY},
+        {"RoundMoveActive", e.RoundMoveActive},
+        {"RoundMoveDegree", e.RoundMoveDegree},
+        {"VibrationTriggered", e.VibrationTriggered},
+        {"ParasiticElapsedMilliseconds", static_cast<double>(e.ParasiticElapsedMilliseconds)},
+        {"ParasiticTotalEffect", e.ParasiticTotalEffect},
+        {"Vanishing", e.Vanishing},
+        {"CarryUserActive", e.CarryUserActive},
+        {"Evade", e.Evade},
+        {"Launcher", e.Launcher},
+        {"Direction", e.direction},
+        {"Level", e.Level},
+    };
+    for (std::size_t i = 0; i < e.MeteorPath.size(); ++i) {
+        const std::string prefix = "MeteorPath" + std::to_string(i + 1);
+        const MeteorPoint& point = e.MeteorPath[i];
+        values.insert(values.end(), {{prefix + "MapX", point.tile.x},
+                                     {prefix + "MapY", point.tile.y},
+                                     {prefix + "OffsetX", point.offset.x},
+                                     {prefix + "OffsetY", point.offset.y}});
+    }
+    for (std::size_t i = 0; i < e.AttachedNPC.size(); ++i) {
+        const std::string prefix = "AttachedNPC" + std::to_string(i + 1);
+        const AttachedCharacter& entry = e.AttachedNPC[i];
+        values.insert(values.end(), {{prefix + "TileOffsetX", entry.TileOffsetX},
+                                     {prefix + "TileOffsetY", entry.TileOffsetY},
+                                     {prefix + "OffsetDeltaX", entry.OffsetDeltaX},
+                                     {prefix + "OffsetDeltaY", entry.OffsetDeltaY},
+                                     {prefix + "InitialMapX", entry.InitialMapX},
+                                     {prefix + "InitialMapY", entry.InitialMapY},
+                                     {prefix + "InitialOffsetX", entry.InitialOffsetX},
+                                     {prefix + "InitialOffsetY", entry.InitialOffsetY},
+                                     {prefix + "HasMoved", entry.HasMoved},
+                                     {prefix + "PreserveOffset", entry.PreserveOffset},
+                                     {prefix + "DestroyOnObstacle", entry.DestroyOnObstacle}});
+    }
+    return values;
+}
+
+TEST_F(EffectSaveSectionTest, EveryValueReadsBackIntoItsOwnField)
+{
+    // Numbers that differ from one another and references to four different
+    // characters; the flags in two passes, the second alternating along the
+    // section, so that a key written or read from its neighbour shows.
+    const std::shared_ptr<NPC> host = addCharacter(NPCKind::Fighter);
+    for (const bool alternating : {false, true}) {
+        SCOPED_TRACE(alternating ? "alternating flags" : "flags set");
+        std::shared_ptr<Effect> effect = richEffect();
+        effect->directionVectorX = 23;
+        effect->SrcX = 16, effect->SrcY = 17, effect->DestOffsetY = 4.25f;
+        effect->lifeTiming = MagicTiming{1, 12.5, 3.25, 0.625, 27};
+        effect->MagicWaitFramesRemaining = 5.5;
+        effect->Damage3 = 33, effect->DamageMana = 44;
+        effect->MagicWhenNewPositionLastTileX = 47, effect->MagicWhenNewPositionLastTileY = 48;
+        effect->CircleMoveBaseDirectionX = 43, effect->CircleMoveBaseDirectionY = -44;
+        effect->Evade = 77;
+        effect->ParasiticTarget = host;
+        effect->AttachedNPC[1].OffsetDeltaY = -0.5f;
+        effect->AttachedNPC[1].InitialOffsetX = 5.5f;
+        effect->AttachedNPC[1].InitialOffsetY = -6.75f;
+        if (alternating) {
+            effect->MagicWhenNewPositionInitialized = false;
+            effect->ExplodeMagicTriggered = true;
+            effect->MoveBackActive = false;
+            effect->MeteorMoveActive = true;
+            effect->MeteorArrivalPending = false;
+            effect->FlightExpirationPending = true;
+            effect->CircleMoveBaseDirectionInitialized = false;
+            effect->RoundMoveActive = true;
+            effect->VibrationTriggered = false;
+            for (AttachedCharacter& entry : effect->AttachedNPC)
+                entry.PreserveOffset = false;
+        }
+        const std::shared_ptr<Effect> copy = readBack(written(*effect));
+        EXPECT_EQ(sectionValues(*copy), sectionValues(*effect));
+        EXPECT_EQ(copy->Target.lock(), fighter);
+        EXPECT_EQ(copy->ParasiticTarget.lock(), host);
+        EXPECT_EQ(copy->CarriedUser.lock(), villager);
+        EXPECT_EQ(copy->StickyTarget.lock(), partner);
+        ASSERT_EQ(copy->AttachedNPC.size(), 2u);
+        EXPECT_EQ(copy->AttachedNPC[0].character.lock(), partner);
+        EXPECT_EQ(copy->AttachedNPC[1].character.lock(), villager);
+    }
 }
 
 TEST_F(EffectSaveSectionTest, TheTextDoesNotDependOnTheLocale)

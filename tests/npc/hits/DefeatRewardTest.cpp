@@ -83,6 +83,17 @@ TEST_F(DefeatRewardTest, LevelDifferenceRules)
         {3, 1, 1, 10, 35},
         {2, 1, 1, 10, 35},
         {2, 1, 1, -4, 25},
+        // The bonus range at its ends, where the defeated level's growth
+        // (1.125^7) tells a counted bonus from the fixed 1: 172 + floor(B x 2.2807).
+        {3, 1, 8, 0, 173},
+        {3, 1, 8, 1, 174},
+        {3, 1, 8, 2, 176},
+        {3, 1, 8, 198, 623},
+        {3, 1, 8, 199, 625},
+        {3, 1, 8, 200, 173},
+        {2, 1, 8, -1, 172},
+        {2, 1, 8, 0, 172},
+        {2, 1, 8, 1, 174},
     };
     for (const Row& row : rows) {
         useMode(row.mode, 1);
@@ -94,6 +105,18 @@ TEST_F(DefeatRewardTest, LevelDifferenceRules)
         EXPECT_EQ(player->experience.back(), row.amount)
             << "mode " << row.mode << " levels " << row.receiverLevel << "/" << row.defeatedLevel << " bonus "
             << row.bonus;
+    }
+}
+
+TEST_F(DefeatRewardTest, AMultiplierOutsideOneToThreeCountsAsTwo)
+{
+    // Base 10 x 8 = 80.
+    for (const auto& [multiplier, amount] : {std::pair{0, 160}, std::pair{1, 80}, std::pair{3, 240}, std::pair{4, 160}}) {
+        useMode(1, multiplier);
+        auto victim = addStruck({12, 20});
+        victim->Level = 8;
+        victim->grantDefeatExperience(effectOf(bolt, player), nullptr);
+        EXPECT_EQ(player->experience.back(), amount) << "multiplier " << multiplier;
     }
 }
 

@@ -144,6 +144,31 @@ TEST_F(EffectHitSequenceTest, AShieldTakesTheBlowThenBreaks)
     EXPECT_EQ(target->bounces, 1);
 }
 
+TEST_F(EffectHitSequenceTest, AShieldMeetingTheBlowExactlyTakesItAll)
+{
+    struct Meeting {
+        std::int32_t damage;
+        std::int32_t shieldLeft;
+        std::int32_t life;
+        bool shieldEnds;
+    };
+    for (const Meeting m : {Meeting{99, 1, 1000, false}, Meeting{100, 0, 1000, false}, Meeting{101, 0, 999, true}}) {
+        SCOPED_TRACE(m.damage);
+        target->Life = 1000;
+        auto shield = effectOf(hitMagic("shield.ini", 13, 11), target);
+        target->shieldEffect = shield;
+        target->shieldCount = 100;
+        const std::int32_t bounces = target->bounces;
+        draws.script({1});
+        target->onEffectHitFollowUp(blow(m.damage), 0);
+        EXPECT_EQ(target->shieldCount, m.shieldLeft);
+        EXPECT_EQ(target->Life, m.life);
+        EXPECT_EQ(shield->Vanishing, m.shieldEnds);
+        EXPECT_EQ(target->shieldEffect.expired(), m.shieldEnds);
+        EXPECT_EQ(target->bounces - bounces, m.shieldEnds ? 1 : 0) << "only a blow through the shield knocks back";
+    }
+}
+
 TEST_F(EffectHitSequenceTest, InvincibleAndPlayerSideProtectionTakeNothing)
 {
     target->Invincible = 1;

@@ -234,11 +234,12 @@ TEST_F(HitStatesTest, LocksBlindnessWeaknessAndMorph)
     EXPECT_EQ(npc->weakRemaining, 1300u);
     ASSERT_NE(npc->weakMagic, nullptr);
     EXPECT_EQ(npc->weakMagic->fileName, "blow.ini");
-    const Magic* firstCopy = npc->weakMagic.get();
+    // Held, so that the next copy cannot take its address.
+    const std::shared_ptr<const Magic> firstCopy = npc->weakMagic;
     EXPECT_EQ(npc->buffRemaining, 1400u);
 
     npc->applyHitSideEffects(effect);
-    EXPECT_NE(npc->weakMagic.get(), firstCopy) << "a new copy each time";
+    EXPECT_NE(npc->weakMagic, firstCopy) << "a new copy each time";
     world.player->applyHitSideEffects(effect);
     EXPECT_EQ(world.player->blindRemaining, 0u) << "the player is never blinded";
 }

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,55 +340,71 @@ TEST_F(NPCIniSectionTest, AnOffMapTileMovesToTheNearestWalkableOne)
 
 TEST_F(NPCIniSectionTest, SaveLoadSaveKeepsTheDocument)
 {
-    const CharacterKeys keys = {
-        {"Name", "Full"}, {"ShowName", "Shown"}, {"Kind", "1"}, {"Sex", "1"}, {"Dir", "3"}, {"MapX", "4"},
-        {"MapY", "5"}, {"Action", "6"}, {"WalkSpeed", "2"}, {"JumpRadius", "7"}, {"StandSpeed", "8"},
-        {"AttackSpeed", "9"}, {"Idle", "10"}, {"AI_TYPE", "11"}, {"Group", "12"}, {"NoAutoAttackPlayer", "13"},
-        {"StopFindingTarget", "14"}, {"PathFinder", "15"}, {"IsAIDisabled", "1"}, {"DialogRadius", "16"},
-        {"ScriptFile", "a.txt"}, {"ScriptFileRight", "b.txt"}, {"TimerScriptFile", "c.txt"},
-        {"TimerScriptInterval", "17"}, {"CanInteractDirectly", "18"}, {"BuyIniFile", "none.ini"},
-        {"BuyIniString", "QUJD"}, {"DropIni", "drop.ini"}, {"NoDropWhenDie", "19"}, {"KeepAttackX", "20"},
-        {"KeepAttackY", "21"}, {"ReviveMilliseconds", "22"}, {"LeftMillisecondsToRevive", "0"},
-        {"LifeMilliseconds", "23"}, {"IsBodyIniAdded", "24"}, {"IsNodAddBody", "1"},
-        {"VisibleVariableName", "v"}, {"VisibleVariableValue", "0"}, {"State", "25"}, {"Relation", "2"},
-        {"KindValue", "26"}, {"KindValueMax", "27"}, {"TalkContent", "talk"}, {"BagGoods", "bag"},
-        {"Steal", "28"}, {"Eloquence", "29"}, {"Leechcraft", "30"}, {"AutoRunScript", "31"}, {"Arm", "32"},
-        {"EvadeN", "33"}, {"Gengu", "34"}, {"Neixi", "35"}, {"Physique", "36"}, {"IsSignalShow", "1"},
-        {"SignalIndex", "37"}, {"SignalType", "sig"}, {"Life", "38"}, {"LifeMax", "39"}, {"Thew", "40"},
-        {"ThewMax", "41"}, {"Mana", "42"}, {"ManaMax", "43"}, {"Attack", "44"}, {"Attack2", "45"},
-        {"Attack3", "46"}, {"Defend", "47"}, {"Defend2", "48"}, {"Defend3", "49"}, {"Evade", "50"},
-        {"Duck", "51"}, {"Belong", "52"}, {"Dodge_BeginFrame", "53"}, {"Dodge_EndFrame", "54"}, {"Exp", "55"},
-        {"ExpBonus", "56"}, {"LevelUpExp", "57"}, {"CanLevelUp", "58"}, {"Level", "59"},
-        {"LevelIni", "level-npc.ini"}, {"PoisonSeconds", "1.250000"}, {"PoisonByCharacterName", "Snake"},
-        {"PetrifiedSeconds", "2.000000"}, {"FrozenSeconds", "3.500000"}, {"ImmobilizedSeconds", "4.000000"},
-        {"IsPoisionVisualEffect", "0"}, {"IsPetrifiedVisualEffect", "0"}, {"IsFronzenVisualEffect", "0"},
-        {"IsImmobilizedVisualEffect", "0"}, {"Invincible", "60"},
-        {"FixedPos", "0A000000140000000B00000015000000"}, {"CurrentFixedPosIndex", "1"},
-        {"DestinationMapPosX", "61"}, {"DestinationMapPosY", "62"}, {"AttackLevel", "63"}, {"MagicLevel", "64"},
-        {"CanEquip", "0"}, {"HeadEquip", "h.ini"}, {"NeckEquip", "n.ini"}, {"BodyEquip", "b.ini"},
-        {"BackEquip", "k.ini"}, {"HandEquip", "d.ini"}, {"WristEquip", "w.ini"}, {"FootEquip", "f.ini"},
-        {"BackgroundTextureEquip", "t.ini"}, {"Lum", "65"}, {"VisionRadius", "66"}, {"AttackRadius", "67"},
-        {"BodyIni", "body.ini"}, {"FlyIni", "fly.ini"}, {"FlyIni2", "fly2.ini"}, {"FlyInis", "flys"},
-        {"MagicIni", "magic.ini"}, {"MagicToUseWhenLifeLow", "low.ini"}, {"LifeLowPercent", "68"},
-        {"KeepRadiusWhenLifeLow", "69"}, {"KeepRadiusWhenFriendDeath", "70"},
-        {"MagicToUseWhenBeAttacked", "hit.ini"}, {"MagicDirectionWhenBeAttacked", "71"},
-        {"MagicToUseWhenDeath", "die.ini"}, {"MagicDirectionWhenDeath", "72"}, {"AddMoveSpeedPercent", "73"},
-        {"HurtPlayerInterval", "74"}, {"HurtPlayerLife", "75"}, {"HurtPlayerRadius", "76"},
-        {"DeathScript", "death.txt"}, {"Foreign", "kept"},
-    };
-    INIReader first = characterSection("Init", keys);
-    capturedLog([&] { npc->loadFromIni(first, "Init"); });
-    INIReader once = first;
-    npc->saveToIni(once, "Init");
-    auto again = std::make_shared<NPC>();
-    capturedLog([&] { again->loadFromIni(once, "Init"); });
-    INIReader twice = once;
-    again->saveToIni(twice, "Init");
-    EXPECT_EQ(once.toText(), twice.toText());
-    // Every key of the table came through unchanged (besides the ones the
-    // writer adds), so the first document is a subset of the saved one.
-    for (const auto& [key, text] : keys)
-        EXPECT_EQ(once.getString("Init", key, "<absent>"), text) << key;
+    // Numbers differ from one another where their ranges allow (Kind 1 and
+    // the second fixed position). The flags cannot, so four passes give each its
+    // own pattern (flag n is set in pass p when bit p of n + 1 is), and a
+    // key written or read from another shows in one of them.
+    const char* const flagKeys[] = {"IsAIDisabled",          "IsNodAddBody",          "IsSignalShow",
+                                    "IsPoisionVisualEffect", "IsPetrifiedVisualEffect", "IsFronzenVisualEffect",
+                                    "IsImmobilizedVisualEffect"};
+    for (unsigned pass = 0; pass < 4; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        CharacterKeys keys = {
+            {"Name", "Full"}, {"ShowName", "Shown"}, {"Kind", "1"}, {"Sex", "77"}, {"Dir", "3"}, {"MapX", "4"},
+            {"MapY", "5"}, {"Action", "6"}, {"WalkSpeed", "80"}, {"JumpRadius", "7"}, {"StandSpeed", "8"},
+            {"AttackSpeed", "9"}, {"Idle", "10"}, {"AI_TYPE", "11"}, {"Group", "12"}, {"NoAutoAttackPlayer", "13"},
+            {"StopFindingTarget", "14"}, {"PathFinder", "15"}, {"IsAIDisabled", "1"}, {"DialogRadius", "16"},
+            {"ScriptFile", "a.txt"}, {"ScriptFileRight", "b.txt"}, {"TimerScriptFile", "c.txt"},
+            {"TimerScriptInterval", "17"}, {"CanInteractDirectly", "18"}, {"BuyIniFile", "none.ini"},
+            {"BuyIniString", "QUJD"}, {"DropIni", "drop.ini"}, {"NoDropWhenDie", "19"}, {"KeepAttackX", "20"},
+            {"KeepAttackY", "21"}, {"ReviveMilliseconds", "22"}, {"LeftMillisecondsToRevive", "0"},
+            {"LifeMilliseconds", "23"}, {"IsBodyIniAdded", "24"}, {"IsNodAddBody", "1"},
+            {"VisibleVariableName", "v"}, {"VisibleVariableValue", "78"}, {"State", "25"}, {"Relation", "2"},
+            {"KindValue", "26"}, {"KindValueMax", "27"}, {"TalkContent", "talk"}, {"BagGoods", "bag"},
+            {"Steal", "28"}, {"Eloquence", "29"}, {"Leechcraft", "30"}, {"AutoRunScript", "31"}, {"Arm", "32"},
+            {"EvadeN", "33"}, {"Gengu", "34"}, {"Neixi", "35"}, {"Physique", "36"}, {"IsSignalShow", "1"},
+            {"SignalIndex", "37"}, {"SignalType", "sig"}, {"Life", "38"}, {"LifeMax", "39"}, {"Thew", "40"},
+            {"ThewMax", "41"}, {"Mana", "42"}, {"ManaMax", "43"}, {"Attack", "44"}, {"Attack2", "45"},
+            {"Attack3", "46"}, {"Defend", "47"}, {"Defend2", "48"}, {"Defend3", "49"}, {"Evade", "50"},
+            {"Duck", "51"}, {"Belong", "52"}, {"Dodge_BeginFrame", "53"}, {"Dodge_EndFrame", "54"}, {"Exp", "55"},
+            {"ExpBonus", "56"}, {"LevelUpExp", "57"}, {"CanLevelUp", "58"}, {"Level", "59"},
+            {"LevelIni", "level-npc.ini"}, {"PoisonSeconds", "1.250000"}, {"PoisonByCharacterName", "Snake"},
+            {"PetrifiedSeconds", "2.000000"}, {"FrozenSeconds", "3.500000"}, {"ImmobilizedSeconds", "4.000000"},
+            {"IsPoisionVisualEffect", "0"}, {"IsPetrifiedVisualEffect", "0"}, {"IsFronzenVisualEffect", "0"},
+            {"IsImmobilizedVisualEffect", "0"}, {"Invincible", "60"},
+            {"FixedPos", "0A000000140000000B00000015000000"}, {"CurrentFixedPosIndex", "1"},
+            {"DestinationMapPosX", "61"}, {"DestinationMapPosY", "62"}, {"AttackLevel", "63"}, {"MagicLevel", "64"},
+            {"CanEquip", "79"}, {"HeadEquip", "h.ini"}, {"NeckEquip", "n.ini"}, {"BodyEquip", "b.ini"},
+            {"BackEquip", "k.ini"}, {"HandEquip", "d.ini"}, {"WristEquip", "w.ini"}, {"FootEquip", "f.ini"},
+            {"BackgroundTextureEquip", "t.ini"}, {"Lum", "65"}, {"VisionRadius", "66"}, {"AttackRadius", "67"},
+            {"BodyIni", "body.ini"}, {"FlyIni", "fly.ini"}, {"FlyIni2", "fly2.ini"}, {"FlyInis", "flys"},
+            {"MagicIni", "magic.ini"}, {"MagicToUseWhenLifeLow", "low.ini"}, {"LifeLowPercent", "68"},
+            {"KeepRadiusWhenLifeLow", "69"}, {"KeepRadiusWhenFriendDeath", "70"},
+            {"MagicToUseWhenBeAttacked", "hit.ini"}, {"MagicDirectionWhenBeAttacked", "71"},
+            {"MagicToUseWhenDeath", "die.ini"}, {"MagicDirectionWhenDeath", "72"}, {"AddMoveSpeedPercent", "73"},
+            {"HurtPlayerInterval", "74"}, {"HurtPlayerLife", "75"}, {"HurtPlayerRadius", "76"},
+            {"DeathScript", "death.txt"}, {"Foreign", "kept"},
+        };
+        for (auto& [key, text] : keys) {
+            const auto flag = std::find(std::begin(flagKeys), std::end(flagKeys), key);
+            if (flag != std::end(flagKeys))
+                text = ((flag - std::begin(flagKeys) + 1) >> pass) & 1 ? "1" : "0";
+        }
+        npc = std::make_shared<NPC>();
+        INIReader first = characterSection("Init", keys);
+        capturedLog([&] { npc->loadFromIni(first, "Init"); });
+        INIReader once = first;
+        npc->saveToIni(once, "Init");
+        auto again = std::make_shared<NPC>();
+        capturedLog([&] { again->loadFromIni(once, "Init"); });
+        INIReader twice = once;
+        again->saveToIni(twice, "Init");
+        EXPECT_EQ(once.toText(), twice.toText());
+        // Every key of the table came through unchanged (besides the ones the
+        // writer adds), so the first document is a subset of the saved one.
+        for (const auto& [key, text] : keys)
+            EXPECT_EQ(once.getString("Init", key, "<absent>"), text) << key;
+    }
 }
 
 TEST_F(NPCIniSectionTest, TheSampleCharacterLoadsWithItsLooksAndShop)

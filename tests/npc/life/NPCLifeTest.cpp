@@ -142,6 +142,28 @@ TEST(TakeDamageTest, AShieldEndsAndLetsTheRestThrough)
     EXPECT_EQ(npc->Life, 870);
 }
 
+TEST(TakeDamageTest, AShieldMeetingTheBlowExactlyTakesItAll)
+{
+    struct Meeting {
+        std::int32_t damage;
+        std::int32_t shieldLeft;
+        std::int32_t life;
+        bool shieldEnds;
+    };
+    for (const Meeting m : {Meeting{49, 1, 900, false}, Meeting{50, 0, 900, false}, Meeting{51, 0, 899, true}}) {
+        SCOPED_TRACE(m.damage);
+        auto npc = characterWith(900);
+        auto shield = std::make_shared<Effect>();
+        npc->shieldEffect = shield;
+        npc->shieldCount = 50;
+        npc->takeDamage(m.damage, true);
+        EXPECT_EQ(npc->shieldCount, m.shieldLeft);
+        EXPECT_EQ(npc->Life, m.life);
+        EXPECT_EQ(shield->Vanishing, m.shieldEnds);
+        EXPECT_EQ(npc->shieldEffect.expired(), m.shieldEnds);
+    }
+}
+
 TEST(TakeDamageTest, APartnerIsScaledAfterTheShield)
 {
     PartyReduction reduction(20);

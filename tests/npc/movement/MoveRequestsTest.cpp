@@ -36,9 +36,10 @@ TEST_F(MoveRequestTest, ARepeatedWalkReplansFromTheTileBeingEntered)
     auto npc = character({10, 20});
     const TileCoord entering{10, 22};
     walking(*npc, 1, {entering, {10, 24}});
-    StepState* walk = state(*npc);
+    const std::weak_ptr<StepState> walk = watchState(*npc);
     npc->walkTo({4, 22});
-    EXPECT_EQ(state(*npc), walk) << "the step goes on";
+    ASSERT_FALSE(walk.expired()) << "the step goes on";
+    EXPECT_EQ(state(*npc), walk.lock().get());
     ASSERT_GE(npc->path.size(), 2u);
     EXPECT_EQ(npc->path.front(), entering);
     EXPECT_EQ(npc->path.back(), (TileCoord{4, 22}));
@@ -54,7 +55,8 @@ TEST_F(MoveRequestTest, ARepeatedWalkReplansFromTheTileBeingEntered)
     npc->path = {entering};
     npc->walkTo(entering);
     EXPECT_EQ(npc->path, (std::deque<TileCoord>{entering}));
-    EXPECT_EQ(walk->restarts, 0);
+    ASSERT_FALSE(walk.expired());
+    EXPECT_EQ(walk.lock()->restarts, 0);
 }
 
 TEST_F(MoveRequestTest, ARepeatedWalkToTheSameTargetKeepsItsRoute)
@@ -144,17 +146,19 @@ TEST_F(MoveRequestTest, ARepeatedPathWalkMeetsTheStepUnderWay)
     auto npc = character({10, 20});
     // First half: the running action restarts its step toward the new front.
     walking(*npc, 1, {{10, 22}});
-    StepState* walk = state(*npc);
+    const std::weak_ptr<StepState> walk = watchState(*npc);
     EXPECT_EQ(npc->walkAlongPath({4, 20}, 0), MoveDirections::kMoving);
-    EXPECT_EQ(state(*npc), walk);
-    EXPECT_EQ(walk->restarts, 1);
+    ASSERT_FALSE(walk.expired());
+    EXPECT_EQ(state(*npc), walk.lock().get());
+    EXPECT_EQ(walk.lock()->restarts, 1);
     EXPECT_EQ(npc->path.back(), (TileCoord{4, 20}));
     EXPECT_EQ(npc->direction, 2);
 
     // Inside the end-of-step processing only the path changes.
     npc->advancingStep = true;
     EXPECT_EQ(npc->walkAlongPath({16, 20}, 0), MoveDirections::kMoving);
-    EXPECT_EQ(walk->restarts, 1);
+    ASSERT_FALSE(walk.expired());
+    EXPECT_EQ(walk.lock()->restarts, 1);
     EXPECT_EQ(npc->path.back(), (TileCoord{16, 20}));
     npc->advancingStep = false;
 
@@ -162,7 +166,7 @@ TEST_F(MoveRequestTest, ARepeatedPathWalkMeetsTheStepUnderWay)
     npc->stepState = 0;
     log.clear();
     EXPECT_EQ(npc->walkAlongPath({10, 30}, 0), MoveDirections::kMoving);
-    EXPECT_NE(state(*npc), walk);
+    EXPECT_TRUE(walk.expired()) << "the first walk ended";
     EXPECT_EQ(kindOf(*npc), NPCActionKind::Walk);
     EXPECT_EQ(log, (std::vector<std::string>{"exit 2", "enter 0", "destroy 2", "exit 0", "enter 2", "destroy 0"}));
 }

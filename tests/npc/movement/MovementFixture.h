@@ -129,6 +129,13 @@ protected:
     }
 
     static StepState* state(NPC& npc) { return dynamic_cast<StepState*>(npc.actionController->current().get()); }
+    // The current state, watched without keeping it alive: one the
+    // controller destroyed reads as expired, even where a new state took
+    // its address.
+    static std::weak_ptr<StepState> watchState(NPC& npc)
+    {
+        return std::dynamic_pointer_cast<StepState>(npc.actionController->current());
+    }
     static std::int32_t kindOf(NPC& npc) { return npc.actionController->currentKind(); }
     // Puts the character in the middle of a walk (or run) along `path`.
     static void walking(NPC& npc, std::int32_t stepState, std::deque<TileCoord> path, bool run = false)

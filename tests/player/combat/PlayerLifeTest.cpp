@@ -121,6 +121,26 @@ TEST_F(PlayerLifeTest, AShieldTakesWhatItCoversAndEndsOnWhatItCannot)
     EXPECT_EQ(player->Rage, 1);
 }
 
+TEST_F(PlayerLifeTest, AShieldMeetingTheBlowExactlyTakesItAll)
+{
+    struct Meeting {
+        std::int32_t damage;
+        std::int32_t shieldLeft;
+        std::int32_t life;
+        bool shieldEnds;
+    };
+    for (const Meeting m : {Meeting{49, 1, 1000, false}, Meeting{50, 0, 1000, false}, Meeting{51, 0, 999, true}}) {
+        SCOPED_TRACE(m.damage);
+        player->Life = 1000;
+        const std::shared_ptr<Effect> shield = shieldOf(50);
+        player->takeDamage(m.damage, true);
+        EXPECT_EQ(player->shieldCount, m.shieldLeft);
+        EXPECT_EQ(player->Life, m.life);
+        EXPECT_EQ(shield->Vanishing, m.shieldEnds);
+        EXPECT_EQ(player->shieldEffect.expired(), m.shieldEnds);
+    }
+}
+
 TEST_F(PlayerLifeTest, DefendAndSelfEffectsReduceAndImmunityIgnores)
 {
     player->Defend = 10;

@@ -38,6 +38,36 @@ TEST_F(GoodsRemovingTest, RemoveByNameTakesWholeStacksThenPartOfOne)
     EXPECT_EQ(countAt(82), 4);
 }
 
+TEST_F(GoodsRemovingTest, RemoveByNameMeetingAStackExactly)
+{
+    // Potions: 3 in slot 2, an empty stack in slot 4 (a herb between) and 5
+    // in slot 8. The count met, the walk stops: the empty stack stays until
+    // pieces are still owed past it. -1 stands for an emptied slot.
+    struct Taking {
+        std::int32_t count;
+        std::int32_t first;
+        std::int32_t between;
+        std::int32_t last;
+    };
+    const Taking takings[] = {{2, 1, 0, 5}, {3, -1, 0, 5}, {4, -1, -1, 4}, {7, -1, -1, 1}, {8, -1, -1, -1},
+                              {9, -1, -1, -1}};
+    const auto countOrEmptied = [&](std::int32_t index) {
+        return inventory().slots()[static_cast<std::size_t>(index)].isEmpty() ? -1 : countAt(index);
+    };
+    for (const Taking& t : takings) {
+        SCOPED_TRACE(t.count);
+        put(2, "potion.ini", 3);
+        put(3, "herb.ini", 9);
+        put(4, "potion.ini", 0);
+        put(8, "potion.ini", 5);
+        inventory().removeByName("Potion", t.count);
+        EXPECT_EQ(countOrEmptied(2), t.first);
+        EXPECT_EQ(countOrEmptied(4), t.between);
+        EXPECT_EQ(countOrEmptied(8), t.last);
+        EXPECT_EQ(countAt(3), 9);
+    }
+}
+
 TEST_F(GoodsRemovingTest, SetCountTakesCarriedPiecesBeforeWornOnes)
 {
     GoodsManager& goods = inventory();

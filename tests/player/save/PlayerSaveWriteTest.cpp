@@ -8,6 +8,7 @@
 #include "resources/profile/GameProfile.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <vector>
 
@@ -91,6 +92,45 @@ TEST_F(PlayerSaveWriteTest, EveryKeyRoundTrips)
     EXPECT_EQ(player->WalkIsRun, 2);
     EXPECT_TRUE(player->fighting);
     EXPECT_EQ(player->LevelIni, "level-hero.ini");
+}
+
+TEST_F(PlayerSaveWriteTest, EachPermissionAndTheFightSwitchRoundTripOnTheirOwn)
+{
+    // One flag set apart from the others at a time, so that a key written
+    // or read from its neighbour shows. Order: CanRun, CanJump, CanFight,
+    // CanUseMana, Fight.
+    using Flags = std::array<bool, 5>;
+    const auto flagsOf = [](const Player& p) {
+        return Flags{p.CanRun, p.CanJump, p.CanFight, p.CanUseMana, p.fighting};
+    };
+    const auto setFlags = [](Player& p, const Flags& f) {
+        p.CanRun = f[0];
+        p.CanJump = f[1];
+        p.CanFight = f[2];
+        p.CanUseMana = f[3];
+        p.fighting = f[4];
+    };
+    for (const bool apart : {false, true}) {
+        for (std::size_t odd = 0; odd < 5; ++odd) {
+            SCOPED_TRACE(testing::Message() << "flag " << odd << " set to " << apart);
+            Flags saved{};
+            Flags opposite{};
+            for (std::size_t i = 0; i < saved.size(); ++i) {
+                saved[i] = i == odd ? apart : !apart;
+                opposite[i] = !saved[i];
+            }
+            const auto walkIsRun = static_cast<std::int32_t>(3 + odd);
+            setFlags(*player, saved);
+            player->WalkIsRun = walkIsRun;
+            ASSERT_TRUE(player->save(0));
+
+            setFlags(*player, opposite);
+            player->WalkIsRun = 0;
+            ASSERT_TRUE(player->loadSave(0));
+            EXPECT_EQ(flagsOf(*player), saved);
+            EXPECT_EQ(player->WalkIsRun, walkIsRun);
+        }
+    }
 }
 
 TEST_F(PlayerSaveWriteTest, KeysWrittenOnlyUnderTheirConditions)

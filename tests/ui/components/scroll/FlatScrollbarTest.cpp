@@ -78,6 +78,31 @@ TEST_F(FlatScrollbarTest, APressBesideTheThumbJumpsAndTheDragGoesOnOutside)
     EXPECT_EQ(positions[2], (17 * 100 + 83) / 167);
 }
 
+TEST_F(FlatScrollbarTest, APressPagesToBothEndsOfTheRange)
+{
+    auto bar = addBar();
+    // The thumb covers 100..132 at 0 and 267..299 at 100; a jump puts its
+    // centre (16 down) under the pointer, over 167 free pixels.
+    struct Press {
+        std::int32_t from;
+        int pointerY;
+        std::int32_t to;
+    };
+    const Press presses[] = {
+        {0, 132, 0},    {0, 133, 10},    {100, 267, 100}, {100, 266, 90},  // on the thumb or just beside it
+        {0, 282, 99},   {0, 283, 100},   {0, 284, 100},                    // the bottom of the range
+        {100, 117, 1},  {100, 116, 0},   {100, 115, 0},                    // the top of the range
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(testing::Message() << press.from << " at " << press.pointerY);
+        bar->setPosition(press.from);
+        bar->takeFlags();
+        bar->onPointerDown(110, press.pointerY);
+        EXPECT_EQ(bar->position(), press.to);
+        EXPECT_EQ(bar->takeFlags(), press.to == press.from ? 0u : Flags::kScrollChanged);
+    }
+}
+
 TEST_F(FlatScrollbarTest, AChangeGoesToTheParentWhenAsked)
 {
     auto parent = std::make_shared<ReportingParent>();

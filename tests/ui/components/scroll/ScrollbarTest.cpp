@@ -130,6 +130,54 @@ TEST_F(ScrollbarTest, AClickBesideTheSliderPagesByPageSizeOverLineSize)
     }
 }
 
+TEST_F(ScrollbarTest, PagingStopsAtBothEndsOfTheRange)
+{
+    // Range 0..72, a page of 9; the track runs from 105 to 245.
+    auto bar = placedBar("SlideBtn=slide.ini\nPageSize=9\nLineSize=1\n", scene);
+    bar->clickReport = false;
+    struct Page {
+        std::int32_t from;
+        int pointerY;  // 250 lies below any slider, 110 above one past position 3
+        std::int32_t to;
+        int sliderY;
+    };
+    const Page pages[] = {
+        {62, 250, 71, 243}, {63, 250, 72, 245}, {64, 250, 72, 245}, {72, 250, 72, 245},
+        {10, 110, 1, 107},  {9, 110, 0, 105},   {8, 110, 0, 105},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(testing::Message() << page.from << " at " << page.pointerY);
+        bar->setPosition(page.from);
+        bar->takeFlags();
+        bar->onPointerDown(60, page.pointerY);
+        EXPECT_EQ(bar->position, page.to);
+        EXPECT_EQ(bar->slider->y, page.sliderY);
+        EXPECT_EQ(bar->takeFlags(), page.to == page.from ? 0u : Flags::kScrollChanged) << "a change only";
+    }
+}
+
+TEST_F(ScrollbarTest, AClickPagesOnlyOnTheTrackAndTheSliderColumn)
+{
+    // The track 105..245 plus the slider's length of 10 down, columns 50..70.
+    auto bar = placedBar("SlideBtn=slide.ini\nPageSize=9\nLineSize=1\n", scene);
+    bar->clickReport = false;
+    struct Click {
+        int x;
+        int y;
+        std::int32_t to;
+    };
+    const Click clicks[] = {
+        {60, 255, 45}, {60, 256, 36}, {60, 105, 27}, {60, 104, 36},
+        {50, 220, 45}, {49, 220, 36}, {70, 220, 45}, {71, 220, 36},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(testing::Message() << click.x << "," << click.y);
+        bar->setPosition(36);
+        bar->onPointerDown(click.x, click.y);
+        EXPECT_EQ(bar->position, click.to);
+    }
+}
+
 TEST_F(ScrollbarTest, TheSliderFileBesideTheBar)
 {
     testing::internal::CaptureStderr();

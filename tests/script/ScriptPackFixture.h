@@ -1,0 +1,118 @@
+#pragma once
+
+// The Lua test world with a temporary pack as the active pack, for the
+// tests of script lookups and of the commands that run scripts by name. Its
+// object manager lists objects handed to it.
+
+#include "ScriptWorld.h"
+#include "TempDir.h"
+
+#include "actors/ObjectManager.h"
+#include "game/GameManager.h"
+#include "platform/routing/RoutingState.h"
+#include "script/api/ScriptAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ScriptTest {
+
+class ListingObjectManager : public ObjectManager {
+public:
+    void list(const std::shared_ptr<Object>& object) { listObject(object); }
+};
+
+class ScriptPackTest : public TestSupport::ScriptWorldTest {
+protected:
+    // What a lookup returned and logged (without time stamps).
+    struct Lookup {
+        std::int32_t status = 0;
+        std::string log;
+    };
+
+    void SetUp() override
+    {
+        TestSupport::ScriptWorldTest::SetUp();
+        saved_ = File::snapshotRoutingState();
+        resetPack();
+        File::setActivePackRoot(packRoot().string());
+    }
+    void TearDown() override
+    {
+        File::setActivePackRoot(saved_.activePackRoot);
+        TestSupport::ScriptWorldTest::TearDown();
+    }
+
+    TestSupport::ScriptWorld::Options worldOptions() const override
+    {
+        TestSupport::ScriptWorld::Options options;
+        options.adjust = [](GameManager::ChildFactories& factories) {
+            factories.objectManager = [] { return std::make_shared<ListingObjectManager>(); };
+        };
+        return options;
+    }
+
+    // The pack is the folder "pack" of the temporary folder, which holds
+    // files outside the pack as well.
+    std::filesystem::path packRoot() const { return temp_.path() / "pack"; }
+    TestSupport::TempDir& temp() { return temp_; }
+    void writePackFile(std::string_view relative, std::string_view bytes) const
+    {
+        temp_.writeFile("pack/" + std::string(relative), bytes);
+    }
+    // Empties the pack.
+    void resetPack()
+    {
+        std::filesystem::remove_all(packRoot());
+        std::filesystem::create_directories(packRoot());
+    }
+
+    ScriptAPI& api() { return *world->game().scriptAPI(); }
+    ListingObjectManager& objects()
+    {
+        return static_cast<ListingObjectManager&>(*world->game().objectManager());
+    }
+
+    static Lookup capture(const std::function<std::int32_t()>& call)
+    {
+        testing::internal::CaptureStderr();
+        Lookup lookup;
+        lookup.status = call();
+        lookup.log = TestSupport::withoutLogStamps(testing::internal::GetCapturedStderr());
+        return lookup;
+    }
+
+    // Each text occurs in the log after the one before it.
+    static bool linesInOrder(const std::string& log, const std::vector<std::string>& texts)
+    {
+        std::size_t from = 0;
+        for (const std::string& text : texts) {
+            const std::size_t at = log.find(text, from);
+            if (at == std::string::npos)
+                return false;
+            from = at + text.size();
+        }
+        return true;
+    }
+    static std::size_t countOf(const std::string& log, std::string_view text)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+
+private:
+    TestSupport::TempDir temp_;
+    RoutingState saved_;
+};
+
+}  // namespace ScriptTest
