@@ -83,7 +83,8 @@ TEST_F(GameManagerTest, ChildrenAreMadeAndAttachedInTheirOrder)
     EXPECT_TRUE(world->clickReport);
     EXPECT_EQ(world->flags, 0u);
     EXPECT_TRUE(controller->pointerListener);
-    EXPECT_EQ(world->listenerCount, 1u) << "the controller's listening is counted up the tree";
+    EXPECT_TRUE(menu->pointerListener);
+    EXPECT_EQ(world->listenerCount, 2u) << "the controllers' listening is counted up the tree";
 
     // The absent classes give null slots.
     EXPECT_EQ(world->weather(), nullptr);

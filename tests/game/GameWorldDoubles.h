@@ -49,7 +49,7 @@ private:
 template <typename Base>
 class Recording : public Base {
 public:
-    Recording(CallLog& log, std::string tag) : seenWorld(GameManager::getInstance()), log_(log), tag_(std::move(tag))
+    Recording(CallLog& log, std::string logTag) : seenWorld(GameManager::getInstance()), log_(log), tag_(std::move(logTag))
     {
         log_.add(tag_ + ".create");
     }

@@ -6,6 +6,7 @@
 // into SDL's queue and pumped by the engine, an SDL virtual gamepad, and a
 // read-back of the drawn logical screen.
 #include "FakeClock.h"
+#include "SdlInput.h"
 #include "VirtualGamepad.h"
 
 #include "engine/Engine.h"
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -32,55 +32,11 @@ namespace MenuTest {
 
 // ---- Platform events, as SDL delivers them ----
 
-inline SDL_Event sdlEvent(Uint32 type)
-{
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = type;
-    return event;
-}
-
-inline void pushKey(SDL_Scancode scancode, bool down, bool repeat = false)
-{
-    SDL_Event event = sdlEvent(down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP);
-    event.key.scancode = scancode;
-    event.key.down = down;
-    event.key.repeat = repeat;
-    SDL_PushEvent(&event);
-}
-
-// A mouse button at a window point (the window and the logical screen are
-// the same size, so it is also the logical point).
-inline void pushMouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT)
-{
-    SDL_Event event = sdlEvent(down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP);
-    event.button.button = button;
-    event.button.down = down;
-    event.button.clicks = 1;
-    event.button.x = static_cast<float>(x);
-    event.button.y = static_cast<float>(y);
-    SDL_PushEvent(&event);
-}
-
-inline void pushMouseMotion(int x, int y)
-{
-    SDL_Event event = sdlEvent(SDL_EVENT_MOUSE_MOTION);
-    event.motion.x = static_cast<float>(x);
-    event.motion.y = static_cast<float>(y);
-    SDL_PushEvent(&event);
-}
-
-// A finger at a normalised window position.
-inline void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
-{
-    SDL_Event event = sdlEvent(type);
-    event.tfinger.touchID = 1;
-    event.tfinger.fingerID = finger;
-    event.tfinger.x = x;
-    event.tfinger.y = y;
-    event.tfinger.pressure = 1.0f;
-    SDL_PushEvent(&event);
-}
+using TestSupport::pushFinger;
+using TestSupport::pushKey;
+using TestSupport::pushMouseButton;
+using TestSupport::pushMouseMotion;
+using TestSupport::sdlEvent;
 
 // ---- Elements ----
 
@@ -212,14 +168,7 @@ protected:
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
     }
 
-    static void restMouseAt(int x, int y)
-    {
-        int count = 0;
-        SDL_Window** windows = SDL_GetWindows(&count);
-        if (windows && count > 0)
-            SDL_WarpMouseInWindow(windows[0], static_cast<float>(x), static_cast<float>(y));
-        SDL_free(windows);
-    }
+    static void restMouseAt(int x, int y) { TestSupport::restMouseAt(x, y); }
 
     // Plugs a virtual gamepad in and makes it the engine's active one with
     // the Back button, which feeds no action slot: a pad is open, and the
@@ -271,25 +220,7 @@ protected:
     }
 
     // The pixel of the logical screen as drawn so far in this frame.
-    static std::uint32_t pixelAt(int x, int y)
-    {
-        int count = 0;
-        SDL_Window** windows = SDL_GetWindows(&count);
-        SDL_Renderer* renderer = (windows && count > 0) ? SDL_GetRenderer(windows[0]) : nullptr;
-        SDL_free(windows);
-        if (!renderer)
-            return 0;
-        const SDL_Rect area{x, y, 1, 1};
-        SDL_Surface* read = SDL_RenderReadPixels(renderer, &area);
-        SDL_Surface* argb = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-        SDL_DestroySurface(read);
-        if (!argb)
-            return 0;
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, argb->pixels, sizeof pixel);
-        SDL_DestroySurface(argb);
-        return pixel & 0x00FFFFFFu;
-    }
+    static std::uint32_t pixelAt(int x, int y) { return TestSupport::readScreenPixel(x, y); }
 
     // Whether the item's focus frame (2 pixels wide, 3 pixels inside its
     // edge) was drawn over the backdrop in this frame.

@@ -238,7 +238,12 @@ public:
 
     // ---- Fields ----
 
-    bool clickReport = false;  // report clicks, presses and drag ends to the parent
+    // Free for the window or scene that owns the element: the value a
+    // choice or button stands for, and a number of its own (-1 none). They
+    // sit where the byte flags leave room, so that the element keeps its
+    // size and the fields of the world's elements their cache lines.
+    std::int32_t resultValue = -1;
+    std::int32_t tag = -1;
     Engine* engine;            // the engine singleton; never owned
     Timer timer;               // linked to the parent's timer while a child
     std::uint64_t childDelta = 0;  // the delta handed to the children (unscaled)
@@ -264,6 +269,7 @@ public:
     std::uint8_t draggable = 0;
     std::uint8_t dropTarget = 0;
     std::uint8_t focusHighlight = 0;
+    bool clickReport = false;  // report clicks, presses and drag ends to the parent
     std::int32_t pressX = 0;
     std::int32_t pressY = 0;
     std::int64_t hoverId = kNoPointer;

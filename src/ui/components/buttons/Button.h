@@ -64,7 +64,8 @@ public:
     // Stores the resource path of a sound name as sound `index` and preloads it.
     void setSound(const std::string& soundName, int index);
 
-    // Whether the button shows its pressed look: pressed, or being dragged.
+    // Whether the button shows its pressed look: pressed, held down as a
+    // toggle (pressedState), or being dragged.
     bool isPressedLook() const;
     // Hovered or highlighted by the focus, and not pressed.
     bool isHoverLook() const;
@@ -89,6 +90,9 @@ public:
     std::uint32_t pressedBackgroundColor = kDefaultFillColor;
     std::uint32_t borderColor = kDefaultBorderColor;
     std::uint8_t animate = 0;
+    // Set by the window that owns a toggle button (a toolbar button whose
+    // window is open) to show it pressed without a pointer on it.
+    std::uint8_t pressedState = 0;
     std::uint8_t hoverSound = 1;
     std::string kind;
     std::array<IMPImagePtr, 3> stateImages;  // normal, hover, pressed

@@ -8,7 +8,7 @@
 
 bool Button::isPressedLook() const
 {
-    if (pressId != kNoPointer)
+    if (pressId != kNoPointer || pressedState)
         return true;
     // A dragged button keeps its pressed look while it follows the pointer.
     return isDragged() && dragCapture().pointerId != kNoPointer;

@@ -168,6 +168,18 @@ TEST_F(ButtonLooksTest, FlatLooksAndTheFocusFrame)
     EXPECT_FALSE(drawnAt(20, 20, 0xFFC86400u, 20));
 }
 
+TEST_F(ButtonLooksTest, AToggleHeldDownShowsThePressedLookWithoutAPointer)
+{
+    auto button = make<Button>(
+        "[Init]\nFlat=1\nBackgroundColor=10,20,30\nHoverBackgroundColor=40,50,60\nPressedBackgroundColor=70,80,90\n",
+        20, 20, 20, 20);
+    button->pressedState = 1;
+    EXPECT_TRUE(colourNear(lookOf(*button, false, false), 0xFF46505Au));
+    EXPECT_FALSE(button->isHoverLook());
+    button->pressedState = 0;
+    EXPECT_TRUE(colourNear(lookOf(*button, false, false), 0xFF0A141Eu));
+}
+
 class ButtonClickTest : public ButtonLoopTest {
 protected:
     // Runs the frames and returns every bit the button raised.

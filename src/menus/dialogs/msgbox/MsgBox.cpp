@@ -1,0 +1,13 @@
+#include "menus/dialogs/msgbox/MsgBox.h"
+
+std::shared_ptr<MsgBox> MsgBox::createDefault()
+{
+    return nullptr;
+}
+
+MsgBox::MsgBox()
+{
+    name = "MsgBox";
+}
+
+MsgBox::~MsgBox() = default;
