@@ -2,6 +2,7 @@
 // pushed as SDL events lands on the character's sprite through the world's
 // pointer dispatch and ends in the player's queued approach, a long hold on
 // a character with two scripts in its right-hand script.
+#include "ScriptRecorder.h"
 #include "TestActionState.h"
 #include "zoom/ZoomFixture.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,11 +80,14 @@ protected:
         Config::settings().touchMoveMode = TouchMoveMode::Walk;
         player = manager->player();
         player->moveToTile(kPlayerTile, true, false);
-        manager->setNpcScriptRunner(
-            [this](const std::shared_ptr<NPC>&, const std::string& script) { scripts.push_back(script); });
+        recorder.emplace(*manager);
+        recorder->script("talk.txt");
+        recorder->script("right.txt");
+        recorder->onRun = [this](const std::shared_ptr<NPC>&, const std::string& script) { scripts.push_back(script); };
     }
     void TearDown() override
     {
+        recorder.reset();
         for (IMPFrame& made : sprite->frames)
             made.image.reset();
         player.reset();
@@ -130,6 +135,7 @@ protected:
 
     IMPImagePtr sprite = opaqueSprite();
     std::shared_ptr<Player> player;
+    std::optional<TestSupport::ScriptRecorder> recorder;
     std::vector<std::string> scripts;
 };
 

@@ -9,6 +9,7 @@
 #include "world/global/Global.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,25 @@ struct Handed {
     std::int32_t mode;
     bool right;
 };
+
+// The player was handed a walk to `target`'s tile that ends in `handed`'s
+// interaction (none: nothing was handed).
+void expectHandedWalk(const Player& player, const std::shared_ptr<GameElement>& target,
+                      const std::optional<Handed>& handed)
+{
+    if (!handed) {
+        EXPECT_EQ(player.nextAction, nullptr);
+        return;
+    }
+    ASSERT_NE(player.nextAction, nullptr);
+    const NextAction& action = *player.nextAction;
+    EXPECT_EQ(action.kind, NPCActionKind::Walk);
+    EXPECT_EQ(action.tile, target->tile());
+    EXPECT_EQ(action.interactionMode, handed->mode);
+    EXPECT_EQ(action.target.lock(), target);
+    EXPECT_EQ(action.rightButton, handed->right);
+    EXPECT_FALSE(action.cancellable);
+}
 
 TEST_F(RequestTest, ObjectClicksUseTheScriptAsked)
 {
@@ -43,18 +63,7 @@ TEST_F(RequestTest, ObjectClicksUseTheScriptAsked)
         player->nextAction.reset();
         const auto thing = objectAt(0, 3, c.script, c.rightScript);
         EXPECT_EQ(manager.requestObjectInteraction(thing, c.askRight, false, false), c.handed.has_value());
-        if (!c.handed) {
-            EXPECT_EQ(player->nextAction, nullptr);
-            continue;
-        }
-        ASSERT_NE(player->nextAction, nullptr);
-        const NextAction& action = *player->nextAction;
-        EXPECT_EQ(action.kind, NPCActionKind::Walk);
-        EXPECT_EQ(action.tile, thing->tile());
-        EXPECT_EQ(action.interactionMode, c.handed->mode);
-        EXPECT_EQ(action.target.lock(), thing);
-        EXPECT_EQ(action.rightButton, c.handed->right);
-        EXPECT_FALSE(action.cancellable);
+        expectHandedWalk(*player, thing, c.handed);
     }
     // Nothing, or an object the manager does not hold.
     player->nextAction.reset();
@@ -99,18 +108,7 @@ TEST_F(RequestTest, CharacterClicksTalkOrAttackAsTheCharacterIs)
         npc->ScriptFile = c.script;
         npc->ScriptFileRight = c.rightScript;
         EXPECT_EQ(manager.requestNpcInteraction(npc, c.askRight, false, false), c.handed.has_value());
-        if (!c.handed) {
-            EXPECT_EQ(player->nextAction, nullptr);
-            continue;
-        }
-        ASSERT_NE(player->nextAction, nullptr);
-        const NextAction& action = *player->nextAction;
-        EXPECT_EQ(action.kind, NPCActionKind::Walk);
-        EXPECT_EQ(action.tile, npc->tile());
-        EXPECT_EQ(action.interactionMode, c.handed->mode);
-        EXPECT_EQ(action.target.lock(), npc);
-        EXPECT_EQ(action.rightButton, c.handed->right);
-        EXPECT_FALSE(action.cancellable);
+        expectHandedWalk(*player, npc, c.handed);
     }
 }
 
