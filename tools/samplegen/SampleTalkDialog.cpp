@@ -67,22 +67,23 @@ std::vector<SampleFile> sampleTalkDialogFiles()
     // them; with cropping the dialog places them itself.
     const std::string portraitKeys = "CropContent=1\r\nStretch=0\r\n";
     const int frameTop = kSampleDialogHeight - kSampleDialogMargin - kSamplePortraitFrameHeight;
+    const std::string window = "Align=alBottomCenter\r\nImage=mpc\\ui\\dialog\\window.mpc\r\n";
+    const std::string label = "Font=" + std::to_string(kSampleDialogFont) + "\r\nColor=240,236,220\r\n";
+    const std::string hint = "Font=14\r\nText=点击继续\r\nCenterText=1\r\nColor=200,200,160\r\n";
+    const std::string table =
+        std::string("[PORTRAIT]\r\n1=") + kSamplePortrait1 + "\r\n2=" + kSamplePortrait2 + "\r\n";
+    const int textWidth = kSampleDialogWidth - 2 * kSampleDialogMargin;
+    const int rightHead = kSampleDialogWidth - kSampleDialogMargin - kSamplePortraitFrameWidth;
     return {
         dialogTextFile(kSampleDialogMenu, menu),
-        dialogTextFile(kSampleDialogWindow, dialogInit(0, 0, kSampleDialogWidth, kSampleDialogHeight,
-                                                       "Align=alBottomCenter\r\nImage=mpc\\ui\\dialog\\window.mpc\r\n")),
-        dialogTextFile(kSampleDialogLabel,
-                       dialogInit(kSampleDialogMargin, kSampleDialogMargin, kSampleDialogWidth - 2 * kSampleDialogMargin,
-                                  96, "Font=" + std::to_string(kSampleDialogFont) + "\r\nColor=240,236,220\r\n")),
+        dialogTextFile(kSampleDialogWindow, dialogInit(0, 0, kSampleDialogWidth, kSampleDialogHeight, window)),
+        dialogTextFile(kSampleDialogLabel, dialogInit(kSampleDialogMargin, kSampleDialogMargin, textWidth, 96, label)),
         dialogTextFile(kSampleDialogHead1, dialogInit(kSampleDialogMargin, frameTop, kSamplePortraitFrameWidth,
                                                       kSamplePortraitFrameHeight, portraitKeys)),
-        dialogTextFile(kSampleDialogHead2,
-                       dialogInit(kSampleDialogWidth - kSampleDialogMargin - kSamplePortraitFrameWidth, frameTop,
-                                  kSamplePortraitFrameWidth, kSamplePortraitFrameHeight, portraitKeys)),
-        dialogTextFile(kSampleDialogHint, dialogInit(250, 124, 100, 20,
-                                                     "Font=14\r\nText=点击继续\r\nCenterText=1\r\nColor=200,200,160\r\n")),
-        dialogTextFile(kSamplePortraitTable, std::string("[PORTRAIT]\r\n1=") + kSamplePortrait1 + "\r\n2=" +
-                                                 kSamplePortrait2 + "\r\n"),
+        dialogTextFile(kSampleDialogHead2, dialogInit(rightHead, frameTop, kSamplePortraitFrameWidth,
+                                                      kSamplePortraitFrameHeight, portraitKeys)),
+        dialogTextFile(kSampleDialogHint, dialogInit(250, 124, 100, 20, hint)),
+        dialogTextFile(kSamplePortraitTable, table),
         {kSampleDialogPicture, SpriteFixtures::encodeMpc({dialogPicture()}).bytes},
         {std::string("asf/portrait/") + kSamplePortrait1, portraitSprite(kSamplePortrait1Colour)},
         {std::string("asf/portrait/") + kSamplePortrait2, portraitSprite(kSamplePortrait2Colour)},

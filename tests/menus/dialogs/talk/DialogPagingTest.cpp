@@ -29,7 +29,8 @@ TEST(DialogPagingTest, AClickCompletesThePageTheNextTurnsItAndTheLastEndsTheLine
         if (page + 1 < dialog.pages.size()) {
             frames.push_back({pagingClick(), [&talk, index] {
                                   EXPECT_EQ(talk.dialog().pageIndex, index + 1) << "turned";
-                                  EXPECT_EQ(talk.label().glyphs, talk.dialog().pages[static_cast<std::size_t>(index) + 1]);
+                                  const auto next = static_cast<std::size_t>(index) + 1;
+                                  EXPECT_EQ(talk.label().glyphs, talk.dialog().pages[next]);
                                   EXPECT_FALSE(talk.label().finished) << "typing again";
                               }});
         }

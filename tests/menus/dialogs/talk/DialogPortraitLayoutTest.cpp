@@ -25,7 +25,8 @@ void expectBlockAt(const TalkTest::ScreenRegion& screen, Rect block, std::uint32
         EXPECT_EQ(screen.at(x, y), colour) << "inside at " << x << "," << y;
     const int midX = block.x + block.w / 2;
     const int midY = block.y + block.h / 2;
-    const std::pair<int, int> beside[] = {{block.x - 1, midY}, {right + 1, midY}, {midX, block.y - 1}, {midX, bottom + 1}};
+    const std::pair<int, int> beside[] = {
+        {block.x - 1, midY}, {right + 1, midY}, {midX, block.y - 1}, {midX, bottom + 1}};
     for (const auto& [x, y] : beside)
         EXPECT_NE(screen.at(x, y), colour) << "outside at " << x << "," << y;
 }
@@ -137,7 +138,8 @@ TEST(DialogPortraitLayoutTest, APortraitNameCannotLeaveThePortraitFolder)
         return file.path == std::string("asf/portrait/") + SampleGen::kSamplePortrait1;
     });
     ASSERT_NE(sprite, sprites.end());
-    TalkDialogWorld talk(TalkTest::PackEdits{{"asf/outside.asf", std::string(sprite->bytes.begin(), sprite->bytes.end())}});
+    const std::string bytes(sprite->bytes.begin(), sprite->bytes.end());
+    TalkDialogWorld talk(TalkTest::PackEdits{{"asf/outside.asf", bytes}});
     for (const char* name : {"..\\outside.asf", "../outside.asf", "..\\..\\asf\\outside.asf"}) {
         SCOPED_TRACE(name);
         talk.dialog().setPortrait(name);
@@ -163,7 +165,8 @@ TEST(DialogPortraitLayoutTest, WithoutCroppingOrWithStretchingTheMenuFileLayoutS
         TalkLabel& label = talk.label();
         const Rect before{label.x, label.y, label.w, label.h};
         const Rect headBefore{head.x, head.y, head.w, head.h};
-        EXPECT_EQ(before, (Rect{window.x + kMargin, window.y + kMargin, window.w - 2 * kMargin, 96})) << "as in its file";
+        EXPECT_EQ(before, (Rect{window.x + kMargin, window.y + kMargin, window.w - 2 * kMargin, 96}))
+            << "as in its file";
         talk.showLine(kLine, SampleGen::kSamplePortrait1);
         EXPECT_NE(head.image, nullptr);
         EXPECT_EQ((Rect{label.x, label.y, label.w, label.h}), before);
@@ -187,7 +190,8 @@ TEST(DialogPortraitLayoutTest, WithoutEitherPortraitComponentThereIsNoPortraitLa
         EXPECT_EQ((Rect{label.x, label.y, label.w, label.h}), before);
         talk.showLine(kLine, {}, SampleGen::kSamplePortrait2);
         EXPECT_EQ((Rect{label.x, label.y, label.w, label.h}), before);
-        const auto& present = std::string(missing) == "head1" ? talk.dialog().rightPortrait : talk.dialog().leftPortrait;
+        const bool leftMissing = std::string(missing) == "head1";
+        const auto& present = leftMissing ? talk.dialog().rightPortrait : talk.dialog().leftPortrait;
         ASSERT_NE(present, nullptr);
         EXPECT_EQ(present->image != nullptr, std::string(missing) == "head1") << "only the side that exists shows";
         EXPECT_EQ(talk.runLine({{[] { TestSupport::pushMouseButton(true, 1, 1); }, {}},
@@ -200,7 +204,8 @@ TEST(DialogPortraitLayoutTest, WithoutEitherPortraitComponentThereIsNoPortraitLa
 // A hint too tall for the window still leaves the text one line.
 TEST(DialogPortraitLayoutTest, TheTextKeepsAtLeastItsFontSizeInHeight)
 {
-    TalkDialogWorld talk(TalkTest::PackEdits{{SampleGen::kSampleDialogHint, initText(250, 10, 100, 120, "Font=14\nText=点击继续\n")}});
+    const std::string tallHint = initText(250, 10, 100, 120, "Font=14\nText=点击继续\n");
+    TalkDialogWorld talk(TalkTest::PackEdits{{SampleGen::kSampleDialogHint, tallHint}});
     talk.showLine(kLine, SampleGen::kSamplePortrait1);
     EXPECT_EQ(talk.label().h, SampleGen::kSampleDialogFont);
     EXPECT_EQ(talk.dialog().pages.size(), 1u);

@@ -147,7 +147,8 @@ public:
     {
         frames_ = std::move(frames);
         next_ = 0;
-        Element::setEventObserverHook([](const AEvent& event, Engine* hookEngine) { observeInputEvent(event, hookEngine); });
+        Element::setEventObserverHook(
+            [](const AEvent& event, Engine* hookEngine) { observeInputEvent(event, hookEngine); });
         Element::setAfterEventsHook([](Engine* hookEngine) { return pollGamepadUIActions(hookEngine); });
         begun_ = 0;
         Element::setFrameBeginHook([this](Engine*) {
