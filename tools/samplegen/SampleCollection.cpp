@@ -16,6 +16,7 @@
 #include "SampleSkillProgress.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
+#include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleTouchControls.h"
 
@@ -131,6 +132,11 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
             return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleTalkIndexPath, sampleTalkIndexText()); !r.ok)
         return r;
+    for (const SampleFile& file : sampleTalkDialogFiles()) {
+        const std::string bytes(file.bytes.begin(), file.bytes.end());
+        if (Result r = writeText(root / kSamplePackFolder / file.path, bytes); !r.ok)
+            return r;
+    }
 
     if (Result r = writeText(root / kSamplePackFolder / "ini/other/skilltree.json", sampleSkillTreeText()); !r.ok)
         return r;
