@@ -102,7 +102,7 @@ bool ScriptAPI::hasFreeGoodsSpace() const
     // free here, unlike for placing goods.
     const std::int32_t end = std::min(goods->bottomIndexEnd(), goods->slotCount() - 1);
     for (std::int32_t i = std::max(goods->storeIndexBegin(), 0); i <= end; ++i) {
-        if ((goods->isStoreIndex(i) || goods->isBottomIndex(i)) && !goods->slots()[static_cast<std::size_t>(i)].holdsGoods())
+        if ((goods->isStoreIndex(i) || goods->isBottomIndex(i)) && !goods->isGoodsAt(i))
             return true;
     }
     return false;
@@ -126,9 +126,8 @@ void ScriptAPI::runGiveGoodsCheck(const std::string& goods, const std::string& i
     const GoodsManager* inventory = game_->goodsManager();
     if (!inventory)
         return;
-    const bool has = !goods.empty()
-                     && std::any_of(inventory->slots().begin(), inventory->slots().end(),
-                                    [&](const GoodsSlot& slot) { return ScriptGoodsRules::carriesExactly(slot, goods); });
+    const auto carried = [&](const GoodsSlot& slot) { return ScriptGoodsRules::carriesExactly(slot, goods); };
+    const bool has = !goods.empty() && std::any_of(inventory->slots().begin(), inventory->slots().end(), carried);
     const std::string& script = has ? ifHas : ifNot;
     if (!isEmptyScriptName(script))
         runScriptForCurrentMap(script);
