@@ -95,7 +95,9 @@ TEST_F(CommandIndexTest, StubbedNamesAreListedAndDoNothing)
             EXPECT_NE(handlerOf(toLowerCopy(name)), &unbuiltCommand) << name;
 
     // A stub takes any arguments and answers nothing.
-    const std::string chunk = "n = #{talk(1, 'x', {}, nil)} + #{getmoney()}";
+    if (stubbed.empty())
+        return;
+    const std::string chunk = "n = #{" + toLowerCopy(stubbed.front()) + "(1, 'x', {}, nil)}";
     ASSERT_EQ(host.runBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size())), 0);
     lua_getglobal(host.state(), "n");
     EXPECT_EQ(lua_tointeger(host.state(), -1), 0);

@@ -1,6 +1,7 @@
 #include "SampleCharacters.h"
 
 #include "SampleNpcRes.h"
+#include "SampleScripts.h"
 
 #include <string>
 
@@ -22,7 +23,8 @@ std::vector<SampleTextFile> sampleCharacterFiles()
     const std::string text = std::string("[Init]\r\n") + "Name=Sample\r\n" + "Kind=0\r\n" +
                              "NPCIni=" + lastPart(kSampleNpcRes) + "\r\n" + "Dir=4\r\n" + "Life=100\r\n" +
                              "LifeMax=100\r\n" + "Relation=0\r\n" + "BuyIniFile=" + lastPart(kSampleShopList) +
-                             "\r\n" + "DialogRadius=1\r\n";
+                             "\r\n" + "DialogRadius=1\r\n" +
+                             "ScriptFile=" + lastPart(kSampleTalkScript) + "\r\n";
     return {{kSampleCharacter, text}};
 }
 

@@ -4,8 +4,19 @@
 
 namespace SampleGen {
 
+namespace {
+
+// A pack file as scripts name it: the part after its folder.
+std::string lastPathPart(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace
+
 std::vector<SampleTextFile> sampleScriptFiles()
 {
+    const std::string gift = kSampleTalkGiftVariable;
     const std::string start = std::to_string(kSampleStartColumn) + ", " + std::to_string(kSampleStartRow);
     return {
         {kSampleNewGameScript,
@@ -16,6 +27,15 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "-- The player starts on the garden's open grass south of the pond.\r\n"
          "setplayerpos(" + start + ")\r\n"
          "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"},
+        {kSampleTalkScript,
+         "-- The shopkeeper's welcome: the first talk gives a few herbs, some\r\n"
+         "-- silver and one item from the shop's own list.\r\n"
+         "if getvar(\"" + gift + "\") == 0 then\r\n"
+         "    assign(\"" + gift + "\", 1)\r\n"
+         "    addgoods(\"" + lastPathPart(kSampleConsumable) + "\", " + std::to_string(kSampleTalkHerbs) + ")\r\n"
+         "    addmoney(" + std::to_string(kSampleTalkMoney) + ")\r\n"
+         "    addrandgoods(\"" + lastPathPart(kSampleShopList) + "\")\r\n"
+         "end\r\n"},
     };
 }
 

@@ -14,6 +14,13 @@ inline constexpr const char* kSampleNewGameScript = "script/common/newgame.lua";
 inline constexpr int kSampleStartColumn = 12;
 inline constexpr int kSampleStartRow = 26;
 inline constexpr int kSampleStartDirection = 4;
+// The sample character's talk script (its ScriptFile), relative to the pack:
+// the first talk gives two sample herbs, 100 silver and one draw from the
+// sample shop list.
+inline constexpr const char* kSampleTalkScript = "script/common/sample-talk.lua";
+inline constexpr const char* kSampleTalkGiftVariable = "SampleWelcomeGift";
+inline constexpr int kSampleTalkHerbs = 2;
+inline constexpr int kSampleTalkMoney = 100;
 
 // The sample pack's Lua scripts (UTF-8 Lua 5.5 source).
 std::vector<SampleTextFile> sampleScriptFiles();

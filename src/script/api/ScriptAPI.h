@@ -24,6 +24,10 @@ class NPC;
 //   player/PlayerCommandTarget.cpp  the command character, direction, fighting state
 //   player/PlayerPlacement.cpp      placing the player or a character on a tile
 //   player/PlayerMovement.cpp       the scripted walks, runs and jumps of the player
+//   goods/GoodsOperations.cpp       giving, taking, counting and equipping goods
+//   goods/GoodsFiles.cpp            random goods from a buy list, the inventory files
+//   goods/GoodsStateTable.cpp       the goods attribute table of GetGoodsState
+//   goods/MoneyOperations.cpp       the player's money
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
 public:
@@ -128,6 +132,58 @@ public:
     // it runs there unless it stands on it already.
     void playerWalkToDestination(std::int32_t x, std::int32_t y);
     void playerStartRun(std::int32_t x, std::int32_t y);
+
+    // ---- Goods and money (goods/) ----
+    // Goods are named by their file (as the inventory slot stores it) or by
+    // their display Name; counting and removing ignore ASCII case. Without
+    // an inventory the goods operations do nothing (queries answer 0),
+    // without a player the money and equip operations.
+
+    // AddGoods: a count of 0 or less adds one piece.
+    void addGoods(const std::string& file, std::int32_t count);
+    // AddRandGoods: one piece of an entry drawn from the buy list
+    // "ini\buy\" + list, only the first 81 entries drawable.
+    void addRandomGoodsFromList(const std::string& list);
+    // DelGoods with a file: one piece from the first slot of that file.
+    void removeOneGoods(const std::string& file);
+    // DelGoods without one: one piece of the goods whose script runs.
+    void removeCurrentScriptGoods();
+    // DelGoodByName: `count` pieces (0 or less: all) of that display name.
+    void removeGoodsByName(const std::string& name, std::int32_t count);
+    // ClearGoods: bag, quick-use bar and equipment, the player refreshed.
+    void clearGoods();
+    // EquipGoods: uses or puts on the goods of bag or quick-use slot
+    // `index` (from 1); `part` (from 1) is where equipment must fit. A
+    // refused piece of equipment shows the refusal.
+    void equipGoods(std::int32_t index, std::int32_t part);
+    // SaveGoods / LoadGoods: "goods" + index + ".ini" of the current save
+    // folder ("goods.ini" for a negative index). A failed load logs and
+    // shows its reason; the script goes on.
+    void saveGoods(std::int32_t index);
+    void loadGoods(std::int32_t index);
+    std::int32_t goodsCountByFile(const std::string& file) const;
+    std::int32_t goodsCountByName(const std::string& name) const;
+    // A bag or quick-use slot holds no goods.
+    bool hasFreeGoodsSpace() const;
+    // The hand slot holds goods made for the hand.
+    bool isWeaponEquipped() const;
+    // ShowGiveGoodsWin: runs `ifHas` when a slot holds the goods (file or
+    // display name, exact bytes), else `ifNot`; "0" or blanks run nothing.
+    void runGiveGoodsCheck(const std::string& goods, const std::string& ifHas, const std::string& ifNot);
+    // GetGoodsState: one value of the definition read afresh from
+    // "ini\goods\" + file, by key (trimmed, lower-cased; 0 for an unknown
+    // key). An empty variable name stores nothing.
+    void goodsState(const std::string& file, const std::string& key, const std::string& variable);
+
+    // AddMoney: the money changes within 0..2147483647 and a notice names
+    // the requested amount; 0 changes and shows nothing.
+    void addMoney(std::int32_t amount);
+    // AddRandMoney: AddMoney with a draw between the bounds, both included.
+    void addRandomMoney(std::int32_t bound, std::int32_t otherBound);
+    // SetMoneyNum: no notice; the money label is refreshed.
+    void setMoney(std::int32_t amount);
+    // The player's money, 0 without a player.
+    std::int32_t money() const;
 
     // ---- Character attributes by name (queries/) ----
 

@@ -1,33 +1,257 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <string>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace GoodsCommandHandlers {
+
+// The result variables of the counting and money queries without a name.
+constexpr const char* kGoodsNumVariable = "GoodsNum";
+constexpr const char* kMoneyNumVariable = "MoneyNum";
+
+// The commands below need at least this many arguments; with fewer they do
+// nothing (or take the default of their form).
+bool given(lua_State* state, int count)
+{
+    return lua_gettop(state) >= count;
+}
+
+// The integer argument, or `absent` when the script left it out.
+std::int32_t intOr(lua_State* state, int index, std::int32_t absent)
+{
+    return given(state, index) ? luaIntArg(state, index) : absent;
+}
+
+// AddGoods(file, count): the count defaults to one piece.
+int addGoods(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->addGoods(luaStringArg(state, 1), intOr(state, 2, 1));
+    return 0;
+}
+
+int addRandomGoods(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->addRandomGoodsFromList(luaStringArg(state, 1));
+    return 0;
+}
+
+// DelGoods(file) takes one piece of the file; DelGoods() one piece of the
+// goods whose own script is running.
+int removeGoods(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    if (given(state, 1))
+        api->removeOneGoods(luaStringArg(state, 1));
+    else
+        api->removeCurrentScriptGoods();
+    return 0;
+}
+
+// DelGoodByName(name, count): no count removes every piece.
+int removeGoodsByName(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->removeGoodsByName(luaStringArg(state, 1), intOr(state, 2, 0));
+    return 0;
+}
+
+int clearGoods(lua_State* /*state*/, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->clearGoods();
+    return 0;
+}
+
+int equipGoods(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 2))
+        api->equipGoods(luaIntArg(state, 1), luaIntArg(state, 2));
+    return 0;
+}
+
+// SaveGoods(index) / LoadGoods(index): no index means the unnumbered file.
+int saveGoods(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->saveGoods(intOr(state, 1, -1));
+    return 0;
+}
+
+int loadGoods(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->loadGoods(intOr(state, 1, -1));
+    return 0;
+}
+
+// GetGoodsNum(file) / GetGoodsNumByName(name) store into "GoodsNum".
+int storeGoodsCountByFile(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->setVar(kGoodsNumVariable, api->goodsCountByFile(luaStringArg(state, 1)));
+    return 0;
+}
+
+int storeGoodsCountByName(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->setVar(kGoodsNumVariable, api->goodsCountByName(luaStringArg(state, 1)));
+    return 0;
+}
+
+// GetGoodsCountByFile(file) / ByName(name) answer the count; 0 without an
+// argument.
+int goodsCountByFile(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    lua_pushinteger(state, api && given(state, 1) ? api->goodsCountByFile(luaStringArg(state, 1)) : 0);
+    return 1;
+}
+
+int goodsCountByName(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    lua_pushinteger(state, api && given(state, 1) ? api->goodsCountByName(luaStringArg(state, 1)) : 0);
+    return 1;
+}
+
+int storeGoodsState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 3))
+        api->goodsState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+int storeFreeGoodsSpace(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->setVar(luaStringArg(state, 1), api->hasFreeGoodsSpace() ? 1 : 0);
+    return 0;
+}
+
+int hasFreeGoodsSpace(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    lua_pushinteger(state, api && api->hasFreeGoodsSpace() ? 1 : 0);
+    return 1;
+}
+
+int storeWeaponEquipped(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->setVar(luaStringArg(state, 1), api->isWeaponEquipped() ? 1 : 0);
+    return 0;
+}
+
+// ShowGiveGoodsWin(goods, ifHas, ifNot): a branch, no window.
+int giveGoodsCheck(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 3))
+        api->runGiveGoodsCheck(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+int addMoney(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->addMoney(luaIntArg(state, 1));
+    return 0;
+}
+
+int addRandomMoney(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 2))
+        api->addRandomMoney(luaIntArg(state, 1), luaIntArg(state, 2));
+    return 0;
+}
+
+int setMoney(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->setMoney(luaIntArg(state, 1));
+    return 0;
+}
+
+int getMoney(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    lua_pushinteger(state, api ? api->money() : 0);
+    return 1;
+}
+
+// GetMoneyNum(var): no name or an empty one stores into "MoneyNum". Without
+// a player nothing is stored.
+int storeMoney(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || !game.player())
+        return 0;
+    std::string variable = luaOptionalStringArg(state);
+    if (variable.empty())
+        variable = kMoneyNumVariable;
+    api->setVar(variable, api->money());
+    return 0;
+}
+
+}  // namespace GoodsCommandHandlers
+
 // Goods and money.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> goodsCommands()
 {
+    using namespace GoodsCommandHandlers;
+    static constexpr ScriptHandler answerCountByFile = worldCommand<&goodsCountByFile, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerCountByName = worldCommand<&goodsCountByName, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerFreeSpace = worldCommand<&hasFreeGoodsSpace, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerMoney = worldCommand<&getMoney, CommandDefault::Integer>;
     static constexpr CommandEntry table[] = {
-        {"AddMoney", unbuiltCommand},
-        {"EquipGoods", unbuiltCommand},
-        {"AddRandMoney", unbuiltCommand},
-        {"AddGoods", unbuiltCommand},
-        {"AddRandGoods", unbuiltCommand}, {"AddRandomGoods", unbuiltCommand},
-        {"DelGoods", unbuiltCommand}, {"RemoveGoods", unbuiltCommand},
-        {"DelGoodByName", unbuiltCommand}, {"DeleteGoodsByName", unbuiltCommand},
-        {"SaveGoods", unbuiltCommand},
-        {"LoadGoods", unbuiltCommand},
-        {"ClearGoods", unbuiltCommand},
-        {"GetGoodsNum", unbuiltCommand}, {"GetGoodsMun", unbuiltCommand},
-        {"GetGoodsNumByName", unbuiltCommand},
-        {"GetGoodsState", unbuiltCommand},
-        {"CheckFreeGoodsSpace", unbuiltCommand},
-        {"GetGoodsCountByFile", unbuiltCommand},
-        {"GetGoodsCountByName", unbuiltCommand},
-        {"HasGoodsFreeSpace", unbuiltCommand},
-        {"GetMoney", unbuiltCommand},
-        {"IsEquipWeapon", unbuiltCommand},
-        {"GetMoneyNum", unbuiltCommand},
-        {"SetMoneyNum", unbuiltCommand}, {"SetMoney", unbuiltCommand},
-        {"ShowGiveGoodsWin", unbuiltCommand},
+        {"AddMoney", worldCommand<&addMoney>},
+        {"EquipGoods", worldCommand<&equipGoods>},
+        {"AddRandMoney", worldCommand<&addRandomMoney>},
+        {"AddGoods", worldCommand<&addGoods>},
+        {"AddRandGoods", worldCommand<&addRandomGoods>}, {"AddRandomGoods", worldCommand<&addRandomGoods>},
+        {"DelGoods", worldCommand<&removeGoods>}, {"RemoveGoods", worldCommand<&removeGoods>},
+        {"DelGoodByName", worldCommand<&removeGoodsByName>}, {"DeleteGoodsByName", worldCommand<&removeGoodsByName>},
+        {"SaveGoods", worldCommand<&saveGoods>},
+        {"LoadGoods", worldCommand<&loadGoods>},
+        {"ClearGoods", worldCommand<&clearGoods>},
+        {"GetGoodsNum", worldCommand<&storeGoodsCountByFile>}, {"GetGoodsMun", worldCommand<&storeGoodsCountByFile>},
+        {"GetGoodsNumByName", worldCommand<&storeGoodsCountByName>},
+        {"GetGoodsState", worldCommand<&storeGoodsState>},
+        {"CheckFreeGoodsSpace", worldCommand<&storeFreeGoodsSpace>},
+        {"GetGoodsCountByFile", answerCountByFile},
+        {"GetGoodsCountByName", answerCountByName},
+        {"HasGoodsFreeSpace", answerFreeSpace},
+        {"GetMoney", answerMoney},
+        {"IsEquipWeapon", worldCommand<&storeWeaponEquipped>},
+        {"GetMoneyNum", worldCommand<&storeMoney>},
+        {"SetMoneyNum", worldCommand<&setMoney>}, {"SetMoney", worldCommand<&setMoney>},
+        {"ShowGiveGoodsWin", worldCommand<&giveGoodsCheck>},
     };
     return table;
 }
