@@ -470,8 +470,9 @@ public:
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
-    // Doubles of every window, each on its place of the screen with one
-    // slot (the participants) and the toolbar buttons (the bars). The
+    // Doubles of the windows (the choice menu is the real one), each on its
+    // place of the screen with one slot (the participants) and the toolbar
+    // buttons (the bars). The
     // windows that open on request start hidden, as the windows do; those
     // the controller hides itself (dialog, buy-sell, map, gamble, partner
     // equipment) start shown, so that its hiding shows.
