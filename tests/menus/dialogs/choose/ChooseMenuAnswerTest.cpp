@@ -205,6 +205,11 @@ TEST(ChooseMenuAnswers, MultiSelectPicksUpToTheLimitAndConfirmsInPickingOrder)
                  EXPECT_TRUE(hasEntry("clear"));
                  EXPECT_FALSE(hasEntry("confirm"));
                  EXPECT_TRUE(menu.optionButtons[2]->isSelected());
+                 // A pick shows its caption in the selected look.
+                 EXPECT_TRUE(ChooseWorld::showsColour(ChooseWorld::rectOf(*menu.optionButtons[2]),
+                                                      SampleGen::kSampleChooseSelectedText));
+                 EXPECT_FALSE(ChooseWorld::showsColour(ChooseWorld::rectOf(*menu.optionButtons[3]),
+                                                       SampleGen::kSampleChooseSelectedText));
              }},
         {.input = [] { ChooseMenuTest::pushKey(SDL_SCANCODE_2, true); },
          .check =
