@@ -3,8 +3,9 @@
 // A running game world for the menu tests: the game manager of
 // WorldFixture.h with the real MenuController, the engine on the offscreen
 // driver (640 x 480) with the sample font, the sample pack as the active
-// pack, a fake clock, an optional virtual gamepad, and doubles of every
-// in-game window that note their calls in one log ("goods.refresh").
+// pack, a fake clock, an optional virtual gamepad, and doubles of the
+// in-game windows that note their calls in one log ("goods.refresh"); the
+// windows that are built (the choice menu) are the real ones.
 // Header-only, like WorldFixture.h.
 //
 //   TEST(GoodsWindowTest, OpensOnTheRightSide)
@@ -469,8 +470,9 @@ public:
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
-    // Doubles of every window, each on its place of the screen with one
-    // slot (the participants) and the toolbar buttons (the bars). The
+    // Doubles of the windows (the choice menu is the real one), each on its
+    // place of the screen with one slot (the participants) and the toolbar
+    // buttons (the bars). The
     // windows that open on request start hidden, as the windows do; those
     // the controller hides itself (dialog, buy-sell, map, gamble, partner
     // equipment) start shown, so that its hiding shows.
@@ -526,9 +528,8 @@ public:
         };
         made.columnMenu = [&log] { return std::make_shared<WindowDouble<ColumnMenu>>(log, "column", Rect{}); };
         made.dialog = [&log] { return std::make_shared<WindowDouble<Dialog>>(log, "dialog", kMiddleWindow); };
-        made.chooseMenu = [&log, closed] {
-            return closed(std::make_shared<WindowDouble<ChooseMenu>>(log, "choose", kMiddleWindow));
-        };
+        // The real choice menu, built from the sample pack's menu file.
+        made.chooseMenu = &ChooseMenu::createDefault;
         made.timerMenu = [&log] { return std::make_shared<WindowDouble<TimerMenu>>(log, "timer", Rect{}); };
         made.buySellMenu = [&log] {
             return std::make_shared<WindowDouble<BuySellMenu>>(log, "buySell", kMiddleWindow);

@@ -1,6 +1,7 @@
 #include "SampleCollection.h"
 
 #include "SampleCharacters.h"
+#include "SampleChooseMenu.h"
 #include "SampleGoods.h"
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
@@ -125,6 +126,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
             return r;
     }
     for (const SampleFile& file : sampleTouchControlFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
+    for (const SampleFile& file : sampleChooseMenuFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleMapFiles())
