@@ -1,6 +1,7 @@
 // The shoulder buttons' turn through a group's windows, Cancel closing the
 // focused window or an unfocused panel, and the map window borrowing the
 // controller focus.
+#include "GoodsPickUp.h"
 #include "MenuWorld.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace MenuCyclingTest {
 
 using TestSupport::MenuWorld;
+using TestSupport::startGoodsPickUp;
 
 // The log names of the visible windows among the group windows, in order.
 std::vector<std::string> shownWindows(MenuWorld& world)
@@ -27,31 +29,6 @@ std::vector<std::string> shownWindows(MenuWorld& world)
         if (window && window->visible)
             shown.push_back(name);
     return shown;
-}
-
-// A goods pick-up that stays in the goods window.
-void startGoodsPickUp(MenuWorld& world)
-{
-    ControllerSlotTransfer& transfer = *world.controller().slotTransfer();
-    static const auto herb = std::make_shared<const std::string>("herb");
-    ControllerTransferPolicy policy;
-    policy.domains = {ControllerSlotDomain::GoodsStore};
-    policy.content = [](const ControllerSlotAddress&) { return ControllerSlotContent{herb, "herb#1"}; };
-    policy.transfer = [](const ControllerSlotAddress&, const ControllerSlotAddress&, std::string&) {
-        return ControllerTransferResult::TransferDone;
-    };
-    transfer.registerPolicy(ControllerSlotKind::GoodsKind, policy);
-    ControllerTransferDomain record;
-    record.kind = ControllerSlotKind::GoodsKind;
-    record.domain = ControllerSlotDomain::GoodsStore;
-    record.enter = [] { return true; };
-    record.leave = [] {};
-    record.window = [&world] { return std::shared_ptr<Element>(world.controller().goodsMenu); };
-    transfer.registerDomain(record);
-    std::string message;
-    ASSERT_TRUE(transfer.activateSlot({ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsStore, 0, nullptr},
-                                      message))
-        << message;
 }
 
 // ---- Cycling ----

@@ -1,6 +1,7 @@
 // Moving the controller focus between windows: the candidate elements, the
 // first direction pressed while nothing has the focus, directions the
 // focused window leaves unused, pointer presses and windows asking for it.
+#include "GoodsPickUp.h"
 #include "MenuWorld.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace MenuNavigationTest {
 
 using TestSupport::MenuWorld;
+using TestSupport::startGoodsPickUp;
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -54,31 +56,6 @@ bool isFocusFrameColour(std::uint32_t pixel)
 std::uint32_t focusFramePixel(const Element& slot)
 {
     return TestSupport::readScreenPixel(slot.x + slot.w / 2, slot.y + 3);
-}
-
-// A goods pick-up that stays in the goods window.
-void startGoodsPickUp(MenuWorld& world)
-{
-    ControllerSlotTransfer& transfer = *world.controller().slotTransfer();
-    static const auto herb = std::make_shared<const std::string>("herb");
-    ControllerTransferPolicy policy;
-    policy.domains = {ControllerSlotDomain::GoodsStore};
-    policy.content = [](const ControllerSlotAddress&) { return ControllerSlotContent{herb, "herb#1"}; };
-    policy.transfer = [](const ControllerSlotAddress&, const ControllerSlotAddress&, std::string&) {
-        return ControllerTransferResult::TransferDone;
-    };
-    transfer.registerPolicy(ControllerSlotKind::GoodsKind, policy);
-    ControllerTransferDomain record;
-    record.kind = ControllerSlotKind::GoodsKind;
-    record.domain = ControllerSlotDomain::GoodsStore;
-    record.enter = [] { return true; };
-    record.leave = [] {};
-    record.window = [&world] { return std::shared_ptr<Element>(world.controller().goodsMenu); };
-    transfer.registerDomain(record);
-    std::string message;
-    ASSERT_TRUE(transfer.activateSlot({ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsStore, 0, nullptr},
-                                      message))
-        << message;
 }
 
 // ---- Candidates ----
@@ -453,7 +430,9 @@ TEST(MenuControllerNavigation, PressesOfTheMouseAndFingersMoveTheFocusToThePress
     picture->w = 20;
     picture->h = 20;
     goodsSlot->addChild(picture);
-    const auto centre = [](const Element& element) { return std::pair{element.x + element.w / 2, element.y + element.h / 2}; };
+    const auto centre = [](const Element& element) {
+        return std::pair{element.x + element.w / 2, element.y + element.h / 2};
+    };
     const auto [stateX, stateY] = centre(*stateSlot);
     const auto [pictureX, pictureY] = centre(*picture);
     const auto [windowX, windowY] = std::pair{world.goods()->x + 200, world.goods()->y + 250};
