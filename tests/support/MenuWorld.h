@@ -20,6 +20,9 @@
 //   factory), or a test subclasses a double to change one answer.
 // - The participant doubles take the focus on their slots: one Item per
 //   window by default, in every section; addSlot adds more, in a section.
+//   Like the windows' focus scopes they enter again on the slot they had
+//   (when it is in the section) and show the highlight only in gamepad
+//   navigation.
 //   The non-participant doubles note their close and hide calls.
 // - Options::configure runs on the world state (the feature flags of
 //   Global) before the windows are made; recreateMenus makes them again.
@@ -126,8 +129,9 @@ private:
 };
 
 // A focus participant double over the window's slots. A slot of section
-// -1 belongs to every section; entering a section focuses its first
-// focusable slot.
+// -1 belongs to every section; entering a section focuses the slot it had
+// last when that is still focusable and in the section, else the
+// section's first focusable slot.
 template <typename Window>
 class FocusDouble : public WindowDouble<Window> {
 public:
@@ -164,6 +168,10 @@ public:
         if (refuseFocus)
             return false;
         for (const Slot& slot : slots)
+            if (slot.item == focused_ && (slot.section == kEverySection || slot.section == section) &&
+                isElementFocusable(slot.item))
+                return take(slot.item);
+        for (const Slot& slot : slots)
             if ((slot.section == kEverySection || slot.section == section) && isElementFocusable(slot.item))
                 return take(slot.item);
         return false;
@@ -174,8 +182,7 @@ public:
         ++leaves;
         if (focused_)
             focused_->focusHighlight = 0;
-        focused_.reset();
-        active_ = false;
+        active_ = false;  // the slot is kept for the next entry
     }
     std::shared_ptr<Element> focusedElement() override { return active_ ? focused_ : nullptr; }
     std::vector<std::shared_ptr<Element>> focusableElements() override
@@ -212,7 +219,7 @@ private:
         if (focused_ && focused_ != item)
             focused_->focusHighlight = 0;
         focused_ = item;
-        focused_->focusHighlight = 1;
+        focused_->focusHighlight = isGamepadNavigationActiveNow() ? 1 : 0;
         active_ = true;
         return true;
     }

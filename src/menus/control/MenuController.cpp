@@ -211,9 +211,10 @@ void MenuController::clearReturnRecords()
     interfaceHidden_ = false;
 }
 
-void MenuController::onPointerEvent(const AEvent&)
+void MenuController::onPointerEvent(const AEvent& event)
 {
     checkInputResetSerial();
+    followPointerFocus(event);
 }
 
 bool MenuController::onEvent(AEvent&)

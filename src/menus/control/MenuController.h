@@ -1,7 +1,9 @@
 #pragma once
 
+#include "menus/control/focus/UIFocusDirection.h"
 #include "menus/control/owners/ControllerMenuDescriptor.h"
 #include "menus/control/owners/ControllerMenuOwner.h"
+#include "menus/control/owners/NavigationCandidate.h"
 #include "menus/control/slots/ControllerSlotTransfer.h"
 #include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
@@ -60,6 +62,9 @@ class TopMenu;
 // menu/MenuControllerToggles.cpp      opening, closing and toggling by descriptor, toolbar buttons
 // menu/MenuControllerFocusRecord.cpp  the focus record and the focus resolution
 // menu/MenuControllerRefresh.cpp      the refreshes the inventory, magics and player ask for
+// menu/MenuControllerNavigation.cpp   moving the focus between windows: directions, pointer presses
+// menu/MenuControllerCycling.cpp      cycling a group's windows, closing with Cancel
+// menu/MenuControllerThumbnail.cpp    the map window and the focus it borrows
 class MenuController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 32;
@@ -260,6 +265,44 @@ public:
     void clearControllerFocus();
     std::shared_ptr<Element> controllerFocusElement() const { return focusElement_.lock(); }
     std::int32_t controllerFocusDescriptorId() const { return focusDescriptorId_; }
+
+    // ---- Moving the focus between windows (menu/MenuControllerNavigation.cpp) ----
+
+    // Every focusable element of the shown participant windows, once, in
+    // registry order; while the map window shows, other windows' elements
+    // under its map area are left out.
+    std::vector<NavigationCandidate> collectNavigationCandidates();
+    // Focuses the candidate's element and records its window; false when
+    // the window or element cannot take it.
+    bool focusNavigationCandidate(const NavigationCandidate& candidate);
+    // The first direction pressed while nothing has the focus: the element
+    // nearest the screen side pushed away from (Down: the topmost).
+    bool enterNavigationFromEdge(UIFocusDirection direction);
+    // A direction the focused window did not use: the nearest element of
+    // any window from the focused one. Not during a pick-up or a modal menu.
+    bool moveFocusAcrossWindows(const std::shared_ptr<Element>& target, UIFocusDirection direction);
+    // A left, right or finger press moves the focus to the pressed element.
+    void followPointerFocus(const AEvent& event);
+    // A window asks for the focus on one of its elements.
+    bool focusMenuElement(const std::shared_ptr<Element>& window, const std::shared_ptr<Element>& element);
+
+    // ---- Cycling and closing (menu/MenuControllerCycling.cpp) ----
+
+    // The previous (-1) or next (+1) available window of the focused one's
+    // group; true without change when the group has one.
+    bool cycleMenuInGroup(std::int32_t step);
+    // Cancel on the focused window: closes it by its descriptor.
+    bool closeFocusedMenu(const std::shared_ptr<Element>& target);
+    // Cancel while no descriptor holds the focus: an unfocused memo, else
+    // the state window.
+    bool closeUnfocusedPanel(const std::shared_ptr<Element>& target);
+
+    // ---- The map window (menu/MenuControllerThumbnail.cpp) ----
+
+    // Shown, it borrows the focus; hidden, it gives it back to the window
+    // that had it before.
+    void showMapThumbnail(bool show);
+    virtual void toggleMapThumbnail();
 
     // ---- Refreshes the world asks for (menu/MenuControllerRefresh.cpp) ----
     // Each forwards to its window when that exists.

@@ -22,18 +22,19 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
 }
 
 // Integer division rounds toward zero, as for a 32-bit centre; the sum is
-// 64-bit, so a rectangle at the 32-bit limit keeps its true centre.
-std::int64_t spanCentre(std::int32_t origin, std::int32_t size)
+// 64-bit, so a rectangle at the 32-bit limit keeps its true centre. Wide
+// rectangles stay far enough inside the 64-bit range for the sums to fit.
+std::int64_t spanCentre(std::int64_t origin, std::int64_t size)
 {
-    return std::int64_t{origin} + size / 2;
+    return origin + size / 2;
 }
 
 // The distance between two spans along one axis; 0 when they overlap or touch.
-std::int64_t spanSeparation(std::int32_t currentStart, std::int32_t currentSize, std::int32_t candidateStart,
-                        std::int32_t candidateSize)
+std::int64_t spanSeparation(std::int64_t currentStart, std::int64_t currentSize, std::int64_t candidateStart,
+                            std::int64_t candidateSize)
 {
-    const std::int64_t currentEnd = std::int64_t{currentStart} + currentSize;
-    const std::int64_t candidateEnd = std::int64_t{candidateStart} + candidateSize;
+    const std::int64_t currentEnd = currentStart + currentSize;
+    const std::int64_t candidateEnd = candidateStart + candidateSize;
     if (candidateStart > currentEnd)
         return candidateStart - currentEnd;
     if (candidateEnd < currentStart)
@@ -44,6 +45,12 @@ std::int64_t spanSeparation(std::int32_t currentStart, std::int32_t currentSize,
 }  // namespace
 
 std::optional<FocusCandidateScore> scoreDirectionalCandidate(const Rect& current, const Rect& candidate,
+                                                             UIFocusDirection direction, std::int64_t index)
+{
+    return scoreDirectionalCandidate(widen(current), widen(candidate), direction, index);
+}
+
+std::optional<FocusCandidateScore> scoreDirectionalCandidate(const WideRect& current, const WideRect& candidate,
                                                              UIFocusDirection direction, std::int64_t index)
 {
     const std::int64_t dx = spanCentre(candidate.x, candidate.w) - spanCentre(current.x, current.w);
@@ -58,25 +65,25 @@ std::optional<FocusCandidateScore> scoreDirectionalCandidate(const Rect& current
     switch (direction) {
     case UIFocusDirection::Up:
         primary = -dy;
-        gap = std::int64_t{current.y} - (std::int64_t{candidate.y} + candidate.h);
+        gap = current.y - (candidate.y + candidate.h);
         crossGap = horizontal;
         crossCentre = std::llabs(dx);
         break;
     case UIFocusDirection::Down:
         primary = dy;
-        gap = std::int64_t{candidate.y} - (std::int64_t{current.y} + current.h);
+        gap = candidate.y - (current.y + current.h);
         crossGap = horizontal;
         crossCentre = std::llabs(dx);
         break;
     case UIFocusDirection::Left:
         primary = -dx;
-        gap = std::int64_t{current.x} - (std::int64_t{candidate.x} + candidate.w);
+        gap = current.x - (candidate.x + candidate.w);
         crossGap = vertical;
         crossCentre = std::llabs(dy);
         break;
     case UIFocusDirection::Right:
         primary = dx;
-        gap = std::int64_t{candidate.x} - (std::int64_t{current.x} + current.w);
+        gap = candidate.x - (current.x + current.w);
         crossGap = vertical;
         crossCentre = std::llabs(dy);
         break;

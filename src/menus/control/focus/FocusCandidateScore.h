@@ -21,11 +21,27 @@ struct FocusCandidateScore {
     bool operator==(const FocusCandidateScore&) const = default;
 };
 
+// A rectangle with 64-bit edges: a search origin may lie past the 32-bit
+// range (the strip beyond the far edge of rectangles that reach it).
+struct WideRect {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+};
+
+inline WideRect widen(const Rect& rect)
+{
+    return {rect.x, rect.y, rect.w, rect.h};
+}
+
 // No value when the candidate's centre does not lie strictly in the
 // direction, or for a direction outside 0-3. Rectangles are in
 // logical-screen pixels; the arithmetic is 64-bit and saturates, so
 // rectangles at the 32-bit limits neither wrap nor overflow.
 std::optional<FocusCandidateScore> scoreDirectionalCandidate(const Rect& current, const Rect& candidate,
+                                                             UIFocusDirection direction, std::int64_t index);
+std::optional<FocusCandidateScore> scoreDirectionalCandidate(const WideRect& current, const WideRect& candidate,
                                                              UIFocusDirection direction, std::int64_t index);
 
 // Whether `candidate` ranks strictly before `best`. Keeping the best of a
