@@ -95,6 +95,7 @@ MenuController::MenuController(WindowFactories factories) : factories_(std::move
     setPointerListener(true);
     configureControllerMenuOwnerRegistry();
     configureControllerMenuDescriptors();
+    configureControllerTransferDomainDescriptors();
 }
 
 MenuController::~MenuController()
@@ -163,6 +164,7 @@ void MenuController::createMenus()
     attach(partnerEquipMenu = makeWindow(factories_.partnerEquipMenu), *uiRoot, hidden);
     attach(partnerHeadMenu = makeWindow(factories_.partnerHeadMenu), *uiRoot);
     attach(npcInfoPanel = makeWindow(factories_.npcInfoPanel), *uiRoot);
+    configureControllerTransferDomains();
 }
 
 void MenuController::freeResource()

@@ -3,8 +3,10 @@
 #include "menus/control/focus/UIFocusDirection.h"
 #include "menus/control/owners/ControllerMenuDescriptor.h"
 #include "menus/control/owners/ControllerMenuOwner.h"
+#include "menus/control/owners/ControllerTransferDomainDescriptor.h"
 #include "menus/control/owners/NavigationCandidate.h"
 #include "menus/control/slots/ControllerSlotTransfer.h"
+#include "menus/control/slots/SlotInteractionBinding.h"
 #include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
 
@@ -23,6 +25,7 @@ class ColumnMenu;
 class Dialog;
 class EquipMenu;
 class GambleMenu;
+class GameManager;
 class GoodsMenu;
 class MagicMenu;
 class MapThumbnailMenu;
@@ -65,6 +68,7 @@ class TopMenu;
 // menu/MenuControllerNavigation.cpp   moving the focus between windows: directions, pointer presses
 // menu/MenuControllerCycling.cpp      cycling a group's windows, closing with Cancel
 // menu/MenuControllerThumbnail.cpp    the map window and the focus it borrows
+// menu/MenuControllerTransferDomains.cpp  the slot transfer's policies and areas, the slot bindings
 class MenuController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 32;
@@ -135,7 +139,8 @@ public:
     // ---- The windows' life cycle (MenuController.cpp) ----
 
     // Frees the windows there are, then makes and attaches every window
-    // (the top bar and the status columns only with the top-buttons layout).
+    // (the top bar and the status columns only with the top-buttons layout)
+    // and sets the slot transfer up for them.
     virtual void createMenus();
     // Drops the transfer, the focus records and the captured pointers, then
     // detaches and releases every window, the UI root last.
@@ -189,6 +194,33 @@ public:
     const std::vector<ControllerMenuDescriptor>& menuDescriptors() const { return menuDescriptors_; }
 
     ControllerSlotTransfer* slotTransfer() { return &slotTransfer_; }
+
+    // ---- Slot transfer areas (menu/MenuControllerTransferDomains.cpp) ----
+
+    // Fills the table of the eight areas: which window shows each and how
+    // the focus gets there.
+    void configureControllerTransferDomainDescriptors();
+    // The first descriptor of the area, or null.
+    const ControllerTransferDomainDescriptor* findTransferDomainDescriptor(ControllerSlotKind kind,
+                                                                          ControllerSlotDomain domain) const;
+    const std::vector<ControllerTransferDomainDescriptor>& transferDomainDescriptors() const
+    {
+        return transferDomainDescriptors_;
+    }
+    // Sets the transfer up afresh for the current windows: the three
+    // policies with the live game manager, then one record per area.
+    void configureControllerTransferDomains();
+    // Registers the area's record; its functions look the descriptor and
+    // the window up again on every call. Nothing for an area not in the table.
+    void registerControllerTransferDomain(ControllerSlotKind kind, ControllerSlotDomain domain);
+    // Brings the window of the area up with the controller focus on it (the
+    // area's `enter`); false when the area is unavailable or the window
+    // cannot take the focus there, the window then as it was.
+    bool activateTransferDomain(ControllerSlotKind kind, ControllerSlotDomain domain);
+    // A binding connected to the game's slot transfer for a slot window to
+    // fill in; its messages go to the game's message box.
+    static SlotInteractionBinding makeControllerSlotInteractionBinding(GameManager* game, ControllerSlotKind kind,
+                                                                       ControllerSlotDomain domain);
 
     // ---- Window queries (menu/MenuControllerQueries.cpp) ----
 
@@ -377,6 +409,7 @@ private:
     WindowFactories factories_;
     std::vector<MenuOwnerEntry> menuOwners_;
     std::vector<ControllerMenuDescriptor> menuDescriptors_;
+    std::vector<ControllerTransferDomainDescriptor> transferDomainDescriptors_;
     ControllerSlotTransfer slotTransfer_;
 
     // The controller focus record: the focused window and the descriptor it

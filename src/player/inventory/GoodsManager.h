@@ -170,7 +170,8 @@ public:
     bool useGoods(std::int32_t index);
     // Moves, swaps or equips between slots `a` (dragged) and `b` (dropped
     // onto). Refusals go to `message`, or become notices without one.
-    bool exchangeGoods(std::int32_t a, std::int32_t b, std::string* message = nullptr);
+    // Virtual so that tests can refuse.
+    virtual bool exchangeGoods(std::int32_t a, std::int32_t b, std::string* message = nullptr);
     // Takes the equipment of slot `index` off into the bag.
     bool unequip(std::int32_t index, std::string* message = nullptr);
 
