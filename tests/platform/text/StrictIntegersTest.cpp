@@ -76,7 +76,7 @@ TEST(StrictIntegers, ReadWholeNumbersByPrefix)
     }
 }
 
-TEST(StrictIntegers, StopAtNoByteInsideTheText)
+TEST(StrictIntegers, ANulInsideTheTextIsNoEnd)
 {
     // A NUL inside the text is a byte like any other, not the end.
     EXPECT_EQ(strictUnsignedOf(std::string_view("12\0", 3)), std::nullopt);
