@@ -61,5 +61,6 @@ int main(int argc, char** argv)
     FuzzSeeds::addRegionSeeds(corpora);
     FuzzSeeds::addPathAndDataSeeds(corpora);
     FuzzSeeds::addSavePackageSeeds(corpora);
+    FuzzSeeds::addGameIniSeeds(corpora);
     return writeCorpora(corpora, argv[1]) ? 0 : 1;
 }

@@ -38,5 +38,7 @@ void addPathAndDataSeeds(Corpora& corpora);
 void addRegionSeeds(Corpora& corpora);
 // save_package_read and zip_central_directory (packages the export writes).
 void addSavePackageSeeds(Corpora& corpora);
+// game_ini_sections (the timer and parallel-script sections' writers).
+void addGameIniSeeds(Corpora& corpora);
 
 }  // namespace FuzzSeeds

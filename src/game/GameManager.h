@@ -60,6 +60,7 @@ class RuntimeTraceWriter;
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
 //   scripts/GameManagerFrame.cpp       the per-frame update, enter and the countdown
+//   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
 class GameManager : public Element {
@@ -344,6 +345,21 @@ public:
     std::uint64_t deathScriptSerial() const { return deathScriptSerial_; }
     // The countdown timer that the update counts down.
     TimerState& timerState() { return timer_; }
+
+    // ---- The countdown and the parallel scripts in a save (scripts/GameManagerGameIni.cpp) ----
+    // Both belong to the game manager rather than to the world's objects,
+    // so a save keeps them in sections [Timer] and [ParallelScript] of the
+    // current save root's "game.ini", beside the world state.
+
+    // Adds both sections to the "game.ini" just written (into a new one
+    // when there is none to read) and saves it atomically; false when the
+    // write failed. The queued parallel scripts with a script are kept, in
+    // queue order, the first 1024.
+    bool writeGameIniSections();
+    // After a load: the saved countdown becomes this world's (its window
+    // follows), the pending target scripts go, and the whole request queue
+    // is replaced by the saved parallel scripts, in order.
+    void readGameIniSections();
 
     // The script commands' lookups and runs of a script by name.
     std::int32_t runScriptForCurrentMap(const std::string& fileName);

@@ -90,6 +90,9 @@ public:
         note("uiAction");
         return uiActionAnswer;
     }
+    void openTimerWindow(std::int32_t seconds) override { note("openTimer " + std::to_string(seconds)); }
+    void hideTimerWindow() override { note("hideTimer"); }
+    void closeTimerWindow() override { note("closeTimer"); }
 
     bool windowOpen = false;
     bool menuOpen = false;

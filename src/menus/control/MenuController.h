@@ -69,6 +69,7 @@ class TopMenu;
 // menu/MenuControllerCycling.cpp      cycling a group's windows, closing with Cancel
 // menu/MenuControllerThumbnail.cpp    the map window and the focus it borrows
 // menu/MenuControllerTransferDomains.cpp  the slot transfer's policies and areas, the slot bindings
+// menu/MenuControllerCountdown.cpp    the countdown window's forwards
 class MenuController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 32;
@@ -359,6 +360,15 @@ public:
     virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
     // Shows the text in the message box, for a time that follows its length.
     virtual void showMessageBox(const std::string& text);
+
+    // ---- The countdown window (menu/MenuControllerCountdown.cpp) ----
+    // The countdown itself is the game manager's; these only make a change
+    // of it visible at once: shown with the seconds left, hidden while the
+    // countdown goes on, or closed.
+
+    virtual void openTimerWindow(std::int32_t seconds);
+    virtual void hideTimerWindow();
+    virtual void closeTimerWindow();
 
     // ---- The windows ----
     std::shared_ptr<Panel> uiRoot;  // parent of most windows

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
+class INIReader;
+
 // The game manager's countdown timer: the scripts start it, the per-frame
-// update counts it down, and a save keeps it in "game.ini".
+// update counts it down, and a save keeps it in section [Timer] of
+// "game.ini".
 struct TimerState {
     bool isOn = false;      // the countdown runs
     bool isHidden = false;  // its window is hidden while it runs
@@ -21,4 +24,14 @@ struct TimerState {
     // Stops the countdown and forgets its script; whether the window is
     // hidden stays as it was.
     void switchOff();
+
+    // Replaces section [Timer] with the state. A stopped timer is written
+    // with its window and script flags off; negative seconds are written as
+    // 0 and the milliseconds modulo 1000.
+    static void write(INIReader& document, const TimerState& state);
+    // Section [Timer]; a timer that is not on reads as all zero and empty,
+    // an empty script as no script set, bad numbers as 0.
+    static TimerState read(const INIReader& document);
+
+    bool operator==(const TimerState&) const = default;
 };
