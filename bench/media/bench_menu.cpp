@@ -6,6 +6,7 @@
 // the cache. Runs on the offscreen video driver with the sample font.
 
 #include "BenchEngine.h"
+#include "BenchPack.h"
 #include "BenchRatios.h"
 
 #include "engine/Engine.h"
@@ -112,22 +113,14 @@ int main(int argc, char** argv)
     Engine& engine = Engine::getInstance();
     engine.setFontFile(VESKARA_SAMPLE_FONT);
 
-    const fs::path root = fs::temp_directory_path() / ("veskara-menu-bench-" + std::to_string(getpid()));
-    writePack(root / "collection/pack");
-    const RoutingState saved = File::snapshotRoutingState();
-    File::setCollectionRoot((root / "collection").string());
-    File::setActivePackRoot((root / "collection/pack").string());
-
     BenchRatios::RecordingReporter reporter;
-    const int result = BenchRatios::runAndCompare(
-        argc, argv, {{"menu rebuild / its INI files parsed alone", "BM_MenuRebuild", "BM_MenuFilesParsedAlone", 0.0}},
-        reporter);
-
-    BaseComponent::purgeImageCache();
-    File::setActivePackRoot(saved.activePackRoot);
-    File::setCollectionRoot(saved.collectionRoot);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    int result = 0;
+    {
+        const ScopedBenchPack pack("menu-bench", [](const fs::path& at) { writePack(at); });
+        result = BenchRatios::runAndCompare(
+            argc, argv, {{"menu rebuild / its INI files parsed alone", "BM_MenuRebuild", "BM_MenuFilesParsedAlone", 0.0}},
+            reporter);
+    }
     engine.shutdown();
     return result;
 }

@@ -7,6 +7,7 @@
 // sample font.
 
 #include "BenchEngine.h"
+#include "BenchPack.h"
 #include "BenchRatios.h"
 #include "SampleChooseMenu.h"
 
@@ -99,24 +100,16 @@ int main(int argc, char** argv)
     Engine& engine = Engine::getInstance();
     engine.setFontFile(VESKARA_SAMPLE_FONT);
 
-    const fs::path root = fs::temp_directory_path() / ("veskara-choose-bench-" + std::to_string(getpid()));
-    writePack(root / "collection/pack");
-    const RoutingState saved = File::snapshotRoutingState();
-    File::setCollectionRoot((root / "collection").string() + "/");
-    File::setActivePackRoot((root / "collection/pack").string() + "/");
-
     BenchRatios::RecordingReporter reporter;
-    const int result = BenchRatios::runAndCompare(
-        argc, argv,
-        {{"40-option question opened / its texts measured alone", "BM_ChooseMenuOpenForty",
-          "BM_ChooseTextsMeasuredAlone", 0.0}},
-        reporter);
-
-    BaseComponent::purgeImageCache();
-    File::setActivePackRoot(saved.activePackRoot);
-    File::setCollectionRoot(saved.collectionRoot);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    int result = 0;
+    {
+        const ScopedBenchPack pack("choose-bench", [](const fs::path& at) { writePack(at); });
+        result = BenchRatios::runAndCompare(
+            argc, argv,
+            {{"40-option question opened / its texts measured alone", "BM_ChooseMenuOpenForty",
+              "BM_ChooseTextsMeasuredAlone", 0.0}},
+            reporter);
+    }
     engine.shutdown();
     return result;
 }

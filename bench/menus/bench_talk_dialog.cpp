@@ -7,6 +7,7 @@
 // frame. Runs on the offscreen video driver with the sample font.
 
 #include "BenchEngine.h"
+#include "BenchPack.h"
 #include "BenchRatios.h"
 #include "SampleTalkDialog.h"
 
@@ -115,24 +116,16 @@ int main(int argc, char** argv)
     Engine& engine = Engine::getInstance();
     engine.setFontFile(VESKARA_SAMPLE_FONT);
 
-    const fs::path root = fs::temp_directory_path() / ("veskara-talk-bench-" + std::to_string(getpid()));
-    writeTalkPack(root / "collection/pack");
-    const RoutingState saved = File::snapshotRoutingState();
-    File::setCollectionRoot((root / "collection").string());
-    File::setActivePackRoot((root / "collection/pack").string());
-
     BenchRatios::RecordingReporter reporter;
-    const int result = BenchRatios::runAndCompare(
-        argc, argv,
-        {{"talk line laid out and drawn / its pages alone", "BM_TalkDialogLineAndFirstFrame", "BM_TalkPagesAlone",
-          0.0}},
-        reporter);
-
-    BaseComponent::purgeImageCache();
-    File::setActivePackRoot(saved.activePackRoot);
-    File::setCollectionRoot(saved.collectionRoot);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+    int result = 0;
+    {
+        const ScopedBenchPack pack("talk-bench", [](const fs::path& at) { writeTalkPack(at); });
+        result = BenchRatios::runAndCompare(
+            argc, argv,
+            {{"talk line laid out and drawn / its pages alone", "BM_TalkDialogLineAndFirstFrame", "BM_TalkPagesAlone",
+              0.0}},
+            reporter);
+    }
     engine.shutdown();
     return result;
 }

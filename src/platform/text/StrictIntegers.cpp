@@ -1,5 +1,7 @@
 #include "StrictIntegers.h"
 
+#include "StringUtils.h"
+
 #include <cstddef>
 #include <limits>
 
@@ -8,17 +10,6 @@ namespace {
 bool isNumberBlank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int strictDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
 }
 
 std::size_t skipNumberBlanks(std::string_view text, std::size_t at)
@@ -44,7 +35,8 @@ bool parseMagnitude(std::string_view text, std::size_t at, std::uint64_t limit, 
     std::uint64_t total = 0;
     std::size_t digits = 0;
     for (; at < text.size(); ++at, ++digits) {
-        const auto digit = static_cast<std::uint64_t>(strictDigitValue(text[at]));
+        // A non-digit's -1 wraps past every base.
+        const auto digit = static_cast<std::uint64_t>(hexDigitValue(text[at]));
         if (digit >= base)
             break;
         if (total > (limit - digit) / base)
