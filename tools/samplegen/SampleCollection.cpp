@@ -17,6 +17,7 @@
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleTalkTexts.h"
+#include "SampleTimer.h"
 #include "SampleTouchControls.h"
 
 #include <fstream>
@@ -124,6 +125,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
             return r;
     }
     for (const SampleFile& file : sampleTouchControlFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
+    for (const SampleFile& file : sampleTimerFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleMapFiles())

@@ -60,6 +60,7 @@ class TopMenu;
 // menu/MenuControllerToggles.cpp      opening, closing and toggling by descriptor, toolbar buttons
 // menu/MenuControllerFocusRecord.cpp  the focus record and the focus resolution
 // menu/MenuControllerRefresh.cpp      the refreshes the inventory, magics and player ask for
+// menu/MenuControllerCountdown.cpp    the countdown window's forwards
 class MenuController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 32;
@@ -284,6 +285,15 @@ public:
     virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
     // Shows the text in the message box, for a time that follows its length.
     virtual void showMessageBox(const std::string& text);
+
+    // ---- The countdown window (menu/MenuControllerCountdown.cpp) ----
+    // The countdown itself is the game manager's; these only make a change
+    // of it visible at once: shown with the seconds left, hidden while the
+    // countdown goes on, or closed.
+
+    virtual void openTimerWindow(std::int32_t seconds);
+    virtual void hideTimerWindow();
+    virtual void closeTimerWindow();
 
     // ---- The windows ----
     std::shared_ptr<Panel> uiRoot;  // parent of most windows
