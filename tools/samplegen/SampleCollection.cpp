@@ -19,6 +19,7 @@
 #include "SampleSprites.h"
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
+#include "SampleTimer.h"
 #include "SampleTouchControls.h"
 
 #include <fstream>
@@ -129,6 +130,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleChooseMenuFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
+    for (const SampleFile& file : sampleTimerFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleMapFiles())

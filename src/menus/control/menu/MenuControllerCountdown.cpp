@@ -1,9 +1,24 @@
-// The countdown window's forwards. The window has no display of its own
-// yet, so there is nothing to show or hide: they change nothing until it has.
+// The countdown window's forwards: the callers have already set the game
+// manager's countdown, and the window would follow it at its next update;
+// these make the change visible at once.
 #include "menus/control/MenuController.h"
 
-void MenuController::openTimerWindow(std::int32_t /*seconds*/) {}
+#include "menus/hud/timer/TimerMenu.h"
 
-void MenuController::hideTimerWindow() {}
+void MenuController::openTimerWindow(std::int32_t seconds)
+{
+    if (timerMenu)
+        timerMenu->open(seconds);
+}
 
-void MenuController::closeTimerWindow() {}
+void MenuController::hideTimerWindow()
+{
+    if (timerMenu)
+        timerMenu->hide();
+}
+
+void MenuController::closeTimerWindow()
+{
+    if (timerMenu)
+        timerMenu->close();
+}

@@ -105,7 +105,8 @@ public:
 
 protected:
     // The overlay: its text over the shade, and the main text in the corner.
-    void drawOverlay();
+    // Not the element's overlay hook: that runs for every item, overlay or not.
+    void drawOverlayText();
     // The main text as a small badge in the bottom-right corner.
     void drawCornerText();
     // Renders textTexture from text when it is missing.

@@ -63,7 +63,7 @@ void Item::draw()
         return;
     drawImageAt(x, y);
     if (!overlayText.empty())
-        drawOverlay();
+        drawOverlayText();
     else if (overlayFraction > 0.0f)
         drawTextOverShade(Rect{x, y, w, h});
     else
@@ -194,7 +194,7 @@ void Item::drawFractionShade(const Rect& area, const Image& texture, float fract
     engine->renderCopyRect(texture, nullptr, &box);
 }
 
-void Item::drawOverlay()
+void Item::drawOverlayText()
 {
     const int overlaySize = std::min(h <= 5 ? 1 : h / 3, fontSize);
     if (!overlayTexture || overlayTextureSize != overlaySize) {

@@ -279,6 +279,23 @@ TEST_F(ItemDrawTest, TheCornerTextGetsABackingThatContrastsWithItsColour)
     }
 }
 
+TEST_F(ItemDrawTest, TheFramesDrawPassDrawsTheTextOnceAndNoCornerBadge)
+{
+    // Through the element tree, as a window draws its items: the overlay
+    // hook that follows each element's draw adds nothing to an item.
+    auto host = std::make_shared<Element>();
+    host->coversScreen = 1;
+    auto item = itemAt(100, 100, 120, 80);
+    item->setText("12");
+    host->addChild(item);
+    beginFrame();
+    const std::uint32_t under = background();
+    host->drawFrame();
+    for (int y = 100 + 80 - 20; y < 100 + 80; ++y)
+        for (int x = 100 + 120 - 40; x < 100 + 120; ++x)
+            ASSERT_TRUE(emptyAt(x, y)) << x << "," << y << " over " << under;
+}
+
 TEST_F(ItemDrawTest, TheMainTextSitsInTheBottomRightCornerOfASlotAndTopLeftOtherwise)
 {
     auto plain = itemAt(100, 100, 120, 80);
