@@ -134,6 +134,9 @@ bool prepareInFolderUnchecked(const fs::path& root, std::string_view relative, D
     if (paths.route.root.back() != '/')
         paths.route.root.push_back('/');
     paths.route.relative = normalizeResourceKey(relative);
+    // A plain folder takes no route through the editor-run layout, but the
+    // anchors are still checked against the layout generation of now.
+    paths.layoutState = snapshotEditorRunLayoutState(&paths.layoutGeneration);
     return prepareRoute(paths);
 }
 

@@ -1,5 +1,6 @@
 #include "PackageFixture.h"
 
+#include "platform/editorrun/EditorRunLayout.h"
 #include "save/package/SavePackageExport.h"
 #include "save/package/ZipFileSource.h"
 
@@ -267,6 +268,10 @@ TEST_F(SavePackageExportTest, ADestinationThatCannotBeOpenedNamesTheSystemError)
 
 TEST_F(SavePackageExportTest, AnInterruptedSlotCopyIsFinishedBeforeTheExport)
 {
+    // An editor-run layout installed or reset earlier in the process moves
+    // the layout generation; the save folder's own transactions still count
+    // as current.
+    File::resetEditorRunLayout();
     // A crash after the staging copy was complete (its ready marker
     // written) and before it took the slot's name.
     writeSave("rpg1/game.ini", "g1");
