@@ -1,9 +1,11 @@
 // PlaySound and StopSound through real Lua calls, heard through the mixer
 // rendering into memory, and the record of where the last sound came from.
+#include "GoodsCommandFixture.h"
 #include "MediaCommandFixture.h"
 
 #include "actors/objects/Object.h"
 #include "npc/core/NPC.h"
+#include "player/inventory/GoodsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,39 @@ TEST_F(SoundCommandsTest, StopSoundSilencesTheEffectsAndLeavesTheMusic)
     EXPECT_NEAR(MemoryMix::last(50).left, 3100, 3);
     run("stopsound()");
     EXPECT_NEAR(MemoryMix::last(50).left, 100, 2) << "the music plays on";
+}
+
+// The inventory's goods world, heard through the memory mixer.
+class GoodsUseSoundTest : public GoodsCommandTest::GoodsCommandsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        MemoryMix::install();
+        GoodsCommandTest::GoodsCommandsTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        GoodsCommandTest::GoodsCommandsTest::TearDownTestSuite();
+        MemoryMix::forget();
+    }
+    void TearDown() override
+    {
+        Engine::getInstance().stopAllSoundsExceptMusic();
+        GoodsCommandTest::GoodsCommandsTest::TearDown();
+    }
+};
+
+TEST_F(GoodsUseSoundTest, UsingAConsumablePlaysTheUseSound)
+{
+    Engine::getInstance().setSoundVolume(1.0f);
+    writePackFile("sound/界-使用物品.wav", steadyWav(200, 2500));
+    run("addgoods('potion.ini', 2)");
+    const std::int32_t index = inventory().storeIndexBegin();
+    ASSERT_EQ(fileAt(index), "potion.ini");
+    EXPECT_EQ(MemoryMix::last(20).left, 0);
+    ASSERT_TRUE(inventory().useGoods(index));
+    EXPECT_EQ(countAt(index), 1);
+    EXPECT_NEAR(MemoryMix::last(20).left, 2500, 2);
 }
 
 }  // namespace
