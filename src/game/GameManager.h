@@ -37,6 +37,7 @@ class ScriptAPI;
 class TalkTextList;
 class Traps;
 class VariableList;
+class VideoPlayer;
 class Weather;
 enum class ScriptLibraryProfile;
 namespace EditorRun {
@@ -61,6 +62,7 @@ class RuntimeTraceWriter;
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
 //   scripts/GameManagerFrame.cpp       the per-frame update, enter and the countdown
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
+//   scripts/GameManagerFrame.cpp also forwards the music to the ScriptAPI
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
 class GameManager : public Element {
@@ -365,6 +367,36 @@ public:
     std::int32_t runScriptForCurrentMap(const std::string& fileName);
     std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
 
+    // ---- Music, script sounds and videos ----
+    // The music the story asks for lives in Global (so a save keeps it);
+    // these hold what the engine actually plays.
+
+    // Forward to ScriptAPI::playMusic and ScriptAPI::stopMusic.
+    void playMusic(const std::string& track);
+    void stopMusic();
+    // The name of the music loaded in the engine; empty when none.
+    const std::string& playingMusic() const { return playingMusic_; }
+    void setPlayingMusic(std::string track) { playingMusic_ = std::move(track); }
+
+    // Where the sound a script played last came from, for the player state
+    // queries: source type 0 none, 1 the script target, 2 the current
+    // object; the offsets are pixels times 1000.
+    struct ScriptSoundRecord {
+        std::int32_t positioned = 0;
+        std::int32_t sourceType = 0;
+        std::int32_t tileX = 0;
+        std::int32_t tileY = 0;
+        std::int32_t offsetXThousandths = 0;
+        std::int32_t offsetYThousandths = 0;
+        bool operator==(const ScriptSoundRecord&) const = default;
+    };
+    ScriptSoundRecord& lastScriptSound() { return lastScriptSound_; }
+    const ScriptSoundRecord& lastScriptSound() const { return lastScriptSound_; }
+
+    // The player of the video a script is playing; null otherwise.
+    const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const { return videoPlayer_; }
+    void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) { videoPlayer_ = std::move(player); }
+
     // ---- Cheats ----
     bool isCheatInvincible() const { return cheatInvincible_; }
     void setCheatInvincible(bool on) { cheatInvincible_ = on; }
@@ -524,6 +556,9 @@ private:
     ScriptRequestQueue scriptRequests_;
     std::uint64_t deathScriptSerial_ = 0;
     TimerState timer_;
+    std::string playingMusic_;
+    ScriptSoundRecord lastScriptSound_;
+    std::shared_ptr<VideoPlayer> videoPlayer_;
     bool cheatInvincible_ = false;
     bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
     WorldZoomCanvas zoomCanvas_;

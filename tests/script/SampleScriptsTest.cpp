@@ -2,16 +2,20 @@
 // so no sample script ships that Lua 5.5 refuses; the new-game script runs
 // on the sample map.
 #include "Headless.h"
+#include "SampleAudio.h"
 #include "SampleCollection.h"
 #include "SampleScripts.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
+#include "platform/files/reading/WholeFileRead.h"
+#include "platform/routing/MediaFileCandidates.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/text/StringUtils.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/api/ScriptAPI.h"
+#include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
 
@@ -90,6 +94,26 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
 
     EXPECT_EQ(player.tile(), start);
     EXPECT_EQ(player.direction, SampleGen::kSampleStartDirection);
+    // The theme is asked for as the music of the new game, and the engine
+    // loaded it.
+    EXPECT_EQ(world->game().global()->musicFile, "sample-theme.mp3");
+    EXPECT_EQ(world->game().playingMusic(), "sample-theme.mp3");
+}
+
+TEST_F(SampleNewGameTest, ThePackHoldsTheThemeAndTheUseSound)
+{
+    const std::string theme = findMediaFile("music\\", "sample-theme.mp3", {".mp3", ".ogg", ".wma", ".wav"});
+    for (const std::string& path : {theme, findWavSoundFile("界-使用物品")}) {
+        SCOPED_TRACE(path);
+        FileBuffer bytes;
+        std::int32_t size = 0;
+        ASSERT_TRUE(File::readFileWithLimit(path, bytes, size, ScriptAPI::kMaxMediaFileBytes));
+        ASSERT_GT(size, 44);
+        EXPECT_EQ(std::string(bytes.get(), 4), "RIFF");
+        Sound* sound = Engine::getInstance().loadOneShotSoundFromMemory(bytes.get(), size);
+        EXPECT_NE(sound, nullptr) << "the engine decodes it";
+        Engine::getInstance().releaseSound(sound);
+    }
 }
 
 }  // namespace

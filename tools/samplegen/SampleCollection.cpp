@@ -1,5 +1,6 @@
 #include "SampleCollection.h"
 
+#include "SampleAudio.h"
 #include "SampleCharacters.h"
 #include "SampleChooseMenu.h"
 #include "SampleGoods.h"
@@ -126,6 +127,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (!r.ok)
             return r;
     }
+    for (const SampleFile& file : sampleAudioFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
     for (const SampleFile& file : sampleTouchControlFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;

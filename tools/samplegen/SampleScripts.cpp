@@ -1,5 +1,7 @@
 #include "SampleScripts.h"
 
+#include "SampleAudio.h"
+
 #include <string>
 
 namespace SampleGen {
@@ -26,7 +28,9 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "assign(\"StoryStage\", 1)\r\n"
          "-- The player starts on the garden's open grass south of the pond.\r\n"
          "setplayerpos(" + start + ")\r\n"
-         "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"},
+         "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"
+         "-- The garden's theme, from the pack's music folder.\r\n"
+         "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},
         {kSampleTalkScript,
          "-- The shopkeeper's welcome: the first talk gives a few herbs, some\r\n"
          "-- silver and one item from the shop's own list.\r\n"

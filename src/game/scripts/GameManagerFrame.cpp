@@ -28,6 +28,18 @@ std::int32_t GameManager::runScriptForMap(const std::string& fileName, const std
     return scriptAPI_ ? scriptAPI_->runScriptForMap(fileName, mapName) : -1;
 }
 
+void GameManager::playMusic(const std::string& track)
+{
+    if (scriptAPI_)
+        scriptAPI_->playMusic(track);
+}
+
+void GameManager::stopMusic()
+{
+    if (scriptAPI_)
+        scriptAPI_->stopMusic();
+}
+
 void GameManager::enter()
 {
     if (player_)

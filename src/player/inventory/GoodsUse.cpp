@@ -13,6 +13,7 @@
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/partners/PartnerManager.h"
+#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+// Played when a consumable is used.
+constexpr const char* kUseSound = "界-使用物品.wav";
 
 std::int32_t drugSum(std::int32_t value, std::int32_t delta)
 {
@@ -167,7 +171,9 @@ bool GoodsManager::useConsumable(std::int32_t index)
         takers.add(player.get());
     }
     shareDrug(takers, *goods);
-    // The use sound joins when the script host can play sounds.
+    if (GameManager* game = GameManager::getInstance())
+        if (ScriptAPI* api = game->scriptAPI())
+            api->playSound(kUseSound);
 
     GoodsSlot& used = slots_[static_cast<std::size_t>(index)];
     if (--used.count < 1)

@@ -28,6 +28,9 @@ class NPC;
 //   goods/GoodsFiles.cpp            random goods from a buy list, the inventory files
 //   goods/GoodsStateTable.cpp       the goods attribute table of GetGoodsState
 //   goods/MoneyOperations.cpp       the player's money
+//   media/MusicOperations.cpp       the background music by name
+//   media/SoundOperations.cpp       one-shot sounds of the scripts
+//   media/MovieOperations.cpp       full-screen videos
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
 public:
@@ -184,6 +187,42 @@ public:
     void setMoney(std::int32_t amount);
     // The player's money, 0 without a player.
     std::int32_t money() const;
+
+    // ---- Music, sounds and videos (media/) ----
+    // Music lies under "music\", sounds under "sound\" (".wav"), videos
+    // under "video\". A missing file is no script error: it stays silent
+    // (or ends the video at once) with only the file layer's line.
+
+    // Above this size a music or sound file counts as missing.
+    static constexpr std::int32_t kMaxMediaFileBytes = 128 * 1024 * 1024;
+
+    // The music name a request stands for: with `useWav` off, a name without
+    // an extension or with ".wav" in any case becomes its folder ("/"
+    // separators) + its stem + ".mp3"; any other name stays as it is.
+    static std::string requestedMusicName(const std::string& name, bool useWav);
+    // PlayMusic: the request is stored in Global (which a save keeps) and
+    // logged; the same request as the playing music keeps it playing
+    // without a restart. Otherwise the first of ".mp3", ".ogg", ".wma",
+    // ".wav" found loops at the music volume. A file that cannot be read
+    // leaves no music but keeps both names, so asking again reads nothing.
+    // An empty name is stopMusic.
+    void playMusic(const std::string& name);
+    // StopMusic: no music, requested or playing.
+    void stopMusic();
+    // PlayRandomMusic: one of the non-empty names, drawn only among two or
+    // three.
+    void playRandomMusic(const std::string& first, const std::string& second, const std::string& third);
+    // PlaySound: plays "sound\" + name + ".wav" once at the sound volume and
+    // records where it came from (the game manager's last script sound).
+    void playSound(const std::string& name);
+    // StopSound: every sound effect stops; the music plays on.
+    void stopSounds();
+    // PlayMovie: the music pauses for the video, which covers the screen and
+    // holds the script until it ends; the music then starts again from its
+    // beginning.
+    void playMovie(const std::string& name);
+    // StopMovie: ends the video of a running PlayMovie; nothing otherwise.
+    void stopMovie();
 
     // ---- Character attributes by name (queries/) ----
 

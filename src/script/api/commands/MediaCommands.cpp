@@ -1,18 +1,95 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <string>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace MediaCommandHandlers {
+
+// PlayMusic(name): without a name nothing happens (an empty one stops the
+// music).
+int playMusic(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->playMusic(luaStringArg(state, 1));
+    return 0;
+}
+
+// PlayRandomMusic(a, b, c): missing names are empty.
+int playRandomMusic(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    std::string names[3];
+    for (int index = 1; index <= 3; ++index)
+        if (lua_gettop(state) >= index)
+            names[index - 1] = luaStringArg(state, index);
+    api->playRandomMusic(names[0], names[1], names[2]);
+    return 0;
+}
+
+int stopMusic(lua_State* /*state*/, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->stopMusic();
+    return 0;
+}
+
+int playSound(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->playSound(luaStringArg(state, 1));
+    return 0;
+}
+
+int stopSounds(lua_State* /*state*/, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->stopSounds();
+    return 0;
+}
+
+// PlayMovie(file): returns once the video has ended.
+int playMovie(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->playMovie(luaStringArg(state, 1));
+    return 0;
+}
+
+int stopMovie(lua_State* /*state*/, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->stopMovie();
+    return 0;
+}
+
+}  // namespace MediaCommandHandlers
+
 // Music, sound and video.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> mediaCommands()
 {
+    using namespace MediaCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"PlayMusic", unbuiltCommand},
-        {"PlayRandomMusic", unbuiltCommand},
-        {"StopMusic", unbuiltCommand},
-        {"PlaySound", unbuiltCommand},
-        {"StopSound", unbuiltCommand},
-        {"PlayMovie", unbuiltCommand},
-        {"StopMovie", unbuiltCommand},
+        {"PlayMusic", worldCommand<&playMusic>},
+        {"PlayRandomMusic", worldCommand<&playRandomMusic>},
+        {"StopMusic", worldCommand<&stopMusic>},
+        {"PlaySound", worldCommand<&playSound>},
+        {"StopSound", worldCommand<&stopSounds>},
+        {"PlayMovie", worldCommand<&playMovie>},
+        {"StopMovie", worldCommand<&stopMovie>},
     };
     return table;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SampleSprites.h"
+
+#include <vector>
+
+namespace SampleGen {
+
+// The sample pack's sounds, made here as 22050 Hz 16-bit stereo WAV files:
+// a short looping theme that the new-game script plays, and the sound of
+// using goods.
+inline constexpr const char* kSampleThemeMusic = "music/sample-theme.wav";
+// How the new-game script names the theme.
+inline constexpr const char* kSampleThemeName = "sample-theme.wav";
+inline constexpr const char* kSampleUseSound = "sound/界-使用物品.wav";
+
+std::vector<SampleFile> sampleAudioFiles();
+
+}  // namespace SampleGen
