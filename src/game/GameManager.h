@@ -204,6 +204,13 @@ public:
 
     // ---- Menus ----
 
+    // A script runs or waits to run: a request in progress or a trap
+    // script due. The system menu does not open meanwhile.
+    bool isEventPending();
+    // After the system menu's loop: resumes the world. `flags` and `slot`
+    // are the menu's result and the save slot it chose.
+    virtual void handleSystemMenuResult(std::uint32_t flags, std::int32_t slot);
+
     // Builds the in-game windows and the touch panels. Main thread only:
     // elsewhere it logs, builds nothing and returns false.
     bool initMenus();

@@ -73,6 +73,16 @@ bool GameManager::isAnyMenuOpen()
     return menuController_ && menuController_->isAnyMenuOpen();
 }
 
+bool GameManager::isEventPending()
+{
+    return isScriptInProgress() || hasPendingTrapScript();
+}
+
+void GameManager::handleSystemMenuResult(std::uint32_t, std::int32_t)
+{
+    setWorldPaused(false);
+}
+
 void GameManager::showTimedNotice(const std::string& text)
 {
     if (menuController_)
@@ -82,7 +92,7 @@ void GameManager::showTimedNotice(const std::string& text)
 void GameManager::showMessage(const std::string& text)
 {
     if (menuController_)
-        menuController_->showMessageBox(global_ ? global_->expandNameTokens(text) : text);
+        menuController_->showMessageBox(global_ ? global_->expandNameTokens(text) : text, 0);
 }
 
 std::pair<bool, std::string> GameManager::noticeResult(bool ok, std::string text)

@@ -18,7 +18,7 @@ namespace MagicTest {
 // Counts the magic window refreshes and keeps the message box texts.
 class RecordingMenuController : public MenuController {
 public:
-    void showMessageBox(const std::string& text) override { messages.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { messages.push_back(text); }
     void refreshMagicMenu() override { ++calls["magic"]; }
     void refreshBottomMagicSlots() override { ++calls["bottom"]; }
     void refreshPracticeMenu() override { ++calls["practice"]; }

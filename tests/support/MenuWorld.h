@@ -237,11 +237,11 @@ public:
 
 // ---- One double per window ----
 
-// A toolbar of the six toggle buttons, as both bars carry it.
+// The six toggle buttons and the option button, as both bars carry them.
 template <typename Bar>
 void addToolbarButtons(Bar& bar)
 {
-    for (const char* name : {"stateBtn", "equipBtn", "xiulianBtn", "goodsBtn", "magicBtn", "notesBtn"}) {
+    for (const char* name : {"stateBtn", "equipBtn", "xiulianBtn", "goodsBtn", "magicBtn", "notesBtn", "optionBtn"}) {
         auto button = std::make_shared<Button>();
         button->name = name;
         bar.components[name] = button;
@@ -264,6 +264,9 @@ public:
 class MemoDouble : public FocusDouble<MemoMenu> {
 public:
     using FocusDouble::FocusDouble;
+    void setLineCount(std::int32_t lastLine) override { lineCounts.push_back(lastLine); }
+    void scrollToTop() override { note("scrollToTop"); }
+    std::vector<std::int32_t> lineCounts;
 };
 
 class EquipDouble : public TransferDouble<EquipMenu> {
@@ -308,6 +311,8 @@ class MagicDouble : public TransferDouble<MagicMenu> {
 public:
     using TransferDouble::TransferDouble;
     void refresh() override { note("refresh"); }
+    void setViewedCharacter(const std::shared_ptr<NPC>& character) override { viewed = character; }
+    std::shared_ptr<NPC> viewed;
     void cancelControllerTransfer() override { note("cancelControllerTransfer"); }
 };
 
@@ -359,13 +364,65 @@ public:
             visible = 0;
     }
     bool isPinned() override { return pinned; }
+    void setSource(const std::shared_ptr<Element>& ownerWindow, const std::shared_ptr<Element>& anchorElement) override
+    {
+        owner = ownerWindow;
+        anchor = anchorElement;
+        visible = 1;
+    }
+    void setGoodsContent(const std::shared_ptr<Goods>& shown, bool saleShown) override
+    {
+        goods = shown;
+        sale = saleShown;
+    }
+    void setMagicContent(const std::shared_ptr<Magic>& shown, std::int32_t shownLevel) override
+    {
+        magic = shown;
+        level = shownLevel;
+    }
+    void placeBeside(const std::shared_ptr<Element>&) override { note("placeBeside"); }
+    bool hasDetailPages() override { return detailPages; }
+    bool openDetailPages() override
+    {
+        note("openDetailPages");
+        return detailAnswer;
+    }
     bool pinned = false;
+    bool detailPages = false;
+    bool detailAnswer = false;
+    std::shared_ptr<Element> owner;
+    std::shared_ptr<Element> anchor;
+    std::shared_ptr<Goods> goods;
+    std::shared_ptr<Magic> magic;
+    std::int32_t level = -1;
+    bool sale = false;
+};
+
+// Both note what they were asked to show and for how long.
+class MessageBoxDouble : public WindowDouble<MsgBox> {
+public:
+    using WindowDouble::WindowDouble;
+    void setMessage(const std::string& text, std::int32_t durationMs) override { shown.emplace_back(text, durationMs); }
+    std::vector<std::pair<std::string, std::int32_t>> shown;
+};
+
+class SystemNoticeDouble : public WindowDouble<SystemNotice> {
+public:
+    using WindowDouble::WindowDouble;
+    void push(const std::string& text, std::int32_t durationMs) override { shown.emplace_back(text, durationMs); }
+    std::vector<std::pair<std::string, std::int32_t>> shown;
 };
 
 // The windows that close themselves: each notes the close and hides.
 class SkillTreeDouble : public WindowDouble<SkillTreeMenu> {
 public:
     using WindowDouble::WindowDouble;
+    bool open() override
+    {
+        note("open");
+        visible = 1;
+        return true;
+    }
     void close(bool restoreFocus) override
     {
         note(restoreFocus ? "close(restore)" : "close");
@@ -376,6 +433,14 @@ public:
 class AttributePointDouble : public WindowDouble<AttributePointMenu> {
 public:
     using WindowDouble::WindowDouble;
+    bool open(const std::shared_ptr<Element>& openerWindow, const std::shared_ptr<Element>&) override
+    {
+        note("open");
+        opener = openerWindow;
+        visible = 1;
+        return true;
+    }
+    std::shared_ptr<Element> opener;
     void close(bool restoreFocus) override
     {
         note(restoreFocus ? "close(restore)" : "close");
@@ -386,6 +451,11 @@ public:
 class PaperDouble : public WindowDouble<PaperMenu> {
 public:
     using WindowDouble::WindowDouble;
+    void open(std::int32_t kind, const std::vector<std::string>& pages) override
+    {
+        note("open(" + std::to_string(kind) + "," + std::to_string(pages.size()) + ")");
+        visible = 1;
+    }
     void close() override
     {
         note("close");
@@ -429,6 +499,8 @@ public:
         // Makes the controller from the factories (a subclass); empty: the
         // MenuController itself.
         std::function<std::shared_ptr<MenuController>(MenuController::WindowFactories)> makeController;
+        // Makes the game manager (a recording subclass); empty: the GameManager itself.
+        GameWorld::MakeManager makeManager;
     };
 
     MenuWorld() : MenuWorld(Options{}) {}
@@ -453,7 +525,7 @@ public:
                 return options.makeController ? options.makeController(factories)
                                               : std::make_shared<MenuController>(factories);
             };
-        });
+        }, options.makeManager);
         if (options.configure)
             options.configure(global());
         if (options.createMenus)
@@ -497,10 +569,10 @@ public:
         const Rect leftSlot{kLeftWindow.x + 20, kLeftWindow.y + 20, 40, 40};
         const Rect rightSlot{kRightWindow.x + 20, kRightWindow.y + 20, 40, 40};
         const Rect middleSlot{kMiddleWindow.x + 20, kMiddleWindow.y + 20, 40, 40};
-        made.messageBox = [&log] { return std::make_shared<WindowDouble<MsgBox>>(log, "messageBox", Rect{}); };
+        made.messageBox = [&log] { return std::make_shared<MessageBoxDouble>(log, "messageBox", Rect{}); };
         made.systemNotice = [&log](std::int32_t mode) {
-            return std::make_shared<WindowDouble<SystemNotice>>(log, mode == 1 ? "scriptMessages" : "systemNotice",
-                                                                Rect{}, mode);
+            return std::make_shared<SystemNoticeDouble>(log, mode == 1 ? "scriptMessages" : "systemNotice", Rect{},
+                                                        mode);
         };
         made.stateMenu = [&log, withSlot, leftSlot] {
             return withSlot(std::make_shared<StateDouble>(log, "state", kLeftWindow), leftSlot);
@@ -590,6 +662,14 @@ public:
     std::shared_ptr<PartnerHeadDouble> partnerHeads() { return as<PartnerHeadDouble>(controller().partnerHeadMenu); }
     std::shared_ptr<MapThumbnailDouble> map() { return as<MapThumbnailDouble>(controller().mapThumbnailMenu); }
     std::shared_ptr<ToolTipDouble> toolTip() { return as<ToolTipDouble>(controller().toolTip); }
+    std::shared_ptr<MessageBoxDouble> messageBox() { return as<MessageBoxDouble>(controller().messageBox); }
+    std::shared_ptr<SystemNoticeDouble> systemNotice() { return as<SystemNoticeDouble>(controller().systemNotice); }
+    std::shared_ptr<SkillTreeDouble> skillTree() { return as<SkillTreeDouble>(controller().skillTreeMenu); }
+    std::shared_ptr<AttributePointDouble> attributePoints()
+    {
+        return as<AttributePointDouble>(controller().attributePointMenu);
+    }
+    std::shared_ptr<PaperDouble> paper() { return as<PaperDouble>(controller().paperMenu); }
 
     // Makes the windows again (the game manager's menu initialisation).
     void recreateMenus() { EXPECT_TRUE(world->manager->initMenus()); }

@@ -105,7 +105,8 @@ public:
     // Returns the pressed edge and clears it; false for slots above 38.
     bool consumeActionPressed(std::uint8_t slot);
     // Clears every slot, except that a pressed slot 32 (raised by game code,
-    // never by a gamepad) keeps its whole record. No serial changes.
+    // never by a gamepad) keeps its whole record, and grows the reset
+    // serial, so that whoever watches it lets go of what a held button began.
     void resetActionStates();
     ControllerStickState getStickState() const { return sticks_; }
 

@@ -31,6 +31,7 @@ void ControllerInput::resetActionStates()
     clearAllActions();
     if (gameRaised.pressed)
         actions_[kGameRaisedSlot] = gameRaised;
+    ++resetSerial_;
 }
 
 void ControllerInput::clearAllActions()

@@ -252,8 +252,3 @@ bool MenuController::isPointerCaptured(std::int64_t pointerId) const
 {
     return capturedPointers_.contains(pointerId);
 }
-
-// The notices and the message box join with their windows' services.
-void MenuController::showSystemNotice(const std::string&, std::int32_t) {}
-
-void MenuController::showMessageBox(const std::string&) {}

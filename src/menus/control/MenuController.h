@@ -26,7 +26,9 @@ class Dialog;
 class EquipMenu;
 class GambleMenu;
 class GameManager;
+class Goods;
 class GoodsMenu;
+class Magic;
 class MagicMenu;
 class MapThumbnailMenu;
 class MemoMenu;
@@ -70,6 +72,10 @@ class TopMenu;
 // menu/MenuControllerThumbnail.cpp    the map window and the focus it borrows
 // menu/MenuControllerTransferDomains.cpp  the slot transfer's policies and areas, the slot bindings
 // menu/MenuControllerCountdown.cpp    the countdown window's forwards
+// menu/MenuControllerSystemMenu.cpp   the modal system menu
+// menu/MenuControllerOpeners.cpp      the skill tree, attribute point and paper windows on request
+// menu/MenuControllerNotices.cpp      notices, the message box, the tooltips
+// menu/MenuControllerHudBars.cpp      the bars for scripts, the rebuild and refresh after a load
 class MenuController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 32;
@@ -356,10 +362,56 @@ public:
     virtual void refreshStatusWindow();
     virtual void refreshGoodsMoney();
 
-    // Shows the text as a system notice for `durationMs` milliseconds.
+    // ---- The system menu (menu/MenuControllerSystemMenu.cpp) ----
+
+    // Runs the system menu modally while the world stands still; refused
+    // with a message while a script runs or waits. Mode 1 starts on the
+    // options entry.
+    virtual void openSystemMenu(std::int32_t mode);
+    void openSystemMenuAtOptions() { openSystemMenu(1); }
+
+    // ---- Windows opened on request (menu/MenuControllerOpeners.cpp) ----
+    // Each refuses while a script runs, input is off or a window that takes
+    // over interaction is up, and lets go of everything held first, so that
+    // a button still held does not act again in the new window.
+
+    bool openSkillTreeMenu();
+    // `opener` asked for the window; `returnFocus` gets the focus back
+    // when it closes.
+    bool openAttributePointMenu(const std::shared_ptr<Element>& opener, const std::shared_ptr<Element>& returnFocus);
+    // Kind 1 to 3 with at least one page; nothing while the reader is open.
+    void openPaper(std::int32_t kind, const std::vector<std::string>& pages);
+
+    // ---- Notices, the message box and tooltips (menu/MenuControllerNotices.cpp) ----
+
+    // Shows "系统：" and the text as a system notice for `durationMs` milliseconds.
     virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
-    // Shows the text in the message box, for a time that follows its length.
-    virtual void showMessageBox(const std::string& text);
+    // Shows the text in the message box; 0 takes the time from the text.
+    virtual void showMessageBox(const std::string& text, std::int32_t durationMs);
+    // The magic tooltip beside the anchor; false (an unpinned tooltip
+    // hidden) when the owner, the magic or the anchor is missing.
+    bool showToolTipAt(const std::shared_ptr<Element>& owner, const std::shared_ptr<Magic>& magic, std::int32_t level,
+                       const std::shared_ptr<Element>& anchor);
+    // The goods tooltip, drawn above the shop or the partner equipment
+    // window when one shows; with `detail`, the answer of its detail pages.
+    bool showSlotToolTip(const std::shared_ptr<Element>& owner, const std::shared_ptr<Goods>& goods,
+                         const std::shared_ptr<Element>& anchor, bool detail);
+
+    // ---- The bars for scripts, rebuild and refresh (menu/MenuControllerHudBars.cpp) ----
+
+    // Hides the bars and the status columns; the focus is kept for
+    // showInterface from the first call on.
+    void hideInterface();
+    // Shows them again and puts the focus back where it was.
+    void showInterface();
+    // After a saved game: makes the bars again when the top-buttons layout
+    // changed and sets the transfer up for them.
+    void rebuildHudBars();
+    // After a saved game: the visible windows refreshed, lists scrolled to the top.
+    void refreshOpenMenus();
+    // Every window refreshed, visible or not, and the toolbar buttons set.
+    void refreshAllMenus();
+    void relayout(int width, int height) override;
 
     // ---- The countdown window (menu/MenuControllerCountdown.cpp) ----
     // The countdown itself is the game manager's; these only make a change
@@ -415,6 +467,10 @@ private:
     // and marks the descriptor open.
     void settleOpenedFocus(const ControllerMenuOwner& owner, const ControllerMenuDescriptor& descriptor);
     void clearReturnRecords();
+    // Before a window opened on request takes the controls.
+    void prepareModalControls();
+    // Where a window made on request goes: the UI root, else the controller.
+    Element& requestedWindowHolder();
 
     WindowFactories factories_;
     std::vector<MenuOwnerEntry> menuOwners_;

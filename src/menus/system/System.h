@@ -18,6 +18,10 @@ public:
     // The mode it was made with: 1 starts on the options entry.
     std::int32_t mode() const;
 
+    // The save slot chosen for a load when the run ends with the load
+    // flag; -1 none.
+    std::int32_t chosenSlot = -1;
+
 private:
     std::int32_t mode_;
 };

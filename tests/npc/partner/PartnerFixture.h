@@ -54,7 +54,7 @@ public:
 
 class MessageMenus : public MenuController {
 public:
-    void showMessageBox(const std::string& text) override { messages.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
 

@@ -30,7 +30,7 @@ namespace InventoryTest {
 // a shown shop with its percentages.
 class RecordingMenus : public MenuController {
 public:
-    void showMessageBox(const std::string& text) override { messages.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { messages.push_back(text); }
     void refreshGoodsMenu() override { ++calls["goods"]; }
     void refreshBottomGoodsSlots() override { ++calls["bottom"]; }
     void refreshEquipMenu() override { ++calls["equip"]; }

@@ -31,7 +31,7 @@ namespace PlayerLevelsTest {
 
 class LevelMenus : public MenuController {
 public:
-    void showMessageBox(const std::string& text) override { messages.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { messages.push_back(text); }
     void refreshStatusWindow() override { ++statusRefreshes; }
     std::vector<std::string> messages;
     int statusRefreshes = 0;

@@ -29,7 +29,7 @@ namespace PartnerManagerTest {
 
 class NoticeMenus : public MenuController {
 public:
-    void showMessageBox(const std::string& text) override { notices.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { notices.push_back(text); }
     std::vector<std::string> notices;
 };
 

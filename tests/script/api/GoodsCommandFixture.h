@@ -31,7 +31,7 @@ inline constexpr const char* kMapName = "goods_commands";
 
 class RecordingGoodsMenus : public MenuController {
 public:
-    void showMessageBox(const std::string& text) override { messages.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { messages.push_back(text); }
     void showSystemNotice(const std::string& text, std::int32_t durationMs) override
     {
         notices.emplace_back(text, durationMs);

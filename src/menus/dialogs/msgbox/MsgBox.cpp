@@ -11,3 +11,5 @@ MsgBox::MsgBox()
 }
 
 MsgBox::~MsgBox() = default;
+
+void MsgBox::setMessage(const std::string&, std::int32_t) {}

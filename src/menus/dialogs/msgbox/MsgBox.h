@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The message box. What stands here is what the menu controller calls;
 // the box itself is still to come.
@@ -14,4 +15,8 @@ public:
 
     MsgBox();
     ~MsgBox() override;
+
+    // Shows the text for that many milliseconds; 0 takes the time from the
+    // text's length.
+    virtual void setMessage(const std::string& text, std::int32_t durationMs);
 };

@@ -13,3 +13,5 @@ PaperMenu::PaperMenu()
 PaperMenu::~PaperMenu() = default;
 
 void PaperMenu::close() {}
+
+void PaperMenu::open(std::int32_t, const std::vector<std::string>&) {}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The paper reader. What stands here is what the menu controller calls;
 // the reader itself is still to come.
@@ -15,6 +17,8 @@ public:
     PaperMenu();
     ~PaperMenu() override;
 
+    // Opens the reader on the pages; kind 1 to 3 picks the paper.
+    virtual void open(std::int32_t kind, const std::vector<std::string>& pages);
     // Closes the paper reader.
     virtual void close();
 };

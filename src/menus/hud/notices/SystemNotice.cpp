@@ -17,3 +17,5 @@ std::int32_t SystemNotice::mode() const
 {
     return mode_;
 }
+
+void SystemNotice::push(const std::string&, std::int32_t) {}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The notice overlay, in mode 0 the system notices and in mode 1 the
 // script messages. What stands here is what the menu controller calls;
@@ -18,6 +19,8 @@ public:
 
     // The overlay's mode: 0 system notices, 1 script messages.
     std::int32_t mode() const;
+    // Adds a line shown for that many milliseconds.
+    virtual void push(const std::string& text, std::int32_t durationMs);
 
 private:
     std::int32_t mode_;

@@ -19,7 +19,21 @@ bool ToolTip::isPinned()
     return false;
 }
 
-void ToolTip::setGoods(const std::shared_ptr<Goods>&, bool) {}
+void ToolTip::setSource(const std::shared_ptr<Element>&, const std::shared_ptr<Element>&)
+{
+    visible = 1;
+}
+
+void ToolTip::setGoodsContent(const std::shared_ptr<Goods>&, bool) {}
+
+void ToolTip::setMagicContent(const std::shared_ptr<Magic>&, std::int32_t) {}
+
+void ToolTip::placeBeside(const std::shared_ptr<Element>&) {}
+
+bool ToolTip::hasDetailPages()
+{
+    return false;
+}
 
 bool ToolTip::openDetailPages()
 {

@@ -38,3 +38,7 @@ bool MemoMenu::focusElement(const std::shared_ptr<Element>&)
 {
     return false;
 }
+
+void MemoMenu::setLineCount(std::int32_t) {}
+
+void MemoMenu::scrollToTop() {}

@@ -17,6 +17,11 @@ public:
     MemoMenu();
     ~MemoMenu() override;
 
+    // The scroll range: the memo's line count minus 1, 0 for an empty memo.
+    virtual void setLineCount(std::int32_t lastLine);
+    // Shows the memo's top.
+    virtual void scrollToTop();
+
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;
     bool hasControllerFocus() override;

@@ -13,3 +13,8 @@ SkillTreeMenu::SkillTreeMenu()
 SkillTreeMenu::~SkillTreeMenu() = default;
 
 void SkillTreeMenu::close(bool) {}
+
+bool SkillTreeMenu::open()
+{
+    return false;
+}

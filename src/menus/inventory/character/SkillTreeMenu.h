@@ -15,6 +15,8 @@ public:
     SkillTreeMenu();
     ~SkillTreeMenu() override;
 
+    // Opens the window on the player's skill tree; false when it cannot.
+    virtual bool open();
     // Closes the window; `restoreFocus` gives the controller focus back.
     virtual void close(bool restoreFocus);
 };

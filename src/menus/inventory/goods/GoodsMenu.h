@@ -9,6 +9,8 @@
 
 // The goods window: the player's bag. What stands here is what the menu
 // controller calls; the window itself is still to come.
+class Scrollbar;
+
 class GoodsMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
 public:
     // Null while the window is not built: the menu controller then goes without it.
@@ -32,4 +34,7 @@ public:
     std::vector<std::shared_ptr<Element>> focusableElements() override;
     bool focusElement(const std::shared_ptr<Element>& element) override;
     void refreshTransferSelection() override;
+
+    // Pages the bag by rows; null when the layout has none.
+    std::shared_ptr<Scrollbar> scrollbar;
 };

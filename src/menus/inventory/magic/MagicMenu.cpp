@@ -14,6 +14,8 @@ MagicMenu::~MagicMenu() = default;
 
 void MagicMenu::refresh() {}
 
+void MagicMenu::setViewedCharacter(const std::shared_ptr<NPC>&) {}
+
 void MagicMenu::cancelControllerTransfer() {}
 
 bool MagicMenu::enterControllerFocus(std::int32_t)

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+class NPC;
+class Scrollbar;
+
 // The magic window: the player's magic list. What stands here is what the
 // menu controller calls; the window itself is still to come.
 class MagicMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
@@ -19,6 +22,8 @@ public:
 
     // Shows the magic list afresh.
     virtual void refresh();
+    // Shows that partner's magics, or the player's own for null.
+    virtual void setViewedCharacter(const std::shared_ptr<NPC>& character);
     // Lets go of a pick-up that started in this window.
     virtual void cancelControllerTransfer();
 
@@ -30,4 +35,7 @@ public:
     std::vector<std::shared_ptr<Element>> focusableElements() override;
     bool focusElement(const std::shared_ptr<Element>& element) override;
     void refreshTransferSelection() override;
+
+    // Pages the magic list by rows; null when the layout has none.
+    std::shared_ptr<Scrollbar> scrollbar;
 };

@@ -13,3 +13,8 @@ AttributePointMenu::AttributePointMenu()
 AttributePointMenu::~AttributePointMenu() = default;
 
 void AttributePointMenu::close(bool) {}
+
+bool AttributePointMenu::open(const std::shared_ptr<Element>&, const std::shared_ptr<Element>&)
+{
+    return false;
+}

@@ -15,6 +15,9 @@ public:
     AttributePointMenu();
     ~AttributePointMenu() override;
 
+    // Opens the window for `opener`; `returnFocus` gets the controller
+    // focus back when it closes. False when it cannot open.
+    virtual bool open(const std::shared_ptr<Element>& opener, const std::shared_ptr<Element>& returnFocus);
     // Closes the window; `restoreFocus` gives the controller focus back.
     virtual void close(bool restoreFocus);
 };

@@ -381,7 +381,7 @@ TEST(MenuControllerTransferDomains, AfterTheWindowsAreMadeAgainTheAreasReachTheN
 class MessageRecordingController : public MenuController {
 public:
     using MenuController::MenuController;
-    void showMessageBox(const std::string& text) override { shown.push_back(text); }
+    void showMessageBox(const std::string& text, std::int32_t) override { shown.push_back(text); }
     std::vector<std::string> shown;
 };
 
