@@ -550,6 +550,8 @@ private:
     ScriptRequestQueue scriptRequests_;
     std::uint64_t deathScriptSerial_ = 0;
     TimerState timer_;
+    // The player's text for why the running save commit was refused.
+    std::string saveRefusal_;
     bool cheatInvincible_ = false;
     bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
     WorldZoomCanvas zoomCanvas_;

@@ -126,8 +126,10 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
         return false;
 
     const std::int32_t characterIndex = playerIndex_;
-    if (partnerManager_ && !partnerManager_->save(characterIndex))
+    if (partnerManager_ && !partnerManager_->save(characterIndex)) {
+        saveRefusal_ = partnerManager_->saveRefusal();
         return false;
+    }
 
     bool ok = state.saveGameState();
     ok = (variableList_ ? variableList_->save() : true) && ok;
@@ -182,8 +184,11 @@ bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shoul
         return false;
 
     Global state = *global_;
+    saveRefusal_.clear();
     if (!publishCurrentSave(state, shouldContinue)) {
         logMessage("GameManager: current save writing failed; slot copy skipped\n");
+        if (reason)
+            *reason = saveRefusal_;
         return false;
     }
     const long long writeCurrentMs = millisecondsSince(start);

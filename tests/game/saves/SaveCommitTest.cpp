@@ -250,3 +250,34 @@ TEST_F(SaveCommitTest, ACurrentSaveBeyondTheLoadLimitsKeepsTheSlot)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace SaveTest;
+
+// A roster that refuses the partner file for a partner it names.
+class LockedOutPartners : public PartnerManager {
+public:
+    bool save(std::int32_t) override
+    {
+        saveRefusal_ = "存档失败：同伴阿青的旧存档装备无法恢复";
+        return false;
+    }
+};
+
+TEST_F(SaveCommitTest, ARefusedPartnerFileGivesItsReasonAndWritesNothing)
+{
+    manager->setPartnerManager(std::make_shared<LockedOutPartners>());
+    std::string reason;
+    EXPECT_FALSE(manager->saveGame(3, {}, &reason));
+    EXPECT_EQ(reason, "存档失败：同伴阿青的旧存档装备无法恢复");
+    EXPECT_EQ(folder("game"), FolderContents{});
+    EXPECT_FALSE(saveExists("rpg3"));
+
+    // A failure without a reason of its own gives none.
+    manager->setPartnerManager(std::make_shared<FailingPartners>());
+    EXPECT_FALSE(manager->saveGame(3, {}, &reason));
+    EXPECT_EQ(reason, "");
+}
+
+}  // namespace
