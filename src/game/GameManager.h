@@ -242,6 +242,29 @@ public:
     void markAutosavePending();
     // Whether the world is in a state that may be saved right now.
     bool canAutosaveNow();
+
+    // ---- The save commit (saves/GameManagerSave.cpp) ----
+
+    // Writes the live world into "save\game\" and, for slot 1 to 9 or a
+    // negative slot (the autosave), copies that folder into the slot. Slot
+    // 0 only writes the current save; a slot above 9 is refused. Main thread
+    // only. `shouldContinue` (may be empty; a throw counts as false) is
+    // asked between the steps. `reason`, when given, receives the player's
+    // text for a refusal that has one, else is emptied. Exceptions of the
+    // writers pass on, with the locks and the save root released.
+    bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {}, std::string* reason = nullptr);
+    // Writes every file of the current save from `state` (a copy of the
+    // world state), giving the NPC and object lists a runtime name when
+    // they need one and have none. True when every file was written.
+    bool publishCurrentSave(Global& state, const std::function<bool()>& shouldContinue);
+    // prefix + the smallest n + suffix that no used name takes, letter case
+    // ignored; fills an empty `usedNames` first with the current save's
+    // files and the live list names, and adds the chosen name.
+    std::string uniqueRuntimeListName(const std::string& prefix, const std::string& suffix,
+                                      std::vector<std::string>& usedNames) const;
+    // Draws the current view into "save/shot/" as the slot's 260 x 200 PNG
+    // (slot 1 to 9, 10 the autosave); the old picture stays when it cannot.
+    void saveThumbnail(std::int32_t slot);
     AutosaveClock& autosaveClock() { return autosave_; }
     // Set for the whole of an exclusive loading task; atomic because the
     // loading worker reads it.
@@ -497,6 +520,9 @@ private:
     // The automatic save's share of the frame: the play time since the last
     // tick and the frame delta.
     void autosave(std::uint64_t sinceLastTickMs, std::uint64_t frameDeltaMs);
+    // A partner, or an enemy fighter against the player's side, is in a
+    // fight (characters out of play skipped).
+    bool isAnyoneFighting() const;
 
     // Lets the menus of the ui layer see this world (theme, bindings).
     void installMenuWorldAccess();
@@ -566,6 +592,8 @@ private:
     std::string playingMusic_;
     ScriptSoundRecord lastScriptSound_;
     std::shared_ptr<VideoPlayer> videoPlayer_;
+    // The player's text for why the running save commit was refused.
+    std::string saveRefusal_;
     bool cheatInvincible_ = false;
     bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
     WorldZoomCanvas zoomCanvas_;

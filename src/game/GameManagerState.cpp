@@ -3,10 +3,13 @@
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
 #include "game/GameController.h"
+#include "actors/NPCManager.h"
 #include "menus/control/MenuController.h"
+#include "npc/core/NPC.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "player/partners/PartnerManager.h"
 #include "script/Script.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -130,8 +133,7 @@ void GameManager::markAutosavePending()
 
 bool GameManager::canAutosaveNow()
 {
-    // Each test below fails the answer on its own. The test of the
-    // characters joins in its place as that part joins the world.
+    // Each test below fails the answer on its own.
     if (editorRun_ || isScriptInProgress() || exclusiveLoadingActive_.load() || worldPaused_)
         return false;
     // The scripts' input and saving switches.
@@ -157,7 +159,31 @@ bool GameManager::canAutosaveNow()
     // waits for its delay is saved with it.
     if (scriptRequests_.hasDueRequest())
         return false;
-    return true;
+    return !isAnyoneFighting();
+}
+
+bool GameManager::isAnyoneFighting() const
+{
+    if (!npcManager_)
+        return false;
+    for (const std::shared_ptr<NPC>& npc : npcManager_->npcs()) {
+        // Characters out of play cannot be fighting.
+        if (!npc || npc->Life <= 0 || npc->isInDeathAction() || npc->isHidden() || npc->isWithdrawn ||
+            !npc->isPresent || npc->isInTransport() || npc->isHiddenByCarrier() || npc->specialStateRemaining > 0)
+            continue;
+        if (!npc->hasAttackTarget())
+            continue;
+        if (PartnerManager::isPartner(*npc))
+            return true;
+        // An enemy fighter (Kind 1, Relation 1) counts only while it fights
+        // the player's side.
+        if (npc->Kind != 1 || npc->Relation != 1 || !npc->isTargetAlive(npc->currentCombatTarget))
+            continue;
+        const auto target = std::dynamic_pointer_cast<NPC>(npc->currentCombatTarget.lock());
+        if (target && (target == player_ || PartnerManager::isPartner(*target)))
+            return true;
+    }
+    return false;
 }
 
 void GameManager::setGestureInputLock(bool locked)

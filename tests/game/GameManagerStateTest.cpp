@@ -8,6 +8,8 @@
 
 #include "engine/Engine.h"
 #include "platform/files/writing/AtomicReplace.h"
+#include "actors/NPCManager.h"
+#include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "world/global/Global.h"
@@ -272,6 +274,13 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
     const auto menu = doubles.menu.lock();
     Player& player = *world->player();
     const auto target = std::make_shared<NPC>();
+    const auto partner = std::make_shared<NPC>();
+    partner->Kind = 3;
+    const auto enemy = std::make_shared<NPC>();
+    enemy->Kind = 1;
+    enemy->Relation = 1;
+    world->npcManager()->addNpc(partner, true);
+    world->npcManager()->addNpc(enemy, true);
     struct Condition {
         const char* name;
         std::function<void()> apply;
@@ -306,6 +315,12 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
          [&] { player.currentCombatTarget.reset(); }},
         {"a target script waiting", [&] { world->pendingTargetScripts.push_back({target, "x.lua", "m"}); },
          [&] { world->pendingTargetScripts.clear(); }},
+        {"a partner with an attack target", [&] { partner->currentCombatTarget = target; },
+         [&] { partner->currentCombatTarget.reset(); }},
+        {"an enemy fighter attacking the player", [&] { enemy->currentCombatTarget = world->player(); },
+         [&] { enemy->currentCombatTarget.reset(); }},
+        {"an enemy fighter attacking a partner", [&] { enemy->currentCombatTarget = partner; },
+         [&] { enemy->currentCombatTarget.reset(); }},
         {"a script request due now",
          [&] {
              ScriptRequest due;
@@ -313,6 +328,24 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
              world->enqueueScriptRequest(due);
          },
          [&] { world->scriptRequests().clear(); }},
+    };
+
+    // Fights that do not hold a save back: an enemy against an ordinary
+    // character, and enemies out of play attacking the player.
+    struct Harmless {
+        const char* name;
+        std::function<void(NPC&)> apply;
+    };
+    const Harmless harmless[] = {
+        {"an enemy attacking an ordinary character", [&](NPC& npc) { npc.currentCombatTarget = target; }},
+        {"a dead enemy", [&](NPC& npc) { npc.Life = 0; }},
+        {"a dying enemy", [&](NPC& npc) { npc.actionKind = 11; }},
+        {"a hidden enemy", [&](NPC& npc) { npc.actionKind = 255; }},
+        {"an enemy a script took out", [&](NPC& npc) { npc.isWithdrawn = true; }},
+        {"an enemy not shown", [&](NPC& npc) { npc.isPresent = false; }},
+        {"an enemy in a magic's special state", [&](NPC& npc) { npc.specialStateRemaining = 500; }},
+        {"a friendly fighter", [&](NPC& npc) { npc.Relation = 0; }},
+        {"an ordinary character", [&](NPC& npc) { npc.Kind = 0; }},
     };
 
     bool baseline = false;
@@ -339,6 +372,18 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         if (!world->canAutosaveNow())
             notBlocking.push_back("a parallel script still waiting for its delay must not block");
         world->scriptRequests().clear();
+        for (const Harmless& row : harmless) {
+            auto bystander = std::make_shared<NPC>();
+            bystander->Kind = 1;
+            bystander->Relation = 1;
+            bystander->currentCombatTarget = world->player();
+            world->npcManager()->addNpc(bystander, true);
+            row.apply(*bystander);
+            if (!world->canAutosaveNow())
+                notBlocking.push_back(std::string(row.name) + " must not block");
+            bystander->currentCombatTarget.reset();
+            world->npcManager()->removeNpc(bystander);
+        }
     });
     EXPECT_TRUE(baseline);
     EXPECT_EQ(notBlocking, std::vector<std::string>{});

@@ -23,6 +23,7 @@ bool PartnerManager::save(std::int32_t slot)
 {
     // The records go first: a partner whose record cannot be written must
     // not be saved in a state its record does not match.
+    saveRefusal_.clear();
     if (!updateCharacterRecords())
         return false;
 

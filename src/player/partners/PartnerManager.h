@@ -27,6 +27,9 @@ public:
     // Writes the partner records, then the partner file of the slot. False
     // when a record failed (no partner file written) or the write failed.
     virtual bool save(std::int32_t slot);
+    // Why the last save refused to write the partner file, as the player
+    // reads it; empty after a save that was not refused for a partner.
+    const std::string& saveRefusal() const { return saveRefusal_; }
 
     // ---- The live list (PartnerManager.cpp) ----
 
@@ -103,4 +106,7 @@ private:
     void restoreLegacyPartner(NPC& npc, std::int32_t sectionLevel);
 
     std::vector<std::shared_ptr<NPC>> heldPartners_;
+
+protected:
+    std::string saveRefusal_;
 };

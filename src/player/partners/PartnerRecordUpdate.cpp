@@ -138,6 +138,7 @@ bool PartnerManager::updateCharacterRecord(NPC& character)
         return true;
     if (!character.partnerEquipmentValid) {
         logMessage("PartnerManager: unresolved legacy equipment for %s\n", character.Name.c_str());
+        saveRefusal_ = "存档失败：同伴" + character.Name + "的旧存档装备无法恢复";
         return false;
     }
     const ListFiles::DirectoryCacheScope directoryScope;
@@ -146,8 +147,10 @@ bool PartnerManager::updateCharacterRecord(NPC& character)
 
     std::int32_t recordLevel = 0;
     const std::shared_ptr<INIReader> record = readOwnRecord(character, recordName, recordLevel);
-    if (!record)
+    if (!record) {
+        saveRefusal_ = "存档失败：同伴" + character.Name + "的角色记录损坏或属于其他角色";
         return false;
+    }
     const bool fullMode = character.Level >= recordLevel;
     // Behind its record, an allied partner keeps the record as it is; a
     // neutral one still hands its equipment back.
@@ -160,8 +163,10 @@ bool PartnerManager::updateCharacterRecord(NPC& character)
     // Extra pieces stacked in an equipment slot go to the record's bag
     // first; only what finds no room there can block the update.
     GoodsManager::normalizeListDocument(*goods);
-    if (blockedByBagOverflow(character, *goods, goodsName))
+    if (blockedByBagOverflow(character, *goods, goodsName)) {
+        saveRefusal_ = "存档失败：角色背包已满，需先腾出空间保存多余装备";
         return false;
+    }
     if (fullMode)
         writeStatistics(character, *record);
     writeEquipment(character, *goods);

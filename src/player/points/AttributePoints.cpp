@@ -179,6 +179,10 @@ bool writePointSection(INIReader& document, const std::string& path, const Attri
     else
         document.deleteKey(section, "CritDamageBonus");
 
+    // The reader would see a bigger file as zeros for every character, and
+    // the next save would then drop all the others.
+    if (document.toText().size() > static_cast<std::size_t>(kPointFileLimit))
+        return failWith(failure, PointSaveFailure::TooLarge);
     if (!document.saveToFile(path))
         return failWith(failure, PointSaveFailure::WriteFailed);
     SaveFileManager::onSaveFileWritten();

@@ -29,8 +29,9 @@ struct AttributePoints {
     bool hasAnyValue() const;
 };
 
-// Read and write caps of "point.ini"; a bigger file is refused, not cut.
-inline constexpr std::int32_t kPointFileLimit = 1048576;
+// Read and write cap of "point.ini", that of every save file; a bigger
+// file is refused, not cut. A write never makes a file the reader refuses.
+inline constexpr std::int32_t kPointFileLimit = 16 * 1024 * 1024;
 
 // A point value: the key's text ("0" when absent) as an optional sign and
 // decimal digits only, within 32 bits and not negative ("-0" passes). `value`
@@ -47,6 +48,7 @@ enum class PointSaveFailure {
     None,
     ExistingUnusable,  // the file there is over the cap, holds a NUL byte or does not parse
     FormatFailed,      // a bonus could not be formatted
+    TooLarge,          // the new file would be over the cap; the old one stays
     WriteFailed,
 };
 

@@ -74,6 +74,7 @@ TEST_F(PartnerRecordUpdateTest, UnresolvedLegacyEquipmentFails)
     const auto npc = scout();
     npc->partnerEquipmentValid = false;
     EXPECT_EQ(log(*npc, false), "PartnerManager: unresolved legacy equipment for Scout\n");
+    EXPECT_EQ(manager().saveRefusal(), "存档失败：同伴Scout的旧存档装备无法恢复");
     EXPECT_FALSE(savedExists("goods3.ini"));
 }
 
@@ -88,6 +89,7 @@ TEST_F(PartnerRecordUpdateTest, ARecordOfAnotherCharacterOrABadLevelFails)
         writeSaved("player3.ini", text);
         const auto npc = scout();
         EXPECT_EQ(log(*npc, false), "PartnerManager: cannot update character record player3.ini\n");
+        EXPECT_EQ(manager().saveRefusal(), "存档失败：同伴Scout的角色记录损坏或属于其他角色");
         EXPECT_EQ(readSaved("player3.ini"), text);
         EXPECT_FALSE(savedExists("goods3.ini"));
         TearDown();
@@ -160,6 +162,7 @@ TEST_F(PartnerRecordUpdateTest, SavedBagOverflowInAnEquipmentSlotBlocksReplacing
     EXPECT_EQ(log(*npc, false),
               "PartnerManager: cannot replace equipment while saved bag overflow remains in goods3.ini\n");
     EXPECT_EQ(menus->notices, (std::vector<std::string>{"角色背包已满，需先腾出空间保存多余装备"}));
+    EXPECT_EQ(manager().saveRefusal(), "存档失败：角色背包已满，需先腾出空间保存多余装备");
     EXPECT_EQ(readSaved("goods3.ini"), goods);
 
     // The same item in another letter case keeps its pieces.

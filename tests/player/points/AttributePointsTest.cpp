@@ -240,3 +240,39 @@ TEST_F(AttributePointsTest, NanBonusIsSavedAndLoadsAsZero)
 }
 
 }  // namespace
+
+namespace {
+
+// A point file of many characters, each section padded with a long key.
+std::string manyCharacters(std::int32_t count, std::size_t padding)
+{
+    std::string text;
+    for (std::int32_t i = 0; i < count; ++i)
+        text += "[Player" + std::to_string(i) + "]\r\nTotalPoint=" + std::to_string(i + 1) + "\r\nNote=" +
+                std::string(padding, 'n') + "\r\n";
+    return text;
+}
+
+TEST_F(AttributePointsTest, AGrownFileStillReadsAndAFileOverTheCapIsNeverWritten)
+{
+    // 1.5 MiB: every character reads back.
+    writeSave("game/point.ini", manyCharacters(300, 5300));
+    ASSERT_GT(readSave("game/point.ini").size(), 1536u * 1024);
+    EXPECT_EQ(loaded(0).totalPoint, 1);
+    EXPECT_EQ(loaded(299).totalPoint, 300);
+
+    // A save that would take the file over 16 MiB is refused; the old file stays.
+    std::string nearCap = manyCharacters(3000, 5300);
+    nearCap += "[Filler]\r\nNote=" + std::string(static_cast<std::size_t>(kPointFileLimit) - nearCap.size() - 40, 'f') +
+               "\r\n";
+    writeSave("game/point.ini", nearCap);
+    AttributePoints points;
+    points.totalPoint = 9;
+    PointSaveFailure failure = PointSaveFailure::None;
+    EXPECT_FALSE(saveAttributePoints(points, 7, &failure));
+    EXPECT_EQ(failure, PointSaveFailure::TooLarge);
+    EXPECT_EQ(readSave("game/point.ini"), nearCap);
+    EXPECT_EQ(loaded(0).totalPoint, 1);
+}
+
+}  // namespace
