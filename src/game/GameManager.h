@@ -60,9 +60,9 @@ class RuntimeTraceWriter;
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
-//   scripts/GameManagerFrame.cpp       the per-frame update, enter and the countdown
+//   scripts/GameManagerFrame.cpp       the per-frame update, enter, the countdown and
+//                                      the music forwards
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
-//   scripts/GameManagerFrame.cpp also forwards the music to the ScriptAPI
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
 class GameManager : public Element {
