@@ -46,6 +46,15 @@ void Element::pumpEvents()
         const bool pointerEvent = isMouseEvent(event.type) || isFingerEvent(event.type);
         if (pointerEvent && state.inputLocked)
             continue;  // dropped, not queued for later
+        // A finger carrying the no-pointer mark as its id would match every
+        // unpressed element and could start a drag no cancel can name: it
+        // reaches the raw event handlers only.
+        if (isFingerEvent(event.type) && static_cast<std::int64_t>(event.id) == kNoPointer) {
+            dispatchEvent(event);
+            if (shouldAbort())
+                return;
+            continue;
+        }
         if (pointerEvent) {
             auto& drag = state.drag;
             const auto pointerId = static_cast<std::int64_t>(event.id);

@@ -190,6 +190,24 @@ TEST_F(ElementInputTest, ACancelledFingerLeavesAndDropsItsDrag)
     EXPECT_EQ(item->flags, ElementFlags::kSave) << "only the pointer-event bits are cleared";
 }
 
+TEST_F(ElementInputTest, AFingerWhoseIdIsTheNoPointerMarkNeitherPressesNorDrags)
+{
+    // Every unpressed element carries the mark; such a finger would drag any
+    // of them with a capture no cancel could name.
+    const auto noPointerFinger = static_cast<std::uint64_t>(Element::kNoPointer);
+    auto item = addProbe("item", 10, 10, 50, 50);
+    item->draggable = 1;
+    auto other = addProbe("other", 100, 10, 50, 50);
+    other->draggable = 1;
+    runScript(scene, {{{fingerDown(noPointerFinger, 20, 20)}},
+                      {{fingerMove(noPointerFinger, 120, 20)}},
+                      {{fingerUp(noPointerFinger, 120, 20)}}});
+    EXPECT_EQ(log.count("item.pointerDown"), 0);
+    EXPECT_EQ(log.count("item.dragStart") + log.count("other.dragStart"), 0);
+    EXPECT_FALSE(Element::dragCapture().exists);
+    EXPECT_EQ(item->pressId, Element::kNoPointer);
+}
+
 TEST_F(ElementInputTest, TheInputLockDropsPointerInputAndCancelsPointersWhenItChanges)
 {
     auto button = addProbe("button", 10, 10, 50, 50);

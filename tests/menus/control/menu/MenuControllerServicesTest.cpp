@@ -4,19 +4,27 @@
 #include "GoodsPickUp.h"
 #include "control/slots/InventoryTransferWorld.h"
 #include "MenuWorld.h"
+#include "SdlInput.h"
+#include "TempDir.h"
 
+#include "engine/Engine.h"
 #include "game/GameController.h"
 #include "game/scripts/ScriptRequest.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
+#include "platform/routing/RoutingState.h"
 #include "player/goods/Goods.h"
+#include "script/Script.h"
 #include "player/skilltree/SkillTreeDefinition.h"
 #include "ui/components/containers/Panel.h"
+#include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
 #include "world/state/Memo.h"
+#include "world/weather/Weather.h"
 
 #include <gtest/gtest.h>
+#include <lua.h>
 
 #include <functional>
 #include <memory>
@@ -49,25 +57,32 @@ struct InsideLoop {
     bool worldPaused = false;
     bool menuTimerPaused = false;
     bool gameTimerPaused = false;
+    bool weatherTimerPaused = false;
+    bool dragUnderWay = true;
     bool bottomOptionPressed = false;
     bool topOptionPressed = false;
     bool flagSet = false;
     int menusMade = 0;
 };
 
-// Ends its loop on the first update with the load flag and slot 3, after
-// looking at the world and asking for the system menu once more.
+// Ends its loop on its second update (so one frame is drawn under it) with
+// the load flag and slot 3, after looking at the world and asking for the
+// system menu once more.
 class EndingSystem : public System {
 public:
     EndingSystem(std::int32_t mode, InsideLoop& seen, int& made) : System(mode), seen_(seen), made_(made) {}
     void update() override
     {
+        if (++updates_ < 2)
+            return;
         GameManager& game = *GameManager::getInstance();
         MenuController& menus = *game.menuController();
         seen_.controllerVisible = menus.visible != 0;
         seen_.worldPaused = game.isWorldPaused();
         seen_.menuTimerPaused = menus.isTimePaused();
         seen_.gameTimerPaused = game.gameController() && game.gameController()->isTimePaused();
+        seen_.weatherTimerPaused = game.weather() && game.weather()->isTimePaused();
+        seen_.dragUnderWay = Element::dragCapture().exists;
         seen_.bottomOptionPressed = isToolbarPressed(menus.bottomMenu.get(), "optionBtn");
         seen_.topOptionPressed = isToolbarPressed(menus.topMenu.get(), "optionBtn");
         seen_.flagSet = menus.systemMenuOpen;
@@ -80,7 +95,20 @@ public:
 private:
     InsideLoop& seen_;
     int& made_;
+    int updates_ = 0;
 };
+
+// Paints a red square where the bottom bar stands, as long as the bar is drawn.
+class Swatch : public Element {
+public:
+    static constexpr Rect kArea{300, 440, 20, 20};
+    void draw() override { Engine::getInstance().fillRect(kArea.x, kArea.y, kArea.w, kArea.h, 255, 0, 0, 255); }
+};
+
+bool isSwatchRed(std::uint32_t pixel)
+{
+    return pixel == 0xFF0000u;
+}
 
 struct SystemMenuWorld {
     InsideLoop seen;
@@ -111,9 +139,12 @@ TEST(MenuControllerSystemMenu, RunsWithTheWorldStillAndHandsItsResultOn)
     SystemMenuWorld fixture;
     MenuWorld& world = *fixture.world;
     MenuController& menus = world.controller();
+    ASSERT_NE(world.game().weather(), nullptr);
     world.controller().capturePointer(0);
 
     menus.openSystemMenuAtOptions();
+
+    EXPECT_TRUE(fixture.seen.weatherTimerPaused);
 
     EXPECT_EQ(fixture.made, 1);
     EXPECT_FALSE(fixture.seen.controllerVisible) << "the in-game windows are out of sight";
@@ -131,11 +162,49 @@ TEST(MenuControllerSystemMenu, RunsWithTheWorldStillAndHandsItsResultOn)
     EXPECT_TRUE(menus.visible);
     EXPECT_FALSE(world.game().isWorldPaused());
     EXPECT_FALSE(menus.isTimePaused());
+    EXPECT_FALSE(world.game().weather()->isTimePaused());
     EXPECT_FALSE(isToolbarPressed(world.bottom().get(), "optionBtn"));
     EXPECT_FALSE(isToolbarPressed(world.top().get(), "optionBtn"));
     EXPECT_FALSE(menus.systemMenuOpen);
     for (const auto& child : world.game().children)
         EXPECT_EQ(std::dynamic_pointer_cast<System>(child), nullptr) << "the menu left the game manager";
+}
+
+TEST(MenuControllerSystemMenu, AFrameUnderTheMenuShowsNoneOfTheWindowsAndADragEnds)
+{
+    SystemMenuWorld fixture;
+    MenuWorld& world = *fixture.world;
+    world.bottom()->addChild(std::make_shared<Swatch>());
+    const std::shared_ptr<Item> slot = world.bottom()->slots.front().item;
+    const int slotX = slot->x + slot->w / 2;
+    const int slotY = slot->y + slot->h / 2;
+    bool swatchShown = false;
+    bool dragStarted = false;
+    std::uint32_t pixelUnderMenu = 0;
+    int framesUnderMenu = 0;
+    const auto swatchPixel = [] { return TestSupport::readScreenPixel(Swatch::kArea.x + 5, Swatch::kArea.y + 5); };
+    // The menu opens while the bar's slot is dragged; the windows are looked
+    // at inside the world's loop, whose end frees them.
+    world.runFrames({{[&] { TestSupport::pushMouseMotion(slotX, slotY); }, nullptr},
+                     {[&] { TestSupport::pushMouseButton(true, slotX, slotY); }, nullptr},
+                     {[&] { TestSupport::pushMouseMotion(slotX + 8, slotY); },
+                      [&] {
+                          swatchShown = isSwatchRed(swatchPixel());
+                          dragStarted = Element::dragCapture().exists;
+                          Element::setAfterDrawHook([&](Engine*) {
+                              ++framesUnderMenu;
+                              pixelUnderMenu = swatchPixel();
+                          });
+                          world.controller().openSystemMenu(0);
+                          Element::setAfterDrawHook({});
+                      }}});
+
+    ASSERT_TRUE(swatchShown) << "the bar draws its square outside the menu";
+    ASSERT_TRUE(dragStarted);
+    ASSERT_GE(framesUnderMenu, 1);
+    EXPECT_FALSE(isSwatchRed(pixelUnderMenu)) << "a frame under the menu shows none of the controller's windows";
+    EXPECT_FALSE(fixture.seen.dragUnderWay) << "the drag ended when the menu opened";
+    EXPECT_FALSE(Element::dragCapture().exists);
 }
 
 TEST(MenuControllerSystemMenu, AHiddenControllerStaysHidden)
@@ -201,6 +270,36 @@ std::function<bool(MenuWorld&)> openPaperWith(std::int32_t kind, std::vector<std
     };
 }
 
+// The opener as a command of a running goods script: what it answers there.
+std::function<bool(MenuWorld&)>* scriptOpener = nullptr;
+MenuWorld* scriptOpenerWorld = nullptr;
+bool scriptOpenerAnswer = false;
+int openFromScript(lua_State*)
+{
+    scriptOpenerAnswer = (*scriptOpener)(*scriptOpenerWorld);
+    return 0;
+}
+
+std::function<bool(MenuWorld&)> whileAScriptRuns(std::function<bool(MenuWorld&)> open)
+{
+    return [open](MenuWorld& world) mutable {
+        TestSupport::TempDir pack;
+        pack.writeFile("script/common/open-window.lua", "openWindow()");
+        File::setActivePackRoot(pack.path().string() + "/");
+        world.game().script()->registerCommand("openWindow", openFromScript);
+        scriptOpener = &open;
+        scriptOpenerWorld = &world;
+        scriptOpenerAnswer = true;
+        auto goods = std::make_shared<Goods>();
+        goods->script = "open-window.lua";
+        world.game().runGoodsScript(goods);
+        scriptOpener = nullptr;
+        scriptOpenerWorld = nullptr;
+        world.log.clear();
+        return scriptOpenerAnswer;
+    };
+}
+
 TEST(MenuControllerOpeners, EachOpensOnlyWhenTheWorldAllowsIt)
 {
     const auto nothing = [](MenuWorld&) {};
@@ -209,6 +308,7 @@ TEST(MenuControllerOpeners, EachOpensOnlyWhenTheWorldAllowsIt)
     const auto partnerShown = [](MenuWorld& world) { world.equip()->partner = std::make_shared<NPC>(); };
     const OpenerCase cases[] = {
         {"skill tree", nothing, openSkillTree, true},
+        {"skill tree, a script running", nothing, whileAScriptRuns(openSkillTree), false},
         {"skill tree, input off", inputOff, openSkillTree, false},
         {"skill tree, a modal window up", modal, openSkillTree, false},
         {"skill tree, switched off", [](MenuWorld& world) { world.global().skillTreeEnabled = false; },
@@ -216,6 +316,7 @@ TEST(MenuControllerOpeners, EachOpensOnlyWhenTheWorldAllowsIt)
         {"skill tree without nodes", [](MenuWorld& world) { world.game().magicManager()->skillTreeState.nodes.clear(); },
          openSkillTree, false},
         {"attribute points", nothing, openPoints, true},
+        {"attribute points, a script running", nothing, whileAScriptRuns(openPoints), false},
         {"attribute points, input off", inputOff, openPoints, false},
         {"attribute points, a modal window up", modal, openPoints, false},
         {"attribute points, rules off",
