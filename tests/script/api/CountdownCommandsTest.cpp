@@ -6,6 +6,7 @@
 #include "WaitingCommandFixture.h"
 
 #include "game/GameManager.h"
+#include "menus/hud/timer/TimerMenu.h"
 #include "save/gameini/TimerState.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,15 @@ protected:
         return options;
     }
 
+    void SetUp() override
+    {
+        ScriptTest::ScriptPackTest::SetUp();
+        // The real window behind the recorded calls (no layout in this pack).
+        world->game().menuController()->timerMenu = std::make_shared<TimerMenu>();
+    }
+
     TimerState& countdown() { return world->game().timerState(); }
+    TimerMenu& window() { return *world->game().menuController()->timerMenu; }
     std::vector<std::string>& windowCalls()
     {
         return static_cast<RecordingMenus&>(*world->game().menuController()).calls;
@@ -65,6 +74,7 @@ TEST_F(CountdownTest, OpenTimerStartsTheCountdownAndOpensTheWindow)
             EXPECT_EQ(countdown().accumulatedMilliseconds, 0u);
             EXPECT_EQ(countdown().isHidden, hidden) << "the hidden flag is left as it was";
             EXPECT_EQ(windowCalls(), std::vector<std::string>{"open 30"});
+            EXPECT_TRUE(window().visible);
         }
     }
 }
@@ -91,6 +101,7 @@ TEST_F(CountdownTest, CloseTimerStopsTheCountdownAndForgetsItsScript)
         EXPECT_FALSE(countdown().isScriptSet);
         EXPECT_EQ(countdown().timerScript, "");
         EXPECT_EQ(windowCalls(), std::vector<std::string>{"close"});
+        EXPECT_FALSE(window().visible);
     }
 }
 
@@ -107,6 +118,7 @@ TEST_F(CountdownTest, HideTimerHidesTheWindowWhileTheCountdownGoesOn)
         EXPECT_TRUE(countdown().isHidden);
         EXPECT_TRUE(countdown().isOn);
         EXPECT_EQ(windowCalls(), std::vector<std::string>{"hide"});
+        EXPECT_FALSE(window().visible);
         // 2.2 seconds of world frames later it has counted on.
         runWorldFrames(world->game(), 110);
         EXPECT_TRUE(countdown().isOn);
