@@ -1,16 +1,88 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <string>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace WaitingCommandHandlers {
+
+bool given(lua_State* state, int count)
+{
+    return lua_gettop(state) >= count;
+}
+
+// RunParallelScript(name, delay): the delay is 0 when only the name is given.
+int runParallelScript(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || !given(state, 1))
+        return 0;
+    const std::int32_t delay = given(state, 2) ? luaIntArg(state, 2) : 0;
+    api->runParallelScript(luaStringArg(state, 1), delay);
+    return 0;
+}
+
+// Sleep(ms): returns once the time has passed; no argument waits not at all.
+int sleep(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 1))
+        api->sleep(luaIntArg(state, 1));
+    return 0;
+}
+
+// RandRun(variable, first, second): the caller fails only when the chosen
+// run failed and a load inside it left its error text, as for RunScript.
+int randRun(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || !given(state, 3))
+        return 0;
+    const std::int32_t status = api->randRun(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    if (status == 0 || game.lastLoadError().empty())
+        return 0;
+    const std::string message = "randrun failed: " + game.lastLoadError();
+    lua_pushlstring(state, message.data(), message.size());
+    return lua_error(state);
+}
+
+int setNpcClickScript(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 2))
+        api->setNpcClickScript(luaStringArg(state, 1), luaStringArg(state, 2));
+    return 0;
+}
+
+// SetTimeScript(second, name).
+int setTimerScript(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && given(state, 2))
+        api->setTimerScript(luaIntArg(state, 1), luaStringArg(state, 2));
+    return 0;
+}
+
+}  // namespace WaitingCommandHandlers
+
 // Waiting, parallel and timer scripts.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> waitingCommands()
 {
+    using namespace WaitingCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"RunParallelScript", unbuiltCommand},
-        {"Sleep", unbuiltCommand},
-        {"RandRun", unbuiltCommand},
-        {"SetNpcClickScript", unbuiltCommand},
-        {"SetTimeScript", unbuiltCommand}, {"SetTimerScript", unbuiltCommand},
+        {"RunParallelScript", worldCommand<&runParallelScript>},
+        {"Sleep", worldCommand<&sleep>},
+        {"RandRun", worldCommand<&randRun>},
+        {"SetNpcClickScript", worldCommand<&setNpcClickScript>},
+        {"SetTimeScript", worldCommand<&setTimerScript>}, {"SetTimerScript", worldCommand<&setTimerScript>},
     };
     return table;
 }

@@ -7,8 +7,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/records/ScriptWait.h"
-#include "script/ScopeGuard.h"
-#include "world/global/Global.h"
+#include "script/api/InputPause.h"
 
 #include <array>
 
@@ -24,21 +23,6 @@ TileCoord tileOrCurrent(const NPC& character, std::int32_t x, std::int32_t y)
     return {x < 0 ? character.tileX : x, y < 0 ? character.tileY : y};
 }
 
-// Turns the world's input switch off until it goes out of scope, then puts
-// back what it was, also when a quit or a script error unwinds the wait.
-ScopeGuard pauseInput(GameManager& game)
-{
-    Global* global = game.global();
-    if (!global)
-        return {};
-    const bool previous = global->canInput;
-    global->canInput = false;
-    return ScopeGuard([&game, global, previous] {
-        if (GameManager::getInstance() == &game && game.global() == global)
-            global->canInput = previous;
-    });
-}
-
 }  // namespace
 
 // Each blocking move keeps its character alive until it returns: a script
@@ -49,7 +33,7 @@ void ScriptAPI::playerWalkTo(std::int32_t x, std::int32_t y)
     const std::shared_ptr<NPC> character = playerCommandTarget();
     if (!character)
         return;
-    const ScopeGuard input = pauseInput(*game_);
+    const ScopeGuard input = pauseWorldInput(*game_);
     character->scriptWalkTo(tileOrCurrent(*character, x, y));
 }
 
@@ -58,7 +42,7 @@ void ScriptAPI::playerRunTo(std::int32_t x, std::int32_t y)
     const std::shared_ptr<NPC> character = playerCommandTarget();
     if (!character)
         return;
-    const ScopeGuard input = pauseInput(*game_);
+    const ScopeGuard input = pauseWorldInput(*game_);
     character->scriptRunTo(tileOrCurrent(*character, x, y));
 }
 
@@ -67,7 +51,7 @@ void ScriptAPI::playerJumpTo(std::int32_t x, std::int32_t y)
     const std::shared_ptr<NPC> character = playerCommandTarget();
     if (!character)
         return;
-    const ScopeGuard input = pauseInput(*game_);
+    const ScopeGuard input = pauseWorldInput(*game_);
     character->jumpToAndWait(tileOrCurrent(*character, x, y));
 }
 
@@ -76,7 +60,7 @@ void ScriptAPI::playerWalkInDirection(std::int32_t direction, std::int32_t steps
     const std::shared_ptr<NPC> character = playerCommandTarget();
     if (!character)
         return;
-    const ScopeGuard input = pauseInput(*game_);
+    const ScopeGuard input = pauseWorldInput(*game_);
     character->walkInDirection(direction < 0 ? character->direction : direction, steps < 0 ? 0 : steps);
 }
 
@@ -88,7 +72,7 @@ void ScriptAPI::playerWalkByPixels(std::int32_t direction, std::int32_t distance
     const auto index = static_cast<std::size_t>(direction);
     const auto units = static_cast<float>(distance);
     const PointF goal{character->offsetX + kPixelStepX[index] * units, character->offsetY + kPixelStepY[index] * units};
-    const ScopeGuard input = pauseInput(*game_);
+    const ScopeGuard input = pauseWorldInput(*game_);
     if (character->actionController && character->actionController->startOffsetWalk(direction, goal))
         character->waitForScriptAction(ScriptWaitKind::UntilIdle);
 }

@@ -1,0 +1,37 @@
+// The countdown timer as the scripts start, stop and hide it. The countdown
+// is the game manager's, counted down by its update; the window follows it
+// every frame, and the calls here make a change visible at once.
+#include "script/api/ScriptAPI.h"
+
+#include "game/GameManager.h"
+#include "menus/control/MenuController.h"
+
+void ScriptAPI::openTimer(std::int32_t seconds)
+{
+    TimerState& countdown = game_->timerState();
+    countdown.totalSecond = seconds;
+    countdown.accumulatedMilliseconds = 0;
+    countdown.isOn = true;
+    // Whether the window is hidden stays as it was.
+    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+        menus->openTimerWindow(seconds);
+}
+
+void ScriptAPI::closeTimer()
+{
+    TimerState& countdown = game_->timerState();
+    countdown.isOn = false;
+    // A closed countdown forgets its script, which must not fire when a
+    // later one passes the same second.
+    countdown.isScriptSet = false;
+    countdown.timerScript.clear();
+    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+        menus->closeTimerWindow();
+}
+
+void ScriptAPI::hideTimer()
+{
+    game_->timerState().isHidden = true;
+    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+        menus->hideTimerWindow();
+}
