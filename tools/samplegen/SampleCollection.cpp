@@ -14,6 +14,7 @@
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
 #include "SamplePartners.h"
+#include "SampleSaveLoad.h"
 #include "SampleSaves.h"
 #include "SampleScripts.h"
 #include "SampleSkillProgress.h"
@@ -141,6 +142,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleMessageBoxFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
+    for (const SampleFile& file : sampleSaveLoadFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleMapFiles())
