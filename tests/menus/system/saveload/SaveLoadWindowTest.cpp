@@ -298,6 +298,27 @@ TEST_F(SaveLoadWindowTest, ALogicalSizeChangeKeepsTheSelectionThePreviewAndTheFo
     EXPECT_EQ(list->focusScope.focusedName(), "exit");
 }
 
+TEST_F(SaveLoadWindowTest, AThumbnailAboveTheReadLimitIsSkippedForTheNextForm)
+{
+    writeSave("shot/rpg2.png", "x");
+    std::filesystem::resize_file(dir / "save/test/shot/rpg2.png",
+                                 static_cast<std::uintmax_t>(SaveLoad::kThumbnailReadLimit) + 1);
+    writeSave("shot/rpg2.bmp", PictureFixtures::encodeBmp(PictureFixtures::makeOpaqueGradient(3, 4)));
+    const auto list = makeList();
+    ASSERT_TRUE(list->selectSlot(1));
+    EXPECT_EQ(previewSize(*list), (std::pair<int, int>{3, 4}));
+}
+
+TEST_F(SaveLoadWindowTest, ClickingAListRowSelectsItsSlotAndShowsItsThumbnail)
+{
+    writeSave("shot/rpg5.png", rawShot(3, 1, 12));
+    const auto list = makeList();
+    const Element& row = *list->listBox->items[4];
+    EXPECT_EQ(runUntilClosed(list, {{}, clickOn(row)[0], clickOn(row)[1], {}}, 5), kFramesRanOut);
+    EXPECT_EQ(list->selectedIndex, 4);
+    EXPECT_EQ(previewSize(*list), (std::pair<int, int>{3, 1}));
+}
+
 TEST_F(SaveLoadWindowTest, WithoutAWorldTheThemeSettingPicksTheThemedMenuWhenItExists)
 {
     const bool savedTheme = Config::settings().varneoUi;
