@@ -2,8 +2,10 @@
 // the sample pack): its refusals go to the message box, and the menu path
 // is left to the loader's own theme redirect.
 #include "MenuWorld.h"
+#include "ScriptRecorder.h"
 
 #include "menus/system/saveload/SaveLoad.h"
+#include "player/goods/Goods.h"
 #include "platform/config/Config.h"
 #include "ui/components/core/BaseComponent.h"
 
@@ -45,6 +47,28 @@ TEST_F(SaveLoadInWorldTest, ASaveWhileSavingIsSwitchedOffShowsItsNoticeAndTheWin
     ASSERT_TRUE(list->selectSlot(SaveLoad::kAutoSaveEntry));
     list->requestSave();
     EXPECT_EQ(world.messageBox()->shown.size(), 1u);
+}
+
+TEST_F(SaveLoadInWorldTest, ASaveWhileAScriptRunsShowsItsNoticeAndTheWindowStaysOpen)
+{
+    MenuWorld world;
+    const auto list = std::make_shared<SaveLoad>(true, true);
+    ASSERT_TRUE(list->selectSlot(2));
+    TestSupport::ScriptRecorder scripts(world.game());
+    scripts.script("event.lua");
+    bool ran = false;
+    scripts.onRun = [&](const std::shared_ptr<NPC>&, const std::string&) {
+        ran = true;
+        ASSERT_TRUE(world.game().isScriptRunning());
+        list->requestSave();
+    };
+    // An item's script, as using it runs it.
+    const auto item = std::make_shared<Goods>();
+    item->script = "event.lua";
+    world.game().runGoodsScript(item);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(world.messageBox()->shown, (Shown{{"事件进行中，暂时无法存档", 0}}));
+    EXPECT_EQ(list->flags, 0u) << "no result";
 }
 
 TEST_F(SaveLoadInWorldTest, WithAWorldThePlainMenuPathGoesToTheLoader)
