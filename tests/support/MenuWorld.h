@@ -51,7 +51,7 @@
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/gamble/GambleMenu.h"
-#include "menus/dialogs/msgbox/MsgBox.h"
+#include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/paper/PaperMenu.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "menus/hud/bars/BottomMenu.h"

@@ -4,7 +4,7 @@
 #include "game/GameManager.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/gamble/GambleMenu.h"
-#include "menus/dialogs/msgbox/MsgBox.h"
+#include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/paper/PaperMenu.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "menus/hud/bars/BottomMenu.h"

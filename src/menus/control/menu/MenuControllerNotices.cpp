@@ -1,7 +1,7 @@
 // The system notices, the message box and the goods and magic tooltips.
 #include "menus/control/MenuController.h"
 
-#include "menus/dialogs/msgbox/MsgBox.h"
+#include "menus/dialogs/message/MsgBox.h"
 #include "menus/hud/notices/SystemNotice.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "menus/inventory/buysell/BuySellMenu.h"

@@ -96,22 +96,37 @@ public:
         if (text_.empty())
             return {};
         layout_.emplace_back();
+        walk([this] { newLine(); }, [this](std::string_view character) { place(character); });
+        return std::move(layout_);
+    }
+
+    // The characters the layout would hold, with nothing laid out or measured.
+    std::size_t count()
+    {
+        std::size_t characters = 0;
+        walk([] {}, [&characters](std::string_view) { ++characters; });
+        return characters;
+    }
+
+private:
+    // Reads the text once: breaks, colour tags (applied) and characters.
+    template <typename OnBreak, typename OnCharacter>
+    void walk(OnBreak onBreak, OnCharacter onCharacter)
+    {
         for (std::size_t position = 0; position < text_.size();) {
             if (const std::size_t breakLength = lineBreakAt(text_, position, true)) {
-                newLine();
+                onBreak();
                 position += breakLength;
             } else if (const std::size_t tagLength = colourTagAt(position)) {
                 position += tagLength;
             } else {
                 const auto length = static_cast<std::size_t>(utf8SequenceLength(text_, position));
-                place(text_.substr(position, length));
+                onCharacter(text_.substr(position, length));
                 position += length;
             }
         }
-        return std::move(layout_);
     }
 
-private:
     void newLine()
     {
         layout_.emplace_back();
@@ -268,6 +283,11 @@ RichTextLayout wrapRichText(std::string_view text, int width, std::uint32_t defa
                             const TextMeasureFunction& measure)
 {
     return RichWrapper(text, width, defaultColour, measure).run();
+}
+
+std::size_t countRichTextCharacters(std::string_view text)
+{
+    return RichWrapper(text, INT_MAX, 0, {}).count();
 }
 
 RichTextLayout wrapRichTextColumns(std::string_view text, int columns, std::uint32_t defaultColour)

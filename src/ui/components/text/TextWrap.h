@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,6 +55,10 @@ std::vector<std::string> wrapTextColumns(std::string_view text, int columns);
 RichTextLayout wrapRichText(std::string_view text, int width, std::uint32_t defaultColour,
                             const TextMeasureFunction& measure);
 RichTextLayout wrapRichTextColumns(std::string_view text, int columns, std::uint32_t defaultColour);
+// The number of characters in all runs of wrapRichText's lines, at any
+// width: breaks and colour tags count none, a broken sequence one per
+// byte. Nothing is laid out or measured, so any text length is fine.
+std::size_t countRichTextCharacters(std::string_view text);
 
 // Line arithmetic for fixed-size fonts, where a full-width character is as
 // wide as the font is high.

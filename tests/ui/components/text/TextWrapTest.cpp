@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -322,6 +323,43 @@ TEST(RichTextTest, RunsWrapAsOneLineAndANewLineMeasuresTheCharacterAlone)
     // a and b red (4 units), c blue (6), d would make 8.
     const RichTextLayout layout = wrapRichText("<color=red>ab<color=blue>cd", 6, kTextWhite, {});
     EXPECT_EQ(layout, (RichTextLayout{{{"ab", kTextRed}, {"c", kTextBlue}}, {{"d", kTextBlue}}}));
+}
+
+// The characters in all runs of a rich layout.
+std::size_t layoutCharacters(const RichTextLayout& layout)
+{
+    std::size_t characters = 0;
+    for (const RichTextLine& line : layout)
+        for (const TextRun& run : line)
+            characters += static_cast<std::size_t>(countUtf8Characters(run.text));
+    return characters;
+}
+
+TEST(RichTextTest, CountingCharactersAgreesWithTheLayoutAtEveryWidth)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t characters;
+    } cases[] = {
+        {"empty", "", 0},
+        {"letters", "abc", 3},
+        {"CJK", kZhong + kWen + kZi, 3},
+        {"tags and breaks alone", "<color=red><enter>", 0},
+        {"breaks of every kind", "a<ENTER>b\r\nc\rd\ne", 5},
+        {"two invalid bytes and seven letters", "\xFF\xC3" "abcdefg", 9},
+        {"a truncated sequence counts per byte", "\xE4\xB8", 2},
+        {"bad tags stay text", "<colour=red>a<b", 15},
+        {"the range tags count none", "<color=BeginRangeDefault>x<color=EndRangeDefault>", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(countRichTextCharacters(c.text), c.characters);
+        for (const int width : {1, 7, 1000, INT_MAX})
+            EXPECT_EQ(layoutCharacters(wrapRichText(c.text, width, kTextWhite, {})), c.characters) << width;
+    }
+    // Any length, also past the int range of a width sum.
+    EXPECT_EQ(countRichTextCharacters(std::string(3'000'000, 'x')), 3'000'000u);
 }
 
 TEST(RichTextTest, AHugeTextOfOpenBracketsLaysOutInLinearTime)
