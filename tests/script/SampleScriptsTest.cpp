@@ -18,6 +18,7 @@
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
+#include "world/weather/Weather.h"
 
 #include <gtest/gtest.h>
 #include <lauxlib.h>
@@ -25,7 +26,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,10 +92,21 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_FALSE(map.hasActiveTrapAt(start));
     Player& player = *world->game().player();
     player.direction = 0;
+    // Each frame: the fade level and whether the player stands on the start.
+    const Weather& weather = *world->game().weather();
+    std::vector<std::pair<int, bool>> frames;
+    world->everyFrame([&](int) { frames.emplace_back(weather.fadeLevel, player.tile() == start); });
 
     EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap("newgame.lua"), 0);
 
     EXPECT_EQ(player.tile(), start);
+    // The screen went dark before the placement and lit up after it.
+    const auto placed = std::find_if(frames.begin(), frames.end(), [](const auto& frame) { return frame.second; });
+    ASSERT_NE(placed, frames.begin()) << "a fade-out ran first";
+    ASSERT_NE(placed, frames.end()) << "a fade-in ran after the placement";
+    EXPECT_LT(std::prev(placed)->first, 255) << "dark during the fade-out";
+    EXPECT_EQ(placed->first, 0) << "placed in the dark";
+    EXPECT_EQ(weather.fadeLevel, 255);
     EXPECT_EQ(player.direction, SampleGen::kSampleStartDirection);
     // The theme is asked for as the music of the new game, and the engine
     // loaded it.

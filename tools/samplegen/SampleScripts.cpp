@@ -26,9 +26,12 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "printf(\"Veskara sample: a new game begins\")\r\n"
          "-- The story's progress: later scripts test it to know what has happened.\r\n"
          "assign(\"StoryStage\", 1)\r\n"
+         "-- The screen goes dark while the scene is set up, then lights on it.\r\n"
+         "fadeout()\r\n"
          "-- The player starts on the garden's open grass south of the pond.\r\n"
          "setplayerpos(" + start + ")\r\n"
          "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"
+         "fadein()\r\n"
          "-- The garden's theme, from the pack's music folder.\r\n"
          "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},
         {kSampleTalkScript,

@@ -47,6 +47,17 @@ struct WorldColours {
     std::uint32_t effect = kUntinted;
 };
 
+// The draw colour word of a saved tint. The saved word carries an alpha
+// byte that the colour word does not take: only the red, green and blue go
+// on, except for the grey tint, whose high bit is what asks for the grey
+// copy (cut to 24 bits it would draw black).
+std::uint32_t drawColourOfTint(std::uint32_t tint)
+{
+    if (tint == Global::kGreyTint)
+        return kWorldSpriteGrey;
+    return tint & 0xFFFFFFu;
+}
+
 WorldColours chooseColours(const Global* global)
 {
     WorldColours colours;
@@ -58,10 +69,8 @@ WorldColours chooseColours(const Global* global)
         colours.sprite = kRainGrey;
         return colours;
     }
-    // The saved tints carry an alpha byte the sprite colour word does not
-    // take: only the red, green and blue go on.
-    colours.tile = global->tileTint & 0xFFFFFFu;
-    colours.sprite = global->spriteTint & 0xFFFFFFu;
+    colours.tile = drawColourOfTint(global->tileTint);
+    colours.sprite = drawColourOfTint(global->spriteTint);
     colours.effect = colours.sprite;
     return colours;
 }
