@@ -20,6 +20,7 @@
 #include "SampleSprites.h"
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
+#include "SampleNotices.h"
 #include "SampleTimer.h"
 #include "SampleTouchControls.h"
 
@@ -137,6 +138,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleTimerFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
+    for (const SampleFile& file : sampleNoticeFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleMapFiles())
