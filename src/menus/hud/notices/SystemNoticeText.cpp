@@ -45,7 +45,8 @@ void SystemNotice::renderText()
     textImage.reset();
     if (!engine || text.empty() || !hasFont())
         return;
-    const int wrapWidth = static_cast<int>(std::max<std::int64_t>(1, std::int64_t{areaWidth} - 2 * std::int64_t{horizontalInset}));
+    const std::int64_t inside = std::int64_t{areaWidth} - 2 * std::int64_t{horizontalInset};
+    const int wrapWidth = static_cast<int>(std::max<std::int64_t>(1, inside));
     if (mode_ != NoticeLayout::kScriptMessagesMode && text.find("<color=") == std::string::npos)
         textImage = renderPlainText(wrapWidth);
     else

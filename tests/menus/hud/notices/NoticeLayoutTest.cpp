@@ -151,7 +151,9 @@ TEST(NoticeLayoutValues, TheAreaIsWhereAPanelOfTheSameKeysStands)
     } cases[] = {
         {{{"Left", "5"}, {"Top", "6"}, {"Width", "100"}, {"Height", "50"}}, {5, 6, 100, 50}, true},
         {{{"Width", "100"}, {"Height", "50"}, {"Align", "alRight"}, {"AlignX", "-5"}}, {505, 20, 100, 50}, true},
-        {{{"Width", "100"}, {"Height", "50"}, {"Align", "alBottomCenter"}, {"AlignY", "-7"}}, {270, 423, 100, 50}, true},
+        {{{"Width", "100"}, {"Height", "50"}, {"Align", "alBottomCenter"}, {"AlignY", "-7"}},
+         {270, 423, 100, 50},
+         true},
         {{{"Left", "9"}, {"Align", "sideways"}, {"AlignX", "1"}}, {10, 20, 608, 72}, true},
         {{{"Align", "13"}}, {16, 0, 608, 72}, true},
         {{{"Align", "alClient"}}, {0, 0, 640, 480}, true},
@@ -184,7 +186,7 @@ TEST(NoticeLayoutValues, ColoursAreReadAsTheReaderReadsThem)
     EXPECT_EQ(values.backgroundColor, window.getColor("Init", "BackgroundColor", 0));
     EXPECT_EQ(values.backgroundColor, 0xFF010203u);
     EXPECT_EQ(values.topBorderColor, 0x04010203u);
-    EXPECT_EQ(values.bottomBorderColor, window.getColor("Init", "BottomBorderColor", NoticeLayout::kDefaultBottomBorderColor));
+    EXPECT_EQ(values.bottomBorderColor, NoticeLayout::kDefaultBottomBorderColor) << "not a colour: the default";
 
     const NoticeLayout::Values defaults = layoutOf(kLog, INIReader(), INIReader());
     EXPECT_EQ(defaults.textColor, 0xFFF4F4F4u);
@@ -240,7 +242,8 @@ TEST(NoticeProfiles, OnlyTheFirstTextLabelIsTaken)
         {"a Label without a file takes the role",
          "[component1]\ntype=Label\nname=text\n[component2]\ntype=Label\nname=text\nfile=second.ini\n", 1, 18},
         {"other components are ignored",
-         "[component1]\ntype=Button\nname=close\nfile=second.ini\n[component2]\ntype=Label\nname=text\nfile=first.ini\n",
+         "[component1]\ntype=Button\nname=close\nfile=second.ini\n"
+         "[component2]\ntype=Label\nname=text\nfile=first.ini\n",
          0, 21},
         {"the scan stops at the first empty type",
          "[component1]\ntype=Label\nname=title\n[component2]\nname=text\n"

@@ -95,7 +95,8 @@ TEST_F(SystemNoticeBand, ColouredTextIsCentredLineByLine)
     // A run's image is a little taller than the font size, so the first
     // line's glyphs reach a row into the second line's place.
     const int split = imageTop + kSampleNoticeFont + 2;
-    const std::optional<Rect> first = inkBounds(picture, {area.x, imageTop, area.w, split - imageTop}, kSampleNoticeBand);
+    const std::optional<Rect> first =
+        inkBounds(picture, {area.x, imageTop, area.w, split - imageTop}, kSampleNoticeBand);
     const std::optional<Rect> second =
         inkBounds(picture, {area.x, split, area.w, imageTop + height - split}, kSampleNoticeBand);
     ASSERT_TRUE(first);
