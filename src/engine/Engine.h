@@ -199,6 +199,7 @@ public:
     bool setRawRenderTarget(SDL_Texture* texture);
     SDL_Texture* getRenderTarget();
     bool getDrawAreaSize(int& width, int& height);
+    using EngineBase::getMaxTextureSize;
     bool restoreRenderTarget(SDL_Texture* previous, const Image& image);
     // A screen capture: what is drawn until its end is caught in an image.
     bool beginScreenCapture();

@@ -406,10 +406,15 @@ public:
     std::vector<std::pair<std::string, std::int32_t>> shown;
 };
 
+// The real overlay, noting what it was given.
 class SystemNoticeDouble : public WindowDouble<SystemNotice> {
 public:
     using WindowDouble::WindowDouble;
-    void push(const std::string& text, std::int32_t durationMs) override { shown.emplace_back(text, durationMs); }
+    void push(const std::string& pushed, std::uint64_t durationMs) override
+    {
+        shown.emplace_back(pushed, static_cast<std::int32_t>(durationMs));
+        SystemNotice::push(pushed, durationMs);
+    }
     std::vector<std::pair<std::string, std::int32_t>> shown;
 };
 

@@ -22,6 +22,7 @@
 #include "SampleSprites.h"
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
+#include "SampleNotices.h"
 #include "SampleTimer.h"
 #include "SampleTouchControls.h"
 
@@ -124,32 +125,17 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         return pack;
     if (Result save = writeSampleBaseSave(root / kSamplePackFolder); !save.ok)
         return save;
-    for (const SampleFile& sprite : sampleSprites()) {
-        Result r = writeText(root / kSamplePackFolder / sprite.path, std::string(sprite.bytes.begin(), sprite.bytes.end()));
-        if (!r.ok)
-            return r;
-    }
-    for (const SampleFile& file : sampleAudioFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
-    for (const SampleFile& file : sampleTouchControlFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
-    for (const SampleFile& file : sampleChooseMenuFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
-    for (const SampleFile& file : sampleTimerFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
-    for (const SampleFile& file : sampleMessageBoxFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
-    for (const SampleFile& file : sampleSaveLoadFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
-    for (const SampleFile& file : sampleMapFiles())
-        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
-            return r;
+    // The pack's binary and generated files, family by family.
+    using FileFamily = std::vector<SampleFile> (*)();
+    const FileFamily families[] = {
+        sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
+        sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
+        sampleMapFiles,
+    };
+    for (const FileFamily family : families)
+        for (const SampleFile& file : family())
+            if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+                return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleTalkIndexPath, sampleTalkIndexText()); !r.ok)
         return r;
     for (const SampleFile& file : sampleTalkDialogFiles()) {

@@ -309,6 +309,9 @@ public:
     // draws are given in; nothing outside [0, width) x [0, height) shows.
     // False (outputs untouched) without a renderer that can draw.
     bool getDrawAreaSize(int& width, int& height) const;
+    // The largest texture side the renderer reports; 0 without a renderer
+    // or when it names no limit (the software renderer).
+    int getMaxTextureSize() const;
     // Returns to `previous` (else the window; else `image` is parked). True
     // only when `previous` is the target again. Works while suspended.
     bool restoreRenderTarget(SDL_Texture* previous, const Image& image);

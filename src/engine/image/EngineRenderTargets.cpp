@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 
+#include <climits>
 #include <new>
 
 bool EngineBase::setRenderTarget(const Image& image)
@@ -32,6 +33,16 @@ bool EngineBase::getDrawAreaSize(int& width, int& height) const
     width = viewport.w;
     height = viewport.h;
     return true;
+}
+
+int EngineBase::getMaxTextureSize() const
+{
+    SDL_Renderer* renderer = renderer_.load();
+    if (!renderer)
+        return 0;
+    const Sint64 size =
+        SDL_GetNumberProperty(SDL_GetRendererProperties(renderer), SDL_PROP_RENDERER_MAX_TEXTURE_SIZE_NUMBER, 0);
+    return size > 0 && size <= INT_MAX ? static_cast<int>(size) : 0;
 }
 
 bool EngineBase::restoreRenderTarget(SDL_Texture* previous, const Image& image)

@@ -8,6 +8,9 @@
 #include "menus/inventory/equip/PartnerEquipMenu.h"
 #include "ui/components/containers/Panel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // A goods cell of the player's own bag.
@@ -17,8 +20,9 @@ constexpr std::int32_t kPlayerGoodsDragKind = 1;
 
 void MenuController::showSystemNotice(const std::string& text, std::int32_t durationMs)
 {
+    // A negative time shows nothing rather than a notice that never ends.
     if (systemNotice)
-        systemNotice->push("系统：" + text, durationMs);
+        systemNotice->push("系统：" + text, static_cast<std::uint64_t>(std::max(durationMs, 0)));
 }
 
 void MenuController::showMessageBox(const std::string& text, std::int32_t durationMs)
