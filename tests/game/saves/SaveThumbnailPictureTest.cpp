@@ -19,7 +19,7 @@ using namespace ZoomTest;
 constexpr int kThumbWidth = 260;
 constexpr int kThumbHeight = 200;
 
-bool nearArea(const Rect& area, int x, int y)
+bool nearShownArea(const Rect& area, int x, int y)
 {
     constexpr int margin = 8;
     return x >= area.x - margin && y >= area.y - margin && x < area.x + area.w + margin && y < area.y + area.h + margin;
@@ -27,7 +27,7 @@ bool nearArea(const Rect& area, int x, int y)
 
 // Whether the pixels within `radius` of (x, y) share one colour, so that
 // scaling down cannot blend another one in.
-bool uniformWithin(const Picture& picture, int x, int y, int radius)
+bool uniformAcross(const Picture& picture, int x, int y, int radius)
 {
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx)
@@ -36,7 +36,7 @@ bool uniformWithin(const Picture& picture, int x, int y, int radius)
     return true;
 }
 
-bool near(std::uint32_t a, std::uint32_t b)
+bool withinEight(std::uint32_t a, std::uint32_t b)
 {
     for (int shift = 0; shift < 24; shift += 8)
         if (std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)) > 8)
@@ -50,7 +50,7 @@ bool near(std::uint32_t a, std::uint32_t b)
 constexpr std::uint32_t kEveningTint = 0x3C0050;
 constexpr std::uint32_t kEveningAlpha = 255 - (20 * 7 + 39);
 
-std::uint32_t evening(std::uint32_t rgb)
+std::uint32_t underEveningLight(std::uint32_t rgb)
 {
     std::uint32_t result = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -64,25 +64,25 @@ std::uint32_t evening(std::uint32_t rgb)
 // How a thumbnail compares with a screen scaled down, over the points where
 // the screen is one colour around. The menu block and the weather block
 // (where the view shows it), which only the frame draws, are left out.
-struct Comparison {
+struct PictureComparison {
     int checked = 0;
     int coloured = 0;  // of those, the points that are not black
     int differing = 0;
 };
 
-Comparison compare(const Picture& thumbnail, const Picture& screen, const Rect& weatherShown)
+PictureComparison compareWithScreen(const Picture& thumbnail, const Picture& screen, const Rect& weatherShown)
 {
-    Comparison result;
+    PictureComparison result;
     for (int ty = 1; ty < kThumbHeight; ty += 3)
         for (int tx = 1; tx < kThumbWidth; tx += 3) {
             const int sx = static_cast<int>((tx + 0.5) * screen.width / kThumbWidth);
             const int sy = static_cast<int>((ty + 0.5) * screen.height / kThumbHeight);
-            if (nearArea(kMenuBlock.area, sx, sy) || nearArea(weatherShown, sx, sy) || !uniformWithin(screen, sx, sy, 5))
+            if (nearShownArea(kMenuBlock.area, sx, sy) || nearShownArea(weatherShown, sx, sy) || !uniformAcross(screen, sx, sy, 5))
                 continue;
             ++result.checked;
             if (screen.rgb(sx, sy) != 0)
                 ++result.coloured;
-            if (!near(thumbnail.rgb(tx, ty), evening(screen.rgb(sx, sy))))
+            if (!withinEight(thumbnail.rgb(tx, ty), underEveningLight(screen.rgb(sx, sy))))
                 ++result.differing;
         }
     return result;
@@ -139,7 +139,7 @@ TEST_F(SaveThumbnailPictureTest, TheUnzoomedViewIsTheFrameScaledDown)
     const Picture picture = thumbnail("rpg3.png");
     ASSERT_EQ(picture.width, kThumbWidth);
     ASSERT_EQ(picture.height, kThumbHeight);
-    const Comparison same = compare(picture, screen, kWeatherBlock.area);
+    const PictureComparison same = compareWithScreen(picture, screen, kWeatherBlock.area);
     EXPECT_GT(same.coloured, 100) << "the map must show";
     EXPECT_EQ(same.differing, 0) << same.checked << " points checked";
 }
@@ -163,10 +163,10 @@ TEST_F(SaveThumbnailPictureTest, TheZoomedViewIsTheZoomedFrameScaledDown)
     const auto [blockY, blockH] = onScreen(kWeatherBlock.area.y, kWeatherBlock.area.h, rects.shown.y, rects.shown.h,
                                            rects.canvas.h);
     const Rect weatherShown{blockX, blockY, blockW, blockH};
-    const Comparison same = compare(picture, zoomed, weatherShown);
+    const PictureComparison same = compareWithScreen(picture, zoomed, weatherShown);
     EXPECT_GT(same.coloured, 100);
     EXPECT_EQ(same.differing, 0) << same.checked << " points checked";
-    const Comparison other = compare(picture, unzoomed, kWeatherBlock.area);
+    const PictureComparison other = compareWithScreen(picture, unzoomed, kWeatherBlock.area);
     EXPECT_GT(other.differing, other.checked / 4) << "the picture shows the zoomed view";
 }
 
