@@ -36,6 +36,7 @@ bool uniformAcross(const Picture& picture, int x, int y, int radius)
     return true;
 }
 
+// Each channel within 8 of the other colour's: scaling rounds.
 bool withinEight(std::uint32_t a, std::uint32_t b)
 {
     for (int shift = 0; shift < 24; shift += 8)
