@@ -6,6 +6,7 @@
 #include "GamePackFixture.h"
 #include "GameWorldDoubles.h"
 
+#include "effects/Effect.h"
 #include "engine/Engine.h"
 #include "platform/files/writing/AtomicReplace.h"
 #include "actors/NPCManager.h"
@@ -25,6 +26,12 @@
 namespace {
 
 using namespace GameTest;
+
+// An effect that carries its caster away.
+class TransportEffect : public Effect {
+public:
+    std::int32_t moveKind() const override { return Effect::kTransportMoveKind; }
+};
 
 class GameManagerStateTest : public GamePackFixture {
 protected:
@@ -332,6 +339,10 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
 
     // Fights that do not hold a save back: an enemy against an ordinary
     // character, and enemies out of play attacking the player.
+    const auto transport = std::make_shared<TransportEffect>();
+    const auto carrier = std::make_shared<Effect>();
+    carrier->magic.HideUserWhenCarry = 1;
+    carrier->CarryUserActive = true;
     struct Harmless {
         const char* name;
         std::function<void(NPC&)> apply;
@@ -346,6 +357,8 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
         {"an enemy in a magic's special state", [&](NPC& npc) { npc.specialStateRemaining = 500; }},
         {"a friendly fighter", [&](NPC& npc) { npc.Relation = 0; }},
         {"an ordinary character", [&](NPC& npc) { npc.Kind = 0; }},
+        {"an enemy a transport holds", [&](NPC& npc) { npc.holderEffect = transport; }},
+        {"an enemy a carrier hides", [&](NPC& npc) { npc.carrierEffect = carrier; }},
     };
 
     bool baseline = false;
@@ -400,6 +413,35 @@ TEST_F(GameManagerReadinessTest, NoAutosaveWhileAScriptRuns)
     });
     EXPECT_TRUE(before);
     EXPECT_FALSE(during);
+}
+
+// A character's script dispatched by the world: its flag is up for the
+// whole run.
+TEST_F(GameManagerReadinessTest, NoAutosaveWhileADispatchedScriptRuns)
+{
+    writePackFile("script/common/talk.lua", "during()");
+    const auto npc = std::make_shared<NPC>();
+    world->npcManager()->addNpc(npc, true);
+    bool flagged = false;
+    bool readyThen = true;
+    bool readyAfter = false;
+    static std::function<void()> during;
+    during = [&] {
+        flagged = world->isScriptRunning();
+        readyThen = world->canAutosaveNow();
+    };
+    world->script()->registerCommand("during", [](lua_State*) {
+        during();
+        return 0;
+    });
+    inFrame([&] {
+        world->runNpcScript(npc, "talk.lua", false);
+        readyAfter = world->canAutosaveNow();
+    });
+    during = nullptr;
+    EXPECT_TRUE(flagged);
+    EXPECT_FALSE(readyThen);
+    EXPECT_TRUE(readyAfter);
 }
 
 TEST_F(GameManagerReadinessTest, AWorldWithoutAPlayerIsNeverReady)

@@ -99,8 +99,8 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     }
     const std::string liveNpcList = global_ ? global_->npcListFile : std::string();
     const std::string liveObjectList = global_ ? global_->objectListFile : std::string();
-    const auto allowed = [](const std::string& name) {
-        return name.empty() || SaveFileManager::isAllowedSaveFileName(name);
+    const auto allowed = [](const std::string& fileName) {
+        return fileName.empty() || SaveFileManager::isAllowedSaveFileName(fileName);
     };
     if (!allowed(liveNpcList) || !allowed(liveObjectList) ||
         !SaveFileManager::namesDiffer(liveNpcList, liveObjectList)) {
@@ -138,8 +138,10 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     if (!askToContinue(shouldContinue))
         return false;
 
-    if (player_)
-        ok = player_->save(characterIndex) && ok;
+    if (player_ && !player_->save(characterIndex)) {
+        ok = false;
+        saveRefusal_ = player_->saveRefusal();
+    }
     if (!askToContinue(shouldContinue))
         return false;
 

@@ -280,6 +280,9 @@ public:
                       std::string* message = nullptr);
     // Writes the save file and, when due, the attribute points.
     virtual bool save(std::int32_t characterIndex);
+    // Why the last save refused to write, as the player reads it; empty
+    // after a save that succeeded or failed for no reason of its own.
+    const std::string& saveRefusal() const { return saveRefusal_; }
 
     // ---- Magic use and the controlled character (src/player/magic/) ----
     // The cast of the selected bottom-bar magic.
@@ -385,6 +388,9 @@ public:
     // A story or a locked input keeps the point window from spending: a
     // dispatched script runs, or the scripts switched the input off.
     virtual bool isPointAllocationBlocked() const;
+
+protected:
+    std::string saveRefusal_;
 
 private:
     // The frame's steps (PlayerUpdate.cpp); false ends the frame.

@@ -49,11 +49,13 @@ void keepUnusablePointFile(const std::string& path)
 // The attribute points of the character. A point file that cannot be
 // read would otherwise refuse every save from now on, while the loader
 // already reads it as nothing: it is kept aside and a new one written.
-bool savePlayerPoints(const AttributePoints& points, std::int32_t characterIndex)
+bool savePlayerPoints(const AttributePoints& points, std::int32_t characterIndex, std::string& refusal)
 {
     PointSaveFailure failure = PointSaveFailure::None;
     if (saveAttributePoints(points, characterIndex, &failure))
         return true;
+    if (failure == PointSaveFailure::TooLarge)
+        refusal = "存档失败：属性点文件超过 16 MiB";
     if (failure != PointSaveFailure::ExistingUnusable)
         return false;
     keepUnusablePointFile(attributePointFilePath());
@@ -64,6 +66,7 @@ bool savePlayerPoints(const AttributePoints& points, std::int32_t characterIndex
 
 bool Player::save(std::int32_t characterIndex)
 {
+    saveRefusal_.clear();
     INIReader document;
     saveToIni(document, "Init");
     PlayerSaveFile::writePlayerKeys(*this, document, characterIndex);
@@ -71,7 +74,7 @@ bool Player::save(std::int32_t characterIndex)
     const std::string filePath = SaveFileManager::currentSaveRoot() + PlayerSaveFile::fileName(characterIndex);
     bool saved = document.saveToFile(filePath);
     if (saved && (attributePoints.hasAnyValue() || attributePointRulesOn()))
-        saved = savePlayerPoints(attributePoints, characterIndex);
+        saved = savePlayerPoints(attributePoints, characterIndex, saveRefusal_);
     SaveFileManager::onSaveFileWritten();
     return saved;
 }

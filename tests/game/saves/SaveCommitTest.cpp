@@ -281,3 +281,46 @@ TEST_F(SaveCommitTest, ARefusedPartnerFileGivesItsReasonAndWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace SaveTest;
+
+TEST_F(SaveCommitTest, ObjectsGetARuntimeListNameBesideTheCharacters)
+{
+    writePack("ini/obj/box.ini", "[Init]\r\nObjName=Box\r\nKind=0\r\n");
+    ASSERT_NE(manager->objectManager()->addObjectFromFile("box.ini", 2, 2, 0, {}), nullptr);
+    writeSave("game/runtime-objects-0.obj", "[Head]\r\n");
+    world->addNpc({4, 1});
+    ASSERT_TRUE(manager->saveGame(0));
+    EXPECT_EQ(manager->global()->npcListFile, "runtime-npcs-0.npc");
+    EXPECT_EQ(manager->global()->objectListFile, "runtime-objects-1.obj");
+    const std::string list = readSave("game/runtime-objects-1.obj");
+    EXPECT_NE(list.find("=Box\r\n"), std::string::npos) << list.substr(0, 200);
+}
+
+// The character's section would take point.ini past what the reader takes.
+TEST_F(SaveCommitTest, APointFileGrownToTheCapGivesItsReasonAndKeepsTheOldFile)
+{
+    std::string nearCap;
+    for (int i = 0; i < 3000; ++i)
+        nearCap += "[Player" + std::to_string(i + 1) + "]\r\nTotalPoint=4\r\nNote=" + std::string(5300, 'n') + "\r\n";
+    nearCap += "[Filler]\r\nNote=" + std::string(16 * 1024 * 1024 - nearCap.size() - 40, 'f') + "\r\n";
+    writeSave("game/point.ini", nearCap);
+    writeSave("rpg4/game.ini", "old slot");
+    manager->player()->attributePoints.totalPoint = 9;
+
+    std::string reason;
+    EXPECT_FALSE(manager->saveGame(4, {}, &reason));
+    EXPECT_EQ(reason, "存档失败：属性点文件超过 16 MiB");
+    EXPECT_TRUE(readSave("game/point.ini") == nearCap) << "the old file stays";
+    EXPECT_EQ(folder("rpg4"), (FolderContents{{"game.ini", "old slot"}}));
+
+    // Another failure of the player file gives no reason of its own.
+    std::filesystem::remove(savePath("game/point.ini"));
+    std::filesystem::create_directories(savePath("game/point.ini"));
+    EXPECT_FALSE(manager->saveGame(4, {}, &reason));
+    EXPECT_EQ(reason, "");
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // only for slots 1 to 10, and the old picture kept when none can be made.
 #include "SaveCommitFixture.h"
 
+#include "platform/files/writing/AtomicReplace.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,7 +45,7 @@ TEST_F(SaveCommitTest, SlotsWithoutAFolderGetNoThumbnail)
     EXPECT_FALSE(std::filesystem::exists(savePath("shot")));
 }
 
-TEST_F(SaveCommitTest, AThumbnailThatCannotBeDrawnKeepsTheOldOne)
+TEST_F(SaveCommitTest, AThumbnailThatCannotBeDrawnOrWrittenKeepsTheOldOne)
 {
     writeSave("shot/rpg5.png", "old picture");
     // Another drawing already holds the capture.
@@ -51,6 +53,16 @@ TEST_F(SaveCommitTest, AThumbnailThatCannotBeDrawnKeepsTheOldOne)
     manager->saveThumbnail(5);
     engine.endScreenCapture();
     EXPECT_EQ(readSave("shot/rpg5.png"), "old picture");
+
+    // The new picture never replaces the old one when its write fails.
+    setAtomicReplaceHookForTesting([] { return false; });
+    capturedLog([&] { manager->saveThumbnail(5); });
+    setAtomicReplaceHookForTesting({});
+    EXPECT_EQ(readSave("shot/rpg5.png"), "old picture");
+    EXPECT_EQ(contentsOf(savePath("shot")).size(), 1u) << "no temporary file stays behind";
+
+    manager->saveThumbnail(5);
+    EXPECT_EQ(pngSize(readSave("shot/rpg5.png")), (std::pair<std::uint32_t, std::uint32_t>{260, 200}));
 }
 
 }  // namespace

@@ -1,51 +1,14 @@
 #include "save/folders/SaveMaintenance.h"
 #include "save/folders/SlotCopies.h"
 
+#include "KilledAtStep.h"
 #include "SlotFolderFixture.h"
-
-#include "platform/files/writing/DurableSteps.h"
-#include "platform/transactions/DirectoryTransaction.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
-// Runs `action` in a forked child that kills itself with SIGKILL at its
-// `crashAt`-th step (counting from 1): every durable step (a flush or a
-// rename that reached the disk) and every checkpoint of a directory
-// transaction counts. True when the child died there; false when it
-// finished first, having passed every step.
-bool runKilledAtStep(int crashAt, const std::function<void()>& action)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int reached = 0;
-        auto step = [&reached, crashAt] {
-            if (++reached == crashAt)
-                ::kill(::getpid(), SIGKILL);
-        };
-        setDurableStepRecorderForTesting([&step](const DurableStep&) { step(); });
-        setDirectoryTransactionCheckpointHookForTesting([&step](std::string_view) {
-            step();
-            return true;
-        });
-        action();
-        ::_exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        return true;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return false;
-}
+using TestSupport::runKilledAtStep;
 
 class SlotCrashTest : public SlotFolderFixture {
 protected:
