@@ -89,7 +89,7 @@ bool objectCheckpointLoad(GameManager& world, const std::string& name, const Pri
                           const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader)
 {
     const auto& objects = world.objectManager();
-    const bool loaded = loader ? loader(started, check) : objects && objects->loadObjectList(name, started, check);
+    const bool loaded = loader ? loader(started, check) : objects && objects->loadObjectList(name, started, check, true);
     if (!loaded)
         return false;
     recordObjectListName(world, name);

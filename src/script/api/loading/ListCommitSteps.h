@@ -56,8 +56,8 @@ bool commitSaveLoadObjectList(GameManager& world, PreparedObjectList& list, cons
 bool npcCheckpointLoad(GameManager& world, const std::string& name, const PrimaryStarted& started,
                        const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader);
 // An object list by name: `loader` when given, else the object manager's
-// file load, an empty name included; success makes it the Obj name, then
-// completed.
+// compatible file load, an empty name included; success makes it the Obj
+// name, then completed.
 bool objectCheckpointLoad(GameManager& world, const std::string& name, const PrimaryStarted& started,
                           const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader);
 // Lists an editor run found in its roots, as bytes: the exact reads

@@ -187,6 +187,20 @@ TEST_F(CommitStepsTest, AnObjectListLoadsByNameAndAnEmptyNameGoesToTheLoaderToo)
     EXPECT_EQ(state().objectListFile, "");
 }
 
+TEST_F(CommitStepsTest, NamedListsAreReadCompatiblyAsTheirAsynchronousFormsAre)
+{
+    // Text that is no list loads as an empty list, by either load.
+    writeSave("garbage.ini", "this is no list\r\n[\r\n");
+    writeSave("objects.ini", objectList({"chest"}));
+    ASSERT_TRUE(objects().loadObjectList("objects.ini"));
+    EXPECT_TRUE(ScriptLoading::npcCheckpointLoad(game(), "garbage.ini", {}, {}, {}, {}));
+    EXPECT_EQ(npcNames(), (Calls{"partner"}));
+    EXPECT_EQ(state().npcListFile, "garbage.ini");
+    EXPECT_TRUE(ScriptLoading::objectCheckpointLoad(game(), "garbage.ini", {}, {}, {}, {}));
+    EXPECT_TRUE(objectNames().empty());
+    EXPECT_EQ(state().objectListFile, "garbage.ini");
+}
+
 TEST_F(CommitStepsTest, PreparedListsCommitWithTheStartedCallableAndTheCheck)
 {
     PreparedNpcList npcs;
