@@ -1,6 +1,6 @@
 #pragma once
 
-// Scope guards of the load and save steps: each puts one piece of state
+// Scope guards of the load and save steps: each puts one value of state
 // back when its scope ends, also when the guarded code throws. Main thread
 // only.
 
