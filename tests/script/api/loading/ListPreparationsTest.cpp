@@ -181,8 +181,9 @@ TEST_F(ListPreparationsTest, TheCancellationChecksFollowTheToken)
 }
 
 // The worker parses one list while the main thread commits another into
-// the live world (the ThreadSanitizer build of this program checks that
-// the two share nothing unordered).
+// the live world. Built with -fsanitize=thread (a build tree of its own,
+// as the whole game library must be instrumented), this program checks
+// that the two share nothing unordered.
 TEST_F(ListPreparationsTest, PreparingWhileTheMainThreadCommitsAnotherList)
 {
     std::vector<std::string> many;
