@@ -368,6 +368,13 @@ public:
     const std::shared_ptr<NPC>& currentScriptNpc() const { return currentScriptNpc_; }
     const std::shared_ptr<Object>& currentScriptObject() const { return currentScriptObject_; }
     const std::shared_ptr<Goods>& currentScriptGoods() const { return currentScriptGoods_; }
+    // The world is emptied under a running script: its character and object
+    // are gone.
+    void forgetCurrentScriptTargets()
+    {
+        currentScriptNpc_.reset();
+        currentScriptObject_.reset();
+    }
     // Whether the script running now is that character's own (kind 2).
     bool isRunningScriptOf(const NPC* character) const
     {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/image/ImageHandle.h"
 #include "script/queries/CharacterQueries.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,11 @@ class NPC;
 //   screen/CameraOperations.cpp     scripted camera moves, placing and following
 //   screen/LightOperations.cpp      fades, luminance and the time of day
 //   screen/ColourOperations.cpp     sprite, tile and screen tints, small display switches
+//   weather/WeatherOperations.cpp   the rain
+//   loading/WorldClear.cpp          emptying the world before a load
+//   loading/SaveBackground.cpp      the saving display's picture of the world
+//   loading/SynchronousLoadingFrame.cpp  the one frame of a blocking load
+//   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
 public:
@@ -318,6 +325,40 @@ public:
     void setWaterEffect(bool on);
     // SetShowMapPos.
     void setShowMapPos(bool on);
+
+    // ---- Weather (weather/) ----
+
+    // EndRain: the world state's rain switch off and its rain file empty,
+    // the weather back to none. Snow stays.
+    void endRain();
+
+    // ---- Loads and saves (loading/) ----
+
+    // Empties the live world before a saved game is loaded (and after a
+    // commit that changed it half way): the rain, the effects, the
+    // partners, the magics and goods, the memo, every script variable and
+    // the traps, the player (freed and hidden), the characters, the
+    // objects and the map, then the map and list names, the script's
+    // current character and object, the camera's follow and the pointer
+    // marks. Each group runs on when an earlier one threw a std::exception
+    // (logged with the group); a group stops at its own failure. Nothing
+    // without a world.
+    void clearWorldForLoad();
+    // The world drawn afresh into an image of the logical screen, for the
+    // saving display's background. None when there is no world, off the
+    // main thread, while an exclusive loading task runs, when the previous
+    // render target cannot be restored, in the background or after a quit
+    // request; a draw that throws a std::exception is logged and gives none.
+    // The previous render target is current again afterwards in every case.
+    Image captureSaveBackground();
+    // One presented frame with `title` in white at the loading title's place
+    // while a blocking load holds the loop. Nothing off the main thread or
+    // once a quit was requested; a std::exception while drawing is logged
+    // and the prepared frame still presented.
+    void drawSynchronousLoadingFrame(const std::string& title);
+    // Test seam: called between preparing and drawing that frame; what it
+    // throws stands for a failing draw. An empty function removes it.
+    static void setSynchronousLoadingDrawHookForTesting(std::function<void()> hook);
 
     // ---- Character attributes by name (queries/) ----
 
