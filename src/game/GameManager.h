@@ -298,6 +298,8 @@ public:
     void setAutomationWaitMilliseconds(std::uint64_t ms) { automation_.automationWaitMs = ms; }
     const AutomationInputs& automationInputs() const { return automation_; }
     bool isEditorRun() const { return editorRun_; }
+    // Tests put the world in an editor run until the editor-run start exists.
+    void setEditorRunForTesting(bool on) { editorRun_ = on; }
     // The number of the played character, which also numbers its player,
     // magic and goods files.
     std::int32_t currentPlayerIndex() const { return playerIndex_; }

@@ -328,6 +328,7 @@ TEST_F(GameManagerReadinessTest, EachConditionBlocksOnItsOwn)
          [&] { enemy->currentCombatTarget.reset(); }},
         {"an enemy fighter attacking a partner", [&] { enemy->currentCombatTarget = partner; },
          [&] { enemy->currentCombatTarget.reset(); }},
+        {"an editor run", [&] { world->setEditorRunForTesting(true); }, [&] { world->setEditorRunForTesting(false); }},
         {"a script request due now",
          [&] {
              ScriptRequest due;
