@@ -12,6 +12,7 @@
 #include "SampleRegionMagic.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
+#include "SamplePaper.h"
 #include "SamplePartners.h"
 #include "SampleSaves.h"
 #include "SampleScripts.h"
@@ -134,6 +135,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleChooseMenuFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
+    for (const SampleFile& file : samplePaperFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
             return r;
     for (const SampleFile& file : sampleTimerFiles())
