@@ -68,10 +68,15 @@ void PaperMenu::open(std::int32_t kind, const std::vector<std::string>& texts)
         sources = texts;
     pages.clear();
     pageIndex = 0;
-    int width = 800;
-    int height = 600;
+    int width = 0;
+    int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    // No logical screen yet (the engine not started): lay out for 800 x 600.
+    if (width <= 0 || height <= 0) {
+        width = 800;
+        height = 600;
+    }
     layout(width, height);
     visible = 1;
 }

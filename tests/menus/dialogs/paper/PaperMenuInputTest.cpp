@@ -86,6 +86,8 @@ TEST(PaperMenuInputTest, EachInputTurnsKeepsOrClosesAsTheTableSays)
         {"Escape", 0, paperKey(SDL_SCANCODE_ESCAPE), Closed},
         {"the close button", 0, paperClickOn(&PaperMenu::closeButton), Closed},
         {"a click outside the paper", 0, [](PaperWorld&) { return PaperWorld::click(4, 4); }, StaysOnFirst},
+        // The bottom bar's slot lies under the veil.
+        {"a click on the bottom bar", 0, [](PaperWorld&) { return PaperWorld::click(220, 450); }, StaysOnFirst},
         {"a click on the sheet", 1,
          [](PaperWorld& paper) {
              const PaperMenu& menu = paper.paper();
@@ -114,13 +116,17 @@ TEST(PaperMenuInputTest, EachInputTurnsKeepsOrClosesAsTheTableSays)
         ASSERT_TRUE(paper.paper().visible);
         paper.paper().showPage(row.startPage);
         GameController& world = *paper.world.game().gameController();
+        const std::shared_ptr<Item> barSlot = paper.world.bottom()->slots.at(0).item;
         bool worldPressed = false;
         // The opening lets go of the pad: it acts again once seen idle.
         PaperFrames frames{{}};
         for (TestSupport::MenuWorld::Frame& frame : row.input(paper))
             frames.push_back(std::move(frame));
         for (auto& frame : frames) {
-            frame.check = [&] { worldPressed = worldPressed || world.pressId != Element::kNoPointer; };
+            frame.check = [&] {
+                worldPressed = worldPressed || world.pressId != Element::kNoPointer ||
+                               barSlot->pressId != Element::kNoPointer;
+            };
         }
         frames.push_back({{}, [&] {
                               PaperMenu& menu = paper.paper();
@@ -151,13 +157,20 @@ TEST(PaperMenuInputTest, WithoutTheReaderTheWorldHearsTheSameInputs)
     bool worldPressed = false;
     PaperFrames frames = PaperWorld::click(4, 4);
     frames[0].check = [&] { worldPressed = world.pressId != Element::kNoPointer; };
+    const std::shared_ptr<Item> barSlot = paper.world.bottom()->slots.at(0).item;
+    bool barPressed = false;
+    for (TestSupport::MenuWorld::Frame& frame : PaperWorld::click(220, 450))
+        frames.push_back(std::move(frame));
+    frames[2].check = [&] { barPressed = barSlot->pressId != Element::kNoPointer; };
     frames.push_back({[] { TestSupport::pushKey(SDL_SCANCODE_K, true); }, {}});
     frames.push_back({[&] { paper.world.pad->setButton(SDL_GAMEPAD_BUTTON_SOUTH, true); }, {}});
     frames.push_back({});
     frames.push_back({[&] { paper.world.pad->setButton(SDL_GAMEPAD_BUTTON_SOUTH, false); }, {}});
     paper.world.runFrames(std::move(frames));
     EXPECT_TRUE(worldPressed);
-    EXPECT_EQ(paper.spy->heard, (std::vector<std::uint32_t>{AEventType::MouseButtonDown, AEventType::KeyDown}));
+    EXPECT_TRUE(barPressed);
+    EXPECT_EQ(paper.spy->heard, (std::vector<std::uint32_t>{AEventType::MouseButtonDown, AEventType::MouseButtonDown,
+                                                         AEventType::KeyDown}));
     EXPECT_EQ(paper.controller().passedOn, (std::vector<UIAction>{UIAction::Confirm}));
 }
 
