@@ -456,9 +456,9 @@ public:
 class PaperDouble : public WindowDouble<PaperMenu> {
 public:
     using WindowDouble::WindowDouble;
-    void open(std::int32_t kind, const std::vector<std::string>& pages) override
+    void open(std::int32_t kind, const std::vector<std::string>& texts) override
     {
-        note("open(" + std::to_string(kind) + "," + std::to_string(pages.size()) + ")");
+        note("open(" + std::to_string(kind) + "," + std::to_string(texts.size()) + ")");
         visible = 1;
     }
     void close() override

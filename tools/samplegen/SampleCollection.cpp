@@ -13,6 +13,7 @@
 #include "SampleRegionMagic.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
+#include "SamplePaper.h"
 #include "SamplePartners.h"
 #include "SampleSaveLoad.h"
 #include "SampleSaves.h"
@@ -131,7 +132,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     const FileFamily families[] = {
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
-        sampleMapFiles,
+        samplePaperFiles,       sampleMapFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
