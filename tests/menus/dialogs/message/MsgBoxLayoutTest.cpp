@@ -2,6 +2,7 @@
 // that always wraps and shrinks, packs without the label or the menu file,
 // a logical-size change while a text shows, and clicks passing through.
 #include "MessageBoxWorld.h"
+#include "PointerRecorder.h"
 
 #include "SdlInput.h"
 
@@ -232,16 +233,7 @@ TEST_F(MessageBoxTest, ALogicalSizeChangeKeepsAHiddenBoxHidden)
     EXPECT_FALSE(box->showing);
 }
 
-// An element below the box that notes the pointer input it gets.
-class PointerRecorder : public Element {
-public:
-    void onPointerDown(int, int) override { ++downs; }
-    void onPointerUp(int, int) override { ++ups; }
-    void onClick() override { ++clicks; }
-    int downs = 0;
-    int ups = 0;
-    int clicks = 0;
-};
+using TestSupport::PointerRecorder;
 
 TEST_F(MessageBoxTest, AClickOnTheBoxLandsOnWhatLiesBelow)
 {

@@ -2,6 +2,7 @@
 // the game manager's countdown frame by frame, the menu controller's
 // forwards, pointer input passing through it, and its drawing.
 #include "TimerWorld.h"
+#include "PointerRecorder.h"
 
 #include "SampleTimer.h"
 
@@ -211,16 +212,7 @@ TEST_F(TimerWindowTest, TheForwardsDoNothingWithoutTheWindow)
     world.controller().closeTimerWindow();
 }
 
-// An element behind the timer window that notes the pointer input it gets.
-class PointerRecorder : public Element {
-public:
-    void onPointerDown(int, int) override { ++downs; }
-    void onPointerUp(int, int) override { ++ups; }
-    void onClick() override { ++clicks; }
-    int downs = 0;
-    int ups = 0;
-    int clicks = 0;
-};
+using TestSupport::PointerRecorder;
 
 TEST_F(TimerWindowTest, ClicksAndTapsPassThroughToTheElementBehind)
 {
