@@ -3,8 +3,13 @@
 // window and the moves between windows; and a pad press read back on screen.
 #include "GoodsPickUp.h"
 #include "RoutingWorld.h"
+#include "TempDir.h"
+
+#include "player/goods/Goods.h"
+#include "script/Script.h"
 
 #include <gtest/gtest.h>
+#include <lua.h>
 
 #include <memory>
 #include <string>
@@ -117,6 +122,46 @@ TEST(MenuControllerActionRouting, WhileInputIsOffOnlyThePickUpAndTooltipAreLetGo
     world.world.bottom()->visible = 0;
     EXPECT_FALSE(menus.onHandleUIAction(UIAction::Down));
     EXPECT_EQ(menus.controllerFocusElement(), nullptr);
+}
+
+// The answers of a Cancel and a tab sent from inside a running goods script.
+MenuController* scriptActionMenus = nullptr;
+std::vector<bool> scriptActionAnswers;
+int sendActionsFromScript(lua_State*)
+{
+    scriptActionAnswers.push_back(scriptActionMenus->onHandleUIAction(UIAction::Cancel));
+    scriptActionAnswers.push_back(scriptActionMenus->onHandleUIAction(UIAction::NextTab));
+    return 0;
+}
+
+TEST(MenuControllerActionRouting, WhileAScriptRunsOnlyThePickUpAndTooltipAreLetGo)
+{
+    RoutingWorld world;
+    MenuController& menus = world.controller();
+    ASSERT_TRUE(menus.toggleGoodsMenu());
+    world.world.state()->visible = 1;
+    TestSupport::startGoodsPickUp(world.world);
+    world.world.toolTip()->visible = 1;
+
+    TestSupport::TempDir pack;
+    pack.writeFile("script/common/send-actions.lua", "sendActions()");
+    File::setActivePackRoot(pack.path().string() + "/");
+    world.world.game().script()->registerCommand("sendActions", sendActionsFromScript);
+    scriptActionMenus = &menus;
+    scriptActionAnswers.clear();
+    auto goods = std::make_shared<Goods>();
+    goods->script = "send-actions.lua";
+    world.log().clear();
+    world.world.game().runGoodsScript(goods);
+    scriptActionMenus = nullptr;
+
+    EXPECT_EQ(scriptActionAnswers, (std::vector<bool>{true, true})) << "a target exists";
+    EXPECT_FALSE(menus.slotTransfer()->isActive());
+    EXPECT_FALSE(world.world.toolTip()->visible);
+    EXPECT_TRUE(world.world.goods()->visible) << "nothing closed";
+    EXPECT_TRUE(world.world.state()->visible);
+    EXPECT_FALSE(world.world.magic()->visible) << "no window cycled";
+    EXPECT_EQ(world.log().count(actionCall("goods", UIAction::Cancel)), 0);
 }
 
 // ---- Cancel ----
