@@ -213,29 +213,6 @@ void MenuController::clearReturnRecords()
     interfaceHidden_ = false;
 }
 
-void MenuController::onPointerEvent(const AEvent& event)
-{
-    checkInputResetSerial();
-    followPointerFocus(event);
-}
-
-bool MenuController::onEvent(AEvent&)
-{
-    checkInputResetSerial();
-    return false;
-}
-
-bool MenuController::onHandleUIAction(UIAction)
-{
-    checkInputResetSerial();
-    return false;
-}
-
-void MenuController::onPointersReset()
-{
-    capturedPointers_.clear();
-}
-
 void MenuController::checkInputResetSerial()
 {
     if (!engine)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/UIFocusDirection.h"
+#include "menus/control/hints/ControllerHintBarLayout.h"
 #include "menus/control/owners/ControllerMenuDescriptor.h"
 #include "menus/control/owners/ControllerMenuOwner.h"
 #include "menus/control/owners/ControllerTransferDomainDescriptor.h"
 #include "menus/control/owners/NavigationCandidate.h"
 #include "menus/control/slots/ControllerSlotTransfer.h"
 #include "menus/control/slots/SlotInteractionBinding.h"
+#include "menus/control/surfaces/UISurfaceRegistry.h"
 #include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
 
@@ -76,6 +79,10 @@ class TopMenu;
 // menu/MenuControllerOpeners.cpp      the skill tree, attribute point and paper windows on request
 // menu/MenuControllerNotices.cpp      notices, the message box, the tooltips
 // menu/MenuControllerHudBars.cpp      the bars for scripts, the rebuild and refresh after a load
+// menu/MenuControllerActionRouting.cpp  which window a UI action goes to
+// menu/MenuControllerWheel.cpp        which window the mouse wheel goes to
+// menu/MenuControllerRawInput.cpp     pointer captures, presses over the menus, the keys
+// menu/MenuControllerHints.cpp        the hint bar's entries for the current state
 class MenuController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 32;
@@ -422,6 +429,30 @@ public:
     virtual void hideTimerWindow();
     virtual void closeTimerWindow();
 
+    // ---- Input routing (menu/MenuControllerActionRouting.cpp, MenuControllerWheel.cpp,
+    //      MenuControllerRawInput.cpp, MenuControllerHints.cpp) ----
+
+    // Always true: the controller consumes every wheel event that reaches it.
+    bool onHandleMouseWheel(AEvent& event) override;
+    // The hint bar, while gamepad navigation is active.
+    void drawOverlay() override;
+
+    // A shown window with the surface it is, as the wheel routing sees it.
+    struct WheelSurface {
+        std::shared_ptr<Element> window;
+        UISurfaceId surface = 0;
+    };
+    // The shown windows that are surfaces: each child's children before the
+    // child, only visible and drawable elements walked.
+    std::vector<WheelSurface> collectWheelSurfaces();
+    // The surface a window is, or -1 for an element that is none.
+    UISurfaceId surfaceIdOf(const Element* window) const;
+    // The hint bar's entries for the current state; empty draws no bar.
+    std::vector<ControllerHintEntry> controllerHintEntries();
+    // Where the hint bar goes: the standard band, or the themed one at the
+    // very bottom.
+    ControllerHintBarLayout controllerHintLayout() const;
+
     // ---- The windows ----
     std::shared_ptr<Panel> uiRoot;  // parent of most windows
     std::shared_ptr<MsgBox> messageBox;
@@ -471,6 +502,16 @@ private:
     void prepareModalControls();
     // Where a window made on request goes: the UI root, else the controller.
     Element& requestedWindowHolder();
+    // The routing steps once the focus target is known.
+    bool routeActionWithoutTarget(UIAction action);
+    bool routeActionDuringPickUp(const std::shared_ptr<Element>& target, UIAction action);
+    bool routeActionToTarget(const std::shared_ptr<Element>& target, UIAction action);
+    // Escape: closes what is open, else opens the system menu.
+    bool handleEscapeKey();
+    // The wheel into a window: its scroll operation, else the raw dispatch.
+    void deliverWheel(const std::shared_ptr<Element>& window, AEvent& event);
+    // Every element from the window up to the controller takes input.
+    bool isInputChainOpen(const Element* window) const;
 
     WindowFactories factories_;
     std::vector<MenuOwnerEntry> menuOwners_;

@@ -22,6 +22,11 @@ bool PartnerHeadMenu::takeControllerFocus()
     return false;
 }
 
+bool PartnerHeadMenu::openFirstPartnerEquipment()
+{
+    return false;
+}
+
 bool PartnerHeadMenu::enterControllerFocus(std::int32_t)
 {
     return false;

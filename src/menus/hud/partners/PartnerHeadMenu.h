@@ -21,6 +21,9 @@ public:
     virtual bool hasUsablePartner();
     // Takes the controller focus on the portraits; false when it cannot.
     virtual bool takeControllerFocus();
+    // Opens the equipment window on the first partner that can be
+    // equipped; false when none can.
+    virtual bool openFirstPartnerEquipment();
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;

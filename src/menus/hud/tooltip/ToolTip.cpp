@@ -19,8 +19,10 @@ bool ToolTip::isPinned()
     return false;
 }
 
-void ToolTip::setSource(const std::shared_ptr<Element>&, const std::shared_ptr<Element>&)
+void ToolTip::setSource(const std::shared_ptr<Element>& owner, const std::shared_ptr<Element>& anchor)
 {
+    owner_ = owner;
+    source_ = anchor;
     visible = 1;
 }
 
@@ -38,4 +40,19 @@ bool ToolTip::hasDetailPages()
 bool ToolTip::openDetailPages()
 {
     return false;
+}
+
+bool ToolTip::handleUIAction(UIAction)
+{
+    return false;
+}
+
+std::shared_ptr<Element> ToolTip::ownerMenu()
+{
+    return owner_.lock();
+}
+
+std::shared_ptr<Element> ToolTip::sourceElement()
+{
+    return source_.lock();
 }

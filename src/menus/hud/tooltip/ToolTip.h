@@ -35,4 +35,15 @@ public:
     virtual bool hasDetailPages();
     // Opens the detail pages; false when there are none.
     virtual bool openDetailPages();
+    // The detail pages' own actions (turning pages); false for anything
+    // they do not take.
+    virtual bool handleUIAction(UIAction action);
+    // The window that owns the content and the slot it describes; null
+    // when gone.
+    virtual std::shared_ptr<Element> ownerMenu();
+    virtual std::shared_ptr<Element> sourceElement();
+
+private:
+    std::weak_ptr<Element> owner_;
+    std::weak_ptr<Element> source_;
 };

@@ -42,3 +42,5 @@ bool MemoMenu::focusElement(const std::shared_ptr<Element>&)
 void MemoMenu::setLineCount(std::int32_t) {}
 
 void MemoMenu::scrollToTop() {}
+
+void MemoMenu::scrollByWheel(std::int32_t) {}

@@ -21,6 +21,8 @@ public:
     virtual void setLineCount(std::int32_t lastLine);
     // Shows the memo's top.
     virtual void scrollToTop();
+    // Scrolls by wheel steps, three lines a notch (positive: down).
+    virtual void scrollByWheel(std::int32_t steps);
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;

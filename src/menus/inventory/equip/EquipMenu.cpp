@@ -31,6 +31,8 @@ bool EquipMenu::resetControllerFocus()
     return false;
 }
 
+void EquipMenu::scrollMagicList(std::int32_t) {}
+
 bool EquipMenu::enterControllerFocus(std::int32_t)
 {
     return false;

@@ -32,6 +32,12 @@ public:
     // Puts the controller focus on the window's first slot; false when none
     // takes it.
     virtual bool resetControllerFocus();
+    // Scrolls the integrated magic list by wheel steps (positive: down).
+    virtual void scrollMagicList(std::int32_t steps);
+
+    static constexpr std::uint8_t kEquipmentTab = 0;
+    static constexpr std::uint8_t kAttributesTab = 1;
+    std::uint8_t currentTab = kEquipmentTab;
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;

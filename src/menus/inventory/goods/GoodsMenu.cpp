@@ -18,6 +18,8 @@ void GoodsMenu::refreshMoney() {}
 
 void GoodsMenu::cancelControllerTransfer() {}
 
+void GoodsMenu::scrollBy(std::int32_t) {}
+
 bool GoodsMenu::enterControllerFocus(std::int32_t)
 {
     return false;

@@ -25,6 +25,8 @@ public:
     virtual void refreshMoney();
     // Lets go of a pick-up that started in this window.
     virtual void cancelControllerTransfer();
+    // Scrolls the bag by wheel steps (positive: down).
+    virtual void scrollBy(std::int32_t steps);
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;

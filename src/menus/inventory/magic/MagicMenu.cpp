@@ -18,6 +18,8 @@ void MagicMenu::setViewedCharacter(const std::shared_ptr<NPC>&) {}
 
 void MagicMenu::cancelControllerTransfer() {}
 
+void MagicMenu::scrollBy(std::int32_t) {}
+
 bool MagicMenu::enterControllerFocus(std::int32_t)
 {
     return false;

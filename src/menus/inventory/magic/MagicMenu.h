@@ -26,6 +26,8 @@ public:
     virtual void setViewedCharacter(const std::shared_ptr<NPC>& character);
     // Lets go of a pick-up that started in this window.
     virtual void cancelControllerTransfer();
+    // Scrolls the list by wheel steps (positive: down).
+    virtual void scrollBy(std::int32_t steps);
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;
@@ -38,4 +40,8 @@ public:
 
     // Pages the magic list by rows; null when the layout has none.
     std::shared_ptr<Scrollbar> scrollbar;
+    // The detail pane of one magic shows in place of the list.
+    bool detailOpen = false;
+    // The talent tab is shown instead of the magic tab.
+    bool talentTabSelected = false;
 };

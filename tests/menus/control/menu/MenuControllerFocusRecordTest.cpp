@@ -222,8 +222,8 @@ TEST(MenuControllerFocusRecord, AnInputResetCancelsThePickUpAndForgetsCapturedPo
     menus.capturePointer(Element::kMousePointer);
     menus.capturePointer(7);
 
-    // Nothing changed: the check leaves both alone.
-    EXPECT_FALSE(world.game().onHandleUIAction(UIAction::Up));
+    // Nothing changed: the check leaves both alone (the pick-up takes the action).
+    EXPECT_TRUE(world.game().onHandleUIAction(UIAction::Up));
     EXPECT_TRUE(menus.slotTransfer()->isActive());
     EXPECT_TRUE(menus.isPointerCaptured(Element::kMousePointer));
 

@@ -332,30 +332,9 @@ TEST(MenuControllerNavigation, AWindowGetsTheFocusOnlyOnItsOwnCandidates)
 
 namespace MenuNavigationTest {
 
-// Stands in for the menus' action routing: a direction the focused window
-// does not use crosses to another window, and with nothing focused it
-// enters from the screen edge. The windows here use none.
-class DirectionRoutingController : public MenuController {
-public:
-    using MenuController::MenuController;
-    bool onHandleUIAction(UIAction action) override
-    {
-        MenuController::onHandleUIAction(action);
-        if (action != UIAction::Up && action != UIAction::Down && action != UIAction::Left &&
-            action != UIAction::Right)
-            return false;
-        const auto direction = static_cast<UIFocusDirection>(action);
-        const std::shared_ptr<Element> target = resolveControllerFocus();
-        return target ? moveFocusAcrossWindows(target, direction) : enterNavigationFromEdge(direction);
-    }
-};
-
 MenuWorld::Options routedTopButtonsWorld()
 {
-    return {.configure = [](Global& global) { global.topButtonsLayout = true; },
-            .makeController = [](MenuController::WindowFactories factories) {
-                return std::make_shared<DirectionRoutingController>(std::move(factories));
-            }};
+    return {.configure = [](Global& global) { global.topButtonsLayout = true; }};
 }
 
 TEST(MenuControllerNavigation, PadDirectionsWalkTheWindowsAndAPressTakesTheFocusSilently)
