@@ -3,6 +3,9 @@
 // menu, closed input chains, the windows' scroll operations; and the UI
 // surface list behind it.
 #include "RoutingWorld.h"
+#include "SdlInput.h"
+
+#include "ui/components/items/Item.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,34 @@ TEST(MenuControllerWheel, TheWheelTable)
                 made.push_back(call);
         EXPECT_EQ(made, c.expected) << c.what;
     }
+}
+
+TEST(MenuControllerWheel, NothingWhileADragIsUnderWay)
+{
+    RoutingWorld world;
+    ASSERT_TRUE(world.controller().toggleGoodsMenu());
+    const std::shared_ptr<Item> slot = world.world.bottom()->slots.front().item;
+    const int slotX = slot->x + slot->w / 2;
+    const int slotY = slot->y + slot->h / 2;
+    bool dragging = false;
+    bool consumed = false;
+    int scrolls = -1;
+    world.world.runFrames({
+        {[=] { TestSupport::pushMouseMotion(slotX, slotY); }, {}},
+        {[=] { TestSupport::pushMouseButton(true, slotX, slotY); }, {}},
+        {[=] { TestSupport::pushMouseMotion(slotX + 8, slotY); },
+         [&] {
+             dragging = Element::dragCapture().exists;
+             world.log().clear();
+             AEvent event = wheel(kRightX, kRightY, 2);
+             consumed = world.controller().onHandleMouseWheel(event);
+             scrolls = world.log().count("goods.scrollBy(2)");
+         }},
+        {[=] { TestSupport::pushMouseButton(false, slotX + 8, slotY); }, {}},
+    });
+    ASSERT_TRUE(dragging) << "the bar's slot is dragged";
+    EXPECT_TRUE(consumed);
+    EXPECT_EQ(scrolls, 0) << "the goods window under the pointer does not scroll during the drag";
 }
 
 TEST(MenuControllerWheel, TheColumnMenuNeverTakesIt)

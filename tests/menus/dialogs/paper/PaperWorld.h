@@ -27,20 +27,20 @@
 
 namespace PaperTest {
 
-// The controller with the hand-over to a shown reader.
+// The real controller, noting the actions that reach it while no reader
+// shows: those act on the world.
 class PaperRoutingController : public MenuController {
 public:
     using MenuController::MenuController;
 
     bool onHandleUIAction(UIAction action) override
     {
-        if (paperMenu && paperMenu->visible)
-            return paperMenu->onHandleUIAction(action);
-        passedOn.push_back(action);
+        if (!paperMenu || !paperMenu->visible)
+            passedOn.push_back(action);
         return MenuController::onHandleUIAction(action);
     }
 
-    std::vector<UIAction> passedOn;  // the actions the reader did not see
+    std::vector<UIAction> passedOn;  // the actions that came while no reader showed
 };
 
 // Behind the menus and the game controller: the events the world would hear.
