@@ -169,8 +169,8 @@ TEST(PaperMenuInputTest, WithoutTheReaderTheWorldHearsTheSameInputs)
     paper.world.runFrames(std::move(frames));
     EXPECT_TRUE(worldPressed);
     EXPECT_TRUE(barPressed);
-    EXPECT_EQ(paper.spy->heard, (std::vector<std::uint32_t>{AEventType::MouseButtonDown, AEventType::MouseButtonDown,
-                                                         AEventType::KeyDown}));
+    // The bar keeps its own press from the world behind it.
+    EXPECT_EQ(paper.spy->heard, (std::vector<std::uint32_t>{AEventType::MouseButtonDown, AEventType::KeyDown}));
     EXPECT_EQ(paper.controller().passedOn, (std::vector<UIAction>{UIAction::Confirm}));
 }
 
