@@ -45,8 +45,9 @@ public:
     {
         std::vector<MixedFrame> out(static_cast<std::size_t>(count));
         EXPECT_NE(mixer(), nullptr);
-        if (mixer())
+        if (mixer()) {
             EXPECT_TRUE(mixer()->renderFrames(reinterpret_cast<std::int16_t*>(out.data()), count));
+        }
         return out;
     }
     static MixedFrame last(int count) { return render(count).back(); }

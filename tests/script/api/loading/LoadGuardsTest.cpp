@@ -28,19 +28,19 @@ using LoadGuardsTest = LoadStepsTest;
 
 TEST_F(LoadGuardsTest, TheMapNameComesBackUnlessTheLoadCompleted)
 {
-    struct Row {
+    struct GuardRow {
         const char* label;
         bool completed;
         bool throws;
         const char* name;
     };
-    const Row rows[] = {
+    const GuardRow rows[] = {
         {"a failed load", false, false, "town"},
         {"a load that threw", false, true, "town"},
         {"a good load", true, false, "cave"},
         {"a good load whose later step threw", true, true, "cave"},
     };
-    for (const Row& row : rows) {
+    for (const GuardRow& row : rows) {
         state().mapName = "town";
         runThrowing(row.throws, [&] {
             ScriptLoading::MapNameRestoreGuard guard(&game());
