@@ -205,16 +205,33 @@ TEST_F(NpcMotionQueryTest, TheDestinationPathIsSearchedAfreshAndKeptNowhere)
     EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), 1);
     EXPECT_TRUE(mover->path.empty()) << "the search keeps nothing";
 
-    // A wall on the first tile: it stays the path's first tile only when
-    // the search is told it is open, so test the check on the real map.
+    // A wall on the first tile: the search goes round it, and the answers
+    // follow the path the search now finds.
     const TileCoord first = expected.front();
     world->world.map->mapData()->tiles[static_cast<std::size_t>(first.y)][static_cast<std::size_t>(first.x)].barrier =
         0x80;
+    ASSERT_FALSE(world->world.map->isWalkable(first));
     const std::deque<TileCoord> around =
         mover->planPathFromHere(TileCoord{12, 26}, mover->destinationPathType(), true);
     EXPECT_EQ(ask("Mover", "destinationpathlength"), static_cast<std::int32_t>(around.size()));
     const bool firstOpen = !around.empty() && world->world.map->isWalkable(around.front());
     EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), firstOpen ? 1 : 0);
+}
+
+TEST(NpcMotionQueryWithoutWorldTest, WorldKeysGiveTheirFallback)
+{
+    ASSERT_EQ(GameManager::getInstance(), nullptr);
+    auto character = std::make_shared<NPC>();
+    character->DestinationMapPosX = 3;
+    character->DestinationMapPosY = 4;
+    using ScriptQueryTest::askAttribute;
+    EXPECT_EQ(askAttribute(character, "destinationpathlength"), 0);
+    EXPECT_EQ(askAttribute(character, "destinationfirststepcanwalk"), 0);
+    EXPECT_EQ(askAttribute(character, "isdeathscriptend"), 1);
+    EXPECT_EQ(askAttribute(character, "destinationblockedbycharacter"), 0);
+    character->DeathScript = "end.lua";
+    EXPECT_EQ(askAttribute(character, "isdeathscriptend"), 0);
+    EXPECT_EQ(askAttribute(character, "stepoccupiedtilecount"), 0);
 }
 
 TEST_F(NpcMotionQueryTest, StepTimingCountsOnlyFromTheStepStart)
