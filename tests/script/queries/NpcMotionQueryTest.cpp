@@ -218,6 +218,93 @@ TEST_F(NpcMotionQueryTest, TheDestinationPathIsSearchedAfreshAndKeptNowhere)
     EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), firstOpen ? 1 : 0);
 }
 
+// The knock-back, forced-move and target records with a value of their own
+// in every field: each key must read its own field.
+TEST_F(NpcMotionQueryTest, RecordKeysReadTheirOwnFields)
+{
+    NPC& m = *mover;
+    m.knockBack.bounceDistance = 6.6f;
+    m.knockBack.bounceDirection = {0.25f, -0.75f};
+    m.knockBack.bounceHurt = 31;
+    m.knockBack.lastBounceBlockedByCharacter = true;
+    m.knockBack.lastBounceBlockedTile = {32, 33};
+    m.knockBack.lastBounceEndTile = {34, 35};
+    ForcedMoveRecord& f = m.forcedMove;
+    f.forcedMoveActive = true;
+    f.forcedMoveDestination = {41, 42};
+    f.forcedMoveSpeed = 43.4f;
+    f.forcedMoveEndHurt = 44;
+    f.forcedMoveTouchHurt = 45;
+    f.forcedMoveTouchDistance = 46;
+    f.forcedMoveHasTouchDirection = true;
+    f.forcedMoveTouchDirection = {47.5f, -48.5f};
+    f.forcedMoveBlocksOnCharacters = true;
+    f.forcedMoveLength = 8.0f;
+    f.forcedMoveProgress = 1.0f;
+    f.forcedMoveDisplayOffset = {6.0f, 8.0f};
+    m.forcedMoveResults = {true, TileCoord{51, 52}, TileCoord{53, 54}, 55, 56};
+    m.attackOptions.resize(3);
+    m.flyIniMagic = loadedMagic("fly.ini");
+    m.flyIni2Magic = std::make_shared<Magic>();
+    m.hasLastUsedAttackOption = true;
+    m.handWeaponEffectType = 57;
+    m.currentCombatTarget = aster;
+    m.lastCombatTarget = brin;
+    m.fighting = true;
+    m.stepState = 1;
+    m.fixedPosPoints = {TileCoord{1, 1}, TileCoord{2, 2}, TileCoord{3, 3}};
+    m.CurrentFixedPosIndex = 2;
+
+    struct Row {
+        const char* key;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {"isbouncing", 1}, {"bouncedvelocity", 7}, {"bouncevelocity", 7}, {"bounceddirection", 1},
+        {"hasbounceddirection", 1}, {"bouncedirectionxpermille", 250}, {"bouncedirectionypermille", -750},
+        {"bouncecollisionhurt", 31}, {"lastbounceblockedbycharacter", 1}, {"lastbounceblockedbynpc", 1},
+        {"bouncelastblockedbycharacter", 1}, {"lastbounceblockedx", 32}, {"lastbounceblockedmapx", 32},
+        {"lastbounceblockedy", 33}, {"lastbounceblockedmapy", 33}, {"lastbounceendx", 34}, {"lastbounceendmapx", 34},
+        {"lastbounceendy", 35}, {"lastbounceendmapy", 35},
+        {"ismagicforcedmoving", 1}, {"isforcedmoving", 1}, {"movedbymagicsprite", 1}, {"boundbymagicsprite", 1},
+        {"movedbymagicspriteoffset", 1}, {"magicforcedmovedestinationx", 41}, {"forcedmovedestinationx", 41},
+        {"magicforcedmovedestinationy", 42}, {"forcedmovedestinationy", 42}, {"magicforcedmovespeed", 43},
+        {"forcedmovespeed", 43}, {"magicforcedmoveendhurt", 44}, {"forcedmoveendhurt", 44},
+        {"magicforcedmovetouchhurt", 45}, {"forcedmovetouchhurt", 45}, {"magicforcedmovetouchdistance", 46},
+        {"forcedmovetouchdistance", 46}, {"magicforcedmovehastouchdirection", 1}, {"forcedmovehastouchdirection", 1},
+        {"magicforcedmovetouchdirectionx", 48}, {"forcedmovetouchdirectionx", 48},
+        {"magicforcedmovetouchdirectiony", -49}, {"forcedmovetouchdirectiony", -49},
+        {"magicforcedmovehasendmagic", 0}, {"forcedmovehasendmagic", 0}, {"magicforcedmoveblockcharactersonpath", 1},
+        {"forcedmoveblockcharactersonpath", 1}, {"magicforcedmoveusesbezier", 1}, {"forcedmoveusesbezier", 1},
+        {"magicforcedmoveprogresspermille", 125}, {"forcedmoveprogresspermille", 125},
+        {"magicforcedmovebezieroffsetx", 6}, {"forcedmovebezieroffsetx", 6}, {"magicforcedmovebezieroffsety", 8},
+        {"forcedmovebezieroffsety", 8}, {"magicforcedmovebezieroffsetlength", 10}, {"forcedmovebezieroffsetlength", 10},
+        {"lastmagicforcedmoveblockedbycharacter", 1}, {"lastmagicforcedmoveblockedbynpc", 1},
+        {"magicforcedmovelastblockedbycharacter", 1}, {"lastmagicforcedmoveblockedx", 51},
+        {"lastmagicforcedmoveblockedmapx", 51}, {"lastmagicforcedmoveblockedy", 52},
+        {"lastmagicforcedmoveblockedmapy", 52}, {"lastmagicforcedmoveendx", 53}, {"lastmagicforcedmoveendmapx", 53},
+        {"lastmagicforcedmoveendy", 54}, {"lastmagicforcedmoveendmapy", 54}, {"lastmagicforcedmovetouchtargetcount", 55},
+        {"lastforcedmovetouchtargetcount", 55}, {"lastmagicforcedmovetouchhurtcount", 56},
+        {"lastforcedmovetouchhurtcount", 56},
+        {"attackoptioncount", 3}, {"npcmagicloaded", 1}, {"npcmagic2loaded", 0}, {"haslastusedattackoption", 1},
+        {"haspreparedattackmagic", 0}, {"attackadditionaleffect", 57}, {"equipmentattackadditionaleffect", 57},
+        {"additionaleffect", 57}, {"hascurrentcombattarget", 1}, {"followtarget", 1}, {"isfollowtargetfound", 1},
+        {"hasfollowtarget", 1}, {"currentcombattargetmapx", 5}, {"followtargetmapx", 5}, {"followtargetx", 5},
+        {"currentcombattargetmapy", 5}, {"followtargetmapy", 5}, {"followtargety", 5},
+        {"currentcombattargetisplayer", 0}, {"followtargetisplayer", 0}, {"currentcombattargetkind", 1},
+        {"followtargetkind", 1}, {"currentcombattargetrelation", 3}, {"followtargetrelation", 3},
+        {"haslastcombattarget", 1}, {"lastcombattargetmapx", 6}, {"lastcombattargetmapy", 8},
+        {"lastcombattargetisplayer", 0},
+        {"isfighting", 1}, {"isinfighting", 1}, {"fightstate", 1}, {"stepstate", 1}, {"isstepin", 0}, {"isstepout", 1},
+        {"hasfixedpath", 1}, {"fixedpathcount", 3}, {"fixedpathtilepositioncount", 3}, {"currpos", 2},
+        {"currentfixedposindex", 2}, {"mapx", 12}, {"mapy", 20},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ask("Mover", row.key), row.expected) << row.key;
+    f = ForcedMoveRecord{};
+    m.knockBack.bounceDistance = 0.0f;
+}
+
 TEST(NpcMotionQueryWithoutWorldTest, WorldKeysGiveTheirFallback)
 {
     ASSERT_EQ(GameManager::getInstance(), nullptr);
