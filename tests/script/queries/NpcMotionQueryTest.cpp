@@ -342,8 +342,17 @@ TEST_F(NpcMotionQueryTest, StepTimingCountsOnlyFromTheStepStart)
         EXPECT_EQ(ask("Mover", "stepelapsedmilliseconds"), c.elapsed);
         EXPECT_EQ(ask("Mover", "stepprogresspermille"), c.perMille);
     }
+    EXPECT_EQ(ask("Mover", "steplastmilliseconds"), 70);
+    mover->path = {TileCoord{12, 22}};
+    EXPECT_EQ(ask("Mover", "isinstepmove"), 1);
+    mover->stepInterval = 0;
+    EXPECT_EQ(ask("Mover", "issmoothstepmoving"), 0) << "no step duration";
+    EXPECT_EQ(ask("Mover", "stepprogresspermille"), 0);
+    mover->stepInterval = 70;
     mover->actionKind = 0;
     EXPECT_EQ(ask("Mover", "stepelapsed"), 0) << "standing";
+    EXPECT_EQ(ask("Mover", "isinstepmove"), 0);
+    mover->path.clear();
 }
 
 TEST_F(NpcMotionQueryTest, ActionKeys)
