@@ -28,6 +28,44 @@ AttributeValue ofTarget(const std::weak_ptr<GameElement>& reference, Read read)
     return target ? AttributeValue(read(*target)) : AttributeValue(std::int32_t{0});
 }
 
+// The target fields the rows read, 0 when the target is gone.
+AttributeValue targetX(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileX; });
+}
+AttributeValue targetY(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileY; });
+}
+AttributeValue targetIsPlayer(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Kind == NPCKind::Player; });
+}
+AttributeValue targetKind(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Kind; });
+}
+AttributeValue targetRelation(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Relation; });
+}
+AttributeValue lastTargetX(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.lastCombatTarget, [](NPC& t) { return t.tileX; });
+}
+AttributeValue lastTargetY(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.lastCombatTarget, [](NPC& t) { return t.tileY; });
+}
+AttributeValue lastTargetIsPlayer(NPC& c, const AttributeWorld&)
+{
+    return ofTarget(c.lastCombatTarget, [](NPC& t) { return t.Kind == NPCKind::Player; });
+}
+AttributeValue hasTarget(NPC& c, const AttributeWorld&)
+{
+    return !c.currentCombatTarget.expired();
+}
+
 AttributeValue canHitTarget(NPC& c)
 {
     const std::shared_ptr<NPC> target = lockAsNpc(c.currentCombatTarget);
@@ -76,57 +114,33 @@ std::span<const NpcAttributeRow> combatAndForcedMoveAttributeRows()
         flag("npcmagicloaded", [](NPC& c, W) -> AttributeValue { return isLoadedMagic(c.flyIniMagic); }),
         flag("npcmagic2loaded", [](NPC& c, W) -> AttributeValue { return isLoadedMagic(c.flyIni2Magic); }),
         flag("haslastusedattackoption", field<&NPC::hasLastUsedAttackOption>),
-        flag("haspreparedattackmagic", [](NPC& c, W) -> AttributeValue { return c.attackLaunch.hasPreparedAttackMagic; }),
+        flag("haspreparedattackmagic",
+             [](NPC& c, W) -> AttributeValue { return c.attackLaunch.hasPreparedAttackMagic; }),
         stored("attackadditionaleffect", field<&NPC::handWeaponEffectType>),
         stored("equipmentattackadditionaleffect", field<&NPC::handWeaponEffectType>),
         stored("additionaleffect", field<&NPC::handWeaponEffectType>),
-        flag("hascurrentcombattarget", [](NPC& c, W) -> AttributeValue { return !c.currentCombatTarget.expired(); }),
-        flag("followtarget", [](NPC& c, W) -> AttributeValue { return !c.currentCombatTarget.expired(); }),
-        flag("isfollowtargetfound", [](NPC& c, W) -> AttributeValue { return !c.currentCombatTarget.expired(); }),
-        flag("hasfollowtarget", [](NPC& c, W) -> AttributeValue { return !c.currentCombatTarget.expired(); }),
-        stored("currentcombattargetmapx",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileX; }); }),
-        stored("followtargetmapx",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileX; }); }),
-        stored("followtargetx",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileX; }); }),
-        stored("currentcombattargetmapy",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileY; }); }),
-        stored("followtargetmapy",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileY; }); }),
-        stored("followtargety",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.tileY; }); }),
-        flag("currentcombattargetisplayer",
-             [](NPC& c, W) -> AttributeValue {
-                 return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Kind == NPCKind::Player; });
-             }),
-        flag("followtargetisplayer",
-             [](NPC& c, W) -> AttributeValue {
-                 return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Kind == NPCKind::Player; });
-             }),
-        stored("currentcombattargetkind",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Kind; }); }),
-        stored("followtargetkind",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Kind; }); }),
-        stored("currentcombattargetrelation",
-               [](NPC& c, W) -> AttributeValue {
-                   return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Relation; });
-               }),
-        stored("followtargetrelation",
-               [](NPC& c, W) -> AttributeValue {
-                   return ofTarget(c.currentCombatTarget, [](NPC& t) { return t.Relation; });
-               }),
+        flag("hascurrentcombattarget", hasTarget),
+        flag("followtarget", hasTarget),
+        flag("isfollowtargetfound", hasTarget),
+        flag("hasfollowtarget", hasTarget),
+        stored("currentcombattargetmapx", targetX),
+        stored("followtargetmapx", targetX),
+        stored("followtargetx", targetX),
+        stored("currentcombattargetmapy", targetY),
+        stored("followtargetmapy", targetY),
+        stored("followtargety", targetY),
+        flag("currentcombattargetisplayer", targetIsPlayer),
+        flag("followtargetisplayer", targetIsPlayer),
+        stored("currentcombattargetkind", targetKind),
+        stored("followtargetkind", targetKind),
+        stored("currentcombattargetrelation", targetRelation),
+        stored("followtargetrelation", targetRelation),
         flag("canhitcurrentcombattarget", [](NPC& c, W) -> AttributeValue { return canHitTarget(c); }),
         flag("readyattackoptionavailable", [](NPC& c, W) -> AttributeValue { return hasReadyAttackOption(c); }),
         flag("haslastcombattarget", [](NPC& c, W) -> AttributeValue { return !c.lastCombatTarget.expired(); }),
-        stored("lastcombattargetmapx",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.lastCombatTarget, [](NPC& t) { return t.tileX; }); }),
-        stored("lastcombattargetmapy",
-               [](NPC& c, W) -> AttributeValue { return ofTarget(c.lastCombatTarget, [](NPC& t) { return t.tileY; }); }),
-        flag("lastcombattargetisplayer",
-             [](NPC& c, W) -> AttributeValue {
-                 return ofTarget(c.lastCombatTarget, [](NPC& t) { return t.Kind == NPCKind::Player; });
-             }),
+        stored("lastcombattargetmapx", lastTargetX),
+        stored("lastcombattargetmapy", lastTargetY),
+        flag("lastcombattargetisplayer", lastTargetIsPlayer),
 
         // ---- Knock-back ----
         flag("isbouncing", [](NPC& c, W) -> AttributeValue { return c.isBouncing(); }),
@@ -144,9 +158,11 @@ std::span<const NpcAttributeRow> combatAndForcedMoveAttributeRows()
         flag("bouncelastblockedbycharacter",
              [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedByCharacter; }),
         stored("lastbounceblockedx", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedTile.x; }),
-        stored("lastbounceblockedmapx", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedTile.x; }),
+        stored("lastbounceblockedmapx",
+               [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedTile.x; }),
         stored("lastbounceblockedy", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedTile.y; }),
-        stored("lastbounceblockedmapy", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedTile.y; }),
+        stored("lastbounceblockedmapy",
+               [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceBlockedTile.y; }),
         stored("lastbounceendx", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceEndTile.x; }),
         stored("lastbounceendmapx", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceEndTile.x; }),
         stored("lastbounceendy", [](NPC& c, W) -> AttributeValue { return c.knockBack.lastBounceEndTile.y; }),
@@ -160,15 +176,18 @@ std::span<const NpcAttributeRow> combatAndForcedMoveAttributeRows()
         flag("movedbymagicspriteoffset", [](NPC& c, W) -> AttributeValue { return isForcedMoveOffTarget(c); }),
         stored("magicforcedmovedestinationx",
                [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveDestination.x; }),
-        stored("forcedmovedestinationx", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveDestination.x; }),
+        stored("forcedmovedestinationx",
+               [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveDestination.x; }),
         stored("magicforcedmovedestinationy",
                [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveDestination.y; }),
-        stored("forcedmovedestinationy", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveDestination.y; }),
+        stored("forcedmovedestinationy",
+               [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveDestination.y; }),
         rounded("magicforcedmovespeed", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveSpeed; }),
         rounded("forcedmovespeed", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveSpeed; }),
         stored("magicforcedmoveendhurt", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveEndHurt; }),
         stored("forcedmoveendhurt", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveEndHurt; }),
-        stored("magicforcedmovetouchhurt", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveTouchHurt; }),
+        stored("magicforcedmovetouchhurt",
+               [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveTouchHurt; }),
         stored("forcedmovetouchhurt", [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveTouchHurt; }),
         stored("magicforcedmovetouchdistance",
                [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveTouchDistance; }),
@@ -195,9 +214,13 @@ std::span<const NpcAttributeRow> combatAndForcedMoveAttributeRows()
         flag("forcedmoveblockcharactersonpath",
              [](NPC& c, W) -> AttributeValue { return c.forcedMove.forcedMoveBlocksOnCharacters; }),
         flag("magicforcedmoveusesbezier",
-             [](NPC& c, W) -> AttributeValue { return c.isMagicForcedMoving() && c.forcedMove.forcedMoveLength > 0.0f; }),
+             [](NPC& c, W) -> AttributeValue {
+                 return c.isMagicForcedMoving() && c.forcedMove.forcedMoveLength > 0.0f;
+             }),
         flag("forcedmoveusesbezier",
-             [](NPC& c, W) -> AttributeValue { return c.isMagicForcedMoving() && c.forcedMove.forcedMoveLength > 0.0f; }),
+             [](NPC& c, W) -> AttributeValue {
+                 return c.isMagicForcedMoving() && c.forcedMove.forcedMoveLength > 0.0f;
+             }),
         perMille("magicforcedmoveprogresspermille", [](NPC& c, W) -> AttributeValue { return forcedMoveProgress(c); }),
         perMille("forcedmoveprogresspermille", [](NPC& c, W) -> AttributeValue { return forcedMoveProgress(c); }),
         rounded("magicforcedmovebezieroffsetx",
