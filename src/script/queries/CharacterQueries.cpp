@@ -4,6 +4,7 @@
 #include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
+#include "npc/records/NPCActionResource.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
@@ -74,6 +75,25 @@ EquipmentBonusTotals inventoryTotals(const GoodsManager& inventory)
 bool isNpcVisibleNow(const NPC& character)
 {
     return character.isPresent && !character.isInTransport() && character.specialStateRemaining == 0;
+}
+
+std::vector<TileCoord> stepOccupiedTiles(const NPC& character)
+{
+    if (!character.interruptedMoveActive && !character.actionController)
+        return {};
+    return character.pendingStepTiles();
+}
+
+std::int32_t minDirectionCount(std::span<const NPCActionResource* const> records)
+{
+    std::int32_t smallest = 0;
+    for (const NPCActionResource* record : records) {
+        if (!record || !record->image)
+            continue;
+        const std::int32_t count = std::max(1, record->image->directions);
+        smallest = smallest == 0 ? count : std::min(smallest, count);
+    }
+    return smallest;
 }
 
 std::shared_ptr<NPC> lockAsNpc(const std::weak_ptr<GameElement>& element)

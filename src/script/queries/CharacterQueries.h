@@ -1,13 +1,17 @@
 #pragma once
 
 #include "npc/records/AttributeRecords.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 class Effect;
 class GameElement;
 class NPC;
+struct NPCActionResource;
 
 // The ten equipment totals a character's attribute queries report, in the
 // order and meaning of the character's EquipmentBonus.
@@ -30,3 +34,9 @@ std::shared_ptr<NPC> summonOwner(const NPC& character);
 // goods and the bag goods that work unequipped, else its EquipmentBonus.
 // Sums are formed in 64 bits and clamped to the 32-bit range.
 EquipmentBonusTotals characterEquipmentTotals(const NPC& character);
+// The tiles the running step holds (the tiles being stepped onto, or the
+// tile kept by an interrupted move); none without an action controller.
+std::vector<TileCoord> stepOccupiedTiles(const NPC& character);
+// The smallest direction count of the records' loaded sprites; a sprite
+// with no directions counts as 1, and no loaded sprite gives 0.
+std::int32_t minDirectionCount(std::span<const NPCActionResource* const> records);

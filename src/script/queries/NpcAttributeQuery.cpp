@@ -15,9 +15,11 @@
 namespace {
 
 // The row groups, in table order.
-const std::array<std::span<const NpcAttributeRow> (*)(), 2> kAttributeRowGroups = {
+const std::array<std::span<const NpcAttributeRow> (*)(), 4> kAttributeRowGroups = {
     &identityAndStatusAttributeRows,
     &attributeAndEquipmentAttributeRows,
+    &positionAndActionAttributeRows,
+    &combatAndForcedMoveAttributeRows,
 };
 
 using AttributeRowMap = std::unordered_map<std::string_view, const NpcAttributeRow*>;

@@ -60,6 +60,8 @@ struct NpcAttributeRow {
 // The groups of rows, each in its file.
 std::span<const NpcAttributeRow> identityAndStatusAttributeRows();     // IdentityStatusRows.cpp
 std::span<const NpcAttributeRow> attributeAndEquipmentAttributeRows();  // AttributeEquipmentRows.cpp
+std::span<const NpcAttributeRow> positionAndActionAttributeRows();      // PositionActionRows.cpp
+std::span<const NpcAttributeRow> combatAndForcedMoveAttributeRows();    // CombatMotionRows.cpp
 
 // Getters and row makers the row files share.
 namespace AttributeRows {

@@ -166,6 +166,11 @@ TEST_F(NpcAttributeTableTest, TheTableHoldsExactlyTheSheetsKeysOnceEach)
     for (const KeyRow& row : kEveryKey)
         EXPECT_TRUE(sheetKeys.insert(row.key).second) << "the test lists " << row.key << " twice";
     EXPECT_EQ(sheetKeys.size(), 285u);
+    // The motion and combat keys share the lookup; their own test lists them.
+    for (const auto group : {positionAndActionAttributeRows(), combatAndForcedMoveAttributeRows()}) {
+        for (const NpcAttributeRow& row : group)
+            EXPECT_TRUE(sheetKeys.insert(row.key).second) << row.key << " is a key of both sheets";
+    }
     EXPECT_EQ(codeKeys, sheetKeys);
     for (const char* misspelled : {"controledmagicsprite", "isfrozened", "isfronzenvisualeffect",
                                    "ispoisionvisualeffect", "sppedupbymagicsprite", "isnodaddbody"})
