@@ -18,6 +18,15 @@ int storeNpcState(lua_State* state, GameManager& game)
     return 0;
 }
 
+// GetMapState(x, y, key, variable): fewer than four arguments ask nothing.
+int storeMapState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 4)
+        api->getMapState(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    return 0;
+}
+
 }  // namespace
 
 // State queries.
@@ -31,7 +40,7 @@ std::span<const CommandEntry> stateQueryCommands()
         {"AddNpcProperty", unbuiltCommand},
         {"GetMagicState", unbuiltCommand},
         {"GetEffectState", unbuiltCommand},
-        {"GetMapState", unbuiltCommand},
+        {"GetMapState", worldCommand<&storeMapState>},
         {"GetPlayerStat", unbuiltCommand},
         {"GetPlayerState", unbuiltCommand},
     };
