@@ -29,7 +29,7 @@ const MapTile* tileRecord(const MapTileQuery& q)
     return &grid[static_cast<std::size_t>(q.tile.y)][static_cast<std::size_t>(q.tile.x)];
 }
 
-std::int32_t flag(bool on) { return on ? 1 : 0; }
+std::int32_t tileFlag(bool on) { return on ? 1 : 0; }
 
 // One key with its aliases; `inside` answers for tiles in the map,
 // `outside` is the constant for tiles beyond it, or none when the inside
@@ -45,12 +45,12 @@ constexpr MapKeyRow kMapKeyRows[] = {
     {{"width", "mapwidth"}, [](const MapTileQuery& q) { return q.data.columns(); }, std::nullopt},
     {{"height", "mapheight"}, [](const MapTileQuery& q) { return q.data.rows(); }, std::nullopt},
     {{"isinmap", "exists"}, [](const MapTileQuery&) { return 1; }, 0},
-    {{"canwalk", "walkable"}, [](const MapTileQuery& q) { return flag(q.map.isWalkable(q.tile)); }, 0},
-    {{"canfly", "flyable"}, [](const MapTileQuery& q) { return flag(q.map.isFlyable(q.tile)); }, 0},
-    {{"canjump", "jumpable"}, [](const MapTileQuery& q) { return flag(q.map.isJumpable(q.tile)); }, 0},
-    {{"canpass", "passable"}, [](const MapTileQuery& q) { return flag(q.map.isPassable(q.tile)); }, 0},
+    {{"canwalk", "walkable"}, [](const MapTileQuery& q) { return tileFlag(q.map.isWalkable(q.tile)); }, 0},
+    {{"canfly", "flyable"}, [](const MapTileQuery& q) { return tileFlag(q.map.isFlyable(q.tile)); }, 0},
+    {{"canjump", "jumpable"}, [](const MapTileQuery& q) { return tileFlag(q.map.isJumpable(q.tile)); }, 0},
+    {{"canpass", "passable"}, [](const MapTileQuery& q) { return tileFlag(q.map.isPassable(q.tile)); }, 0},
     {{"hassolideffect", "solideffect", "issolideffect", "solidobstacle"},
-     [](const MapTileQuery& q) { return flag(q.effects && q.effects->blockingEffectAt(q.tile)); }, 0},
+     [](const MapTileQuery& q) { return tileFlag(q.effects && q.effects->blockingEffectAt(q.tile)); }, 0},
     // The barrier and trap bytes are unsigned: 0x80 answers 128.
     {{"obstacle", "obstaclevalue"},
      [](const MapTileQuery& q) {

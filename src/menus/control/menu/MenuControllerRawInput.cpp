@@ -8,6 +8,7 @@
 #include "menus/control/focus/KeyActions.h"
 #include "menus/hud/map/MapThumbnailMenu.h"
 #include "menus/hud/partners/PartnerHeadMenu.h"
+#include "menus/inventory/equip/PartnerEquipMenu.h"
 #include "world/global/Global.h"
 
 namespace {

@@ -27,6 +27,15 @@ int storeMapState(lua_State* state, GameManager& game)
     return 0;
 }
 
+// GetObjState(name, key, variable): fewer than three arguments ask nothing.
+int storeObjState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->getObjState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
 }  // namespace
 
 // State queries.
@@ -35,7 +44,7 @@ int storeMapState(lua_State* state, GameManager& game)
 std::span<const CommandEntry> stateQueryCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"GetObjState", unbuiltCommand},
+        {"GetObjState", worldCommand<&storeObjState>},
         {"GetNpcState", worldCommand<&storeNpcState>},
         {"AddNpcProperty", unbuiltCommand},
         {"GetMagicState", unbuiltCommand},
