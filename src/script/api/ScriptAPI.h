@@ -381,6 +381,13 @@ public:
     // player first, then the first listed one) in the variable; 0 for no
     // such character or key. An empty variable name does nothing.
     void getNpcState(const std::string& name, const std::string& key, const std::string& variable);
+    // GetMapState: stores what the key asks about the loaded map or its tile
+    // (x column, y row) in the variable; 0 without a map or for no such key.
+    void getMapState(std::int32_t x, std::int32_t y, const std::string& key, const std::string& variable);
+    // GetObjState: stores what the key asks about the object of that name
+    // (the first listed one; empty: the object whose script runs) in the
+    // variable; 0 for no such object or key, but "isremoved" 1.
+    void getObjState(const std::string& name, const std::string& key, const std::string& variable);
 
     // True when the name, trimmed of white space, is empty or "0": the way
     // commands that take an optional script name say "no script".

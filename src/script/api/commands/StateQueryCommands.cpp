@@ -18,6 +18,24 @@ int storeNpcState(lua_State* state, GameManager& game)
     return 0;
 }
 
+// GetMapState(x, y, key, variable): fewer than four arguments ask nothing.
+int storeMapState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 4)
+        api->getMapState(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    return 0;
+}
+
+// GetObjState(name, key, variable): fewer than three arguments ask nothing.
+int storeObjState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->getObjState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
 }  // namespace
 
 // State queries.
@@ -26,12 +44,12 @@ int storeNpcState(lua_State* state, GameManager& game)
 std::span<const CommandEntry> stateQueryCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"GetObjState", unbuiltCommand},
+        {"GetObjState", worldCommand<&storeObjState>},
         {"GetNpcState", worldCommand<&storeNpcState>},
         {"AddNpcProperty", unbuiltCommand},
         {"GetMagicState", unbuiltCommand},
         {"GetEffectState", unbuiltCommand},
-        {"GetMapState", unbuiltCommand},
+        {"GetMapState", worldCommand<&storeMapState>},
         {"GetPlayerStat", unbuiltCommand},
         {"GetPlayerState", unbuiltCommand},
     };
