@@ -92,6 +92,8 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_FALSE(map.hasActiveTrapAt(start));
     Player& player = *world->game().player();
     player.direction = 0;
+    player.Level = 4;
+    player.Life = 1;
     // Each frame: the fade level and whether the player stands on the start.
     const Weather& weather = *world->game().weather();
     std::vector<std::pair<int, bool>> frames;
@@ -108,6 +110,14 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_EQ(placed->first, 0) << "placed in the dark";
     EXPECT_EQ(weather.fadeLevel, 255);
     EXPECT_EQ(player.direction, SampleGen::kSampleStartDirection);
+    // The player's level table is the sample's, from its first level, at
+    // full life.
+    EXPECT_EQ(player.LevelIni, "sample-player-levels.ini");
+    EXPECT_EQ(player.levelRecords.size(), 5u);
+    EXPECT_EQ(player.Level, 1);
+    EXPECT_EQ(player.LifeMax, 200);
+    EXPECT_EQ(player.Life, player.effective.LifeMax);
+    EXPECT_GE(player.Life, 200);
     // The theme is asked for as the music of the new game, and the engine
     // loaded it.
     EXPECT_EQ(world->game().global()->musicFile, "sample-theme.mp3");

@@ -1,6 +1,7 @@
 #include "SampleScripts.h"
 
 #include "SampleAudio.h"
+#include "SamplePlayerLevels.h"
 
 #include <string>
 
@@ -31,6 +32,11 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "-- The player starts on the garden's open grass south of the pond.\r\n"
          "setplayerpos(" + start + ")\r\n"
          "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"
+         "-- The player grows by the sample level table, from its first level\r\n"
+         "-- with full life.\r\n"
+         "setlevelfile(\"" + lastPathPart(kSamplePlayerLevelsPath) + "\")\r\n"
+         "setplayerlevel(1)\r\n"
+         "fulllife()\r\n"
          "fadein()\r\n"
          "-- The garden's theme, from the pack's music folder.\r\n"
          "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},

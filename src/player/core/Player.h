@@ -71,16 +71,16 @@ public:
     virtual void updateRecovery();
     // The game manager's invincibility cheat is on.
     virtual bool isInvincibleByCheat() const;
-    // They join with the player's queued next action and pending
-    // interaction; neutral until then.
+    // The player's queued next action and pending interaction
+    // (player/nextaction/).
     virtual bool hasQueuedNextAction() const;
     // Mode of the pending interaction (0 none, 1 talk) and its cancellable flag.
     virtual std::int32_t pendingInteractionMode() const;
     virtual bool isPendingInteractionCancellable() const;
 
     // ---- What a touch on an object asks of the player ----
-    // They join with the player's next action and run rules; neutral until
-    // then (tests override them).
+    // The player's next action and run rules (player/nextaction/); tests
+    // may override them.
     virtual bool requestNextAction(const std::shared_ptr<NextAction>& record);
     virtual bool isRunDisabled() const;
     virtual bool canAffordRun() const;
@@ -93,8 +93,8 @@ public:
     virtual std::int32_t applyCritical(std::int32_t damage, std::int32_t roll, bool& critical);
 
     // ---- What the walk and run states ask of the player ----
-    // They join with the player's queued next action, interaction and run
-    // rules; neutral until then. The queued kind is -1 with nothing queued.
+    // The player's queued next action, interaction and run rules
+    // (player/nextaction/). The queued kind is -1 with nothing queued.
     virtual std::int32_t queuedNextActionKind() const;
     // Also what a knock-back or forced move does: it overrides the queue.
     virtual void dropNextAction();

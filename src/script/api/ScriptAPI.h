@@ -27,6 +27,10 @@ class NPC;
 //   player/PlayerCommandTarget.cpp  the command character, direction, fighting state
 //   player/PlayerPlacement.cpp      placing the player or a character on a tile
 //   player/PlayerMovement.cpp       the scripted walks, runs and jumps of the player
+//   player/PlayerSwitches.cpp       luminance, level table, switches and speed
+//   player/PlayerAttributes.cpp     life, thew, mana, base attributes, experience
+//   player/PlayerStatusEffects.cpp  freezing, poisoning and petrifying the player
+//   player/PlayerMagicUse.cpp       the player's casts and its magic against attacks
 //   goods/GoodsOperations.cpp       giving, taking, counting and equipping goods
 //   goods/GoodsFiles.cpp            random goods from a buy list, the inventory files
 //   goods/GoodsStateTable.cpp       the goods attribute table of GetGoodsState
@@ -148,6 +152,72 @@ public:
     // it runs there unless it stands on it already.
     void playerWalkToDestination(std::int32_t x, std::int32_t y);
     void playerStartRun(std::int32_t x, std::int32_t y);
+
+    // ---- The player's attributes, switches, states and casting (player/) ----
+    // These act on the player itself, not on the command character (only
+    // setLevelFile does), and do nothing without one.
+
+    // SetPlayerLum: the low byte of `lum`, at most 31, for the player and
+    // the first Kind 2 character of the live list.
+    void setPlayerLum(std::int32_t lum);
+    // SetPlayerLevel: that level of the player's table, refilled.
+    void setPlayerLevel(std::int32_t level);
+    // SetLevelFile: the command character reads "ini\level\" + file as its
+    // level table; its current level is not applied again.
+    void setLevelFile(const std::string& file);
+    void setPlayerCanRun(bool on);
+    void setPlayerCanJump(bool on);
+    void setPlayerCanFight(bool on);
+    void setPlayerCanUseMana(bool on);
+    // SetWalkIsRun: any value is stored.
+    void setPlayerWalkIsRun(std::int32_t value);
+    // Summed in 64 bits and kept in the 32-bit range; the speed factor
+    // bounds what the sum does.
+    void addPlayerMoveSpeedPercent(std::int32_t percent);
+
+    // The status effects the scripts put on the player.
+    enum class PlayerStatusEffect { Frozen = 1, Poisoned = 2, Petrified = 3 };
+    // For `milliseconds` (nothing below 1, in the Death action or under the
+    // invincibility cheat). A running effect keeps its time; petrified
+    // blocks the other two and ends freezing.
+    void applyPlayerStatusEffect(PlayerStatusEffect effect, std::int32_t milliseconds);
+
+    // AddLife by the world's add-life mode: the player's own life change
+    // (losses scaled, ignored while invincible), or the direct form that
+    // clamps to 0..the effective maximum. Either way below 1 life it dies.
+    void addPlayerLife(std::int32_t delta);
+    void addPlayerThew(std::int32_t delta);
+    void addPlayerMana(std::int32_t delta);
+    void addPlayerLifeMax(std::int32_t delta);
+    void addPlayerThewMax(std::int32_t delta);
+    void addPlayerManaMax(std::int32_t delta);
+    // Kind 1..3 picks the first, second or third value; others do nothing.
+    void addPlayerAttack(std::int32_t delta, std::int32_t kind);
+    void addPlayerDefend(std::int32_t delta, std::int32_t kind);
+    void addPlayerEvade(std::int32_t delta);
+    void addPlayerExp(std::int32_t amount);
+    // FullLife also revives a dead player.
+    void fillPlayerLife();
+    void fillPlayerThew();
+    void fillPlayerMana();
+    // UpdateState: the equipment and character state pages show the values anew.
+    void refreshPlayerPages();
+    // The player's Exp and Level; 0 without a player.
+    std::int32_t playerExp() const;
+    std::int32_t playerLevel() const;
+    // The story counters ("Emotion", "Justice"): the sum is kept in the
+    // 32-bit range and stored under the name and its lower-case form.
+    void addToVariable(const std::string& name, std::int32_t delta);
+
+    // UseMagic: the player casts its slot of that magic file at the tile in
+    // front of it, or at (x, y), where a control magic (MoveKind 21) takes
+    // the visible character standing exactly on that tile as its target.
+    // Nothing without a usable slot.
+    void usePlayerMagic(const std::string& file);
+    void usePlayerMagicAt(const std::string& file, std::int32_t x, std::int32_t y);
+    // SetPlayerMagicToUseWhenBeAttacked: the file, its direction and the
+    // shared definition of the magic manager's cache.
+    void setPlayerMagicWhenAttacked(const std::string& file, std::int32_t direction);
 
     // ---- Goods and money (goods/) ----
     // Goods are named by their file (as the inventory slot stores it) or by

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "platform/text/CalendarDate.h"
+#include "script/queries/ScriptText.h"
 #include "world/state/VariableList.h"
 
 #include <algorithm>
@@ -27,6 +28,19 @@ void ScriptAPI::addVar(const std::string& name, std::int64_t delta)
     // The delta is clamped first so that no caller can overflow the sum.
     const std::int64_t sum = static_cast<std::int64_t>(getVar(name)) + std::clamp(delta, 2 * lowest, 2 * highest);
     setVar(name, static_cast<std::int32_t>(std::clamp(sum, lowest, highest)));
+}
+
+void ScriptAPI::addToVariable(const std::string& name, std::int32_t delta)
+{
+    VariableList* variables = game_->variableList();
+    if (!variables || name.empty())
+        return;
+    variables->ensureStore();
+    addVar(name, delta);
+    // Scripts read the counters under either spelling.
+    const std::string lower = ScriptText::lowerCaseString(name);
+    if (lower != name)
+        setVar(lower, getVar(name));
 }
 
 void ScriptAPI::setRandomVar(const std::string& name, std::int32_t bound, std::int32_t otherBound)
