@@ -12,11 +12,15 @@ namespace EngineTest {
 // state and event queue at the next joystick update.
 class VirtualGamepad {
 public:
-    explicit VirtualGamepad(const char* name = "Test Pad")
+    // A vendor and product id make SDL take the pad for that model, with
+    // its button labels (0x054C, 0x05C4: a pad of the cross-and-circle kind).
+    explicit VirtualGamepad(const char* name = "Test Pad", Uint16 vendor = 0, Uint16 product = 0)
     {
         SDL_VirtualJoystickDesc desc;
         SDL_INIT_INTERFACE(&desc);
         desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.vendor_id = vendor;
+        desc.product_id = product;
         desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
         desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
         desc.name = name;

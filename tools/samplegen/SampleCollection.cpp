@@ -3,6 +3,7 @@
 #include "SampleAudio.h"
 #include "SampleCharacters.h"
 #include "SampleChooseMenu.h"
+#include "SampleControllerHelp.h"
 #include "SampleGoods.h"
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
@@ -132,7 +133,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     const FileFamily families[] = {
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
-        samplePaperFiles,       sampleMapFiles,
+        samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
