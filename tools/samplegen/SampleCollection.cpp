@@ -11,6 +11,7 @@
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
 #include "SampleRegionMagic.h"
+#include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
 #include "SamplePaper.h"
@@ -132,7 +133,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     const FileFamily families[] = {
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
-        samplePaperFiles,       sampleMapFiles,
+        samplePaperFiles,       sampleMapFiles,        sampleGrottoMapFiles,    sampleMapListFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
