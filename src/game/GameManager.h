@@ -151,6 +151,12 @@ public:
 
     // The current map's name (the world state's), empty without one.
     std::string currentMapName() const;
+    // The folder under "mpc\map\" holding the current map's tile sets; a
+    // map load sets it before the load reads them.
+    const std::string& mapTileFolder() const { return mapTileFolder_; }
+    void setMapTileFolder(std::string folder) { mapTileFolder_ = std::move(folder); }
+    // An editor run's trace writer; null otherwise.
+    EditorRun::RuntimeTraceWriter* traceWriter() const { return traceWriter_; }
 
     // ---- World zoom (zoom/GameManagerZoom.cpp) ----
     // The world and the weather are drawn into a canvas of the logical
@@ -582,6 +588,7 @@ private:
     bool editorRun_ = false;
     bool editorRunSceneApplied_ = false;
     std::string lastLoadError_;
+    std::string mapTileFolder_;
     bool worldPaused_ = false;
     // Whether the game controller's, menu controller's and weather's clocks
     // were already paused when the world pause began.

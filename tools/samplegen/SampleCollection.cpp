@@ -12,6 +12,7 @@
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
 #include "SampleRegionMagic.h"
+#include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
 #include "SamplePaper.h"
@@ -133,7 +134,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     const FileFamily families[] = {
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
-        samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles,
+        samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
+        sampleMapListFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

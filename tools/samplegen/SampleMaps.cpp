@@ -151,13 +151,87 @@ MapFixtures::TileBytes tileAt(std::int32_t column, std::int32_t row)
         tile[3] = Tree;
         tile[5] = Canopy;
         tile[6] = kWall;
-    } else if (column == 5 && row == 25) {
+    } else if (column == kSampleGardenTrapColumn && row == kSampleGardenTrapRow) {
         tile[7] = 1;  // a trap the map's trap table may bind
     }
     return tile;
 }
 
+constexpr std::int32_t kGrottoColumns = 16;
+constexpr std::int32_t kGrottoRows = 20;
+
+// Record numbers of the grotto's own tile sets.
+enum GrottoSet : std::uint8_t { Floor = 1, Rock = 2 };
+
+Bytes floorSet()
+{
+    // Three shades of damp stone.
+    std::vector<SpriteFrame> frames;
+    for (std::uint32_t shade : {0x4A4640u, 0x524E47u, 0x433F3Au})
+        frames.push_back(painted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
+            return inDiamond(x, y, 0) ? 0xFF000000u | shade : 0u;
+        }));
+    return tileSet(frames, 0);
+}
+
+Bytes rockSet()
+{
+    // A rough block of rock 40 pixels high, darker than the floor.
+    std::vector<SpriteFrame> frames{painted(kTileWidth, kTileHeight + 40, [](std::int32_t x, std::int32_t y) {
+        if (inDiamond(x, y, 40))
+            return 0xFF2E2A26u;
+        const bool body = (y >= kTileHeight / 2 && y < 40 + kTileHeight / 2) || inDiamond(x, y, 0);
+        return body ? (x < kTileWidth / 2 ? 0xFF3A3530u : 0xFF2A2622u) : 0u;
+    })};
+    return tileSet(frames, 0);
+}
+
+// The grotto: stone floor ringed by rock, a pillar of rock in the middle,
+// the trap back up to the garden near the south wall.
+MapFixtures::TileBytes grottoTileAt(std::int32_t column, std::int32_t row)
+{
+    MapFixtures::TileBytes tile{static_cast<std::uint8_t>((column + row) % 3), Floor, 0, 0, 0, 0, 0, 0, 0, 0};
+    const bool edge = column == 0 || column == kGrottoColumns - 1 || row == 0 || row == kGrottoRows - 1;
+    const bool pillar = column >= 7 && column <= 8 && row >= 9 && row <= 10;
+    if (edge || pillar) {
+        tile[3] = Rock;
+        tile[6] = kWall;
+    } else if (column == kSampleGrottoTrapColumn && row == kSampleGrottoTrapRow) {
+        tile[7] = 1;
+    }
+    return tile;
+}
+
 }  // namespace
+
+std::string sampleMapTableText()
+{
+    return std::string("[Init]\r\n") + kSampleMapName + "=" + kSampleMapFolderName + "\r\n" + kSampleGrottoMapName +
+           "=" + kSampleGrottoFolderName + "\r\n";
+}
+
+std::vector<SampleFile> sampleGrottoMapFiles()
+{
+    MapFixtures::MapDescription map;
+    map.columns = kGrottoColumns;
+    map.rows = kGrottoRows;
+    map.nameLength = 32;
+    map.recordSize = 64;
+    map.folderField = "";  // the map-name table names the folder
+    map.records = {{"floor.mpc", 0, 0, 0, 0}, {"rock.mpc", 0, 0, 0, 0}};
+    for (std::int32_t row = 0; row < kGrottoRows; ++row)
+        for (std::int32_t column = 0; column < kGrottoColumns; ++column)
+            map.tiles.push_back(grottoTileAt(column, row));
+
+    const std::string table = sampleMapTableText();
+    const std::string folder = std::string("mpc/map/") + kSampleGrottoFolderName + "/";
+    return {
+        {kSampleGrottoMapPath, MapFixtures::encodeMap(map).bytes},
+        {folder + "floor.mpc", floorSet()},
+        {folder + "rock.mpc", rockSet()},
+        {kSampleMapTablePath, {table.begin(), table.end()}},
+    };
+}
 
 std::vector<SampleFile> sampleMapFiles()
 {

@@ -1,5 +1,8 @@
 #include "SampleSaves.h"
 
+#include "SampleMapLists.h"
+#include "SampleMaps.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -10,12 +13,19 @@ namespace SampleGen {
 std::string sampleTrapsIniText()
 {
     // One section per map name; key: trap index (1 to 255), value: script.
-    return "[map001]\r\n"
-           "1=trap_gate.lua\r\n"
-           "2=trap_spikes.lua\r\n"
+    return std::string("[map001]\r\n"
+                       "1=trap_gate.lua\r\n"
+                       "2=trap_spikes.lua\r\n"
+                       "\r\n"
+                       "[map002]\r\n"
+                       "7=trap_cave.lua\r\n"
+                       "\r\n") +
+           // The ways between the garden and the grotto.
+           "[" + kSampleMapName + "]\r\n"
+           "1=" + kSampleToGrottoScript + "\r\n"
            "\r\n"
-           "[map002]\r\n"
-           "7=trap_cave.lua\r\n";
+           "[" + kSampleGrottoMapName + "]\r\n"
+           "1=" + kSampleToGardenScript + "\r\n";
 }
 
 Result writeSampleBaseSave(const fs::path& packRoot)

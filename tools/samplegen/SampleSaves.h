@@ -8,8 +8,8 @@
 namespace SampleGen {
 
 // The sample pack's base save "ini/save/": the state a new game starts from.
-// For now its trap table, binding a few trap indices of the sample maps to
-// scripts.
+// Its trap table binds a few trap indices of the sample maps to scripts;
+// the maps' lists lie beside it (SampleMapLists.h).
 std::string sampleTrapsIniText();
 
 // Writes the base save files below the pack folder `packRoot`.

@@ -9,10 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Engine;
 class GameManager;
 class NPC;
+
+namespace EditorRun {
+class RuntimeTraceWriter;
+}
 
 // The game side of the script commands. The game manager holds exactly one,
 // built after its script host and destroyed before it; the command handlers
@@ -47,6 +52,10 @@ class NPC;
 //   loading/WorldClear.cpp          emptying the world before a load
 //   loading/SaveBackground.cpp      the saving display's picture of the world
 //   loading/SynchronousLoadingFrame.cpp  the one frame of a blocking load
+//   loading/OwnerWorldCommit.cpp    the commit protocol and the discard
+//   loading/MapLoad.cpp             map loads with their failure policy
+//   loading/ListLoads.cpp           character and object list loads
+//   player/PlayerSnapshot.cpp       LoadPlayer
 //   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
@@ -429,6 +438,61 @@ public:
     // Test seam: called between preparing and drawing that frame; what it
     // throws stands for a failing draw. An empty function removes it.
     static void setSynchronousLoadingDrawHookForTesting(std::function<void()> hook);
+
+    // ---- World commits and the loads from named files (loading/) ----
+    // A commit changes the live world on the main thread and reports two
+    // moments: primary started (the world is no longer what it was) and
+    // primary completed (it is consistent again). A failure before the
+    // first leaves the world, after the second keeps it; in between the
+    // world cannot be trusted and is discarded when the caller asks.
+
+    using CommitMoment = std::function<void()>;
+    using WorldCommit = std::function<bool(const CommitMoment& started, const CommitMoment& completed)>;
+    // A should-continue check (empty: yes) and the loader of a checkpoint
+    // load, which gets the started moment and that check.
+    using ContinueCheck = std::function<bool()>;
+    using CheckpointLoader = std::function<bool(const CommitMoment& started, const ContinueCheck& check)>;
+
+    // What a map load does with the characters: a map change keeps the
+    // partners and asks for an autosave; a save load removes everybody.
+    enum class MapActorResetMode : std::int32_t { KeepPartners = 0, ClearAll = 1 };
+
+    // Runs `commit` and judges it by the moments it reported; no exception
+    // leaves. True when the world holds the commit's change. A null label
+    // is "world". The caller checks the thread.
+    bool runOwnerWorldCommit(const char* label, const WorldCommit& commit, bool discardOnPartial);
+    // Empties the world after a half-done commit and returns to the title
+    // (only empties it once a quit was requested); never throws.
+    void discardPartialWorldCommit(const char* label);
+
+    // A map by name; a failed load keeps the current map, its tile folder,
+    // the names, the actors and the camera. `tileFolder` empty: resolved
+    // from the name. True when the new map is in place.
+    bool loadMapWithFailurePolicy(const std::string& mapName, bool resetCamera, bool discardOnPartial,
+                                  const ContinueCheck& check, const CheckpointLoader& loader, bool rebuildOccupancy,
+                                  const std::string& tileFolder, MapActorResetMode mode);
+    // LoadMap: the synchronous map change of the scripts.
+    bool loadMap(const std::string& mapName, bool resetCamera);
+
+    // The list loads; each refuses (logged, no commit) off the main thread.
+    // An empty NPC list name empties the list, partners kept.
+    bool loadNPCWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
+                                          const CheckpointLoader& loader);
+    bool loadNPC(const std::string& name);
+    // LoadOneNpc: the first list that loads replaces, the later ones add.
+    void loadOneNpc(const std::vector<std::string>& names);
+    // MergeNpc: the list's characters are added; the list name stays.
+    void mergeNpc(const std::string& name);
+    bool loadObjectWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
+                                             const CheckpointLoader& loader);
+    bool loadObject(const std::string& name);
+
+    // Records a map change in an editor run's trace ("map/" dropped from
+    // the front, the parent only when not 0); nothing without a writer.
+    static void traceMapLoaded(EditorRun::RuntimeTraceWriter* writer, const std::string& mapName,
+                               std::uint64_t parentExecutionId);
+    // LoadPlayer: a failure is the script's error and a 7000 ms notice.
+    void loadPlayerSnapshot(std::int32_t index);
 
     // ---- Character attributes by name (queries/) ----
 

@@ -66,7 +66,7 @@ public:
 
     // ---- Loading (MapLoading.cpp) ----
 
-    // loadMapTileSets with "mpc\map\" + the game's current map name + "\"
+    // loadMapTileSets with "mpc\map\" + the game's map tile folder + "\"
     // as the fallback folder (empty when there is no game).
     MapMpcPtr loadTileSetsForCurrentMap(const MapDataPtr& mapData, const MapKeepGoing& keepGoing) const;
     // Loads the current map's tile sets again and installs them, so that

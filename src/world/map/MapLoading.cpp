@@ -39,7 +39,7 @@ MapMpcPtr Map::loadTileSetsForCurrentMap(const MapDataPtr& mapData, const MapKee
 {
     std::string fallback;
     if (const GameManager* world = GameManager::getInstance())
-        fallback = "mpc\\map\\" + world->currentMapName() + "\\";
+        fallback = "mpc\\map\\" + world->mapTileFolder() + "\\";
     return loadMapTileSets(mapData, fallback, keepGoing);
 }
 

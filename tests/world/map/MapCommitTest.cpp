@@ -167,7 +167,7 @@ TEST_F(MapCommitTest, UnreadySetsComeFromTheCurrentMapsFolder)
     pack.write("a.mpc", mpcFile(1));
     {
         GameWorld world;
-        world.manager->global()->mapName = "town";
+        world.manager->setMapTileFolder("town");
         ASSERT_TRUE(world.map->commitPreparedMap(unreadyMap(4, 4), {}, {}));
         EXPECT_EQ(firstSetFrames(*world.map), 3u);
 
@@ -186,7 +186,7 @@ TEST_F(MapCommitTest, ACancelledSetLoadChangesNothing)
 {
     pack.write("mpc/map/town/a.mpc", mpcFile(3));
     GameWorld world;
-    world.manager->global()->mapName = "town";
+    world.manager->setMapTileFolder("town");
     const std::int32_t widthBefore = world.index().width();
     const MapDataPtr dataBefore = world.map->mapData();
 

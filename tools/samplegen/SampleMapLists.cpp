@@ -1,0 +1,70 @@
+#include "SampleMapLists.h"
+
+#include "SampleMaps.h"
+
+namespace SampleGen {
+
+namespace {
+
+SampleFile textFile(const std::string& path, const std::string& text)
+{
+    return {path, {text.begin(), text.end()}};
+}
+
+std::string tileKeys(int column, int row)
+{
+    return "MapX=" + std::to_string(column) + "\r\nMapY=" + std::to_string(row) + "\r\n";
+}
+
+// The trap script of one map: the other map, its lists, the player placed
+// beside the way back.
+std::string mapChangeScript(const char* comment, const char* mapName, const char* npcList, const char* objectList,
+                            int column, int row)
+{
+    return std::string("-- ") + comment + "\r\n" +
+           "loadmap(\"" + mapName + "\")\r\n"
+           "loadnpc(\"" + npcList + "\")\r\n"
+           "loadobj(\"" + objectList + "\")\r\n"
+           "setplayerpos(" + std::to_string(column) + ", " + std::to_string(row) + ")\r\n";
+}
+
+}  // namespace
+
+std::vector<SampleFile> sampleMapListFiles()
+{
+    const std::string gardenNpcs = std::string("[Head]\r\nMap=") + kSampleMapName +
+                                   "\r\nCount=1\r\n"
+                                   "[NPC000]\r\nName=Sample\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=4\r\n" +
+                                   tileKeys(14, 26) +
+                                   "Life=100\r\nLifeMax=100\r\nRelation=0\r\nDialogRadius=1\r\nScriptFile=" +
+                                   "sample-talk.lua\r\n";
+    const std::string grottoNpcs = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
+                                   "\r\nCount=1\r\n"
+                                   "[NPC000]\r\nName=Hermit\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +
+                                   tileKeys(11, 6) + "Life=100\r\nLifeMax=100\r\nRelation=0\r\n";
+    const std::string gardenObjects = std::string("[Head]\r\nMap=") + kSampleMapName +
+                                      "\r\nCount=1\r\n"
+                                      "[OBJ000]\r\nObjName=Well\r\nKind=0\r\nDir=0\r\n" +
+                                      tileKeys(18, 22);
+    const std::string grottoObjects = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
+                                      "\r\nCount=1\r\n"
+                                      "[OBJ000]\r\nObjName=Lantern\r\nKind=0\r\nDir=0\r\n" +
+                                      tileKeys(5, 5);
+    const std::string garden = std::string("script/map/") + kSampleMapName + "/";
+    const std::string grotto = std::string("script/map/") + kSampleGrottoMapName + "/";
+    return {
+        textFile(std::string("ini/save/") + kSampleGardenNpcList, gardenNpcs),
+        textFile(std::string("ini/save/") + kSampleGardenObjectList, gardenObjects),
+        textFile(std::string("ini/save/") + kSampleGrottoNpcList, grottoNpcs),
+        textFile(std::string("ini/save/") + kSampleGrottoObjectList, grottoObjects),
+        textFile(garden + kSampleToGrottoScript,
+                 mapChangeScript("The cellar steps lead down into the grotto.", kSampleGrottoMapName,
+                                 kSampleGrottoNpcList, kSampleGrottoObjectList, kSampleGrottoTrapColumn,
+                                 kSampleGrottoTrapRow - 12)),
+        textFile(grotto + kSampleToGardenScript,
+                 mapChangeScript("Back up the steps into the garden.", kSampleMapName, kSampleGardenNpcList,
+                                 kSampleGardenObjectList, kSampleGardenTrapColumn, kSampleGardenTrapRow + 2)),
+    };
+}
+
+}  // namespace SampleGen

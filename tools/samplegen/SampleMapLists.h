@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SampleSprites.h"
+
+#include <string>
+#include <vector>
+
+namespace SampleGen {
+
+// The character and object lists of the two sample maps, in the base save
+// "ini/save/" where a new game finds them, and the trap scripts that change
+// between the maps and load each map's lists.
+inline constexpr const char* kSampleGardenNpcList = "garden.npc";
+inline constexpr const char* kSampleGardenObjectList = "garden.obj";
+inline constexpr const char* kSampleGrottoNpcList = "grotto.npc";
+inline constexpr const char* kSampleGrottoObjectList = "grotto.obj";
+// The trap scripts, in each map's own script folder.
+inline constexpr const char* kSampleToGrottoScript = "to_grotto.lua";
+inline constexpr const char* kSampleToGardenScript = "to_garden.lua";
+
+std::vector<SampleFile> sampleMapListFiles();
+
+}  // namespace SampleGen
