@@ -463,5 +463,22 @@ TEST_F(GetEffectStateCommandTest, KeysVariablesAndArguments)
     EXPECT_EQ(stored("geteffectstate('', 'count')"), -777);
 }
 
+class GetEffectStateWithoutManagerTest : public GetEffectStateCommandTest {
+protected:
+    TestSupport::ScriptWorld::Options worldOptions() const override
+    {
+        TestSupport::ScriptWorld::Options options;
+        options.adjust = [](GameManager::ChildFactories& factories) { factories.effectManager = nullptr; };
+        return options;
+    }
+};
+
+TEST_F(GetEffectStateWithoutManagerTest, NoEffectManagerIsAnEmptyCollection)
+{
+    ASSERT_FALSE(world->game().effectManager());
+    for (const char* key : {"count", "exists", "doing", "userkind", "projectilemapx", "nosuchkey"})
+        EXPECT_EQ(ask("all", key), 0) << key;
+}
+
 }  // namespace
 }  // namespace GetEffectStateTest
