@@ -126,8 +126,8 @@ public:
     // summoned; a teardown only forgets it.
     void releaseAll(bool endOfLife = false);
     void releaseCarriedUser();
-    // Takes the caster along on this effect (a magic with CarryUser); does
-    // nothing until carrying is built.
+    // Takes the caster along on this effect (a magic with CarryUser);
+    // nothing for no caster or a magic without it.
     void beginCarryingUser(const std::shared_ptr<NPC>& user);
     void releaseHeldCharacters();
     // Drops every hold the effect has on the character (carried, pinned,
@@ -185,9 +185,9 @@ public:
     // Doing 2 and the finished state word.
     void finish();
 
-    // Operations the update calls that later work builds; neutral here.
-    // Carrying, transport, summon and control (carry/): virtual so tests
-    // record them.
+    // The steps of the update that act on the world: summon, parasite,
+    // follow-ups, carrying, attached characters, range pulses, transport
+    // and control ends, leaps. Virtual so that tests record them.
     virtual void followSummonedNpc();
     virtual void applyParasiticMagic(std::uint64_t delta);
     // The follow-up magics of a flight (followup/EffectFollowUps.cpp).

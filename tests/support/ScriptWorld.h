@@ -149,6 +149,8 @@ public:
         std::int32_t height = 80;
         // Replace children with doubles (see GameWorld).
         GameWorld::AdjustFactories adjust;
+        // False: the game manager has no map element at all (after `adjust`).
+        bool withMap = true;
         // Makes the game manager; empty: the real one with the profile and
         // trace writer below.
         GameWorld::MakeManager make;
@@ -163,7 +165,7 @@ public:
     ScriptWorld() : ScriptWorld(Options{}) {}
     explicit ScriptWorld(const Options& options)
         : engine_(startEngine(options)),
-          world(options.width, options.height, options.adjust, makeManager(options)),
+          world(options.width, options.height, adjustFactories(options), makeManager(options)),
           frameMs_(options.frameMs),
           frameLimit_(options.frameLimit)
     {
@@ -308,6 +310,17 @@ private:
     {
         Element::resetGlobals();
         return options.startEngine ? std::make_unique<ScriptEngine>() : nullptr;
+    }
+
+    static GameWorld::AdjustFactories adjustFactories(const Options& options)
+    {
+        if (options.withMap)
+            return options.adjust;
+        return [adjust = options.adjust](GameManager::ChildFactories& factories) {
+            if (adjust)
+                adjust(factories);
+            factories.map = nullptr;
+        };
     }
 
     static GameWorld::MakeManager makeManager(const Options& options)

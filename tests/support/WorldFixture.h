@@ -50,8 +50,8 @@ public:
 
 class GameWorld {
 public:
-    // `adjust` may replace children with doubles; an NPC manager it makes
-    // must derive from ListingNPCManager.
+    // `adjust` may replace children with doubles (or remove them); an NPC
+    // manager it makes must derive from ListingNPCManager.
     using AdjustFactories = std::function<void(GameManager::ChildFactories&)>;
     // Makes the game manager from its factories (a recording double);
     // empty: the real one.
@@ -72,8 +72,10 @@ public:
         map = manager->map();
         npcs = std::static_pointer_cast<ListingNPCManager>(manager->npcManager());
         player = manager->player();
-        // The commit registers the player in the map's new index.
-        map->commitPreparedMap(openGround(width, height), {}, {});
+        // The commit registers the player in the map's new index. An
+        // `adjust` that takes the map factory away leaves a world without one.
+        if (map)
+            map->commitPreparedMap(openGround(width, height), {}, {});
     }
     ~GameWorld() { manager.reset(); }
     GameWorld(const GameWorld&) = delete;

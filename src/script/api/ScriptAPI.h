@@ -523,6 +523,22 @@ public:
     // variable; 0 for no such object or key, but "isremoved" 1.
     void getObjState(const std::string& name, const std::string& key, const std::string& variable);
 
+    // ---- Effect and magic state queries (queries/EffectStateQuery.cpp, queries/MagicStateQuery.cpp) ----
+
+    // GetEffectState: stores what the key asks about the live effects whose
+    // file or magic file the filter names ("", "*" or "all": every effect),
+    // counted over all of them or read from a representative one; 0 for no
+    // effect or no such key. An empty variable name does nothing.
+    void getEffectState(const std::string& filter, const std::string& key, const std::string& variable);
+    // The answer behind it, built afresh per call; false for a key of no
+    // table.
+    bool queryEffects(const std::string& filter, const std::string& key, std::int32_t& out);
+    // GetMagicState: stores a value of the magic definition at `level`
+    // (clamped to 0..10; 0 is the [Init] record), or what the player's slot
+    // of it says; 0 for no such key. An empty variable name does nothing.
+    void getMagicState(const std::string& file, const std::string& key, const std::string& variable,
+                       std::int32_t level);
+
     // True when the name, trimmed of white space, is empty or "0": the way
     // commands that take an optional script name say "no script".
     static bool isEmptyScriptName(const std::string& name);

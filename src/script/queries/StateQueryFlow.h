@@ -3,11 +3,14 @@
 #include "script/api/ScriptAPI.h"
 #include "script/queries/ScriptText.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The flow every "Get...State" command shares: a script names a target, a
 // key and a variable; the answer, a 32-bit integer, goes into the variable.
@@ -47,4 +50,37 @@ void runStateQuery(ScriptAPI& api, const std::string& variable, Answer&& answer)
     if (variable.empty())
         return;
     api.setVar(variable, answer());
+}
+
+// One row of a table whose keys have aliases: the row answers for each of
+// its names (unused places stay empty). `Context` is what the row reads.
+template <typename Context, std::size_t Names>
+struct AliasedStateRow {
+    std::array<std::string_view, Names> keys;
+    std::int32_t (*value)(const Context& context);
+};
+
+// The first row with a name equal to `key` (already normalised), or none.
+template <typename Row>
+const Row* findAliasedRow(std::span<const Row> rows, std::string_view key)
+{
+    for (const Row& row : rows) {
+        for (const std::string_view name : row.keys) {
+            if (!name.empty() && name == key)
+                return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Every name of the rows, in table order.
+template <typename Row>
+void appendAliasedKeys(std::span<const Row> rows, std::vector<std::string_view>& keys)
+{
+    for (const Row& row : rows) {
+        for (const std::string_view name : row.keys) {
+            if (!name.empty())
+                keys.push_back(name);
+        }
+    }
 }

@@ -215,4 +215,26 @@ TEST_F(GetMapStateWithoutEffectsTest, NoEffectManagerMeansNoSolidEffect)
     EXPECT_EQ(ask(3, 4, "isinmap"), 1);
 }
 
+class GetMapStateWithoutMapTest : public GetMapStateCommandTest {
+protected:
+    TestSupport::ScriptWorld::Options worldOptions() const override
+    {
+        TestSupport::ScriptWorld::Options options = GetMapStateCommandTest::worldOptions();
+        options.withMap = false;
+        return options;
+    }
+};
+
+TEST_F(GetMapStateWithoutMapTest, NoMapElementAnswersZeroToEveryKey)
+{
+    ASSERT_FALSE(world->game().map());
+    effects().solid = {{1, 2}};
+    for (const char* key : {"hasmap", "width", "mapheight", "isinmap", "exists", "canwalk", "canpass",
+                            "solidobstacle", "obstacle", "trap", "objectcount", "npccount", "stepnpccount"})
+        EXPECT_EQ(ask(1, 2, key), 0) << key;
+    // Outside any map, where a loaded map answers -1.
+    EXPECT_EQ(ask(-1, -1, "obstacle"), 0);
+    EXPECT_EQ(stored("getmapstate(1, 2, 'hasmap', '')"), -777);
+}
+
 }  // namespace

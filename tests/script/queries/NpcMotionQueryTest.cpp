@@ -218,6 +218,67 @@ TEST_F(NpcMotionQueryTest, TheDestinationPathIsSearchedAfreshAndKeptNowhere)
     EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), firstOpen ? 1 : 0);
 }
 
+// The search accepts its target tile even when it is a wall, so a
+// destination next to the character on a wall is a one-step path whose
+// first step is itself blocked, unless the character's own step holds it.
+TEST_F(NpcMotionQueryTest, ABlockedFirstStepCountsOnlyWhenTheStepHoldsIt)
+{
+    for (const std::size_t index : {ActionResourceIndex::Walk, ActionResourceIndex::Run})
+        mover->actionResources[index].image = sprite(8);
+    mover->DestinationMapPosX = 12;
+    mover->DestinationMapPosY = 26;
+    const std::deque<TileCoord> toward = mover->planPathFromHere(TileCoord{12, 26}, mover->destinationPathType(), true);
+    ASSERT_FALSE(toward.empty());
+    const TileCoord wall = toward.front();
+    world->world.map->mapData()->tiles[static_cast<std::size_t>(wall.y)][static_cast<std::size_t>(wall.x)].barrier =
+        0x80;
+    ASSERT_FALSE(world->world.map->isWalkable(wall));
+    mover->DestinationMapPosX = wall.x;
+    mover->DestinationMapPosY = wall.y;
+    const std::deque<TileCoord> onto = mover->planPathFromHere(wall, mover->destinationPathType(), true);
+    ASSERT_EQ(onto, std::deque<TileCoord>{wall});
+    EXPECT_EQ(ask("Mover", "destinationpathlength"), 1);
+    EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), 0);
+
+    // The tile the interrupted step still reserves is the character's own.
+    mover->interruptedMoveActive = true;
+    mover->interruptedHasReservedTile = true;
+    mover->interruptedReservedTile = wall;
+    EXPECT_EQ(ask("Mover", "stepoccupiedtilecount"), 1);
+    EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), 1);
+    mover->interruptedReservedTile = TileCoord{wall.x + 5, wall.y};
+    EXPECT_EQ(ask("Mover", "destinationfirststepcanwalk"), 0) << "another reserved tile";
+    mover->interruptedMoveActive = false;
+    mover->interruptedHasReservedTile = false;
+}
+
+TEST_F(NpcMotionQueryTest, CanHitALiveTargetWithinReach)
+{
+    auto foe = world->world.addNamedNpc("Foe", 1, 0, TileCoord{12, 24});
+    mover->currentCombatTarget = foe;
+    // Without attack options the attack radius decides.
+    mover->AttackRadius = 10;
+    EXPECT_EQ(ask("Mover", "canhitcurrentcombattarget"), 1);
+    mover->AttackRadius = 0;
+    EXPECT_EQ(ask("Mover", "canhitcurrentcombattarget"), 0);
+    // With options, the attack choice: one that reaches and one that does not.
+    mover->AttackLevel = 1;
+    auto option = [](std::int32_t reach) {
+        AttackOption made;
+        made.magic = loadedMagic("reach.ini");
+        made.distance = reach;
+        made.distanceGiven = true;
+        made.moveKind = 1;
+        made.notSelfCast = true;
+        return made;
+    };
+    mover->attackOptions = {option(6)};
+    EXPECT_EQ(ask("Mover", "canhitcurrentcombattarget"), 1);
+    mover->attackOptions = {option(1)};
+    EXPECT_EQ(ask("Mover", "canhitcurrentcombattarget"), 0);
+    mover->attackOptions.clear();
+}
+
 // The knock-back, forced-move and target records with a value of their own
 // in every field: each key must read its own field.
 TEST_F(NpcMotionQueryTest, RecordKeysReadTheirOwnFields)

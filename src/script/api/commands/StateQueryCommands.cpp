@@ -36,6 +36,25 @@ int storeObjState(lua_State* state, GameManager& game)
     return 0;
 }
 
+// GetEffectState(filter, key, variable): fewer than three arguments ask nothing.
+int storeEffectState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->getEffectState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+// GetMagicState(file, key, variable[, level]): without a level, level 0.
+int storeMagicState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->getMagicState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3),
+                           luaIntArg(state, 4));
+    return 0;
+}
+
 }  // namespace
 
 // State queries.
@@ -47,8 +66,8 @@ std::span<const CommandEntry> stateQueryCommands()
         {"GetObjState", worldCommand<&storeObjState>},
         {"GetNpcState", worldCommand<&storeNpcState>},
         {"AddNpcProperty", unbuiltCommand},
-        {"GetMagicState", unbuiltCommand},
-        {"GetEffectState", unbuiltCommand},
+        {"GetMagicState", worldCommand<&storeMagicState>},
+        {"GetEffectState", worldCommand<&storeEffectState>},
         {"GetMapState", worldCommand<&storeMapState>},
         {"GetPlayerStat", unbuiltCommand},
         {"GetPlayerState", unbuiltCommand},
