@@ -5,7 +5,7 @@
 // driver (640 x 480) with the sample font, the sample pack as the active
 // pack, a fake clock, an optional virtual gamepad, and doubles of the
 // in-game windows that note their calls in one log ("goods.refresh"); the
-// windows that are built (the choice menu) are the real ones.
+// windows that are built (the choice and gamble menus) are the real ones.
 // Header-only, like WorldFixture.h.
 //
 //   TEST(GoodsWindowTest, OpensOnTheRightSide)
@@ -554,12 +554,12 @@ public:
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
-    // Doubles of the windows (the choice menu is the real one), each on its
-    // place of the screen with one slot (the participants) and the toolbar
-    // buttons (the bars). The
-    // windows that open on request start hidden, as the windows do; those
-    // the controller hides itself (dialog, buy-sell, map, gamble, partner
-    // equipment) start shown, so that its hiding shows.
+    // Doubles of the windows (the choice and gamble menus are the real
+    // ones), each on its place of the screen with one slot (the
+    // participants) and the toolbar buttons (the bars). The windows that
+    // open on request start hidden, as the windows do; those the controller
+    // hides itself (dialog, buy-sell, map, partner equipment) start shown,
+    // so that its hiding shows.
     static MenuController::WindowFactories doubleFactories(MenuCallLog& log)
     {
         MenuController::WindowFactories made;
@@ -623,7 +623,8 @@ public:
             map->addSlot(middleSlot);
             return map;
         };
-        made.gambleMenu = [&log] { return std::make_shared<WindowDouble<GambleMenu>>(log, "gamble", kMiddleWindow); };
+        // The real gamble menu, in its built-in layout.
+        made.gambleMenu = &GambleMenu::createDefault;
         made.paperMenu = [&log, closed] { return closed(std::make_shared<PaperDouble>(log, "paper", kMiddleWindow)); };
         made.skillTreeMenu = [&log, closed] {
             return closed(std::make_shared<SkillTreeDouble>(log, "skillTree", kMiddleWindow));

@@ -75,6 +75,7 @@ std::vector<SampleFile> sampleAudioFiles()
     return {
         {kSampleThemeMusic, stereoWav(tune(theme, 250, 6000.0))},
         {kSampleUseSound, stereoWav(tune({880.0, 1318.5}, 60, 8000.0))},
+        {kSampleGambleClickSound, stereoWav(tune({1046.5}, 40, 7000.0))},
     };
 }
 

@@ -7,12 +7,13 @@
 namespace SampleGen {
 
 // The sample pack's sounds, made here as 22050 Hz 16-bit stereo WAV files:
-// a short looping theme that the new-game script plays, and the sound of
-// using goods.
+// a short looping theme that the new-game script plays, the sound of
+// using goods and the click of the gamble menu's buttons.
 inline constexpr const char* kSampleThemeMusic = "music/sample-theme.wav";
 // How the new-game script names the theme.
 inline constexpr const char* kSampleThemeName = "sample-theme.wav";
 inline constexpr const char* kSampleUseSound = "sound/界-使用物品.wav";
+inline constexpr const char* kSampleGambleClickSound = "sound/界-大按钮.wav";
 
 std::vector<SampleFile> sampleAudioFiles();
 

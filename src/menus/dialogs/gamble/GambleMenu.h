@@ -1,17 +1,253 @@
 #pragma once
 
+#include "engine/core/Rect.h"
+#include "game/controllerhints/ControllerHintEntry.h"
+#include "menus/control/focus/UIFocusScope.h"
+#include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/dialogs/gamble/rules/DiceDuel.h"
+#include "menus/dialogs/gamble/rules/FishingState.h"
 #include "ui/components/containers/Panel.h"
+#include "ui/components/text/CachedText.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
-// The gamble menu. What stands here is what the menu controller calls;
-// the menu itself is still to come.
+class Label;
+class TextButton;
+
+// The window of the three mini-games: big-or-small betting against a
+// banker, the dice duel and fishing. The menu controller makes one for the
+// life of the world and keeps it hidden; a script command plays a game
+// through one of the four show entries, which set the game up, run the menu
+// as a nested modal loop until the player leaves and hand the result back.
+//
+// The game is shown in the built-in text layout: a 400 x 320 panel centred
+// on the screen with four text lines and six text buttons, drawn over a
+// dim veil that covers the whole screen. While shown, the menu takes every
+// pointer press, so nothing behind it is reached.
+//
+// Money never moves at the start. Big-or-small pays the whole difference
+// once, when the game ends (by the end of a side's money, a leave or a
+// quit); the player's money is kept within 0 .. 2,147,483,647.
+//
+// Main thread only.
+//
+// GambleMenu.cpp          construction, the built-in layout, freeing
+// GambleMenuGames.cpp     the show entries, the game starts, leaving and the end of a game
+// GambleBigSmall.cpp      big-or-small betting
+// GambleMenuInput.cpp     button clicks, events and UI actions
+// GambleMenuCaptions.cpp  the captions and which layout shows
+// GambleMenuDraw.cpp      the veil, the built-in panel and the hint bar
+// GambleMenuFocus.cpp     the controller focus entries
 class GambleMenu : public Panel {
 public:
-    // Null while the window is not built: the menu controller then goes without it.
+    // The games (`mode`).
+    static constexpr std::int32_t kBigSmallMode = 0;
+    static constexpr std::int32_t kDiceDuelMode = 1;
+    static constexpr std::int32_t kFishingMode = 2;
+
+    // How long the result of a roll shows before the table returns to betting.
+    static constexpr std::uint64_t kRollShowMs = 1500;
+    // The free duel's banker and both stake steps.
+    static constexpr std::int32_t kDuelBankerSilver = 50;
+    static constexpr std::int32_t kDuelStakeStep = 50;
+    static constexpr std::int32_t kMoneyDuelStakeStep = 100;
+    // A money duel of rule 1 keeps a player holding more than this at the table.
+    static constexpr std::int32_t kMoneyDuelLeaveLimit = 100;
+
+    static constexpr const char* kClickSound = "sound\\界-大按钮.wav";
+    // The built-in panel, centred on the logical screen.
+    static constexpr std::int32_t kPanelWidth = 400;
+    static constexpr std::int32_t kPanelHeight = 320;
+
     static std::shared_ptr<GambleMenu> createDefault();
 
     GambleMenu();
     ~GambleMenu() override;
+
+    // ---- Show entries: each returns once the modal loop has ended ----
+
+    // Big-or-small with `stake` brought to the table; true when the player
+    // did not lose money. `tableVariant` 0 seats the named opponent, any other
+    // value the house banker.
+    bool showGamble(std::int32_t stake, std::int32_t tableVariant);
+    // Fishing; true when at least one fish was caught.
+    bool showFishGame();
+    // The free dice duel; true when the last round was won.
+    bool showDiceGame(const std::string& opponent);
+    // The money dice duel; the player's miniGameResult afterwards (0 without a player).
+    std::int32_t showMoneyDiceGame(std::int32_t bankerSilver, std::int32_t rule, const std::string& opponent);
+
+    // ---- Starting, leaving and ending a game (GambleMenuGames.cpp) ----
+
+    // Before a game opens: no focus entries, no pick-up, no tooltip.
+    void prepareOpen();
+    void startBigSmall(std::int32_t stake, std::int32_t tableVariant);
+    void startDiceDuel(const std::string& opponent);
+    void startMoneyDiceDuel(std::int32_t bankerSilver, std::int32_t rule, const std::string& opponent);
+    void startFishing();
+    // The main button of the current game; nothing once it is finished.
+    void doMainAction();
+    // The leave button, Cancel and the main button after the end. A money
+    // duel of rule 1 may refuse it; otherwise the game is finished (when it
+    // was not) and the loop ends, the flags word untouched.
+    void requestLeave();
+    void finishGame();
+    void finishIfRunning();
+
+    // ---- Big-or-small (GambleBigSmall.cpp) ----
+
+    // One tael from the player's money onto the table, or back.
+    void raiseBet();
+    void lowerBet();
+    // Rolls the three dice for the bet on the table.
+    void rollBigSmall();
+    // Per frame: hides a roll result once it has shown its time.
+    void updateBigSmall();
+    // Ends the game and pays the difference; once only.
+    void settleBigSmall();
+
+    // ---- The dice duel and fishing on the menu ----
+    // Their rules are in place; playing them here is still to come, so
+    // these do nothing yet.
+
+    void raiseDuelStake();
+    void updateDiceDuel();
+    void updateFishState();
+    bool handleDiceUIAction(UIAction action);
+    bool handleFishingUIAction(UIAction action);
+
+    // ---- Skins from the pack ----
+    // Still to come: none loads, so every game shows in the built-in layout.
+
+    bool loadLittleGameLayout();
+    bool loadDiceDisplayProfile();
+    bool loadFishDisplayProfile();
+
+    // ---- Captions and layouts (GambleMenuCaptions.cpp) ----
+
+    // Rewrites every caption for the current state and shows the layout
+    // that applies; everything that changes the game calls it last.
+    void refreshCaptions();
+    // Chooses the shown layout.
+    void refreshImageLayout();
+    // Whether one of the pack's skins shows the current game instead of
+    // the built-in layout.
+    bool isSkinShown() const;
+    // Shows or hides the built-in layout's components for the current game.
+    void showTextLayout(bool on);
+
+    // ---- Hints (GambleMenuDraw.cpp) ----
+
+    // The controller hints of the current game and state.
+    std::vector<ControllerHintEntry> controllerHintItems() const;
+    // Where the hint bar goes for the panel rectangle on a screen of that size.
+    ControllerHintBarLayout hintBarLayout(const Rect& panel, int screenWidth, int screenHeight) const;
+    void drawControllerHintBar(const Rect& panel);
+
+    // ---- Controller focus (GambleMenuFocus.cpp) ----
+
+    // Big-or-small: one grid of the six controls, the raise button focused.
+    // The other games leave the scope empty.
+    void configureControllerFocus();
+
+    // ---- Buttons and input (GambleMenuInput.cpp) ----
+
+    // A click of one of the menu's buttons (or Confirm on its focus entry);
+    // whether the current game took it.
+    bool handleButton(const std::shared_ptr<Element>& child);
+
+    // ---- Element ----
+
+    // Builds the menu: the built-in text layout, then the captions.
+    void init() override;
+    // Drops the focus entries, the hint texts and every component.
+    void freeResource() override;
+    void onEventsDone() override;
+    bool onEvent(AEvent& event) override;
+    bool onHandleUIAction(UIAction action) override;
+    void draw() override;
+    void drawOverlay() override;
+    void onChildClick(std::shared_ptr<Element> sender) override;
+    // Every point: while shown, the menu takes every press on the screen.
+    bool hitTest(int px, int py) override;
+
+    // ---- The game ----
+
+    std::int32_t mode = kBigSmallMode;
+    std::int32_t principal = 0;  // big-or-small: the stake brought to the table
+    // Big-or-small: 0 the named opponent, else the house banker. A money
+    // duel keeps its rule here (0 or 1).
+    std::int32_t variant = 0;
+    std::array<std::int32_t, 3> dice{1, 1, 1};
+    // Big-or-small money, in 64 bits: a table of two full purses and its
+    // difference do not fit 32 bits.
+    std::int64_t playerPool = 0;  // the player's money not on the table
+    std::int64_t bankerPool = 0;
+    std::int64_t bet = 0;
+    std::int64_t net = 0;  // won (positive) or lost when the game was settled
+    bool finished = false;
+    bool result = false;
+    bool rolled = false;  // a roll result is showing
+    std::uint64_t rollTimeMs = 0;
+    bool roundWon = false;
+    bool betOnBig = false;
+    bool moneyDuel = false;
+    std::string opponentName;
+    DiceDuel duel;
+    std::uint64_t duelLastUpdateMs = 0;
+    std::string playerTalkText;
+    std::string npcTalkText;
+    FishingState fishing;
+    std::uint64_t fishLastUpdateMs = 0;
+    std::uint64_t fishStartMs = 0;
+    std::uint64_t floatLandedAtMs = 0;
+    std::uint64_t fishMessageUntilMs = 0;
+    std::string fishMessage;
+    // Which skins are loaded.
+    bool littleGameLayoutLoaded = false;
+    bool diceProfileLoaded = false;
+    bool fishProfileLoaded = false;
+    float diceScale = 1.0f;
+    float fishScale = 1.0f;
+    UIFocusScope focusScope;
+
+    // ---- The built-in layout (null after freeResource) ----
+    // Named as their elements: the labels "title", "info", "dice" and
+    // "status", the buttons "lowerBet", "raiseBet", "betSmall", "betBig",
+    // "mainAction" and "leave".
+
+    std::shared_ptr<Label> titleLabel;
+    std::shared_ptr<Label> infoLabel;
+    std::shared_ptr<Label> diceLabel;
+    std::shared_ptr<Label> statusLabel;
+    std::shared_ptr<TextButton> lowerBetButton;  // "减注"
+    std::shared_ptr<TextButton> raiseBetButton;  // "加注"
+    std::shared_ptr<TextButton> betSmallButton;  // "押小"
+    std::shared_ptr<TextButton> betBigButton;    // "押大"
+    std::shared_ptr<TextButton> mainButton;      // "开盅"
+    std::shared_ptr<TextButton> leaveButton;     // "离开"
+
+    // The hint bar's texts, kept from frame to frame.
+    std::vector<CachedText> hintTexts;
+
+private:
+    // Runs the loop of a game that has been started; `result` after it.
+    void runGame();
+    // Takes a click of the button since the last look and hands it on.
+    bool pollButton(const std::shared_ptr<TextButton>& button);
+    // Pays `amount` into the player's money (clamped) and shows it in the goods window.
+    static void payPlayer(std::int64_t amount);
+    // A component of the built-in layout, its rectangle relative to the panel.
+    std::shared_ptr<Label> addGambleLabel(const char* labelName, const Rect& rect, std::int32_t fontSize,
+                                          std::uint32_t colour);
+    std::shared_ptr<TextButton> addGambleTextButton(const char* buttonName, const Rect& rect, const char* caption);
+    void buildTextLayout();
+    // The captions of each game.
+    void refreshBigSmallCaptions();
+    void refreshDiceDuelCaptions();
+    void refreshFishingCaptions();
 };

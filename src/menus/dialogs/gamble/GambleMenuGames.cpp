@@ -1,0 +1,280 @@
+// The gamble menu's games as a whole: the show entries and their modal
+// run, the start of each game, the main action, leaving and the end.
+#include "menus/dialogs/gamble/GambleMenu.h"
+
+#include "engine/Engine.h"
+#include "game/GameManager.h"
+#include "menus/control/MenuController.h"
+#include "menus/dialogs/gamble/rules/DiceDuelTexts.h"
+#include "menus/hud/tooltip/ToolTip.h"
+#include "player/core/Player.h"
+#include "ui/element/ElementFlags.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t kMoneyDuelKeepsPlaying = 1;
+constexpr const char* kStayAtTable = "想走？你身上还有银两呢！";
+
+Player* gamblePlayer()
+{
+    GameManager* game = GameManager::getInstance();
+    return game ? game->player().get() : nullptr;
+}
+
+MenuController* gambleMenus()
+{
+    GameManager* game = GameManager::getInstance();
+    return game ? game->menuController().get() : nullptr;
+}
+
+std::string randomTaunt()
+{
+    const auto last = static_cast<std::int32_t>(DiceDuelTexts::kTaunts.size()) - 1;
+    return std::string(DiceDuelTexts::taunt(Engine::getRandomInt(0, last)));
+}
+
+}  // namespace
+
+// ---- Show entries ----
+
+bool GambleMenu::showGamble(std::int32_t stake, std::int32_t tableVariant)
+{
+    prepareOpen();
+    startBigSmall(stake, tableVariant);
+    runGame();
+    return result;
+}
+
+bool GambleMenu::showFishGame()
+{
+    prepareOpen();
+    startFishing();
+    runGame();
+    return result;
+}
+
+bool GambleMenu::showDiceGame(const std::string& opponent)
+{
+    prepareOpen();
+    startDiceDuel(opponent);
+    runGame();
+    return result;
+}
+
+std::int32_t GambleMenu::showMoneyDiceGame(std::int32_t bankerSilver, std::int32_t rule, const std::string& opponent)
+{
+    prepareOpen();
+    startMoneyDiceDuel(bankerSilver, rule, opponent);
+    runGame();
+    const Player* player = gamblePlayer();
+    return player ? player->miniGameResult : 0;
+}
+
+void GambleMenu::runGame()
+{
+    visible = 1;
+    configureControllerFocus();
+    eventBarrier = 1;
+    const std::uint32_t ended = run();
+    // A quit ends the loop from outside without an event reaching the
+    // menu: the game is finished here, so that big-or-small is still paid.
+    if (ended & ElementFlags::kQuit)
+        finishIfRunning();
+    eventBarrier = 0;
+    focusScope.clear();
+    visible = 0;
+}
+
+void GambleMenu::prepareOpen()
+{
+    focusScope.clear();
+    MenuController* menus = gambleMenus();
+    if (!menus)
+        return;
+    menus->cancelTransferAndHideToolTip();
+    if (menus->toolTip)
+        menus->toolTip->hideUnlessPinned();
+}
+
+// ---- Starting a game ----
+
+void GambleMenu::startBigSmall(std::int32_t stake, std::int32_t tableVariant)
+{
+    variant = tableVariant;
+    moneyDuel = false;
+    mode = kBigSmallMode;
+    principal = stake;
+    playerPool = stake;
+    bankerPool = stake;
+    opponentName.clear();
+    dice = {1, 1, 1};
+    bet = 0;
+    net = 0;
+    finished = false;
+    result = false;
+    rolled = false;
+    roundWon = false;
+    betOnBig = false;
+    rollTimeMs = 0;
+    refreshCaptions();
+}
+
+void GambleMenu::startDiceDuel(const std::string& opponent)
+{
+    moneyDuel = false;
+    if (!diceProfileLoaded)
+        loadDiceDisplayProfile();
+    mode = kDiceDuelMode;
+    principal = 0;
+    variant = 0;
+    opponentName = opponent;
+    dice = {1, 1, 1};
+    playerPool = 0;
+    bankerPool = 0;
+    bet = 0;
+    net = 0;
+    finished = false;
+    result = false;
+    rolled = false;
+    roundWon = false;
+    betOnBig = false;
+    rollTimeMs = 0;
+    const Player* player = gamblePlayer();
+    duel.reset(player ? player->Money : 0, kDuelBankerSilver, kDuelStakeStep);
+    duelLastUpdateMs = time();
+    playerTalkText = randomTaunt();
+    npcTalkText = randomTaunt();
+    refreshCaptions();
+}
+
+void GambleMenu::startMoneyDiceDuel(std::int32_t bankerSilver, std::int32_t rule, const std::string& opponent)
+{
+    startDiceDuel(opponent);
+    moneyDuel = true;
+    variant = rule;
+    if (Player* player = gamblePlayer()) {
+        player->miniGameResult = 0;
+        duel.reset(player->Money, bankerSilver, kMoneyDuelStakeStep);
+    }
+    refreshCaptions();
+}
+
+void GambleMenu::startFishing()
+{
+    moneyDuel = false;
+    if (!fishProfileLoaded)
+        loadFishDisplayProfile();
+    mode = kFishingMode;
+    principal = 0;
+    variant = 0;
+    opponentName.clear();
+    dice = {1, 1, 1};
+    playerPool = 0;
+    bankerPool = 0;
+    bet = 0;
+    net = 0;
+    finished = false;
+    result = false;
+    rolled = false;
+    roundWon = false;
+    betOnBig = false;
+    rollTimeMs = 0;
+    fishing.reset();
+    fishLastUpdateMs = time();
+    fishStartMs = fishLastUpdateMs;
+    floatLandedAtMs = 0;
+    fishMessageUntilMs = 0;
+    fishMessage.clear();
+    refreshCaptions();
+}
+
+// ---- Playing ----
+
+void GambleMenu::doMainAction()
+{
+    if (finished)
+        return;
+    // The duel's cup and the fishing cast are not played on the menu yet.
+    if (mode == kBigSmallMode)
+        rollBigSmall();
+}
+
+void GambleMenu::requestLeave()
+{
+    const Player* player = gamblePlayer();
+    if (moneyDuel && variant == kMoneyDuelKeepsPlaying && player && player->Money > kMoneyDuelLeaveLimit &&
+        duel.bankerSilver() > 0) {
+        npcTalkText = kStayAtTable;
+        refreshCaptions();
+        return;
+    }
+    finishIfRunning();
+    running = 0;
+}
+
+void GambleMenu::finishIfRunning()
+{
+    if (!finished)
+        finishGame();
+}
+
+void GambleMenu::finishGame()
+{
+    switch (mode) {
+    case kBigSmallMode:
+        settleBigSmall();
+        break;
+    case kFishingMode:
+        finished = true;
+        result = fishing.caughtCount() > 0;
+        break;
+    case kDiceDuelMode: {
+        result = duel.outcome() == kDicePlayerWins;
+        Player* player = gamblePlayer();
+        if (moneyDuel && player) {
+            if (variant == 0)
+                player->miniGameResult = 0;
+            result = player->miniGameResult == 1;
+        }
+        finished = true;
+        break;
+    }
+    default:
+        result = false;
+        finished = true;
+        break;
+    }
+    refreshCaptions();
+}
+
+void GambleMenu::payPlayer(std::int64_t amount)
+{
+    if (Player* player = gamblePlayer()) {
+        const std::int64_t money = std::int64_t{player->Money} + amount;
+        player->setMoney(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(money, 0, std::numeric_limits<std::int32_t>::max())));
+    }
+    if (MenuController* menus = gambleMenus())
+        menus->refreshGoodsMoney();
+}
+
+// ---- The dice duel and fishing: not played on the menu yet ----
+
+void GambleMenu::raiseDuelStake() {}
+
+void GambleMenu::updateDiceDuel() {}
+
+void GambleMenu::updateFishState() {}
+
+bool GambleMenu::handleDiceUIAction(UIAction)
+{
+    return false;
+}
+
+bool GambleMenu::handleFishingUIAction(UIAction)
+{
+    return false;
+}
