@@ -7,6 +7,7 @@
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
+#include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
@@ -132,7 +133,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     const FileFamily families[] = {
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
-        samplePaperFiles,       sampleMapFiles,
+        samplePaperFiles,       sampleMapFiles,        sampleGoodsMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
