@@ -8,6 +8,7 @@
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
+#include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
@@ -135,7 +136,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
-        sampleMapListFiles,
+        sampleMapListFiles,     sampleGoodsMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

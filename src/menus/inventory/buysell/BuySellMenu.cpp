@@ -27,3 +27,9 @@ BuySellMenu::~BuySellMenu()
     if (currentShopWindow == this)
         currentShopWindow = nullptr;
 }
+
+void BuySellMenu::sellFromBag(std::int32_t) {}
+
+void BuySellMenu::releaseControllerFocus() {}
+
+void BuySellMenu::refreshShopGrid() {}

@@ -26,6 +26,13 @@ public:
     BuySellMenu();
     ~BuySellMenu() override;
 
+    // Sells one piece of the bag slot to the shop.
+    virtual void sellFromBag(std::int32_t slot);
+    // Gives the controller focus of the shop's panes up.
+    virtual void releaseControllerFocus();
+    // Shows the shop's cells afresh after a change of its slots.
+    virtual void refreshShopGrid();
+
     std::int32_t mode = kBuyVisit;  // the visit that runs: 1 buy, 2 sell
     std::array<GoodsSlot, kShopSlotCount> shopSlots;
     bool limitedStock = false;  // counts are a stock that runs out

@@ -31,6 +31,11 @@ bool EquipMenu::resetControllerFocus()
     return false;
 }
 
+bool EquipMenu::equipSelectedPartnerFromBag(std::int32_t, std::int32_t)
+{
+    return false;
+}
+
 void EquipMenu::scrollMagicList(std::int32_t) {}
 
 bool EquipMenu::enterControllerFocus(std::int32_t)

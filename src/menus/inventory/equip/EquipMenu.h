@@ -32,6 +32,9 @@ public:
     // Puts the controller focus on the window's first slot; false when none
     // takes it.
     virtual bool resetControllerFocus();
+    // Dresses the shown partner at `part` with the goods of the bag slot;
+    // false when refused (the refusal is shown).
+    virtual bool equipSelectedPartnerFromBag(std::int32_t slot, std::int32_t part);
     // Scrolls the integrated magic list by wheel steps (positive: down).
     virtual void scrollMagicList(std::int32_t steps);
 

@@ -192,8 +192,12 @@ TEST(MenuControllerWindows, ASecondCreateMenusReleasesTheFirstSet)
 TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
 {
     // The real windows are made by their own default factories; those that
-    // are not built yet give none, which every operation must bear.
-    MenuWorld world({.adjust = [](Factories& made) { made = Factories::defaults(); }});
+    // are not built yet give none, which every operation must bear. The
+    // goods window is left out as well, so that the goods paths bear it too.
+    MenuWorld world({.adjust = [](Factories& made) {
+        made = Factories::defaults();
+        made.goodsMenu = {};
+    }});
     MenuController& menus = world.controller();
     EXPECT_TRUE(menus.uiRoot);
     EXPECT_FALSE(menus.goodsMenu);

@@ -43,7 +43,11 @@ inline std::string stepsCall(const char* operation, std::int32_t steps)
 class RoutedGoods : public ActionNoting<GoodsDouble> {
 public:
     using ActionNoting::ActionNoting;
-    void scrollBy(std::int32_t steps) override { note(stepsCall("scrollBy", steps)); }
+    bool scrollBy(std::int32_t steps) override
+    {
+        note(stepsCall("scrollBy", steps));
+        return true;
+    }
 };
 
 class RoutedMagic : public ActionNoting<MagicDouble> {
