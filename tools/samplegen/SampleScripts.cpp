@@ -20,6 +20,7 @@ std::vector<SampleTextFile> sampleScriptFiles()
 {
     const std::string gift = kSampleTalkGiftVariable;
     const std::string start = std::to_string(kSampleStartColumn) + ", " + std::to_string(kSampleStartRow);
+    const std::string greeting = std::to_string(kSampleGreetingTalkText);
     return {
         {kSampleNewGameScript,
          "-- Runs once when a new game starts.\r\n"
@@ -32,6 +33,8 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "setplayerpos(" + start + ")\r\n"
          "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"
          "fadein()\r\n"
+         "-- A greeting in the message box: a text of the pack's talk index.\r\n"
+         "showmessage(" + greeting + ")\r\n"
          "-- The garden's theme, from the pack's music folder.\r\n"
          "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},
         {kSampleTalkScript,
