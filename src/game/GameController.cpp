@@ -21,3 +21,5 @@ void GameController::cancelControllerTargeting(bool) {}
 void GameController::createTouchPanels() {}
 
 void GameController::claimActivePointers() {}
+
+void GameController::releaseTouchPointers() {}

@@ -28,6 +28,9 @@ public:
     // Pointers held down now are ignored until released: the world's
     // mapping under them changed (a new zoom, size or failed picture).
     virtual void claimActivePointers();
+    // Lets go of every pointer, touch and movement held now, so that a walk
+    // by a held button or finger stops before the input goes off.
+    virtual void releaseTouchPointers();
 
     // Whether the on-screen touch controls of play are shown.
     bool areTouchControlsVisible() const { return touchControlsVisible; }

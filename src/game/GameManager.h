@@ -226,7 +226,7 @@ public:
     // Shows the text as a system notice for 7000 ms, when there are menus.
     void showTimedNotice(const std::string& text);
     // Shows the text, "#name" replaced by the player's name, in the message
-    // box, when there are menus.
+    // box, when there are menus (through ScriptAPI::showMessage).
     virtual void showMessage(const std::string& text);
     // Shows the text like showTimedNotice and hands both back (cheats).
     std::pair<bool, std::string> noticeResult(bool ok, std::string text);

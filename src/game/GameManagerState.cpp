@@ -11,6 +11,7 @@
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
 #include "script/Script.h"
+#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 
@@ -94,8 +95,9 @@ void GameManager::showTimedNotice(const std::string& text)
 
 void GameManager::showMessage(const std::string& text)
 {
-    if (menuController_)
-        menuController_->showMessageBox(global_ ? global_->expandNameTokens(text) : text, 0);
+    // One road with the scripts' ShowMessage.
+    if (scriptAPI_)
+        scriptAPI_->showMessage(text);
 }
 
 std::pair<bool, std::string> GameManager::noticeResult(bool ok, std::string text)

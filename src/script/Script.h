@@ -109,7 +109,8 @@ public:
     // Returns 0 on success, -1 without a source (null or a negative size),
     // the load status (3 syntax, 4 memory) when the chunk did not load, else
     // the run status (2 error, abort or pending error; 4 memory; 5 error in
-    // an error handler).
+    // an error handler). An outermost run of the world's own host that
+    // loaded shows the game's interface again when it ends.
     std::int32_t runBuffer(const char* source, std::int32_t size, const std::string& chunkName, bool* loaded,
                            ScriptRunResult* result, bool* aborted);
     // Reads the resource file (at most kMaxFileBytes) and runs it under its
@@ -138,6 +139,9 @@ private:
     bool spendInstructions(std::uint64_t instructions);
     // Puts the main thread's hook back to every kHookCount instructions.
     void restoreHook();
+    // After an outermost run: a script that hid the game's interface gets
+    // it back.
+    void restoreInterfaceAfterRun();
 
     bool running_ = false;
     std::string chunkName_ = "script";

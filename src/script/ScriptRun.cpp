@@ -1,8 +1,11 @@
+#include "engine/Engine.h"
+#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "script/Script.h"
 #include "script/ScriptDiagnostics.h"
 #include "script/ScriptHook.h"
+#include "script/api/ScriptAPI.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -102,9 +105,24 @@ std::int32_t Script::runBuffer(const char* source, std::int32_t size, const std:
     lua_settop(state_, top);
     // An abort or a spent budget made the hook fire on every instruction;
     // the next outermost run starts at the normal pace again.
-    if (outermost)
+    if (outermost) {
         restoreHook();
+        restoreInterfaceAfterRun();
+    }
     return status;
+}
+
+void Script::restoreInterfaceAfterRun()
+{
+    // Only the world's own host, and not once the script ended the world's
+    // loop (the return to the title, a load) or the program quits: the
+    // interface would show over what comes next.
+    GameManager* game = GameManager::getInstance();
+    if (!game || game->script() != this || !game->menuController() || game->flags != 0
+        || Engine::getInstance().isQuitRequested())
+        return;
+    if (ScriptAPI* api = game->scriptAPI())
+        api->showInterface();
 }
 
 std::int32_t Script::runFile(const std::string& path)

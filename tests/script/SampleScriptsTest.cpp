@@ -1,6 +1,6 @@
 // Every Lua file of the sample pack compiles in the script host, text mode,
 // so no sample script ships that Lua 5.5 refuses; the new-game script runs
-// on the sample map.
+// on the sample map and greets the player.
 #include "Headless.h"
 #include "SampleAudio.h"
 #include "SampleCollection.h"
@@ -8,6 +8,9 @@
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
+#include "game/TalkTextList.h"
+#include "menus/control/MenuController.h"
+#include "menus/dialogs/message/MsgBox.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/MediaFileCandidates.h"
 #include "platform/routing/RoutingState.h"
@@ -99,6 +102,12 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     std::vector<std::pair<int, bool>> frames;
     world->everyFrame([&](int) { frames.emplace_back(weather.fadeLevel, player.tile() == start); });
 
+    // The pack's windows and talk texts, as a new game has them.
+    ASSERT_TRUE(world->game().initMenus());
+    world->game().talkTextList()->load("");
+    const std::string greeting = world->game().talkTextList()->findText(SampleGen::kSampleGreetingTalkText);
+    ASSERT_FALSE(greeting.empty());
+
     EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap("newgame.lua"), 0);
 
     EXPECT_EQ(player.tile(), start);
@@ -122,6 +131,10 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     // loaded it.
     EXPECT_EQ(world->game().global()->musicFile, "sample-theme.mp3");
     EXPECT_EQ(world->game().playingMusic(), "sample-theme.mp3");
+    // The player is greeted in the message box.
+    const MsgBox& box = *world->game().menuController()->messageBox;
+    EXPECT_TRUE(box.showing);
+    EXPECT_EQ(box.message, greeting);
 }
 
 TEST_F(SampleNewGameTest, ThePackHoldsTheThemeAndTheUseSound)

@@ -21,6 +21,7 @@ std::vector<SampleTextFile> sampleScriptFiles()
 {
     const std::string gift = kSampleTalkGiftVariable;
     const std::string start = std::to_string(kSampleStartColumn) + ", " + std::to_string(kSampleStartRow);
+    const std::string greeting = std::to_string(kSampleGreetingTalkText);
     return {
         {kSampleNewGameScript,
          "-- Runs once when a new game starts.\r\n"
@@ -38,6 +39,8 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "setplayerlevel(1)\r\n"
          "fulllife()\r\n"
          "fadein()\r\n"
+         "-- A greeting in the message box: a text of the pack's talk index.\r\n"
+         "showmessage(" + greeting + ")\r\n"
          "-- The garden's theme, from the pack's music folder.\r\n"
          "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},
         {kSampleTalkScript,

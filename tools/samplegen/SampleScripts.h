@@ -14,6 +14,9 @@ inline constexpr const char* kSampleNewGameScript = "script/common/newgame.lua";
 inline constexpr int kSampleStartColumn = 12;
 inline constexpr int kSampleStartRow = 26;
 inline constexpr int kSampleStartDirection = 4;
+// The talk text (of the sample talk index) that the new-game script shows in
+// the message box once the scene is lit.
+inline constexpr int kSampleGreetingTalkText = 1;
 // The sample character's talk script (its ScriptFile), relative to the pack:
 // the first talk gives two sample herbs, 100 silver and one draw from the
 // sample shop list.

@@ -48,7 +48,9 @@ class RuntimeTraceWriter;
 //   screen/CameraOperations.cpp     scripted camera moves, placing and following
 //   screen/LightOperations.cpp      fades, luminance and the time of day
 //   screen/ColourOperations.cpp     sprite, tile and screen tints, small display switches
-//   weather/WeatherOperations.cpp   the rain
+//   weather/WeatherOperations.cpp   snow and rain
+//   interface/InterfaceOperations.cpp  the HUD, the cursor, the input switch, the return to the title
+//   interface/MessageOperations.cpp    the message box and the script messages
 //   loading/WorldClear.cpp          emptying the world before a load
 //   loading/SaveBackground.cpp      the saving display's picture of the world
 //   loading/SynchronousLoadingFrame.cpp  the one frame of a blocking load
@@ -410,6 +412,44 @@ public:
     // EndRain: the world state's rain switch off and its rain file empty,
     // the weather back to none. Snow stays.
     void endRain();
+
+    // ---- Snow, rain, the HUD, input and messages (weather/, interface/) ----
+    // Snow, rain and the input switch live in the world state, which a save
+    // keeps; the weather, the menu controller and the engine show them.
+    // Each part that is missing is skipped.
+
+    // ShowSnow: the world state's snow switch and the falling snow.
+    void showSnow(bool on);
+    // ShowRandomSnow: snow with two chances in three.
+    void showRandomSnow();
+    // BeginRain: the custom weather "ini\map\" + name, whose name the world
+    // state keeps. The weather refuses a name that leaves its folder.
+    void beginRain(const std::string& name);
+    // ShowRain: the built-in rain, or none; the custom name is forgotten.
+    void showRain(bool on);
+    // HideInterface (`closeMenus`) and HideBottomWnd: the bars go; the
+    // character and item windows close only with `closeMenus`.
+    void hideInterface(bool closeMenus);
+    // ShowInterface; also run after every outermost script run.
+    void showInterface();
+    // EnableInput / DisableInput: switching off first lets go of what the
+    // game controller holds, so a walk by a held button stops.
+    void setInputEnabled(bool on);
+    void hideMouseCursor();
+    void showMouseCursor();
+    // ShowMessage and the game's own messages: the text, "#name" replaced
+    // by the player's name, in the message box for the time its length
+    // gives.
+    void showMessage(const std::string& text);
+    // ShowSystemMsg: a line of the script messages for that many
+    // milliseconds (below 0: none), "#name" replaced.
+    void showSystemMessage(const std::string& text, std::int32_t milliseconds);
+    // TalkSelfTip: "name: " (none for an empty name), the text and the
+    // suffix as a script message for 3000 ms.
+    void talkSelfTip(const std::string& name, const std::string& text, const std::string& suffix);
+    // ReturnToTitle: the queued parallel scripts go and the game's loop
+    // ends with result 1; the running script goes on to its end.
+    void returnToTitle();
 
     // ---- Loads and saves (loading/) ----
 
