@@ -51,8 +51,9 @@ TEST_F(CommandIndexTest, EveryNameIsTheGlobalOfItsLowerCaseForm)
         const std::string global = toLowerCopy(name);
         globals.insert(global);
         EXPECT_EQ(typeOf(global), "function") << name;
-        if (global != name)
+        if (global != name) {
             EXPECT_EQ(typeOf(name), "nil") << name << " with capitals is not a global";
+        }
     }
     EXPECT_EQ(globals.size(), 350u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "InteractNearestNpc"), 1);
@@ -91,8 +92,9 @@ TEST_F(CommandIndexTest, StubbedNamesAreListedAndDoNothing)
     }
     EXPECT_EQ(std::find(stubbed.begin(), stubbed.end(), "printf"), stubbed.end()) << "printf is built";
     for (const std::string& name : names)
-        if (std::find(stubbed.begin(), stubbed.end(), name) == stubbed.end())
+        if (std::find(stubbed.begin(), stubbed.end(), name) == stubbed.end()) {
             EXPECT_NE(handlerOf(toLowerCopy(name)), &unbuiltCommand) << name;
+        }
 
     // A stub takes any arguments and answers nothing.
     if (stubbed.empty())

@@ -66,8 +66,9 @@ protected:
     void SetUp() override
     {
         ScriptTest::ScriptPackTest::SetUp();
-        if (withMenus())
+        if (withMenus()) {
             ASSERT_TRUE(game().initMenus());
+        }
         global().playerName = "Lin";
     }
 

@@ -60,8 +60,9 @@ TEST_F(MessageCommandsTest, ShowMessageTakesTalkTextsByNumberAndOtherTextsAsThey
         messageBox().message = "(before)";
         run(c.chunk);
         EXPECT_EQ(boxText(), c.shown);
-        if (messageBox().showing)
+        if (messageBox().showing) {
             EXPECT_EQ(messageBox().displayTime, MsgBox::displayTimeFor(c.shown)) << "the box's own time";
+        }
     }
 }
 

@@ -338,6 +338,9 @@ TEST(MenuControllerOpeners, EachOpensOnlyWhenTheWorldAllowsIt)
         node.id = "fire";
         world.game().magicManager()->skillTreeState.nodes.push_back(node);
         c.arrange(world);
+        // The pick-up lives in the shown goods window; a hidden one would drop
+        // it whenever the focus is resolved, e.g. when a script's run ends.
+        world.controller().goodsMenu->visible = 1;
         TestSupport::startGoodsPickUp(world);
         world.controller().capturePointer(7);
         const std::uint64_t serial = world.engine.getControllerInput().getResetSerial();

@@ -311,8 +311,9 @@ TEST_F(MapLoadTest, ThePreparationTaskResolvesTheFolderAndReportsCancellationsAn
         EXPECT_FALSE(result.exception) << row.label;
         EXPECT_EQ(reads, row.reads) << row.label;
         EXPECT_EQ(prepared.mapData != nullptr, row.prepared) << row.label;
-        if (!row.reads.empty())
+        if (!row.reads.empty()) {
             EXPECT_FALSE(folder.empty()) << row.label;
+        }
     }
     EXPECT_EQ(game().map()->mapData(), liveMap) << "the live map is not touched";
 }

@@ -105,8 +105,9 @@ TEST_F(OwnerWorldCommitTest, EachOutcomeAtEachStageLogsReturnsAndKeepsOrDiscards
             EXPECT_NE(at, std::string::npos) << line << "\nin:\n" << log;
             from = at == std::string::npos ? from : at + line.size();
         }
-        if (row.logLines.empty())
+        if (row.logLines.empty()) {
             EXPECT_EQ(log.find("ScriptAPI: NPC"), std::string::npos) << log;
+        }
     }
 }
 
