@@ -35,9 +35,12 @@ TEST_F(AddNpcPropertyCommandTest, EveryCharacterOfTheNameInListOrderThePlayerFir
     EXPECT_EQ(other->Attack, 30);
 
     // The order shows in the stand requests of a relation change.
+    // The player's own relation changes too.
     standLog.clear();
+    const std::int32_t playerRelation = player().Relation;
     runQuietly("addnpcproperty('Twin', ' Relation ', 1)");
     EXPECT_EQ(standLog, (StandLog{"player", "first", "second"}));
+    EXPECT_EQ(player().Relation, playerRelation + 1);
     EXPECT_EQ(first->Relation, 2);
     EXPECT_EQ(other->Relation, 1);
 
