@@ -549,6 +549,26 @@ public:
     // empty character.
     static EquipmentBonusTotals equipmentBonusTotals(const std::shared_ptr<NPC>& character);
 
+    // ---- Character attribute edits by name (queries/) ----
+
+    // Sets one attribute of a live character by key (trimmed, lower-cased):
+    // a text key stores the value as it stands, an integer key reads it
+    // trimmed as a decimal 32-bit number and applies the key's clamps; the
+    // key's follow-up then keeps the character consistent (sprites, magic
+    // list, level, standing). False, nothing changed, without a game or a
+    // character, for a key the edit does not know and a value that is no
+    // number; false too when a Kind or Relation change is refused. Writes
+    // no file and logs nothing of its own.
+    static bool applyNpcAttribute(GameManager* game, const std::shared_ptr<NPC>& character, std::string_view key,
+                                  const std::string& value);
+    // AddNpcProperty: for every character of the name (the player
+    // included, list order) reads the attribute (the stored base for the
+    // three maxima), adds `delta` (the sum kept in the 32-bit range) and
+    // writes it back with applyNpcAttribute; the player's effective values
+    // follow a change of its fighting values or maxima at once. A key that
+    // cannot be read or written leaves that character as it was.
+    void addNpcProperty(const std::string& name, const std::string& key, std::int32_t delta);
+
     // ---- State queries (queries/) ----
 
     // GetNpcState: stores an attribute of the character of that name (the

@@ -18,6 +18,15 @@ int storeNpcState(lua_State* state, GameManager& game)
     return 0;
 }
 
+// AddNpcProperty(name, key, delta): fewer than three arguments add nothing.
+int addNpcProperty(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->addNpcProperty(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    return 0;
+}
+
 // GetMapState(x, y, key, variable): fewer than four arguments ask nothing.
 int storeMapState(lua_State* state, GameManager& game)
 {
@@ -65,7 +74,7 @@ std::span<const CommandEntry> stateQueryCommands()
     static constexpr CommandEntry table[] = {
         {"GetObjState", worldCommand<&storeObjState>},
         {"GetNpcState", worldCommand<&storeNpcState>},
-        {"AddNpcProperty", unbuiltCommand},
+        {"AddNpcProperty", worldCommand<&addNpcProperty>},
         {"GetMagicState", worldCommand<&storeMagicState>},
         {"GetEffectState", worldCommand<&storeEffectState>},
         {"GetMapState", worldCommand<&storeMapState>},

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// The character attribute edit behind ScriptAPI::applyNpcAttribute, joined
+// from the row groups of NpcAttributeEditRow.h.
+
+// Every key of the edit, in row order (each occurs once).
+std::vector<std::string_view> npcAttributeEditKeys();
