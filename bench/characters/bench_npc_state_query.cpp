@@ -5,28 +5,69 @@
 // the first difference is what a query costs altogether, the second what
 // the command binding, the name lookup and the attribute table add to a
 // call from Lua.
+//
+// GetPlayerState and GetPlayerStat run the same kind of loop over every key
+// the player answers (its own table's keys, then the attribute keys it hands
+// over to the attribute table), beside plain Lua table reads of those keys.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
 
 #include "actors/NPCManager.h"
+#include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/queries/NpcAttributeQuery.h"
+#include "script/queries/PlayerStateQuery.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.h>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-// A world with 32 listed characters and the Lua chunks of the three loops,
-// each a global function that runs one pass over every key.
+// The player's own keys, then the attribute keys its table does not claim.
+const std::vector<std::string_view>& playerKeys()
+{
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> all = playerStateKeys();
+        const std::set<std::string_view> own(all.begin(), all.end());
+        for (const std::string_view key : npcAttributeKeys()) {
+            if (!own.contains(key))
+                all.push_back(key);
+        }
+        return all;
+    }();
+    return keys;
+}
+
+// A Lua list and a Lua table of the keys: "name = {'a','b',}" and
+// "name = {['a'] = 1,['b'] = 1,}".
+std::string luaKeyList(const char* name, const std::vector<std::string_view>& keys)
+{
+    std::string text = std::string(name) + " = {";
+    for (const std::string_view key : keys)
+        text += "'" + std::string(key) + "',";
+    return text + "}\n";
+}
+std::string luaKeyTable(const char* name, const std::vector<std::string_view>& keys)
+{
+    std::string text = std::string(name) + " = {";
+    for (const std::string_view key : keys)
+        text += "['" + std::string(key) + "'] = 1,";
+    return text + "}\n";
+}
+
+// A world with 32 listed characters and the player, and the Lua chunks of
+// the loops, each a global function that runs one pass over its keys.
 class StateQueryScene {
 public:
     StateQueryScene()
@@ -46,13 +87,10 @@ public:
         lua_pushcfunction(state, &bareCommand);
         lua_setglobal(state, "barecommand");
 
-        std::string keys = "benchkeys = {";
-        std::string table = "benchtable = {";
-        for (const std::string_view key : npcAttributeKeys()) {
-            keys += "'" + std::string(key) + "',";
-            table += "['" + std::string(key) + "'] = 1,";
-        }
-        const std::string chunk = keys + "}\n" + table + "}\n" + R"(
+        const std::vector<std::string_view> attributeKeys = npcAttributeKeys();
+        const std::string chunk = luaKeyList("benchkeys", attributeKeys) + luaKeyTable("benchtable", attributeKeys)
+                                  + luaKeyList("playerkeys", playerKeys()) + luaKeyTable("playertable", playerKeys())
+                                  + R"(
 function benchquery()
     for _, key in ipairs(benchkeys) do getnpcstate('Target', key, 'v') end
 end
@@ -64,20 +102,37 @@ end
 function benchbarecalls()
     for _, key in ipairs(benchkeys) do barecommand('Target', key, 'v') end
 end
+function benchplayerstate()
+    for _, key in ipairs(playerkeys) do getplayerstate(key, 'v') end
+end
+function benchplayerstat()
+    local sum = 0
+    for _, key in ipairs(playerkeys) do sum = sum + getplayerstat(key) end
+    return sum
+end
+function benchplayertablereads()
+    local sum = 0
+    for _, key in ipairs(playerkeys) do sum = sum + playertable[key] end
+    return sum
+end
 )";
         ok_ = host().runBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size())) == 0;
     }
     ~StateQueryScene() { manager_.reset(); }
 
     bool ok() const { return ok_; }
-    // Calls the global function once; false when it failed.
-    bool call(const char* function)
+    // Calls the global function once; false, with the Lua error in
+    // `error`, when it failed.
+    bool call(const char* function, std::string& error)
     {
         lua_State* state = host().state();
         lua_getglobal(state, function);
         const bool called = lua_pcall(state, 0, 0, 0) == LUA_OK;
-        if (!called)
+        if (!called) {
+            const char* message = lua_tostring(state, -1);
+            error = message ? message : "?";
             lua_pop(state, 1);
+        }
         return called;
     }
 
@@ -101,20 +156,27 @@ StateQueryScene& scene()
     return made;
 }
 
-void runPasses(benchmark::State& state, const char* function)
+void runPasses(benchmark::State& state, const char* function, std::size_t keysPerPass = npcAttributeKeys().size())
 {
     StateQueryScene& made = scene();
     if (!made.ok()) {
         state.SkipWithError("the bench chunk did not load");
         return;
     }
+    std::string error;
     for (auto _ : state) {
-        if (!made.call(function)) {
-            state.SkipWithError("the loop failed");
+        // The host's instruction budget counts from the last frame the
+        // engine began, as a game's scripts run between frames: each pass
+        // gets a fresh frame, begun outside the timed region.
+        state.PauseTiming();
+        Engine::getInstance().prepareFrame();
+        state.ResumeTiming();
+        if (!made.call(function, error)) {
+            state.SkipWithError(("the loop failed: " + error).c_str());
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(npcAttributeKeys().size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keysPerPass));
 }
 
 void BM_GetNpcStateEveryKey(benchmark::State& state)
@@ -132,11 +194,29 @@ void BM_BareCFunctionEveryKey(benchmark::State& state)
     runPasses(state, "benchbarecalls");
 }
 
+void BM_LuaTableReadsEveryPlayerKey(benchmark::State& state)
+{
+    runPasses(state, "benchplayertablereads", playerKeys().size());
+}
+
+void BM_GetPlayerStateEveryKey(benchmark::State& state)
+{
+    runPasses(state, "benchplayerstate", playerKeys().size());
+}
+
+void BM_GetPlayerStatEveryKey(benchmark::State& state)
+{
+    runPasses(state, "benchplayerstat", playerKeys().size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_LuaTableReadsEveryKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCFunctionEveryKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetNpcStateEveryKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaTableReadsEveryPlayerKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetPlayerStateEveryKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetPlayerStatEveryKey)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -146,6 +226,10 @@ int main(int argc, char** argv)
         {"GetNpcState over every key / Lua table reads", "BM_GetNpcStateEveryKey", "BM_LuaTableReadsEveryKey", 0.0},
         {"GetNpcState over every key / bare C function calls", "BM_GetNpcStateEveryKey", "BM_BareCFunctionEveryKey",
          0.0},
+        {"GetPlayerState over every player key / Lua table reads", "BM_GetPlayerStateEveryKey",
+         "BM_LuaTableReadsEveryPlayerKey", 0.0},
+        {"GetPlayerStat over every player key / Lua table reads", "BM_GetPlayerStatEveryKey",
+         "BM_LuaTableReadsEveryPlayerKey", 0.0},
     };
     BenchRatios::RecordingReporter reporter;
     return BenchRatios::runAndCompare(argc, argv, comparisons, reporter);

@@ -599,6 +599,17 @@ public:
     void getMagicState(const std::string& file, const std::string& key, const std::string& variable,
                        std::int32_t level);
 
+    // ---- Player state queries (queries/PlayerStateQuery.cpp) ----
+
+    // The variable GetPlayerStat hands its answer through; it keeps it.
+    static constexpr const char* kPlayerStatVariable = "__script_get_player_stat_result";
+    // GetPlayerState: stores what the key asks about the player (its own
+    // table first, then the character attribute table) in the variable, an
+    // empty name included; 0 without a player or for a key of neither table.
+    void getPlayerState(const std::string& key, const std::string& variable);
+    // GetPlayerStat: getPlayerState into kPlayerStatVariable, read back.
+    std::int32_t getPlayerStat(const std::string& key);
+
     // True when the name, trimmed of white space, is empty or "0": the way
     // commands that take an optional script name say "no script".
     static bool isEmptyScriptName(const std::string& name);

@@ -64,6 +64,23 @@ int storeMagicState(lua_State* state, GameManager& game)
     return 0;
 }
 
+// GetPlayerState(key, variable): fewer than two arguments ask nothing.
+int storePlayerState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 2)
+        api->getPlayerState(luaStringArg(state, 1), luaStringArg(state, 2));
+    return 0;
+}
+
+// GetPlayerStat(key): the answer; without a key 0, and no variable written.
+int returnPlayerStat(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    lua_pushinteger(state, api && lua_gettop(state) >= 1 ? api->getPlayerStat(luaStringArg(state, 1)) : 0);
+    return 1;
+}
+
 }  // namespace
 
 // State queries.
@@ -78,8 +95,8 @@ std::span<const CommandEntry> stateQueryCommands()
         {"GetMagicState", worldCommand<&storeMagicState>},
         {"GetEffectState", worldCommand<&storeEffectState>},
         {"GetMapState", worldCommand<&storeMapState>},
-        {"GetPlayerStat", unbuiltCommand},
-        {"GetPlayerState", unbuiltCommand},
+        {"GetPlayerStat", worldCommand<&returnPlayerStat, CommandDefault::Integer>},
+        {"GetPlayerState", worldCommand<&storePlayerState>},
     };
     return table;
 }
