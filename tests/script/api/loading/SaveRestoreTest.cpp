@@ -374,6 +374,17 @@ TEST_F(SaveRestoreTest, MissingTrapsTakeTheTemplateOrAnEmptyTable)
     ASSERT_TRUE(std::filesystem::exists(savedFile("traps.ini")));
     EXPECT_EQ(readSaved("traps.ini").find("trap3.lua"), std::string::npos);
     EXPECT_EQ(notices(), std::vector<std::string>{std::string(kNoticeHead) + "机关"});
+
+    // With the pack's template, the template is what the folder gets.
+    writePackFile("ini/save/traps.ini", "[town.map]\r\n5=template.lua\r\n");
+    std::filesystem::remove(savedFile("traps.ini"));
+    log.clear();
+    ASSERT_TRUE(restoreLogging(log)) << game().lastLoadError();
+    EXPECT_NE(log.find("ScriptAPI: ignored incompatible trap data: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("initial trap template unavailable"), std::string::npos) << log;
+    EXPECT_EQ(game().traps()->get("town.map", 5), "template.lua");
+    EXPECT_NE(readSaved("traps.ini").find("template.lua"), std::string::npos);
+    EXPECT_EQ(notices(), std::vector<std::string>{std::string(kNoticeHead) + "机关"});
 }
 
 TEST_F(SaveRestoreTest, ARepairedPlayerStandsOnTheNearestWalkableTile)
