@@ -16,6 +16,7 @@
 #include "player/partners/PartnerManager.h"
 #include "save/folders/SaveRoot.h"
 #include "world/camera/Camera.h"
+#include "world/map/Map.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
@@ -42,7 +43,7 @@ std::string restoreBytesText(const std::vector<std::uint8_t>& bytes)
     return {bytes.begin(), bytes.end()};
 }
 
-// Open ground of 40 x 80 tiles, each showing the first frame of "a.mpc".
+// Open ground of 40 x 80 tiles, each showing frame 1 of "a.mpc".
 std::string restoreMapFile()
 {
     MapFixtures::MapDescription map;
@@ -575,6 +576,78 @@ TEST_F(SaveRestoreTest, AStopOfTheCheckBeforeAnyCheckedStepLeavesNoReason)
         // A stop inside the warm-up's own asks ends the load as well.
         EXPECT_FALSE(ok);
         EXPECT_EQ(game().lastLoadError(), "");
+        EXPECT_TRUE(rootBackAndClockRunning(game()));
+    }
+}
+
+// The commit's thumbnail draws every tile of the map and so makes every
+// frame texture before the restore's warm-up runs; without it the warm-up
+// has the visible frames left to make and asks the check after them.
+class RestoreMapWithoutThumbnail : public Map {
+public:
+    void refreshThumbnail() override {}
+};
+
+class SaveRestoreWarmUpTest : public SaveRestoreTest {
+protected:
+    TestSupport::ScriptWorld::Options worldOptions() const override
+    {
+        TestSupport::ScriptWorld::Options options = SaveRestoreTest::worldOptions();
+        options.adjust = [adjust = options.adjust](GameManager::ChildFactories& factories) {
+            adjust(factories);
+            factories.map = [] { return std::make_shared<RestoreMapWithoutThumbnail>(); };
+        };
+        return options;
+    }
+
+    // Whether the frame the map's tiles show has its texture.
+    bool shownFrameHasTexture()
+    {
+        const Map& map = *game().map();
+        const MapMpcPtr& sets = map.tileSets();
+        if (!map.mapData() || !sets || !(*sets)[0])
+            return false;
+        const std::size_t frame = map.mapData()->tiles[0][0].layers[0].frame;
+        const std::vector<IMPFrame>& frames = (*sets)[0]->frames;
+        return frame < frames.size() && frames[frame].image;
+    }
+};
+
+TEST_F(SaveRestoreWarmUpTest, AWarmUpStoppedWhileTheCheckStillHoldsLetsTheLoadSucceed)
+{
+    constexpr const char* kWarmUpLine = "ScriptAPI: visible map texture warm-up was incomplete; continuing load\n";
+    // A whole load: the warm-up makes the one frame the map shows and then
+    // asks the check, the last ask of the load.
+    int asks = 0;
+    std::string log;
+    ASSERT_TRUE(restoreLogging(log, [&] {
+        ++asks;
+        return true;
+    })) << game().lastLoadError() << log;
+    EXPECT_TRUE(shownFrameHasTexture());
+    EXPECT_EQ(log.find(kWarmUpLine), std::string::npos) << log;
+    ASSERT_GT(asks, 1);
+    const int warmUpAsk = asks;
+
+    struct Row {
+        const char* what;
+        std::function<bool()> warmUpAnswer;
+    };
+    const Row rows[] = {
+        {"the warm-up's ask answers false", [] { return false; }},
+        {"the warm-up's ask throws", []() -> bool { throw std::runtime_error("warm-up ask"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        int asked = 0;
+        const ScriptAPI::ContinueCheck check = [&] { return ++asked == warmUpAsk ? row.warmUpAnswer() : true; };
+        ASSERT_TRUE(restoreLogging(log, check)) << game().lastLoadError() << log;
+        EXPECT_EQ(game().lastLoadError(), "");
+        EXPECT_NE(log.find(kWarmUpLine), std::string::npos) << log;
+        EXPECT_EQ(asked, warmUpAsk + 1) << "the check is asked once more after the warm-up";
+        EXPECT_TRUE(shownFrameHasTexture());
+        EXPECT_EQ(notices(), std::vector<std::string>{});
+        EXPECT_EQ(game().player()->tile(), (TileCoord{20, 40}));
         EXPECT_TRUE(rootBackAndClockRunning(game()));
     }
 }
