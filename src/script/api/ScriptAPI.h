@@ -57,6 +57,7 @@ class RuntimeTraceWriter;
 //   loading/OwnerWorldCommit.cpp    the commit protocol and the discard
 //   loading/MapLoad.cpp             map loads with their failure policy
 //   loading/ListLoads.cpp           character and object list loads
+//   loading/SaveRestore.cpp         the world restored from a save folder
 //   player/PlayerSnapshot.cpp       LoadPlayer
 //   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
@@ -533,6 +534,36 @@ public:
                                std::uint64_t parentExecutionId);
     // LoadPlayer: a failure is the script's error and a 7000 ms notice.
     void loadPlayerSnapshot(std::int32_t index);
+
+    // ---- Restoring the world from a save folder (loading/SaveRestore.cpp) ----
+    // What a save load prepared off the main thread hands to the restore:
+    // the saved map's tile folder, whether each list must be written back,
+    // and the loaders that commit the prepared map and lists. Any loader may
+    // be empty; the restore then reads the save folder itself.
+    struct PreparedSaveLoadCallbacks {
+        using ListLoader = std::function<bool(const ContinueCheck& check)>;
+        std::string tileFolder;
+        bool npcListNeedsRewrite = false;
+        bool objectListNeedsRewrite = false;
+        CheckpointLoader mapLoader;
+        ListLoader npcLoader;
+        ListLoader objectLoader;
+    };
+    // The whole world from `folder` ("save\game\" normally): the save root
+    // points there for the whole restore, so every repair lands in it.
+    // False with the reason in the last load error, or without one when
+    // `check` stopped the load. Main thread only; no exception leaves.
+    bool loadGameFromFolder(const std::string& folder, const ContinueCheck& check, bool compatibleNpcList,
+                            bool compatibleObjectList, const PreparedSaveLoadCallbacks& callbacks);
+    // The same from whatever folder the current save root is now. Parts
+    // that cannot be read are replaced by their initial or empty form and
+    // written back; a load that repaired anything names the parts in one
+    // notice.
+    bool loadCurrentGame(const ContinueCheck& check, bool compatibleNpcList, bool compatibleObjectList,
+                         const PreparedSaveLoadCallbacks& callbacks);
+    // The name exists in the current save folder, else in the pack's base
+    // save "ini\save\"; false for an empty name.
+    static bool saveFileExists(const std::string& name);
 
     // ---- Character attributes by name (queries/) ----
 
