@@ -4,6 +4,7 @@
 #include "player/core/Player.h"
 
 #include "game/GameManager.h"
+#include "player/points/AttributePointRules.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ namespace {
 constexpr std::size_t kAllocatedKinds = 8;
 constexpr std::size_t kCritChanceAmount = 6;
 constexpr std::size_t kCritDamageAmount = 7;
-
-// What one point of a ratio is worth: its whole part, a broken ratio none.
-double wholeRatio(double ratio)
-{
-    return std::isfinite(ratio) ? std::trunc(ratio) : 0.0;
-}
 
 // The invested-point fields, in the order of the amounts.
 std::array<std::int32_t*, kAllocatedKinds> investedFields(AttributePoints& points)
@@ -68,7 +63,7 @@ bool Player::allocateAttributePoints(const std::array<std::int32_t, 8>& amounts,
     std::array<std::int32_t, 6> raised{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         // Doubles hold every sum below 2^53 exactly, far past the 32-bit range.
-        const double value = static_cast<double>(*fields[i]) + wholeRatio(ratios[i]) * amounts[i];
+        const double value = static_cast<double>(*fields[i]) + wholePointRatio(ratios[i]) * amounts[i];
         if (value > INT_MAX)
             return refuseAllocation(message, "属性数值达到上限");
         raised[i] = static_cast<std::int32_t>(std::max<double>(value, INT_MIN));
@@ -77,7 +72,7 @@ bool Player::allocateAttributePoints(const std::array<std::int32_t, 8>& amounts,
         static_cast<float>(amounts[kCritChanceAmount] * rules.critChanceRatio + attributePoints.critChanceBonus),
         100.0f);
     const double damage =
-        wholeRatio(rules.critDamageRatio) * amounts[kCritDamageAmount] + attributePoints.critDamageBonus;
+        wholePointRatio(rules.critDamageRatio) * amounts[kCritDamageAmount] + attributePoints.critDamageBonus;
     if (damage > INT_MAX)
         return refuseAllocation(message, "暴击伤害达到上限");
 

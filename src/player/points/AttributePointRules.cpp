@@ -66,6 +66,11 @@ bool readRules(const INIReader& document, AttributePointRules& rules)
 
 }  // namespace
 
+double wholePointRatio(double ratio)
+{
+    return std::isfinite(ratio) ? std::trunc(ratio) : 0.0;
+}
+
 void loadAttributePointRules(AttributePointRules& rules)
 {
     rules = AttributePointRules();

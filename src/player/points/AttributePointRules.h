@@ -22,6 +22,11 @@ struct AttributePointRules {
     bool operator==(const AttributePointRules&) const = default;
 };
 
+// What one point of a ratio adds where whole numbers are added: its whole
+// part; a ratio that is not finite adds nothing. The allocation and the
+// point window's preview both use it, so that the preview shows the gain.
+double wholePointRatio(double ratio);
+
 // The rules file is read from the active pack's own root only, at most this
 // many bytes; a bigger one is refused.
 inline constexpr std::int32_t kPointRulesFileLimit = 65536;
