@@ -146,7 +146,7 @@ TEST(GambleDiceDuel, AThirdDieOfOnePaysTheRoundInTheThrowItself)
     EXPECT_EQ(table.caption("status"), menu.duel.playerLine());
 }
 
-TEST(GambleDiceDuel, DISABLED_KeysAndPadPlayARoundThatPaysOnceTheThirdDieStops)
+TEST(GambleDiceDuel, KeysAndPadPlayARoundThatPaysOnceTheThirdDieStops)
 {
     GambleWorld table;
     table.player().Money = 500;
@@ -154,30 +154,32 @@ TEST(GambleDiceDuel, DISABLED_KeysAndPadPlayARoundThatPaysOnceTheThirdDieStops)
     std::vector<std::int32_t> openMsSeen;
     std::int32_t moneyWhenSettled = 0;
     bool won = false;
-    std::vector<Frame> opening;
-    for (int i = 0; i < 20; ++i)
-        opening.push_back({.check = [&] {
-            GambleMenu& menu = table.menu();
-            if (menu.duel.state() == DiceDuel::Opening) {
-                openMsSeen.push_back(menu.duel.openMs());
-                EXPECT_EQ(table.player().Money, 500) << "paid before the third die stopped";
-            } else if (moneyWhenSettled == 0) {
-                moneyWhenSettled = table.player().Money;
-                for (std::int32_t die = 0; die < 3; ++die) {
-                    EXPECT_EQ(menu.duel.shownFace(DiceSide::Player, die), menu.duel.playerDice()[die]);
-                    EXPECT_EQ(menu.duel.shownFace(DiceSide::Opponent, die), menu.duel.opponentDice()[die]);
-                }
-                EXPECT_EQ(table.caption("dice"), "你:2 2 6  对手:1 2 4");
+    // Watched from the throw's own frame on: its update already counts.
+    const auto watch = [&] {
+        GambleMenu& menu = table.menu();
+        if (menu.duel.state() == DiceDuel::Opening) {
+            openMsSeen.push_back(menu.duel.openMs());
+            EXPECT_EQ(table.player().Money, 500) << "paid before the third die stopped";
+        } else if (moneyWhenSettled == 0) {
+            moneyWhenSettled = table.player().Money;
+            for (std::int32_t die = 0; die < 3; ++die) {
+                EXPECT_EQ(menu.duel.shownFace(DiceSide::Player, die), menu.duel.playerDice()[die]);
+                EXPECT_EQ(menu.duel.shownFace(DiceSide::Opponent, die), menu.duel.opponentDice()[die]);
             }
-        }});
+            EXPECT_EQ(table.caption("dice"), "你:2 2 6  对手:1 2 4");
+        }
+    };
     const auto frames = joined({pageDown(table),
                                 GambleWorld::keyPress(SDL_SCANCODE_RETURN),
-                                {{.input = [&] {
-                                      random.script(thrown({2, 2, 6}, {1, 2, 4}));
-                                      TestSupport::pushKey(SDL_SCANCODE_RETURN, true);
-                                  }},
-                                 {.input = [] { TestSupport::pushKey(SDL_SCANCODE_RETURN, false); }}},
-                                opening, GambleWorld::keyPress(SDL_SCANCODE_ESCAPE)});
+                                {{.input =
+                                      [&] {
+                                          random.script(thrown({2, 2, 6}, {1, 2, 4}));
+                                          TestSupport::pushKey(SDL_SCANCODE_RETURN, true);
+                                      },
+                                  .check = watch},
+                                 {.input = [] { TestSupport::pushKey(SDL_SCANCODE_RETURN, false); }, .check = watch}},
+                                std::vector<Frame>(18, Frame{.check = watch}),
+                                GambleWorld::keyPress(SDL_SCANCODE_ESCAPE)});
     table.play([&](GambleMenu& menu) { won = menu.showDiceGame("老孙"); }, frames, kFrameMs);
     ASSERT_FALSE(openMsSeen.empty());
     EXPECT_EQ(openMsSeen.front(), 40) << "the throw's frame counts";

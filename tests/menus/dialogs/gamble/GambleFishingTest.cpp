@@ -39,15 +39,16 @@ void hookFish(GambleMenu& menu, ScriptedRandom& random, std::int32_t strength)
     });
 }
 
-TEST(GambleFishing, DISABLED_ReturnCastsAndTheFishBitesAfterCastWaitAndBite)
+TEST(GambleFishing, ReturnCastsAndTheFishBitesAfterCastWaitAndBite)
 {
     GambleWorld table;
     // A 2 s wait, a fish of strength 40.
     ScriptedRandom random({2, 40});
     std::vector<std::uint64_t> biteSeen;
     std::uint64_t castAt = 0;
-    std::vector<Frame> waiting = idle(95);
-    for (Frame& frame : waiting)
+    // Watched from the cast's own frame on.
+    std::vector<Frame> frames = joined({GambleWorld::keyPress(SDL_SCANCODE_RETURN), idle(95)});
+    for (Frame& frame : frames)
         frame.check = [&] {
             GambleMenu& menu = table.menu();
             if (castAt == 0 && menu.fishing.state() == FishingState::Casting)
@@ -56,8 +57,8 @@ TEST(GambleFishing, DISABLED_ReturnCastsAndTheFishBitesAfterCastWaitAndBite)
                 biteSeen.push_back(menu.time());
         };
     bool caught = true;
-    table.play([&](GambleMenu& menu) { caught = menu.showFishGame(); },
-               joined({GambleWorld::keyPress(SDL_SCANCODE_RETURN), waiting, table.click("leave")}), kFrameMs);
+    table.play([&](GambleMenu& menu) { caught = menu.showFishGame(); }, joined({frames, table.click("leave")}),
+               kFrameMs);
     ASSERT_EQ(biteSeen.size(), 1u);
     ASSERT_NE(castAt, 0u);
     // The first frame whose time reaches 1375 + 2000 + 250 ms after the cast.
@@ -66,7 +67,7 @@ TEST(GambleFishing, DISABLED_ReturnCastsAndTheFishBitesAfterCastWaitAndBite)
     EXPECT_FALSE(caught) << "leaving without a catch";
 }
 
-TEST(GambleFishing, DISABLED_ReturnPullsAndPageDownLiftsOnlyOnceTheFishIsTired)
+TEST(GambleFishing, ReturnPullsAndPageDownLiftsOnlyOnceTheFishIsTired)
 {
     GambleWorld table;
     ScriptedRandom random;
@@ -75,8 +76,15 @@ TEST(GambleFishing, DISABLED_ReturnPullsAndPageDownLiftsOnlyOnceTheFishIsTired)
     const auto note = [&] { statuses.push_back(table.caption("status")); };
     // A fish of 18: pulls at 18 and 16 leave it tired at 14; the third pull
     // starts at 14 and allows the lift. No struggles (draws of 100).
+    // The first frame's input runs before the game starts; the fish is
+    // hooked inside the game's loop.
     std::vector<Frame> frames = joined({
-        {{.input = [&] { hookFish(table.menu(), random, 18); }}},
+        {{}},
+        {{.input =
+              [&] {
+                  hookFish(table.menu(), random, 18);
+                  random.script({100});
+              }}},
         pageDown(table),
         {{.check = [&] { EXPECT_EQ(table.menu().fishing.state(), FishingState::Hooked) << "no lift yet"; }}},
         GambleWorld::keyPress(SDL_SCANCODE_RETURN),
@@ -90,10 +98,6 @@ TEST(GambleFishing, DISABLED_ReturnPullsAndPageDownLiftsOnlyOnceTheFishIsTired)
         pageDown(table),
         {{.check = note}},
     });
-    frames.front().input = [&, input = frames.front().input] {
-        input();
-        random.script({100});
-    };
     std::vector<Frame> after = idle(40);
     for (Frame& frame : after)
         frame.check = [&] {
@@ -168,16 +172,27 @@ TEST(GambleFishing, ActionsInOtherStatesDoNothing)
     menu.visible = 0;
 }
 
-TEST(GambleFishing, DISABLED_ALongFrameMovesTheLineByFortyMsAndTheStartFrameByNothing)
+TEST(GambleFishing, ALongFrameMovesTheLineByFortyMsAndTheStartFrameByNothing)
 {
     GambleWorld table;
     ScriptedRandom random({2, 40});
     std::vector<std::int32_t> elapsed;
+    // The cast's own frame counts: its update comes after the key.
     std::vector<Frame> frames = joined({GambleWorld::keyPress(SDL_SCANCODE_RETURN), idle(3)});
     for (Frame& frame : frames)
         frame.check = [&] { elapsed.push_back(table.menu().fishing.stateElapsedMs()); };
     table.play([](GambleMenu& menu) { menu.showFishGame(); }, frames, 250);
-    EXPECT_EQ(elapsed, (std::vector<std::int32_t>{40, 80, 120, 160}));
+    EXPECT_EQ(elapsed, (std::vector<std::int32_t>{40, 80, 120, 160, 200}));
+
+    // A later game counts from its own start, not from the last game's
+    // last update.
+    GambleMenu& menu = table.menu();
+    menu.setTime(menu.time() + 5000);
+    menu.startFishing();
+    menu.doMainAction();
+    menu.updateFishState();
+    EXPECT_EQ(menu.fishing.state(), FishingState::Casting);
+    EXPECT_EQ(menu.fishing.stateElapsedMs(), 0);
 }
 
 }  // namespace GambleFishingTest
