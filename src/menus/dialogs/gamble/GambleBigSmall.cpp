@@ -6,7 +6,6 @@
 #include "menus/dialogs/gamble/GambleMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -16,12 +15,6 @@ namespace {
 constexpr const char* kNoBetNotice = "不下注，开什么开！";
 // A sum above this is big (10 to 18); triples have no rule of their own.
 constexpr std::int32_t kHighestSmallSum = 9;
-
-void showGambleMessage(const std::string& text)
-{
-    if (GameManager* game = GameManager::getInstance())
-        game->showMessage(text);
-}
 
 std::string moneyNotice(std::int64_t net)
 {
@@ -62,7 +55,7 @@ void GambleMenu::rollBigSmall()
     if (mode != kBigSmallMode || finished)
         return;
     if (bet < 1) {
-        showGambleMessage(kNoBetNotice);
+        showNotice(kNoBetNotice);
         return;
     }
     std::int32_t sum = 0;
@@ -107,6 +100,6 @@ void GambleMenu::settleBigSmall()
     net = bet + playerPool - principal;
     result = net >= 0;
     payPlayer(net);
-    showGambleMessage(moneyNotice(net));
+    showNotice(moneyNotice(net));
     refreshCaptions();
 }

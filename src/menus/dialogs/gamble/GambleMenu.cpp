@@ -1,5 +1,6 @@
 #include "menus/dialogs/gamble/GambleMenu.h"
 
+#include "engine/Engine.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/labels/Label.h"
 
@@ -138,6 +139,11 @@ void GambleMenu::freeResource()
     hintTexts.clear();
     diceProfileLoaded = false;
     fishProfileLoaded = false;
+    for (Sound*& sound : fishSounds) {
+        if (sound && engine)
+            engine->releaseSound(sound);
+        sound = nullptr;
+    }
     titleLabel.reset();
     infoLabel.reset();
     diceLabel.reset();

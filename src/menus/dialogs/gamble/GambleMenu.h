@@ -17,6 +17,7 @@
 
 class Label;
 class TextButton;
+struct Sound;
 
 // The window of the three mini-games: big-or-small betting against a
 // banker, the dice duel and fishing. The menu controller makes one for the
@@ -31,13 +32,16 @@ class TextButton;
 //
 // Money never moves at the start. Big-or-small pays the whole difference
 // once, when the game ends (by the end of a side's money, a leave or a
-// quit); the player's money is kept within 0 .. 2,147,483,647.
+// quit); the dice duel pays each round when it settles; fishing moves no
+// money. The player's money is kept within 0 .. 2,147,483,647.
 //
 // Main thread only.
 //
 // GambleMenu.cpp          construction, the built-in layout, freeing
 // GambleMenuGames.cpp     the show entries, the game starts, leaving and the end of a game
 // GambleBigSmall.cpp      big-or-small betting
+// GambleDiceDuel.cpp      the dice duel
+// GambleFishing.cpp       fishing
 // GambleMenuInput.cpp     button clicks, events and UI actions
 // GambleMenuCaptions.cpp  the captions and which layout shows
 // GambleMenuDraw.cpp      the veil, the built-in panel and the hint bar
@@ -110,15 +114,41 @@ public:
     // Ends the game and pays the difference; once only.
     void settleBigSmall();
 
-    // ---- The dice duel and fishing on the menu ----
-    // Their rules are in place; playing them here is still to come, so
-    // these do nothing yet.
+    // ---- The dice duel (GambleDiceDuel.cpp) ----
 
+    // One step more on the stake, with two new taunts; "银两不足！" when
+    // the duel's silver allows no more.
     void raiseDuelStake();
+    // Shaking: six dice in the order player 1, opponent 1, player 2, ...;
+    // a round whose player's third die is 1 is paid at once.
+    void throwDuelDice();
+    // Pays a settled round and applies the money duel's rule.
+    void applyDuelResult();
+    // Per frame: moves the round's clock on and pays a round that settled.
     void updateDiceDuel();
-    void updateFishState();
+    // Confirm: the main action while betting or shaking; PageDown: a raise
+    // while betting. Both are taken in every state.
     bool handleDiceUIAction(UIAction action);
+
+    // ---- Fishing (GambleFishing.cpp) ----
+
+    // The cast, from Idle only.
+    void castFishingLine();
+    void pullFishLine();
+    void pullDuringStruggle();
+    void liftRod();
+    // Plays the fishing sound of that index (0 cast, 1 landing, 2 bite,
+    // 3 pull, 4 lift, 5 pull in a struggle) when one is loaded.
+    void playFishingSound(std::int32_t index);
+    // Sounds, the catch and escape messages and the captions for the bits.
+    void applyFishingEvents(std::uint32_t events);
+    // Per frame: moves the fishing clock on.
+    void updateFishState();
+    // Confirm: the cast when Idle, a pull when hooked; PageDown: the lift.
     bool handleFishingUIAction(UIAction action);
+    // The fishing status line: a catch or escape message while it lasts,
+    // else what the player should do now.
+    std::string fishingStatusLine();
 
     // ---- Skins from the pack ----
     // Still to come: none loads, so every game shows in the built-in layout.
@@ -180,7 +210,7 @@ public:
     std::int32_t mode = kBigSmallMode;
     std::int32_t principal = 0;  // big-or-small: the stake brought to the table
     // Big-or-small: 0 the named opponent, else the house banker. A money
-    // duel keeps its rule here (0 or 1).
+    // duel keeps its rule here.
     std::int32_t variant = 0;
     std::array<std::int32_t, 3> dice{1, 1, 1};
     // Big-or-small money, in 64 bits: a table of two full purses and its
@@ -207,6 +237,8 @@ public:
     std::uint64_t floatLandedAtMs = 0;
     std::uint64_t fishMessageUntilMs = 0;
     std::string fishMessage;
+    // The fishing sounds by index; none until the fishing screen loads them.
+    std::array<Sound*, 6> fishSounds{};
     // Which skins are loaded.
     bool littleGameLayoutLoaded = false;
     bool diceProfileLoaded = false;
@@ -241,6 +273,8 @@ private:
     bool pollButton(const std::shared_ptr<TextButton>& button);
     // Pays `amount` into the player's money (clamped) and shows it in the goods window.
     static void payPlayer(std::int64_t amount);
+    // A short notice to the player through the game.
+    static void showNotice(const std::string& text);
     // A component of the built-in layout, its rectangle relative to the panel.
     std::shared_ptr<Label> addGambleLabel(const char* labelName, const Rect& rect, std::int32_t fontSize,
                                           std::uint32_t colour);

@@ -117,7 +117,10 @@ void GambleMenu::refreshFishingCaptions()
     setGambleCaption(infoLabel, "静待浮漂，见机收竿");
     const std::string status(fishingStatusText(fishing));
     setGambleCaption(diceLabel, status.empty() ? std::string("鱼漂尚未入水") : status);
-    setGambleCaption(statusLabel, fishing.isIdle() ? std::string("点击抛竿开始") : status);
+    // A catch or an escape is told here while its message lasts; the cast
+    // instruction follows.
+    const std::string line = fishingStatusLine();
+    setGambleCaption(statusLabel, line != status ? line : fishing.isIdle() ? std::string("点击抛竿开始") : status);
     setGambleCaption(mainButton, finished ? "确定" : "抛竿");
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::int32_t kMoneyDuelKeepsPlaying = 1;
 constexpr const char* kStayAtTable = "想走？你身上还有银两呢！";
+constexpr const char* kNoStakeNotice = "请先下注！";
 
 Player* gamblePlayer()
 {
@@ -197,9 +198,25 @@ void GambleMenu::doMainAction()
 {
     if (finished)
         return;
-    // The duel's cup and the fishing cast are not played on the menu yet.
-    if (mode == kBigSmallMode)
+    switch (mode) {
+    case kBigSmallMode:
         rollBigSmall();
+        break;
+    case kDiceDuelMode:
+        if (duel.state() == DiceDuel::Betting) {
+            if (!duel.closeCup())
+                showNotice(kNoStakeNotice);
+        } else if (duel.state() == DiceDuel::Shaking) {
+            throwDuelDice();
+        }
+        refreshCaptions();
+        break;
+    case kFishingMode:
+        castFishingLine();
+        break;
+    default:
+        break;
+    }
 }
 
 void GambleMenu::requestLeave()
@@ -211,6 +228,11 @@ void GambleMenu::requestLeave()
         refreshCaptions();
         return;
     }
+    // A round whose dice are already thrown is paid before the duel ends; a
+    // round still in the cup is dropped. A leave that paying the round asks
+    // for finds the round gone and only ends the loop.
+    if (mode == kDiceDuelMode && !finished && duel.abandonRound())
+        applyDuelResult();
     finishIfRunning();
     running = 0;
 }
@@ -261,20 +283,8 @@ void GambleMenu::payPlayer(std::int64_t amount)
         menus->refreshGoodsMoney();
 }
 
-// ---- The dice duel and fishing: not played on the menu yet ----
-
-void GambleMenu::raiseDuelStake() {}
-
-void GambleMenu::updateDiceDuel() {}
-
-void GambleMenu::updateFishState() {}
-
-bool GambleMenu::handleDiceUIAction(UIAction)
+void GambleMenu::showNotice(const std::string& text)
 {
-    return false;
-}
-
-bool GambleMenu::handleFishingUIAction(UIAction)
-{
-    return false;
+    if (GameManager* game = GameManager::getInstance())
+        game->showMessage(text);
 }
