@@ -99,9 +99,3 @@ void GameManager::advanceCountdown()
     if (timer_.totalSecond < 1)
         timer_.switchOff();
 }
-
-void GameManager::autosave(std::uint64_t /*sinceLastTickMs*/, std::uint64_t /*frameDeltaMs*/)
-{
-    // The automatic save counts play time from these two values and saves
-    // once it is due; until it joins, only the reference tick moves.
-}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/image/ImageHandle.h"
+#include "game/loading/LoadingCancellationToken.h"
+#include "game/loading/LoadingTaskResult.h"
 #include "script/queries/CharacterQueries.h"
 
 #include <cstdint>
@@ -59,6 +61,8 @@ class RuntimeTraceWriter;
 //   loading/ListLoads.cpp           character and object list loads
 //   loading/SaveRestore.cpp         the world restored from a save folder
 //   player/PlayerSnapshot.cpp       LoadPlayer
+//   loading/ExclusiveLoadingTask.cpp     a task on the loading worker behind the loading screen
+//   loading/SaveWithFeedback.cpp         a save behind the loading screen
 //   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
@@ -564,6 +568,36 @@ public:
     // The name exists in the current save folder, else in the pack's base
     // save "ini\save\"; false for an empty name.
     static bool saveFileExists(const std::string& name);
+
+    // ---- Exclusive loading tasks and saving with feedback ----
+    // (loading/ExclusiveLoadingTask.cpp, loading/SaveWithFeedback.cpp)
+
+    using LoadingTask = std::function<GameLoading::LoadingTaskResult(const GameLoading::LoadingCancellationToken&)>;
+    // Draws at most one loading frame and takes the window events; false
+    // once the application must quit (the caller should stop and return).
+    using KeepAlive = std::function<bool()>;
+    using LoadingFinalizer = std::function<GameLoading::LoadingTaskResult(const KeepAlive&)>;
+
+    // Runs `task` on the loading worker while the loading screen (the
+    // background stretched over the screen, `title` with animated dots at
+    // the bottom right; `frameHook` first in every frame) keeps the window
+    // alive and holds the world's input back; then, when the task succeeded
+    // and no quit arrived, `finalizer` on this thread with the keep-alive
+    // step. One task at a time in the game, main thread only; refusals
+    // change nothing. Afterwards the world gets the quit, or else the last
+    // size change and then one close request, that arrived meanwhile.
+    GameLoading::LoadingTaskResult runExclusiveLoadingTask(const std::string& title, LoadingTask task,
+                                                          LoadingFinalizer finalizer,
+                                                          const std::function<void()>& frameHook = {},
+                                                          const Image& background = {});
+    // Saves into the slot (GameManager::saveGame) behind the loading screen
+    // "正在保存" over the world's picture; true when the save succeeded.
+    // `reason`, when given, receives the save's own text for the player
+    // when it refused with one, else is emptied.
+    bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr);
+    // Test seam: called just before the loading title is made; what it
+    // throws stands for a title that cannot be made. Empty removes it.
+    static void setLoadingTitleHookForTesting(std::function<void()> hook);
 
     // ---- Character attributes by name (queries/) ----
 

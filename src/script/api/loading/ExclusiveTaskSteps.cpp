@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace ScriptLoading {
 
@@ -17,9 +19,16 @@ LoadingTaskResult prepareSaveTask(const GameLoading::LoadingCancellationToken& /
     return LoadingTaskResult::success();
 }
 
-LoadingTaskResult commitSaveStep(GameManager& world, std::int32_t slot, const std::function<bool()>& check)
+LoadingTaskResult commitSaveStep(GameManager& world, std::int32_t slot, const std::function<bool()>& check,
+                                 std::string* reason)
 {
-    return world.saveGame(slot, check) ? LoadingTaskResult::success() : LoadingTaskResult::failure(kSaveFailed);
+    std::string refusal;
+    const bool saved = world.saveGame(slot, check, &refusal);
+    if (reason)
+        *reason = refusal;
+    if (saved)
+        return LoadingTaskResult::success();
+    return LoadingTaskResult::failure(refusal.empty() ? std::string(kSaveFailed) : std::move(refusal));
 }
 
 bool isLoadingResultReady(const Engine& engine, const GameLoading::ExclusiveLoadingRunner& runner)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class Engine;
 class GameManager;
@@ -26,9 +27,11 @@ inline constexpr const char* kSaveFailed = "存档失败";
 // thread, so it succeeds at once with an empty message.
 GameLoading::LoadingTaskResult prepareSaveTask(const GameLoading::LoadingCancellationToken& token);
 // The main thread's half: GameManager::saveGame with the slot and the
-// check; success, or a failure with kSaveFailed.
+// check; success, or a failure with the save's own text for the player
+// when it gave one, else kSaveFailed. `reason`, when given, receives that
+// own text (empty when there was none).
 GameLoading::LoadingTaskResult commitSaveStep(GameManager& world, std::int32_t slot,
-                                              const std::function<bool()>& check);
+                                              const std::function<bool()>& check, std::string* reason = nullptr);
 
 // Whether the loading loop may take a finished task's result now: with the
 // application in the foreground, or once a quit arrived during the load.
