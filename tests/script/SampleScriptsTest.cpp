@@ -5,19 +5,25 @@
 #include "SampleAudio.h"
 #include "SampleCollection.h"
 #include "SampleScripts.h"
+#include "SampleTalkDialog.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/message/MsgBox.h"
+#include "menus/dialogs/talk/Dialog.h"
 #include "platform/files/reading/WholeFileRead.h"
+#include "platform/ini/INIReader.h"
 #include "platform/routing/MediaFileCandidates.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/text/StringUtils.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/api/ScriptAPI.h"
+#include "ui/components/containers/ImageContainer.h"
+#include "ui/components/core/BaseComponent.h"
+#include "ui/element/UIAction.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
@@ -135,6 +141,53 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     const MsgBox& box = *world->game().menuController()->messageBox;
     EXPECT_TRUE(box.showing);
     EXPECT_EQ(box.message, greeting);
+}
+
+TEST_F(SampleNewGameTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers)
+{
+    // Pictures cached by an earlier suite belong to an engine that is gone.
+    BaseComponent::purgeImageCache();
+    ASSERT_TRUE(world->game().initMenus());
+    const std::shared_ptr<Dialog> dialog = world->game().menuController()->dialog;
+    ASSERT_TRUE(dialog);
+    Global& state = *world->game().global();
+    state.mapName = SampleGen::kSampleMapScriptName;
+    state.playerName = "Lin";
+    // Each line as shown (its text, the side and file of its portrait, and
+    // whether the picture loaded), answered with Confirm.
+    std::vector<std::string> lines;
+    world->everyFrame([&](int) {
+        if (!dialog->running)
+            return;
+        std::string portrait = "none";
+        if (!dialog->leftPortraitFile.empty())
+            portrait = "left " + dialog->leftPortraitFile + (dialog->leftPortrait->image ? "" : " (not loaded)");
+        else if (!dialog->rightPortraitFile.empty())
+            portrait = "right " + dialog->rightPortraitFile + (dialog->rightPortrait->image ? "" : " (not loaded)");
+        lines.push_back(dialog->text + " | " + portrait);
+        for (int press = 0; press < 8 && dialog->running; ++press)
+            Element::dispatchUIAction(UIAction::Confirm);
+    });
+
+    const INIReader character = INIReader::fromResource("ini\\npc\\sample.ini");
+    ASSERT_EQ(character.parseError(), 0);
+    const std::string script = character.getString("Init", "ScriptFile", "");
+    EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+
+    const std::string elder = std::string("right ") + SampleGen::kSamplePortrait1;
+    const std::string girl = std::string("left ") + SampleGen::kSamplePortrait2;
+    const std::vector<std::string> expected = {
+        "Welcome to my garden, Lin. | " + elder,
+        "Thank you. It is a quiet place. | " + girl,
+        "The herbs by the pond are for sale. | " + elder,
+        "Then I will buy some. | " + girl,
+        std::string("Lin: ") + SampleGen::kSampleGreetingAnswer + " | none",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(static_cast<int>(lines.size()), SampleGen::kSampleGreetingLines + 1);
+    EXPECT_FALSE(dialog->visible);
+    world->game().menuController()->freeResource();
+    BaseComponent::purgeImageCache();
 }
 
 TEST_F(SampleNewGameTest, ThePackHoldsTheThemeAndTheUseSound)

@@ -24,7 +24,7 @@ std::vector<SampleTextFile> sampleCharacterFiles()
                              "NPCIni=" + lastPart(kSampleNpcRes) + "\r\n" + "Dir=4\r\n" + "Life=100\r\n" +
                              "LifeMax=100\r\n" + "Relation=0\r\n" + "BuyIniFile=" + lastPart(kSampleShopList) +
                              "\r\n" + "DialogRadius=1\r\n" +
-                             "ScriptFile=" + lastPart(kSampleTalkScript) + "\r\n";
+                             "ScriptFile=" + lastPart(kSampleGreetingScript) + "\r\n";
     return {{kSampleCharacter, text}};
 }
 

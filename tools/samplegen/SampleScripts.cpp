@@ -2,6 +2,7 @@
 
 #include "SampleAudio.h"
 #include "SamplePlayerLevels.h"
+#include "SampleTalkDialog.h"
 
 #include <string>
 
@@ -43,6 +44,23 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "showmessage(" + greeting + ")\r\n"
          "-- The garden's theme, from the pack's music folder.\r\n"
          "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},
+        {kSampleTalkFile,
+         "; The sample map's conversations. Odd lines speak on the right, even\r\n"
+         "; ones on the left; NoHeadChange keeps a side's portrait.\r\n"
+         "[" + std::string(kSampleGreetingTalk) + "]\r\n"
+         "1=Welcome to my garden, #name.\r\n"
+         "head1=" + std::string(kSamplePortrait1) + "\r\n"
+         "2=Thank you. It is a quiet place.\r\n"
+         "head2=" + std::string(kSamplePortrait2) + "\r\n"
+         "3=The herbs by the pond are for sale.\r\n"
+         "head3=NoHeadChange\r\n"
+         "4=Then I will buy some.\r\n"},
+        {kSampleGreetingScript,
+         "-- The shopkeeper greets the player, who answers; the first time the\r\n"
+         "-- welcome gift follows.\r\n"
+         "talk(\"" + std::string(kSampleGreetingTalk) + "\")\r\n"
+         "say(\"#name\", \"" + std::string(kSampleGreetingAnswer) + "\")\r\n"
+         "runscript(\"" + lastPathPart(kSampleTalkScript) + "\")\r\n"},
         {kSampleTalkScript,
          "-- The shopkeeper's welcome: the first talk gives a few herbs, some\r\n"
          "-- silver and one item from the shop's own list.\r\n"

@@ -17,15 +17,27 @@ inline constexpr int kSampleStartDirection = 4;
 // The talk text (of the sample talk index) that the new-game script shows in
 // the message box once the scene is lit.
 inline constexpr int kSampleGreetingTalkText = 1;
+// The sample map's script folder name (the current map name while the
+// sample map is loaded) and its talk file, whose talk "greeting" has four
+// lines with portraits on both sides.
+inline constexpr const char* kSampleMapScriptName = "sample";
+inline constexpr const char* kSampleTalkFile = "script/map/sample/talk.txt";
+inline constexpr const char* kSampleGreetingTalk = "greeting";
+inline constexpr int kSampleGreetingLines = 4;
 // The sample character's talk script (its ScriptFile), relative to the pack:
-// the first talk gives two sample herbs, 100 silver and one draw from the
-// sample shop list.
+// the greeting of the talk file, the player's answer through Say, then the
+// welcome gift script.
+inline constexpr const char* kSampleGreetingScript = "script/map/sample/sample-greeting.lua";
+inline constexpr const char* kSampleGreetingAnswer = "I will have a look around.";
+// The welcome gift, run by the greeting: the first talk gives two sample
+// herbs, 100 silver and one draw from the sample shop list.
 inline constexpr const char* kSampleTalkScript = "script/common/sample-talk.lua";
 inline constexpr const char* kSampleTalkGiftVariable = "SampleWelcomeGift";
 inline constexpr int kSampleTalkHerbs = 2;
 inline constexpr int kSampleTalkMoney = 100;
 
-// The sample pack's Lua scripts (UTF-8 Lua 5.5 source).
+// The sample pack's Lua scripts (UTF-8 Lua 5.5 source) and the sample
+// map's talk file.
 std::vector<SampleTextFile> sampleScriptFiles();
 
 }  // namespace SampleGen

@@ -53,6 +53,7 @@ class RuntimeTraceWriter;
 //   weather/WeatherOperations.cpp   snow and rain
 //   interface/InterfaceOperations.cpp  the HUD, the cursor, the input switch, the return to the title
 //   interface/MessageOperations.cpp    the message box and the script messages
+//   talk/TalkOperations.cpp         the talk dialog's lines: Talk, ShowTalk, Say
 //   loading/WorldClear.cpp          emptying the world before a load
 //   loading/SaveBackground.cpp      the saving display's picture of the world
 //   loading/SynchronousLoadingFrame.cpp  the one frame of a blocking load
@@ -455,6 +456,36 @@ public:
     // ReturnToTitle: the queued parallel scripts go and the game's loop
     // ends with result 1; the running script goes on to its end.
     void returnToTitle();
+
+    // ---- Talk and speech (talk/TalkOperations.cpp) ----
+    // Each line is one modal run of the menu controller's talk dialog inside
+    // the running script: the world goes on, only the dialog takes input,
+    // and the command returns once the last line was read (or a quit ended
+    // the run). "#name" in a line becomes the player's name. The command
+    // character leaves its fighting stance first. Without the dialog
+    // nothing shows.
+
+    // Above this size a talk file counts as missing.
+    static constexpr std::int32_t kMaxTalkFileBytes = 16 * 1024 * 1024;
+    // Talk(name): the lines "1", "2", ... of that section of the current
+    // map's "talk.txt" up to the first absent or empty one; odd lines on the
+    // right, even ones on the left, portraits from "headN" ("NoHeadChange"
+    // or absent keeps the side's last one).
+    void talk(const std::string& name);
+    // Talk(from, to) and ShowTalk: the talk texts from the first entry of id
+    // `from` on, in table order, until an id above `to`; the first on the
+    // left, then alternating, portraits by index through the dialog's table.
+    void talkRange(std::int32_t from, std::int32_t to);
+    // Say: one line with the portrait of that index on the left (below 0:
+    // none); the world's input switch is off while it shows and then as it
+    // was, however the line ends.
+    void say(const std::string& text, std::int32_t portrait);
+    // DisplayMessage: showMessage, returning at once.
+    void displayMessage(const std::string& text);
+    // The line Say shows for a speaker: "speaker: text", the speaker "#name"
+    // becoming the player's name (the world state's, else the player
+    // character's); an empty speaker gives the text alone.
+    std::string formatSpeakerLine(const std::string& speaker, const std::string& text) const;
 
     // ---- Loads and saves (loading/) ----
 

@@ -164,6 +164,9 @@ TEST_F(SampleTalkScriptTest, TheShopkeeperGivesHerbsMoneyAndOneItemOfTheShopOnce
     ASSERT_EQ(character.parseError(), 0);
     const std::string script = character.getString("Init", "ScriptFile", "");
     ASSERT_FALSE(script.empty());
+    // The script lies in the sample map's folder; these menus have no talk
+    // dialog, so its lines show nothing and it goes on to the gift.
+    world->game().global()->mapName = SampleGen::kSampleMapScriptName;
 
     EngineTest::ScriptedRandom random({0});
     player().Money = 5;

@@ -1,15 +1,87 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <cstdint>
+#include <string>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace TalkCommandHandlers {
+
+// Talk(name) shows a talk of the map's talk file (a number names the
+// section of that text); Talk(from, to) a run of the talk text table.
+int talk(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 1)
+        return 0;
+    if (count == 1)
+        api->talk(luaStringArg(state, 1));
+    else
+        api->talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
+    return 0;
+}
+
+// ShowTalk(from, to).
+int showTalk(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 2)
+        api->talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
+    return 0;
+}
+
+// Say(text), Say(text, portrait), Say(speaker, text) or
+// Say(speaker, text, portrait): a number (a numeric string too) in second
+// place is the portrait; a missing portrait is -1.
+int say(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 1)
+        return 0;
+    if (count == 1) {
+        api->say(luaStringArg(state, 1), -1);
+        return 0;
+    }
+    if (lua_isnumber(state, 2)) {
+        api->say(luaStringArg(state, 1), luaIntArg(state, 2));
+        return 0;
+    }
+    const std::string line = api->formatSpeakerLine(luaStringArg(state, 1), luaStringArg(state, 2));
+    api->say(line, count >= 3 ? luaIntArg(state, 3) : -1);
+    return 0;
+}
+
+// DisplayMessage(text): does not wait.
+int displayMessage(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->displayMessage(luaStringArg(state, 1));
+    return 0;
+}
+
+}  // namespace TalkCommandHandlers
+
 // Talk and speech.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> talkCommands()
 {
+    using namespace TalkCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"Talk", unbuiltCommand},
-        {"ShowTalk", unbuiltCommand},
-        {"Say", unbuiltCommand},
-        {"DisplayMessage", unbuiltCommand}, {"MessageBox", unbuiltCommand}, {"Message", unbuiltCommand},
+        {"Talk", worldCommand<&talk>},
+        {"ShowTalk", worldCommand<&showTalk>},
+        {"Say", worldCommand<&say>},
+        {"DisplayMessage", worldCommand<&displayMessage>}, {"MessageBox", worldCommand<&displayMessage>},
+        {"Message", worldCommand<&displayMessage>},
     };
     return table;
 }
