@@ -155,8 +155,9 @@ TEST(AttributePointMenuInputTest, EachInputActsAsTheTableSays)
                               EXPECT_EQ(menu.selected, row.end.selected);
                               EXPECT_EQ(menu.pending, row.end.pending);
                               EXPECT_EQ(menu.visible != 0, row.end.shown);
-                              if (row.end.shown)
+                              if (row.end.shown) {
                                   EXPECT_EQ(menu.statusText, row.end.status);
+                              }
                               EXPECT_EQ(menu.firstRow, 4 * (menu.selected / 4));
                               EXPECT_FALSE(points.world.state()->visible) << "a window behind opened";
                           }});

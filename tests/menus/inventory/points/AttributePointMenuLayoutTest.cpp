@@ -53,8 +53,9 @@ TEST(AttributePointMenuLayoutTest, ThePanelAndPageFollowTheScreenSize)
         const FlatTextButton& plus = *menu.plusButtons[0];
         EXPECT_EQ((Rect{plus.x, plus.y, plus.w, plus.h}), (Rect{panel.x + panel.w - 56, panel.y + 120, 44, 44}));
         EXPECT_EQ(menu.minusButtons[0]->x, panel.x + panel.w - 108);
-        if (row.rowsPerPage > 1)
+        if (row.rowsPerPage > 1) {
             EXPECT_EQ(menu.plusButtons[1]->y, panel.y + 176);
+        }
         EXPECT_FALSE(menu.previousPageButton->inputEnabled);
         EXPECT_EQ(menu.nextPageButton->inputEnabled != 0, row.rowsPerPage < 8);
     }
