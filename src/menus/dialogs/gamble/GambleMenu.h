@@ -267,6 +267,9 @@ public:
     std::vector<CachedText> hintTexts;
 
 private:
+    // The state every game starts from: the stake in both pools, the dice
+    // at one, no bet, no roll, no result.
+    void resetRound(std::int32_t stake, const std::string& opponent);
     // Runs the loop of a game that has been started; `result` after it.
     void runGame();
     // Takes a click of the button since the last look and hands it on.

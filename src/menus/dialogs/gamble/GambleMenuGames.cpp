@@ -102,15 +102,12 @@ void GambleMenu::prepareOpen()
 
 // ---- Starting a game ----
 
-void GambleMenu::startBigSmall(std::int32_t stake, std::int32_t tableVariant)
+void GambleMenu::resetRound(std::int32_t stake, const std::string& opponent)
 {
-    variant = tableVariant;
-    moneyDuel = false;
-    mode = kBigSmallMode;
     principal = stake;
     playerPool = stake;
     bankerPool = stake;
-    opponentName.clear();
+    opponentName = opponent;
     dice = {1, 1, 1};
     bet = 0;
     net = 0;
@@ -120,6 +117,14 @@ void GambleMenu::startBigSmall(std::int32_t stake, std::int32_t tableVariant)
     roundWon = false;
     betOnBig = false;
     rollTimeMs = 0;
+}
+
+void GambleMenu::startBigSmall(std::int32_t stake, std::int32_t tableVariant)
+{
+    variant = tableVariant;
+    moneyDuel = false;
+    mode = kBigSmallMode;
+    resetRound(stake, "");
     refreshCaptions();
 }
 
@@ -129,20 +134,8 @@ void GambleMenu::startDiceDuel(const std::string& opponent)
     if (!diceProfileLoaded)
         loadDiceDisplayProfile();
     mode = kDiceDuelMode;
-    principal = 0;
     variant = 0;
-    opponentName = opponent;
-    dice = {1, 1, 1};
-    playerPool = 0;
-    bankerPool = 0;
-    bet = 0;
-    net = 0;
-    finished = false;
-    result = false;
-    rolled = false;
-    roundWon = false;
-    betOnBig = false;
-    rollTimeMs = 0;
+    resetRound(0, opponent);
     const Player* player = gamblePlayer();
     duel.reset(player ? player->Money : 0, kDuelBankerSilver, kDuelStakeStep);
     duelLastUpdateMs = time();
@@ -169,20 +162,8 @@ void GambleMenu::startFishing()
     if (!fishProfileLoaded)
         loadFishDisplayProfile();
     mode = kFishingMode;
-    principal = 0;
     variant = 0;
-    opponentName.clear();
-    dice = {1, 1, 1};
-    playerPool = 0;
-    bankerPool = 0;
-    bet = 0;
-    net = 0;
-    finished = false;
-    result = false;
-    rolled = false;
-    roundWon = false;
-    betOnBig = false;
-    rollTimeMs = 0;
+    resetRound(0, "");
     fishing.reset();
     fishLastUpdateMs = time();
     fishStartMs = fishLastUpdateMs;
