@@ -12,6 +12,7 @@
 // The windows go with the end of runFrames: read them in the frames.
 #include "MenuWorld.h"
 #include "SdlInput.h"
+#include "WorldEventSpy.h"
 
 #include "menus/dialogs/paper/PaperMenu.h"
 #include "ui/components/buttons/FlatTextButton.h"
@@ -43,23 +44,6 @@ public:
     std::vector<UIAction> passedOn;  // the actions that came while no reader showed
 };
 
-// Behind the menus and the game controller: the events the world would hear.
-class WorldEventSpy : public Element {
-public:
-    WorldEventSpy()
-    {
-        name = "worldSpy";
-        setPriority(250);
-    }
-    bool onEvent(AEvent& event) override
-    {
-        if (event.type == AEventType::KeyDown || event.type == AEventType::MouseButtonDown)
-            heard.push_back(event.type);
-        return false;
-    }
-    std::vector<std::uint32_t> heard;
-};
-
 class PaperWorld {
 public:
     PaperWorld() : world(options())
@@ -67,7 +51,8 @@ public:
         // Pictures cached by an earlier test belong to an engine that is gone.
         BaseComponent::purgeImageCache();
         world.recreateMenus();
-        spy = std::make_shared<WorldEventSpy>();
+        spy = std::make_shared<TestSupport::WorldEventSpy>(
+            std::initializer_list<std::uint32_t>{AEventType::KeyDown, AEventType::MouseButtonDown});
         world.game().addChild(spy);
     }
     ~PaperWorld()
@@ -112,7 +97,7 @@ public:
     }
 
     TestSupport::MenuWorld world;
-    std::shared_ptr<WorldEventSpy> spy;
+    std::shared_ptr<TestSupport::WorldEventSpy> spy;  // keys and clicks the world hears
 
 private:
     static TestSupport::MenuWorld::Options options()

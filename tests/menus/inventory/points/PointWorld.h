@@ -14,6 +14,7 @@
 // The windows go with the end of runFrames: read them in the frames.
 #include "MenuWorld.h"
 #include "SdlInput.h"
+#include "WorldEventSpy.h"
 
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "player/core/Player.h"
@@ -31,24 +32,6 @@
 
 namespace PointTest {
 
-// Behind the menus and the game controller: the events the world would hear.
-class PointWorldSpy : public Element {
-public:
-    PointWorldSpy()
-    {
-        name = "worldSpy";
-        setPriority(250);
-    }
-    bool onEvent(AEvent& event) override
-    {
-        if (event.type == AEventType::KeyDown || event.type == AEventType::MouseButtonDown ||
-            event.type == AEventType::MouseWheel)
-            heard.push_back(event.type);
-        return false;
-    }
-    std::vector<std::uint32_t> heard;
-};
-
 class PointWorld {
 public:
     static constexpr std::int32_t kStartPoints = 3;
@@ -59,7 +42,8 @@ public:
         player().attributePoints = AttributePoints();
         player().attributePoints.totalPoint = kStartPoints;
         global().playerCharacterIndex = 0;
-        spy = std::make_shared<PointWorldSpy>();
+        spy = std::make_shared<TestSupport::WorldEventSpy>(std::initializer_list<std::uint32_t>{
+            AEventType::KeyDown, AEventType::MouseButtonDown, AEventType::MouseWheel});
         world.game().addChild(spy);
     }
     ~PointWorld()
@@ -138,7 +122,7 @@ public:
     }
 
     TestSupport::MenuWorld world;
-    std::shared_ptr<PointWorldSpy> spy;
+    std::shared_ptr<TestSupport::WorldEventSpy> spy;  // keys, clicks and wheel steps the world hears
 
 private:
     static TestSupport::MenuWorld::Options options()
