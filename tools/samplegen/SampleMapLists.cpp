@@ -1,6 +1,7 @@
 #include "SampleMapLists.h"
 
 #include "SampleMaps.h"
+#include "SampleSteal.h"
 
 namespace SampleGen {
 
@@ -41,7 +42,10 @@ std::vector<SampleFile> sampleMapListFiles()
     const std::string grottoNpcs = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                    "\r\nCount=1\r\n"
                                    "[NPC000]\r\nName=Hermit\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +
-                                   tileKeys(11, 6) + "Life=100\r\nLifeMax=100\r\nRelation=0\r\n";
+                                   tileKeys(11, 6) + "Life=100\r\nLifeMax=100\r\nRelation=0\r\n" +
+                                   "BagGoods=" + kSampleThiefTargetBagGoods + "\r\nSteal=" +
+                                   std::to_string(kSampleThiefTargetSteal) + "\r\nScriptFile=" +
+                                   kSampleThiefScriptFile + "\r\n";
     const std::string gardenObjects = std::string("[Head]\r\nMap=") + kSampleMapName +
                                       "\r\nCount=1\r\n"
                                       "[OBJ000]\r\nObjName=Well\r\nKind=0\r\nDir=0\r\n" +

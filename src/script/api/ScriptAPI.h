@@ -54,6 +54,7 @@ class RuntimeTraceWriter;
 //   interface/InterfaceOperations.cpp  the HUD, the cursor, the input switch, the return to the title
 //   interface/MessageOperations.cpp    the message box and the script messages
 //   talk/TalkOperations.cpp         the talk dialog's lines: Talk, ShowTalk, Say
+//   steal/StealWindow.cpp           ShowStealWin (steal/StealList.cpp: the BagGoods list)
 //   loading/WorldClear.cpp          emptying the world before a load
 //   loading/SaveBackground.cpp      the saving display's picture of the world
 //   loading/SynchronousLoadingFrame.cpp  the one frame of a blocking load
@@ -486,6 +487,18 @@ public:
     // becoming the player's name (the world state's, else the player
     // character's); an empty speaker gives the text alone.
     std::string formatSpeakerLine(const std::string& speaker, const std::string& text) const;
+
+    // ---- The steal window (steal/StealWindow.cpp) ----
+
+    // ShowStealWin: offers the goods of the character's BagGoods (the first
+    // character of that name) in the choice menu and holds the script until
+    // the player picked one or left. A pick that gets past the character's
+    // Steal guard, the chance roll and the inventory's room moves the goods
+    // into the inventory, takes the entry off the list and runs
+    // `successScript`; any other pick runs `failureScript`. "0" or blanks
+    // run nothing; leaving runs neither.
+    void showStealWindow(const std::string& characterName, const std::string& successScript,
+                         const std::string& failureScript);
 
     // ---- Loads and saves (loading/) ----
 

@@ -1,12 +1,43 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <string>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace StealCommandHandlers {
+
+// ShowStealWin(name, success, failure). With fewer than three arguments
+// only the name counts: a lone second argument is no success script.
+int showStealWin(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 1)
+        return 0;
+    if (count < 3) {
+        api->showStealWindow(luaStringArg(state, 1), "", "");
+        return 0;
+    }
+    api->showStealWindow(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+}  // namespace StealCommandHandlers
+
 // The steal window.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> stealCommands()
 {
+    using namespace StealCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"ShowStealWin", unbuiltCommand},
+        {"ShowStealWin", worldCommand<&showStealWin>},
     };
     return table;
 }
