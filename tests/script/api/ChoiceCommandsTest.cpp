@@ -337,6 +337,9 @@ TEST_F(ChoiceCommandsTest, ChooseStoresTheChosenOfTwoOptions)
         EXPECT_FALSE(asked.speakerChoice);
         EXPECT_EQ(variable("answer"), c.pick);
     }
+    // Choose offers its texts as they are: braces hold no condition there.
+    EXPECT_EQ(askOne("choose('Q', 'a{off}', '{b}', 'answer')", 1).offered, (Offered{"0:a{off}", "1:{b}"}));
+    EXPECT_EQ(variable("answer"), 1);
     // Further arguments are ignored; the name is taken as it stands.
     askOne("choose('Q', 'a', 'b', ' Answer ', 'more')", 1);
     EXPECT_EQ(variable(" Answer "), 1);
