@@ -11,6 +11,7 @@
 
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
+#include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "platform/files/reading/WholeFileRead.h"
@@ -143,51 +144,139 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_EQ(box.message, greeting);
 }
 
-TEST_F(SampleNewGameTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers)
-{
-    // Pictures cached by an earlier suite belong to an engine that is gone.
-    BaseComponent::purgeImageCache();
-    ASSERT_TRUE(world->game().initMenus());
-    const std::shared_ptr<Dialog> dialog = world->game().menuController()->dialog;
-    ASSERT_TRUE(dialog);
-    Global& state = *world->game().global();
-    state.mapName = SampleGen::kSampleMapScriptName;
-    state.playerName = "Lin";
-    // Each line as shown (its text, the side and file of its portrait, and
-    // whether the picture loaded), answered with Confirm.
-    std::vector<std::string> lines;
-    world->everyFrame([&](int) {
-        if (!dialog->running)
-            return;
+// The sample character's talk script on the sample pack: each line as the
+// talk dialog shows it (its text, the side and file of its portrait, and
+// whether the picture loaded), answered with Confirm, and each question as
+// the choice menu shows it ("? message: index:option ..."), answered with
+// the controller: Down to the option's place among those offered, then
+// Confirm.
+class SampleGreetingTest : public SampleNewGameTest {
+protected:
+    void SetUp() override
+    {
+        SampleNewGameTest::SetUp();
+        // Pictures cached by an earlier suite belong to an engine that is gone.
+        BaseComponent::purgeImageCache();
+        ASSERT_TRUE(world->game().initMenus());
+        Global& state = *world->game().global();
+        state.mapName = SampleGen::kSampleMapScriptName;
+        state.playerName = "Lin";
+        // Drawn, as in the game: only shown elements take focus.
+        world->game().drawable = 1;
+    }
+    void TearDown() override
+    {
+        world->game().menuController()->freeResource();
+        BaseComponent::purgeImageCache();
+        SampleNewGameTest::TearDown();
+    }
+
+    // Runs the character's script; `places` answer its questions in turn.
+    // Called once per test: the per-frame action stays with the world.
+    std::vector<std::string> greet(std::vector<int> places)
+    {
+        const std::shared_ptr<Dialog> dialog = world->game().menuController()->dialog;
+        const std::shared_ptr<ChooseMenu> chooser = world->game().menuController()->chooseMenu;
+        EXPECT_TRUE(dialog && chooser);
+        if (!dialog || !chooser)
+            return {};
+        places_ = std::move(places);
+        world->everyFrame([this, dialog, chooser](int) {
+            if (dialog->running)
+                noteAndEndLine(*dialog);
+            if (chooser->running && chooser->isOpen())
+                noteAndAnswer(*chooser);
+        });
+        const INIReader character = INIReader::fromResource("ini\\npc\\sample.ini");
+        EXPECT_EQ(character.parseError(), 0);
+        const std::string script = character.getString("Init", "ScriptFile", "");
+        EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+        EXPECT_TRUE(places_.empty()) << "every answer was asked for";
+        EXPECT_FALSE(dialog->visible);
+        EXPECT_FALSE(chooser->visible);
+        return shown_;
+    }
+
+    void noteAndEndLine(Dialog& dialog)
+    {
         std::string portrait = "none";
-        if (!dialog->leftPortraitFile.empty())
-            portrait = "left " + dialog->leftPortraitFile + (dialog->leftPortrait->image ? "" : " (not loaded)");
-        else if (!dialog->rightPortraitFile.empty())
-            portrait = "right " + dialog->rightPortraitFile + (dialog->rightPortrait->image ? "" : " (not loaded)");
-        lines.push_back(dialog->text + " | " + portrait);
-        for (int press = 0; press < 8 && dialog->running; ++press)
+        if (!dialog.leftPortraitFile.empty())
+            portrait = "left " + dialog.leftPortraitFile + (dialog.leftPortrait->image ? "" : " (not loaded)");
+        else if (!dialog.rightPortraitFile.empty())
+            portrait = "right " + dialog.rightPortraitFile + (dialog.rightPortrait->image ? "" : " (not loaded)");
+        shown_.push_back(dialog.text + " | " + portrait);
+        for (int press = 0; press < 8 && dialog.running; ++press)
             Element::dispatchUIAction(UIAction::Confirm);
-    });
+    }
 
-    const INIReader character = INIReader::fromResource("ini\\npc\\sample.ini");
-    ASSERT_EQ(character.parseError(), 0);
-    const std::string script = character.getString("Init", "ScriptFile", "");
-    EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+    void noteAndAnswer(ChooseMenu& chooser)
+    {
+        std::string question = "? " + chooser.message() + ":";
+        for (std::size_t i = 0; i < chooser.options().size(); ++i)
+            if (chooser.isOptionVisible(static_cast<std::int32_t>(i)))
+                question += " " + std::to_string(i) + ":" + chooser.options()[i];
+        shown_.push_back(question);
+        const int place = places_.empty() ? 0 : places_.front();
+        if (!places_.empty())
+            places_.erase(places_.begin());
+        for (int step = 0; step < place; ++step)
+            Element::dispatchUIAction(UIAction::Down);
+        Element::dispatchUIAction(UIAction::Confirm);
+    }
 
-    const std::string elder = std::string("right ") + SampleGen::kSamplePortrait1;
-    const std::string girl = std::string("left ") + SampleGen::kSamplePortrait2;
-    const std::vector<std::string> expected = {
-        "Welcome to my garden, Lin. | " + elder,
-        "Thank you. It is a quiet place. | " + girl,
-        "The herbs by the pond are for sale. | " + elder,
-        "Then I will buy some. | " + girl,
-        std::string("Lin: ") + SampleGen::kSampleGreetingAnswer + " | none",
-    };
-    EXPECT_EQ(lines, expected);
-    EXPECT_EQ(static_cast<int>(lines.size()), SampleGen::kSampleGreetingLines + 1);
-    EXPECT_FALSE(dialog->visible);
-    world->game().menuController()->freeResource();
-    BaseComponent::purgeImageCache();
+    // The greeting's lines before the questions.
+    static std::vector<std::string> greetingLines()
+    {
+        const std::string elder = std::string("right ") + SampleGen::kSamplePortrait1;
+        const std::string girl = std::string("left ") + SampleGen::kSamplePortrait2;
+        return {
+            "Welcome to my garden, Lin. | " + elder,
+            "Thank you. It is a quiet place. | " + girl,
+            "The herbs by the pond are for sale. | " + elder,
+            "Then I will buy some. | " + girl,
+            std::string("Lin: ") + SampleGen::kSampleGreetingAnswer + " | none",
+        };
+    }
+    static std::string herbQuestion()
+    {
+        return std::string("? Would you like to buy some herbs, Lin?: 0:") + SampleGen::kSampleHerbYes + " 1:" +
+               SampleGen::kSampleHerbNo;
+    }
+    static std::string reply(const char* text) { return std::string(text) + " | left " + SampleGen::kSamplePortrait1; }
+
+    std::int32_t variable(const char* name) { return world->game().scriptAPI()->getVar(name); }
+
+private:
+    std::vector<int> places_;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers)
+{
+    // A story not begun: the story question is not offered, and "nothing"
+    // is the first option offered.
+    std::vector<std::string> expected = greetingLines();
+    expected.push_back(herbQuestion());
+    expected.push_back(reply(SampleGen::kSampleHerbReply));
+    expected.push_back(std::string("? ") + SampleGen::kSampleTopicQuestion + ": 1:" + SampleGen::kSampleNoTopic);
+    EXPECT_EQ(greet({0, 0}), expected);
+    EXPECT_EQ(static_cast<int>(greetingLines().size()), SampleGen::kSampleGreetingLines + 1);
+    EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 0);
+    EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 1);
+}
+
+TEST_F(SampleGreetingTest, TheStoryQuestionIsOfferedOnceTheNewGameSetTheStage)
+{
+    world->game().scriptAPI()->setVar(SampleGen::kSampleStoryStageVariable, 1);
+    std::vector<std::string> expected = greetingLines();
+    expected.push_back(herbQuestion());
+    expected.push_back(std::string("? ") + SampleGen::kSampleTopicQuestion + ": 0:" + SampleGen::kSampleStoryTopic +
+                       " 1:" + SampleGen::kSampleNoTopic);
+    expected.push_back(reply(SampleGen::kSampleStoryReply));
+    // "Not today", then the story.
+    EXPECT_EQ(greet({1, 0}), expected);
+    EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 1);
+    EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 0);
 }
 
 TEST_F(SampleNewGameTest, ThePackHoldsTheThemeAndTheUseSound)

@@ -28,7 +28,7 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "-- Runs once when a new game starts.\r\n"
          "printf(\"Veskara sample: a new game begins\")\r\n"
          "-- The story's progress: later scripts test it to know what has happened.\r\n"
-         "assign(\"StoryStage\", 1)\r\n"
+         "assign(\"" + std::string(kSampleStoryStageVariable) + "\", 1)\r\n"
          "-- The screen goes dark while the scene is set up, then lights on it.\r\n"
          "fadeout()\r\n"
          "-- The player starts on the garden's open grass south of the pond.\r\n"
@@ -60,6 +60,18 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "-- welcome gift follows.\r\n"
          "talk(\"" + std::string(kSampleGreetingTalk) + "\")\r\n"
          "say(\"#name\", \"" + std::string(kSampleGreetingAnswer) + "\")\r\n"
+         "-- The player's wish is kept; a yes gets an answer.\r\n"
+         "choose(\"" + std::string(kSampleHerbQuestion) + "\", \"" + kSampleHerbYes + "\", \"" + kSampleHerbNo +
+         "\", \"" + kSampleHerbVariable + "\")\r\n"
+         "if getvar(\"" + std::string(kSampleHerbVariable) + "\") == 0 then\r\n"
+         "    say(\"" + std::string(kSampleHerbReply) + "\", 1)\r\n"
+         "end\r\n"
+         "-- The story can only be asked about once it has begun.\r\n"
+         "chooseex(\"" + std::string(kSampleTopicQuestion) + "\", \"" + kSampleStoryTopic + "{$" +
+         kSampleStoryStageVariable + " >= 1}\", \"" + kSampleNoTopic + "\", \"" + kSampleTopicVariable + "\")\r\n"
+         "if getvar(\"" + std::string(kSampleTopicVariable) + "\") == 0 then\r\n"
+         "    say(\"" + std::string(kSampleStoryReply) + "\", 1)\r\n"
+         "end\r\n"
          "runscript(\"" + lastPathPart(kSampleTalkScript) + "\")\r\n"},
         {kSampleTalkScript,
          "-- The shopkeeper's welcome: the first talk gives a few herbs, some\r\n"

@@ -1,16 +1,94 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <string>
+#include <vector>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace ChoiceCommandHandlers {
+
+// The string arguments from `first` to `last`, both included.
+std::vector<std::string> stringArgs(lua_State* state, int first, int last)
+{
+    std::vector<std::string> texts;
+    for (int index = first; index <= last; ++index)
+        texts.push_back(luaStringArg(state, index));
+    return texts;
+}
+
+// Choose(message, option 1, option 2, variable).
+int choose(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 4)
+        api->choose(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    return 0;
+}
+
+// Select(message id, option 1 id, option 2 id, variable): texts of the talk
+// text table.
+int selectTalkTexts(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 4)
+        api->select(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4));
+    return 0;
+}
+
+// ChooseEx(message, option 1, ..., option n, variable): the last argument
+// is always the variable.
+int chooseEx(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (api && count >= 3)
+        api->chooseEx(luaStringArg(state, 1), stringArgs(state, 2, count - 1), luaStringArg(state, count));
+    return 0;
+}
+
+// ChooseMultiple(columns, required, variable prefix, message, option 1, ...).
+int chooseMultiple(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (api && count >= 5)
+        api->chooseMultiple(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4),
+                            stringArgs(state, 5, count));
+    return 0;
+}
+
+// ChoosePlus(speaker, portrait index, layout mode, message, option 1, ...,
+// option n, variable): the last argument is always the variable.
+int choosePlus(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (api && count >= 6)
+        api->choosePlus(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4),
+                        stringArgs(state, 5, count - 1), luaStringArg(state, count));
+    return 0;
+}
+
+}  // namespace ChoiceCommandHandlers
+
 // Choices and their conditions.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> choiceCommands()
 {
+    using namespace ChoiceCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"Choose", unbuiltCommand},
-        {"ChooseEx", unbuiltCommand},
-        {"ChooseMultiple", unbuiltCommand},
-        {"ChoosePlus", unbuiltCommand},
-        {"Select", unbuiltCommand},
+        {"Choose", worldCommand<&choose>},
+        {"ChooseEx", worldCommand<&chooseEx>},
+        {"ChooseMultiple", worldCommand<&chooseMultiple>},
+        {"ChoosePlus", worldCommand<&choosePlus>},
+        {"Select", worldCommand<&selectTalkTexts>},
     };
     return table;
 }

@@ -137,6 +137,12 @@ void ScriptAPI::displayMessage(const std::string& text)
 
 std::string ScriptAPI::formatSpeakerLine(const std::string& speaker, const std::string& text) const
 {
+    const std::string name = resolveSpeakerName(speaker);
+    return name.empty() ? text : name + ": " + text;
+}
+
+std::string ScriptAPI::resolveSpeakerName(const std::string& speaker) const
+{
     std::string name = speaker;
     if (const Global* state = game_->global())
         name = state->resolveNameToken(name);
@@ -145,5 +151,5 @@ std::string ScriptAPI::formatSpeakerLine(const std::string& speaker, const std::
         if (player && !player->Name.empty())
             name = player->Name;
     }
-    return name.empty() ? text : name + ": " + text;
+    return name;
 }
