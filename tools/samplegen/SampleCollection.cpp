@@ -4,6 +4,7 @@
 #include "SampleCharacters.h"
 #include "SampleChooseMenu.h"
 #include "SampleControllerHelp.h"
+#include "SampleEquipMenu.h"
 #include "SampleGoods.h"
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
@@ -137,7 +138,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleSprites,          sampleAudioFiles,      sampleTouchControlFiles, sampleChooseMenuFiles,
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
-        sampleMapListFiles,     sampleGoodsMenuFiles,
+        sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

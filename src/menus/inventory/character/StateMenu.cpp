@@ -1,5 +1,8 @@
 #include "menus/inventory/character/StateMenu.h"
 
+#include "game/GameManager.h"
+#include "world/global/Global.h"
+
 std::shared_ptr<StateMenu> StateMenu::createDefault()
 {
     return nullptr;
@@ -13,6 +16,12 @@ StateMenu::StateMenu()
 StateMenu::~StateMenu() = default;
 
 void StateMenu::refresh() {}
+
+bool StateMenu::canShowCharacter(const std::shared_ptr<NPC>&)
+{
+    const GameManager* game = GameManager::getInstance();
+    return !(game && game->global() && game->global()->characterPanelImages);
+}
 
 bool StateMenu::enterControllerFocus(std::int32_t)
 {

@@ -9,6 +9,8 @@
 
 // The state window: the character's attributes. What stands here is what
 // the menu controller calls; the window itself is still to come.
+class NPC;
+
 class StateMenu : public ConfigDrivenPanel, public ControllerFocusParticipant {
 public:
     // Null while the window is not built: the menu controller then goes without it.
@@ -19,6 +21,10 @@ public:
 
     // Shows the character's state afresh.
     virtual void refresh();
+    // Whether the window can show the character: always without the
+    // feature CharacterPanelImages; with it, only a character that has a
+    // portrait, and this window has no portraits yet.
+    virtual bool canShowCharacter(const std::shared_ptr<NPC>& character);
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;

@@ -193,10 +193,12 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
 {
     // The real windows are made by their own default factories; those that
     // are not built yet give none, which every operation must bear. The
-    // goods window is left out as well, so that the goods paths bear it too.
+    // goods and equipment windows are left out as well, so that their paths
+    // bear it too.
     MenuWorld world({.adjust = [](Factories& made) {
         made = Factories::defaults();
         made.goodsMenu = {};
+        made.equipMenu = {};
     }});
     MenuController& menus = world.controller();
     EXPECT_TRUE(menus.uiRoot);
@@ -403,6 +405,7 @@ TEST(MenuControllerWindows, RefreshesReachTheirWindows)
 {
     MenuWorld world;
     MenuController& menus = world.controller();
+    world.log.clear();  // what the windows' builds did
     menus.refreshGoodsMenu();
     menus.refreshGoodsMoney();
     menus.refreshBottomGoodsSlots();
