@@ -4,6 +4,7 @@
 #include "SampleCharacters.h"
 #include "SampleChooseMenu.h"
 #include "SampleControllerHelp.h"
+#include "SampleGamble.h"
 #include "SampleGoods.h"
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
@@ -137,6 +138,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,
+        sampleGambleFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
