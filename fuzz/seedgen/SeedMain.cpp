@@ -62,5 +62,6 @@ int main(int argc, char** argv)
     FuzzSeeds::addPathAndDataSeeds(corpora);
     FuzzSeeds::addSavePackageSeeds(corpora);
     FuzzSeeds::addGameIniSeeds(corpora);
+    FuzzSeeds::addGambleProfileSeeds(corpora);
     return writeCorpora(corpora, argv[1]) ? 0 : 1;
 }

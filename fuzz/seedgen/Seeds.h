@@ -40,5 +40,7 @@ void addRegionSeeds(Corpora& corpora);
 void addSavePackageSeeds(Corpora& corpora);
 // game_ini_sections (the timer and parallel-script sections' writers).
 void addGameIniSeeds(Corpora& corpora);
+// dice_display_profile and fish_display_profile (the sample pack's profiles).
+void addGambleProfileSeeds(Corpora& corpora);
 
 }  // namespace FuzzSeeds

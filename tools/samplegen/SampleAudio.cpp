@@ -68,6 +68,11 @@ std::vector<std::int16_t> tune(const std::vector<double>& frequencies, int noteM
 
 }  // namespace
 
+std::vector<std::uint8_t> sampleToneWav(const std::vector<double>& frequencies, int noteMs, double amplitude)
+{
+    return stereoWav(tune(frequencies, noteMs, amplitude));
+}
+
 std::vector<SampleFile> sampleAudioFiles()
 {
     // C, E, G, E, F, A, G, C: two seconds that loop back to their start.

@@ -17,4 +17,7 @@ inline constexpr const char* kSampleGambleClickSound = "sound/界-大按钮.wav"
 
 std::vector<SampleFile> sampleAudioFiles();
 
+// A WAV file of these notes, `noteMs` each, as the pack's sounds are made.
+std::vector<std::uint8_t> sampleToneWav(const std::vector<double>& frequencies, int noteMs, double amplitude);
+
 }  // namespace SampleGen

@@ -5,6 +5,7 @@
 #include "SampleChooseMenu.h"
 #include "SampleControllerHelp.h"
 #include "SampleEquipMenu.h"
+#include "SampleGamble.h"
 #include "SampleGoods.h"
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
@@ -139,6 +140,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
+        sampleGambleFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kNoSilverNotice = "银两不足！";
-constexpr const char* kNoStakeNotice = "请先下注！";
 
 // Money duel rules (`variant`): 1 plays on while both sides can, 2 plays
 // one round; any other rule plays until the player leaves.

@@ -1,6 +1,7 @@
 #include "menus/dialogs/gamble/GambleMenu.h"
 
 #include "engine/Engine.h"
+#include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/labels/Label.h"
 
@@ -114,21 +115,24 @@ std::shared_ptr<TextButton> GambleMenu::addGambleTextButton(const char* buttonNa
     return button;
 }
 
-// ---- Skins from the pack: none yet ----
-
-bool GambleMenu::loadLittleGameLayout()
+std::shared_ptr<Button> GambleMenu::addGambleButton(const char* buttonName)
 {
-    return false;
+    auto button = std::make_shared<Button>();
+    button->name = buttonName;
+    button->clickReport = true;
+    button->hoverSound = 0;
+    addChild(button);
+    return button;
 }
 
-bool GambleMenu::loadDiceDisplayProfile()
+std::array<std::shared_ptr<Button>, 5> GambleMenu::fishingButtons() const
 {
-    return false;
+    return {fishCastButton, fishPullButton, fishStruggleButton, fishLiftButton, fishLeaveButton};
 }
 
-bool GambleMenu::loadFishDisplayProfile()
+std::array<std::shared_ptr<Button>, 4> GambleMenu::diceButtons() const
 {
-    return false;
+    return {diceBetButton, diceStartButton, diceOpenButton, diceCloseButton};
 }
 
 // ---- Freeing ----
@@ -137,13 +141,41 @@ void GambleMenu::freeResource()
 {
     focusScope.clear();
     hintTexts.clear();
+    releaseDiceProfile();
+    releaseFishProfile();
+    releaseLayouts();
+    Panel::freeResource();
+    removeAllChildren();
+}
+
+void GambleMenu::releaseDiceProfile()
+{
+    diceProfile.clear();
+    dicePictures = {};
+    diceStartButton.reset();
+    diceBetButton.reset();
+    diceOpenButton.reset();
+    diceCloseButton.reset();
     diceProfileLoaded = false;
-    fishProfileLoaded = false;
+}
+
+void GambleMenu::releaseFishProfile()
+{
     for (Sound*& sound : fishSounds) {
         if (sound && engine)
             engine->releaseSound(sound);
         sound = nullptr;
     }
+    fishMovies = {};
+    fishPictures = {};
+    for (std::shared_ptr<Button>* button :
+         {&fishCastButton, &fishPullButton, &fishStruggleButton, &fishLiftButton, &fishLeaveButton})
+        button->reset();
+    fishProfileLoaded = false;
+}
+
+void GambleMenu::releaseLayouts()
+{
     titleLabel.reset();
     infoLabel.reset();
     diceLabel.reset();
@@ -154,7 +186,6 @@ void GambleMenu::freeResource()
     betBigButton.reset();
     mainButton.reset();
     leaveButton.reset();
+    imageLayout.clear();
     littleGameLayoutLoaded = false;
-    Panel::freeResource();
-    removeAllChildren();
 }

@@ -4,6 +4,9 @@
 #include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/UIFocusScope.h"
 #include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/dialogs/gamble/profiles/DiceDisplayProfile.h"
+#include "menus/dialogs/gamble/profiles/FishDisplayProfile.h"
+#include "menus/dialogs/gamble/profiles/GambleImageLayout.h"
 #include "menus/dialogs/gamble/rules/DiceDuel.h"
 #include "menus/dialogs/gamble/rules/FishingState.h"
 #include "ui/components/containers/Panel.h"
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class Button;
 class Label;
 class TextButton;
 struct Sound;
@@ -25,10 +29,13 @@ struct Sound;
 // through one of the four show entries, which set the game up, run the menu
 // as a nested modal loop until the player leaves and hand the result back.
 //
-// The game is shown in the built-in text layout: a 400 x 320 panel centred
-// on the screen with four text lines and six text buttons, drawn over a
-// dim veil that covers the whole screen. While shown, the menu takes every
-// pointer press, so nothing behind it is reached.
+// The game is shown in the pack's image layout ("ini\ui\littlegame\")
+// when it is complete, else in the built-in text layout: a 400 x 320 panel
+// centred on the screen with four text lines and six text buttons. The
+// dice duel and fishing have their own screens when the pack's display
+// profiles for them load. Everything is drawn over a dim veil that covers
+// the whole screen. While shown, the menu takes every pointer press, so
+// nothing behind it is reached.
 //
 // Money never moves at the start. Big-or-small pays the whole difference
 // once, when the game ends (by the end of a side's money, a leave or a
@@ -44,8 +51,11 @@ struct Sound;
 // GambleFishing.cpp       fishing
 // GambleMenuInput.cpp     button clicks, events and UI actions
 // GambleMenuCaptions.cpp  the captions and which layout shows
-// GambleMenuDraw.cpp      the veil, the built-in panel and the hint bar
+// GambleMenuImageLayout.cpp  the image layout's pictures and texts
+// GambleMenuDraw.cpp      the veil, the image layout's window, the built-in panel and the hint bar
+// GambleMenuScreens.cpp   the dice duel's and fishing's own screens
 // GambleMenuFocus.cpp     the controller focus entries
+// profiles/               the pack's image layout and display profiles, and their loaders
 class GambleMenu : public Panel {
 public:
     // The games (`mode`).
@@ -150,12 +160,23 @@ public:
     // else what the player should do now.
     std::string fishingStatusLine();
 
-    // ---- Skins from the pack ----
-    // Still to come: none loads, so every game shows in the built-in layout.
+    // ---- Skins from the pack (profiles/) ----
 
+    // Builds the image layout as children when the pack has it complete;
+    // otherwise leaves nothing behind. Called by init only.
     bool loadLittleGameLayout();
+    // Reads the dice profile, its 17 pictures and makes its four hit areas;
+    // sets diceProfileLoaded when all is there.
     bool loadDiceDisplayProfile();
+    // Reads the fishing profile: ten pictures, nine movies, six optional
+    // sounds and the five buttons; sets fishProfileLoaded when all is there.
     bool loadFishDisplayProfile();
+    // The dice duel's and fishing's own screens: where their buttons go and
+    // how they are drawn. Still to come: nothing is placed or drawn.
+    void layoutDiceDuel();
+    void drawDiceDuel();
+    void layoutFishing();
+    void drawFishing();
 
     // ---- Captions and layouts (GambleMenuCaptions.cpp) ----
 
@@ -164,11 +185,18 @@ public:
     void refreshCaptions();
     // Chooses the shown layout.
     void refreshImageLayout();
-    // Whether one of the pack's skins shows the current game instead of
-    // the built-in layout.
-    bool isSkinShown() const;
+    // Whether the current game has its own screen (the dice duel's or
+    // fishing's, from their profiles) instead of the generic layouts.
+    bool isOwnScreenShown() const;
     // Shows or hides the built-in layout's components for the current game.
     void showTextLayout(bool on);
+    // Shows or hides the image layout's parts for the current game.
+    void showImageLayout(bool on);
+    // The dice the image layout shows: the table's, or in a duel the
+    // player's (the table's stay at one there).
+    std::array<std::int32_t, 3> imageLayoutDice() const;
+    // The image layout's message line for the current state.
+    std::string imageLayoutMessage() const;
 
     // ---- Hints (GambleMenuDraw.cpp) ----
 
@@ -189,6 +217,10 @@ public:
     // A click of one of the menu's buttons (or Confirm on its focus entry);
     // whether the current game took it.
     bool handleButton(const std::shared_ptr<Element>& child);
+    // The dice screen's hit areas and the fishing screen's buttons; whether
+    // the child was one of them.
+    bool handleDiceButton(const std::shared_ptr<Element>& child);
+    bool handleFishingButton(const std::shared_ptr<Element>& child);
 
     // ---- Element ----
 
@@ -237,7 +269,8 @@ public:
     std::uint64_t floatLandedAtMs = 0;
     std::uint64_t fishMessageUntilMs = 0;
     std::string fishMessage;
-    // The fishing sounds by index; none until the fishing screen loads them.
+    // The fishing sounds by index (FishDisplayProfile::kSoundKeys), as the
+    // fishing profile names them; any may be missing.
     std::array<Sound*, 6> fishSounds{};
     // Which skins are loaded.
     bool littleGameLayoutLoaded = false;
@@ -266,6 +299,33 @@ public:
     // The hint bar's texts, kept from frame to frame.
     std::vector<CachedText> hintTexts;
 
+    // ---- The image layout (empty unless littleGameLayoutLoaded) ----
+
+    GambleImageLayout imageLayout;
+
+    // ---- The dice profile (held after a load, complete or not) ----
+
+    DiceDisplayProfile diceProfile;
+    // By DiceDisplayProfile::kPictureFields.
+    std::array<Image, DiceDisplayProfile::kPictureCount> dicePictures;
+    // The hit areas, reporting their clicks.
+    std::shared_ptr<Button> diceStartButton;
+    std::shared_ptr<Button> diceBetButton;
+    std::shared_ptr<Button> diceOpenButton;
+    std::shared_ptr<Button> diceCloseButton;
+
+    // ---- The fishing profile (held after a load, complete or not) ----
+
+    // By FishDisplayProfile::kPictureKeys and kMovieSections.
+    std::array<Image, FishDisplayProfile::kPictureKeys.size()> fishPictures;
+    std::array<FishMovie, FishDisplayProfile::kMovieSections.size()> fishMovies;
+    // The buttons, reporting their clicks; the lift button lies in front.
+    std::shared_ptr<Button> fishCastButton;
+    std::shared_ptr<Button> fishPullButton;
+    std::shared_ptr<Button> fishStruggleButton;
+    std::shared_ptr<Button> fishLiftButton;
+    std::shared_ptr<Button> fishLeaveButton;
+
 private:
     // The state every game starts from: the stake in both pools, the dice
     // at one, no bet, no roll, no result.
@@ -273,7 +333,21 @@ private:
     // Runs the loop of a game that has been started; `result` after it.
     void runGame();
     // Takes a click of the button since the last look and hands it on.
-    bool pollButton(const std::shared_ptr<TextButton>& button);
+    bool pollButton(const std::shared_ptr<Element>& button);
+    // The fishing screen's buttons in their order: cast, pull, struggle, lift, leave.
+    std::array<std::shared_ptr<Button>, 5> fishingButtons() const;
+    // The dice screen's hit areas in polling order: Bet, Start, Open, Close.
+    std::array<std::shared_ptr<Button>, 4> diceButtons() const;
+    // A plain button that reports its clicks, silent on hover, added to the menu.
+    std::shared_ptr<Button> addGambleButton(const char* buttonName);
+    // Releases what each source made and clears its flag.
+    void releaseDiceProfile();
+    void releaseFishProfile();
+    void releaseLayouts();
+    // The image layout's pictures and texts for the current state.
+    void applyImageLayoutRules();
+    // The window picture and the chosen side's glaze.
+    void drawImageLayout();
     // Pays `amount` into the player's money (clamped) and shows it in the goods window.
     static void payPlayer(std::int64_t amount);
     // A short notice to the player through the game.

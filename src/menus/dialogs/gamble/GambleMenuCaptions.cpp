@@ -2,6 +2,7 @@
 // layout shows.
 #include "menus/dialogs/gamble/GambleMenu.h"
 
+#include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/labels/Label.h"
 
@@ -124,18 +125,37 @@ void GambleMenu::refreshFishingCaptions()
     setGambleCaption(mainButton, finished ? "确定" : "抛竿");
 }
 
-bool GambleMenu::isSkinShown() const
+bool GambleMenu::isOwnScreenShown() const
 {
-    return littleGameLayoutLoaded || (mode == kDiceDuelMode && diceProfileLoaded) ||
-           (mode == kFishingMode && fishProfileLoaded);
+    return (mode == kDiceDuelMode && diceProfileLoaded) || (mode == kFishingMode && fishProfileLoaded);
 }
 
 void GambleMenu::refreshImageLayout()
 {
-    // The pack's skins (the image layout, the dice and fishing screens)
-    // take the screen when loaded; none loads yet, so every game uses the
-    // built-in layout.
-    showTextLayout(!isSkinShown());
+    // Only the screen of the current game keeps its buttons.
+    if (mode != kFishingMode || !fishProfileLoaded)
+        for (const auto& button : fishingButtons())
+            showGambleComponent(button, false);
+    if (mode != kDiceDuelMode || !diceProfileLoaded)
+        for (const auto& button : diceButtons())
+            showGambleComponent(button, false);
+
+    if (isOwnScreenShown()) {
+        showTextLayout(false);
+        showImageLayout(false);
+        if (mode == kDiceDuelMode)
+            layoutDiceDuel();
+        else
+            layoutFishing();
+        return;
+    }
+    if (littleGameLayoutLoaded) {
+        showTextLayout(false);
+        showImageLayout(true);
+        applyImageLayoutRules();
+        return;
+    }
+    showTextLayout(true);
 }
 
 void GambleMenu::showTextLayout(bool on)

@@ -1,9 +1,11 @@
-// The gamble menu on screen: the veil over the world, the built-in panel
-// behind its labels and buttons, and the controller hint bar.
+// The gamble menu on screen: the veil over the world, the image layout's
+// window and chosen side or the built-in panel behind its labels and
+// buttons, and the controller hint bar.
 #include "menus/dialogs/gamble/GambleMenu.h"
 
 #include "engine/Engine.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
 
 #include <algorithm>
@@ -27,6 +29,9 @@ constexpr GambleColour kLowerBetColour{72, 52, 34};
 // The bright brown marks the active buttons and the chosen side.
 constexpr GambleColour kActiveColour{92, 58, 20};
 constexpr GambleColour kQuietColour{62, 46, 32};
+// The image layout marks the chosen side's bet area with a light glaze.
+constexpr GambleColour kChosenSideColour{255, 220, 80};
+constexpr std::uint8_t kChosenSideAlpha = 50;
 
 // The hint bar: its gap to the panel, and its height and text size at scale 1.
 constexpr std::int64_t kHintMargin = 4;
@@ -56,10 +61,18 @@ void GambleMenu::draw()
     int screenHeight = 0;
     engine->getLogicalSize(screenWidth, screenHeight);
     engine->fillRect(0, 0, screenWidth, screenHeight, 0, 0, 0, kVeilAlpha);
-    // Only the built-in layout exists so far; the pack's skins will draw
-    // their own screens here.
-    if (isSkinShown())
+    if (mode == kFishingMode && fishProfileLoaded) {
+        drawFishing();
         return;
+    }
+    if (mode == kDiceDuelMode && diceProfileLoaded) {
+        drawDiceDuel();
+        return;
+    }
+    if (littleGameLayoutLoaded) {
+        drawImageLayout();
+        return;
+    }
 
     engine->fillRect(x, y, w, h, kPanelColour.red, kPanelColour.green, kPanelColour.blue, kPanelAlpha);
     engine->fillRect(x + 2, y + 2, w - 4, 2, kTopRuleColour.red, kTopRuleColour.green, kTopRuleColour.blue, 255);
@@ -71,6 +84,16 @@ void GambleMenu::draw()
     fillGambleButton(*engine, betBigButton, betOnBig ? kActiveColour : kQuietColour);
     fillGambleButton(*engine, mainButton, kActiveColour);
     fillGambleButton(*engine, leaveButton, kQuietColour);
+}
+
+void GambleMenu::drawImageLayout()
+{
+    // The window file's picture; the parts are children, drawn after it.
+    Panel::draw();
+    const std::shared_ptr<Button>& chosen = betOnBig ? imageLayout.betBig : imageLayout.betSmall;
+    if (mode == kBigSmallMode && !finished && chosen && chosen->visible)
+        engine->fillRect(chosen->x, chosen->y, chosen->w, chosen->h, kChosenSideColour.red, kChosenSideColour.green,
+                         kChosenSideColour.blue, kChosenSideAlpha);
 }
 
 // ---- Hints ----

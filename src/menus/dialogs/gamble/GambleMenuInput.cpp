@@ -5,6 +5,7 @@
 
 #include "game/GameManager.h"
 #include "menus/control/focus/KeyActions.h"
+#include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/element/ElementFlags.h"
 
@@ -17,7 +18,27 @@ void GambleMenu::onEventsDone()
     updateBigSmall();
     updateFishState();
     updateDiceDuel();
-    // The first click taken ends the frame's polling.
+    // The first click taken ends the frame's polling. A game on its own
+    // screen polls only that screen's buttons.
+    if (mode == kFishingMode && fishProfileLoaded) {
+        for (const auto& button : fishingButtons())
+            if (pollButton(button))
+                return;
+        return;
+    }
+    if (mode == kDiceDuelMode && diceProfileLoaded) {
+        for (const auto& button : diceButtons())
+            if (pollButton(button))
+                return;
+        return;
+    }
+    if (littleGameLayoutLoaded) {
+        const GambleImageLayout& parts = imageLayout;
+        for (const auto& button :
+             {parts.arrowDown, parts.arrowUp, parts.betSmall, parts.betBig, parts.chipin, parts.quit})
+            if (pollButton(button))
+                return;
+    }
     for (const auto& button :
          {lowerBetButton, raiseBetButton, betSmallButton, betBigButton, mainButton, leaveButton}) {
         if (pollButton(button))
@@ -25,7 +46,7 @@ void GambleMenu::onEventsDone()
     }
 }
 
-bool GambleMenu::pollButton(const std::shared_ptr<TextButton>& button)
+bool GambleMenu::pollButton(const std::shared_ptr<Element>& button)
 {
     if (!button || !button->testAndClearFlags(ElementFlags::kClicked))
         return false;
@@ -43,36 +64,81 @@ bool GambleMenu::handleButton(const std::shared_ptr<Element>& child)
 {
     if (!child)
         return false;
+    if (mode == kFishingMode && fishProfileLoaded)
+        return handleFishingButton(child);
+    if (mode == kDiceDuelMode && diceProfileLoaded)
+        return handleDiceButton(child);
+
+    // A text button and the image button of the same role do the same.
+    const GambleImageLayout& parts = imageLayout;
+    const auto isEither = [&child](const std::shared_ptr<TextButton>& text, const std::shared_ptr<Button>& picture) {
+        return (text && child == text) || (picture && child == picture);
+    };
     const bool betting = mode == kBigSmallMode && !finished;
     if (child == raiseBetButton && mode == kDiceDuelMode) {
         raiseDuelStake();
         return true;
     }
-    if (child == lowerBetButton || child == raiseBetButton || child == betSmallButton || child == betBigButton) {
+    const bool lower = isEither(lowerBetButton, parts.arrowDown);
+    const bool raise = isEither(raiseBetButton, parts.arrowUp);
+    const bool small = isEither(betSmallButton, parts.betSmall);
+    const bool big = isEither(betBigButton, parts.betBig);
+    if (lower || raise || small || big) {
         if (!betting)
             return false;
-        if (child == lowerBetButton) {
+        if (lower) {
             lowerBet();
-        } else if (child == raiseBetButton) {
+        } else if (raise) {
             raiseBet();
         } else {
-            betOnBig = child == betBigButton;
+            betOnBig = big;
             refreshCaptions();
         }
         return true;
     }
-    if (child == mainButton) {
+    if (isEither(mainButton, parts.chipin)) {
         if (finished)
             requestLeave();
         else
             doMainAction();
         return true;
     }
-    if (child == leaveButton) {
+    if (isEither(leaveButton, parts.quit)) {
         requestLeave();
         return true;
     }
     return false;
+}
+
+bool GambleMenu::handleFishingButton(const std::shared_ptr<Element>& child)
+{
+    if (child == fishCastButton)
+        doMainAction();
+    else if (child == fishPullButton)
+        pullFishLine();
+    else if (child == fishStruggleButton)
+        pullDuringStruggle();
+    else if (child == fishLiftButton)
+        liftRod();
+    else if (child == fishLeaveButton)
+        requestLeave();
+    else
+        return false;
+    return true;
+}
+
+bool GambleMenu::handleDiceButton(const std::shared_ptr<Element>& child)
+{
+    if (child == diceBetButton)
+        raiseDuelStake();
+    else if (child == diceStartButton || child == diceOpenButton)
+        doMainAction();
+    else if (child == diceCloseButton)
+        requestLeave();
+    else
+        return false;
+    refreshCaptions();
+    return true;
 }
 
 bool GambleMenu::onHandleUIAction(UIAction action)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The gamble menu in a running game world: the menu world of MenuWorld.h
-// (sample pack, 640 x 480, the game's input hooks, a fake clock) with the
-// real GambleMenu, and a driver that opens a game the way a script command
+// (640 x 480, the game's input hooks, a fake clock) on a copy of the sample
+// pack (GamblePack.h; without the menu's skins unless a pack is given) with
+// the real GambleMenu, and a driver that opens a game the way a script command
 // does: from inside a frame of the world's loop, through a show entry,
 // whose nested loop then runs the test's frames.
 //
@@ -15,6 +16,7 @@
 // during a frame does not draw it, so the check of the frame that leaves
 // does not run. When the frames run out with the game still open, the
 // driver ends its loop from outside and the outcome says so.
+#include "GamblePack.h"
 #include "MenuWorld.h"
 #include "ScriptedRandom.h"
 
@@ -60,7 +62,14 @@ inline std::vector<Frame> joined(std::vector<std::vector<Frame>> parts)
 class GambleWorld {
 public:
     GambleWorld() : GambleWorld(TestSupport::MenuWorld::Options{}) {}
-    explicit GambleWorld(const TestSupport::MenuWorld::Options& options) : world(options)
+    // Over the sample pack without the gamble menu's skins: the built-in layout.
+    explicit GambleWorld(const TestSupport::MenuWorld::Options& options)
+        : GambleWorld(GamblePack::plain(), options)
+    {
+    }
+    // Over the pack, whose skins the windows read when they are made.
+    explicit GambleWorld(const GamblePack& pack, TestSupport::MenuWorld::Options options = {})
+        : world(onPack(pack, std::move(options)))
     {
         menu_ = world.controller().gambleMenu;
         messageBox_ = world.messageBox();
@@ -108,6 +117,12 @@ public:
 
     // ---- The menu's parts ----
 
+    // Any child of the menu by name, as the type asked for (null otherwise).
+    template <typename Component = Element>
+    std::shared_ptr<Component> part(const std::string& name)
+    {
+        return component<Component>(name);
+    }
     std::shared_ptr<TextButton> button(const std::string& name) { return component<TextButton>(name); }
     std::shared_ptr<Label> label(const std::string& name) { return component<Label>(name); }
     std::string caption(const std::string& name)
@@ -132,7 +147,7 @@ public:
     std::vector<Frame> click(const std::string& name)
     {
         return clickAt([this, name] {
-            const auto found = button(name);
+            const auto found = component<Element>(name);
             EXPECT_NE(found, nullptr) << name;
             return found ? Rect{found->x + found->w / 2, found->y + found->h / 2, 0, 0} : Rect{};
         });
@@ -193,6 +208,17 @@ public:
     TestSupport::MenuWorld world;
 
 private:
+    static TestSupport::MenuWorld::Options onPack(const GamblePack& pack, TestSupport::MenuWorld::Options options)
+    {
+        const auto configure = options.configure;
+        options.configure = [root = pack.root(), configure](Global& global) {
+            File::setActivePackRoot(root);
+            if (configure)
+                configure(global);
+        };
+        return options;
+    }
+
     template <typename Component>
     std::shared_ptr<Component> component(const std::string& name)
     {
