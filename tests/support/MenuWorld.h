@@ -616,7 +616,9 @@ public:
         made.chooseMenu = &ChooseMenu::createDefault;
         made.timerMenu = [&log] { return std::make_shared<WindowDouble<TimerMenu>>(log, "timer", Rect{}); };
         made.buySellMenu = [&log] {
-            return std::make_shared<WindowDouble<BuySellMenu>>(log, "buySell", kMiddleWindow);
+            auto shop = std::make_shared<WindowDouble<BuySellMenu>>(log, "buySell", kMiddleWindow);
+            shop->visible = 1;  // the shop hides itself when built
+            return shop;
         };
         made.mapThumbnailMenu = [&log, middleSlot] {
             auto map = std::make_shared<MapThumbnailDouble>(log, "map", kMiddleWindow);

@@ -1,30 +1,64 @@
 #pragma once
 
+#include "menus/control/slots/ControllerPaneRouter.h"
 #include "player/inventory/GoodsSlot.h"
 #include "ui/components/panels/ConfigDrivenPanel.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+class Button;
+class ImageContainer;
+class Item;
+class NPC;
+class Scrollbar;
+struct GoodsList;
 
 // The shop window, one for the life of the world and reused by every shop
-// visit. What stands here is what the menu controller and the tooltip read;
-// the window itself is still to come.
+// visit. A script opens a visit with buy or sell; the visit runs as a modal
+// loop over this window, which takes the goods window in as its child for
+// the trade and gives it back to the UI root at the end. The shop's stock
+// is a table of 81 slots read from a shop list, shown a page at a time in
+// the layout's item cells. A limited stock is written back at the end of
+// the visit: into the save folder under the list's name, or into the
+// character that carries the list.
+//
+// BuySellMenu.cpp       construction, the build, the relayout, the grid
+// BuySellMenuVisit.cpp  the visits and the windows around them
+// BuySellMenuStock.cpp  reading the lists, filling and saving the stock
+// Main thread only.
 class BuySellMenu : public ConfigDrivenPanel {
 public:
+    static constexpr const char* kMenuPath = "ini\\ui\\buysell\\buysell.menu.ini";
+    static constexpr const char* kShopListFolder = "ini\\buy\\";
     static constexpr std::size_t kShopSlotCount = 81;
     static constexpr std::int32_t kBuyVisit = 1;
     static constexpr std::int32_t kSellVisit = 2;
+    // A character's list travels in its save data as Base64; a longer text
+    // is refused before it is decoded.
+    static constexpr std::size_t kMaxOwnerListText = 64 * 1024;
+    static constexpr const char* kStockSaveFailed = "商店库存保存失败";
 
-    // Null while the window is not built: the menu controller then goes without it.
     static std::shared_ptr<BuySellMenu> createDefault();
     // The one shop window, whether or not a visit runs (callers test its
     // visibility); null when there is none.
     static BuySellMenu* current();
 
+    // Hidden, built from the pack's menu file.
     BuySellMenu();
     ~BuySellMenu() override;
+
+    // A buy visit on the owner's own list, else on the named list; returns
+    // when the player leaves the shop. Without a usable list, no visit.
+    void buy(const std::string& shopName, const std::shared_ptr<NPC>& shopOwner, bool allowSelling);
+    // A sell visit on the named list (none: an empty one); a list with
+    // entries and unlimited counts opens as a buy visit that allows selling.
+    void sell(const std::string& shopName);
 
     // Sells one piece of the bag slot to the shop.
     virtual void sellFromBag(std::int32_t slot);
@@ -33,10 +67,64 @@ public:
     // Shows the shop's cells afresh after a change of its slots.
     virtual void refreshShopGrid();
 
-    std::int32_t mode = kBuyVisit;  // the visit that runs: 1 buy, 2 sell
+    // The shop slot the cell at `position` shows; -1 when it shows none.
+    std::int32_t shopSlotNumber(std::int32_t position) const;
+    // Whether a visit runs now (from its start to the windows given back).
+    bool visitOpen() const { return visitOpen_; }
+
+    // ---- Element and panel ----
+    void freeResource() override;
+    void relayout(int width, int height) override;
+    void init() override;
+
+    std::int32_t mode = kBuyVisit;  // the visit that runs, or ran last
+    std::shared_ptr<ImageContainer> title;   // "title"
+    // "image"; hides the panel's own picture, which the window never touches by name
+    std::shared_ptr<ImageContainer> image;
+    std::shared_ptr<Button> closeBtn;        // "closeBtn"; null: left only through Cancel
+    std::shared_ptr<Scrollbar> scrollbar;    // "scrollbar"; null: a blank, inert grid
+    std::vector<std::shared_ptr<Item>> items;  // "item1", "item2", ... up to the first gap
     std::array<GoodsSlot, kShopSlotCount> shopSlots;
-    bool limitedStock = false;  // counts are a stock that runs out
+    bool limitedStock = false;  // counts are a stock that runs out and is saved back
     bool sellAllowed = true;    // in a buy visit the player may sell too
     std::int32_t buyPercent = 100;
     std::int32_t recyclePercent = 100;
+    std::int32_t lastShopScroll = -1;
+    std::int32_t usedSlots = 0;  // leading slots that belong to the list
+    std::string listName;
+    std::weak_ptr<NPC> owner;    // the character that carries the list
+    bool listFromOwner = false;  // the list is written back into owner
+    std::int32_t lastBagScroll = -1;
+    ControllerPaneRouter panes{ControllerPaneRouter::TabMode::CyclePanes};
+
+protected:
+    // Binds the controller panes after a build; the shop's controller
+    // navigation fills it in.
+    virtual void configureControllerFocus();
+
+private:
+    // Empties the table and forgets the list; mode and lastShopScroll stay.
+    void resetShopState();
+    // The saved copy of the list when the name may live in the save folder
+    // and one is there, else the pack's "ini\buy\" file.
+    static std::string stockListPath(const std::string& name);
+    // Reads and parses the list file of `name`; false on any failure.
+    static bool readListFile(const std::string& name, GoodsList& list);
+    // The owner's own list; false when it carries none that is usable.
+    static bool readOwnerList(const NPC& character, GoodsList& list);
+    void fillShopSlots(const GoodsList& list, bool forceLimited);
+    // Writes a limited stock back; false when it could not be kept.
+    bool saveStock();
+    // Sets the cells up for a visit of `kind` on the first page.
+    void prepareCells(std::int32_t kind);
+    // The frame around the modal loop; `fill` fills the table.
+    void runVisit(const std::function<void()>& fill);
+    // Hides the character and item windows and releases their buttons.
+    static void closeInventoryWindows();
+    // Shows the goods window beside the shop, its button pressed.
+    static void showGoodsForTrading();
+    // Refuses a visit asked for while one runs.
+    bool refuseNestedVisit(const char* entry) const;
+
+    bool visitOpen_ = false;
 };

@@ -141,7 +141,8 @@ TEST_F(GoodsWindowTest, ShopDropsBuyAsTheVisitAllows)
     EXPECT_EQ(w.countAt(3), 3);
     EXPECT_TRUE(w.fileAt(5).empty());
     EXPECT_EQ(shop->shopSlots[1].count, 3);
-    EXPECT_EQ(w.shopCalls.count("buySell.refreshShopGrid"), 1);
+    // The shop's grid shows the stock that is left.
+    EXPECT_EQ(shop->items.at(1)->text, "3");
 
     // Without one, the new stack moves into the cell; a quick-use stack stays.
     w.inventory().slots()[3].clear();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The goods window in the menu world: the real window built from the
-// sample pack (36 cells in rows of 9), a shop double with a table of slots
-// that sells for real, and an equipment double that dresses the partner it
+// sample pack (36 cells in rows of 9), the real shop window whose selling
+// a double does for real until the shop trades itself, and an equipment double that dresses the partner it
 // shows through the partner manager. Header-only.
 #include "MenuWorld.h"
 #include "SampleGoodsMenu.h"
@@ -38,7 +38,6 @@ public:
             game->goodsManager()->sellOneByFile(sold.iniFile);
     }
     void releaseControllerFocus() override { note("releaseControllerFocus"); }
-    void refreshShopGrid() override { note("refreshShopGrid"); }
 
     // Puts `count` pieces of the file on sale in shop slot `slot`.
     void offer(std::size_t slot, const std::string& file, std::int32_t count)
