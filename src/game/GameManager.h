@@ -234,6 +234,8 @@ public:
     // ---- Load errors ----
 
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // Loads the save slot through ScriptAPI::loadGame (saves/GameManagerLoad.cpp).
+    bool loadGame(std::int32_t slot);
     void clearLastLoadError() { lastLoadError_.clear(); }
     void setLastLoadError(std::string text) { lastLoadError_ = std::move(text); }
 

@@ -21,6 +21,7 @@ TEST(SampleCollection, WritesEveryFileOfTheCollection)
     EXPECT_EQ(dir.readFile("assets/common/version.ini"), SampleGen::commonVersionIniText());
     EXPECT_EQ(dir.readFile("assets/sample/game_profile.ini"), SampleGen::sampleGameProfileText());
     EXPECT_EQ(dir.readFile("assets/sample/ini/save/traps.ini"), SampleGen::sampleTrapsIniText());
+    EXPECT_EQ(dir.readFile("assets/sample/ini/save/game.ini"), SampleGen::sampleBaseGameIniText());
     // The engine font is a real TrueType file (version tag 0x00010000).
     const std::string font = dir.readFile("assets/engine/font/font.ttf");
     ASSERT_GT(font.size(), 1000u);

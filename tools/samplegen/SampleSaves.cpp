@@ -4,6 +4,7 @@
 #include "SampleMaps.h"
 
 #include <fstream>
+#include <utility>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -28,19 +29,36 @@ std::string sampleTrapsIniText()
            "1=" + kSampleToGardenScript + "\r\n";
 }
 
+std::string sampleBaseGameIniText()
+{
+    return std::string("[Save]\r\n"
+                       "EngineVersion=1.2.7\r\n"
+                       "MinimumReaderVersion=1.2.0\r\n"
+                       "ResourceVersion=1.0.0\r\n"
+                       "\r\n"
+                       "[State]\r\n") +
+           "Map=" + kSampleMapName + "\r\n"
+           "Npc=" + kSampleGardenNpcList + "\r\n"
+           "Obj=" + kSampleGardenObjectList + "\r\n"
+           "Chr=0\r\n";
+}
+
 Result writeSampleBaseSave(const fs::path& packRoot)
 {
-    const fs::path file = packRoot / "ini/save/traps.ini";
+    const fs::path folder = packRoot / "ini/save";
     std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
+    fs::create_directories(folder, ec);
     if (ec)
-        return {false, "cannot create " + file.parent_path().string() + ": " + ec.message()};
-    const std::string text = sampleTrapsIniText();
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        return {false, "cannot write " + file.string()};
+        return {false, "cannot create " + folder.string() + ": " + ec.message()};
+    for (const auto& [name, text] : {std::pair<const char*, std::string>{"traps.ini", sampleTrapsIniText()},
+                                     std::pair<const char*, std::string>{"game.ini", sampleBaseGameIniText()}}) {
+        const fs::path file = folder / name;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out)
+            return {false, "cannot write " + file.string()};
+    }
     return {true, {}};
 }
 

@@ -58,6 +58,11 @@ bool promotePreparedFolderInFolder(const std::filesystem::path& root, std::strin
 // A missing folder counts as cleared.
 bool clearDirectoryFiles(std::string_view folder);
 
+// Test seam: asked by overwriteDirectoryFiles before it writes each file,
+// on the thread that copies; false makes that file's write fail there,
+// after the files before it were written. An empty function removes it.
+void setDirectoryOverwriteWriteHookForTesting(std::function<bool(std::string_view name)> hook);
+
 }  // namespace File
 
 // All three limits unset, or all three set.

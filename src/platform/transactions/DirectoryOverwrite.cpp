@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 // The in-place overwrite: the destination folder is emptied and refilled
 // file by file through verified descriptor-relative writes. It is no
@@ -53,6 +54,12 @@ struct Overwrite {
     bool saveSource = false;
     AnchorCheck generationUnchanged;
 };
+
+std::function<bool(std::string_view)>& overwriteWriteHook()
+{
+    static std::function<bool(std::string_view)> hook;
+    return hook;
+}
 
 bool cancelled(const std::function<bool()>& cancellation)
 {
@@ -165,6 +172,7 @@ bool copyFiles(const Overwrite& overwrite, std::string_view source, const std::v
         bool copied = !cancelled(cancellation) && overwrite.generationUnchanged();
         FileBuffer buffer;
         int32_t size = 0;
+        copied = copied && (!overwriteWriteHook() || overwriteWriteHook()(name));
         copied = copied && readSourceFile(overwrite, source, name, limits, buffer, size) && size >= 0 &&
                  (limits.maxTotalBytes == 0 || static_cast<uint64_t>(size) <= limits.maxTotalBytes - total) &&
                  writeChildFileChecked(overwrite.folders.destination, name, overwrite.generationUnchanged,
@@ -207,6 +215,11 @@ bool overwriteLocked(std::string_view source, std::string_view destination,
 }
 
 }  // namespace
+
+void File::setDirectoryOverwriteWriteHookForTesting(std::function<bool(std::string_view name)> hook)
+{
+    overwriteWriteHook() = std::move(hook);
+}
 
 bool File::overwriteDirectoryFiles(std::string_view source, std::string_view destination,
                                    const std::vector<std::string>& excludedNames,

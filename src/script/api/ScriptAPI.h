@@ -16,6 +16,12 @@
 class Engine;
 class GameManager;
 class NPC;
+struct PreparedSaveLoad;
+struct SaveSlotPreparation;
+
+namespace File {
+struct DirectoryCopyLimits;
+}
 
 namespace EditorRun {
 class RuntimeTraceWriter;
@@ -64,6 +70,10 @@ class RuntimeTraceWriter;
 //   loading/MapLoad.cpp             map loads with their failure policy
 //   loading/ListLoads.cpp           character and object list loads
 //   loading/SaveRestore.cpp         the world restored from a save folder
+//   loading/SaveSlotPreparation.cpp the slot checked and copied into "save\game\"
+//   loading/SaveLoadPreparation.cpp the saved map and lists read off the main thread
+//   loading/SaveLoadCommit.cpp      the commit of a prepared save load
+//   loading/SaveGameLoad.cpp        LoadGame: the synchronous and asynchronous loads
 //   player/PlayerSnapshot.cpp       LoadPlayer
 //   loading/ExclusiveLoadingTask.cpp     a task on the loading worker behind the loading screen
 //   loading/SaveWithFeedback.cpp         a save behind the loading screen
@@ -670,6 +680,49 @@ public:
     // save "ini\save\"; false for an empty name.
     static bool saveFileExists(const std::string& name);
 
+    // ---- Loading a saved game (loading/SaveSlotPreparation.cpp .. SaveGameLoad.cpp) ----
+    // Slot 0 is the pack's base save, 10 and below 0 the autosave, others
+    // "save\rpg<n>\". The slot is copied over "save\game\" and the world
+    // read from there. A refusal before the copy leaves the world as it
+    // was; once the copy started, a failure discards the world and sends
+    // the game back to the title. The reason stays in the last load error
+    // (empty on success and after a cancellation).
+
+    // Both phases on the main thread, after one loading frame.
+    bool loadGame(std::int32_t slot);
+    // The preparation on the loading worker behind the loading screen, the
+    // commit here afterwards.
+    bool loadGameAsync(std::int32_t slot);
+    // Checks the slot's game.ini (readable, the version rules, a map that
+    // exists, list names that may be written back) and the slot folder
+    // against `limits` (no link or special file), then copies the slot
+    // over "save\game\". `destination` is set to "save\game\" just before
+    // the copy starts, so a non-empty one after a failure means the current
+    // save may be partly overwritten. `message` receives the player's text
+    // of a refusal that has one. Any thread; touches only the file layer.
+    static SaveSlotPreparation prepareSaveSlotForLoad(std::int32_t slot, const File::DirectoryCopyLimits& limits,
+                                                      std::string& destination, std::string& message);
+    // Reads the map and the two lists of the save in `folder` into
+    // `prepared`; a missing or unreadable list becomes an empty one marked
+    // for writing back. False with the reason in `message`, or without one
+    // when `check` (may be empty) stopped it. Any thread; touches no world.
+    static bool prepareSaveLoad(GameManager* world, const std::string& folder, PreparedSaveLoad& prepared,
+                                const ContinueCheck& check, std::string& message);
+    // Restores the world from a save folder: true when it did.
+    using SaveFolderLoader = std::function<bool(const std::string& folder, const ContinueCheck& check)>;
+    // Runs `loader` (empty: loadGameFromFolder with both compatibility
+    // switches and no prepared parts) and judges it: a failure discards the
+    // world and returns to the title; a stop of `check` discards it only
+    // when the map was already replaced. Main thread only; no exception
+    // leaves.
+    GameLoading::LoadingTaskResult commitSaveLoad(const std::string& folder, const ContinueCheck& check,
+                                                  const SaveFolderLoader& loader);
+    // The loaders that commit what `prepared` holds; it must outlive them.
+    PreparedSaveLoadCallbacks preparedSaveLoadCallbacks(PreparedSaveLoad& prepared);
+    // The loader of both entry points: the prepared parts for `destination`,
+    // a plain restore for any other folder.
+    SaveFolderLoader preparedSaveFolderLoader(PreparedSaveLoad& prepared, const std::string& destination);
+
     // ---- Exclusive loading tasks and saving with feedback ----
     // (loading/ExclusiveLoadingTask.cpp, loading/SaveWithFeedback.cpp)
 
@@ -781,6 +834,9 @@ public:
     static bool isEmptyScriptName(const std::string& name);
 
 private:
+    // The world emptied, the parallel scripts dropped, the loop ended for
+    // the title.
+    void returnToTitleAfterFailedLoad();
     std::int32_t runFromPack(const std::string& fileName, const std::string& mapName);
 
     GameManager* game_;

@@ -23,6 +23,7 @@
 #include "save/folders/SaveRoot.h"
 #include "script/api/loading/LoadGuards.h"
 #include "script/api/loading/RestoreRepairs.h"
+#include "script/api/loading/SaveSlotLoad.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -36,9 +37,9 @@
 
 namespace {
 
-constexpr std::string_view kEmptyListDocument = "[Head]\nCount=0\n";
-constexpr const char* kEmptyNpcListName = "__compatible_empty_npc_list__.npc";
-constexpr const char* kEmptyObjectListName = "__compatible_empty_object_list__.obj";
+using ScriptLoading::kEmptyListDocument;
+using ScriptLoading::kEmptyNpcListName;
+using ScriptLoading::kEmptyObjectListName;
 
 // An empty check lets the restore go on; one that throws stops it.
 bool restoreMayContinue(const ScriptAPI::ContinueCheck& check)
