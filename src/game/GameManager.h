@@ -61,7 +61,7 @@ class RuntimeTraceWriter;
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
 //   scripts/GameManagerFrame.cpp       the per-frame update, enter, the countdown and
-//                                      the music forwards
+//                                      the script, load and music forwards
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
@@ -413,6 +413,10 @@ public:
     // The script commands' lookups and runs of a script by name.
     std::int32_t runScriptForCurrentMap(const std::string& fileName);
     std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
+    // Forward to the ScriptAPI's asynchronous map, character and object loads.
+    void loadMapAsync(const std::string& mapName);
+    void loadNPCAsync(const std::string& name);
+    void loadObjectAsync(const std::string& name);
 
     // ---- Music, script sounds and videos ----
     // The music the story asks for lives in Global (so a save keeps it);

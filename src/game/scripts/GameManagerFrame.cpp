@@ -1,6 +1,7 @@
 // The game manager's own frame: the per-frame script dispatch, the
 // countdown timer and the automatic save's tick, and the trap check when
-// the world is entered.
+// the world is entered; the forwards to the script interface's runs, loads
+// and music.
 #include "game/GameManager.h"
 
 #include "engine/Engine.h"
@@ -26,6 +27,24 @@ std::int32_t GameManager::runScriptForCurrentMap(const std::string& fileName)
 std::int32_t GameManager::runScriptForMap(const std::string& fileName, const std::string& mapName)
 {
     return scriptAPI_ ? scriptAPI_->runScriptForMap(fileName, mapName) : -1;
+}
+
+void GameManager::loadMapAsync(const std::string& mapName)
+{
+    if (scriptAPI_)
+        scriptAPI_->loadMapAsync(mapName);
+}
+
+void GameManager::loadNPCAsync(const std::string& name)
+{
+    if (scriptAPI_)
+        scriptAPI_->loadNPCAsync(name);
+}
+
+void GameManager::loadObjectAsync(const std::string& name)
+{
+    if (scriptAPI_)
+        scriptAPI_->loadObjectAsync(name);
 }
 
 void GameManager::playMusic(const std::string& track)

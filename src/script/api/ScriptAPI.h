@@ -75,8 +75,10 @@ class RuntimeTraceWriter;
 //   loading/SaveLoadCommit.cpp      the commit of a prepared save load
 //   loading/SaveGameLoad.cpp        LoadGame: the synchronous and asynchronous loads
 //   player/PlayerSnapshot.cpp       LoadPlayer
+//   player/PlayerChange.cpp         PlayerChange
 //   loading/ExclusiveLoadingTask.cpp     a task on the loading worker behind the loading screen
 //   loading/SaveWithFeedback.cpp         a save behind the loading screen
+//   loading/AsyncLoads.cpp               map and list loads behind the loading screen
 //   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
@@ -752,6 +754,34 @@ public:
     // Test seam: called just before the loading title is made; what it
     // throws stands for a title that cannot be made. Empty removes it.
     static void setLoadingTitleHookForTesting(std::function<void()> hook);
+
+    // ---- Asynchronous loads (loading/AsyncLoads.cpp) ----
+    // The map or list file is read and parsed on the loading worker behind
+    // the loading screen ("读取地图中", "读取资源中"); only the commit runs
+    // here, with the same effect as the synchronous load (loadMap with the
+    // camera reset, loadNPC, loadObject). A load that is refused, fails or
+    // is cancelled is logged ("ScriptAPI: async map load failed: ...") and
+    // does not fall back to the synchronous load. Main thread only.
+
+    void loadMapAsync(const std::string& mapName);
+    void loadNPCAsync(const std::string& name);
+    void loadObjectAsync(const std::string& name);
+    // Test seam: runs in place of each asynchronous load's preparation on
+    // the worker and calls it itself, so a test can act before or after
+    // it. Empty removes it.
+    using AsyncPreparationWrapper = std::function<GameLoading::LoadingTaskResult(
+        const LoadingTask& preparation, const GameLoading::LoadingCancellationToken& token)>;
+    static void setAsyncPreparationWrapperForTesting(AsyncPreparationWrapper wrapper);
+
+    // ---- The player change (player/PlayerChange.cpp) ----
+
+    // PlayerChange: saves the partners' records and the current
+    // character's player, magic, goods and memo files, then loads the
+    // character `index` into the player; its effects already under way keep
+    // a detached copy of the old character as their caster. A character
+    // that cannot be loaded completely is rolled back to the old one. A
+    // failure becomes the script's pending error and a notice.
+    void changePlayer(std::int32_t index);
 
     // ---- Character attributes by name (queries/) ----
 

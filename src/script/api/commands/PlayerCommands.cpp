@@ -279,7 +279,7 @@ std::span<const CommandEntry> playerCommands()
         {"SetPlayerMagicToUseWhenBeatacked", setMagicWhenAttackedCommand},
         {"PlayerAddEmotion", worldCommand<&addEmotion>},
         {"PlayerAddJustice", worldCommand<&addJustice>},
-        {"PlayerChange", unbuiltCommand},
+        {"PlayerChange", worldCommand<&changePlayer<&ScriptAPI::changePlayer>>},
     };
     return table;
 }

@@ -3,9 +3,7 @@
 // around a loaded map, the worker's preparation of an asynchronous change,
 // and the map-change trace event.
 #include "LoadStepsFixture.h"
-
-#include "MapFixtures.h"
-#include "SpriteFixtures.h"
+#include "MapFileText.h"
 
 #include "editorrun/RuntimeTraceWriter.h"
 #include "game/loading/ExclusiveLoadingRunner.h"
@@ -33,32 +31,6 @@ using GameLoading::LoadingTaskCode::Completed;
 using GameLoading::LoadingTaskCode::Failed;
 
 constexpr const char* kTownTable = "[Init]\r\nM01.map=town\r\n";
-
-std::string asText(const std::vector<std::uint8_t>& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
-// The size of the test world's ground, every tile showing record 1
-// ("a.mpc"), no folder of its own: the tile sets come from the resolved one.
-std::string groundMapFile()
-{
-    MapFixtures::MapDescription map;
-    map.columns = 40;
-    map.rows = 80;
-    map.records = {{"a.mpc", 0, 0, 0, 0}};
-    map.tiles.assign(40 * 80, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
-    return asText(MapFixtures::encodeMap(map).bytes);
-}
-
-// A tile set of `frames` frames, so the folder it came from shows.
-std::string tileSetFile(std::int32_t frames)
-{
-    std::vector<SpriteFixtures::SpriteFrame> pictures;
-    for (std::int32_t i = 0; i < frames; ++i)
-        pictures.push_back(SpriteFixtures::makeMpcFrame(4, 3, 16 + i));
-    return asText(SpriteFixtures::encodeMpc(pictures).bytes);
-}
 
 class RecordingMapTrace : public EditorRun::RuntimeTraceWriter {
 public:
