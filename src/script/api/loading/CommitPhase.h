@@ -16,6 +16,10 @@ inline constexpr std::int32_t kCommitNotStarted = 0;
 inline constexpr std::int32_t kCommitPrimaryStarted = 1;
 inline constexpr std::int32_t kCommitPrimaryCompleted = 2;
 
+// The title takes over when the world's loop ends with this, after a failed
+// commit discarded the world.
+inline constexpr std::uint32_t kReturnToTitleResult = 1;
+
 // The two moments as a body receives them.
 using PrimaryStarted = std::function<void()>;
 using PrimaryCompleted = std::function<void()>;

@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "game/controllerhints/ControllerHintRequest.h"
 #include "platform/log/Log.h"
+#include "script/api/loading/CommitPhase.h"
 #include "script/api/loading/SaveSlotLoad.h"
 #include "world/map/Map.h"
 
@@ -20,9 +21,6 @@
 namespace {
 
 using GameLoading::LoadingTaskResult;
-
-// The title takes over when the world's loop ends with this.
-constexpr std::uint32_t kReturnToTitleResult = 1;
 
 bool commitMayContinue(const ScriptAPI::ContinueCheck& check)
 {
@@ -74,7 +72,7 @@ void ScriptAPI::returnToTitleAfterFailedLoad()
 {
     clearWorldForLoad();
     game_->clearParallelScriptRequests();
-    game_->exitLoop(kReturnToTitleResult);
+    game_->exitLoop(ScriptLoading::kReturnToTitleResult);
 }
 
 LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const ContinueCheck& check,
@@ -105,7 +103,7 @@ LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const Con
             clearWorldForLoad();
             if (!engine_ || !engine_->isQuitRequested()) {
                 world.clearParallelScriptRequests();
-                world.exitLoop(kReturnToTitleResult);
+                world.exitLoop(ScriptLoading::kReturnToTitleResult);
             }
         }
         return LoadingTaskResult::cancelled("Save load was cancelled.");
