@@ -99,7 +99,12 @@ public:
     using EngineBase::getControllerInput;
     // Returns and clears the pressed edge of action slot 0-38; false for any other value.
     bool consumeActionPressed(int action);
-    void resetActionStates() { getControllerInput().resetActionStates(); }
+    // Also forgets the held keys, buttons and fingers.
+    void resetActionStates()
+    {
+        getControllerInput().resetActionStates();
+        EngineBase::clearHeldInput();
+    }
 
     // ---- Application state ----
 

@@ -12,6 +12,7 @@
 #include "engine/input/AEvent.h"
 #include "engine/input/ControllerInput.h"
 #include "engine/input/EventQueue.h"
+#include "engine/input/HeldInputTable.h"
 #include "engine/ripple/RippleGeometry.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/text/FontCache.h"
@@ -151,6 +152,8 @@ public:
     // before the call (0: empty, event untouched).
     int pollEvent(AEvent& event);
     void pushEvent(const AEvent& event);
+    // The held-input queries answer from the key, button and finger events
+    // the pump took (SDL's own tables ignore events pushed into its queue).
     // False for scancodes outside the keyboard state.
     bool isKeyPressed(int scancode) const;
     // 1 left, 2 middle, 3 right, 4 and 5 the side buttons.
@@ -160,6 +163,9 @@ public:
     void getMousePosition(int& x, int& y) const;
     // Every finger down now, as finger-motion records; (-1, -1) outside the screen.
     std::vector<AEvent> getTouchFingers() const;
+    // Forgets every held key, button and finger until they go down again
+    // (an input reset; focus loss does the same by itself).
+    void clearHeldInput() { heldInput_.clear(); }
     ControllerInput& getControllerInput() { return controllerInput_; }
 
     // ---- Frame bracket (EngineFrame.cpp) ----
@@ -616,6 +622,7 @@ private:
     int pointerX_ = -1;  // logical pixels; kept while the pointer is outside
     int pointerY_ = -1;
     ControllerInput controllerInput_;
+    HeldInputTable heldInput_;
     bool gamepadSubsystemUp_ = false;
 
     // Video: every open video, in opening order.

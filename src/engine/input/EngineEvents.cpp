@@ -133,6 +133,8 @@ void EngineBase::translateEvent(const SDL_Event& event, std::uint32_t& serialSen
         break;
     case SDL_EVENT_WINDOW_FOCUS_LOST:
         controllerInput_.setWindowFocused(false);
+        // The releases happen elsewhere and never reach us.
+        heldInput_.clear();
         break;
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_KEY_UP: {
@@ -141,6 +143,7 @@ void EngineBase::translateEvent(const SDL_Event& event, std::uint32_t& serialSen
         AEvent key = makeRecord(event.type, static_cast<std::uint64_t>(event.key.scancode), 0, 0);
         key.repeat = event.key.repeat ? 1 : 0;
         events_.push(key);
+        heldInput_.onKey(event.key);
         break;
     }
     case SDL_EVENT_MOUSE_MOTION:
@@ -199,8 +202,10 @@ void EngineBase::translateMouseEvent(const SDL_Event& event)
         events_.push(makeRecord(AEventType::MouseMotion, kMousePointerId, x, y));
     }
     // A click in a letterbox bar still counts as a click, only without a place.
-    if (!motion)
+    if (!motion) {
         events_.push(makeRecord(event.type, event.button.button, x, y));
+        heldInput_.onMouseButton(event.button);
+    }
 }
 
 void EngineBase::translateMouseWheel(const SDL_MouseWheelEvent& wheel)
@@ -219,6 +224,7 @@ void EngineBase::translateFingerEvent(const SDL_TouchFingerEvent& finger)
 {
     if (finger.type == SDL_EVENT_FINGER_CANCELED) {
         events_.push(makeRecord(AEventType::FingerCanceled, finger.fingerID, -1, -1));
+        heldInput_.onFinger(finger, -1, -1);
         return;
     }
     int windowWidth = 0;
@@ -229,6 +235,7 @@ void EngineBase::translateFingerEvent(const SDL_TouchFingerEvent& finger)
     int y = -1;
     windowPointToLogical(static_cast<float>(windowWidth) * finger.x, static_cast<float>(windowHeight) * finger.y, x,
                          y);
+    heldInput_.onFinger(finger, x, y);
     const bool inside = isInside(x, y);
     if (inside) {
         if (finger.fingerID == kMousePointerId) {

@@ -209,6 +209,59 @@ TEST_F(EngineEventsTest, InputStateQueriesRefuseValuesOutsideTheirRange)
     EXPECT_TRUE(engine.getTouchFingers().empty()) << "no touch device offscreen";
 }
 
+TEST_F(EngineEventsTest, HeldKeysButtonsAndFingersFollowThePumpedEvents)
+{
+    push(key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_LSHIFT, false));
+    push(key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_UP, false));
+    push(key(SDL_EVENT_KEY_UP, SDL_SCANCODE_UP, false));
+    push(mouseButton(SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_BUTTON_RIGHT, 640.0f, 360.0f));
+    push(finger(SDL_EVENT_FINGER_DOWN, 7, 0.5f, 0.5f));
+    push(finger(SDL_EVENT_FINGER_DOWN, 8, 0.5f, 0.5f));
+    push(finger(SDL_EVENT_FINGER_MOTION, 7, 0.625f, 0.25f));
+    push(finger(SDL_EVENT_FINGER_UP, 8, 0.5f, 0.5f));
+    push(finger(SDL_EVENT_FINGER_MOTION, 9, 0.5f, 0.5f));  // never went down here
+    poll();
+
+    EXPECT_TRUE(engine.isKeyPressed(SDL_SCANCODE_LSHIFT));
+    EXPECT_FALSE(engine.isKeyPressed(SDL_SCANCODE_UP)) << "released in the same poll";
+    EXPECT_TRUE(engine.isMouseButtonPressed(3));
+    EXPECT_FALSE(engine.isMouseButtonPressed(1));
+    const std::vector<AEvent> fingers = engine.getTouchFingers();
+    ASSERT_EQ(fingers.size(), 1u);
+    EXPECT_EQ(fingers[0], record(AEventType::FingerMotion, 7, 533, 150));
+
+    push(mouseButton(SDL_EVENT_MOUSE_BUTTON_UP, SDL_BUTTON_RIGHT, 640.0f, 360.0f));
+    poll();
+    EXPECT_FALSE(engine.isMouseButtonPressed(3));
+    EXPECT_TRUE(engine.isKeyPressed(SDL_SCANCODE_LSHIFT)) << "held across polls";
+}
+
+TEST_F(EngineEventsTest, FocusLossAndAnInputResetForgetEverythingHeld)
+{
+    const auto holdAll = [&] {
+        push(key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_A, false));
+        push(mouseButton(SDL_EVENT_MOUSE_BUTTON_DOWN, SDL_BUTTON_LEFT, 640.0f, 360.0f));
+        push(finger(SDL_EVENT_FINGER_DOWN, 3, 0.5f, 0.5f));
+        poll();
+        ASSERT_TRUE(engine.isKeyPressed(SDL_SCANCODE_A));
+    };
+    const auto expectNothingHeld = [&](const char* after) {
+        EXPECT_FALSE(engine.isKeyPressed(SDL_SCANCODE_A)) << after;
+        EXPECT_FALSE(engine.isMouseButtonPressed(1)) << after;
+        EXPECT_TRUE(engine.getTouchFingers().empty()) << after;
+    };
+
+    holdAll();
+    push(windowEvent(SDL_EVENT_WINDOW_FOCUS_GAINED, engineWindow()));
+    push(windowEvent(SDL_EVENT_WINDOW_FOCUS_LOST, engineWindow()));
+    poll();
+    expectNothingHeld("focus loss");
+
+    holdAll();
+    engine.clearHeldInput();
+    expectNothingHeld("input reset");
+}
+
 // ---- The logical-size change protocol ----
 
 class LogicalSizeProtocolTest : public EngineEventsTest {

@@ -169,8 +169,9 @@ TEST(PaperMenuInputTest, WithoutTheReaderTheWorldHearsTheSameInputs)
     paper.world.runFrames(std::move(frames));
     EXPECT_TRUE(worldPressed);
     EXPECT_TRUE(barPressed);
-    // The bar keeps its own press from the world behind it.
-    EXPECT_EQ(paper.spy->heard, (std::vector<std::uint32_t>{AEventType::MouseButtonDown, AEventType::KeyDown}));
+    // The game controller takes the click on open ground and the bar keeps
+    // its own press; a key the world has no use for passes on behind it.
+    EXPECT_EQ(paper.spy->heard, (std::vector<std::uint32_t>{AEventType::KeyDown}));
     EXPECT_EQ(paper.controller().passedOn, (std::vector<UIAction>{UIAction::Confirm}));
 }
 
