@@ -46,10 +46,13 @@ std::vector<SampleFile> sampleMapListFiles()
                                    "BagGoods=" + kSampleThiefTargetBagGoods + "\r\nSteal=" +
                                    std::to_string(kSampleThiefTargetSteal) + "\r\nScriptFile=" +
                                    kSampleThiefScriptFile + "\r\n";
+    const std::string chest = std::string("ObjName=") + kSampleChestName + "\r\nKind=1\r\nDir=0\r\nScriptFile=" +
+                              kSampleChestScript + "\r\n";
     const std::string gardenObjects = std::string("[Head]\r\nMap=") + kSampleMapName +
-                                      "\r\nCount=1\r\n"
+                                      "\r\nCount=2\r\n"
                                       "[OBJ000]\r\nObjName=Well\r\nKind=0\r\nDir=0\r\n" +
-                                      tileKeys(18, 22);
+                                      tileKeys(18, 22) + "[OBJ001]\r\n" + chest +
+                                      tileKeys(kSampleChestColumn, kSampleChestRow);
     const std::string grottoObjects = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                       "\r\nCount=1\r\n"
                                       "[OBJ000]\r\nObjName=Lantern\r\nKind=0\r\nDir=0\r\n" +
@@ -61,6 +64,8 @@ std::vector<SampleFile> sampleMapListFiles()
         textFile(std::string("ini/save/") + kSampleGardenObjectList, gardenObjects),
         textFile(std::string("ini/save/") + kSampleGrottoNpcList, grottoNpcs),
         textFile(std::string("ini/save/") + kSampleGrottoObjectList, grottoObjects),
+        textFile(std::string("ini/obj/") + kSampleChestObjectFile, "[Init]\r\n" + chest),
+        textFile(garden + kSampleChestScript, "-- The chest springs open when the player uses it.\r\nopenbox()\r\n"),
         textFile(garden + kSampleToGrottoScript,
                  mapChangeScript("The cellar steps lead down into the grotto.", kSampleGrottoMapName,
                                  kSampleGrottoNpcList, kSampleGrottoObjectList, kSampleGrottoTrapColumn,

@@ -18,6 +18,15 @@ inline constexpr const char* kSampleGrottoObjectList = "grotto.obj";
 inline constexpr const char* kSampleToGrottoScript = "to_grotto.lua";
 inline constexpr const char* kSampleToGardenScript = "to_garden.lua";
 
+// The garden's chest: a box (Kind 1) listed in the garden's object list,
+// whose script, in the sample map's script folder, opens it. The same chest
+// as an object file under "ini/obj/" for scripts that add one.
+inline constexpr const char* kSampleChestName = "Chest";
+inline constexpr const char* kSampleChestObjectFile = "chest.ini";
+inline constexpr const char* kSampleChestScript = "open-chest.lua";
+inline constexpr int kSampleChestColumn = 15;
+inline constexpr int kSampleChestRow = 24;
+
 std::vector<SampleFile> sampleMapListFiles();
 
 }  // namespace SampleGen

@@ -1,6 +1,7 @@
 #include "SampleScripts.h"
 
 #include "SampleAudio.h"
+#include "SampleMapLists.h"
 #include "SamplePlayerLevels.h"
 #include "SampleTalkDialog.h"
 
@@ -31,6 +32,8 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "assign(\"" + std::string(kSampleStoryStageVariable) + "\", 1)\r\n"
          "-- The screen goes dark while the scene is set up, then lights on it.\r\n"
          "fadeout()\r\n"
+         "-- The garden's objects: the well and the chest.\r\n"
+         "loadobj(\"" + std::string(kSampleGardenObjectList) + "\")\r\n"
          "-- The player starts on the garden's open grass south of the pond.\r\n"
          "setplayerpos(" + start + ")\r\n"
          "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"

@@ -16,6 +16,7 @@
 class Engine;
 class GameManager;
 class NPC;
+class Object;
 struct PreparedSaveLoad;
 struct SaveSlotPreparation;
 
@@ -61,6 +62,8 @@ class RuntimeTraceWriter;
 //   interface/MessageOperations.cpp    the message box and the script messages
 //   talk/TalkOperations.cpp         the talk dialog's lines: Talk, ShowTalk, Say
 //   steal/StealWindow.cpp           ShowStealWin (steal/StealList.cpp: the BagGoods list)
+//   objects/ObjectOperations.cpp    finding, adding, removing, opening and running scene objects
+//   objects/ObjectListSave.cpp      SaveObj and the check of list names scripts choose
 //   choice/ChoiceOperations.cpp     the questions of the choice menu: Choose, Select, ChooseEx, ...
 //   choice/ChoiceConditions.cpp     the conditions written into option texts
 //   loading/WorldClear.cpp          emptying the world before a load
@@ -568,6 +571,36 @@ public:
     // run nothing; leaving runs neither.
     void showStealWindow(const std::string& characterName, const std::string& successScript,
                          const std::string& failureScript);
+
+    // ---- Scene objects (objects/) ----
+    // Objects are found by their ObjName, byte for byte; an empty name means
+    // the current object, the one whose script runs. Callers hold what they
+    // found until they return, so a script may remove its own object.
+
+    // None without a world or an object list, or when no object bears the
+    // name; the first in list order otherwise.
+    std::shared_ptr<Object> findObject(const std::string& name) const;
+    // SaveObj: the live objects into `name` (empty: the current object list
+    // name; both empty: nothing) of the current save folder. A name given
+    // by the script becomes the current object list name once written.
+    void saveObjectList(const std::string& name);
+    // A list name a script chose may be written into the save folder: an
+    // allowed save file name, and not `otherListName` in other letter case.
+    // A refusal logs one line naming `kind` ("object", "NPC") and the name.
+    static bool isSafeListSaveName(const std::string& name, const std::string& otherListName, const char* kind);
+    // AddObj: "ini\obj\" + file on (x, y) facing `direction`; a negative
+    // value takes the player's tile x, tile y or direction.
+    void addObject(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t direction);
+    // DelObj: every object of the name; an empty name the current object.
+    void deleteObject(const std::string& name);
+    // OpenBox, CloseBox: a box (Kind 1) starts opening or closing; other
+    // kinds stay as they are.
+    void openBox(const std::string& name);
+    void closeBox(const std::string& name);
+    // RunObjScript: the object's ScriptFile, or ScriptFileRight when `right`
+    // (with `automatic`, also when it has only that one). Queued behind the
+    // running script, with the object as the current object.
+    void runObjectScript(const std::string& name, bool right, bool automatic);
 
     // ---- Loads and saves (loading/) ----
 

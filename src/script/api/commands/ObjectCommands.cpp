@@ -1,28 +1,203 @@
 #include "script/api/CommandTable.h"
 
+#include "actors/ObjectManager.h"
+#include "actors/objects/Object.h"
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <memory>
+
+namespace {
+
+int objectArgumentCount(lua_State* state)
+{
+    return lua_gettop(state);
+}
+
+int saveObjectList(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->saveObjectList(luaOptionalStringArg(state));
+    return 0;
+}
+
+// AddObj(file, x, y[, direction]): three arguments face direction 0.
+int addObject(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = objectArgumentCount(state);
+    if (!api || count < 3)
+        return 0;
+    const std::int32_t direction = count >= 4 ? luaIntArg(state, 4) : 0;
+    api->addObject(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
+    return 0;
+}
+
+int deleteObject(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && objectArgumentCount(state) >= 1)
+        api->deleteObject(luaStringArg(state, 1));
+    return 0;
+}
+
+int deleteCurrentObject(lua_State* /*state*/, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->deleteObject(std::string());
+    return 0;
+}
+
+int clearBodies(lua_State* /*state*/, GameManager& game)
+{
+    if (const std::shared_ptr<ObjectManager>& objects = game.objectManager())
+        objects->removeBodies();
+    return 0;
+}
+
+// The object a command names in its first argument, held until it returns.
+std::shared_ptr<Object> namedObject(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    return api ? api->findObject(luaStringArg(state, 1)) : nullptr;
+}
+
+int setObjectPosition(lua_State* state, GameManager& game)
+{
+    if (objectArgumentCount(state) < 3)
+        return 0;
+    if (const std::shared_ptr<Object> object = namedObject(state, game))
+        object->setTilePosition(luaIntArg(state, 2), luaIntArg(state, 3));
+    return 0;
+}
+
+// SetObjOfs(name, x, y); (x, y) for the current object; fewer arguments
+// put the current object back on its tile's corner.
+int setObjectOffset(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    const int count = objectArgumentCount(state);
+    std::shared_ptr<Object> object;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (count >= 3) {
+        object = api->findObject(luaStringArg(state, 1));
+        x = static_cast<float>(luaIntArg(state, 2));
+        y = static_cast<float>(luaIntArg(state, 3));
+    } else {
+        object = api->findObject(std::string());
+        if (count == 2) {
+            x = static_cast<float>(luaIntArg(state, 1));
+            y = static_cast<float>(luaIntArg(state, 2));
+        }
+    }
+    if (object)
+        object->setPixelOffset(x, y);
+    return 0;
+}
+
+int setObjectKind(lua_State* state, GameManager& game)
+{
+    if (objectArgumentCount(state) < 2)
+        return 0;
+    if (const std::shared_ptr<Object> object = namedObject(state, game))
+        object->setKind(luaIntArg(state, 2));
+    return 0;
+}
+
+// SetObjScript(name, script) changes the live object. The form with a list
+// file as third argument edits the saved list instead and is not handled
+// here yet: it does nothing.
+int setObjectScript(lua_State* state, GameManager& game)
+{
+    if (objectArgumentCount(state) != 2)
+        return 0;
+    if (const std::shared_ptr<Object> object = namedObject(state, game))
+        object->ScriptFile = luaStringArg(state, 2);
+    return 0;
+}
+
+template <void (ScriptAPI::*change)(const std::string&)>
+int changeBox(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        (api->*change)(luaOptionalStringArg(state));
+    return 0;
+}
+
+// RunObjScript(name[, right]): without the second argument the object's only
+// script runs, whichever side it is on.
+int runObjectScript(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    const bool automatic = objectArgumentCount(state) < 2;
+    const bool right = !automatic && luaIntArg(state, 2) != 0;
+    api->runObjectScript(luaStringArg(state, 1), right, automatic);
+    return 0;
+}
+
+int runObjectRightScript(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->runObjectScript(luaStringArg(state, 1), true, false);
+    return 0;
+}
+
+// InteractNearestObj([right[, run[, steps]]]): 1 once the player's walk to
+// the nearest object is queued.
+int interactWithNearestObject(lua_State* state, GameManager& game)
+{
+    const int count = objectArgumentCount(state);
+    const bool right = count >= 1 && luaIntArg(state, 1) != 0;
+    const bool run = count >= 2 && luaIntArg(state, 2) != 0;
+    const std::int32_t steps = count >= 3 ? luaIntArg(state, 3) : 2;
+    lua_pushinteger(state, game.interactWithNearestObject(right, run, steps) ? 1 : 0);
+    return 1;
+}
+
+int objectPosition(lua_State* state, GameManager& game)
+{
+    std::shared_ptr<Object> object;
+    if (objectArgumentCount(state) >= 1 && game.objectManager())
+        object = namedObject(state, game);
+    lua_pushinteger(state, object ? object->tileX : 0);
+    lua_pushinteger(state, object ? object->tileY : 0);
+    return 2;
+}
+
+}  // namespace
+
 // Objects on the map.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> objectCommands()
 {
     static constexpr CommandEntry table[] = {
         {"LoadObj", unbuiltCommand}, {"LodaObj", unbuiltCommand},
-        {"SaveObj", unbuiltCommand},
-        {"AddObj", unbuiltCommand},
-        {"DelObj", unbuiltCommand}, {"DeleteObj", unbuiltCommand},
-        {"SetObjPos", unbuiltCommand},
-        {"SetObjOfs", unbuiltCommand}, {"SetObjOffset", unbuiltCommand},
-        {"SetObjKind", unbuiltCommand},
-        {"SetObjScript", unbuiltCommand},
-        {"RunObjScript", unbuiltCommand},
-        {"RunObjRightScript", unbuiltCommand},
-        {"InteractNearestObj", unbuiltCommand}, {"InteractNearestObject", unbuiltCommand},
-        {"ClearBody", unbuiltCommand},
-        {"OpenBox", unbuiltCommand},
-        {"CloseBox", unbuiltCommand},
-        {"DelCurObj", unbuiltCommand}, {"DeleteCurrentObj", unbuiltCommand},
-        {"GetObjPos", unbuiltCommand},
-        {"OpenObj", unbuiltCommand},
+        {"SaveObj", worldCommand<&saveObjectList>},
+        {"AddObj", worldCommand<&addObject>},
+        {"DelObj", worldCommand<&deleteObject>}, {"DeleteObj", worldCommand<&deleteObject>},
+        {"SetObjPos", worldCommand<&setObjectPosition>},
+        {"SetObjOfs", worldCommand<&setObjectOffset>}, {"SetObjOffset", worldCommand<&setObjectOffset>},
+        {"SetObjKind", worldCommand<&setObjectKind>},
+        {"SetObjScript", worldCommand<&setObjectScript>},
+        {"RunObjScript", worldCommand<&runObjectScript>},
+        {"RunObjRightScript", worldCommand<&runObjectRightScript>},
+        {"InteractNearestObj", worldCommand<&interactWithNearestObject, CommandDefault::Integer>},
+        {"InteractNearestObject", worldCommand<&interactWithNearestObject, CommandDefault::Integer>},
+        {"ClearBody", worldCommand<&clearBodies>},
+        {"OpenBox", worldCommand<&changeBox<&ScriptAPI::openBox>>},
+        {"CloseBox", worldCommand<&changeBox<&ScriptAPI::closeBox>>},
+        {"DelCurObj", worldCommand<&deleteCurrentObject>}, {"DeleteCurrentObj", worldCommand<&deleteCurrentObject>},
+        {"GetObjPos", worldCommand<&objectPosition, CommandDefault::TwoIntegers>},
+        {"OpenObj", worldCommand<&changeBox<&ScriptAPI::openBox>>},
     };
     return table;
 }

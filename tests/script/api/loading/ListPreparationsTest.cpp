@@ -27,12 +27,12 @@ using GameLoading::LoadingTaskCode::Cancelled;
 using GameLoading::LoadingTaskCode::Completed;
 using GameLoading::LoadingTaskCode::Failed;
 
-enum class Stop { Never, BeforeStart, DuringRead };
+enum class PreparationStop { Never, BeforeStart, DuringRead };
 
 struct Row {
     const char* label;
     std::string name;
-    Stop stop;
+    PreparationStop stop;
     std::int32_t code;
     const char* message;
     bool read;      // the list file was read
@@ -52,7 +52,7 @@ protected:
     // Runs `prepare` on a runner whose worker first waits for the test:
     // stopped before it starts, or from inside the read.
     template <typename Prepare>
-    GameLoading::LoadingTaskResult runPreparation(Stop stop, Prepare prepare)
+    GameLoading::LoadingTaskResult runPreparation(PreparationStop stop, Prepare prepare)
     {
         auto gate = std::make_shared<std::latch>(1);
         std::optional<ExclusiveLoadingRunner> runner;
@@ -61,7 +61,7 @@ protected:
         std::latch stopAsked(1);
         std::latch stopped(1);
         const auto duringRead = [&] {
-            if (stop != Stop::DuringRead)
+            if (stop != PreparationStop::DuringRead)
                 return;
             stopAsked.count_down();
             stopped.wait();
@@ -70,10 +70,10 @@ protected:
             gate->wait();
             return prepare(token, duringRead);
         });
-        if (stop == Stop::BeforeStart)
+        if (stop == PreparationStop::BeforeStart)
             runner->requestCancellation();
         gate->count_down();
-        if (stop == Stop::DuringRead) {
+        if (stop == PreparationStop::DuringRead) {
             stopAsked.wait();
             runner->requestCancellation();
             stopped.count_down();
@@ -87,15 +87,15 @@ protected:
 TEST_F(ListPreparationsTest, NpcLists)
 {
     const Row rows[] = {
-        {"stopped before it starts", "npcs.ini", Stop::BeforeStart, Cancelled, "", false, -1},
-        {"an empty name", "", Stop::Never, Completed, "", false, -1},
-        {"a good list", "npcs.ini", Stop::Never, Completed, "", true, 2},
-        {"a missing list", "missing.ini", Stop::Never, Failed, "NPC preflight failed.", true, -1},
-        {"a missing list stopped while read", "missing.ini", Stop::DuringRead, Cancelled, "", true, -1},
-        {"a good list stopped while read", "npcs.ini", Stop::DuringRead, Cancelled, "", true, 2},
+        {"stopped before it starts", "npcs.ini", PreparationStop::BeforeStart, Cancelled, "", false, -1},
+        {"an empty name", "", PreparationStop::Never, Completed, "", false, -1},
+        {"a good list", "npcs.ini", PreparationStop::Never, Completed, "", true, 2},
+        {"a missing list", "missing.ini", PreparationStop::Never, Failed, "NPC preflight failed.", true, -1},
+        {"a missing list stopped while read", "missing.ini", PreparationStop::DuringRead, Cancelled, "", true, -1},
+        {"a good list stopped while read", "npcs.ini", PreparationStop::DuringRead, Cancelled, "", true, 2},
         // The compatible read takes what it can: text that is no list at
         // all loads as an empty list rather than failing the load.
-        {"a damaged list", "garbage.ini", Stop::Never, Completed, "", true, 0},
+        {"a damaged list", "garbage.ini", PreparationStop::Never, Completed, "", true, 0},
     };
     for (const Row& row : rows) {
         PreparedNpcList list;
@@ -119,12 +119,12 @@ TEST_F(ListPreparationsTest, NpcLists)
 TEST_F(ListPreparationsTest, ObjectLists)
 {
     const Row rows[] = {
-        {"stopped before it starts", "objects.ini", Stop::BeforeStart, Cancelled, "", false, -1},
-        {"a good list", "objects.ini", Stop::Never, Completed, "", true, 3},
-        {"a missing list", "missing.ini", Stop::Never, Failed, "Object preflight failed.", true, -1},
-        {"an empty name is read like any other", "", Stop::Never, Failed, "Object preflight failed.", true, -1},
-        {"a missing list stopped while read", "missing.ini", Stop::DuringRead, Cancelled, "", true, -1},
-        {"a damaged list", "garbage.ini", Stop::Never, Completed, "", true, 0},
+        {"stopped before it starts", "objects.ini", PreparationStop::BeforeStart, Cancelled, "", false, -1},
+        {"a good list", "objects.ini", PreparationStop::Never, Completed, "", true, 3},
+        {"a missing list", "missing.ini", PreparationStop::Never, Failed, "Object preflight failed.", true, -1},
+        {"an empty name is read like any other", "", PreparationStop::Never, Failed, "Object preflight failed.", true, -1},
+        {"a missing list stopped while read", "missing.ini", PreparationStop::DuringRead, Cancelled, "", true, -1},
+        {"a damaged list", "garbage.ini", PreparationStop::Never, Completed, "", true, 0},
     };
     for (const Row& row : rows) {
         PreparedObjectList list;

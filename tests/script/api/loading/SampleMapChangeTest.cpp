@@ -126,9 +126,36 @@ TEST_F(SampleMapChangeTest, TheMapsAndTheirListsCommitFromThePack)
     ASSERT_TRUE(api().loadNPC(SampleGen::kSampleGardenNpcList));
     ASSERT_TRUE(api().loadObject(SampleGen::kSampleGardenObjectList));
     EXPECT_EQ(npcNames(), Names{"Sample"});
-    EXPECT_EQ(objectNames(), Names{"Well"});
+    EXPECT_EQ(objectNames(), (Names{"Well", SampleGen::kSampleChestName}));
     EXPECT_EQ(game().global()->mapName, SampleGen::kSampleMapName);
     EXPECT_EQ(game().global()->npcListFile, SampleGen::kSampleGardenNpcList);
+}
+
+TEST_F(SampleMapChangeTest, TheGardensChestOpensThroughItsScript)
+{
+    ASSERT_TRUE(api().loadMap(SampleGen::kSampleMapName, true));
+    ASSERT_TRUE(api().loadObject(SampleGen::kSampleGardenObjectList));
+    const std::shared_ptr<Object> chest = game().objectManager()->findObjectByName(SampleGen::kSampleChestName);
+    ASSERT_TRUE(chest);
+    EXPECT_EQ(chest->Kind, ObjectKind::Box);
+    EXPECT_EQ(chest->tile(), (TileCoord{SampleGen::kSampleChestColumn, SampleGen::kSampleChestRow}));
+    EXPECT_EQ(chest->State, ObjectState::Idle);
+    game().runObjectScript(chest, "", false);
+    EXPECT_EQ(chest->State, ObjectState::Opening) << "its script in the map's folder opened it";
+
+    // The object file gives scripts the same chest.
+    const std::shared_ptr<Object> added =
+        game().objectManager()->addObjectFromFile(SampleGen::kSampleChestObjectFile, 3, 4, 0, {});
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->ObjName, SampleGen::kSampleChestName);
+    EXPECT_EQ(added->ScriptFile, SampleGen::kSampleChestScript);
+
+    // A new game loads the garden's objects.
+    FileBuffer buffer;
+    std::int32_t size = 0;
+    ASSERT_TRUE(File::readFile("script\\common\\newgame.lua", buffer, size));
+    const std::string newGame(buffer.get(), static_cast<std::size_t>(size));
+    EXPECT_NE(newGame.find(std::string("loadobj(\"") + SampleGen::kSampleGardenObjectList + "\")"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// SaveObj, and the check that keeps list names chosen by scripts off the
+// save's own files and off the other list's file.
+#include "script/api/ScriptAPI.h"
+
+#include "actors/ObjectManager.h"
+#include "game/GameManager.h"
+#include "platform/log/Log.h"
+#include "save/folders/SaveFileNames.h"
+#include "world/global/Global.h"
+
+bool ScriptAPI::isSafeListSaveName(const std::string& name, const std::string& otherListName, const char* kind)
+{
+    if (!SaveFileManager::isAllowedSaveFileName(name)) {
+        logMessage("ScriptAPI: refusing unsafe or reserved %s save file %s\n", kind, name.c_str());
+        return false;
+    }
+    if (!SaveFileManager::namesDiffer(name, otherListName)) {
+        logMessage("ScriptAPI: refusing colliding %s save file %s\n", kind, name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ScriptAPI::saveObjectList(const std::string& name)
+{
+    Global* state = game_->global();
+    const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
+    if (!state || !objects)
+        return;
+    const std::string file = name.empty() ? state->objectListFile : name;
+    if (file.empty())
+        return;
+    if (!isSafeListSaveName(file, state->npcListFile, "object"))
+        return;
+    if (!objects->saveObjectList(file)) {
+        logMessage("ScriptAPI: object save failed %s\n", file.c_str());
+        return;
+    }
+    if (!name.empty())
+        state->objectListFile = name;
+}
