@@ -77,7 +77,7 @@ class RuntimeTraceWriter;
 //   loading/SaveLoadPreparation.cpp the saved map and lists read off the main thread
 //   loading/SaveLoadCommit.cpp      the commit of a prepared save load
 //   loading/SaveGameLoad.cpp        LoadGame: the synchronous and asynchronous loads
-//   player/PlayerSnapshot.cpp       LoadPlayer
+//   player/PlayerSnapshot.cpp       LoadPlayer and SavePlayer
 //   player/PlayerChange.cpp         PlayerChange
 //   loading/ExclusiveLoadingTask.cpp     a task on the loading worker behind the loading screen
 //   loading/SaveWithFeedback.cpp         a save behind the loading screen
@@ -682,8 +682,14 @@ public:
     // the front, the parent only when not 0); nothing without a writer.
     static void traceMapLoaded(EditorRun::RuntimeTraceWriter* writer, const std::string& mapName,
                                std::uint64_t parentExecutionId);
-    // LoadPlayer: a failure is the script's error and a 7000 ms notice.
-    void loadPlayerSnapshot(std::int32_t index);
+    // LoadPlayer: "player" + index + ".ini" of the current save folder
+    // ("player.ini" for -1) read into the player. A failure is the
+    // script's error and a 7000 ms notice: the reason, or "玩家数据读取失败".
+    void loadPlayer(std::int32_t index);
+    // SavePlayer (and SavePlayerSnapshot): the player file of that index and
+    // the attribute points written into the current save folder. A failure
+    // is the script's error "玩家数据保存失败" and a 7000 ms notice.
+    void savePlayer(std::int32_t index);
 
     // ---- Restoring the world from a save folder (loading/SaveRestore.cpp) ----
     // What a save load prepared off the main thread hands to the restore:

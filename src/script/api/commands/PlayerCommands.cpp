@@ -205,6 +205,16 @@ int setMagicWhenAttacked(lua_State* state, GameManager& game)
     return 0;
 }
 
+// LoadPlayer(index) and SavePlayer(index): without an index the file
+// "player.ini" of index -1.
+template <void (ScriptAPI::*transfer)(std::int32_t)>
+int playerFile(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        (api->*transfer)(hasArguments(state, 1) ? luaIntArg(state, 1) : -1);
+    return 0;
+}
+
 // The movement handlers, named so that aliases share a line of the table.
 constexpr ScriptHandler walkPlayer = worldCommand<&movePlayer<&ScriptAPI::playerWalkTo>>;
 constexpr ScriptHandler startPlayerWalk = worldCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>>;
@@ -226,8 +236,8 @@ constexpr ScriptHandler setMagicWhenAttackedCommand = worldCommand<&setMagicWhen
 std::span<const CommandEntry> playerCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"LoadPlayer", unbuiltCommand},
-        {"SavePlayer", unbuiltCommand},
+        {"LoadPlayer", worldCommand<&playerFile<&ScriptAPI::loadPlayer>>},
+        {"SavePlayer", worldCommand<&playerFile<&ScriptAPI::savePlayer>>},
         {"SetPlayerPos", worldCommand<&setPlayerPosition>},
         {"SetPlayerDir", worldCommand<&setPlayerDirection>}, {"SetPlayrDir", worldCommand<&setPlayerDirection>},
         {"SetPlayerLum", worldCommand<&changePlayer<&ScriptAPI::setPlayerLum>>},

@@ -1,5 +1,6 @@
-// LoadPlayer: the player file of a snapshot index read into the player. A
-// failure stops the script with its reason and tells the player.
+// LoadPlayer and SavePlayer: the player file of a snapshot index read into
+// the player or written from it. A failure stops the script and tells the
+// player; nothing else is undone. Without a player both do nothing.
 #include "script/api/ScriptAPI.h"
 
 #include "game/GameManager.h"
@@ -11,20 +12,38 @@
 namespace {
 
 constexpr const char* kPlayerSnapshotFailed = "玩家数据读取失败";
+constexpr const char* kPlayerSnapshotUnsaved = "玩家数据保存失败";
 constexpr std::int32_t kPlayerSnapshotNoticeMs = 7000;
+
+// The script stops after the command with `message`, which the player sees
+// as a notice too.
+void reportPlayerFileFailure(GameManager& world, const std::string& message)
+{
+    if (Script* host = world.script())
+        host->setPendingError(message);
+    if (const auto& menus = world.menuController())
+        menus->showSystemNotice(message, kPlayerSnapshotNoticeMs);
+}
 
 }  // namespace
 
-void ScriptAPI::loadPlayerSnapshot(std::int32_t index)
+void ScriptAPI::loadPlayer(std::int32_t index)
 {
     const std::shared_ptr<Player>& player = game_->player();
+    if (!player)
+        return;
     std::string reason;
-    if (player && player->loadSave(index, &reason))
+    if (player->loadSave(index, &reason))
         return;
     logMessage("ScriptAPI: player snapshot load failed index=%d reason=%s\n", static_cast<int>(index), reason.c_str());
-    const std::string message = reason.empty() ? std::string(kPlayerSnapshotFailed) : reason;
-    if (Script* host = game_->script())
-        host->setPendingError(message);
-    if (const auto& menus = game_->menuController())
-        menus->showSystemNotice(message, kPlayerSnapshotNoticeMs);
+    reportPlayerFileFailure(*game_, reason.empty() ? std::string(kPlayerSnapshotFailed) : reason);
+}
+
+void ScriptAPI::savePlayer(std::int32_t index)
+{
+    const std::shared_ptr<Player>& player = game_->player();
+    if (!player || player->save(index))
+        return;
+    logMessage("ScriptAPI: player snapshot save failed index=%d\n", static_cast<int>(index));
+    reportPlayerFileFailure(*game_, kPlayerSnapshotUnsaved);
 }

@@ -47,7 +47,7 @@ protected:
 TEST_F(PlayerSnapshotTest, AMissingPlayerFileStopsTheScriptWithItsReasonAndShowsIt)
 {
     world->command("TestLoadPlayer", [&](lua_State*) {
-        api().loadPlayerSnapshot(4);
+        api().loadPlayer(4);
         return 0;
     });
     const auto run = world->runExpectingError("TestLoadPlayer()\nreached = 1");
@@ -68,7 +68,7 @@ protected:
 TEST_F(SilentPlayerSnapshotTest, AFailureWithoutAReasonShowsTheGeneralText)
 {
     world->command("TestLoadPlayer", [&](lua_State*) {
-        api().loadPlayerSnapshot(-1);
+        api().loadPlayer(-1);
         return 0;
     });
     const auto run = world->runExpectingError("TestLoadPlayer()");
