@@ -1,6 +1,8 @@
 #include "SampleScripts.h"
 
 #include "SampleAudio.h"
+#include "SampleMapLists.h"
+#include "SampleMaps.h"
 #include "SamplePlayerLevels.h"
 #include "SampleTalkDialog.h"
 
@@ -25,7 +27,11 @@ std::vector<SampleTextFile> sampleScriptFiles()
     const std::string greeting = std::to_string(kSampleGreetingTalkText);
     return {
         {kSampleNewGameScript,
-         "-- Runs once when a new game starts.\r\n"
+         "-- Runs once when a new game starts: first the garden, the map the\r\n"
+         "-- story begins on.\r\n"
+         "loadmap(\"" + std::string(kSampleMapName) + "\")\r\n"
+         "loadnpc(\"" + std::string(kSampleGardenNpcList) + "\")\r\n"
+         "loadobj(\"" + std::string(kSampleGardenObjectList) + "\")\r\n"
          "printf(\"Veskara sample: a new game begins\")\r\n"
          "-- The story's progress: later scripts test it to know what has happened.\r\n"
          "assign(\"" + std::string(kSampleStoryStageVariable) + "\", 1)\r\n"
