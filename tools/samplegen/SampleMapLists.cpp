@@ -34,11 +34,16 @@ std::string mapChangeScript(const char* comment, const char* mapName, const char
 std::vector<SampleFile> sampleMapListFiles()
 {
     const std::string gardenNpcs = std::string("[Head]\r\nMap=") + kSampleMapName +
-                                   "\r\nCount=1\r\n"
+                                   "\r\nCount=2\r\n"
                                    "[NPC000]\r\nName=Sample\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=4\r\n" +
                                    tileKeys(14, 26) +
                                    "Life=100\r\nLifeMax=100\r\nRelation=0\r\nDialogRadius=1\r\nScriptFile=" +
-                                   "sample-talk.lua\r\n";
+                                   "sample-talk.lua\r\n" +
+                                   "[NPC001]\r\nName=" + kSampleSavePointName +
+                                   "\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=0\r\n" +
+                                   tileKeys(kSampleSavePointColumn, kSampleSavePointRow) +
+                                   "Life=100\r\nLifeMax=100\r\nRelation=0\r\nDialogRadius=1\r\nScriptFile=" +
+                                   kSampleSavePointScript + "\r\n";
     const std::string grottoNpcs = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                    "\r\nCount=1\r\n"
                                    "[NPC000]\r\nName=Hermit\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +
@@ -70,6 +75,14 @@ std::vector<SampleFile> sampleMapListFiles()
                  mapChangeScript("The cellar steps lead down into the grotto.", kSampleGrottoMapName,
                                  kSampleGrottoNpcList, kSampleGrottoObjectList, kSampleGrottoTrapColumn,
                                  kSampleGrottoTrapRow - 12)),
+        textFile(garden + kSampleNoticeScript,
+                 std::string("-- A notice by the pond, read once: the trap leaves the table for good.\r\n") +
+                 "showmessage(\"" + kSampleNoticeLine + "\")\r\n"
+                 "savemaptrap()\r\n"),
+        textFile(garden + kSampleSavePointScript,
+                 "-- The shrine keeps the journey: the game goes into the autosave slot.\r\n"
+                 "showmessage(\"The shrine glows. Your journey is recorded.\")\r\n"
+                 "savegame()\r\n"),
         textFile(grotto + kSampleToGardenScript,
                  mapChangeScript("Back up the steps into the garden.", kSampleMapName, kSampleGardenNpcList,
                                  kSampleGardenObjectList, kSampleGardenTrapColumn, kSampleGardenTrapRow + 2)),

@@ -17,6 +17,16 @@ inline constexpr const char* kSampleGrottoObjectList = "grotto.obj";
 // The trap scripts, in each map's own script folder.
 inline constexpr const char* kSampleToGrottoScript = "to_grotto.lua";
 inline constexpr const char* kSampleToGardenScript = "to_garden.lua";
+// The garden's notice trap: a line in the message box, then the trap is
+// taken out of the save's trap table.
+inline constexpr const char* kSampleNoticeScript = "notice.lua";
+inline constexpr const char* kSampleNoticeLine = "Mind the pond: its edge is slippery.";
+// The garden's save point: a character whose talk script saves into the
+// autosave slot.
+inline constexpr const char* kSampleSavePointName = "Shrine";
+inline constexpr const char* kSampleSavePointScript = "save_point.lua";
+inline constexpr int kSampleSavePointColumn = 16;
+inline constexpr int kSampleSavePointRow = 26;
 
 // The garden's chest: a box (Kind 1) listed in the garden's object list,
 // whose script, in the sample map's script folder, opens it. The same chest

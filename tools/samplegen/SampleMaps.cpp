@@ -153,6 +153,8 @@ MapFixtures::TileBytes tileAt(std::int32_t column, std::int32_t row)
         tile[6] = kWall;
     } else if (column == kSampleGardenTrapColumn && row == kSampleGardenTrapRow) {
         tile[7] = 1;  // a trap the map's trap table may bind
+    } else if (column == kSampleNoticeTrapColumn && row == kSampleNoticeTrapRow) {
+        tile[7] = kSampleNoticeTrapIndex;
     }
     return tile;
 }

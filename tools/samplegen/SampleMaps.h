@@ -26,6 +26,11 @@ inline constexpr int kSampleGardenTrapColumn = 5;
 inline constexpr int kSampleGardenTrapRow = 25;
 inline constexpr int kSampleGrottoTrapColumn = 8;
 inline constexpr int kSampleGrottoTrapRow = 17;
+// The garden's second trap tile (index 2): a notice that, once read, stays
+// quiet for good.
+inline constexpr int kSampleNoticeTrapIndex = 2;
+inline constexpr int kSampleNoticeTrapColumn = 6;
+inline constexpr int kSampleNoticeTrapRow = 26;
 
 // The sample pack's map: a small walled garden with a pond, drawn on all
 // three tile layers from its own MPC tile sets (the pond animates), with

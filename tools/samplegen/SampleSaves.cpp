@@ -23,7 +23,8 @@ std::string sampleTrapsIniText()
                        "\r\n") +
            // The ways between the garden and the grotto.
            "[" + kSampleMapName + "]\r\n"
-           "1=" + kSampleToGrottoScript + "\r\n"
+           "1=" + kSampleToGrottoScript + "\r\n" +
+           std::to_string(kSampleNoticeTrapIndex) + "=" + kSampleNoticeScript + "\r\n"
            "\r\n"
            "[" + kSampleGrottoMapName + "]\r\n"
            "1=" + kSampleToGardenScript + "\r\n";

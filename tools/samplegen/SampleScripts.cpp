@@ -2,6 +2,7 @@
 
 #include "SampleAudio.h"
 #include "SampleMapLists.h"
+#include "SampleMaps.h"
 #include "SamplePlayerLevels.h"
 #include "SampleTalkDialog.h"
 
@@ -26,14 +27,17 @@ std::vector<SampleTextFile> sampleScriptFiles()
     const std::string greeting = std::to_string(kSampleGreetingTalkText);
     return {
         {kSampleNewGameScript,
-         "-- Runs once when a new game starts.\r\n"
+         "-- Runs once when a new game starts: first the garden, the map the\r\n"
+         "-- story begins on, with its characters and its objects (the well and\r\n"
+         "-- the chest).\r\n"
+         "loadmap(\"" + std::string(kSampleMapName) + "\")\r\n"
+         "loadnpc(\"" + std::string(kSampleGardenNpcList) + "\")\r\n"
+         "loadobj(\"" + std::string(kSampleGardenObjectList) + "\")\r\n"
          "printf(\"Veskara sample: a new game begins\")\r\n"
          "-- The story's progress: later scripts test it to know what has happened.\r\n"
          "assign(\"" + std::string(kSampleStoryStageVariable) + "\", 1)\r\n"
          "-- The screen goes dark while the scene is set up, then lights on it.\r\n"
          "fadeout()\r\n"
-         "-- The garden's objects: the well and the chest.\r\n"
-         "loadobj(\"" + std::string(kSampleGardenObjectList) + "\")\r\n"
          "-- The player starts on the garden's open grass south of the pond.\r\n"
          "setplayerpos(" + start + ")\r\n"
          "setplayerdir(" + std::to_string(kSampleStartDirection) + ")\r\n"

@@ -82,6 +82,9 @@ class RuntimeTraceWriter;
 //   loading/ExclusiveLoadingTask.cpp     a task on the loading worker behind the loading screen
 //   loading/SaveWithFeedback.cpp         a save behind the loading screen
 //   loading/AsyncLoads.cpp               map and list loads behind the loading screen
+//   map/TrapOperations.cpp          SetMapTrap, SetTrap, SaveMapTrap
+//   map/MapOperations.cpp           the map's name, FreeMap, ClearEffect
+//   map/SaveOperations.cpp          SaveGame, ClearAllSave, the saving switch
 //   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
@@ -811,6 +814,35 @@ public:
     using AsyncPreparationWrapper = std::function<GameLoading::LoadingTaskResult(
         const LoadingTask& preparation, const GameLoading::LoadingCancellationToken& token)>;
     static void setAsyncPreparationWrapperForTesting(AsyncPreparationWrapper wrapper);
+
+    // ---- Maps, traps and saving from scripts (map/) ----
+
+    // SetMapTrap: binds the script to the trap index on the current map
+    // (an empty script unbinds it) and re-arms the trap. An index outside
+    // 1..255 is logged and ignored; without a current map nothing happens.
+    void setMapTrap(std::int32_t index, const std::string& script);
+    // SetTrap: the same for a named map. Another map's table changes alone;
+    // an empty name, or the current map's, acts as setMapTrap.
+    void setTrap(const std::string& map, std::int32_t index, const std::string& script);
+    // SaveMapTrap: the traps of the current map that went off are taken out
+    // of its table for good (they stay quiet until re-armed) and "traps.ini"
+    // is written. Nothing without a table or a current map.
+    void saveMapTraps();
+    // GetCurrentMapPath: the loaded map's name, empty without one.
+    std::string currentMapPath() const;
+    // FreeMap: the player's pending trap check goes, then the map's
+    // resources.
+    void freeMap();
+    // ClearEffect: frozen, poisoned, petrified and immobilized end on the
+    // player and every partner; finished effects go, live ones stay.
+    void clearEffect();
+    // SaveGame: the autosave slot; a failure is logged.
+    void saveAutosaveFromScript();
+    // ClearAllSave: slots 1 to 9 and their thumbnails; the current save
+    // and the autosave stay.
+    void clearManualSaves();
+    // EnableSave / DisableSave: the world state's SaveDisabled.
+    void setSaveEnabled(bool on);
 
     // ---- The player change (player/PlayerChange.cpp) ----
 
