@@ -14,16 +14,22 @@
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/talk/Dialog.h"
+#include "menus/inventory/buysell/BuySellMenu.h"
+#include "menus/inventory/goods/GoodsMenu.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/MediaFileCandidates.h"
 #include "platform/routing/RoutingState.h"
+#include "platform/routing/UserDataRoot.h"
 #include "platform/text/StringUtils.h"
 #include "player/core/Player.h"
+#include "player/inventory/GoodsManager.h"
 #include "script/Script.h"
 #include "script/api/ScriptAPI.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/BaseComponent.h"
+#include "ui/components/items/Item.h"
+#include "ui/element/ElementFlags.h"
 #include "ui/element/UIAction.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -155,9 +161,12 @@ protected:
     void SetUp() override
     {
         SampleNewGameTest::SetUp();
+        // The shop's stock is saved in a save folder of this test's own.
+        ASSERT_TRUE(File::initUserDataRoot(userData_.path().string(), ""));
         // Pictures cached by an earlier suite belong to an engine that is gone.
         BaseComponent::purgeImageCache();
         ASSERT_TRUE(world->game().initMenus());
+        world->game().goodsManager()->resizeSlots();
         Global& state = *world->game().global();
         state.mapName = SampleGen::kSampleMapScriptName;
         state.playerName = "Lin";
@@ -168,6 +177,7 @@ protected:
     {
         world->game().menuController()->freeResource();
         BaseComponent::purgeImageCache();
+        forgetUserDataRootForTesting();
         SampleNewGameTest::TearDown();
     }
 
@@ -186,6 +196,9 @@ protected:
                 noteAndEndLine(*dialog);
             if (chooser->running && chooser->isOpen())
                 noteAndAnswer(*chooser);
+            const std::shared_ptr<BuySellMenu> shop = world->game().menuController()->buySellMenu;
+            if (shop && shop->running && Element::isTopOfRunStack(shop.get()))
+                noteAndBuy(*shop);
         });
         const INIReader character = INIReader::fromResource("ini\\npc\\sample.ini");
         EXPECT_EQ(character.parseError(), 0);
@@ -224,6 +237,28 @@ protected:
         Element::dispatchUIAction(UIAction::Confirm);
     }
 
+    // Notes the shop's list, drops its first offer on the first bag cell
+    // of the goods window beside it, as a drag does, and leaves.
+    void noteAndBuy(BuySellMenu& shop)
+    {
+        shown_.push_back("shop " + shop.listName);
+        const std::shared_ptr<GoodsMenu> goods = world->game().menuController()->goodsMenu;
+        if (goods && !goods->items.empty()) {
+            Item& cell = *goods->items.front();
+            cell.droppedKind = GoodsMenu::kBuyVisitShopKind;
+            cell.droppedIndex = 0;
+            cell.flags |= ElementFlags::kDropped;
+            goods->onEventsDone();
+        }
+        const GoodsSlot* herb = world->game().goodsManager()->findSlotByFile("sample-herb.ini");
+        herbsAfterShop = herb ? herb->count : 0;
+        moneyAfterShop = world->game().player()->Money;
+        shop.running = 0;
+    }
+
+    std::int32_t herbsAfterShop = -1;  // the herbs in the bag as the player left the shop
+    std::int32_t moneyAfterShop = -1;
+
     // The greeting's lines before the questions.
     static std::vector<std::string> greetingLines()
     {
@@ -247,6 +282,7 @@ protected:
     std::int32_t variable(const char* name) { return world->game().scriptAPI()->getVar(name); }
 
 private:
+    TestSupport::TempDir userData_;
     std::vector<int> places_;
     std::vector<std::string> shown_;
 };
@@ -258,8 +294,16 @@ TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers
     std::vector<std::string> expected = greetingLines();
     expected.push_back(herbQuestion());
     expected.push_back(reply(SampleGen::kSampleHerbReply));
+    // "Yes" opens the sample shop, where the player buys the herb.
+    expected.push_back("shop sample-shop.ini");
     expected.push_back(std::string("? ") + SampleGen::kSampleTopicQuestion + ": 1:" + SampleGen::kSampleNoTopic);
+    Player& player = *world->game().player();
+    player.setMoney(1000);
     EXPECT_EQ(greet({0, 0}), expected);
+    // Before the welcome gift that follows the talk.
+    EXPECT_EQ(herbsAfterShop, 1) << "the herb is in the bag";
+    EXPECT_GT(moneyAfterShop, 0);
+    EXPECT_LT(moneyAfterShop, 1000) << "the herb was paid for";
     EXPECT_EQ(static_cast<int>(greetingLines().size()), SampleGen::kSampleGreetingLines + 1);
     EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 0);
     EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 1);

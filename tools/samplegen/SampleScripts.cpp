@@ -72,6 +72,8 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "\", \"" + kSampleHerbVariable + "\")\r\n"
          "if getvar(\"" + std::string(kSampleHerbVariable) + "\") == 0 then\r\n"
          "    say(\"" + std::string(kSampleHerbReply) + "\", 1)\r\n"
+         "    -- The shop's own list; the talk goes on when the player leaves it.\r\n"
+         "    buygoods(\"" + lastPathPart(kSampleShopList) + "\")\r\n"
          "end\r\n"
          "-- The story can only be asked about once it has begun.\r\n"
          "chooseex(\"" + std::string(kSampleTopicQuestion) + "\", \"" + kSampleStoryTopic + "{$" +

@@ -31,7 +31,7 @@ inline constexpr const char* kSampleGreetingScript = "script/map/sample/sample-g
 inline constexpr const char* kSampleGreetingAnswer = "I will have a look around.";
 // After the answer the greeting asks two questions: whether the player
 // wants herbs (Choose; the answer is stored, and "yes", 0, gets a line in
-// reply) and whether there is anything else (ChooseEx), whose first option,
+// reply and opens the sample shop with BuyGoods) and whether there is anything else (ChooseEx), whose first option,
 // a question about the story, is offered only once the new-game script has
 // set the story stage; choosing it gets a line in reply.
 inline constexpr const char* kSampleStoryStageVariable = "StoryStage";

@@ -64,6 +64,8 @@ class RuntimeTraceWriter;
 //   steal/StealWindow.cpp           ShowStealWin (steal/StealList.cpp: the BagGoods list)
 //   objects/ObjectOperations.cpp    finding, adding, removing, opening and running scene objects
 //   objects/ObjectListSave.cpp      SaveObj and the check of list names scripts choose
+//   window/WindowOperations.cpp     the paper reader and the gamble menu's games
+//   shop/ShopOperations.cpp         the shop visits of BuyGoods and SellGoods
 //   choice/ChoiceOperations.cpp     the questions of the choice menu: Choose, Select, ChooseEx, ...
 //   choice/ChoiceConditions.cpp     the conditions written into option texts
 //   loading/WorldClear.cpp          emptying the world before a load
@@ -604,6 +606,44 @@ public:
     // (with `automatic`, also when it has only that one). Queued behind the
     // running script, with the object as the current object.
     void runObjectScript(const std::string& name, bool right, bool automatic);
+
+    // ---- Windows and mini-games (window/WindowOperations.cpp) ----
+
+    // OpenPaper: the paper reader with the texts (kind 1 the first only, 2
+    // pictures, 3 several papers); nothing for another kind, no texts or a
+    // reader already showing. Returns at once: the reader stays open after
+    // the script.
+    void openPaper(std::int32_t kind, const std::vector<std::string>& texts);
+    // ShowGamble: big-or-small with `stake` brought to the table; 1 when
+    // the player did not lose money, else 0. A stake below 1 plays nothing;
+    // one above the player's money gets the notice "金钱不足！". The game
+    // moves the money and tells the player itself.
+    std::int32_t gamble(std::int32_t stake, std::int32_t opponent);
+    // Gamble: the same, the result stored in the variable.
+    void gambleToVariable(std::int32_t stake, std::int32_t opponent, const std::string& variable);
+    // ShowDiceGame: the free dice duel, the title in its status line.
+    void showDiceGame(const std::string& title);
+    // ShowFishGame: the fishing game.
+    void showFishGame();
+    // ShowMiniGame: "fish" is fishing, "gamble" the money dice duel against
+    // the first character named `characterName` (an empty name when none
+    // bears it) with `bank` silver; other kinds play nothing. A variable
+    // receives the player's gamble outcome (0 undecided, 1 won, 2 lost)
+    // before and after.
+    void showMiniGame(const std::string& kind, std::int32_t bank, std::int32_t opponent,
+                      const std::string& characterName, const std::string& variable);
+
+    // ---- Shops (shop/ShopOperations.cpp) ----
+
+    // BuyGoods and BuyGoodsOnly: a shop visit on the list (empty: the
+    // current script character's BuyIniFile), or on the stock that
+    // character carries; holds the script until the player leaves. Nothing
+    // without a list or a stock.
+    void openShop(const std::string& list, bool sellingAllowed);
+    // SellGoods: the shop of the current script character when it carries
+    // a stock, or a list of its own and none is given; otherwise the
+    // selling window at the list's prices (empty: without a list).
+    void sellGoods(const std::string& list);
 
     // ---- Loads and saves (loading/) ----
 

@@ -1,0 +1,51 @@
+// The shop visits the scripts open: on a named list, or on the stock or the
+// list of the character whose script runs. The buy-sell menu reads the
+// list, runs the visit and logs a list it cannot read.
+#include "script/api/ScriptAPI.h"
+
+#include "game/GameManager.h"
+#include "menus/control/MenuController.h"
+#include "menus/inventory/buysell/BuySellMenu.h"
+#include "npc/core/NPC.h"
+
+#include <memory>
+#include <string>
+
+namespace ShopOperationParts {
+
+// The shop window; the visit holds its own reference.
+std::shared_ptr<BuySellMenu> shopWindow(GameManager& game)
+{
+    const std::shared_ptr<MenuController>& menus = game.menuController();
+    return menus ? menus->buySellMenu : nullptr;
+}
+
+}  // namespace ShopOperationParts
+
+void ScriptAPI::openShop(const std::string& list, bool sellingAllowed)
+{
+    using namespace ShopOperationParts;
+    // Held here: the character may leave the world during the visit.
+    const std::shared_ptr<NPC> character = game_->currentScriptNpc();
+    std::string name = list;
+    if (name.empty() && character)
+        name = character->BuyIniFile;
+    const bool carriesStock = character && !character->BuyIniString.empty();
+    if (name.empty() && !carriesStock)
+        return;
+    if (const std::shared_ptr<BuySellMenu> shop = shopWindow(*game_))
+        shop->buy(name, character, sellingAllowed);
+}
+
+void ScriptAPI::sellGoods(const std::string& list)
+{
+    using namespace ShopOperationParts;
+    const std::shared_ptr<NPC>& character = game_->currentScriptNpc();
+    if (character
+        && (!character->BuyIniString.empty() || (list.empty() && !character->BuyIniFile.empty()))) {
+        openShop(list, true);
+        return;
+    }
+    if (const std::shared_ptr<BuySellMenu> shop = shopWindow(*game_))
+        shop->sell(list);
+}
