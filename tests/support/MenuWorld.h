@@ -387,6 +387,13 @@ public:
         note("openDetailPages");
         return detailAnswer;
     }
+    bool handleUIAction(UIAction action) override
+    {
+        note("handleUIAction(" + std::to_string(static_cast<int>(action)) + ")");
+        return detailPages && (action == UIAction::PageUp || action == UIAction::PageDown);
+    }
+    std::shared_ptr<Element> ownerMenu() override { return owner; }
+    std::shared_ptr<Element> sourceElement() override { return anchor; }
     bool pinned = false;
     bool detailPages = false;
     bool detailAnswer = false;

@@ -53,6 +53,8 @@ BuySellMenu::~BuySellMenu()
 {
     // The panes' hooks point into this window: they go before the cells.
     panes.clear();
+    shopGrid.reset();
+    bagGrid.reset();
     items.clear();
     // Only the window it points to clears it: a window made again while an
     // old one is still held must stay the current one.
@@ -93,8 +95,6 @@ void BuySellMenu::init()
     configureControllerFocus();
 }
 
-void BuySellMenu::configureControllerFocus() {}
-
 void BuySellMenu::freeResource()
 {
     panes.clear();
@@ -116,6 +116,7 @@ void BuySellMenu::relayout(int, int)
 {
     // The visit as it stands; the build resets it.
     const std::array<GoodsSlot, kShopSlotCount> slots = shopSlots;
+    const std::array<bool, kShopSlotCount> keptSoldInto = soldIntoShop;
     const std::int32_t keptMode = mode;
     const std::int32_t keptScroll = scrollbar ? scrollbar->position : lastShopScroll;
     const std::int32_t keptUsed = usedSlots;
@@ -135,6 +136,7 @@ void BuySellMenu::relayout(int, int)
 
     mode = keptMode;
     shopSlots = slots;
+    soldIntoShop = keptSoldInto;
     usedSlots = keptUsed;
     listName = keptName;
     owner = keptOwner;
@@ -173,7 +175,6 @@ void BuySellMenu::refreshShopGrid()
     const GameManager* game = GameManager::getInstance();
     const Global* global = game ? game->global() : nullptr;
     const std::int64_t offset = std::int64_t{scrollbar->position} * shopColumnsOf(*scrollbar);
-    const bool counted = mode == kSellVisit || limitedStock;
     for (std::size_t i = 0; i < items.size(); ++i) {
         Item* item = items[i].get();
         if (!item)
@@ -190,7 +191,7 @@ void BuySellMenu::refreshShopGrid()
             continue;
         IMPImagePtr picture = global && global->largeMenuImages ? content.goods->loadImage() : nullptr;
         item->image = picture ? picture : content.goods->loadIcon();
-        if (counted)
+        if (countsDown(static_cast<std::int32_t>(slot)))
             item->setText(std::to_string(content.count));
     }
 }
@@ -204,7 +205,9 @@ std::int32_t BuySellMenu::shopSlotNumber(std::int32_t position) const
     return slot >= 0 && slot < static_cast<std::int64_t>(kShopSlotCount) ? static_cast<std::int32_t>(slot) : -1;
 }
 
-// Trading and the shop's controller focus come with the shop's input handling.
-void BuySellMenu::sellFromBag(std::int32_t) {}
-
-void BuySellMenu::releaseControllerFocus() {}
+bool BuySellMenu::countsDown(std::int32_t n) const
+{
+    if (mode == kSellVisit || limitedStock)
+        return true;
+    return n >= 0 && static_cast<std::size_t>(n) < kShopSlotCount && soldIntoShop[static_cast<std::size_t>(n)];
+}

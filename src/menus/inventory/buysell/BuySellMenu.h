@@ -1,8 +1,11 @@
 #pragma once
 
+#include "menus/control/hints/ControllerHintBarLayout.h"
 #include "menus/control/slots/ControllerPaneRouter.h"
+#include "menus/control/slots/SlotGridController.h"
 #include "player/inventory/GoodsSlot.h"
 #include "ui/components/panels/ConfigDrivenPanel.h"
+#include "ui/components/text/CachedText.h"
 
 #include <array>
 #include <cstddef>
@@ -28,9 +31,12 @@ struct GoodsList;
 // the visit: into the save folder under the list's name, or into the
 // character that carries the list.
 //
-// BuySellMenu.cpp       construction, the build, the relayout, the grid
-// BuySellMenuVisit.cpp  the visits and the windows around them
-// BuySellMenuStock.cpp  reading the lists, filling and saving the stock
+// BuySellMenu.cpp            construction, the build, the relayout, the grid
+// BuySellMenuVisit.cpp       the visits and the windows around them
+// BuySellMenuStock.cpp       reading the lists, filling and saving the stock
+// BuySellMenuTrade.cpp       buying, selling, the stack sale, the slot tooltips
+// BuySellMenuPointer.cpp     the per-frame pointer handling and the wheel
+// BuySellMenuController.cpp  the two controller grids, UI actions, the hint bar
 // Main thread only.
 class BuySellMenu : public ConfigDrivenPanel {
 public:
@@ -60,13 +66,34 @@ public:
     // entries and unlimited counts opens as a buy visit that allows selling.
     void sell(const std::string& shopName);
 
-    // Sells one piece of the bag slot to the shop.
-    virtual void sellFromBag(std::int32_t slot);
-    // Gives the controller focus of the shop's panes up.
+    // Buys one piece of shop slot n (buys one back in a sell visit); true
+    // when the action was handled, refusals included.
+    bool buyFromShop(std::int32_t n);
+    // Sells one piece of the bag slot to the shop; true when handled.
+    virtual bool sellFromBag(std::int32_t slot);
+    // Takes `count` pieces of the goods into the shop table; false when no
+    // slot takes them or the goods do not load.
+    bool addToShop(const std::string& iniFile, std::int32_t count);
+    // The slot tooltips of the controller grids (hidden when nothing shows).
+    void showShopToolTip(std::int32_t n, std::int32_t position);
+    void showBagToolTip(std::int32_t bagIndex, std::int32_t position);
+    // Wheel scrolling of the grid that holds `target` (null: the shop's).
+    bool scrollGridAt(std::int32_t rows, Element* target);
+    // Whether bought pieces of shop slot n are counted down: a limited
+    // stock, a sell visit, or a slot that selling made in an unlimited shop.
+    bool countsDown(std::int32_t n) const;
+    // One piece of shop slot n was bought: counts it down where counted,
+    // empties a slot that selling made (or any in a sell visit) at 0.
+    void takeBoughtPiece(std::int32_t n);
+    // The controller set-up at the start of a visit; whether a pane took focus.
+    bool activateControllerFocus();
+    // Gives the controller focus of the shop's panes up, hides the tooltip.
     virtual void releaseControllerFocus();
     // Shows the shop's cells afresh after a change of its slots.
     virtual void refreshShopGrid();
 
+    // The hint band on a logical screen of that size.
+    static ControllerHintBarLayout hintBarLayout(int screenWidth, int screenHeight);
     // The shop slot the cell at `position` shows; -1 when it shows none.
     std::int32_t shopSlotNumber(std::int32_t position) const;
     // Whether a visit runs now (from its start to the windows given back).
@@ -76,6 +103,11 @@ public:
     void freeResource() override;
     void relayout(int width, int height) override;
     void init() override;
+    void onEventsDone() override;
+    bool onHandleMouseWheel(AEvent& event) override;
+    bool onEvent(AEvent& event) override;
+    bool onHandleUIAction(UIAction action) override;
+    void drawOverlay() override;
 
     std::int32_t mode = kBuyVisit;  // the visit that runs, or ran last
     std::shared_ptr<ImageContainer> title;   // "title"
@@ -95,11 +127,16 @@ public:
     std::weak_ptr<NPC> owner;    // the character that carries the list
     bool listFromOwner = false;  // the list is written back into owner
     std::int32_t lastBagScroll = -1;
+    // Slots that selling made in a shop whose own goods never run out:
+    // they hold what was sold and nothing more.
+    std::array<bool, kShopSlotCount> soldIntoShop{};
+    SlotGridController shopGrid;
+    SlotGridController bagGrid;
     ControllerPaneRouter panes{ControllerPaneRouter::TabMode::CyclePanes};
+    std::vector<CachedText> hintTexts;
 
 protected:
-    // Binds the controller panes after a build; the shop's controller
-    // navigation fills it in.
+    // Binds both grids and registers them as panes 0 and 1.
     virtual void configureControllerFocus();
 
 private:
@@ -125,6 +162,12 @@ private:
     static void showGoodsForTrading();
     // Refuses a visit asked for while one runs.
     bool refuseNestedVisit(const char* entry) const;
+    // Leaves the controller pane and hides the tooltip.
+    void leaveAndHide();
+    // A bag stack dropped on the shop cell showing slot n.
+    void sellDroppedStack(std::int32_t n, const Item& cell);
+    // Empties shop slot n.
+    void emptyShopSlot(std::int32_t n);
 
     bool visitOpen_ = false;
 };

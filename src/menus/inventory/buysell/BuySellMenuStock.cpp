@@ -22,6 +22,7 @@ void BuySellMenu::resetShopState()
 {
     for (GoodsSlot& slot : shopSlots)
         slot = GoodsSlot{};
+    soldIntoShop.fill(false);
     usedSlots = 0;
     listName.clear();
     owner.reset();

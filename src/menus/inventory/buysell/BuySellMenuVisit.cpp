@@ -118,6 +118,7 @@ void BuySellMenu::runVisit(const std::function<void()>& fill)
     closeInventoryWindows();
     showGoodsForTrading();
     visible = 1;
+    activateControllerFocus();
     if (logged)
         logMessage("BuySellMenu::buy start\n");
     run();

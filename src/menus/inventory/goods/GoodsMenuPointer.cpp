@@ -234,8 +234,8 @@ void GoodsMenu::dropShopGoods(std::int32_t cell, std::int32_t target, std::int32
         GoodsSlot& stock = stillShown->shopSlots[static_cast<std::size_t>(shopSlot)];
         if (wholeStack)
             stock.clear();
-        else if (stillShown->limitedStock)
-            stock.count -= 1;
+        else if (stillShown->countsDown(shopSlot))
+            stillShown->takeBoughtPiece(shopSlot);
         else
             return;
         stillShown->refreshShopGrid();

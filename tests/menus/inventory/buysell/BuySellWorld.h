@@ -17,9 +17,14 @@
 #include "SampleBuySellMenu.h"
 #include "TempDir.h"
 
+#include "menus/control/focus/GamepadActions.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "menus/inventory/buysell/BuySellMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
+#include "player/core/Player.h"
+#include "player/goods/Goods.h"
 #include "player/goodslist/GoodsList.h"
+#include "player/inventory/GoodsManager.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "ui/components/core/BaseComponent.h"
@@ -39,6 +44,11 @@ using TestSupport::MenuWorld;
 
 inline constexpr const char* kHerb = "sample-herb.ini";
 inline constexpr const char* kBlade = "sample-blade.ini";
+// The sample herb with a value of 100: 120 at 120 %, sold for 40 at 80 %
+// and 50 at 100 %. The sample's own herb costs nothing.
+inline const std::string kPricedHerb =
+    "[Init]\r\nName=Sample herb\r\nKind=0\r\nImage=sample-herb.asf\r\nIcon=sample-herb-icon.asf\r\n"
+    "Life=40\r\nCost=100\r\n";
 
 // A shop list's text in the pack's form.
 inline std::string listText(std::int32_t count, bool numberValid, std::int32_t buyPercent,
@@ -121,13 +131,32 @@ public:
         next_ = 0;
         opened_ = false;
         visitWindow_ = shop_.get();
+        // Keys, pointer presses and the pad reach the windows as in the game.
+        Element::setEventObserverHook([](const AEvent& event, Engine* hookEngine) { observeInputEvent(event, hookEngine); });
+        Element::setAfterEventsHook([](Engine* hookEngine) { return pollGamepadUIActions(hookEngine); });
         Element::setFrameBeginHook([this](Engine*) { world.clock().advance(MenuWorld::kFrameMs); });
         Element::setAfterDrawHook([this, &entry](Engine*) { afterDraw(entry); });
         world.game().run();
         Element::setAfterDrawHook({});
         Element::setFrameBeginHook({});
+        Element::setAfterEventsHook({});
+        Element::setEventObserverHook({});
         return next_;
     }
+
+    GoodsManager& inventory() { return *world.game().goodsManager(); }
+    Player& player() { return *world.game().player(); }
+    // `count` pieces of the file in inventory slot `slot`, as a loaded game leaves them.
+    void put(std::int32_t slot, const std::string& file, std::int32_t count)
+    {
+        Goods source;
+        source.loadFromIni(file);
+        ASSERT_TRUE(source.valid) << file;
+        ASSERT_TRUE(inventory().slots()[static_cast<std::size_t>(slot)].assignGoods(file, source, count));
+    }
+    const GoodsSlot& bagSlot(std::int32_t slot) { return inventory().slots()[static_cast<std::size_t>(slot)]; }
+    // A goods file of the test pack, in front of the sample's.
+    void writeGoods(const std::string& name, const std::string& text) const { writePack("ini/goods/" + name, text); }
 
     // What the game told the player in the message box of the last visit.
     std::vector<std::string> messages()

@@ -29,13 +29,14 @@ inline constexpr const char* kBlade = "sample-blade.ini";
 class ShopDouble : public TestSupport::WindowDouble<BuySellMenu> {
 public:
     using WindowDouble::WindowDouble;
-    void sellFromBag(std::int32_t slot) override
+    bool sellFromBag(std::int32_t slot) override
     {
         note("sellFromBag(" + std::to_string(slot) + ")");
         GameManager* game = GameManager::getInstance();
         const GoodsSlot& sold = game->goodsManager()->slots()[static_cast<std::size_t>(slot)];
         if (!sold.isEmpty())
             game->goodsManager()->sellOneByFile(sold.iniFile);
+        return true;
     }
     void releaseControllerFocus() override { note("releaseControllerFocus"); }
 
