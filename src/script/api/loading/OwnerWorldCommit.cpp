@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kPartialCommitError = "加载过程中发生部分提交失败：";
 // The title takes over when the world's loop ends with this.
-constexpr std::uint32_t kReturnToTitleResult = 1;
+constexpr std::uint32_t kOwnerCommitTitleResult = 1;
 
 const char* commitLabelShown(const char* label)
 {
@@ -86,7 +86,7 @@ void ScriptAPI::discardPartialWorldCommit(const char* label)
         return;
     try {
         world->clearParallelScriptRequests();
-        world->exitLoop(kReturnToTitleResult);
+        world->exitLoop(kOwnerCommitTitleResult);
     } catch (const std::exception& error) {
         logMessage("ScriptAPI: returning to title after a partial %s commit failed: %s\n", shown, error.what());
     }
