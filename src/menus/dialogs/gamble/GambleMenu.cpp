@@ -156,6 +156,9 @@ void GambleMenu::releaseDiceProfile()
     diceBetButton.reset();
     diceOpenButton.reset();
     diceCloseButton.reset();
+    diceTexts = {};
+    playerTalkLines.clear();
+    npcTalkLines.clear();
     diceProfileLoaded = false;
 }
 
@@ -171,6 +174,7 @@ void GambleMenu::releaseFishProfile()
     for (std::shared_ptr<Button>* button :
          {&fishCastButton, &fishPullButton, &fishStruggleButton, &fishLiftButton, &fishLeaveButton})
         button->reset();
+    fishTexts = {};
     fishProfileLoaded = false;
 }
 

@@ -7,6 +7,7 @@
 #include "menus/dialogs/gamble/profiles/DiceDisplayProfile.h"
 #include "menus/dialogs/gamble/profiles/FishDisplayProfile.h"
 #include "menus/dialogs/gamble/profiles/GambleImageLayout.h"
+#include "menus/dialogs/gamble/profiles/GambleScreenFit.h"
 #include "menus/dialogs/gamble/rules/DiceDuel.h"
 #include "menus/dialogs/gamble/rules/FishingState.h"
 #include "ui/components/containers/Panel.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Button;
@@ -53,7 +55,8 @@ struct Sound;
 // GambleMenuCaptions.cpp  the captions and which layout shows
 // GambleMenuImageLayout.cpp  the image layout's pictures and texts
 // GambleMenuDraw.cpp      the veil, the image layout's window, the built-in panel and the hint bar
-// GambleMenuScreens.cpp   the dice duel's and fishing's own screens
+// GambleDiceScreen.cpp    the dice duel's own screen
+// GambleFishingScreen.cpp fishing's own screen
 // GambleMenuFocus.cpp     the controller focus entries
 // profiles/               the pack's image layout and display profiles, and their loaders
 class GambleMenu : public Panel {
@@ -171,12 +174,32 @@ public:
     // Reads the fishing profile: ten pictures, nine movies, six optional
     // sounds and the five buttons; sets fishProfileLoaded when all is there.
     bool loadFishDisplayProfile();
-    // The dice duel's and fishing's own screens: where their buttons go and
-    // how they are drawn. Still to come: nothing is placed or drawn.
+
+    // ---- The dice duel's screen (GambleDiceScreen.cpp) ----
+
+    // Fits the 549 x 300 frame to the screen and places and shows the four
+    // hit areas; nothing without the dice profile.
     void layoutDiceDuel();
+    Rect mapDiceRect(const Rect& design) const;
+    // The whole image stretched into the mapped design rectangle.
+    void drawDiceImage(const Image& picture, const Rect& design);
+    // The text wrapped in the field's box: only whole lines that fit, at
+    // least one, each with its own cache.
+    void drawDiceTextField(const std::string& text, std::string_view field, std::vector<CachedText>& lines);
     void drawDiceDuel();
+
+    // ---- Fishing's screen (GambleFishingScreen.cpp) ----
+
+    // Fits the 796 x 569 design to the screen and places and shows the
+    // five buttons for the state; nothing without the fishing profile.
     void layoutFishing();
+    Rect mapFishRect(const Rect& design) const;
     void drawFishing();
+    // The movie's frame (clamped to its sheet) in its design rectangle.
+    void drawFishingMovie(const FishMovie& movie, std::int64_t frame);
+    // The strength gauge: the back, and the fill as a sector clockwise from
+    // the bottom centre.
+    void drawFishingGauge();
 
     // ---- Captions and layouts (GambleMenuCaptions.cpp) ----
 
@@ -205,6 +228,9 @@ public:
     // Where the hint bar goes for the panel rectangle on a screen of that size.
     ControllerHintBarLayout hintBarLayout(const Rect& panel, int screenWidth, int screenHeight) const;
     void drawControllerHintBar(const Rect& panel);
+    // What the hint bar goes by: the fitted screen of the dice duel or
+    // fishing when shown, else the menu's own rectangle.
+    Rect hintBarArea() const;
 
     // ---- Controller focus (GambleMenuFocus.cpp) ----
 
@@ -278,6 +304,9 @@ public:
     bool fishProfileLoaded = false;
     float diceScale = 1.0f;
     float fishScale = 1.0f;
+    // The fitted screens, set by layoutDiceDuel and layoutFishing.
+    GambleScreenFit diceFit;
+    GambleScreenFit fishFit;
     UIFocusScope focusScope;
 
     // ---- The built-in layout (null after freeResource) ----
@@ -313,6 +342,12 @@ public:
     std::shared_ptr<Button> diceBetButton;
     std::shared_ptr<Button> diceOpenButton;
     std::shared_ptr<Button> diceCloseButton;
+    // The duel screen's texts: the title, the close mark, the two names,
+    // the stake line and the captions of Bet, Start and Open; and one per
+    // shown line of each talk text.
+    std::array<CachedText, 8> diceTexts;
+    std::vector<CachedText> playerTalkLines;
+    std::vector<CachedText> npcTalkLines;
 
     // ---- The fishing profile (held after a load, complete or not) ----
 
@@ -325,6 +360,8 @@ public:
     std::shared_ptr<Button> fishStruggleButton;
     std::shared_ptr<Button> fishLiftButton;
     std::shared_ptr<Button> fishLeaveButton;
+    // The fishing screen's texts: the title, the close mark and the status line.
+    std::array<CachedText, 3> fishTexts;
 
 private:
     // The state every game starts from: the stake in both pools, the dice

@@ -196,7 +196,14 @@ void GambleMenu::drawOverlay()
 {
     if (!visible || !Element::isTopOfRunStack(this))
         return;
-    // The duel's and fishing's own screens bring their fitted areas later;
-    // the built-in layout is the menu's own rectangle.
-    drawControllerHintBar({x, y, w, h});
+    drawControllerHintBar(hintBarArea());
+}
+
+Rect GambleMenu::hintBarArea() const
+{
+    if (mode == kDiceDuelMode && diceProfileLoaded)
+        return {diceFit.originX, diceFit.originY, diceFit.width, diceFit.height};
+    if (mode == kFishingMode && fishProfileLoaded)
+        return {fishFit.originX, fishFit.originY, fishFit.width, fishFit.height};
+    return {x, y, w, h};
 }
