@@ -22,7 +22,7 @@ namespace {
 using GameLoading::LoadingTaskResult;
 
 // The title takes over when the world's loop ends with this.
-constexpr std::uint32_t kReturnToTitleResult = 1;
+constexpr std::uint32_t kLoadReturnToTitleResult = 1;
 
 bool commitMayContinue(const ScriptAPI::ContinueCheck& check)
 {
@@ -74,7 +74,7 @@ void ScriptAPI::returnToTitleAfterFailedLoad()
 {
     clearWorldForLoad();
     game_->clearParallelScriptRequests();
-    game_->exitLoop(kReturnToTitleResult);
+    game_->exitLoop(kLoadReturnToTitleResult);
 }
 
 LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const ContinueCheck& check,
@@ -105,7 +105,7 @@ LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const Con
             clearWorldForLoad();
             if (!engine_ || !engine_->isQuitRequested()) {
                 world.clearParallelScriptRequests();
-                world.exitLoop(kReturnToTitleResult);
+                world.exitLoop(kLoadReturnToTitleResult);
             }
         }
         return LoadingTaskResult::cancelled("Save load was cancelled.");
