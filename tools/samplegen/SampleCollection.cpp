@@ -10,6 +10,7 @@
 #include "SampleHoldMagic.h"
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
+#include "SampleMagicMenu.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -142,7 +143,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
-        sampleGambleFiles,      sampleBuySellMenuFiles,
+        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

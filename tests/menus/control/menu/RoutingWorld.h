@@ -53,7 +53,11 @@ public:
 class RoutedMagic : public ActionNoting<MagicDouble> {
 public:
     using ActionNoting::ActionNoting;
-    void scrollBy(std::int32_t steps) override { note(stepsCall("scrollBy", steps)); }
+    bool scrollBy(std::int32_t steps) override
+    {
+        note(stepsCall("scrollBy", steps));
+        return true;
+    }
 };
 
 class RoutedEquip : public ActionNoting<EquipDouble> {
