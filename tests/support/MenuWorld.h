@@ -321,6 +321,7 @@ public:
     using TransferDouble::TransferDouble;
     void refreshGoodsSlots() override { note("refreshGoodsSlots"); }
     void refreshMagicSlots() override { note("refreshMagicSlots"); }
+    void refreshMagicSlot(std::int32_t slot) override { note("refreshMagicSlot(" + std::to_string(slot) + ")"); }
 };
 
 class TopDouble : public FocusDouble<TopMenu> {

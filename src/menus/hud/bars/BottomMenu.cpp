@@ -16,6 +16,8 @@ void BottomMenu::refreshGoodsSlots() {}
 
 void BottomMenu::refreshMagicSlots() {}
 
+void BottomMenu::refreshMagicSlot(std::int32_t) {}
+
 bool BottomMenu::enterControllerFocus(std::int32_t)
 {
     return false;

@@ -24,6 +24,8 @@ public:
     virtual void refreshGoodsSlots();
     // Shows the five quick magic slots afresh.
     virtual void refreshMagicSlots();
+    // Shows one quick magic slot (0 to 4) afresh.
+    virtual void refreshMagicSlot(std::int32_t slot);
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;

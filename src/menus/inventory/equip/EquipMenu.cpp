@@ -115,7 +115,7 @@ void EquipMenu::init()
         equipItems[static_cast<std::size_t>(part)] = std::move(item);
     }
 
-    // The magic items and their scroll range come with the magic list.
+    buildMagicList();
     applyChildLayout(-1);
     configureControllerFocus();
     refreshNameLabels();

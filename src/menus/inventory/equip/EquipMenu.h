@@ -19,6 +19,7 @@ class Goods;
 class ImageContainer;
 class Item;
 class NPC;
+struct MagicSlot;
 class Scrollbar;
 class TextButton;
 
@@ -40,6 +41,7 @@ class TextButton;
 // EquipMenuCharacters.cpp  the shown character, the selector and the portraits
 // EquipMenuDetails.cpp     attribute lines, bindings, tabs, the allocation button
 // EquipMenuPointer.cpp     the per-frame pointer handling and the drops
+// EquipMenuMagic.cpp       the integrated magic list
 // EquipMenuController.cpp  the controller participant
 // Main thread only.
 class EquipMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
@@ -80,10 +82,28 @@ public:
     void refreshEquipSlot(std::int32_t part);
     // The panel picture of the shown character (with CharacterPanelImages).
     void refreshPanelImage();
-    // Shows the magic list of the integrated layout afresh.
+    // ---- The magic list (EquipMenuMagic.cpp) ----
+    // Shows the shown character's magics afresh: the scroll range, the
+    // pictures of the slots whose magic changed, the transfer mark.
     virtual void refreshMagicList();
-    // Scrolls the integrated magic list by wheel steps (positive: down).
-    virtual void scrollMagicList(std::int32_t steps);
+    // Scrolls the magic list by rows (positive: down); false on the
+    // attributes tab, without a visible list item or when it did not move.
+    virtual bool scrollMagicList(std::int32_t rows);
+    // The list index the first item shows: 0 for a partner, the start of the
+    // magic store for the player, plus the rows scrolled.
+    std::int64_t firstMagicListIndex();
+    // The slot of the shown character's list at that index; null for none.
+    const MagicSlot* magicSlotAt(std::int64_t index);
+    // The list index of the item at `position`; -1 when it shows no slot.
+    std::int32_t magicListIndexAt(std::int32_t position);
+    void refreshMagicItem(std::int32_t position);
+    void showMagicToolTip(std::int32_t index, std::int32_t position);
+    // Confirm on a magic: the player's goes to the practice or a quick slot,
+    // a partner's shows its tooltip.
+    void activateMagic(std::int32_t index, std::int32_t position);
+    // Moves the player's magic at `index` into the practice slot while that
+    // window shows, else into the first free quick slot of the bottom bar.
+    void assignMagicToQuickSlot(std::int32_t index);
 
     // ---- The shown character (EquipMenuCharacters.cpp) ----
     // The partner the window shows; null while it shows the player.
@@ -122,17 +142,23 @@ public:
     void hideToolTip();
 
     // ---- Controller focus (EquipMenuController.cpp) ----
-    // Binds the slot areas to the controller; nothing takes the focus yet.
+    // Binds the equipment slots (pane 0) and the magic list (pane 1) for
+    // the shown character; nothing takes the focus yet.
     virtual void configureControllerFocus();
-    // Puts the controller focus on the window's first slot; false when
-    // none takes it.
+    // Puts the controller focus on the tab's default target: the slots, or
+    // the allocation button or tab box on the attributes tab.
     virtual bool resetControllerFocus();
+    // The explicit neighbours of the equipment slots in a layout without tabs.
+    void linkEquipSlots();
+    bool onHandleUIAction(UIAction action) override;
+    // Sections 0 and 3 are the equipment side, 4 the magic list.
     bool enterControllerFocus(std::int32_t section) override;
     bool hasControllerFocus() override;
     void leaveControllerFocus() override;
     std::shared_ptr<Element> focusedElement() override;
     std::vector<std::shared_ptr<Element>> focusableElements() override;
     bool focusElement(const std::shared_ptr<Element>& element) override;
+    bool ownsFocusTarget(const std::shared_ptr<Element>& element, std::int32_t section) override;
     void refreshTransferSelection() override;
 
     // ---- Fields ----
@@ -184,6 +210,22 @@ private:
     void dropOnPlayerSlot(std::int32_t part, Item& item);
     // Makes the shown tooltip invisible, pinned or not.
     void dropToolTip();
+
+    // The magic list (EquipMenuMagic.cpp).
+    void buildMagicList();
+    void handleMagicItemFlags(Item& item, std::int32_t position, std::uint32_t itemFlags);
+    void dropOnMagicItem(Item& item);
+    // Refreshes the windows that show the magic slot at `index`.
+    void afterMagicMove(std::int32_t index);
+
+    // Controller focus (EquipMenuController.cpp).
+    bool handleSelectorAction(UIAction action);
+    bool handlePortraitAction(UIAction action);
+    bool handlePaneAction(UIAction action);
+    // Left or Right from the focused tab box to the nearest target that way.
+    bool moveFromTab(UIAction action);
+    // The tab box of the shown tab; null without one.
+    std::shared_ptr<CheckBox> currentTabBox() const;
 
     std::array<std::string, kPartCount> unshownLogged_;
 };

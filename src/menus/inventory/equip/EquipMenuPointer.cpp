@@ -92,7 +92,15 @@ void EquipMenu::onEventsDone()
         if (!parent)
             return;  // closed and detached by what the drop ran
     }
-    // The magic items' events come with the magic list.
+    const auto magics = magicItems;
+    for (std::size_t position = 0; position < magics.size(); ++position) {
+        const std::shared_ptr<Item>& item = magics[position];
+        if (!item)
+            continue;
+        handleMagicItemFlags(*item, static_cast<std::int32_t>(position), item->takeFlags());
+        if (!parent)
+            return;
+    }
 }
 
 void EquipMenu::handlePartnerSlotFlags(std::int32_t part, Item& item, std::uint32_t itemFlags)

@@ -63,7 +63,11 @@ public:
 class RoutedEquip : public ActionNoting<EquipDouble> {
 public:
     using ActionNoting::ActionNoting;
-    void scrollMagicList(std::int32_t steps) override { note(stepsCall("scrollMagicList", steps)); }
+    bool scrollMagicList(std::int32_t steps) override
+    {
+        note(stepsCall("scrollMagicList", steps));
+        return true;
+    }
 };
 
 class RoutedMemo : public ActionNoting<MemoDouble> {
