@@ -35,16 +35,16 @@ void GameManager::loadMapAsync(const std::string& mapName)
         scriptAPI_->loadMapAsync(mapName);
 }
 
-void GameManager::loadNPCAsync(const std::string& name)
+void GameManager::loadNPCAsync(const std::string& listName)
 {
     if (scriptAPI_)
-        scriptAPI_->loadNPCAsync(name);
+        scriptAPI_->loadNPCAsync(listName);
 }
 
-void GameManager::loadObjectAsync(const std::string& name)
+void GameManager::loadObjectAsync(const std::string& listName)
 {
     if (scriptAPI_)
-        scriptAPI_->loadObjectAsync(name);
+        scriptAPI_->loadObjectAsync(listName);
 }
 
 void GameManager::playMusic(const std::string& track)

@@ -10,11 +10,13 @@
 #include "actors/objects/Object.h"
 #include "engine/sprites/IMPImage.h"
 #include "npc/core/NPC.h"
+#include "platform/config/Config.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/files/writing/AtomicReplace.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
+#include "script/api/ScriptAPI.h"
 #include "world/map/Map.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 #include "world/state/VariableList.h"
@@ -388,6 +390,36 @@ TEST_F(ObjectCommandsTest, SavedListNamesAreCheckedAndBecomeCurrent)
     // Without a name: the current one.
     run("addobj(\"box.ini\", 1, 1) saveobj()");
     EXPECT_EQ(savedList("kept.obj").getString("OBJ001", "ObjName", ""), "Crate");
+}
+
+// ---- Loading ----
+
+TEST_F(ObjectCommandsTest, LoadedListsFollowTheAsyncSettingAndBecomeCurrent)
+{
+    const bool asyncBefore = Config::settings().loadAsync;
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "sync");
+        Config::settings().loadAsync = async;
+        loadObjects({{"Box", 1, {3, 3}}});
+        writeSave("yard.obj", objectListText({{"Barrel", 0, {4, 4}}, {"Crate", 1, {5, 5}}}));
+        int screens = 0;
+        ScriptAPI::setLoadingTitleHookForTesting([&] { ++screens; });
+
+        run("loadobj(\"yard.obj\")");
+        EXPECT_EQ(state().objectListFile, "yard.obj");
+        EXPECT_EQ(named("Box"), nullptr);
+        ASSERT_NE(named("Crate"), nullptr);
+        EXPECT_NE(named("Barrel"), nullptr);
+        EXPECT_EQ(screens > 0, async) << "only the asynchronous load shows the loading screen";
+
+        // The misspelt alias; a missing list keeps the live one and its name.
+        run("lodaobj(\"nowhere.obj\") after = 1");
+        EXPECT_EQ(world->globalInteger("after"), 1);
+        EXPECT_EQ(state().objectListFile, "yard.obj");
+        EXPECT_NE(named("Crate"), nullptr);
+        ScriptAPI::setLoadingTitleHookForTesting({});
+    }
+    Config::settings().loadAsync = asyncBefore;
 }
 
 TEST_F(ObjectCommandsTest, SavingWithoutAnyNameDoesNothingAndAFailedWriteKeepsTheName)

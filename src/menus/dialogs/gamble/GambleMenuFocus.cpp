@@ -19,9 +19,9 @@ void GambleMenu::configureControllerFocus()
     // The controls of the layout init built: the image layout's buttons and
     // bet areas, or the built-in text buttons.
     const GambleImageLayout& parts = imageLayout;
-    const bool image = littleGameLayoutLoaded;
-    const auto pick = [image](const std::shared_ptr<Button>& picture, const std::shared_ptr<TextButton>& text) {
-        return image ? std::shared_ptr<Element>(picture) : std::shared_ptr<Element>(text);
+    const bool imageControls = littleGameLayoutLoaded;
+    const auto pick = [imageControls](const std::shared_ptr<Button>& picture, const std::shared_ptr<TextButton>& text) {
+        return imageControls ? std::shared_ptr<Element>(picture) : std::shared_ptr<Element>(text);
     };
     focusScope.addGrid("gamble-controls", {
                                               entry("gamble-decrease", pick(parts.arrowDown, lowerBetButton)),

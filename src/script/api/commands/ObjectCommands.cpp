@@ -3,6 +3,7 @@
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
 #include "game/GameManager.h"
+#include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
@@ -10,12 +11,28 @@
 #include <lua.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
 int objectArgumentCount(lua_State* state)
 {
     return lua_gettop(state);
+}
+
+// LoadObj(file): behind the loading screen when the settings say so; the
+// load itself logs a failure and keeps the current list.
+int loadObjectList(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || objectArgumentCount(state) < 1)
+        return 0;
+    const std::string name = luaStringArg(state, 1);
+    if (Config::settings().loadAsync)
+        api->loadObjectAsync(name);
+    else
+        api->loadObject(name);
+    return 0;
 }
 
 int saveObjectList(lua_State* state, GameManager& game)
@@ -180,7 +197,7 @@ int objectPosition(lua_State* state, GameManager& game)
 std::span<const CommandEntry> objectCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"LoadObj", unbuiltCommand}, {"LodaObj", unbuiltCommand},
+        {"LoadObj", worldCommand<&loadObjectList>}, {"LodaObj", worldCommand<&loadObjectList>},
         {"SaveObj", worldCommand<&saveObjectList>},
         {"AddObj", worldCommand<&addObject>},
         {"DelObj", worldCommand<&deleteObject>}, {"DeleteObj", worldCommand<&deleteObject>},

@@ -29,7 +29,7 @@ using GameLoading::LoadingTaskCode::Failed;
 
 enum class PreparationStop { Never, BeforeStart, DuringRead };
 
-struct Row {
+struct PreparationRow {
     const char* label;
     std::string name;
     PreparationStop stop;
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ListPreparationsTest, NpcLists)
 {
-    const Row rows[] = {
+    const PreparationRow rows[] = {
         {"stopped before it starts", "npcs.ini", PreparationStop::BeforeStart, Cancelled, "", false, -1},
         {"an empty name", "", PreparationStop::Never, Completed, "", false, -1},
         {"a good list", "npcs.ini", PreparationStop::Never, Completed, "", true, 2},
@@ -97,7 +97,7 @@ TEST_F(ListPreparationsTest, NpcLists)
         // all loads as an empty list rather than failing the load.
         {"a damaged list", "garbage.ini", PreparationStop::Never, Completed, "", true, 0},
     };
-    for (const Row& row : rows) {
+    for (const PreparationRow& row : rows) {
         PreparedNpcList list;
         std::vector<std::string> reads;
         const auto result = runPreparation(row.stop, [&](const LoadingCancellationToken& token, const auto& duringRead) {
@@ -118,7 +118,7 @@ TEST_F(ListPreparationsTest, NpcLists)
 
 TEST_F(ListPreparationsTest, ObjectLists)
 {
-    const Row rows[] = {
+    const PreparationRow rows[] = {
         {"stopped before it starts", "objects.ini", PreparationStop::BeforeStart, Cancelled, "", false, -1},
         {"a good list", "objects.ini", PreparationStop::Never, Completed, "", true, 3},
         {"a missing list", "missing.ini", PreparationStop::Never, Failed, "Object preflight failed.", true, -1},
@@ -126,7 +126,7 @@ TEST_F(ListPreparationsTest, ObjectLists)
         {"a missing list stopped while read", "missing.ini", PreparationStop::DuringRead, Cancelled, "", true, -1},
         {"a damaged list", "garbage.ini", PreparationStop::Never, Completed, "", true, 0},
     };
-    for (const Row& row : rows) {
+    for (const PreparationRow& row : rows) {
         PreparedObjectList list;
         std::vector<std::string> reads;
         const auto result = runPreparation(row.stop, [&](const LoadingCancellationToken& token, const auto& duringRead) {

@@ -208,10 +208,12 @@ TEST_F(PlayerChangeTest, AFileOfTheCurrentCharacterThatCannotBeWrittenStopsTheCh
         ASSERT_FALSE(menus().notices.empty()) << failing;
         EXPECT_EQ(menus().notices.back(),
                   (std::pair<std::string, std::int32_t>{"切换角色失败：当前角色数据无法安全保存", 7000}));
-        for (const std::string& other : files)
-            if (other != failing)
+        for (const std::string& other : files) {
+            if (other != failing) {
                 EXPECT_TRUE(std::filesystem::is_regular_file(saveFile(other)))
                     << other << " is written although " << failing << " failed";
+            }
+        }
         EXPECT_EQ(game().currentPlayerIndex(), 0) << failing;
         EXPECT_EQ(character(), "Hero herb.ini") << failing;
         std::filesystem::remove_all(saveFile(failing));
