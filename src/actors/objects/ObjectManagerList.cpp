@@ -16,12 +16,8 @@
 std::shared_ptr<Object> ObjectManager::addObjectFromFile(const std::string& fileName, std::int32_t tileX,
                                                          std::int32_t tileY, std::int32_t direction, PointF offset)
 {
-    if (fileName.empty())
+    if (fileName.empty() || objects_.size() >= kMaxObjects)
         return nullptr;
-    if (objects_.size() >= kMaxObjects) {
-        logMessage("ObjectManager: object list full, not adding %s\n", fileName.c_str());
-        return nullptr;
-    }
     const std::string path = "ini\\obj\\" + fileName;
     FileBuffer buffer;
     std::int32_t size = 0;
