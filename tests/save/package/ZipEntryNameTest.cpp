@@ -54,8 +54,9 @@ TEST(ZipEntryName, TakesTheUnicodePathFieldOnlyByItsRules)
         std::string name = "stale";
         const bool read = nameOf(raw, c.flags, c.extra, name);
         EXPECT_EQ(read, c.name != nullptr) << c.label;
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(name, c.name) << c.label;
+        }
     }
     std::string name;
     EXPECT_FALSE(nameOf("", 0, "", name)) << "an empty name";

@@ -154,9 +154,10 @@ bool BuySellMenu::onHandleMouseWheel(AEvent& event)
             tip->dispatchWheel(event);
             return true;
         }
-        const std::shared_ptr<Element> owner = tip->ownerMenu();
+        const std::shared_ptr<Element> tipOwner = tip->ownerMenu();
         const std::shared_ptr<Element> source = tip->sourceElement();
-        if (owner && (owner.get() == this || owner.get() == goodsWindow) && shopWalkMeets(source.get(), owner.get()))
+        if (tipOwner && (tipOwner.get() == this || tipOwner.get() == goodsWindow) &&
+            shopWalkMeets(source.get(), tipOwner.get()))
             scrollGridAt(rows, source.get());
         return true;
     }

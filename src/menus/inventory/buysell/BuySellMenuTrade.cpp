@@ -80,14 +80,14 @@ bool BuySellMenu::buyFromShop(std::int32_t n)
     // The window must outlive the refreshes below.
     const std::shared_ptr<GoodsMenu> keepGoods = menus->goodsMenu;
     // A copy: buying may run scripts that touch the table.
-    const std::string name = shopSlots[static_cast<std::size_t>(n)].iniFile;
+    const std::string goodsFile = shopSlots[static_cast<std::size_t>(n)].iniFile;
     const std::int32_t count = shopSlots[static_cast<std::size_t>(n)].count;
     if (mode == kBuyVisit) {
         if (limitedStock && count <= 0) {
             game->showMessage(kTradeSoldOut);
             return true;
         }
-        if (!inventory->buyGoods(name, 1))
+        if (!inventory->buyGoods(goodsFile, 1))
             return true;
         if (countsDown(n)) {
             takeBoughtPiece(n);
@@ -96,7 +96,7 @@ bool BuySellMenu::buyFromShop(std::int32_t n)
     } else if (mode == kSellVisit) {
         if (count <= 0)
             return false;
-        if (!inventory->buyGoods(name, 1))
+        if (!inventory->buyGoods(goodsFile, 1))
             return true;
         takeBoughtPiece(n);
         refreshShopGrid();

@@ -130,6 +130,32 @@ TEST_F(ListLoadsTest, AMergeAddsWithoutNamingAndACollectionEndsUnnamed)
     EXPECT_EQ(game().running, 1);
 }
 
+TEST_F(ListLoadsTest, TheNpcListCommandsReachTheirLoads)
+{
+    struct Step {
+        const char* chunk;
+        Names characters;
+        const char* current;
+    };
+    const Step steps[] = {
+        {"loadnpc()", {"townsman", "partner"}, "old.npc"},
+        {"loadnpc(\"town.npc\")", {"t1", "t2", "partner"}, "town.npc"},
+        {"mergenpc(\"more.npc\")", {"t1", "t2", "partner", "m1", "m2"}, "town.npc"},
+        {"loadmapnpc(\"\")", {"partner"}, ""},
+        {"loadmapnpc(\"more.npc\")", {"m1", "m2", "partner"}, "more.npc"},
+        {"loadonenpc()", {"m1", "m2", "partner"}, "more.npc"},
+        {"loadonenpc(\"\", \"missing.npc\", \"town.npc\", \"more.npc\")", {"t1", "t2", "partner", "m1", "m2"}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.chunk);
+        const auto run = world->run(step.chunk);
+        EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_EQ(npcNames(), step.characters);
+        EXPECT_EQ(state().npcListFile, step.current);
+    }
+    EXPECT_EQ(game().running, 1);
+}
+
 TEST_F(ListLoadsTest, AnObjectListLoadsAndNamesTheList)
 {
     EXPECT_TRUE(api().loadObject("town.obj"));

@@ -278,8 +278,9 @@ TEST_F(MapSaveCommandsTest, TrapCommandsChangeTheRightMapAndReArmOnlyTheCurrentO
         EXPECT_EQ(traps().get("other.map", 5),
                   std::string(row.map && std::string(row.map) == "other.map" ? "s.lua" : ""));
         EXPECT_EQ(traps().isIgnored(5), !row.rearmed);
-        if (row.logged)
+        if (row.logged) {
             EXPECT_TRUE(contains(run.log, row.logged)) << run.log;
+        }
     }
 
     // The last index sets and re-arms.

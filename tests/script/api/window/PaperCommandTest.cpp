@@ -33,8 +33,9 @@ TEST_F(WindowCommandsTest, OpenPaperOpensKindsOneToThreeWithTexts)
         EXPECT_EQ(outcome.frames, 0) << "the command does not wait";
         const bool open = paper() && paper()->visible;
         EXPECT_EQ(open, !row.shown.empty());
-        if (open)
+        if (open) {
             EXPECT_EQ(paper()->sources, row.shown);
+        }
         if (paper())
             paper()->close();
         run("went = nil");
