@@ -141,6 +141,11 @@ public:
         for (std::size_t i = 0; i < kCharacters; ++i)
             manager->npcManager()->addNpc(character(i), false);
         manager->global()->npcListFile = "town.npc";
+        // The save names the player's files by the played character and
+        // game.ini's character by the world state; a world that never loaded
+        // has them apart, so the slot's game.ini would name a player file
+        // the slot does not hold.
+        manager->global()->playerCharacterIndex = manager->currentPlayerIndex();
         TestSupport::EffectScene scene(kMapWidth, kMapHeight);
         scene.withMagic(TestSupport::generatedMagic("benchload", 2)).build(kEffects, nullptr);
         for (const std::shared_ptr<Effect>& effect : scene.effects)
@@ -179,7 +184,7 @@ void BM_LoadGameSlot4(benchmark::State& state)
     const QuietLog quiet;
     for (auto _ : state) {
         if (!world->manager->scriptAPI()->loadGame(kSlot) || !loadedWholeWorld())
-            state.SkipWithError("the load failed");
+            state.SkipWithError(("the load failed: " + world->manager->lastLoadError()).c_str());
     }
     state.counters["characters"] = static_cast<double>(world->manager->npcManager()->npcs().size());
 }
@@ -209,7 +214,7 @@ void BM_LoadGameAsyncSlot4(benchmark::State& state)
         Element::setFrameBeginHook(previous);
         largestGapMs = std::max(largestGapMs, largest);
         if (!loaded || !loadedWholeWorld())
-            state.SkipWithError("the load failed");
+            state.SkipWithError(("the load failed: " + world->manager->lastLoadError()).c_str());
     }
     state.counters["largest_frame_gap_ms"] = static_cast<double>(largestGapMs);
 }
