@@ -9,22 +9,13 @@
 // Everything runs inside one frame of a running loop, as the game loads.
 
 #include "BenchEngine.h"
-#include "BenchMaps.h"
-#include "BenchPack.h"
 #include "BenchRatios.h"
-#include "EffectSceneBuilder.h"
 #include "MapFixtures.h"
+#include "SaveBenchWorld.h"
 #include "SpriteFixtures.h"
 
-#include "actors/NPCManager.h"
-#include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
-#include "npc/core/NPC.h"
-#include "npc/core/NPCKinds.h"
-#include "platform/routing/UserDataRoot.h"
 #include "script/api/ScriptAPI.h"
-#include "ui/element/Element.h"
 #include "ui/element/ElementState.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
@@ -32,51 +23,17 @@
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
 
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-enum class ScriptLibraryProfile;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr std::int32_t kMapWidth = 512;
-constexpr std::int32_t kMapHeight = 2048;
-constexpr std::size_t kCharacters = 500;
-constexpr int kEffects = 1000;
-constexpr std::int32_t kSlot = 4;
-
-// The load's log lines of every round would bury the table.
-class QuietLog {
-public:
-    QuietLog() : saved_(::dup(2)), nowhere_(::open("/dev/null", O_WRONLY)) { ::dup2(nowhere_, 2); }
-    ~QuietLog()
-    {
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        ::close(nowhere_);
-    }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    int saved_;
-    int nowhere_;
-};
+using namespace SaveBench;
 
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -101,31 +58,11 @@ void writeLoadPack(const fs::path& root)
     std::ofstream(root / "ini/map/mapname.ini", std::ios::binary) << "[Init]\r\ntown.map=town\r\n";
 }
 
-// The i-th character: ordinary ones and enemy fighters, spread over the map.
-std::shared_ptr<NPC> character(std::size_t i)
-{
-    auto npc = std::make_shared<NPC>();
-    const auto slot = static_cast<std::int32_t>(i);
-    npc->Name = "villager" + std::to_string(i);
-    npc->name = "npc-" + std::to_string(i);
-    npc->tileX = 8 + (slot * 7) % (kMapWidth - 16);
-    npc->tileY = 8 + (slot * 13) % (kMapHeight - 16);
-    if (i % 4 == 3) {
-        npc->Kind = NPCKind::Fighter;
-        npc->Relation = NPCRelation::Enemy;
-    }
-    return npc;
-}
-
-// The world saved into slot 4, with its pack and save tree in a temporary
-// folder; each round loads that slot back into it.
-class LoadWorld {
+// The world saved into slot 4; each round loads that slot back into it.
+class LoadWorld : public World {
 public:
-    LoadWorld() : pack_("bench-load", [](const fs::path& root) { writeLoadPack(root); })
+    LoadWorld() : World("bench-load", [](const fs::path& root) { writeLoadPack(root); })
     {
-        File::setSaveNamespace("bench");
-        manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr,
-                                                GameManager::ChildFactories::defaults());
         manager->variableList()->load();
         manager->traps()->loadFromSaveFolder();
     }
@@ -141,30 +78,14 @@ public:
         for (std::size_t i = 0; i < kCharacters; ++i)
             manager->npcManager()->addNpc(character(i), false);
         manager->global()->npcListFile = "town.npc";
-        TestSupport::EffectScene scene(kMapWidth, kMapHeight);
-        scene.withMagic(TestSupport::generatedMagic("benchload", 2)).build(kEffects, nullptr);
-        for (const std::shared_ptr<Effect>& effect : scene.effects)
-            manager->effectManager()->addEffect(effect);
+        // The save names the player's files by the played character and
+        // game.ini's character by the world state; a world that never loaded
+        // has them apart, so the slot's game.ini would name a player file
+        // the slot does not hold.
+        manager->global()->playerCharacterIndex = manager->currentPlayerIndex();
+        addEffects(*manager, "benchload");
         return manager->saveGame(kSlot);
     }
-    ~LoadWorld()
-    {
-        manager->npcManager()->clear(true);
-        manager.reset();
-        File::setSaveNamespace("");
-    }
-    LoadWorld(const LoadWorld&) = delete;
-    LoadWorld& operator=(const LoadWorld&) = delete;
-
-    static fs::path saveFolder(const std::string& leaf)
-    {
-        return fs::path(File::getUserDataRoot()) / "save" / "bench" / leaf;
-    }
-
-    std::shared_ptr<GameManager> manager;
-
-private:
-    ScopedBenchPack pack_;
 };
 
 LoadWorld* world = nullptr;
@@ -179,7 +100,7 @@ void BM_LoadGameSlot4(benchmark::State& state)
     const QuietLog quiet;
     for (auto _ : state) {
         if (!world->manager->scriptAPI()->loadGame(kSlot) || !loadedWholeWorld())
-            state.SkipWithError("the load failed");
+            state.SkipWithError(("the load failed: " + world->manager->lastLoadError()).c_str());
     }
     state.counters["characters"] = static_cast<double>(world->manager->npcManager()->npcs().size());
 }
@@ -209,47 +130,16 @@ void BM_LoadGameAsyncSlot4(benchmark::State& state)
         Element::setFrameBeginHook(previous);
         largestGapMs = std::max(largestGapMs, largest);
         if (!loaded || !loadedWholeWorld())
-            state.SkipWithError("the load failed");
+            state.SkipWithError(("the load failed: " + world->manager->lastLoadError()).c_str());
     }
     state.counters["largest_frame_gap_ms"] = static_cast<double>(largestGapMs);
 }
 
-// The same files as the slot holds them, each read whole and written into
-// another folder with plain streams.
+// The same files as the slot holds them.
 void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
 {
-    const fs::path from = LoadWorld::saveFolder("rpg4");
-    const fs::path to = LoadWorld::saveFolder("plain");
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    fs::create_directories(to);
-    std::uint64_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            const std::string content{std::istreambuf_iterator<char>(in), {}};
-            std::ofstream(to / file.filename(), std::ios::binary) << content;
-            bytes += content.size();
-        }
-    }
-    state.counters["files"] = static_cast<double>(files.size());
-    state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+    copyFilesPlainly(state, LoadWorld::saveFolder("rpg4"), LoadWorld::saveFolder("plain"));
 }
-
-// The loop the world runs in; its one frame runs the benchmarks.
-class BenchLoop : public Element {
-public:
-    void update() override
-    {
-        if (auto once = std::exchange(body, nullptr))
-            once();
-        exitLoop(0);
-    }
-    std::function<void()> body;
-};
 
 }  // namespace
 
@@ -265,7 +155,7 @@ int main(int argc, char** argv)
     {
         LoadWorld loads;
         world = &loads;
-        auto loop = std::make_shared<BenchLoop>();
+        auto loop = std::make_shared<OneFrameLoop>();
         loop->addChild(loads.manager);
         const std::vector<BenchRatios::Comparison> comparisons = {
             {"loadGame(4) / plain copy of the same files", "BM_LoadGameSlot4/real_time",

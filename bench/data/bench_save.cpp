@@ -12,18 +12,11 @@
 
 #include "BenchEngine.h"
 #include "BenchMaps.h"
-#include "BenchPack.h"
 #include "BenchRatios.h"
-#include "EffectSceneBuilder.h"
+#include "SaveBenchWorld.h"
 
-#include "actors/NPCManager.h"
-#include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
-#include "npc/core/NPC.h"
-#include "npc/core/NPCKinds.h"
 #include "platform/routing/RoutingState.h"
-#include "platform/routing/UserDataRoot.h"
 #include "save/folders/SlotCopies.h"
 #include "save/folders/SlotLimits.h"
 #include "world/camera/Camera.h"
@@ -32,50 +25,17 @@
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
 
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-enum class ScriptLibraryProfile;
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace SaveBench;
 
-constexpr std::int32_t kMapWidth = 512;
-constexpr std::int32_t kMapHeight = 2048;
-constexpr std::size_t kCharacters = 500;
 constexpr std::size_t kReadinessCharacters = 4096;
-constexpr int kEffects = 1000;
-constexpr std::int32_t kSlot = 4;
-
-// The save timing lines of every save would bury the table.
-class QuietLog {
-public:
-    QuietLog() : saved_(::dup(2)), nowhere_(::open("/dev/null", O_WRONLY)) { ::dup2(nowhere_, 2); }
-    ~QuietLog()
-    {
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        ::close(nowhere_);
-    }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-
-private:
-    int saved_;
-    int nowhere_;
-};
 
 PreparedMap generatedMap()
 {
@@ -92,37 +52,23 @@ PreparedMap generatedMap()
     return prepared;
 }
 
-// The i-th character: ordinary ones that the NPC list keeps, and enemy
-// fighters that stand about, spread over the map.
-std::shared_ptr<NPC> character(std::size_t i)
+// The shared characters, every other one with a talk script.
+std::shared_ptr<NPC> savedCharacter(std::size_t i)
 {
-    auto npc = std::make_shared<NPC>();
-    const auto slot = static_cast<std::int32_t>(i);
-    npc->Name = "villager" + std::to_string(i);
-    npc->name = "npc-" + std::to_string(i);
-    npc->tileX = 8 + (slot * 7) % (kMapWidth - 16);
-    npc->tileY = 8 + (slot * 13) % (kMapHeight - 16);
-    if (i % 4 == 3) {
-        npc->Kind = NPCKind::Fighter;
-        npc->Relation = NPCRelation::Enemy;
-    }
+    std::shared_ptr<NPC> npc = character(i);
     npc->ScriptFile = i % 2 == 0 ? "talk" + std::to_string(i % 50) + ".lua" : "";
     return npc;
 }
 
-// The world whose saves are measured, with its pack and its save tree in a
-// temporary folder.
-class SaveWorld {
+// The world whose saves are measured, on a map committed in memory.
+class SaveWorld : public World {
 public:
     SaveWorld()
-        : pack_("bench-save", [](const fs::path& root) {
+        : World("bench-save", [](const fs::path& root) {
               fs::create_directories(root / "map");
               std::ofstream(root / "map/town.map", std::ios::binary) << "map";
           })
     {
-        File::setSaveNamespace("bench");
-        manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr,
-                                                GameManager::ChildFactories::defaults());
         manager->map()->commitPreparedMap(generatedMap(), {}, {});
         manager->camera()->tileX = kMapWidth / 2;
         manager->camera()->tileY = kMapHeight / 2;
@@ -132,31 +78,9 @@ public:
         manager->variableList()->load();
         manager->traps()->loadFromSaveFolder();
         for (std::size_t i = 0; i < kCharacters; ++i)
-            manager->npcManager()->addNpc(character(i), false);
-        TestSupport::EffectScene scene(kMapWidth, kMapHeight);
-        scene.withMagic(TestSupport::generatedMagic("benchsave", 2)).build(kEffects, nullptr);
-        for (const std::shared_ptr<Effect>& effect : scene.effects)
-            manager->effectManager()->addEffect(effect);
+            manager->npcManager()->addNpc(savedCharacter(i), false);
+        addEffects(*manager, "benchsave");
     }
-    ~SaveWorld()
-    {
-        manager->npcManager()->clear(true);
-        manager.reset();
-        File::setSaveNamespace("");
-    }
-    SaveWorld(const SaveWorld&) = delete;
-    SaveWorld& operator=(const SaveWorld&) = delete;
-
-    // A folder of the save tree by its leaf name.
-    static fs::path saveFolder(const std::string& leaf)
-    {
-        return fs::path(File::getUserDataRoot()) / "save" / "bench" / leaf;
-    }
-
-    std::shared_ptr<GameManager> manager;
-
-private:
-    ScopedBenchPack pack_;
 };
 
 SaveWorld* world = nullptr;
@@ -169,33 +93,14 @@ void BM_SaveGameSlot4(benchmark::State& state)
             state.SkipWithError("the save failed");
 }
 
-// The same files as the current save holds them, each read whole and
-// written into another folder with plain streams.
+// The same files as the current save holds them.
 void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
 {
     if (!world->manager->saveGame(0)) {
         state.SkipWithError("the save failed");
         return;
     }
-    const fs::path from = SaveWorld::saveFolder("game");
-    const fs::path to = SaveWorld::saveFolder("plain");
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(from))
-        if (entry.is_regular_file())
-            files.push_back(entry.path());
-    fs::create_directories(to);
-    std::uint64_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            const std::string content{std::istreambuf_iterator<char>(in), {}};
-            std::ofstream(to / file.filename(), std::ios::binary) << content;
-            bytes += content.size();
-        }
-    }
-    state.counters["files"] = static_cast<double>(files.size());
-    state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+    copyFilesPlainly(state, SaveWorld::saveFolder("game"), SaveWorld::saveFolder("plain"));
 }
 
 void BM_WriteCurrentPhase(benchmark::State& state)
@@ -235,7 +140,7 @@ void BM_CanAutosaveNow4096(benchmark::State& state)
     NPCManager& npcs = *world->manager->npcManager();
     std::vector<std::shared_ptr<NPC>> added;
     for (std::size_t i = kCharacters; i < kReadinessCharacters; ++i) {
-        added.push_back(character(i));
+        added.push_back(savedCharacter(i));
         npcs.addNpc(added.back(), false);
     }
     if (!world->manager->canAutosaveNow())
@@ -246,18 +151,6 @@ void BM_CanAutosaveNow4096(benchmark::State& state)
     for (const std::shared_ptr<NPC>& npc : added)
         npcs.removeNpc(npc);
 }
-
-// The loop the world runs in; its one frame runs the benchmarks.
-class BenchLoop : public Element {
-public:
-    void update() override
-    {
-        if (auto once = std::exchange(body, nullptr))
-            once();
-        exitLoop(0);
-    }
-    std::function<void()> body;
-};
 
 }  // namespace
 
@@ -276,7 +169,7 @@ int main(int argc, char** argv)
     {
         SaveWorld saves;
         world = &saves;
-        auto loop = std::make_shared<BenchLoop>();
+        auto loop = std::make_shared<OneFrameLoop>();
         loop->addChild(saves.manager);
         const std::vector<BenchRatios::Comparison> comparisons = {
             {"saveGame(4) / plain copy of the same files", "BM_SaveGameSlot4/real_time",
