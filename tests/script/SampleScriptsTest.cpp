@@ -4,16 +4,19 @@
 #include "Headless.h"
 #include "SampleAudio.h"
 #include "SampleCollection.h"
+#include "SampleMapLists.h"
 #include "SampleScripts.h"
 #include "SampleTalkDialog.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
+#include "actors/NPCManager.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/talk/Dialog.h"
+#include "npc/core/NPC.h"
 #include "menus/inventory/buysell/BuySellMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "platform/files/reading/WholeFileRead.h"
@@ -124,6 +127,14 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap("newgame.lua"), 0);
 
     EXPECT_EQ(player.tile(), start);
+    // The garden's characters: the sample character with its talk script
+    // beside a second one.
+    EXPECT_EQ(world->game().global()->npcListFile, SampleGen::kSampleGardenNpcList);
+    const NPCManager& characters = *world->game().npcManager();
+    EXPECT_GE(characters.npcs().size(), 2u);
+    const auto sample = characters.findNpcsByName("Sample");
+    ASSERT_EQ(sample.size(), 1u);
+    EXPECT_EQ(sample.front()->ScriptFile, "sample-talk.lua");
     // The screen went dark before the placement and lit up after it.
     const auto placed = std::find_if(frames.begin(), frames.end(), [](const auto& frame) { return frame.second; });
     ASSERT_NE(placed, frames.begin()) << "a fade-out ran first";

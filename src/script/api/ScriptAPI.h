@@ -64,6 +64,9 @@ class RuntimeTraceWriter;
 //   steal/StealWindow.cpp           ShowStealWin (steal/StealList.cpp: the BagGoods list)
 //   objects/ObjectOperations.cpp    finding, adding, removing, opening and running scene objects
 //   objects/ObjectListSave.cpp      SaveObj and the check of list names scripts choose
+//   npc/CharacterLookup.cpp         characters by name, the script target
+//   npc/NpcLifecycle.cpp            AddNpc, DelNpc, SaveNpc, ShowNpc
+//   npc/NpcAiOperations.cpp         the AI switches, SetAllNpcIsEnemy, Watch
 //   window/WindowOperations.cpp     the paper reader and the gamble menu's games
 //   shop/ShopOperations.cpp         the shop visits of BuyGoods and SellGoods
 //   choice/ChoiceOperations.cpp     the questions of the choice menu: Choose, Select, ChooseEx, ...
@@ -606,6 +609,64 @@ public:
     // (with `automatic`, also when it has only that one). Queued behind the
     // running script, with the object as the current object.
     void runObjectScript(const std::string& name, bool right, bool automatic);
+
+    // ---- Characters by name (npc/) ----
+    // Names match byte for byte; "#name" stands for the player's name.
+    // Callers hold what they found until they return, so a character the
+    // command removes meanwhile stays valid.
+
+    using NpcList = std::vector<std::shared_ptr<NPC>>;
+    // The player first when it bears the name, then the listed characters
+    // of that name in list order; empty without a world or NPC manager.
+    // An empty name matches the player and the unnamed characters.
+    NpcList findNpcsByName(const std::string& name) const;
+    // The first of findNpcsByName; none when nothing bears the name.
+    std::shared_ptr<NPC> findFirstNpc(const std::string& name) const;
+    // The player when it comes first, else the last of findNpcsByName: the
+    // character of that name added most recently.
+    std::shared_ptr<NPC> findLastNpc(const std::string& name) const;
+    // findNpcsByName; under the extended NPC runtime profile only the
+    // player and the characters their visibility variable shows.
+    NpcList findShownNpcsByName(const std::string& name) const;
+    // The character whose script runs (a character's own script, or the
+    // target of a target script); none otherwise.
+    std::shared_ptr<NPC> scriptTarget() const;
+    // For the commands that take an empty name as the script target: that
+    // target for an empty name (none without one), else findFirstNpc.
+    std::shared_ptr<NPC> findNpcOrScriptTarget(const std::string& name) const;
+
+    // ---- Characters entering and leaving (npc/NpcLifecycle.cpp) ----
+
+    // AddNpc: "ini\npc\" + file on (x, y) facing `direction`; a negative
+    // value takes the player's tile x, tile y or direction (0 without one).
+    void addNpc(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t direction);
+    // DelNpc: every listed character of the name except partners; the
+    // player stays.
+    void deleteNpc(const std::string& name);
+    // SaveNpc: the live list into `file` (empty: the current NPC list name;
+    // both empty: nothing) of the current save folder. A name given by the
+    // script becomes the current NPC list name once written.
+    void saveNpc(const std::string& file);
+    // ShowNpc: hides (visible false) or shows the last character of the
+    // name, the player when it bears it.
+    void showNpc(const std::string& name, bool visible);
+
+    // ---- Character AI and watching (npc/NpcAiOperations.cpp) ----
+
+    // The world's NPC AI switch; partners keep their AI either way.
+    void enableNpcAI();
+    void disableNpcAI();
+    // One character's AI (empty name: the script target's); disabling makes
+    // it forget its targets.
+    void setNpcAIEnabled(const std::string& name, bool enabled);
+    // SetAllNpcIsEnemy: every listed character a hostile fighter (Kind 1,
+    // Relation 1), standing; stops at a partner whose record cannot be
+    // written, which also ends the running script.
+    void setAllNpcIsEnemy();
+    // Watch: mode 0 turns the two toward each other, mode 1 the watcher
+    // toward the target, other modes nothing. A target "allnpc" (any case)
+    // that no character bears turns everybody shown toward the watcher.
+    void watch(const std::string& watcher, const std::string& target, std::int32_t mode);
 
     // ---- Windows and mini-games (window/WindowOperations.cpp) ----
 

@@ -1,16 +1,94 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace NpcAiHandlers {
+
+// A first argument that is given and not nil names a character (an empty
+// one the script target); otherwise the command means the world's switch.
+bool namesCharacter(lua_State* state)
+{
+    return lua_gettop(state) >= 1 && !lua_isnil(state, 1);
+}
+
+int enableNpcAI(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    if (namesCharacter(state))
+        api->setNpcAIEnabled(luaStringArg(state, 1), true);
+    else
+        api->enableNpcAI();
+    return 0;
+}
+
+int disableNpcAI(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    if (namesCharacter(state))
+        api->setNpcAIEnabled(luaStringArg(state, 1), false);
+    else
+        api->disableNpcAI();
+    return 0;
+}
+
+// SetNpcAIEnabled([enabled]) switches the world; (name, enabled) one
+// character.
+int setNpcAIEnabled(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    if (lua_gettop(state) >= 2) {
+        api->setNpcAIEnabled(luaStringArg(state, 1), luaBoolArg(state, 2));
+        return 0;
+    }
+    if (luaBoolArg(state, 1))
+        api->enableNpcAI();
+    else
+        api->disableNpcAI();
+    return 0;
+}
+
+int setAllNpcIsEnemy(lua_State* /*state*/, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->setAllNpcIsEnemy();
+    return 0;
+}
+
+// Watch(watcher, target[, mode]): mode 0 when absent.
+int watch(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 2)
+        api->watch(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    return 0;
+}
+
+}  // namespace NpcAiHandlers
+
 // Character AI and watching.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> npcAiCommands()
 {
+    using namespace NpcAiHandlers;
     static constexpr CommandEntry table[] = {
-        {"EnableNpcAI", unbuiltCommand},
-        {"DisableNpcAI", unbuiltCommand},
-        {"SetNpcAIEnabled", unbuiltCommand},
-        {"SetAllNpcIsEnemy", unbuiltCommand},
-        {"Watch", unbuiltCommand}, {"NpcWatch", unbuiltCommand},
+        {"EnableNpcAI", worldCommand<&enableNpcAI>},
+        {"DisableNpcAI", worldCommand<&disableNpcAI>},
+        {"SetNpcAIEnabled", worldCommand<&setNpcAIEnabled>},
+        {"SetAllNpcIsEnemy", worldCommand<&setAllNpcIsEnemy>},
+        {"Watch", worldCommand<&watch>}, {"NpcWatch", worldCommand<&watch>},
     };
     return table;
 }

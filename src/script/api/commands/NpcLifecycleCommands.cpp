@@ -48,21 +48,58 @@ int mergeNpcList(lua_State* state, GameManager& game)
     return 0;
 }
 
+// AddNpc(file, x, y[, direction]): three arguments face direction 0; a
+// negative value takes the player's.
+int addNpcFromFile(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 3)
+        return 0;
+    const std::int32_t direction = count >= 4 ? luaIntArg(state, 4) : 0;
+    api->addNpc(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
+    return 0;
+}
+
+int deleteNpcsByName(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->deleteNpc(luaStringArg(state, 1));
+    return 0;
+}
+
+// SaveNpc([file]): without one, the list the characters came from.
+int saveNpcList(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->saveNpc(luaOptionalStringArg(state));
+    return 0;
+}
+
+// ShowNpc(name, visible): 0 hides.
+int showNpcByName(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 2)
+        api->showNpc(luaStringArg(state, 1), luaIntArg(state, 2) != 0);
+    return 0;
+}
+
 }  // namespace NpcLifecycleHandlers
 
 // Characters entering and leaving the map.
-// Names on one line are aliases of one command. The rows still on the
-// shared stub are not built yet.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> npcLifecycleCommands()
 {
     using namespace NpcLifecycleHandlers;
     static constexpr CommandEntry table[] = {
         {"LoadNpc", worldCommand<&loadNpcList>}, {"LoadMapNpc", worldCommand<&loadNpcList>},
         {"LoadOneNpc", worldCommand<&loadOneNpcList>},
-        {"SaveNpc", unbuiltCommand},
-        {"AddNpc", unbuiltCommand},
-        {"DelNpc", unbuiltCommand}, {"DeleteNpc", unbuiltCommand},
-        {"ShowNpc", unbuiltCommand},
+        {"SaveNpc", worldCommand<&saveNpcList>},
+        {"AddNpc", worldCommand<&addNpcFromFile>},
+        {"DelNpc", worldCommand<&deleteNpcsByName>}, {"DeleteNpc", worldCommand<&deleteNpcsByName>},
+        {"ShowNpc", worldCommand<&showNpcByName>},
         {"MergeNpc", worldCommand<&mergeNpcList>},
     };
     return table;

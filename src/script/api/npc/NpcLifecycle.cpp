@@ -1,0 +1,62 @@
+// Characters brought into the world from their file, deleted by name, saved
+// as a list and hidden or shown by the scripts.
+#include "script/api/ScriptAPI.h"
+
+#include "actors/NPCManager.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "platform/log/Log.h"
+#include "player/core/Player.h"
+#include "world/global/Global.h"
+
+void ScriptAPI::addNpc(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t direction)
+{
+    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    if (!npcs)
+        return;
+    const Player* player = game_->player().get();
+    if (x < 0)
+        x = player ? player->tileX : 0;
+    if (y < 0)
+        y = player ? player->tileY : 0;
+    if (direction < 0)
+        direction = player ? player->direction : 0;
+    npcs->addNpcFromFile(file, x, y, direction);
+}
+
+void ScriptAPI::deleteNpc(const std::string& name)
+{
+    const std::shared_ptr<NPCManager> npcs = game_->npcManager();
+    if (!npcs)
+        return;
+    // The removal resolves "#name" in place.
+    std::string resolved = name;
+    npcs->removeNpcsByName(resolved);
+}
+
+void ScriptAPI::saveNpc(const std::string& file)
+{
+    Global* state = game_->global();
+    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    if (!state || !npcs)
+        return;
+    const std::string target = file.empty() ? state->npcListFile : file;
+    if (target.empty())
+        return;
+    if (!isSafeListSaveName(target, state->objectListFile, "NPC"))
+        return;
+    if (!npcs->saveNpcList(target)) {
+        logMessage("ScriptAPI: NPC save failed %s\n", target.c_str());
+        return;
+    }
+    if (!file.empty())
+        state->npcListFile = file;
+}
+
+void ScriptAPI::showNpc(const std::string& name, bool visible)
+{
+    if (!game_->npcManager())
+        return;
+    if (const std::shared_ptr<NPC> character = findLastNpc(name))
+        character->setWithdrawn(!visible);
+}
