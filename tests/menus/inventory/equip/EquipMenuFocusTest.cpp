@@ -437,6 +437,7 @@ TEST_F(EquipWindowTest, APadCarriesTheBladeFromTheBagIntoTheHand)
     bool marksLeft = true;
     std::uint32_t bagMarkAfter = 0;
     bool holdingAfter = true;
+    std::uint32_t handFrame = 0;
     std::vector<Frame> frames;
     w.press(frames, SDL_GAMEPAD_BUTTON_WEST, [&] {
         picked = w.world.controller().slotTransfer()->isHolding() && w.bagCell(0)->marked;
@@ -458,6 +459,7 @@ TEST_F(EquipWindowTest, APadCarriesTheBladeFromTheBagIntoTheHand)
     w.press(frames, SDL_GAMEPAD_BUTTON_DPAD_DOWN);
     w.press(frames, SDL_GAMEPAD_BUTTON_WEST, [&] {
         partAtDrop = w.focusedPart();
+        handFrame = PadEquipWorld::focusFramePixel(*w.slotItem(kHand));
         marksLeft = w.bagCell(0)->marked || w.slotItem(kHand)->marked;
         bagMarkAfter = PadEquipWorld::markFramePixel(*w.bagCell(0));
         holdingAfter = w.world.controller().slotTransfer()->isHolding();
@@ -471,6 +473,7 @@ TEST_F(EquipWindowTest, APadCarriesTheBladeFromTheBagIntoTheHand)
     EXPECT_TRUE(equipOpened);
     EXPECT_EQ(partAfterTab, 0);
     EXPECT_EQ(partAtDrop, kHand);
+    EXPECT_TRUE(nearFrameColour(handFrame, kFocusFrameRgb)) << std::hex << handFrame;
     EXPECT_EQ(w.fileAt(w.handSlot()), kBlade);
     EXPECT_TRUE(w.fileAt(w.inventory().storeIndexBegin()).empty());
     EXPECT_FALSE(holdingAfter);
