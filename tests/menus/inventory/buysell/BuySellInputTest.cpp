@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -452,32 +454,71 @@ TEST_F(ShopWindowTest, TheHintBandFollowsTheScreen)
     EXPECT_EQ(low.height, 40);
 }
 
+// The screen's pixels (0xRRGGBB) of an area as drawn so far in this frame,
+// rows from the top; empty without a renderer.
+std::vector<std::uint32_t> readScreenArea(int x, int y, int width, int height)
+{
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    SDL_Renderer* renderer = (windows && count > 0) ? SDL_GetRenderer(windows[0]) : nullptr;
+    SDL_free(windows);
+    const SDL_Rect area{x, y, width, height};
+    SDL_Surface* read = renderer ? SDL_RenderReadPixels(renderer, &area) : nullptr;
+    SDL_Surface* argb = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_DestroySurface(read);
+    std::vector<std::uint32_t> pixels;
+    if (!argb)
+        return pixels;
+    for (int row = 0; row < argb->h; ++row) {
+        const auto* words = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                  static_cast<std::ptrdiff_t>(row) * argb->pitch);
+        for (int column = 0; column < argb->w; ++column)
+            pixels.push_back(words[column] & 0x00FFFFFFu);
+    }
+    SDL_DestroySurface(argb);
+    return pixels;
+}
+
+bool nearWhite(std::uint32_t pixel)
+{
+    return (pixel >> 16) >= 0xE0u && ((pixel >> 8) & 0xFFu) >= 0xE0u && (pixel & 0xFFu) >= 0xE0u;
+}
+
 TEST_F(ShopWindowTest, TheHintBandShowsWithThePadAndGoesAfterAKeyPress)
 {
     Stall s;
     s.w.world.connectPad();
     const ControllerHintBarLayout band = BuySellMenu::hintBarLayout(MenuWorld::kScreenWidth, MenuWorld::kScreenHeight);
-    const int px = band.x + band.width - 2;
-    const int py = band.y + band.height - 2;
-    std::uint32_t withPad = 0;
-    std::uint32_t afterKey = 0;
+    std::vector<std::uint32_t> withPad;
+    std::vector<std::uint32_t> afterKey;
     std::size_t textsWithPad = 0;
+    const auto readBand = [band] { return readScreenArea(band.x, band.y, band.width, band.height); };
     std::vector<Frame> frames;
     // A pad press puts the menus in gamepad mode (the west button only hides the tooltip).
     frames.push_back({[&s] { s.w.world.pad->setButton(SDL_GAMEPAD_BUTTON_WEST, true); }, {}});
     frames.push_back({[&s] { s.w.world.pad->setButton(SDL_GAMEPAD_BUTTON_WEST, false); }, [&] {
-                          withPad = TestSupport::readScreenPixel(px, py);
+                          withPad = readBand();
                           textsWithPad = s.shop().hintTexts.size();
                       }});
     frames.push_back({[] { TestSupport::pushKey(SDL_SCANCODE_LEFT, true); }, {}});
-    frames.push_back({[] { TestSupport::pushKey(SDL_SCANCODE_LEFT, false); },
-                      [&] { afterKey = TestSupport::readScreenPixel(px, py); }});
+    frames.push_back({[] { TestSupport::pushKey(SDL_SCANCODE_LEFT, false); }, [&] { afterKey = readBand(); }});
     s.visit(frames);
     EXPECT_EQ(textsWithPad, 6u);
-    // The pixels are read back but not yet compared: the corner read shows the
-    // same colour with and without the band (a dark background there).
-    (void)withPad;
-    (void)afterKey;
+    const std::size_t expected = static_cast<std::size_t>(band.width) * static_cast<std::size_t>(band.height);
+    ASSERT_EQ(withPad.size(), expected);
+    ASSERT_EQ(afterKey.size(), expected);
+    // The band's white texts: the pixels they light are not lit after the key press.
+    std::size_t lit = 0;
+    std::size_t litAfter = 0;
+    for (std::size_t i = 0; i < expected; ++i) {
+        if (!nearWhite(withPad[i]))
+            continue;
+        ++lit;
+        if (nearWhite(afterKey[i]))
+            ++litAfter;
+    }
+    EXPECT_GT(lit, 20u);
+    EXPECT_EQ(litAfter, 0u);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The equipment window under the controller: the explicit neighbours of
 // the slots in layouts without tabs, the single targets around the slots
-// (selector, portraits, tab boxes) and the participant's sections.
+// (selector, portraits, tab boxes) and the participant's sections; beside
+// the real goods window, a virtual pad crossing from the bag into the
+// slots and carrying a blade from the bag into the hand.
 #include "EquipWorld.h"
 #include "MenuPackFixture.h"
 
+#include "menus/control/slots/ControllerSlotTransfer.h"
+#include "menus/inventory/goods/GoodsMenu.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/CheckBox.h"
 #include "ui/components/buttons/TextButton.h"
@@ -11,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -331,4 +339,146 @@ TEST_F(EquipWindowTest, TheSectionsAndTheAttributesTabLimitWhatTakesTheFocus)
 }
 
 }  // namespace
+
+namespace equip_pad_detail {
+
+constexpr std::uint32_t kFocusFrameRgb = 0xFFD65Cu;  // the items' focus frame, drawn over the slot
+constexpr std::uint32_t kMarkFrameRgb = 0x52D2FFu;   // the picked-up slot's frame
+
+// Colours within a few steps per channel (the frames are drawn blended).
+bool nearFrameColour(std::uint32_t a, std::uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        const int ca = static_cast<int>((a >> shift) & 0xFFu);
+        const int cb = static_cast<int>((b >> shift) & 0xFFu);
+        if (ca - cb > 24 || cb - ca > 24)
+            return false;
+    }
+    return true;
+}
+
+MenuWorld::Options withGoodsWindow()
+{
+    MenuWorld::Options options;
+    options.adjust = [](MenuController::WindowFactories& factories) { factories.goodsMenu = &GoodsMenu::createDefault; };
+    return options;
+}
+
+class PadEquipWorld : public EquipWorld {
+public:
+    PadEquipWorld() : EquipWorld(withGoodsWindow()) { player().Name = "Hero"; }  // the blade is for "Hero" only
+
+    GoodsMenu& goods() { return *world.controller().goodsMenu; }
+    std::shared_ptr<Item> bagCell(std::size_t position) { return goods().items.at(position); }
+    void press(std::vector<Frame>& frames, SDL_GamepadButton button, std::function<void()> check = {})
+    {
+        frames.push_back({[this, button] { world.pad->setButton(button, true); }, {}});
+        frames.push_back({[this, button] { world.pad->setButton(button, false); }, std::move(check)});
+    }
+    // The pixel of the item's focus frame (3 in from its corner) and of its mark frame (the corner).
+    static std::uint32_t focusFramePixel(const Item& item) { return TestSupport::readScreenPixel(item.x + 4, item.y + 4); }
+    static std::uint32_t markFramePixel(const Item& item) { return TestSupport::readScreenPixel(item.x + 1, item.y + 1); }
+    std::int32_t focusedPart()
+    {
+        const std::shared_ptr<Element> focused = equip().focusedElement();
+        for (std::int32_t part = 0; part < EquipMenu::kPartCount; ++part)
+            if (focused && focused == slotItem(part))
+                return part;
+        return -1;
+    }
+};
+
+}  // namespace equip_pad_detail
+
+using equip_pad_detail::kFocusFrameRgb;
+using equip_pad_detail::kMarkFrameRgb;
+using equip_pad_detail::nearFrameColour;
+using equip_pad_detail::PadEquipWorld;
+
+TEST_F(EquipWindowTest, TheDpadCrossesFromTheBagIntoTheEquipmentSlots)
+{
+    PadEquipWorld w;
+    w.world.connectPad();
+    w.open();
+    ASSERT_TRUE(w.world.controller().toggleGoodsMenu());
+    ASSERT_TRUE(w.equip().visible);
+    ASSERT_EQ(w.world.controller().controllerFocusElement(), w.world.controller().goodsMenu);
+    std::int32_t part = -1;
+    std::uint32_t framePixel = 0;
+    std::uint32_t bagPixel = 0;
+    std::vector<Frame> frames;
+    w.press(frames, SDL_GAMEPAD_BUTTON_DPAD_LEFT, [&] {
+        part = w.focusedPart();
+        if (part >= 0)
+            framePixel = PadEquipWorld::focusFramePixel(*w.slotItem(part));
+        bagPixel = PadEquipWorld::focusFramePixel(*w.bagCell(0));
+    });
+    w.run(frames);
+    ASSERT_GE(part, 0) << "the focus stayed out of the equipment slots";
+    EXPECT_TRUE(nearFrameColour(framePixel, kFocusFrameRgb)) << std::hex << framePixel;
+    EXPECT_FALSE(nearFrameColour(bagPixel, kFocusFrameRgb)) << std::hex << bagPixel;
+}
+
+TEST_F(EquipWindowTest, APadCarriesTheBladeFromTheBagIntoTheHand)
+{
+    PadEquipWorld w;
+    w.put(w.inventory().storeIndexBegin(), kBlade, 1);
+    w.world.connectPad();
+    ASSERT_TRUE(w.world.controller().toggleGoodsMenu());
+    ASSERT_FALSE(w.equip().visible);
+    bool picked = false;
+    std::uint32_t bagMarkHeld = 0;
+    std::optional<ControllerSlotDomain> firstTarget;
+    std::optional<ControllerSlotDomain> secondTarget;
+    bool equipAfterFirstTab = true;
+    bool equipOpened = false;
+    std::int32_t partAfterTab = -1;
+    std::int32_t partAtDrop = -1;
+    bool marksLeft = true;
+    std::uint32_t bagMarkAfter = 0;
+    bool holdingAfter = true;
+    std::uint32_t handFrame = 0;
+    std::vector<Frame> frames;
+    w.press(frames, SDL_GAMEPAD_BUTTON_WEST, [&] {
+        picked = w.world.controller().slotTransfer()->isHolding() && w.bagCell(0)->marked;
+        bagMarkHeld = PadEquipWorld::markFramePixel(*w.bagCell(0));
+    });
+    // The bottom bar's quick slots come first in the goods areas' order, the
+    // equipment after them.
+    w.press(frames, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, [&] {
+        firstTarget = w.world.controller().slotTransfer()->targetDomain();
+        equipAfterFirstTab = w.equip().visible != 0;
+    });
+    w.press(frames, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER, [&] {
+        secondTarget = w.world.controller().slotTransfer()->targetDomain();
+        equipOpened = w.equip().visible && w.world.controller().controllerFocusElement() == w.world.controller().equipMenu;
+        partAfterTab = w.focusedPart();
+    });
+    // Head, neck, hand.
+    w.press(frames, SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
+    w.press(frames, SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    w.press(frames, SDL_GAMEPAD_BUTTON_WEST, [&] {
+        partAtDrop = w.focusedPart();
+        handFrame = PadEquipWorld::focusFramePixel(*w.slotItem(kHand));
+        marksLeft = w.bagCell(0)->marked || w.slotItem(kHand)->marked;
+        bagMarkAfter = PadEquipWorld::markFramePixel(*w.bagCell(0));
+        holdingAfter = w.world.controller().slotTransfer()->isHolding();
+    });
+    w.run(frames);
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(nearFrameColour(bagMarkHeld, kMarkFrameRgb)) << std::hex << bagMarkHeld;
+    EXPECT_EQ(firstTarget, ControllerSlotDomain::GoodsBottom);
+    EXPECT_FALSE(equipAfterFirstTab);
+    EXPECT_EQ(secondTarget, ControllerSlotDomain::GoodsEquip);
+    EXPECT_TRUE(equipOpened);
+    EXPECT_EQ(partAfterTab, 0);
+    EXPECT_EQ(partAtDrop, kHand);
+    EXPECT_TRUE(nearFrameColour(handFrame, kFocusFrameRgb)) << std::hex << handFrame;
+    EXPECT_EQ(w.fileAt(w.handSlot()), kBlade);
+    EXPECT_TRUE(w.fileAt(w.inventory().storeIndexBegin()).empty());
+    EXPECT_FALSE(holdingAfter);
+    EXPECT_FALSE(marksLeft);
+    EXPECT_FALSE(nearFrameColour(bagMarkAfter, kMarkFrameRgb)) << std::hex << bagMarkAfter;
+}
+
 }  // namespace EquipTest

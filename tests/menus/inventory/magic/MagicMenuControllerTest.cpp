@@ -48,10 +48,10 @@ TEST_F(MagicWindowTest, OnlySectionsZeroAndFourEnter)
 TEST_F(MagicWindowTest, UpFromTheFirstRowReachesTheSkillTreeButtonBeforeTheTabs)
 {
     MagicWorld w(withTalentsAndTree(true));
+    w.giveSkillTree();
     w.open();
     w.magic().update();
-    if (!w.magic().skillTreeButton || !w.magic().skillTreeButton->visible)
-        GTEST_SKIP() << "the sample pack has no skill tree for the player";
+    ASSERT_TRUE(w.magic().skillTreeButton && w.magic().skillTreeButton->visible);
     ASSERT_TRUE(w.magic().enterControllerFocus(0));
     EXPECT_EQ(w.magic().focusedElement(), w.magic().skillTreeButton);  // the button comes first
     ASSERT_TRUE(w.magic().onHandleUIAction(UIAction::Down));
@@ -140,23 +140,42 @@ TEST_F(MagicWindowTest, SecondaryOnATalentOrAPartnersMagicDoesNothing)
     }
 }
 
-TEST_F(MagicWindowTest, SecondaryPicksAMagicUpAndDropsItOnAnotherCell)
+// A press and release of the pad's button, and a check after the release.
+void pressPadButton(std::vector<MenuWorld::Frame>& frames, MagicWorld& w, SDL_GamepadButton button,
+                 std::function<void()> check = {})
+{
+    frames.push_back({[&w, button] { w.world.pad->setButton(button, true); }, {}});
+    frames.push_back({[&w, button] { w.world.pad->setButton(button, false); }, std::move(check)});
+}
+
+TEST_F(MagicWindowTest, WestPicksAMagicUpAndDropsItOnAnotherCell)
 {
     MagicWorld w;
     w.putFireball(0);
+    w.world.connectPad();
     w.open();
-    ASSERT_TRUE(w.magic().enterControllerFocus(0));
-    ASSERT_TRUE(w.magic().onHandleUIAction(UIAction::Secondary));
-    EXPECT_TRUE(w.world.controller().slotTransfer()->isHoldingFrom(ControllerSlotKind::MagicKind));
-    EXPECT_TRUE(w.cell(0)->marked);
-    ASSERT_TRUE(w.magic().onHandleUIAction(UIAction::Right));
-    ASSERT_TRUE(w.magic().onHandleUIAction(UIAction::Secondary));
-    EXPECT_FALSE(w.world.controller().slotTransfer()->isHolding());
-    EXPECT_FALSE(w.fireballAt(0));
-    EXPECT_TRUE(w.fireballAt(1));
+    bool held = false;
+    bool marked = false;
+    bool heldAfterDrop = true;
+    std::vector<bool> places;  // the fire ball in slots 0 and 1 after the drop
+    std::vector<MenuWorld::Frame> frames;
+    pressPadButton(frames, w, SDL_GAMEPAD_BUTTON_WEST, [&] {
+        held = w.world.controller().slotTransfer()->isHoldingFrom(ControllerSlotKind::MagicKind);
+        marked = w.cell(0)->marked;
+    });
+    pressPadButton(frames, w, SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
+    pressPadButton(frames, w, SDL_GAMEPAD_BUTTON_WEST, [&] {
+        heldAfterDrop = w.world.controller().slotTransfer()->isHolding();
+        places = {w.fireballAt(0), w.fireballAt(1)};
+    });
+    w.world.runFrames(frames);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(heldAfterDrop);
+    EXPECT_EQ(places, (std::vector<bool>{false, true}));
 }
 
-TEST_F(MagicWindowTest, ConfirmAssignsToThePracticeSlotTheQuickBarOrSaysItIsFull)
+TEST_F(MagicWindowTest, SouthAssignsToThePracticeSlotTheQuickBarOrSaysItIsFull)
 {
     struct Case {
         const char* name;
@@ -175,16 +194,25 @@ TEST_F(MagicWindowTest, ConfirmAssignsToThePracticeSlotTheQuickBarOrSaysItIsFull
         w.putFireball(0);
         for (int q = 0; q < c.quickTaken; ++q)
             w.putFireball(36 + q);
+        w.world.connectPad();
         w.open();
         w.world.practice()->visible = c.practiceShown ? 1 : 0;
-        ASSERT_TRUE(w.magic().enterControllerFocus(0));
-        w.magic().onHandleUIAction(UIAction::Confirm);
+        std::vector<std::string> shown;
+        bool stays = false;
+        bool arrived = false;
+        std::vector<MenuWorld::Frame> frames;
+        pressPadButton(frames, w, SDL_GAMEPAD_BUTTON_SOUTH, [&] {
+            shown = w.messages();
+            stays = w.fireballAt(0);
+            arrived = c.target >= 0 && w.fireballAt(c.target);
+        });
+        w.world.runFrames(frames);
         if (c.target < 0) {
-            EXPECT_TRUE(w.fireballAt(0));
-            EXPECT_EQ(w.messages(), std::vector<std::string>{"快捷武功栏已满"});
+            EXPECT_TRUE(stays);
+            EXPECT_EQ(shown, std::vector<std::string>{"快捷武功栏已满"});
         } else {
-            EXPECT_FALSE(w.fireballAt(0));
-            EXPECT_TRUE(w.fireballAt(c.target));
+            EXPECT_FALSE(stays);
+            EXPECT_TRUE(arrived);
         }
     }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,33 @@ TEST_F(MagicWindowTest, TheFireballShowsItsIconUnderItsCooldown)
     EXPECT_GT(red, green) << std::hex << seen;
     EXPECT_GT(green, blue) << std::hex << seen;
     EXPECT_GT(red, 0x40u) << std::hex << seen;
+}
+
+TEST_F(MagicWindowTest, TheCooldownShadeDarkensTheLowerPartOfTheIcon)
+{
+    // The sum of the channels over the cell's lowest quarter, the shade's
+    // part of a half-spent cooldown.
+    const auto lowerBrightness = [](bool cooling) {
+        MagicWorld w;
+        w.putFireball(0);
+        w.magics().activeSlots[0].magic->ColdMilliSeconds = 3000;
+        w.magics().activeSlots[0].cooldownMs = cooling ? 1500 : 0;
+        w.open();
+        w.magic().update();
+        const TestSupport::Picture picture = drawWindow(w);
+        const Item& cell = *w.cell(0);
+        std::uint64_t sum = 0;
+        for (int py = cell.y + cell.h * 3 / 4; py < cell.y + cell.h; ++py)
+            for (int px = cell.x; px < cell.x + cell.w; ++px) {
+                const std::uint32_t seen = picture.rgb(px, py);
+                sum += (seen >> 16) + ((seen >> 8) & 0xFFu) + (seen & 0xFFu);
+            }
+        return sum;
+    };
+    const std::uint64_t plain = lowerBrightness(false);
+    const std::uint64_t shaded = lowerBrightness(true);
+    EXPECT_GT(plain, 0u);
+    EXPECT_LT(shaded * 10, plain * 8) << "shaded " << shaded << ", plain " << plain;
 }
 
 TEST_F(MagicWindowTest, CombatMovesFillTheCellsAreaInTheThemeColours)
@@ -240,13 +268,29 @@ TEST_F(MagicWindowTest, ALongPressShowsTheTooltipAtTheSlotsLevel)
 
 TEST_F(MagicWindowTest, TheSkillTreeButtonNeedsTheSwitchAndATree)
 {
+    struct Case {
+        const char* name;
+        bool switchOn;
+        bool tree;
+    };
+    for (const Case& c : {Case{"switch off", false, true}, Case{"no tree", true, false}}) {
+        SCOPED_TRACE(c.name);
+        MenuWorld::Options options;
+        options.configure = [on = c.switchOn](Global& global) { global.skillTreeEnabled = on; };
+        MagicWorld w(options);
+        if (c.tree)
+            w.giveSkillTree();
+        w.open();
+        w.magic().update();
+        EXPECT_TRUE(!w.magic().skillTreeButton || !w.magic().skillTreeButton->visible);
+    }
+
     MenuWorld::Options options;
     options.configure = [](Global& global) { global.skillTreeEnabled = true; };
     MagicWorld w(options);
+    w.giveSkillTree();
     w.open();
     w.magic().update();
-    if (w.magics().skillTree().nodes.empty())
-        GTEST_SKIP() << "the sample pack has no skill tree for the player";
     const auto& button = w.magic().skillTreeButton;
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->visible);
@@ -258,11 +302,6 @@ TEST_F(MagicWindowTest, TheSkillTreeButtonNeedsTheSwitchAndATree)
     button->flags |= ElementFlags::kClicked;
     w.magic().onEventsDone();
     EXPECT_EQ(w.world.log.count("skillTree.open"), 1);
-
-    MagicWorld off;
-    off.open();
-    off.magic().update();
-    EXPECT_TRUE(!off.magic().skillTreeButton || !off.magic().skillTreeButton->visible);
 }
 
 }  // namespace

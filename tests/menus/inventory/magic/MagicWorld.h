@@ -62,6 +62,15 @@ public:
     }
     bool fireballAt(std::int32_t index) { return magics().hasMagicAt(index); }
 
+    // A player skill tree of one node, the fire ball (the sample pack has none).
+    void giveSkillTree()
+    {
+        SkillTreeNode node;
+        node.id = "fireball";
+        node.skillFile = kFireball;
+        magics().skillTreeState.nodes.assign(1, node);
+    }
+
     // A partner of the live party; any name but the scout's has no record.
     std::shared_ptr<NPC> addPartner(const std::string& name = kScout)
     {
