@@ -137,10 +137,11 @@ GameManager* GameManager::getInstance()
 
 void GameManager::installMenuWorldAccess()
 {
-    // The menus read the theme from this world's profile. Player binding
-    // values are not offered yet, so bound labels keep their text.
+    // The menus read the theme from this world's profile and the values of
+    // bound labels from its player.
     MenuWorldAccess access;
     access.themeActive = [this] { return global_ && global_->varneoThemeActive; };
+    access.bindingValue = [this](const std::string& key) { return getPlayerBindingValue(key); };
     MenuWorldAccess::install(std::move(access));
 }
 

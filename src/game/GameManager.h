@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/cheats/CheatResult.h"
 #include "game/interaction/InteractionRanking.h"
 #include "game/scripts/ScriptRequestQueue.h"
 #include "game/zoom/WorldZoomCanvas.h"
@@ -65,6 +66,8 @@ class RuntimeTraceWriter;
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
+//   cheats/GameManagerCheats.cpp  cheat mode, the cheat operations and their keys
+//   bindings/GameManagerBindings.cpp  the player values of bound menu labels
 class GameManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -229,7 +232,7 @@ public:
     // box, when there are menus (through ScriptAPI::showMessage).
     virtual void showMessage(const std::string& text);
     // Shows the text like showTimedNotice and hands both back (cheats).
-    std::pair<bool, std::string> noticeResult(bool ok, std::string text);
+    CheatResult noticeResult(bool ok, std::string text);
 
     // ---- Load errors ----
 
@@ -448,12 +451,36 @@ public:
     const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const { return videoPlayer_; }
     void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) { videoPlayer_ = std::move(player); }
 
-    // ---- Cheats ----
-    bool isCheatInvincible() const { return cheatInvincible_; }
-    void setCheatInvincible(bool on) { cheatInvincible_ = on; }
-    // The run-without-stamina cheat: running costs the player no thew.
-    bool isCheatRunWithoutStamina() const { return cheatRunWithoutStamina_; }
-    void setCheatRunWithoutStamina(bool on) { cheatRunWithoutStamina_ = on; }
+    // ---- Cheats (cheats/GameManagerCheats.cpp) ----
+    // Cheat mode unlocks the cheat operations; the switches live only as
+    // long as this world and are never saved. Every operation shows its
+    // message as a notice and hands it back.
+
+    // Damage, losses and abnormal states spare the player and its partners,
+    // and the player's mana and thew are not spent.
+    bool isCheatInvincible() const { return cheatMode_ && cheatInvincible_; }
+    // Running costs the player no thew.
+    bool isCheatRunWithoutStamina() const { return cheatMode_ && cheatRunWithoutStamina_; }
+    // The raw switches, as the settings' cheat page shows them.
+    bool isCheatModeOn() const { return cheatMode_; }
+    bool cheatInvincibleSwitch() const { return cheatInvincible_; }
+    // Turning cheat mode off also turns both switches off.
+    CheatResult setCheatMode(bool on);
+    CheatResult toggleCheatMode();
+    // Kind 0 invincibility, 1 running without stamina, 2 refill, 3 the
+    // practised magic's level, 4 the player's level, 5 money.
+    CheatResult applyCheat(std::uint32_t kind);
+    // One level more for the player through the experience it lacks;
+    // whether the level rose.
+    bool levelUpPlayerOnce();
+    // The same for the magic in the practice slot.
+    bool levelUpCurrentMagicOnce();
+
+    // ---- Player values for bound menu labels (bindings/GameManagerBindings.cpp) ----
+
+    // The value behind a binding key ("player.level", ...), compared
+    // exactly; 0 for any other key. Values are handed out as stored.
+    std::int32_t getPlayerBindingValue(const std::string& key);
 
     // ---- Partner roster and script host, replaceable by test doubles ----
     void setPartnerManager(std::shared_ptr<PartnerManager> manager) { partnerManager_ = std::move(manager); }
@@ -520,6 +547,9 @@ public:
     void update() override;
     bool acceptsChild(const std::shared_ptr<Element>& child) override;
     void relayout(int width, int height) override;
+    // The cheat keys (Shift with T, Q, W, E, R or F12); never takes the
+    // event, so the handlers behind see the key too.
+    bool onEvent(AEvent& event) override;
 
 private:
     // The steps of the script dispatch (scripts/).
@@ -616,7 +646,8 @@ private:
     std::shared_ptr<VideoPlayer> videoPlayer_;
     // The player's text for why the running save commit was refused.
     std::string saveRefusal_;
+    bool cheatMode_ = false;
     bool cheatInvincible_ = false;
-    bool cheatRunWithoutStamina_ = false;  // the run-without-stamina cheat
+    bool cheatRunWithoutStamina_ = false;
     WorldZoomCanvas zoomCanvas_;
 };

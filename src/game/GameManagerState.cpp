@@ -100,7 +100,7 @@ void GameManager::showMessage(const std::string& text)
         scriptAPI_->showMessage(text);
 }
 
-std::pair<bool, std::string> GameManager::noticeResult(bool ok, std::string text)
+CheatResult GameManager::noticeResult(bool ok, std::string text)
 {
     showTimedNotice(text);
     return {ok, std::move(text)};

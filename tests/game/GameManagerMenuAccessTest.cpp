@@ -1,6 +1,6 @@
 // The live world as the menus see it: while a game manager exists the menu
-// windows of the ui layer read the theme from its profile; before and after,
-// no world is there for them.
+// windows of the ui layer read the theme from its profile and bound values
+// from its player; before and after, no world is there for them.
 #include "GamePackFixture.h"
 #include "GameWorldDoubles.h"
 
@@ -45,7 +45,8 @@ TEST_F(GameManagerMenuAccessTest, MenusFollowTheThemeOfTheLiveWorld)
         auto world = std::make_shared<GameManager>(standardProfile(), nullptr, recordingFactories(log, doubles));
         const auto access = MenuWorldAccess::current();
         ASSERT_TRUE(access.has_value());
-        EXPECT_FALSE(access->bindingValue) << "no player values are offered yet";
+        ASSERT_TRUE(access->bindingValue) << "bound labels read the player's values";
+        EXPECT_EQ(access->bindingValue("player.level"), 0) << "a world without a player answers 0";
 
         world->global()->varneoThemeActive = false;
         EXPECT_EQ(menuName(), "plain");

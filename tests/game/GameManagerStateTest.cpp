@@ -58,8 +58,8 @@ TEST_F(GameManagerStateTest, NoticesAndMenuQueriesGoToTheMenuController)
     const auto menu = doubles.menu.lock();
     world->showTimedNotice("saved");
     const auto result = world->noticeResult(false, "no cheat");
-    EXPECT_FALSE(result.first);
-    EXPECT_EQ(result.second, "no cheat");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "no cheat");
     EXPECT_EQ(menu->notices, (std::vector<std::pair<std::string, std::int32_t>>{{"saved", 7000}, {"no cheat", 7000}}));
 
     world->closeAllMenus();
@@ -78,7 +78,7 @@ TEST_F(GameManagerStateTest, NoticesAndMenuQueriesGoToTheMenuController)
     bare->closeAllMenus();
     EXPECT_FALSE(bare->isAnyWindowVisible());
     EXPECT_FALSE(bare->isAnyMenuOpen());
-    EXPECT_EQ(bare->noticeResult(true, "kept").second, "kept");
+    EXPECT_EQ(bare->noticeResult(true, "kept").message, "kept");
 }
 
 TEST_F(GameManagerStateTest, LoadErrorsAndStartInputsAreKept)

@@ -1,6 +1,7 @@
 // The harm half of a range pulse: who is a target, the roll that decides
 // the statuses (and with the game's option the evade of the whole pulse),
 // the statuses themselves and the one-hit effect that carries the damage.
+#include "CheatSwitches.h"
 #include "RepeatedHitsFixture.h"
 
 #include "effects/parasitic/RepeatedHits.h"
@@ -94,7 +95,7 @@ TEST_F(RangeHarm, TargetsByKindSideAndOptions)
         SCOPED_TRACE(c.name);
         log.clear();
         global().partnerCombat = c.partnerCombat;
-        world->manager->setCheatInvincible(c.invincible);
+        TestSupport::setCheats(*world->manager, c.invincible);
         auto effect = harmingEffect(damageFive, [&](Magic& magic) { magic.AttackAll = c.attackAll ? 1 : 0; });
         effect->applyRangeHarm(world->player);
         for (const auto& character : world->npcs->npcs())

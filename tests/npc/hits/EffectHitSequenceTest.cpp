@@ -1,6 +1,7 @@
 // The two hit entries end to end: immunity, the shield, protection, the
 // party reduction, death, facing and the hurt reaction of an ordinary hit,
 // and the parasitic tick with its own rules.
+#include "CheatSwitches.h"
 #include "HitFixture.h"
 
 #include "actors/actions/NPCActionKind.h"
@@ -177,10 +178,10 @@ TEST_F(EffectHitSequenceTest, InvincibleAndPlayerSideProtectionTakeNothing)
     EXPECT_EQ(target->deaths, 0);
 
     auto partner = addStruck({14, 20}, NPCKind::Partner, NPCRelation::Friend);
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     partner->onEffectHitFollowUp(blow(300), 0);
     EXPECT_EQ(partner->Life, 1000);
-    world.manager->setCheatInvincible(false);
+    TestSupport::setCheats(*world.manager, false);
 }
 
 TEST_F(EffectHitSequenceTest, APartnersBlowIsReducedBeforeTheDeathTest)

@@ -1,6 +1,7 @@
 // What a landed blow does besides damage: the status states by damage
 // profile, their durations and visuals, the poisoner, the timed magic
 // states, and the contested state at the end of a hit.
+#include "CheatSwitches.h"
 #include "../NpcStandIns.h"
 
 #include "ScriptedRandom.h"
@@ -151,7 +152,7 @@ TEST_F(HitStatesTest, DurationsAndVisuals)
 
 TEST_F(HitStatesTest, PlayerSideProtectionBlocks)
 {
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     npc->Kind = NPCKind::Partner;
     std::shared_ptr<Effect> effect = blow(1, 2);
     effect->magic.DisableMoveMilliseconds = 700;
@@ -160,7 +161,7 @@ TEST_F(HitStatesTest, PlayerSideProtectionBlocks)
     npc->applyMagicDisableTimers(*effect);
     EXPECT_EQ(statesOf(*npc), "");
     EXPECT_EQ(npc->disableMoveRemaining, 0u);
-    world.manager->setCheatInvincible(false);
+    TestSupport::setCheats(*world.manager, false);
     npc->applyMagicDisableTimers(*effect);
     EXPECT_EQ(npc->disableMoveRemaining, 700u);
 }

@@ -1,4 +1,5 @@
 // Life changes, plain damage, hurt and the death sequence of a character.
+#include "CheatSwitches.h"
 #include "../NpcStandIns.h"
 #include "TestActionState.h"
 #include "WorldFixture.h"
@@ -371,7 +372,7 @@ protected:
 
 TEST_F(LifeInWorldTest, TheCheatProtectsOnlyThePlayerAndPartners)
 {
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     auto partner = characterWith(900, NPCKind::Partner);
     auto enemy = characterWith(900, NPCKind::Fighter);
     player->LifeMax = 1000;
@@ -387,7 +388,7 @@ TEST_F(LifeInWorldTest, TheCheatProtectsOnlyThePlayerAndPartners)
     enemy->changeLife(-300);
     EXPECT_EQ(enemy->Life, 600);
 
-    world.manager->setCheatInvincible(false);
+    TestSupport::setCheats(*world.manager, false);
     PartyReduction reduction(0);
     partner->changeLife(-300);
     EXPECT_EQ(partner->Life, 600);

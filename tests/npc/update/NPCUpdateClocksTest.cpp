@@ -1,6 +1,7 @@
 // The character's frame, first half: poison ticks, the status clocks that
 // drive the actions, the shield's time, the early ends of the frame and
 // the overlay special action.
+#include "CheatSwitches.h"
 #include "UpdateFixture.h"
 
 #include "effects/Effect.h"
@@ -212,7 +213,7 @@ TEST_F(StatusClockTest, ADyingCharacterKeepsItsStoppingStatesButLosesFrozen)
 
 TEST_F(StatusClockTest, TheInvincibilityCheatFreesThePlayersSide)
 {
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     for (const std::int32_t kind : {NPCKind::Partner, NPCKind::Fighter}) {
         auto character = addNpc({12, 20}, kind);
         character->poisoned = character->petrified = true;

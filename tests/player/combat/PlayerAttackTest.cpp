@@ -1,5 +1,6 @@
 // The player's weapon attack request, the practised martial art's attack
 // magic and the launch of a prepared attack.
+#include "CheatSwitches.h"
 #include "CombatFixture.h"
 
 #include "engine/sprites/IMPImage.h"
@@ -62,7 +63,7 @@ TEST_F(PlayerAttackTest, TooLittleThewShowsTheNoticeAndDoesNothing)
 
 TEST_F(PlayerAttackTest, TheCheatMakesTheAttackFreeAndATargetSetsOptionTwo)
 {
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     player->Thew = 0;
     auto enemy = addEnemy(tileToward(4));
     player->attackTile(enemy->tile(), enemy, false);

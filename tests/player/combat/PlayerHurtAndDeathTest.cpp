@@ -1,4 +1,5 @@
 // The player thrown into Hurt, the trap guard, and its death sequence.
+#include "CheatSwitches.h"
 #include "CombatFixture.h"
 
 #include "world/map/Map.h"
@@ -90,13 +91,13 @@ TEST_F(PlayerHurtAndDeathTest, NoHurtWhileProtectedOrHeld)
 {
     const std::function<void()> blocks[] = {
         [this] { player->Invincible = 1; },
-        [this] { world.manager->setCheatInvincible(true); },
+        [this] { TestSupport::setCheats(*world.manager, true); },
         [this] { player->immobilized = true; },
         [this] { player->petrified = true; },
     };
     for (const auto& block : blocks) {
         player->Invincible = 0;
-        world.manager->setCheatInvincible(false);
+        TestSupport::setCheats(*world.manager, false);
         player->immobilized = false;
         player->petrified = false;
         current = enterAction(NPCActionKind::Stand);
@@ -104,7 +105,7 @@ TEST_F(PlayerHurtAndDeathTest, NoHurtWhileProtectedOrHeld)
         player->hurt(TileCoord{10, 24});
         EXPECT_FALSE(hurtRequested());
     }
-    world.manager->setCheatInvincible(false);
+    TestSupport::setCheats(*world.manager, false);
     player->petrified = false;
     current = enterAction(NPCActionKind::Hurt);
     player->hurt(TileCoord{10, 24});

@@ -1,5 +1,6 @@
 // Life, thew and mana changes of the player and plain damage through its
 // protections and shield.
+#include "CheatSwitches.h"
 #include "CombatFixture.h"
 
 #include <limits>
@@ -50,12 +51,12 @@ TEST_F(PlayerLifeTest, LossesAreIgnoredWhileInvincibleAndKillBelowOne)
     player->changeLife(-500);
     EXPECT_EQ(player->Life, 1000);
     player->Invincible = 0;
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     player->changeLife(-500);
     EXPECT_EQ(player->Life, 1000);
     player->changeLife(kLifeMin);
     EXPECT_EQ(player->Life, 1000);
-    world.manager->setCheatInvincible(false);
+    TestSupport::setCheats(*world.manager, false);
 
     player->changeLife(kLifeMin);
     EXPECT_EQ(player->Life, 0) << "saturated, then clamped";
@@ -92,7 +93,7 @@ TEST_F(PlayerLifeTest, ThewAndManaSaturateAtBothBounds)
     EXPECT_EQ(player->Thew, 0);
     EXPECT_EQ(player->Mana, 0);
 
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     player->Thew = 50;
     player->addThew(-20);
     player->addMana(-20);

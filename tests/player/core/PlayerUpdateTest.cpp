@@ -1,6 +1,7 @@
 // The player's frame, each step alone: the cheat, cooldowns, the waiting
 // death script, shield, poison, the status clocks that drive the action,
 // knock-back and forced move, and the next-action step.
+#include "CheatSwitches.h"
 #include "PlayerFixture.h"
 
 #include "MagicListBuilder.h"
@@ -22,22 +23,28 @@ TEST_F(PlayerUpdateTest, TheCheatClearsStatusesAndLocksAndCooldownsFall)
     MagicSlot& slot = TestSupport::MagicListBuilder(*world.manager->magicManager()).active(36, "quick.ini");
     slot.cooldownMs = 100;
     enterAction(Act::Stand);
-    player->frozen = true;
-    player->frozenRemaining = 5000;
-    player->poisoned = true;
-    player->poisonRemaining = 5000;
-    player->petrified = true;
-    player->petrifiedRemaining = 5000;
-    player->immobilized = true;
-    player->immobilizedRemaining = 5000;
-    player->disableMoveRemaining = 900;
-    player->disableSkillRemaining = 900;
+    const auto holdEverything = [this] {
+        player->frozen = true;
+        player->frozenRemaining = 5000;
+        player->poisoned = true;
+        player->poisonRemaining = 5000;
+        player->petrified = true;
+        player->petrifiedRemaining = 5000;
+        player->immobilized = true;
+        player->immobilizedRemaining = 5000;
+        player->disableMoveRemaining = 900;
+        player->disableSkillRemaining = 900;
+    };
+    holdEverything();
 
     frame(30);
     EXPECT_EQ(slot.cooldownMs, 70u);
     EXPECT_TRUE(player->petrified) << "no cheat, no release";
 
-    world.manager->setCheatInvincible(true);
+    // Switching the cheat on ends the states itself; the frame must end
+    // the ones that arise while it holds.
+    TestSupport::setCheats(*world.manager, true);
+    holdEverything();
     frame(30);
     EXPECT_EQ(slot.cooldownMs, 40u);
     EXPECT_FALSE(player->frozen || player->poisoned || player->petrified || player->immobilized);

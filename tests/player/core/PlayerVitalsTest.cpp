@@ -1,5 +1,6 @@
 // The player's fields and what reads its effective block: construction,
 // the combat accessors, clamps and refills, money and rage.
+#include "CheatSwitches.h"
 #include "PlayerFixture.h"
 
 #include "magic/definition/Magic.h"
@@ -206,7 +207,7 @@ TEST_F(PlayerVitalsTest, RageStaysWithinItsMaximumAndGrowsOnlyWithTheRageSystem)
 TEST_F(PlayerVitalsTest, TheInvincibilityCheatIsTheGameManagers)
 {
     EXPECT_FALSE(player->isInvincibleByCheat());
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     EXPECT_TRUE(player->isInvincibleByCheat());
 }
 

@@ -1,3 +1,4 @@
+#include "CheatSwitches.h"
 #include "MagicUseFixture.h"
 
 #include <climits>
@@ -41,7 +42,7 @@ TEST_F(MagicUseFixture, CostChecksInOrderAndRefusalsChangeNothing)
         game->notices.clear();
         player->CanUseMana = row.canUseMana;
         world.manager->global()->rageSystem = row.rageSystem;
-        world.manager->setCheatInvincible(row.cheat);
+        TestSupport::setCheats(*world.manager, row.cheat);
         player->Mana = row.mana;
         player->Thew = row.thew;
         player->Life = row.life;

@@ -1,5 +1,6 @@
 // The player's path moves, thew costs, jumps and sitting.
 
+#include "CheatSwitches.h"
 #include "NextActionFixture.h"
 
 #include <deque>
@@ -141,7 +142,7 @@ TEST_F(JumpTest, ScriptedAndCheatJumpsAreFree)
     ASSERT_TRUE(player->requestJump(ahead(2), true));
     EXPECT_EQ(player->Thew, 3);
     player->actionController->forceAction(NPCActionKind::Stand);
-    world.manager->setCheatInvincible(true);
+    TestSupport::setCheats(*world.manager, true);
     ASSERT_TRUE(player->requestJump(ahead(2), false));
     EXPECT_EQ(player->Thew, 3);
 }

@@ -1,6 +1,7 @@
 // The run and jump permissions, queueing, the touch move mode, cancelling,
 // performing a queued action and handing a queued move over to the walk.
 
+#include "CheatSwitches.h"
 #include "NextActionFixture.h"
 
 #include "MagicListBuilder.h"
@@ -37,8 +38,7 @@ TEST_F(QueuePermissionTest, RunJumpAndFreeRunningFollowSwitchesSettingsAndCheats
                          Free{false, false, true, true, true, true}, Free{false, false, false, true, false, false},
                          Free{false, false, false, false, false, true}, Free{false, false, false, false, true, false}}) {
         player->freeRunning = c.equipment;
-        world.manager->setCheatInvincible(c.invincible);
-        world.manager->setCheatRunWithoutStamina(c.runCheat);
+        TestSupport::setCheats(*world.manager, c.invincible, c.runCheat);
         world.manager->global()->useThewWhenNormalRun = c.useThew;
         player->fighting = c.fighting;
         EXPECT_EQ(player->runCostsNoThew(), c.free)

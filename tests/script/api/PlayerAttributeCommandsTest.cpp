@@ -1,6 +1,7 @@
 // The commands that set the player's luminance, level, level table and
 // switches, change its life, thew, mana and base attributes, refill them,
 // and keep the story counters; and the experience and level queries.
+#include "CheatSwitches.h"
 #include "PlayerAttributeFixture.h"
 
 #include "npc/core/NPCKinds.h"
@@ -168,7 +169,7 @@ TEST_F(PlayerAttributeCommandsTest, DirectClampLifeEndsAtZeroAndKillsAndStopsGai
 TEST_F(PlayerAttributeCommandsTest, DirectClampLifeIgnoresInvincibilityAndScaling)
 {
     useAddLifeMode("directclamp");
-    world->game().setCheatInvincible(true);
+    TestSupport::setCheats(world->game(), true);
     player().Life = 50;
     const int refreshes = menus().statusRefreshes;
 
@@ -185,11 +186,11 @@ TEST_F(PlayerAttributeCommandsTest, PlayerRulesLifeIgnoresLossesUnderTheCheatAnd
 {
     useAddLifeMode("playerrules");
     Config::settings().partyDamageReductionPercent = 20;
-    world->game().setCheatInvincible(true);
+    TestSupport::setCheats(world->game(), true);
     run("addlife(-50)");
     EXPECT_EQ(player().Life, 100);
 
-    world->game().setCheatInvincible(false);
+    TestSupport::setCheats(world->game(), false);
     run("addlife(-50)");
     EXPECT_EQ(player().Life, 60) << "an ally's loss is scaled by the party reduction";
     run("addlife(25)");
@@ -208,12 +209,12 @@ TEST_F(PlayerAttributeCommandsTest, ThewAndManaLossesAreIgnoredUnderTheCheat)
     for (const Row& row : {Row{"addthew", &Player::Thew}, Row{"addmana", &Player::Mana}}) {
         SCOPED_TRACE(row.command);
         player().*row.field = 50;
-        world->game().setCheatInvincible(true);
+        TestSupport::setCheats(world->game(), true);
         run(std::string(row.command) + "(-5)");
         EXPECT_EQ(player().*row.field, 50);
         run(std::string(row.command) + "(20)");
         EXPECT_EQ(player().*row.field, 70);
-        world->game().setCheatInvincible(false);
+        TestSupport::setCheats(world->game(), false);
         run(std::string(row.command) + "(-5)");
         EXPECT_EQ(player().*row.field, 65);
         run(std::string(row.command) + "(2147483647)");
@@ -407,11 +408,11 @@ TEST_F(PlayerStatusEffectTest, PoisonStartsAfreshWithoutAPoisoner)
 
 TEST_F(PlayerStatusEffectTest, NothingUnderTheCheatOrWhileDead)
 {
-    world->game().setCheatInvincible(true);
+    TestSupport::setCheats(world->game(), true);
     run("frozen(1000) poison(1000) petrify(1000)");
     EXPECT_FALSE(player().frozen || player().poisoned || player().petrified);
 
-    world->game().setCheatInvincible(false);
+    TestSupport::setCheats(world->game(), false);
     player().Life = 0;
     player().die();
     ASSERT_TRUE(player().isInDeathAction());
