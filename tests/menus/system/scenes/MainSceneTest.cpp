@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+namespace MainSceneTests {
 namespace {
 
 // A scene that counts its updates.
@@ -312,3 +313,4 @@ TEST_F(MainSceneTest, ReleasingTheSceneEndsTheWorld)
 }
 
 }  // namespace
+}  // namespace MainSceneTests

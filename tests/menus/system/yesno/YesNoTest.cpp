@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+namespace YesNoBoxTest {
 namespace {
 
 constexpr const char* kQuestion = "是否退出游戏？";
@@ -99,7 +100,7 @@ private:
     RoutingState saved_ = File::snapshotRoutingState();
 };
 
-// The box's middle point of the element.
+// The middle point of the element.
 std::pair<int, int> centreOf(const Element& element)
 {
     return {element.x + element.w / 2, element.y + element.h / 2};
@@ -286,3 +287,4 @@ TEST_F(YesNoTest, TheOpenerReadsAModalElementsResultValueAfterItsRun)
 }
 
 }  // namespace
+}  // namespace YesNoBoxTest
