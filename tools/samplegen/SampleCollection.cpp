@@ -35,6 +35,7 @@
 #include "SampleNotices.h"
 #include "SampleTimer.h"
 #include "SampleTouchControls.h"
+#include "SampleYesNo.h"
 
 #include <fstream>
 #include <system_error>
@@ -144,6 +145,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
+        sampleYesNoFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
