@@ -168,7 +168,7 @@ int clearAllVar(lua_State* state, GameManager& game)
 }  // namespace PartnerSnapshotCommandHandlers
 
 // Memo, shops, partners and snapshots.
-// Names on one line are aliases of one command.
+// Names side by side are aliases of one command; a long group wraps.
 std::span<const CommandEntry> memoShopCommands()
 {
     using namespace ShopCommandHandlers;
@@ -180,8 +180,10 @@ std::span<const CommandEntry> memoShopCommands()
         {"ClearAllVar", worldCommand<&clearAllVar>}, {"ClearAllVars", worldCommand<&clearAllVar>},
         {"GetPartnerIndex", worldCommand<&getPartnerIndex, CommandDefault::Integer>},
         {"Memo", worldCommand<&memo>},
-        {"AddToMemo", worldCommand<&addToMemo>}, {"AddMemo", worldCommand<&addToMemo>}, {"AddMemoById", worldCommand<&addToMemo>},
-        {"DelMemo", worldCommand<&delMemo>}, {"DeleteMemo", worldCommand<&delMemo>}, {"DeleteMemoById", worldCommand<&delMemo>},
+        {"AddToMemo", worldCommand<&addToMemo>}, {"AddMemo", worldCommand<&addToMemo>},
+        {"AddMemoById", worldCommand<&addToMemo>},
+        {"DelMemo", worldCommand<&delMemo>}, {"DeleteMemo", worldCommand<&delMemo>},
+        {"DeleteMemoById", worldCommand<&delMemo>},
         {"ClearMemo", worldCommand<&clearMemo>},
         {"BuyGoods", worldCommand<&buyGoods>},
         {"BuyGoodsOnly", worldCommand<&buyGoodsOnly>},
