@@ -11,6 +11,7 @@
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
+#include "ui/element/ElementState.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <functional>
@@ -25,13 +26,25 @@ protected:
         ControllerWorldTest::SetUp();
         if (HasFatalFailure())
             return;
+        // Only a running frame updates the modal latch; a modal loop of an
+        // earlier test in this process may have left it set.
+        ElementState::globals().modalInputLatch = false;
         MapTileGrid& tiles = world->map->mapData()->tiles;
         for (std::int32_t row = 0; row < tiles.rows(); ++row)
             for (MapTile& tile : tiles[static_cast<std::size_t>(row)])
                 tile.barrier = 0;
         pad = std::make_unique<EngineTest::VirtualGamepad>("Play Pad");
         ASSERT_TRUE(pad->ok()) << SDL_GetError();
-        engine.pumpEvents();
+        // Window and device events still on their way would reset the
+        // action states in the middle of a test: let them land first.
+        std::uint64_t serial = input().getResetSerial();
+        for (int quiet = 0, polls = 0; quiet < 3 && polls < 50; ++polls) {
+            SDL_Delay(5);
+            engine.pumpEvents();
+            quiet = input().getResetSerial() == serial ? quiet + 1 : 0;
+            serial = input().getResetSerial();
+        }
+        ASSERT_TRUE(input().isWindowFocused());
         // The first use of a pad at rest makes it the active one.
         pad->setButton(SDL_GAMEPAD_BUTTON_BACK, true);
         engine.pumpEvents();
