@@ -48,6 +48,22 @@ TEST_F(ControllerGamepadTest, LostWindowFocusOnlyClearsTheAllowedNote)
     EXPECT_EQ(controller->lastActiveGamepad, static_cast<std::uint32_t>(pad->id()) + 100);
 }
 
+TEST_F(ControllerGamepadTest, ModalInputForgetsTheTargetsAndDispatchesNothing)
+{
+    const std::shared_ptr<NPC> talker = npcAt(0, 2, NPCKind::Plain, NPCRelation::Friend, "甲", "talk.txt");
+    controller->rememberedTarget = talker;
+    ElementState::globals().modalInputLatch = true;
+    pressButtons({SDL_GAMEPAD_BUTTON_START});
+    pressButtons({SDL_GAMEPAD_BUTTON_WEST});
+    ElementState::globals().modalInputLatch = false;
+    EXPECT_EQ(controller->rememberedTarget.lock(), nullptr);
+    EXPECT_TRUE(menus->calls.empty()) << "not even the system menu";
+    EXPECT_EQ(player->nextAction, nullptr) << "no attack";
+
+    pressButtons({SDL_GAMEPAD_BUTTON_START});
+    EXPECT_EQ(menus->calls, std::vector<std::string>{"system 0"}) << "the pad acts again once the latch is gone";
+}
+
 TEST_F(ControllerGamepadTest, AStickHeldWhileInputWasOffDoesNotWalkAfterwards)
 {
     manager->global()->canInput = false;
