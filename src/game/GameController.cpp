@@ -165,13 +165,6 @@ void GameController::clearSupportTarget()
     aimSlot = -1;
 }
 
-std::shared_ptr<GameElement> GameController::currentSupportTarget()
-{
-    // The choice and its checks come with gamepad play; until then nothing
-    // is ever chosen.
-    return nullptr;
-}
-
 void GameController::resetTouchState() {}
 
 void GameController::createTouchPanels() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/element/Element.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,8 @@ class JoystickPanel;
 class NPC;
 class Object;
 class SkillsPanel;
+struct ControllerAction;
+struct GoodsSlot;
 struct NextAction;
 
 // The element that turns mouse, keyboard, gamepad and touch input into play
@@ -27,6 +30,8 @@ struct NextAction;
 //   GameController.cpp                   construction, the element slots, the shared operations
 //   controller/GameControllerEvents.cpp  the input reset, pointer bookkeeping, clicks, taps and keys
 //   controller/GameControllerFrame.cpp   held-mouse walking, the arrow keys, update, the child filter
+//   controller/GameControllerGamepad.cpp the gamepad frame, its dispatch, movement, attack and interaction
+//   controller/GameControllerSkills.cpp  support targets, skills, jumps, quick items, screen offsets
 class GameController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 47;
@@ -76,6 +81,42 @@ public:
     void clearSupportTarget();
     // The friendly target of support magics, after dropping stale state.
     std::shared_ptr<GameElement> currentSupportTarget();
+
+    // ---- Gamepad play (controller/GameControllerGamepad.cpp) ----
+
+    // Once per frame while a game runs: the focus, device and input checks,
+    // then the gamepad's actions.
+    void applyGamepadFrame();
+    void dispatchGamepadActions();
+    void runGamepadAction(std::int32_t slot, const ControllerAction& state);
+    // A walk or run step toward the stick's direction.
+    void applyGamepadMovement(bool run, float stickX, float stickY, float magnitude);
+    void gamepadAttack(bool run);
+    // Mode 0 talk or use, 1 the right-button script; true when queued.
+    bool gamepadInteract(std::int32_t mode, bool run);
+    void cycleRememberedTarget();
+    // Forgets the remembered target once it expired, stopped being a
+    // candidate or lies 14 or more steps away.
+    void validateRememberedTarget();
+    void toggleMapThumbnail();
+
+    // ---- Skills, support targets and jumps (controller/GameControllerSkills.cpp) ----
+
+    // The bottom-bar magic at `position`, aimed with a stick vector.
+    void useSkill(std::int32_t position, float stickX, float stickY, float magnitude);
+    void gamepadJump(float stickX, float stickY, float magnitude);
+    void useQuickItem(std::int32_t position);
+    // The inventory slot of the quick-use position when it holds a
+    // consumable without script; null otherwise.
+    const GoodsSlot* usableQuickItemSlot(std::int32_t position);
+    // The friendly fighter the stick points at, within a neighbour direction.
+    std::shared_ptr<NPC> supportTargetInDirection(float stickX, float stickY);
+    // Player, first, second, ..., last friendly fighter, player again.
+    void cycleSupportTarget();
+    // The tile `distance` pixels from 16 pixels above the commanded
+    // character's foot point, horizontally stretched by `scale`; angle 0
+    // points down the screen and grows clockwise.
+    TileCoord tileAtScreenOffset(double angle, double distance, double scale);
 
     // (Re)builds the touch joystick and skills panels for the current layout.
     virtual void createTouchPanels();

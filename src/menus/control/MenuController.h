@@ -262,10 +262,10 @@ public:
 
     bool toggleMenu(std::int32_t descriptorId);
     bool toggleStateMenu();
-    bool toggleEquipMenu();
-    bool toggleGoodsMenu();
+    virtual bool toggleEquipMenu();
+    virtual bool toggleGoodsMenu();
     bool toggleMagicMenu();
-    bool toggleMemoMenu();
+    virtual bool toggleMemoMenu();
     bool togglePracticeMenu();
     bool openMenu(std::int32_t descriptorId);
     bool hideMenu(std::int32_t descriptorId);
@@ -290,7 +290,7 @@ public:
     void markDescriptorOpen(std::int32_t id, bool open);
 
     void hideToolTip();
-    void cancelTransferAndHideToolTip();
+    virtual void cancelTransferAndHideToolTip();
     // Before a window takes the controls: the world drops its gamepad
     // targeting and the pointers on its characters and objects.
     static void releaseWorldInput();

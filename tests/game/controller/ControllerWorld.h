@@ -78,9 +78,27 @@ public:
     bool isAnyMenuOpen() override { return menuOpen || MenuController::isAnyMenuOpen(); }
     void showMessageBox(const std::string& text, std::int32_t) override { messages.push_back(text); }
     void draw() override {}
+    // The window operations the gamepad asks for, noted instead of run.
+    void openSystemMenu(std::int32_t mode) override { calls.push_back("system " + std::to_string(mode)); }
+    void toggleMapThumbnail() override { calls.push_back("map"); }
+    bool toggleMemoMenu() override { return note("memo"); }
+    bool toggleEquipMenu() override { return note("equip"); }
+    bool toggleGoodsMenu() override { return note("goods"); }
+    void cancelTransferAndHideToolTip() override
+    {
+        ++transferCancels;
+        MenuController::cancelTransferAndHideToolTip();
+    }
+    bool note(const char* call)
+    {
+        calls.emplace_back(call);
+        return true;
+    }
     bool windowOpen = false;
     bool menuOpen = false;
     std::vector<std::string> messages;
+    std::vector<std::string> calls;
+    int transferCancels = 0;
 };
 
 class SuperModeEffects : public EffectManager {
