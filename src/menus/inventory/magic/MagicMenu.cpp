@@ -476,20 +476,3 @@ void MagicMenu::ensureSkillTreeButton()
         skillTreeButton->focusHighlight = 0;
     }
 }
-
-// ---- The detail pane: nothing to show until the pane is built ----
-
-void MagicMenu::configureDetailFocus() {}
-
-void MagicMenu::refreshDetail() {}
-
-void MagicMenu::closeDetail()
-{
-    detailOpen = false;
-    detailFocused = false;
-}
-
-bool MagicMenu::showMagicDetail(std::int32_t, bool)
-{
-    return false;
-}
