@@ -163,6 +163,9 @@ void MagicMenu::freeResource()
     detailTextCache.clear();
     detailMagicFile.clear();
     detailLines.clear();
+    detailIndex = -1;
+    detailPage = 0;
+    detailTextWidth = 0;
     magicTab.reset();
     talentTab.reset();
     slotController.unbind();

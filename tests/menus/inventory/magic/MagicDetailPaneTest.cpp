@@ -270,6 +270,57 @@ TEST_F(MagicWindowTest, ClosingFocusesTheGridOnTheShownMagic)
     EXPECT_EQ(d.magic().focusedElement(), d.w.cell(5));
 }
 
+TEST_F(MagicWindowTest, OnlyThePlayersMagicTabHasThePracticeAndQuickBarButtons)
+{
+    struct Case {
+        const char* what;
+        std::function<std::int32_t(MagicDetailWorld&)> show;  // the index to open
+        bool buttons;
+    };
+    const std::vector<Case> cases{
+        {"magic tab", [](MagicDetailWorld&) { return 0; }, true},
+        {"talent tab",
+         [](MagicDetailWorld& d) {
+             d.w.putFireball(100);
+             d.magic().selectTab(true);
+             return 100;
+         },
+         false},
+        {"partner",
+         [](MagicDetailWorld& d) {
+             auto scout = d.w.addPartner();
+             scout->loadPartnerMagic();
+             scout->partnerMagics.assign(1, d.slot(0));
+             d.magic().setViewedCharacter(scout);
+             return 0;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuWorld::Options options;
+        options.configure = [](Global& global) {
+            global.magicLayout.talentBegin = 100;
+            global.magicLayout.talentEnd = 135;
+        };
+        MagicDetailWorld d({}, options);
+        d.w.putFireball(0);
+        d.w.open();
+        const std::int32_t index = c.show(d);
+        ASSERT_TRUE(d.magic().showMagicDetail(index, false));
+        EXPECT_EQ(d.shown("detailPractice"), c.buttons);
+        EXPECT_EQ(d.shown("detailQuick"), c.buttons);
+        EXPECT_TRUE(d.shown("detailBack"));
+        if (!c.buttons) {
+            EXPECT_FALSE(d.magic().applyDetailAction(true));
+            EXPECT_FALSE(d.magic().applyDetailAction(false));
+            EXPECT_TRUE(d.magic().detailOpen);
+            EXPECT_TRUE(d.w.fireballAt(index));
+            EXPECT_TRUE(d.w.messages().empty());
+        }
+    }
+}
+
 // ---- Opening ----
 
 TEST_F(MagicWindowTest, OpeningForNothingShowableFailsAndChangesNothing)
@@ -305,6 +356,24 @@ TEST_F(MagicWindowTest, OpeningForNothingShowableFailsAndChangesNothing)
         EXPECT_EQ(d.magic().focusedElement(), focused);
         EXPECT_TRUE(d.magic().visible);
     }
+}
+
+TEST_F(MagicWindowTest, ALayoutWithoutTabsHeadingOrCaptionStillOpensAndCloses)
+{
+    DetailLayout bare;
+    bare.talentTab = false;
+    bare.heading = false;
+    bare.listCaption = false;
+    MagicDetailWorld d(bare);
+    d.w.putFireball(1);
+    d.w.open();
+    ASSERT_TRUE(d.magic().showMagicDetail(1, false));
+    EXPECT_TRUE(d.shown("detailBack"));
+    EXPECT_FALSE(d.w.cell(1)->visible);
+    EXPECT_EQ(d.textLines().front(), "武功等级：1");
+    d.magic().closeDetail();
+    EXPECT_TRUE(d.w.cell(1)->visible);
+    EXPECT_FALSE(d.shown("detailBack"));
 }
 
 TEST_F(MagicWindowTest, OpeningFromTheBottomBarWhileAPartnerIsViewedGoesBackToThePlayer)
