@@ -163,6 +163,9 @@ void MagicMenu::freeResource()
     detailTextCache.clear();
     detailMagicFile.clear();
     detailLines.clear();
+    detailIndex = -1;
+    detailPage = 0;
+    detailTextWidth = 0;
     magicTab.reset();
     talentTab.reset();
     slotController.unbind();
@@ -475,21 +478,4 @@ void MagicMenu::ensureSkillTreeButton()
         skillTreeButtonFocused = false;
         skillTreeButton->focusHighlight = 0;
     }
-}
-
-// ---- The detail pane: nothing to show until the pane is built ----
-
-void MagicMenu::configureDetailFocus() {}
-
-void MagicMenu::refreshDetail() {}
-
-void MagicMenu::closeDetail()
-{
-    detailOpen = false;
-    detailFocused = false;
-}
-
-bool MagicMenu::showMagicDetail(std::int32_t, bool)
-{
-    return false;
 }

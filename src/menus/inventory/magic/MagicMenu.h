@@ -38,6 +38,8 @@ struct MagicSlot;
 // MagicMenuPointer.cpp     the per-frame pointer pass, drops, cell activation
 // MagicMenuCombatMoves.cpp the combat-move rows of a partner without record
 // MagicMenuController.cpp  the controller grid, tabs, button, participant
+// MagicMenuDetail.cpp      the detail pane: opening, closing, its buttons and focus
+// MagicMenuDetailText.cpp  the detail pane's text, wrapping and pages
 // Main thread only.
 class MagicMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
 public:
@@ -48,6 +50,14 @@ public:
     static constexpr const char* kSkillTreeCaption = "技能树";
     static constexpr const char* kNoCombatMoves = "暂无战斗招式";
     static constexpr const char* kCombatMovesTitle = "战斗招式";
+    static constexpr const char* kSetPractice = "设为修炼";
+    static constexpr const char* kCancelPractice = "取消修炼";
+    static constexpr const char* kPutInQuickBar = "放入快捷栏";
+    static constexpr const char* kTakeFromQuickBar = "收回武功栏";
+    static constexpr const char* kPracticeSet = "已设为修炼武功";
+    static constexpr const char* kPutInQuickBarDone = "已放入快捷武功栏";
+    static constexpr const char* kTakenBack = "已收回武功栏";
+    static constexpr const char* kListFull = "武功栏已满";
 
     static std::shared_ptr<MagicMenu> createDefault();
 
@@ -63,8 +73,21 @@ public:
     virtual void cancelControllerTransfer();
     // Wheel steps (positive: down): rows of the grid or the combat moves.
     virtual bool scrollBy(std::int32_t steps);
-    // Opens the detail pane of a magic; false while the layout has none.
+    // Opens the detail pane of a magic in place of the list; fromOutside:
+    // `index` is a player slot given by another window (quick bar, practice
+    // window). False, changing nothing, for an empty slot, an index outside
+    // every range or a layout without a "detailText".
     virtual bool showMagicDetail(std::int32_t index, bool fromOutside);
+    // Back to the list; the grid's focus goes to the magic's old index.
+    void closeDetail();
+    // Rebuilds the pane from the slot every frame while it is open, and
+    // closes it when the slot no longer holds the magic it was opened for.
+    void refreshDetail();
+    void turnDetailPage(std::int32_t delta);
+    // The practice (true) or quick bar button; true when a magic moved.
+    bool applyDetailAction(bool practice);
+    // detailIndex while its slot still holds detailMagicFile, else -1.
+    std::int32_t detailSlotIndex() const;
     // Takes the controller focus back (the button, the detail or the grid).
     bool restoreControllerFocus();
 
@@ -160,8 +183,8 @@ private:
     void handleRightClick(std::int32_t position, const std::shared_ptr<Item>& cell);
     void setListScrollMax(std::int64_t count);
 
-    // ---- The detail pane: empty until the pane is built ----
+    // ---- The detail pane (MagicMenuDetail.cpp, MagicMenuDetailText.cpp) ----
     void configureDetailFocus();
-    void refreshDetail();
-    void closeDetail();
+    // The clicked pane button of this frame, handled; false for none.
+    bool handleDetailClicks();
 };

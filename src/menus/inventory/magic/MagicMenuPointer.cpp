@@ -72,6 +72,7 @@ void MagicMenu::onEventsDone()
     }
     if (detailOpen) {
         refreshDetail();
+        handleDetailClicks();
         return;
     }
     if (magicTab && magicTab->testAndClearFlags(ElementFlags::kClicked))
