@@ -70,7 +70,7 @@ TEST_F(SampleBanditTest, TalkingToTheBanditStartsTheFightAtThePlayersLevel)
     EXPECT_EQ(bandit->LevelIni, "level-npc.ini");
     EXPECT_EQ(bandit->LifeMax, 180);
     EXPECT_EQ(bandit->Life, 180);
-    EXPECT_EQ(bandit->Attack, 12);
+    EXPECT_EQ(bandit->Attack, 12 + SampleGen::kSampleBanditExtraAttack) << "the table's 12, strengthened";
     EXPECT_EQ(bandit->Exp, 0) << "levelled while still friendly: the table gives no experience";
 }
 

@@ -50,6 +50,9 @@ std::vector<SampleTextFile> sampleBanditFiles()
          "-- The bandit shows his true face: as strong as the player, by the\r\n"
          "-- level table of hostile fighters, then he attacks.\r\n"
          "setnpclevelequalplayer(\"\")\r\n"
+         "-- A bandit's blade is a little sharper than the table says.\r\n"
+         "addnpcproperty(\"" + std::string(kSampleBandit) + "\", \"Attack\", " +
+             std::to_string(kSampleBanditExtraAttack) + ")\r\n"
          "setnpcrelation(\"\", 1)\r\n"},
         {kSampleNpcLevelsPath, characterLevelTable(30)},
         {kSamplePartnerLevelsPath, characterLevelTable(0)},

@@ -17,6 +17,8 @@ inline constexpr const char* kSampleBanditScript = "script/map/sample/bandit-tal
 inline constexpr const char* kSampleNpcLevelsPath = "ini/level/level-npc.ini";
 inline constexpr const char* kSamplePartnerLevelsPath = "ini/level/level-partner.ini";
 inline constexpr int kSampleCharacterLevels = 10;
+// What his talk script adds to the table's attack.
+inline constexpr int kSampleBanditExtraAttack = 5;
 
 std::vector<SampleTextFile> sampleBanditFiles();
 
