@@ -15,6 +15,7 @@
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
+#include "world/state/VariableList.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,22 @@ TEST_F(SampleBanditTest, TalkingToTheBanditStartsTheFightAtThePlayersLevel)
     EXPECT_EQ(bandit->Life, 180);
     EXPECT_EQ(bandit->Attack, 12 + SampleGen::kSampleBanditExtraAttack) << "the table's 12, strengthened";
     EXPECT_EQ(bandit->Exp, 0) << "levelled while still friendly: the table gives no experience";
+}
+
+TEST_F(SampleBanditTest, AWornOutPlayerIsWarnedFirst)
+{
+    const std::string script = std::string(SampleGen::kSampleBanditScript);
+    for (const std::int32_t life : {SampleGen::kSampleBanditWarnLife - 1, SampleGen::kSampleBanditWarnLife}) {
+        SCOPED_TRACE(life);
+        const std::shared_ptr<NPC> bandit = addBandit();
+        ASSERT_TRUE(bandit);
+        world->game().variableList()->setInt(SampleGen::kSampleBanditWarnedVariable, 0);
+        world->game().player()->Life = life;
+        world->game().runNpcScript(bandit, script.substr(script.rfind('/') + 1), false);
+        const bool warned = life < SampleGen::kSampleBanditWarnLife;
+        EXPECT_EQ(world->game().variableList()->getInt(SampleGen::kSampleBanditWarnedVariable), warned ? 1 : 0);
+        EXPECT_EQ(bandit->Relation, NPCRelation::Enemy) << "the fight starts either way";
+    }
 }
 
 TEST_F(SampleBanditTest, ThePackCarriesBothCharacterLevelTables)

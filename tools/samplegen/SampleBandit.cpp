@@ -49,6 +49,11 @@ std::vector<SampleTextFile> sampleBanditFiles()
         {kSampleBanditScript,
          "-- The bandit shows his true face: as strong as the player, by the\r\n"
          "-- level table of hostile fighters, then he attacks.\r\n"
+         "-- A worn-out player is warned before the fight begins.\r\n"
+         "if getplayerstat(\"Life\") < " + std::to_string(kSampleBanditWarnLife) + " then\r\n"
+         "    showmessage(\"" + kSampleBanditWarning + "\")\r\n"
+         "    assign(\"" + kSampleBanditWarnedVariable + "\", 1)\r\n"
+         "end\r\n"
          "setnpclevelequalplayer(\"\")\r\n"
          "-- A bandit's blade is a little sharper than the table says.\r\n"
          "addnpcproperty(\"" + std::string(kSampleBandit) + "\", \"Attack\", " +

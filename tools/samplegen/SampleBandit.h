@@ -19,6 +19,10 @@ inline constexpr const char* kSamplePartnerLevelsPath = "ini/level/level-partner
 inline constexpr int kSampleCharacterLevels = 10;
 // What his talk script adds to the table's attack.
 inline constexpr int kSampleBanditExtraAttack = 5;
+// Below this life the talk warns the player first and notes it.
+inline constexpr int kSampleBanditWarnLife = 50;
+inline constexpr const char* kSampleBanditWarning = "You look too weak to fight. Rest before you face him.";
+inline constexpr const char* kSampleBanditWarnedVariable = "SampleBanditWarned";
 
 std::vector<SampleTextFile> sampleBanditFiles();
 
