@@ -30,6 +30,7 @@
 #include "SampleSprites.h"
 #include "SampleSteal.h"
 #include "SampleVillagers.h"
+#include "SampleBandit.h"
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
@@ -192,6 +193,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     for (const SampleTextFile& file : sampleVillagerFiles())
+        if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
+            return r;
+    for (const SampleTextFile& file : sampleBanditFiles())
         if (Result r = writeText(root / kSamplePackFolder / file.path, file.text); !r.ok)
             return r;
     if (Result r = writeText(root / kSamplePackFolder / kSampleMagicExpPath, sampleMagicExpText()); !r.ok)

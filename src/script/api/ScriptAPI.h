@@ -67,6 +67,8 @@ class RuntimeTraceWriter;
 //   npc/CharacterLookup.cpp         characters by name, the script target
 //   npc/NpcLifecycle.cpp            AddNpc, DelNpc, SaveNpc, ShowNpc
 //   npc/NpcAiOperations.cpp         the AI switches, SetAllNpcIsEnemy, Watch
+//   npc/NpcPropertyOperations.cpp   kind, relation, pools, resources, signal tips, drop switches
+//   npc/NpcLevelOperations.cpp      character levels, SetNpcLevelEqualPlayer
 //   window/WindowOperations.cpp     the paper reader and the gamble menu's games
 //   shop/ShopOperations.cpp         the shop visits of BuyGoods and SellGoods
 //   choice/ChoiceOperations.cpp     the questions of the choice menu: Choose, Select, ChooseEx, ...
@@ -670,6 +672,53 @@ public:
     // toward the target, other modes nothing. A target "allnpc" (any case)
     // that no character bears turns everybody shown toward the watcher.
     void watch(const std::string& watcher, const std::string& target, std::int32_t mode);
+
+    // ---- Character properties (npc/NpcPropertyOperations.cpp, npc/NpcLevelOperations.cpp) ----
+
+    // findNpcsByName without the player, in the same order.
+    NpcList findNpcsWithoutPlayer(const std::string& name) const;
+    // Kind (relation kept) or relation of every shown character of the
+    // name (empty: the script target). A partner that cannot leave keeps
+    // its side, ends the running script, and the others still change.
+    void setNpcKind(const std::string& name, std::int32_t kind);
+    // Under the extended runtime profile a character turned hostile, or
+    // leaving the hostile side, forgets its target; otherwise it stands.
+    void setNpcRelation(const std::string& name, std::int32_t relation);
+    // The first character of the name (empty: the script target) at that
+    // level of its table.
+    void setNpcLevel(const std::string& name, std::int32_t level);
+    // Every partner, in list order.
+    void setPartnersLevel(std::int32_t level);
+    // The character at the player's level, by its level table (a hostile
+    // fighter's default "level-npc.ini", a friendly one's or a partner's
+    // "level-partner.ini"), pools refilled.
+    void setNpcLevelEqualPlayer(const std::string& name);
+    // The pool becomes `percent` of its effective maximum (150 gives one
+    // and a half times it, a negative percent a negative pool), clamped to
+    // 32 bits.
+    void changeLife(const std::string& name, std::int32_t percent);
+    void changeMana(const std::string& name, std::int32_t percent);
+    void changeThew(const std::string& name, std::int32_t percent);
+    // KindValue + delta, at least 0 and at most KindValueMax when that is
+    // positive.
+    void addKindValue(const std::string& name, std::int32_t delta);
+    // A new resource file, every action sprite reloaded from it (empty
+    // name: the script target).
+    void setNpcRes(const std::string& name, const std::string& file);
+    // One action's sprite; `action` is numbered as the scripts of the
+    // pack's action profile number it.
+    void setNpcActionFile(const std::string& name, std::int32_t action, const std::string& file);
+    void setDropIni(const std::string& name, const std::string& file);
+    void enableDrop();
+    void disableDrop();
+    void enablePartnerCombat();
+    void disablePartnerCombat();
+    // The signal tip over the character's head, its icon looked up anew.
+    void showSignalTip(const std::string& name, std::int32_t index, const std::string& type);
+    void setSignalTipHidden(const std::string& name);
+    // "NpcCount": 1 when the living player has that kind and relation,
+    // else the living listed characters that have them.
+    void getNpcCount(std::int32_t kind, std::int32_t relation);
 
     // ---- Windows and mini-games (window/WindowOperations.cpp) ----
 
