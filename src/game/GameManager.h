@@ -58,6 +58,7 @@ class RuntimeTraceWriter;
 // The implementation is split by concern:
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
 //   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
+//   GameManagerStart.cpp  the start slot (new or saved game) and the system menu's result
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
@@ -216,8 +217,10 @@ public:
     // A script runs or waits to run: a request in progress or a trap
     // script due. The system menu does not open meanwhile.
     bool isEventPending();
-    // After the system menu's loop: resumes the world. `flags` and `slot`
-    // are the menu's result and the save slot it chose.
+    // After the system menu's loop (GameManagerStart.cpp): resumes the
+    // world; a load (0x4000) with `slot` 0 or more loads save slot + 1
+    // behind a fade, showing a notice when it fails; quit (2) and back to
+    // the title (0x200000) end the loop with those bits added.
     virtual void handleSystemMenuResult(std::uint32_t flags, std::int32_t slot);
 
     // Builds the in-game windows and the touch panels. Main thread only:
@@ -527,6 +530,12 @@ public:
 
     // ---- Element slots ----
 
+    // The world comes to life (GameManagerStart.cpp): the world state from
+    // the active pack, the save recovery, the menus, then the start slot's
+    // save or, for slot 0, a new game by the pack's new-game script (the
+    // base save when the script loads no map). False refuses the start,
+    // with the reason in lastLoadError().
+    bool start() override;
     // Every point hits: pointer events anywhere reach the world's subtree.
     bool hitTest(int px, int py) override;
     // Draws the world through the map, once per frame.
@@ -552,6 +561,13 @@ public:
     bool onEvent(AEvent& event) override;
 
 private:
+    // The steps of the start (GameManagerStart.cpp).
+    void prepareWorldState();
+    bool startEditorRunScene();
+    bool startNewGame();
+    // Loads the slot on the loading worker or here, as "loadAsync" says.
+    bool loadSlotForStart(std::int32_t slot);
+
     // The steps of the script dispatch (scripts/).
     void dropPlayerQueuedAction();
     // Drops the queued action and, unless the player is in the air, makes

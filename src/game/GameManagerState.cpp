@@ -82,11 +82,6 @@ bool GameManager::isEventPending()
     return isScriptInProgress() || hasPendingTrapScript();
 }
 
-void GameManager::handleSystemMenuResult(std::uint32_t, std::int32_t)
-{
-    setWorldPaused(false);
-}
-
 void GameManager::showTimedNotice(const std::string& text)
 {
     if (menuController_)

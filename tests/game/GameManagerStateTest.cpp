@@ -219,6 +219,13 @@ TEST_F(GameManagerStateTest, QuitEndsTheLoopWithResultTwo)
 // the scene's update of its one frame.
 class GameManagerReadinessTest : public GameManagerStateTest {
 protected:
+    // The world as the test built it: no new game or save is started.
+    class BuiltWorld : public GameManager {
+    public:
+        using GameManager::GameManager;
+        bool start() override { return true; }
+    };
+
     void SetUp() override
     {
         GameManagerStateTest::SetUp();
@@ -228,7 +235,7 @@ protected:
         factories.player = [] { return std::make_shared<Player>(); };
         factories.map = [] { return std::make_shared<Map>(); };
         world.reset();
-        world = std::make_shared<GameManager>(standardProfile(), nullptr, std::move(factories));
+        world = std::make_shared<BuiltWorld>(standardProfile(), nullptr, std::move(factories));
         ASSERT_EQ(engine.init("game test", 640, 480, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution,
                               0),
                   0);
@@ -449,7 +456,7 @@ TEST_F(GameManagerReadinessTest, AWorldWithoutAPlayerIsNeverReady)
 {
     scene->removeChild(world);
     world.reset();
-    world = std::make_shared<GameManager>(standardProfile(), nullptr, recordingFactories(log, doubles));
+    world = std::make_shared<BuiltWorld>(standardProfile(), nullptr, recordingFactories(log, doubles));
     scene->addChild(world);
     bool ready = true;
     inFrame([&] { ready = world->canAutosaveNow(); });

@@ -328,7 +328,7 @@ private:
         if (options.make)
             return options.make;
         return [profile = options.profile, writer = options.traceWriter](GameManager::ChildFactories factories) {
-            return std::make_shared<GameManager>(profile, writer, std::move(factories));
+            return std::make_shared<BuiltGameManager>(profile, writer, std::move(factories));
         };
     }
 

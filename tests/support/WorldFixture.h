@@ -48,6 +48,15 @@ public:
     }
 };
 
+// The game manager as a fixture builds it: its loop only runs frames, since
+// its start (a new game or a save to load) would replace the world the test
+// made. Tests of the start make the GameManager itself.
+class BuiltGameManager : public GameManager {
+public:
+    using GameManager::GameManager;
+    bool start() override { return true; }
+};
+
 class GameWorld {
 public:
     // `adjust` may replace children with doubles (or remove them); an NPC
@@ -68,7 +77,7 @@ public:
         if (make)
             manager = make(std::move(factories));
         else
-            manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
+            manager = std::make_shared<BuiltGameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
         map = manager->map();
         npcs = std::static_pointer_cast<ListingNPCManager>(manager->npcManager());
         player = manager->player();

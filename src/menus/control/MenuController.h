@@ -393,6 +393,8 @@ public:
 
     // Shows "系统：" and the text as a system notice for `durationMs` milliseconds.
     virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
+    // Takes every system notice off the screen.
+    virtual void clearSystemNotices();
     // Shows the text in the message box; 0 takes the time from the text.
     virtual void showMessageBox(const std::string& text, std::int32_t durationMs);
     // The magic tooltip beside the anchor; false (an unpinned tooltip

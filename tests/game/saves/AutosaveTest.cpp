@@ -25,6 +25,8 @@ using namespace SaveTest;
 class RecordingGameManager : public GameManager {
 public:
     using GameManager::GameManager;
+    // The world as the test built it: no new game or save is started.
+    bool start() override { return true; }
     std::uint64_t frameDelta() override { return delta; }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     std::uint64_t delta = 0;

@@ -34,9 +34,9 @@ namespace PlayerCommandTest {
 inline constexpr const char* kMapName = "player_commands.map";
 inline constexpr std::uint8_t kWallBarrier = 0x80;
 
-class TrapRecordingGame : public GameManager {
+class TrapRecordingGame : public TestSupport::BuiltGameManager {
 public:
-    using GameManager::GameManager;
+    using BuiltGameManager::BuiltGameManager;
     void runTrapScript(std::int32_t index) override { trapRuns.push_back(index); }
     std::vector<std::int32_t> trapRuns;
 };

@@ -25,6 +25,12 @@ void MenuController::showSystemNotice(const std::string& text, std::int32_t dura
         systemNotice->push("系统：" + text, static_cast<std::uint64_t>(std::max(durationMs, 0)));
 }
 
+void MenuController::clearSystemNotices()
+{
+    if (systemNotice)
+        systemNotice->clear();
+}
+
 void MenuController::showMessageBox(const std::string& text, std::int32_t durationMs)
 {
     if (messageBox)

@@ -40,9 +40,9 @@ using TestSupport::MenuWorld;
 // ---- The system menu ----
 
 // Notes the system menu's result as the game manager gets it.
-class ResultRecordingManager : public GameManager {
+class ResultRecordingManager : public TestSupport::BuiltGameManager {
 public:
-    using GameManager::GameManager;
+    using BuiltGameManager::BuiltGameManager;
     void handleSystemMenuResult(std::uint32_t result, std::int32_t slot) override
     {
         results.emplace_back(result, slot);

@@ -358,7 +358,7 @@ TEST(GambleDiceDuel, WithoutAPlayerTheDuelHasNoSilverAndPaysNothing)
 {
     GambleWorld table({.makeManager = [](GameManager::ChildFactories factories) {
         factories.player = nullptr;
-        return std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
+        return std::make_shared<TestSupport::BuiltGameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
     }});
     ASSERT_EQ(table.world.game().player(), nullptr);
     std::int32_t returned = -1;

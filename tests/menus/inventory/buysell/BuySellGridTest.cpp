@@ -235,9 +235,9 @@ TEST_F(ShopWindowTest, BadListsAndLayoutsLeaveTheVisitUsable)
 
 // A game manager whose goods scripts open a shop, as "BuyGoods" in an
 // item's script does.
-class ShopScriptManager : public GameManager {
+class ShopScriptManager : public TestSupport::BuiltGameManager {
 public:
-    using GameManager::GameManager;
+    using BuiltGameManager::BuiltGameManager;
     void runGoodsScript(const std::shared_ptr<Goods>&) override
     {
         ++runs;

@@ -186,9 +186,9 @@ TEST_F(GoodsWindowTest, ThePagingRecordOutlivesRebuildAndWindow)
 }
 
 // A game manager whose goods scripts close every window and make them anew.
-class RebuildingManager : public GameManager {
+class RebuildingManager : public TestSupport::BuiltGameManager {
 public:
-    using GameManager::GameManager;
+    using BuiltGameManager::BuiltGameManager;
     void runGoodsScript(const std::shared_ptr<Goods>&) override
     {
         ++runs;
