@@ -37,6 +37,7 @@
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
+#include "world/state/Memo.h"
 #include "world/weather/Weather.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,10 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     const MsgBox& box = *world->game().menuController()->messageBox;
     EXPECT_TRUE(box.showing);
     EXPECT_EQ(box.message, greeting);
+    // The first errand is the memo's only entry.
+    const std::string errand = world->game().talkTextList()->findText(SampleGen::kSampleMemoErrandTalkText);
+    ASSERT_FALSE(errand.empty());
+    EXPECT_EQ(world->game().memo()->getLines(), Memo::entryLines(errand));
 }
 
 // The sample character's talk script on the sample pack: each line as the
@@ -177,6 +182,7 @@ protected:
         // Pictures cached by an earlier suite belong to an engine that is gone.
         BaseComponent::purgeImageCache();
         ASSERT_TRUE(world->game().initMenus());
+        world->game().talkTextList()->load("");
         world->game().goodsManager()->resizeSlots();
         Global& state = *world->game().global();
         state.mapName = SampleGen::kSampleMapScriptName;
@@ -318,6 +324,15 @@ TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers
     EXPECT_EQ(static_cast<int>(greetingLines().size()), SampleGen::kSampleGreetingLines + 1);
     EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 0);
     EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 1);
+    // The gift went into the memo under the player's name.
+    EXPECT_EQ(world->game().memo()->getLines(), Memo::entryLines("Lin got a welcome gift."));
+    // The snapshot taken just before the gift holds the player as the shop
+    // left them.
+    Player before;
+    std::string reason;
+    ASSERT_TRUE(before.loadSave(ScriptAPI::snapshotIndex(SampleGen::kSampleBeforeGiftSnapshot), &reason)) << reason;
+    EXPECT_EQ(before.Money, moneyAfterShop);
+    EXPECT_EQ(player.Money, moneyAfterShop + SampleGen::kSampleTalkMoney);
 }
 
 TEST_F(SampleGreetingTest, TheStoryQuestionIsOfferedOnceTheNewGameSetTheStage)

@@ -49,6 +49,8 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "fadein()\r\n"
          "-- A greeting in the message box: a text of the pack's talk index.\r\n"
          "showmessage(" + greeting + ")\r\n"
+         "-- The first errand goes into the memo.\r\n"
+         "addmemobyid(" + std::to_string(kSampleMemoErrandTalkText) + ")\r\n"
          "-- The garden's theme, from the pack's music folder.\r\n"
          "playmusic(\"" + std::string(kSampleThemeName) + "\")\r\n"},
         {kSampleTalkFile,
@@ -86,10 +88,13 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "-- The shopkeeper's welcome: the first talk gives a few herbs, some\r\n"
          "-- silver and one item from the shop's own list.\r\n"
          "if getvar(\"" + gift + "\") == 0 then\r\n"
+         "    -- The player as they were before the gift, kept under a name.\r\n"
+         "    saveplayersnapshot(\"" + std::string(kSampleBeforeGiftSnapshot) + "\")\r\n"
          "    assign(\"" + gift + "\", 1)\r\n"
          "    addgoods(\"" + lastPathPart(kSampleConsumable) + "\", " + std::to_string(kSampleTalkHerbs) + ")\r\n"
          "    addmoney(" + std::to_string(kSampleTalkMoney) + ")\r\n"
          "    addrandgoods(\"" + lastPathPart(kSampleShopList) + "\")\r\n"
+         "    addmemobyid(" + std::to_string(kSampleMemoGiftTalkText) + ")\r\n"
          "end\r\n"},
     };
 }

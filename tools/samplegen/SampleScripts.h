@@ -51,6 +51,14 @@ inline constexpr const char* kSampleTalkScript = "script/common/sample-talk.lua"
 inline constexpr const char* kSampleTalkGiftVariable = "SampleWelcomeGift";
 inline constexpr int kSampleTalkHerbs = 2;
 inline constexpr int kSampleTalkMoney = 100;
+// The memo lines of the story, talk texts of the sample talk index: the
+// new-game script notes the errand, the welcome gift notes the gift (its
+// text names the player as "#name").
+inline constexpr int kSampleMemoErrandTalkText = 20;
+inline constexpr int kSampleMemoGiftTalkText = 21;
+// The player snapshot the welcome gift saves just before it gives: a later
+// script can take the player back to that moment with LoadPlayerSnapshot.
+inline constexpr const char* kSampleBeforeGiftSnapshot = "before the gift";
 
 // The sample pack's Lua scripts (UTF-8 Lua 5.5 source) and the sample
 // map's talk file.

@@ -90,6 +90,9 @@ class RuntimeTraceWriter;
 //   map/TrapOperations.cpp          SetMapTrap, SetTrap, SaveMapTrap
 //   map/MapOperations.cpp           the map's name, FreeMap, ClearEffect
 //   map/SaveOperations.cpp          SaveGame, ClearAllSave, the saving switch
+//   memo/MemoOperations.cpp         the memo lines the scripts add and remove
+//   partner/PartnerIndex.cpp        where the first partner stands in "partneridx.ini"
+//   snapshot/SnapshotIndex.cpp      the file number a snapshot name stands for
 //   loading/                        the steps the loads and saves are made of
 //   ../queries/          the character attribute table and the state queries
 class ScriptAPI {
@@ -705,6 +708,35 @@ public:
     // a stock, or a list of its own and none is given; otherwise the
     // selling window at the list's prices (empty: without a list).
     void sellGoods(const std::string& list);
+
+    // ---- Memo, partner index, snapshots (memo/, partner/, snapshot/) ----
+
+    // Memo: one entry on top of the memo, "#name" replaced by the player's
+    // name; nothing for an empty text or without a memo.
+    void addMemo(const std::string& text);
+    // DelMemo: removes the entry of that text, "#name" replaced likewise.
+    void removeMemo(const std::string& text);
+    // ClearMemo.
+    void clearMemo();
+    // Where the first partner of the live list stands in the pack's
+    // "partneridx.ini" ([Init] keys "1", "2", ...): the first key that
+    // names it or is missing. 0 without a partner, 1 when the table cannot
+    // be read or is empty.
+    std::int32_t partnerIndex() const;
+    // GetPartnerIndex hands its answer through this variable; it keeps it.
+    static constexpr const char* kPartnerIndexVariable = "__script_get_partner_index_result";
+    // ClearAllVar: every variable goes but the named ones, which keep their
+    // integer reading (0 for one that did not exist).
+    void clearVariablesExcept(const std::vector<std::string>& names);
+    // The file number of a snapshot name: 0 for an empty name, blanks and
+    // "default" in any case; the name itself when it is a decimal 32-bit
+    // integer (white space around it, an optional sign); otherwise its
+    // 32-bit FNV-1a hash modulo 900000000 plus 100000, away from the small
+    // numbers of numbered saves. Independent of the locale.
+    static std::int32_t snapshotIndex(std::string_view name);
+    // LoadPlayerSnapshot: loadPlayer of the name's snapshot index, failing
+    // as it does.
+    void loadPlayerSnapshot(const std::string& name);
 
     // ---- Loads and saves (loading/) ----
 

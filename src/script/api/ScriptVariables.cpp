@@ -52,3 +52,9 @@ void ScriptAPI::checkYear(const std::string& name)
 {
     setVar(name, isNewYearSeasonToday() ? 1 : 0);
 }
+
+void ScriptAPI::clearVariablesExcept(const std::vector<std::string>& names)
+{
+    if (VariableList* variables = game_->variableList())
+        variables->clearAllExcept(names);
+}

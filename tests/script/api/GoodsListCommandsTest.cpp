@@ -155,7 +155,13 @@ protected:
         GoodsCommandsTest::SetUp();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
+        // The script saves a player snapshot: into a save folder of this
+        // test, not beside the generated pack.
+        ASSERT_TRUE(File::initUserDataRoot(userData_.path().string(), ""));
     }
+
+private:
+    TestSupport::TempDir userData_;
 };
 
 TEST_F(SampleTalkScriptTest, TheShopkeeperGivesHerbsMoneyAndOneItemOfTheShopOnce)

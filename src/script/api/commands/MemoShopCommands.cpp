@@ -7,6 +7,10 @@
 
 #include <lua.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 // A named namespace: the library builds in unity batches, where file-local
 // names must not meet.
 namespace ShopCommandHandlers {
@@ -37,27 +41,156 @@ int sellGoods(lua_State* state, GameManager& game)
 
 }  // namespace ShopCommandHandlers
 
+namespace MemoCommandHandlers {
+
+// Memo(text).
+int memo(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->addMemo(luaStringArg(state, 1));
+    return 0;
+}
+
+// AddToMemo(id or text): a number (a numeric string too) is a talk text,
+// and one the table lacks adds nothing.
+int addToMemo(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || lua_gettop(state) < 1)
+        return 0;
+    std::string text;
+    if (lua_isnumber(state, 1)) {
+        luaTalkTextArg(state, text);
+        if (text.empty())
+            return 0;
+    } else {
+        text = luaStringArg(state, 1);
+    }
+    api->addMemo(text);
+    return 0;
+}
+
+// DelMemo(text): a number is the text of its digits, whatever the alias
+// says.
+int delMemo(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->removeMemo(luaStringArg(state, 1));
+    return 0;
+}
+
+int clearMemo(lua_State*, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->clearMemo();
+    return 0;
+}
+
+}  // namespace MemoCommandHandlers
+
+namespace PartnerSnapshotCommandHandlers {
+
+// GetPartnerIdx(variable).
+int getPartnerIdx(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->setVar(luaStringArg(state, 1), api->partnerIndex());
+    return 0;
+}
+
+// GetPartnerIndex(): the answer stays in its variable too.
+int getPartnerIndex(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api) {
+        lua_pushinteger(state, 0);
+        return 1;
+    }
+    api->setVar(ScriptAPI::kPartnerIndexVariable, api->partnerIndex());
+    lua_pushinteger(state, api->getVar(ScriptAPI::kPartnerIndexVariable));
+    return 1;
+}
+
+// The snapshot commands' one argument: the name, absent or nil empty.
+std::int32_t snapshotArg(lua_State* state)
+{
+    return ScriptAPI::snapshotIndex(luaOptionalStringArg(state));
+}
+
+int savePlayerSnapshot(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->savePlayer(snapshotArg(state));
+    return 0;
+}
+
+int loadPlayerSnapshot(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->loadPlayerSnapshot(luaOptionalStringArg(state));
+    return 0;
+}
+
+// A failed write is not reported, as SaveGoods does not report it.
+int saveGoodsSnapshot(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->saveGoods(snapshotArg(state));
+    return 0;
+}
+
+int loadGoodsSnapshot(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI())
+        api->loadGoods(snapshotArg(state));
+    return 0;
+}
+
+// ClearAllVar(name, ...): any other argument than a string or a number
+// keeps the name "".
+int clearAllVar(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    std::vector<std::string> names;
+    const int count = lua_gettop(state);
+    names.reserve(static_cast<std::size_t>(count));
+    for (int index = 1; index <= count; ++index)
+        names.push_back(luaStringArg(state, index));
+    api->clearVariablesExcept(names);
+    return 0;
+}
+
+}  // namespace PartnerSnapshotCommandHandlers
+
 // Memo, shops, partners and snapshots.
-// Names on one line are aliases of one command. Not built yet: the names
-// on the shared stub.
+// Names side by side are aliases of one command; a long group wraps.
 std::span<const CommandEntry> memoShopCommands()
 {
     using namespace ShopCommandHandlers;
+    using namespace MemoCommandHandlers;
+    using namespace PartnerSnapshotCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"SaveGoodsSnapshot", unbuiltCommand},
-        {"LoadGoodsSnapshot", unbuiltCommand},
-        {"ClearAllVar", unbuiltCommand}, {"ClearAllVars", unbuiltCommand},
-        {"GetPartnerIndex", unbuiltCommand},
-        {"Memo", unbuiltCommand},
-        {"AddToMemo", unbuiltCommand}, {"AddMemo", unbuiltCommand}, {"AddMemoById", unbuiltCommand},
-        {"DelMemo", unbuiltCommand}, {"DeleteMemo", unbuiltCommand}, {"DeleteMemoById", unbuiltCommand},
-        {"ClearMemo", unbuiltCommand},
+        {"SaveGoodsSnapshot", worldCommand<&saveGoodsSnapshot>},
+        {"LoadGoodsSnapshot", worldCommand<&loadGoodsSnapshot>},
+        {"ClearAllVar", worldCommand<&clearAllVar>}, {"ClearAllVars", worldCommand<&clearAllVar>},
+        {"GetPartnerIndex", worldCommand<&getPartnerIndex, CommandDefault::Integer>},
+        {"Memo", worldCommand<&memo>},
+        {"AddToMemo", worldCommand<&addToMemo>}, {"AddMemo", worldCommand<&addToMemo>},
+        {"AddMemoById", worldCommand<&addToMemo>},
+        {"DelMemo", worldCommand<&delMemo>}, {"DeleteMemo", worldCommand<&delMemo>},
+        {"DeleteMemoById", worldCommand<&delMemo>},
+        {"ClearMemo", worldCommand<&clearMemo>},
         {"BuyGoods", worldCommand<&buyGoods>},
         {"BuyGoodsOnly", worldCommand<&buyGoodsOnly>},
         {"SellGoods", worldCommand<&sellGoods>},
-        {"SavePlayerSnapshot", unbuiltCommand},
-        {"LoadPlayerSnapshot", unbuiltCommand},
-        {"GetPartnerIdx", unbuiltCommand},
+        {"SavePlayerSnapshot", worldCommand<&savePlayerSnapshot>},
+        {"LoadPlayerSnapshot", worldCommand<&loadPlayerSnapshot>},
+        {"GetPartnerIdx", worldCommand<&getPartnerIdx>},
     };
     return table;
 }

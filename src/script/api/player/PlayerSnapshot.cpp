@@ -47,3 +47,8 @@ void ScriptAPI::savePlayer(std::int32_t index)
     logMessage("ScriptAPI: player snapshot save failed index=%d\n", static_cast<int>(index));
     reportPlayerFileFailure(*game_, kPlayerSnapshotUnsaved);
 }
+
+void ScriptAPI::loadPlayerSnapshot(const std::string& name)
+{
+    loadPlayer(snapshotIndex(name));
+}
