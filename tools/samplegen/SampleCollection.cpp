@@ -37,6 +37,7 @@
 #include "SampleTimer.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
+#include "SampleEntityEdits.h"
 
 #include <fstream>
 #include <system_error>
@@ -147,6 +148,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
+        sampleEntityEditFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Engine;
@@ -64,6 +65,7 @@ class RuntimeTraceWriter;
 //   steal/StealWindow.cpp           ShowStealWin (steal/StealList.cpp: the BagGoods list)
 //   objects/ObjectOperations.cpp    finding, adding, removing, opening and running scene objects
 //   objects/ObjectListSave.cpp      SaveObj and the check of list names scripts choose
+//   entityfiles/EntityFileOperations.cpp  edits of the saved character and object lists
 //   npc/CharacterLookup.cpp         characters by name, the script target
 //   npc/NpcLifecycle.cpp            AddNpc, DelNpc, SaveNpc, ShowNpc
 //   npc/NpcAiOperations.cpp         the AI switches, SetAllNpcIsEnemy, Watch
@@ -614,6 +616,42 @@ public:
     // (with `automatic`, also when it has only that one). Queued behind the
     // running script, with the object as the current object.
     void runObjectScript(const std::string& name, bool right, bool automatic);
+
+    // ---- Editing the saved character and object lists (entityfiles/) ----
+
+    using AttributePairs = std::vector<std::pair<std::string, std::string>>;
+    // Reads the list `file` (the save folder first, then the pack's base
+    // save; at most 16 MiB, no NUL), sets every pair in each section
+    // `prefix` + "%03d" below its count whose `matchKey` equals `matchValue`
+    // ("#name" the player's name in "NPC" lists) and writes the whole list
+    // into the current save folder, replacing the file atomically. True once
+    // written; false, the file untouched, for a name that is no allowed save
+    // file name (logged), a pair that would not stay one "key=value" line,
+    // no file, a parse error, an invalid count (logged), no match or a
+    // failed write.
+    bool editEntityListFile(const std::string& file, std::string_view prefix, std::string_view matchKey,
+                            const std::string& matchValue, const AttributePairs& pairs);
+    bool editEntityListValue(const std::string& file, std::string_view prefix, std::string_view matchKey,
+                             const std::string& matchValue, const std::string& key, const std::string& value);
+    // The file is the current map's character list (both trimmed, ASCII
+    // lower-cased); false without a world.
+    bool isCurrentNpcListFile(const std::string& file) const;
+    // Every pair, in order, into every character of the name, the player
+    // included.
+    void applyNpcAttributesLive(const std::string& name, const AttributePairs& pairs);
+    // SetMapNpcAttr: the "key:value;..." pairs into the list, and into the
+    // live characters when it is the current map's list.
+    void setMapNpcAttr(const std::string& name, const std::string& attributes, const std::string& file);
+    // SetNpcTalkContent(name, content): the first character of the name only.
+    void setNpcTalkContent(const std::string& name, const std::string& content);
+    // SetNpcTalkContent(name, content, file): the list, and the live
+    // characters when it is the current map's list.
+    void setNpcTalkContentInFile(const std::string& name, const std::string& content, const std::string& file);
+    // The list forms of SetNpcScript, SetNpcDeathScript and SetObjScript:
+    // the file only, never a live character.
+    void setNpcScriptInFile(const std::string& name, const std::string& script, const std::string& file);
+    void setNpcDeathScriptInFile(const std::string& name, const std::string& script, const std::string& file);
+    void setObjScriptInFile(const std::string& name, const std::string& script, const std::string& file);
 
     // ---- Characters by name (npc/) ----
     // Names match byte for byte; "#name" stands for the player's name.

@@ -1,13 +1,50 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+#include <string>
+
+namespace EntityFileCommandsDetail {
+
+// SetMapNpcAttr(name, "key:value;...", file)
+int setMapNpcAttr(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->setMapNpcAttr(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+// SetNpcTalkContent(name, content) changes the live character;
+// SetNpcTalkContent(name, content, file) edits the list.
+int setNpcTalkContent(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 2)
+        return 0;
+    if (count == 2)
+        api->setNpcTalkContent(luaStringArg(state, 1), luaStringArg(state, 2));
+    else
+        api->setNpcTalkContentInFile(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    return 0;
+}
+
+}  // namespace EntityFileCommandsDetail
+
 // Editing the saved character and object lists.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> entityFileCommands()
 {
+    using namespace EntityFileCommandsDetail;
     static constexpr CommandEntry table[] = {
-        {"SetMapNpcAttr", unbuiltCommand},
-        {"SetNpcTalkContent", unbuiltCommand},
+        {"SetMapNpcAttr", worldCommand<&setMapNpcAttr>},
+        {"SetNpcTalkContent", worldCommand<&setNpcTalkContent>},
     };
     return table;
 }

@@ -128,12 +128,17 @@ int setObjectKind(lua_State* state, GameManager& game)
     return 0;
 }
 
-// SetObjScript(name, script) changes the live object. The form with a list
-// file as third argument edits the saved list instead and is not handled
-// here yet: it does nothing.
+// SetObjScript(name, script) changes the live object; with a list file as
+// third argument it edits that saved list instead, never a live object.
 int setObjectScript(lua_State* state, GameManager& game)
 {
-    if (objectArgumentCount(state) != 2)
+    const int count = objectArgumentCount(state);
+    if (count >= 3) {
+        if (ScriptAPI* api = game.scriptAPI())
+            api->setObjScriptInFile(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+        return 0;
+    }
+    if (count != 2)
         return 0;
     if (const std::shared_ptr<Object> object = namedObject(state, game))
         object->ScriptFile = luaStringArg(state, 2);

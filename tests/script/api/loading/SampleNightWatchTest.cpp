@@ -1,0 +1,90 @@
+// The sample garden's night watch: its talk script moves the watchman in
+// the night's character list, which only the pack's base save holds, and
+// then loads that list; the edit lands in the save folder and the load
+// reads it back from there.
+#include "Headless.h"
+#include "SampleEntityEdits.h"
+#include "SampleMaps.h"
+#include "ScriptWorld.h"
+#include "TempDir.h"
+
+#include "actors/NPCManager.h"
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "platform/config/Config.h"
+#include "platform/ini/INIReader.h"
+#include "platform/routing/RoutingState.h"
+#include "platform/routing/UserDataRoot.h"
+#include "script/api/ScriptAPI.h"
+#include "world/global/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SampleNightWatchTest : public TestSupport::ScriptWorldTest {
+protected:
+    void SetUp() override
+    {
+        saved_ = File::snapshotRoutingState();
+        asyncBefore_ = Config::settings().loadAsync;
+        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
+        File::setSaveNamespace("sample-night-watch-test");
+        forgetUserDataRootForTesting();
+        ASSERT_TRUE(File::initUserDataRoot(dir.path().string(), ""));
+        TestSupport::ScriptWorldTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TestSupport::ScriptWorldTest::TearDown();
+        Config::settings().loadAsync = asyncBefore_;
+        File::setCollectionRoot(saved_.collectionRoot);
+        File::setActivePackRoot(saved_.activePackRoot);
+        File::setSaveNamespace(saved_.saveNamespace);
+        forgetUserDataRootForTesting();
+    }
+
+    TestSupport::TempDir dir;
+
+private:
+    RoutingState saved_;
+    bool asyncBefore_ = true;
+};
+
+TEST_F(SampleNightWatchTest, TheTalkScriptMovesTheWatchmanInTheListItThenLoads)
+{
+    Config::settings().loadAsync = false;
+    GameManager& game = world->game();
+    const std::filesystem::path packList =
+        TestSupport::sampleAssetsRoot() / "sample/ini/save" / SampleGen::kSampleNightNpcList;
+    const std::string packBytes = fileBytes(packList);
+    ASSERT_FALSE(packBytes.empty());
+
+    EXPECT_EQ(game.scriptAPI()->runScriptForMap(SampleGen::kSampleNightWatchScript, SampleGen::kSampleMapName), 0);
+
+    const INIReader saved = INIReader::fromText(
+        fileBytes(dir.path() / "save/sample-night-watch-test/game" / SampleGen::kSampleNightNpcList).c_str());
+    EXPECT_EQ(saved.getInteger("NPC000", "MapX", -1), SampleGen::kSampleWatchmanPostColumn);
+    EXPECT_EQ(saved.getInteger("NPC000", "MapY", -1), SampleGen::kSampleWatchmanPostRow);
+    EXPECT_EQ(fileBytes(packList), packBytes) << "the pack stays as it was";
+
+    EXPECT_EQ(game.global()->npcListFile, SampleGen::kSampleNightNpcList);
+    const auto found = game.npcManager()->findNpcsByName(SampleGen::kSampleWatchmanName);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->tileX, SampleGen::kSampleWatchmanPostColumn);
+    EXPECT_EQ(found.front()->tileY, SampleGen::kSampleWatchmanPostRow);
+}
+
+}  // namespace
