@@ -112,7 +112,7 @@ bool GameManager::startNewGame()
         scriptName = game_start_detail::kDefaultNewGameScript;
     {
         // Triggers the script causes are queued rather than run inside it.
-        const game_start_detail::ScriptRunningScope running(scriptRunning_);
+        const game_start_detail::ScriptRunningScope scriptScope(scriptRunning_);
         runScriptForCurrentMap(scriptName);
     }
     if (!lastLoadError_.empty())
