@@ -50,7 +50,7 @@ const MagicManager& magicSlotLayout()
     return game && game->magicManager() ? *game->magicManager() : fallback;
 }
 
-MagicManager* playerMagics()
+MagicManager* windowPlayerMagics()
 {
     const GameManager* game = GameManager::getInstance();
     return game ? game->magicManager() : nullptr;
@@ -247,7 +247,7 @@ const MagicSlot* MagicMenu::slotAt(std::int32_t index) const
             return nullptr;
         return &partner->partnerMagics[static_cast<std::size_t>(index)];
     }
-    const MagicManager* magics = playerMagics();
+    const MagicManager* magics = windowPlayerMagics();
     if (!magics || !magics->hasMagicAt(index))
         return nullptr;
     return &magics->activeSlots[static_cast<std::size_t>(index)];
@@ -343,7 +343,7 @@ void MagicMenu::refresh()
 
 void MagicMenu::applyCooldown(Item& cell, std::int32_t index) const
 {
-    const MagicManager* magics = playerMagics();
+    const MagicManager* magics = windowPlayerMagics();
     const MagicSlot* slot = !viewingPartner && isListIndex(index) && magics && magics->hasMagicAt(index)
                                 ? &magics->activeSlots[static_cast<std::size_t>(index)]
                                 : nullptr;
