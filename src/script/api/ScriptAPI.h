@@ -4,6 +4,7 @@
 #include "game/loading/LoadingCancellationToken.h"
 #include "game/loading/LoadingTaskResult.h"
 #include "script/queries/CharacterQueries.h"
+#include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
 #include <functional>
@@ -757,6 +758,45 @@ public:
     // "NpcCount": 1 when the living player has that kind and relation,
     // else the living listed characters that have them.
     void getNpcCount(std::int32_t kind, std::int32_t relation);
+
+    // ---- Characters moving and acting (npc/NpcMotion.cpp, npc/NpcActionProfile.cpp) ----
+    // The named character is the first match; where the command allows it
+    // an empty name is the script target. Nobody found: nothing happens.
+    // Negative x or y take the character's own column or row, except for
+    // npcAttack, which aims at the tile as given.
+
+    // GetNpcPos: the first match's tile, the player's for an empty name;
+    // 0, 0 for nobody.
+    TileCoord npcPosition(const std::string& name) const;
+    // InteractNearestNpc: true when the player's interaction was queued.
+    bool interactNearestNpc(bool useRightScript, bool run, std::int32_t radius);
+    void setNpcState(const std::string& name, std::int32_t value);
+    // Blocking walks and runs: the world's input is off until they return.
+    void npcGoto(const std::string& name, std::int32_t x, std::int32_t y);
+    // An empty name does nothing here.
+    void npcRunTo(const std::string& name, std::int32_t x, std::int32_t y);
+    void npcGotoDir(const std::string& name, std::int32_t direction, std::int32_t steps);
+    // Starts a walk to a scripted destination and returns at once.
+    void npcGotoEx(const std::string& name, std::int32_t x, std::int32_t y);
+    void followNpc(const std::string& name, const std::string& leader);
+    void followPlayer(const std::string& name);
+    void npcAttack(const std::string& name, std::int32_t x, std::int32_t y);
+    // The magic comes from the player's magic cache.
+    void npcUseMagic(const std::string& name, const std::string& magicFile, std::int32_t x, std::int32_t y,
+                     std::int32_t level);
+    void setNpcPos(const std::string& name, std::int32_t x, std::int32_t y);
+    void setNpcDir(const std::string& name, std::int32_t direction);
+    // The special actions: waiting per the NPC runtime profile, always with
+    // the input off under profile 1, or never.
+    void npcSpecialAction(const std::string& name, const std::string& spriteFile);
+    void npcSpecialActionEx(const std::string& name, const std::string& spriteFile);
+    void npcSpecialActionNonBlocking(const std::string& name, const std::string& spriteFile);
+    void playNpcSpecialAction(const std::string& name, const std::string& spriteFile, bool wait);
+    // SetNpcAction: the script action number through the pack's NPC action
+    // profile to one request; an unsupported number is logged only.
+    void setNPCAction(const std::string& name, std::int32_t action, std::int32_t x, std::int32_t y);
+    // SetNpcActionType: the character's Action attribute.
+    void setNpcActionType(const std::string& name, std::int32_t type);
 
     // ---- Windows and mini-games (window/WindowOperations.cpp) ----
 

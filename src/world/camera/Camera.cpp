@@ -143,6 +143,18 @@ void Camera::noteRepositioned(const std::shared_ptr<GameElement>& element)
     repositionMarkerPixel = absolutePixel(*element);
 }
 
+void Camera::snapToFollowedCharacter(const std::shared_ptr<GameElement>& character)
+{
+    if (!followPlayer || !character || character != followSubject())
+        return;
+    repositionMarker.reset();
+    tileX = character->tileX;
+    tileY = character->tileY;
+    offsetX = character->offsetX;
+    offsetY = character->offsetY;
+    clampToMap();
+}
+
 void Camera::shake(std::int32_t frames)
 {
     if (frames > 0)

@@ -72,6 +72,9 @@ public:
     // Before a script places `element`: when it is the follow subject, the
     // view stops jumping with it and only trails it (see updateFollow).
     void noteRepositioned(const std::shared_ptr<GameElement>& element);
+    // When the view follows and `character` is its subject: onto the
+    // character's position at once instead of gliding there, clamped.
+    void snapToFollowedCharacter(const std::shared_ptr<GameElement>& character);
     // Shakes the view for `frames` frames (a running shake restarts).
     void shake(std::int32_t frames);
     // The follow step: snaps to the subject, or after noteRepositioned moves

@@ -1,13 +1,53 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace NpcActionProfileHandlers {
+
+// (name, action[, x, y]): the tile only with both coordinates, else 0, 0.
+int setNpcAction(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 2)
+        return 0;
+    const bool withTile = count >= 4;
+    api->setNPCAction(luaStringArg(state, 1), luaIntArg(state, 2), withTile ? luaIntArg(state, 3) : 0,
+                      withTile ? luaIntArg(state, 4) : 0);
+    return 0;
+}
+
+// (name, type) or (type) for the script target.
+int setNpcActionType(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 1)
+        return 0;
+    if (count >= 2)
+        api->setNpcActionType(luaStringArg(state, 1), luaIntArg(state, 2));
+    else
+        api->setNpcActionType("", luaIntArg(state, 1));
+    return 0;
+}
+
+}  // namespace NpcActionProfileHandlers
+
 // Characters acting by action profile.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> npcActionProfileCommands()
 {
+    using namespace NpcActionProfileHandlers;
     static constexpr CommandEntry table[] = {
-        {"SetNpcAction", unbuiltCommand}, {"NpcAction", unbuiltCommand},
-        {"SetNpcActionType", unbuiltCommand},
+        {"SetNpcAction", worldCommand<&setNpcAction>}, {"NpcAction", worldCommand<&setNpcAction>},
+        {"SetNpcActionType", worldCommand<&setNpcActionType>},
     };
     return table;
 }

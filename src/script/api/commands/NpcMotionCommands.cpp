@@ -1,27 +1,231 @@
 #include "script/api/CommandTable.h"
 
+#include "game/GameManager.h"
+#include "script/CommandAdapter.h"
+#include "script/CommandArgs.h"
+#include "script/api/ScriptAPI.h"
+
+#include <lua.h>
+
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
+namespace NpcMotionHandlers {
+
+// The forms (name, a, b) and (a, b) with an empty name: the arguments
+// after the name start at 2 with three or more arguments, else at 1.
+struct NamedPair {
+    std::string name;
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+};
+
+NamedPair namedPair(lua_State* state)
+{
+    if (lua_gettop(state) >= 3)
+        return {luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3)};
+    return {"", luaIntArg(state, 1), luaIntArg(state, 2)};
+}
+
+int getNpcPos(lua_State* state, GameManager& game)
+{
+    TileCoord tile;
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        tile = api->npcPosition(luaStringArg(state, 1));
+    lua_pushinteger(state, tile.x);
+    lua_pushinteger(state, tile.y);
+    return 2;
+}
+
+// (use right script, run, radius): absent flags are false, radius 2.
+int interactNearestNpc(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    const bool right = count >= 1 && luaIntArg(state, 1) != 0;
+    const bool run = count >= 2 && luaIntArg(state, 2) != 0;
+    const std::int32_t radius = count >= 3 ? luaIntArg(state, 3) : 2;
+    lua_pushinteger(state, api && api->interactNearestNpc(right, run, radius) ? 1 : 0);
+    return 1;
+}
+
+int setNpcState(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 2)
+        api->setNpcState(luaStringArg(state, 1), luaIntArg(state, 2));
+    return 0;
+}
+
+int npcGoto(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || lua_gettop(state) < 2)
+        return 0;
+    const NamedPair args = namedPair(state);
+    api->npcGoto(args.name, args.first, args.second);
+    return 0;
+}
+
+int npcRunTo(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        api->npcRunTo(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    return 0;
+}
+
+int npcGotoEx(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || lua_gettop(state) < 2)
+        return 0;
+    const NamedPair args = namedPair(state);
+    api->npcGotoEx(args.name, args.first, args.second);
+    return 0;
+}
+
+int npcGotoDir(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || lua_gettop(state) < 2)
+        return 0;
+    const NamedPair args = namedPair(state);
+    api->npcGotoDir(args.name, args.first, args.second);
+    return 0;
+}
+
+// (name, leader) or (leader) for the script target.
+int followNpc(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (!api || count < 1)
+        return 0;
+    if (count >= 2)
+        api->followNpc(luaStringArg(state, 1), luaStringArg(state, 2));
+    else
+        api->followNpc("", luaStringArg(state, 1));
+    return 0;
+}
+
+int followPlayer(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->followPlayer(luaStringArg(state, 1));
+    return 0;
+}
+
+int npcAttack(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || lua_gettop(state) < 2)
+        return 0;
+    const NamedPair args = namedPair(state);
+    api->npcAttack(args.name, args.first, args.second);
+    return 0;
+}
+
+// (name, magic file, x, y[, level]): level 1 when absent.
+int npcUseMagic(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    const int count = lua_gettop(state);
+    if (api && count >= 4)
+        api->npcUseMagic(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3), luaIntArg(state, 4),
+                         count >= 5 ? luaIntArg(state, 5) : 1);
+    return 0;
+}
+
+// Also without arguments: the script target to tile 0, 0.
+int setNpcPos(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI()) {
+        const NamedPair args = namedPair(state);
+        api->setNpcPos(args.name, args.first, args.second);
+    }
+    return 0;
+}
+
+// (name, dir), (dir) or nothing: the script target to direction 0.
+int setNpcDir(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    if (lua_gettop(state) >= 2)
+        api->setNpcDir(luaStringArg(state, 1), luaIntArg(state, 2));
+    else
+        api->setNpcDir("", luaIntArg(state, 1));
+    return 0;
+}
+
+// (name, sprite file), (sprite file) or nothing.
+struct SpecialArgs {
+    std::string name;
+    std::string file;
+};
+
+SpecialArgs specialArgs(lua_State* state)
+{
+    if (lua_gettop(state) >= 2)
+        return {luaStringArg(state, 1), luaStringArg(state, 2)};
+    return {"", luaOptionalStringArg(state)};
+}
+
+int npcSpecialAction(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI()) {
+        const SpecialArgs args = specialArgs(state);
+        api->npcSpecialAction(args.name, args.file);
+    }
+    return 0;
+}
+
+int npcSpecialActionEx(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI()) {
+        const SpecialArgs args = specialArgs(state);
+        api->npcSpecialActionEx(args.name, args.file);
+    }
+    return 0;
+}
+
+int npcSpecialActionNonBlocking(lua_State* state, GameManager& game)
+{
+    if (ScriptAPI* api = game.scriptAPI()) {
+        const SpecialArgs args = specialArgs(state);
+        api->npcSpecialActionNonBlocking(args.name, args.file);
+    }
+    return 0;
+}
+
+}  // namespace NpcMotionHandlers
+
 // Characters moving and acting.
-// Names on one line are aliases of one command. Not built yet: every
-// name reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> npcMotionCommands()
 {
+    using namespace NpcMotionHandlers;
     static constexpr CommandEntry table[] = {
-        {"GetNpcPos", unbuiltCommand},
-        {"InteractNearestNpc", unbuiltCommand}, {"InteractNearestNPC", unbuiltCommand},
-        {"NpcGoto", unbuiltCommand}, {"NpcWalkTo", unbuiltCommand},
-        {"NpcRunTo", unbuiltCommand},
-        {"NpcGotoEx", unbuiltCommand}, {"NpcWalkToNonBlocking", unbuiltCommand},
-        {"NpcGotoDir", unbuiltCommand}, {"NpcWalkToDir", unbuiltCommand},
-        {"FollowNpc", unbuiltCommand}, {"NpcFollow", unbuiltCommand},
-        {"FollowPlayer", unbuiltCommand}, {"NpcFollowPlayer", unbuiltCommand},
-        {"NpcAttack", unbuiltCommand},
-        {"NpcUseMagic", unbuiltCommand},
-        {"SetNpcPos", unbuiltCommand},
-        {"SetNpcDir", unbuiltCommand},
-        {"SetNpcState", unbuiltCommand},
-        {"NpcSpecialAction", unbuiltCommand},
-        {"NpcSpecialActionEx", unbuiltCommand},
-        {"NpcSpecialActionNonBlocking", unbuiltCommand},
+        {"GetNpcPos", worldCommand<&getNpcPos, CommandDefault::TwoIntegers>},
+        {"InteractNearestNpc", worldCommand<&interactNearestNpc, CommandDefault::Integer>},
+        {"InteractNearestNPC", worldCommand<&interactNearestNpc, CommandDefault::Integer>},
+        {"NpcGoto", worldCommand<&npcGoto>}, {"NpcWalkTo", worldCommand<&npcGoto>},
+        {"NpcRunTo", worldCommand<&npcRunTo>},
+        {"NpcGotoEx", worldCommand<&npcGotoEx>}, {"NpcWalkToNonBlocking", worldCommand<&npcGotoEx>},
+        {"NpcGotoDir", worldCommand<&npcGotoDir>}, {"NpcWalkToDir", worldCommand<&npcGotoDir>},
+        {"FollowNpc", worldCommand<&followNpc>}, {"NpcFollow", worldCommand<&followNpc>},
+        {"FollowPlayer", worldCommand<&followPlayer>}, {"NpcFollowPlayer", worldCommand<&followPlayer>},
+        {"NpcAttack", worldCommand<&npcAttack>},
+        {"NpcUseMagic", worldCommand<&npcUseMagic>},
+        {"SetNpcPos", worldCommand<&setNpcPos>},
+        {"SetNpcDir", worldCommand<&setNpcDir>},
+        {"SetNpcState", worldCommand<&setNpcState>},
+        {"NpcSpecialAction", worldCommand<&npcSpecialAction>},
+        {"NpcSpecialActionEx", worldCommand<&npcSpecialActionEx>},
+        {"NpcSpecialActionNonBlocking", worldCommand<&npcSpecialActionNonBlocking>},
     };
     return table;
 }
