@@ -39,15 +39,18 @@ using TestSupport::MenuWorld;
 
 // ---- The system menu ----
 
-// Notes the system menu's result as the game manager gets it.
+// Notes the system menu's result as the game manager gets it. The world
+// only resumes: the load a result may ask for is the game's own business,
+// and its fades would draw the windows again under these tests' hooks.
 class ResultRecordingManager : public TestSupport::BuiltGameManager {
 public:
     using BuiltGameManager::BuiltGameManager;
     void handleSystemMenuResult(std::uint32_t result, std::int32_t slot) override
     {
         results.emplace_back(result, slot);
-        GameManager::handleSystemMenuResult(result, slot);
+        GameManager::handleSystemMenuResult(result & ~kLoadRequested, slot);
     }
+    static constexpr std::uint32_t kLoadRequested = 0x4000;
     std::vector<std::pair<std::uint32_t, std::int32_t>> results;
 };
 
