@@ -34,6 +34,7 @@
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
 #include "SampleTimer.h"
+#include "SampleTitle.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 
@@ -76,7 +77,7 @@ std::string sampleGameProfileText()
            "MinimumCompatibleResourceVersion=1.0.0\r\n"
            "\r\n"
            "[Title]\r\n"
-           "Menu=ini\\ui\\title.ini\r\n"
+           "Menu=ini\\ui\\title\\title.menu.ini\r\n"
            "Music=title.ogg\r\n"
            "\r\n"
            "[NewGame]\r\n"
@@ -146,6 +147,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
+        sampleTitleFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
