@@ -22,6 +22,7 @@
 #include "platform/routing/UserDataRoot.h"
 #include "save/folders/SlotCopies.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/components/buttons/TextButton.h"
 #include "ui/components/core/BaseComponent.h"
 #include "ui/components/fades/FadeMask.h"
 #include "world/map/Map.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -240,10 +242,18 @@ TEST_F(TitleTest, TheSampleTitleFillsTheScreenWithItsButtonsAndTheWayBack)
     EXPECT_TRUE(title->fadeMirroredBars);
     EXPECT_EQ(title->w, kScreenWidth);
     EXPECT_EQ(title->h, kScreenHeight);
-    for (const auto* button : {&title->initBtn, &title->loadBtn, &title->teamBtn, &title->exitBtn}) {
+    const std::pair<const std::shared_ptr<Button>*, const char*> buttons[] = {
+        {&title->initBtn, "开始新游戏"}, {&title->loadBtn, "读取进度"}, {&title->teamBtn, "制作团队"},
+        {&title->exitBtn, "退出游戏"}};
+    for (const auto& [button, caption] : buttons) {
         ASSERT_TRUE(*button);
         EXPECT_TRUE((*button)->stretch);
+        const auto text = std::dynamic_pointer_cast<TextButton>(*button);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->caption.text, caption);
     }
+    EXPECT_NE(SampleGen::sampleGameProfileText().find("[Title]\r\nMenu=ini\\ui\\title\\title.menu.ini\r\n"),
+              std::string::npos);
     ASSERT_TRUE(title->resourceListButton);
     const auto& back = *title->resourceListButton;
     EXPECT_EQ(std::vector<int>({back.x, back.y, back.w, back.h}), std::vector<int>({kScreenWidth - 152, 16, 136, 44}));
