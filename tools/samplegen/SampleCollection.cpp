@@ -35,6 +35,7 @@
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
 #include "SampleTimer.h"
+#include "SampleTitle.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleEntityEdits.h"
@@ -78,7 +79,7 @@ std::string sampleGameProfileText()
            "MinimumCompatibleResourceVersion=1.0.0\r\n"
            "\r\n"
            "[Title]\r\n"
-           "Menu=ini\\ui\\title.ini\r\n"
+           "Menu=ini\\ui\\title\\title.menu.ini\r\n"
            "Music=title.ogg\r\n"
            "\r\n"
            "[NewGame]\r\n"
@@ -149,6 +150,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
         sampleEntityEditFiles,
+        sampleTitleFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -133,7 +133,6 @@ TEST_F(MainSceneTest, TheSceneOwnsItsWorldAsItsOnlyChild)
 
 TEST_F(MainSceneTest, ANewGameOnTheSamplePackEntersTheLoopOnTheSampleMap)
 {
-    GTEST_SKIP() << "needs the game start";
     const auto scene = std::make_shared<CountingScene>(0);
     std::string mapName;
     bool mapLoaded = false;
@@ -151,7 +150,6 @@ TEST_F(MainSceneTest, ANewGameOnTheSamplePackEntersTheLoopOnTheSampleMap)
 
 TEST_F(MainSceneTest, WithoutANewGameMapOrBaseSaveTheStartIsRefused)
 {
-    GTEST_SKIP() << "needs the game start";
     // A pack with its profile and nothing to start a game from.
     const std::filesystem::path pack = dir / "bare/pack";
     dir.writeFile("bare/pack/game_profile.ini", SampleGen::sampleGameProfileText());
@@ -164,7 +162,6 @@ TEST_F(MainSceneTest, WithoutANewGameMapOrBaseSaveTheStartIsRefused)
 
 TEST_F(MainSceneTest, SlotThreeOfAPreparedSaveLoads)
 {
-    GTEST_SKIP() << "needs the game start";
     ASSERT_TRUE(SaveFileManager::copySaveFolder(SaveFileManager::baseSaveFolder, SaveFileManager::slotSaveFolder(3)));
     ASSERT_TRUE(SaveFileManager::saveExists(3));
     const auto scene = std::make_shared<MainScene>(3);

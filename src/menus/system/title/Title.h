@@ -1,0 +1,98 @@
+#pragma once
+
+#include "menus/control/focus/UIFocusScope.h"
+#include "platform/text/CalendarDate.h"
+#include "ui/components/panels/ConfigDrivenPanel.h"
+#include "ui/components/text/CachedText.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Button;
+class MainScene;
+class FadeMask;
+class SystemNotice;
+class TitleResourceListButton;
+class Weather;
+
+// The title screen of a resource pack: a full-screen menu from the pack's
+// title menu file with five actions (new game, load game, team page, exit,
+// back to the pack list). The title loop makes one per pass and runs it;
+// the game, the load list and the team page run as nested loops from its
+// handlers. The run's result: 2 quit (the exit action, a quit or close
+// request, or a quit inside a nested loop), 0x400000 back to the pack list.
+//
+// Title.cpp holds construction, the menu and the flows; TitleInput.cpp keys,
+// focus and the hint bar.
+class Title : public ConfigDrivenPanel {
+public:
+    static constexpr const char* kElementName = "Title";
+    static constexpr const char* kDefaultMenu = "ini\\ui\\title\\title.menu.ini";
+    static constexpr const char* kFadeMaskName = "TitleLoadingFadeMask";
+    static constexpr std::uint64_t kLoadFadeMs = 500;
+    static constexpr std::uint64_t kNoticeMs = 15000;
+    static constexpr std::uint32_t kQuit = 0x2;
+    static constexpr std::uint32_t kBackToPackList = 0x400000;
+
+    using Clock = std::function<SystemTimeNanoseconds()>;
+    using NoticeFactory = std::function<std::shared_ptr<SystemNotice>()>;
+
+    explicit Title(bool skipStartupVideos);
+    ~Title() override;
+
+    void freeResource() override;
+    // Reads the buttons once per frame; stops as soon as the loop has ended.
+    void onEventsDone() override;
+    bool onEvent(AEvent& event) override;
+    bool onHandleUIAction(UIAction action) override;
+    // The hint bar while the title has the input and gamepad navigation is on.
+    void drawOverlay() override;
+    bool start() override;
+    void enter() override;
+    void exit() override;
+    // Builds the title from the profile's menu file.
+    void init() override;
+
+    // The menu file for now: the festive one in its season when the profile names one.
+    std::string chooseMenuPath() const;
+    void configureFocus();
+    void startNewGame();
+    void openLoadMenu();
+    // The team page; nothing yet.
+    void openTeamPage();
+    // The title music; none yet.
+    void playTitleMusic();
+    // One notice for a game that failed to start or ended with a message;
+    // nothing for an empty message. `slot` names the slot in the load form.
+    void showFailureNotice(const std::string& message, std::int32_t slot, bool loadForm, bool startRefused);
+
+    // The message of a finished game: its recorded error, else the generic
+    // one for a refused start.
+    static std::string gameMessage(const MainScene& scene, std::uint32_t result);
+
+    // Test hooks: where "now" comes from for the season, and how the
+    // notice is made; empty restores the defaults.
+    static void setClockForTesting(Clock clock);
+    static void setNoticeFactoryForTesting(NoticeFactory factory);
+
+    std::shared_ptr<Button> initBtn;
+    std::shared_ptr<Button> exitBtn;
+    std::shared_ptr<Button> loadBtn;
+    std::shared_ptr<Button> teamBtn;
+    std::shared_ptr<TitleResourceListButton> resourceListButton;
+    std::shared_ptr<Weather> weather;
+    std::shared_ptr<FadeMask> loadingFadeMask;
+    std::shared_ptr<SystemNotice> notice;
+    bool skipStartupVideos = false;
+    UIFocusScope focusScope;
+    std::vector<CachedText> hintCache;
+
+private:
+    // Ends the loop with the quit bit added.
+    void quit();
+    void backToPackList();
+    void createResourceListButton();
+};
