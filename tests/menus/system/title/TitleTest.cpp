@@ -20,6 +20,7 @@
 #include "platform/routing/PreferenceFolder.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
+#include "save/folders/SaveFiles.h"
 #include "save/folders/SlotCopies.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
