@@ -22,6 +22,7 @@
 #include "platform/routing/UserDataRoot.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SlotCopies.h"
+#include "save/folders/SlotNames.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/core/BaseComponent.h"
