@@ -95,6 +95,8 @@ std::string Title::chooseMenuPath() const
 
 void Title::init()
 {
+    // A rebuild for a new screen size keeps the entry the player was on.
+    const std::string keptFocus = focusScope.focusedName();
     Title::freeResource();
     loadMenu(chooseMenuPath());
     name = kElementName;  // the menu file names its panel too
@@ -129,6 +131,8 @@ void Title::init()
     }
     createResourceListButton();
     configureFocus();
+    if (!keptFocus.empty())
+        focusScope.focusByName(keptFocus);
 }
 
 void Title::createResourceListButton()

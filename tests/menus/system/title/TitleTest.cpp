@@ -547,6 +547,111 @@ TEST_F(TitleTest, TheFocusRunsOverTheFiveEntriesAndConfirmRunsThem)
     EXPECT_EQ(title->flags, 0x400000u);
 }
 
+TEST_F(TitleTest, ThePadWrapsOverTheFiveEntriesAndConfirmRunsTheFocusedOne)
+{
+    connectPad();
+    const auto title = std::make_shared<Title>(true);
+    std::vector<std::string> focused;
+    const Step note = [&] { focused.push_back(title->focusScope.focusedName()); };
+    std::vector<Step> steps{{}};
+    for (const SDL_GamepadButton button :
+         {SDL_GAMEPAD_BUTTON_DPAD_UP, SDL_GAMEPAD_BUTTON_DPAD_DOWN, SDL_GAMEPAD_BUTTON_DPAD_DOWN,
+          SDL_GAMEPAD_BUTTON_DPAD_DOWN, SDL_GAMEPAD_BUTTON_DPAD_DOWN, SDL_GAMEPAD_BUTTON_DPAD_DOWN,
+          SDL_GAMEPAD_BUTTON_DPAD_UP}) {
+        // Pressed in one frame, released in the next, read back after that.
+        for (const Step& step : {press(button), release(button), note})
+            steps.push_back(step);
+    }
+    steps.push_back(press(SDL_GAMEPAD_BUTTON_SOUTH));
+    steps.push_back(release(SDL_GAMEPAD_BUTTON_SOUTH));
+    steps.push_back({});
+    EXPECT_EQ(runTitle(title, steps), 2u) << "Confirm on exit ends the title";
+    EXPECT_EQ(focused, (std::vector<std::string>{"resource-list", "new-game", "load-game", "team", "exit",
+                                                 "resource-list", "exit"}));
+}
+
+TEST_F(TitleTest, ALogicalSizeChangeKeepsAnOpenLoadListRunningAndTheFocus)
+{
+    connectPad();
+    const auto title = std::make_shared<Title>(true);
+    std::shared_ptr<SaveLoad> opened;
+    std::shared_ptr<SaveLoad> afterChange;
+    std::shared_ptr<ListBox> rowsBefore;
+    bool rebuilt = false;
+    bool listOnTop = false;
+    std::string listFocus;
+    std::string titleFocusInList;
+    bool closed = false;
+    const Step inList = [&] {
+        const auto list = openList(*title);
+        if (!list || closed)
+            return;
+        if (!opened) {
+            opened = list;
+            rowsBefore = list->listBox;
+            ASSERT_TRUE(list->focusScope.focusByName("exit"));
+            // What the pump does with a size change: the run stack's root, the
+            // title, is laid out anew with everything under it.
+            title->relayoutTree(kScreenWidth, kScreenHeight);
+            return;
+        }
+        afterChange = list;
+        rebuilt = list->listBox != rowsBefore;
+        listOnTop = Element::isTopOfRunStack(list.get());
+        listFocus = list->focusScope.focusedName();
+        titleFocusInList = title->focusScope.focusedName();
+        closed = true;
+        list->exitLoop(SaveLoad::kClosed);
+    };
+    std::string titleFocus;
+    std::vector<Step> steps{{}};
+    for (const Step& step : {press(SDL_GAMEPAD_BUTTON_DPAD_DOWN), release(SDL_GAMEPAD_BUTTON_DPAD_DOWN), Step{},
+                             press(SDL_GAMEPAD_BUTTON_SOUTH), release(SDL_GAMEPAD_BUTTON_SOUTH)})
+        steps.push_back(step);
+    steps.insert(steps.end(), 6, inList);
+    steps.push_back([&] { titleFocus = title->focusScope.focusedName(); });
+    EXPECT_EQ(runTitle(title, steps), kRanOut);
+    ASSERT_TRUE(opened) << "Confirm on load-game opens the list";
+    EXPECT_EQ(afterChange, opened) << "the same list runs on";
+    EXPECT_TRUE(rebuilt) << "the list was laid out anew for the new size";
+    EXPECT_TRUE(listOnTop);
+    EXPECT_EQ(listFocus, "exit");
+    EXPECT_EQ(titleFocusInList, "load-game");
+    EXPECT_EQ(titleFocus, "load-game");
+    EXPECT_EQ(openList(*title), nullptr);
+}
+
+TEST_F(TitleTest, TheHintBarShowsOnlyInGamepadMode)
+{
+    connectPad();
+    const auto title = std::make_shared<Title>(true);
+    std::vector<std::size_t> hints;
+    std::vector<std::string> texts;
+    const Step note = [&] {
+        hints.push_back(title->hintCache.size());
+        texts.clear();
+        for (const auto& cached : title->hintCache)
+            texts.push_back(cached.text);
+    };
+    EXPECT_EQ(runTitle(title, {note,
+                               [&] {
+                                   note();
+                                   MenuTest::pushKey(SDL_SCANCODE_DOWN, true);
+                                   MenuTest::pushKey(SDL_SCANCODE_DOWN, false);
+                               },
+                               note, press(SDL_GAMEPAD_BUTTON_DPAD_DOWN), release(SDL_GAMEPAD_BUTTON_DPAD_DOWN),
+                               note}),
+              kRanOut);
+    EXPECT_EQ(hints, (std::vector<std::size_t>{0, 0, 0, 2}));
+    // Each hint is the pad button's label and then its text.
+    ASSERT_EQ(texts.size(), 2u);
+    const char* const expected[] = {" 选择", " 确认"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string tail = expected[i];
+        EXPECT_TRUE(texts[i].size() > tail.size() && texts[i].ends_with(tail)) << texts[i];
+    }
+}
+
 TEST_F(TitleTest, TheWayBackDrawsItsChevronAndItsPressedBand)
 {
     const auto title = std::make_shared<Title>(true);
