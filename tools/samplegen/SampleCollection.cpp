@@ -31,6 +31,7 @@
 #include "SampleSteal.h"
 #include "SampleVillagers.h"
 #include "SampleBandit.h"
+#include "SampleGuard.h"
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
@@ -100,7 +101,10 @@ std::string sampleGameProfileText()
            "\r\n"
            "[Combat]\r\n"
            "DamageProfile=shared\r\n"
-           "AttackReleaseFrameRatio=2/3\r\n";
+           "AttackReleaseFrameRatio=2/3\r\n"
+           "\r\n"
+           "[Script]\r\n"
+           "NpcActionProfile=tolm\r\n";
 }
 
 namespace {
@@ -151,6 +155,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleYesNoFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
+        sampleGuardFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
