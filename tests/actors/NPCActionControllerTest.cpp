@@ -5,7 +5,7 @@
 #include "TestActionState.h"
 #include "WorldFixture.h"
 
-#include "actors/actions/KindOnlyAction.h"
+#include "KindOnlyAction.h"
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionFactory.h"
 #include "actors/actions/NPCActionKind.h"

@@ -5,7 +5,7 @@
 #include "WorldFixture.h"
 
 #include "actors/actions/ActionFrame.h"
-#include "actors/actions/KindOnlyAction.h"
+#include "KindOnlyAction.h"
 #include "actors/actions/NPCActionBase.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"

@@ -7,7 +7,7 @@
 #include "UpdateFixture.h"
 #include "TestActionState.h"
 
-#include "actors/actions/KindOnlyAction.h"
+#include "KindOnlyAction.h"
 
 #include "effects/Effect.h"
 #include "engine/Engine.h"

@@ -4,15 +4,16 @@
 
 #include <cstdint>
 
-// The stand-in for an action state that has not been written yet. It
-// reports the kind its state reports from the start: 0 for the Stand kinds
-// (0, 1, 14 to 20 and unknown values), the plain kind for the combat-stance
-// walk, run and jump (2, 3, 4), 5 for every attack until an attack chooses
+// An action state with no behaviour, for tests that need the controller
+// without a real state's effects. It reports the kind its state reports
+// from the start: 0 for the Stand kinds (0, 1, 14 to 20 and unknown
+// values), the plain kind for the combat-stance walk, run and jump (2, 3,
+// 4), 5 for every attack until an attack chooses
 // its animation, 10 for the Sit state's sit-down. On enter it writes the
 // requested kind into the mirror (0 for the Stand kinds) and the action
 // start time; it does nothing on update and accepts requests by the row of
 // its state in the acceptance table, so that the controller and everything
-// built on it behave as they will once the state exists.
+// built on it behave as with the real states.
 class KindOnlyAction : public NPCActionBase {
 public:
     KindOnlyAction(NPC* owner, std::int32_t requestedKind);

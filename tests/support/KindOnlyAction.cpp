@@ -1,4 +1,4 @@
-#include "actors/actions/KindOnlyAction.h"
+#include "KindOnlyAction.h"
 
 #include "actors/actions/NPCActionKind.h"
 #include "npc/core/NPC.h"
