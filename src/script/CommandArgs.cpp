@@ -48,3 +48,13 @@ bool luaTalkTextArg(lua_State* state, std::string& text)
         text = game->talkTextList()->findText(luaIntArg(state, 1));
     return true;
 }
+
+bool luaTalkTextOrStringArg(lua_State* state, std::string& text)
+{
+    if (!lua_isnumber(state, 1)) {
+        text = luaStringArg(state, 1);
+        return true;
+    }
+    luaTalkTextArg(state, text);
+    return !text.empty();
+}

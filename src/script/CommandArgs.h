@@ -27,3 +27,6 @@ bool luaBoolArg(lua_State* state, int index);
 // of the world's talk text list, "" when there is none (or no world).
 // Always true.
 bool luaTalkTextArg(lua_State* state, std::string& text);
+// Argument 1 as a talk text's number (a numeric string too) or as a plain
+// text. False for a number without a talk text; `text` is then empty.
+bool luaTalkTextOrStringArg(lua_State* state, std::string& text);

@@ -122,13 +122,8 @@ int showMessage(lua_State* state, GameManager& game)
     if (!api || lua_gettop(state) < 1)
         return 0;
     std::string text;
-    if (lua_isnumber(state, 1)) {
-        luaTalkTextArg(state, text);
-        if (text.empty())
-            return 0;
-    } else {
-        text = luaStringArg(state, 1);
-    }
+    if (!luaTalkTextOrStringArg(state, text))
+        return 0;
     api->showMessage(text);
     return 0;
 }

@@ -60,13 +60,8 @@ int addToMemo(lua_State* state, GameManager& game)
     if (!api || lua_gettop(state) < 1)
         return 0;
     std::string text;
-    if (lua_isnumber(state, 1)) {
-        luaTalkTextArg(state, text);
-        if (text.empty())
-            return 0;
-    } else {
-        text = luaStringArg(state, 1);
-    }
+    if (!luaTalkTextOrStringArg(state, text))
+        return 0;
     api->addMemo(text);
     return 0;
 }
