@@ -81,6 +81,7 @@ std::vector<SampleFile> sampleAudioFiles()
         {kSampleThemeMusic, stereoWav(tune(theme, 250, 6000.0))},
         {kSampleUseSound, stereoWav(tune({880.0, 1318.5}, 60, 8000.0))},
         {kSampleGambleClickSound, stereoWav(tune({1046.5}, 40, 7000.0))},
+        {kSampleTitleMusic, stereoWav(tune({220.0, 277.18, 329.63, 277.18}, 1000, 2500.0))},
     };
 }
 

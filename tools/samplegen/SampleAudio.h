@@ -14,6 +14,9 @@ inline constexpr const char* kSampleThemeMusic = "music/sample-theme.wav";
 inline constexpr const char* kSampleThemeName = "sample-theme.wav";
 inline constexpr const char* kSampleUseSound = "sound/界-使用物品.wav";
 inline constexpr const char* kSampleGambleClickSound = "sound/界-大按钮.wav";
+// The title music: a few seconds of a quiet chord tone. The profile names it
+// "title.ogg", which the title's search finds as this file.
+inline constexpr const char* kSampleTitleMusic = "music/title.wav";
 
 std::vector<SampleFile> sampleAudioFiles();
 

@@ -66,6 +66,12 @@ void Title::setNoticeFactoryForTesting(NoticeFactory factory)
     title_detail::noticeFactoryHook() = std::move(factory);
 }
 
+SystemTimeNanoseconds Title::currentTime()
+{
+    const auto& clock = title_detail::clockHook();
+    return clock ? clock() : SystemTimeNanoseconds(std::chrono::system_clock::now());
+}
+
 void Title::freeResource()
 {
     hintCache.clear();
@@ -156,16 +162,9 @@ bool Title::start()
     return true;
 }
 
-void Title::enter()
-{
-    focusScope.restoreFocus();
-}
-
 void Title::exit() {}
 
 void Title::openTeamPage() {}
-
-void Title::playTitleMusic() {}
 
 void Title::quit()
 {

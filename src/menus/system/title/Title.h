@@ -27,6 +27,7 @@ class Weather;
 //
 // Title.cpp holds construction, the menu and the flows; TitleInput.cpp keys,
 // focus and the hint bar.
+// TitleStartupVideos.cpp the entry with the start-up videos; TitleMusic.cpp the music.
 class Title : public ConfigDrivenPanel {
 public:
     static constexpr const char* kElementName = "Title";
@@ -36,6 +37,10 @@ public:
     static constexpr std::uint64_t kNoticeMs = 15000;
     static constexpr std::uint32_t kQuit = 0x2;
     static constexpr std::uint32_t kBackToPackList = 0x400000;
+    // Start-up videos marked with this (exactly so) play only in the new-year season.
+    static constexpr const char* kNewYearVideoPrefix = "newyear:";
+    // A title music file above this counts as unreadable.
+    static constexpr std::int32_t kMaxTitleMusicBytes = 134217728;
 
     using Clock = std::function<SystemTimeNanoseconds()>;
     using NoticeFactory = std::function<std::shared_ptr<SystemNotice>()>;
@@ -63,8 +68,13 @@ public:
     void openLoadMenu();
     // The team page; nothing yet.
     void openTeamPage();
-    // The title music; none yet.
+    // Starts the profile's title music, looping, from the first of its
+    // candidate files that reads, decodes and plays; logs why when none does.
+    // Loading replaces whatever music played before.
     void playTitleMusic();
+    // The start-up videos of the profile, one full-screen page each, unless the
+    // launch argument skips them. False when a quit inside one ended the title.
+    bool playStartupVideos();
     // One notice for a game that failed to start or ended with a message;
     // nothing for an empty message. `slot` names the slot in the load form.
     void showFailureNotice(const std::string& message, std::int32_t slot, bool loadForm, bool startRefused);
@@ -77,6 +87,8 @@ public:
     // notice is made; empty restores the defaults.
     static void setClockForTesting(Clock clock);
     static void setNoticeFactoryForTesting(NoticeFactory factory);
+    // "Now" for the season: the test clock when one is set.
+    static SystemTimeNanoseconds currentTime();
 
     std::shared_ptr<Button> initBtn;
     std::shared_ptr<Button> exitBtn;
