@@ -4,6 +4,7 @@
 // memory, and the music's stop and restart around a game. Frames are driven
 // by a fake clock that moves 50 ms per drawn frame.
 #include "MenuLoopFixture.h"
+#include "SampleAudio.h"
 #include "SampleCollection.h"
 #include "TempDir.h"
 #include "VideoFixtures.h"
@@ -26,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -413,6 +416,49 @@ TEST_F(TitleMediaTest, TheMusicStopsForAGameAndStartsAgainWhenTheTitleComesBack)
     EXPECT_FALSE(heardInGame) << "the title music stops while the game runs";
     EXPECT_TRUE(returned);
     EXPECT_TRUE(aloneAfterGame) << "and plays again on the way back";
+}
+
+TEST_F(TitleMediaTest, TheSamplePackTitlePlaysItsQuietTune)
+{
+    // The profile names "title.ogg"; the pack holds the tune as a WAV file.
+    const std::string profileText = SampleGen::sampleGameProfileText();
+    const std::string key = "[Title]\r\nMenu=ini\\ui\\title\\title.menu.ini\r\nMusic=";
+    const std::size_t at = profileText.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = at + key.size();
+    const std::string named = profileText.substr(from, profileText.find('\r', from) - from);
+    EXPECT_EQ(named, "title.ogg");
+
+    std::vector<std::uint8_t> wav;
+    for (const SampleGen::SampleFile& file : SampleGen::sampleAudioFiles())
+        if (file.path == SampleGen::kSampleTitleMusic)
+            wav = file.bytes;
+    ASSERT_GT(wav.size(), 44u);
+    const auto word = [&wav](std::size_t offset, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | wav[offset + static_cast<std::size_t>(i)];
+        return value;
+    };
+    EXPECT_EQ(word(22, 2), 2u) << "stereo";
+    EXPECT_EQ(word(34, 2), 16u) << "16-bit";
+    const double seconds = static_cast<double>(word(40, 4)) / word(28, 4);
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_LE(seconds, 10.0);
+
+    profile().titleMusic = named;
+    const auto title = std::make_shared<Title>(true);
+    testing::internal::CaptureStderr();
+    title->playTitleMusic();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(log, "Title: "), std::vector<std::string>{"Title: playing title music music\\title.wav"});
+    const std::vector<int> frames = mix(kMixRate / 2);
+    ASSERT_FALSE(frames.empty());
+    int loudest = 0;
+    for (const int frame : frames)
+        loudest = std::max(loudest, std::abs(frame));
+    EXPECT_GT(loudest, 500) << "heard";
+    EXPECT_LT(loudest, 6000) << "and quiet";
 }
 
 }  // namespace
