@@ -72,8 +72,9 @@ public:
     // candidate files that reads, decodes and plays; logs why when none does.
     // Loading replaces whatever music played before.
     void playTitleMusic();
-    // The start-up videos of the profile, one full-screen page each, unless the
-    // launch argument skips them. False when a quit inside one ended the title.
+    // The profile's start-up videos, one full-screen page each (the entry
+    // does not call it under the skip argument). False when a quit inside
+    // one ended the title.
     bool playStartupVideos();
     // One notice for a game that failed to start or ended with a message;
     // nothing for an empty message. `slot` names the slot in the load form.
