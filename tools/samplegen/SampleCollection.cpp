@@ -40,6 +40,7 @@
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleEntityEdits.h"
+#include "SampleScout.h"
 
 #include <fstream>
 #include <system_error>
@@ -156,6 +157,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleEntityEditFiles,
         sampleTitleFiles,
         sampleGuardFiles,
+        sampleScoutFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

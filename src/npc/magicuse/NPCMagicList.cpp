@@ -8,42 +8,16 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/magicuse/MagicListText.h"
 #include "platform/log/Log.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 
 namespace {
 
 std::int32_t clampMagicListLevel(std::int32_t level)
 {
     return std::clamp(level, 1, 10);
-}
-
-std::string_view trimListBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-// A base-10 integer in the 32-bit range, else 0: a distance never wraps.
-std::int32_t listDistance(std::string_view text)
-{
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return 0;
-    return value;
-}
-
-void replaceAllIn(std::string& text, std::string_view from, std::string_view to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
 }
 
 }  // namespace
@@ -67,26 +41,9 @@ std::int32_t magicReachByLevel(std::int32_t moveKind, std::int32_t region, std::
 
 void parseMagicListText(NPC& npc, const std::string& text, std::int32_t firstPriority)
 {
-    std::string normalized = text;
-    replaceAllIn(normalized, "\xEF\xBC\x9A", ":");  // full-width colon
-    replaceAllIn(normalized, "\xEF\xBC\x9B", ";");  // full-width semicolon
     std::int32_t priority = firstPriority;
-    std::string_view rest = normalized;
-    for (;;) {
-        const std::size_t cut = rest.find(';');
-        const std::string_view piece = trimListBlanks(rest.substr(0, cut));
-        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
-        if (!piece.empty()) {
-            const std::size_t colon = piece.find(':');
-            const std::string_view name = trimListBlanks(piece.substr(0, colon));
-            const std::int32_t distance =
-                colon == std::string_view::npos ? 0 : listDistance(trimListBlanks(piece.substr(colon + 1)));
-            if (!name.empty())
-                npc.addAttackOption(std::string(name), distance, priority++, false, 0);
-        }
-        if (cut == std::string_view::npos)
-            break;
-    }
+    for (const MagicListEntry& entry : readMagicListText(text))
+        npc.addAttackOption(entry.name, entry.number, priority++, false, 0);
 }
 
 void NPC::addAttackOption(const std::string& magicFile, std::int32_t distance, std::int32_t optionPriority,

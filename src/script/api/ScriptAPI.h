@@ -72,6 +72,8 @@ class RuntimeTraceWriter;
 //   npc/NpcAiOperations.cpp         the AI switches, SetAllNpcIsEnemy, Watch
 //   npc/NpcPropertyOperations.cpp   kind, relation, pools, resources, signal tips, drop switches
 //   npc/NpcLevelOperations.cpp      character levels, SetNpcLevelEqualPlayer
+//   npc/NpcScriptOperations.cpp     character scripts, destinations, SetNpcPartner
+//   npc/NpcMagicOperations.cpp      character magic fields and magic lists
 //   window/WindowOperations.cpp     the paper reader and the gamble menu's games
 //   shop/ShopOperations.cpp         the shop visits of BuyGoods and SellGoods
 //   choice/ChoiceOperations.cpp     the questions of the choice menu: Choose, Select, ChooseEx, ...
@@ -758,6 +760,53 @@ public:
     // "NpcCount": 1 when the living player has that kind and relation,
     // else the living listed characters that have them.
     void getNpcCount(std::int32_t kind, std::int32_t relation);
+
+    // ---- Character scripts, destinations and partners (npc/NpcScriptOperations.cpp) ----
+
+    // The talk or death script of the first character of the name (empty:
+    // the script target).
+    void setNpcScript(const std::string& name, const std::string& script);
+    void setNpcDeathScript(const std::string& name, const std::string& script);
+    // Every character of the name but the player; an empty name is the
+    // script target, as for setNpcScript.
+    void setAllNpcScript(const std::string& name, const std::string& script);
+    void setAllNpcDeathScript(const std::string& name, const std::string& script);
+    // The kept destination of every character of the name but the player
+    // (empty: the script target); a negative x or y keeps the character's
+    // own column or row. A destination walk under way is forgotten.
+    void setNpcDestination(const std::string& name, std::int32_t x, std::int32_t y);
+    // The tile every character of the name but the player keeps attacking.
+    void setKeepAttack(const std::string& name, std::int32_t x, std::int32_t y);
+    // The first character of the name joins the party (Kind 3, Relation 0),
+    // following the player from where it stands. Never the player; a
+    // partner whose record cannot be written stays as it is and ends the
+    // running script.
+    void setNpcPartner(const std::string& name);
+
+    // ---- Character magics (npc/NpcMagicOperations.cpp) ----
+    // Definitions come from the player's magic cache; a file that does not
+    // load is still stored, and the rebuilt magic list lacks it.
+
+    // FlyIni or FlyIni2 of every character of the name but the player, its
+    // definition and the magic list with it; an empty magic empties both.
+    void changeFlyIni(const std::string& name, const std::string& magic);
+    void changeFlyIni2(const std::string& name, const std::string& magic);
+    // FlyIni of the first character of the name (empty: the script target).
+    void setNpcMagicFile(const std::string& name, const std::string& magic);
+    // Appends "magic:level;" to the FlyInis of every character of the name
+    // but the player, closing an open last entry first; the same magic may
+    // be listed twice. Nothing for an empty magic.
+    void addFlyInis(const std::string& name, const std::string& magic, std::int32_t level);
+    // Appends "magic:0;" to the FlyInis of the first character of the name
+    // (the player included) unless the magic, trimmed and lower-cased, is
+    // already its FlyIni, FlyIni2 or a listed entry.
+    void addNpcMagic(const std::string& name, const std::string& magic);
+    // The magic (and its direction setting) every character of the name
+    // but the player casts back when attacked; the magic list stays.
+    void setNpcMagicWhenAttacked(const std::string& name, const std::string& magic, std::int32_t direction);
+    // AttackLevel and MagicLevel of the first character of the name, then
+    // its magic list anew.
+    void setNpcAttackAndMagicLevel(const std::string& name, std::int32_t level);
 
     // ---- Characters moving and acting (npc/NpcMotion.cpp, npc/NpcActionProfile.cpp) ----
     // The named character is the first match; where the command allows it

@@ -7,43 +7,118 @@
 
 #include <lua.h>
 
+// A named namespace: the library builds in unity batches, where file-local
+// names must not meet.
 namespace NpcScriptCommandsDetail {
 
-// The forms with a list file as third argument edit that list. The forms
-// with two arguments change a live character and are not handled here yet:
-// they do nothing.
-template <void (ScriptAPI::*editList)(const std::string&, const std::string&, const std::string&)>
-int scriptInList(lua_State* state, GameManager& game)
+using TextOperation = void (ScriptAPI::*)(const std::string&, const std::string&);
+using ListOperation = void (ScriptAPI::*)(const std::string&, const std::string&, const std::string&);
+
+// Two arguments change a live character; a list file as third argument
+// edits that list instead and no live character.
+template <TextOperation live, ListOperation inList>
+int scriptCommand(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    const int count = lua_gettop(state);
+    if (count >= 3)
+        (api->*inList)(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    else if (count == 2)
+        (api->*live)(luaStringArg(state, 1), luaStringArg(state, 2));
+    return 0;
+}
+
+template <TextOperation operation>
+int nameAndText(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 2)
+        (api->*operation)(luaStringArg(state, 1), luaStringArg(state, 2));
+    return 0;
+}
+
+template <void (ScriptAPI::*operation)(const std::string&, std::int32_t, std::int32_t)>
+int nameAndTile(lua_State* state, GameManager& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
-        (api->*editList)(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+        (api->*operation)(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    return 0;
+}
+
+template <void (ScriptAPI::*operation)(const std::string&, const std::string&, std::int32_t)>
+int nameTextAndInt(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 3)
+        (api->*operation)(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    return 0;
+}
+
+// SetNpcMagicFile(name, magic), or SetNpcMagicFile(magic) for the script
+// target.
+int setNpcMagicFile(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api)
+        return 0;
+    if (lua_gettop(state) >= 2)
+        api->setNpcMagicFile(luaStringArg(state, 1), luaStringArg(state, 2));
+    else if (lua_gettop(state) == 1)
+        api->setNpcMagicFile("", luaStringArg(state, 1));
+    return 0;
+}
+
+// SetNpcMagicLevel(name, level) sets both levels. The form that names a
+// magic teaches it and belongs with the magic commands, which are not
+// built yet: until then it does nothing.
+int setNpcMagicLevel(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) == 2)
+        api->setNpcAttackAndMagicLevel(luaStringArg(state, 1), luaIntArg(state, 2));
+    return 0;
+}
+
+int setNpcPartner(lua_State* state, GameManager& game)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (api && lua_gettop(state) >= 1)
+        api->setNpcPartner(luaStringArg(state, 1));
     return 0;
 }
 
 }  // namespace NpcScriptCommandsDetail
 
 // Character scripts and magic lists.
-// Names on one line are aliases of one command. Not built yet: every
-// name on unbuiltCommand reaches the shared stub.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> npcScriptCommands()
 {
     using namespace NpcScriptCommandsDetail;
+    using API = ScriptAPI;
     static constexpr CommandEntry table[] = {
-        {"SetNpcScript", worldCommand<&scriptInList<&ScriptAPI::setNpcScriptInFile>>},
-        {"SetNpcDeathScript", worldCommand<&scriptInList<&ScriptAPI::setNpcDeathScriptInFile>>},
-        {"SetAllNpcScript", unbuiltCommand},
-        {"SetAllNpcDeathScript", unbuiltCommand},
-        {"SetNpcDestination", unbuiltCommand},
-        {"ChangeFlyIni", unbuiltCommand}, {"ChangeNpcFlyIni", unbuiltCommand},
-        {"ChangeFlyIni2", unbuiltCommand}, {"ChangeNpcFlyIni2", unbuiltCommand},
-        {"AddFlyInis", unbuiltCommand}, {"AddNpcFlyInis", unbuiltCommand},
-        {"AddNpcMagic", unbuiltCommand},
-        {"SetKeepAttack", unbuiltCommand}, {"SetNpcKeepAttack", unbuiltCommand},
-        {"SetNpcMagicFile", unbuiltCommand},
-        {"SetNpcMagicLevel", unbuiltCommand},
-        {"SetNpcMagicToUseWhenBeAttacked", unbuiltCommand}, {"SetNpcMagicWhenAttacked", unbuiltCommand}, {"SetNpcMagicToUseWhenBeatacked", unbuiltCommand},
-        {"SetNpcPartner", unbuiltCommand},
+        {"SetNpcScript", worldCommand<&scriptCommand<&API::setNpcScript, &API::setNpcScriptInFile>>},
+        {"SetNpcDeathScript", worldCommand<&scriptCommand<&API::setNpcDeathScript, &API::setNpcDeathScriptInFile>>},
+        {"SetAllNpcScript", worldCommand<&nameAndText<&API::setAllNpcScript>>},
+        {"SetAllNpcDeathScript", worldCommand<&nameAndText<&API::setAllNpcDeathScript>>},
+        {"SetNpcDestination", worldCommand<&nameAndTile<&API::setNpcDestination>>},
+        {"ChangeFlyIni", worldCommand<&nameAndText<&API::changeFlyIni>>},
+        {"ChangeNpcFlyIni", worldCommand<&nameAndText<&API::changeFlyIni>>},
+        {"ChangeFlyIni2", worldCommand<&nameAndText<&API::changeFlyIni2>>},
+        {"ChangeNpcFlyIni2", worldCommand<&nameAndText<&API::changeFlyIni2>>},
+        {"AddFlyInis", worldCommand<&nameTextAndInt<&API::addFlyInis>>},
+        {"AddNpcFlyInis", worldCommand<&nameTextAndInt<&API::addFlyInis>>},
+        {"AddNpcMagic", worldCommand<&nameAndText<&API::addNpcMagic>>},
+        {"SetKeepAttack", worldCommand<&nameAndTile<&API::setKeepAttack>>},
+        {"SetNpcKeepAttack", worldCommand<&nameAndTile<&API::setKeepAttack>>},
+        {"SetNpcMagicFile", worldCommand<&setNpcMagicFile>},
+        {"SetNpcMagicLevel", worldCommand<&setNpcMagicLevel>},
+        {"SetNpcMagicToUseWhenBeAttacked", worldCommand<&nameTextAndInt<&API::setNpcMagicWhenAttacked>>},
+        {"SetNpcMagicWhenAttacked", worldCommand<&nameTextAndInt<&API::setNpcMagicWhenAttacked>>},
+        {"SetNpcMagicToUseWhenBeatacked", worldCommand<&nameTextAndInt<&API::setNpcMagicWhenAttacked>>},
+        {"SetNpcPartner", worldCommand<&setNpcPartner>},
     };
     return table;
 }

@@ -1,0 +1,95 @@
+// The scripts give characters new talk and death scripts, a kept
+// destination, a tile to keep attacking, and take a character into the
+// party.
+#include "script/api/ScriptAPI.h"
+
+#include "game/GameManager.h"
+#include "npc/core/NPC.h"
+#include "npc/core/NPCKinds.h"
+#include "player/core/Player.h"
+
+namespace NpcScriptOperationsDetail {
+
+// The script fields a command may set.
+using ScriptField = std::string NPC::*;
+
+void setScriptOfFirst(const ScriptAPI& api, const std::string& name, ScriptField field, const std::string& script)
+{
+    if (const std::shared_ptr<NPC> character = api.findNpcOrScriptTarget(name))
+        (*character).*field = script;
+}
+
+void setScriptOfAll(const ScriptAPI& api, const std::string& name, ScriptField field, const std::string& script)
+{
+    if (name.empty()) {
+        setScriptOfFirst(api, name, field, script);
+        return;
+    }
+    for (const std::shared_ptr<NPC>& character : api.findNpcsWithoutPlayer(name))
+        if (character)
+            (*character).*field = script;
+}
+
+}  // namespace NpcScriptOperationsDetail
+
+void ScriptAPI::setNpcScript(const std::string& name, const std::string& script)
+{
+    NpcScriptOperationsDetail::setScriptOfFirst(*this, name, &NPC::ScriptFile, script);
+}
+
+void ScriptAPI::setNpcDeathScript(const std::string& name, const std::string& script)
+{
+    NpcScriptOperationsDetail::setScriptOfFirst(*this, name, &NPC::DeathScript, script);
+}
+
+void ScriptAPI::setAllNpcScript(const std::string& name, const std::string& script)
+{
+    NpcScriptOperationsDetail::setScriptOfAll(*this, name, &NPC::ScriptFile, script);
+}
+
+void ScriptAPI::setAllNpcDeathScript(const std::string& name, const std::string& script)
+{
+    NpcScriptOperationsDetail::setScriptOfAll(*this, name, &NPC::DeathScript, script);
+}
+
+void ScriptAPI::setNpcDestination(const std::string& name, std::int32_t x, std::int32_t y)
+{
+    const NpcList targets = name.empty() ? NpcList{scriptTarget()} : findNpcsWithoutPlayer(name);
+    for (const std::shared_ptr<NPC>& character : targets) {
+        if (!character)
+            continue;
+        const TileCoord own = character->tile();
+        character->setDestination({x >= 0 ? x : own.x, y >= 0 ? y : own.y});
+    }
+}
+
+void ScriptAPI::setKeepAttack(const std::string& name, std::int32_t x, std::int32_t y)
+{
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name)) {
+        if (!character)
+            continue;
+        character->KeepAttackX = x;
+        character->KeepAttackY = y;
+    }
+}
+
+void ScriptAPI::setNpcPartner(const std::string& name)
+{
+    const std::shared_ptr<Player>& player = game_->player();
+    if (name.empty() || !player)
+        return;
+    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    if (!character || character.get() == player.get())
+        return;
+    // A refusal has told the player and set the script's error.
+    if (!character->setKindAndRelation(NPCKind::Partner, NPCRelation::Friend, true))
+        return;
+    // It follows the player from now on, not whoever or wherever it went.
+    character->followTargetName.clear();
+    character->partnerStays = false;
+    character->nextIdleThinkTime = 0;
+    character->destinationWalkActive = false;
+    character->clearDestination();
+    character->clearTarget();
+    character->stand();
+}

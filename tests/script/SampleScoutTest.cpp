@@ -1,0 +1,106 @@
+// The sample garden's scout on the sample pack: talking to him makes him
+// join the party with the growth and equipment of the pack's partner
+// record, and he brings a second magic along.
+#include "Headless.h"
+#include "SampleCollection.h"
+#include "SamplePartners.h"
+#include "SampleScout.h"
+#include "SampleScripts.h"
+#include "ScriptWorld.h"
+
+#include "actors/NPCManager.h"
+#include "game/GameManager.h"
+#include "magic/definition/Magic.h"
+#include "npc/core/NPC.h"
+#include "npc/core/NPCKinds.h"
+#include "platform/routing/RoutingState.h"
+#include "player/partners/PartnerManager.h"
+#include "script/api/ScriptAPI.h"
+#include "world/global/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string leafOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+class SampleScoutTest : public TestSupport::ScriptWorldTest {
+protected:
+    void SetUp() override
+    {
+        TestSupport::ScriptWorldTest::SetUp();
+        saved_ = File::snapshotRoutingState();
+        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
+        world->game().global()->mapName = SampleGen::kSampleMapScriptName;
+        // The partner records are in use, as in a game that keeps them.
+        world->game().global()->restorePartnerAttributes = true;
+        world->game().setCurrentPlayerIndex(0);
+    }
+    void TearDown() override
+    {
+        File::setCollectionRoot(saved_.collectionRoot);
+        File::setActivePackRoot(saved_.activePackRoot);
+        TestSupport::ScriptWorldTest::TearDown();
+    }
+
+    // The scout as the pack's character file makes him, at his place in the
+    // garden.
+    std::shared_ptr<NPC> addScout()
+    {
+        world->game().scriptAPI()->addNpc(leafOf(SampleGen::kSampleScoutCharacter), SampleGen::kSampleScoutColumn,
+                                          SampleGen::kSampleScoutRow, 2);
+        const auto found = world->game().npcManager()->findNpcsByName(SampleGen::kSamplePartnerName);
+        return found.empty() ? nullptr : found.back();
+    }
+
+    static std::vector<std::string> usableMagics(const NPC& character)
+    {
+        std::vector<std::string> files;
+        for (const AttackOption& option : character.attackOptions)
+            files.push_back(option.magic ? option.magic->fileName : std::string());
+        return files;
+    }
+
+private:
+    RoutingState saved_;
+};
+
+TEST_F(SampleScoutTest, TalkingToTheScoutTakesHimIntoThePartyWithASecondMagic)
+{
+    const std::shared_ptr<NPC> scout = addScout();
+    ASSERT_TRUE(scout);
+    EXPECT_EQ(scout->Kind, NPCKind::Plain) << "a bystander until spoken to";
+    EXPECT_EQ(scout->FlyIni, SampleGen::kSampleScoutMagic);
+    EXPECT_TRUE(world->game().partnerManager()->partners().empty());
+
+    world->game().runNpcScript(scout, leafOf(SampleGen::kSampleScoutScript), false);
+
+    EXPECT_EQ(scout->Kind, NPCKind::Partner);
+    EXPECT_EQ(scout->Relation, NPCRelation::Friend);
+    EXPECT_EQ(world->game().partnerManager()->partners(), std::vector<std::shared_ptr<NPC>>{scout});
+    EXPECT_EQ(scout->partnerCharacterIndex(), SampleGen::kSamplePartnerCharacter);
+    EXPECT_EQ(scout->Level, 3) << "the growth of his partner record";
+    EXPECT_EQ(scout->HandEquip, "sample-blade.ini") << "the equipment of his partner record";
+    EXPECT_EQ(scout->FlyInis, std::string(SampleGen::kSampleScoutSecondMagic) + ":0;");
+    // His blade's flight stands in for his own magic; the added one is his
+    // besides.
+    const std::vector<std::string> usable = usableMagics(*scout);
+    EXPECT_NE(std::find(usable.begin(), usable.end(), SampleGen::kSampleScoutSecondMagic), usable.end());
+
+    // Talking to him again changes nothing: he is in the party and knows
+    // the magic already.
+    world->game().runNpcScript(scout, leafOf(SampleGen::kSampleScoutScript), false);
+    EXPECT_EQ(scout->FlyInis, std::string(SampleGen::kSampleScoutSecondMagic) + ":0;");
+    EXPECT_EQ(world->game().partnerManager()->partners().size(), 1u);
+}
+
+}  // namespace
