@@ -127,7 +127,7 @@ ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
         ready = ready || program_run_detail::fileHolds(logPath, readyText);
         if (ready && now >= nextSignal) {
             kill(pid, SIGTERM);
-            nextSignal = now + std::chrono::seconds(2);
+            nextSignal = now + std::chrono::seconds(20);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

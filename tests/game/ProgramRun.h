@@ -23,7 +23,8 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
 
 // Starts the program, waits until the file `logPath` holds `readyText`
 // (at most `timeoutMs`), then asks it to end with SIGTERM, again every
-// two seconds while it runs on, and waits for it. A program that never
+// twenty seconds while it runs on (a loaded machine may take a while before
+// the next frame reads the quit), and waits for it. A program that never
 // logs the text is killed; its status is then -1.
 ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const std::filesystem::path& logPath,

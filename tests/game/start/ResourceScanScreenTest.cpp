@@ -66,7 +66,8 @@ protected:
 
 TEST_F(ResourceScanScreenTest, FillsTheScreenAndCentresBothTextsAtTheirRows)
 {
-    const TestSupport::Picture picture = TestSupport::renderPicture(engine, [this] { ResourceScanScreen::draw(engine); });
+    const TestSupport::Picture picture =
+        TestSupport::renderPicture(engine, [this] { ResourceScanScreen::draw(engine); });
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 480);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {639, 0}, {0, 479}, {639, 479}, {320, 230}})
