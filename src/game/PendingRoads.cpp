@@ -1,27 +1,34 @@
 #include "game/PendingRoads.h"
 
-#include "game/LaunchOptions.h"
-#include "platform/log/Log.h"
-
 #include <cstdio>
 
-namespace {
+namespace pending_roads_detail {
 
 constexpr int32_t kEditorRunUnavailableStatus = 68;
 
-}  // namespace
-
-int32_t runGame(const LaunchOptions& options)
-{
-    (void)options;
-    logMessage("Game: the game start-up is not built yet\n");
-    return 0;
-}
+}  // namespace pending_roads_detail
 
 int32_t runEditorRunEntry(const std::filesystem::path& descriptor)
 {
     (void)descriptor;
     std::fputs("Editor-run is not available in this build\n", stderr);
     std::fflush(stderr);
-    return kEditorRunUnavailableStatus;
+    return pending_roads_detail::kEditorRunUnavailableStatus;
+}
+
+ScopedGameInputHooks::ScopedGameInputHooks(bool closeConfirmation, bool controllerHints)
+{
+    (void)closeConfirmation;
+    (void)controllerHints;
+}
+
+void cleanupProgramUpdateCache() {}
+
+ResourceSelectionResult runResourceSelection(const std::string& preselectedId)
+{
+    (void)preselectedId;
+    std::fputs("No resource pack is chosen: start with --resource-id <id> (the selection scene is not built yet)\n",
+               stderr);
+    std::fflush(stderr);
+    return {};
 }

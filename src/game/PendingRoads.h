@@ -2,16 +2,37 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
-struct LaunchOptions;
-
-// The two roads out of the program entry whose subsystems are still to come.
-// Each stands where the real entry will be called and returns the process
-// exit status.
-
-// The normal game run: logs that the start-up is not built and returns 0.
-int32_t runGame(const LaunchOptions& options);
+// The roads out of the program entry and the game's start whose subsystems
+// are still to come. Each stands where the real one will be called.
 
 // Editor-run mode: reports on standard error that it is not available and
 // returns 68, editor-run's status for a failure before any scene runs.
 int32_t runEditorRunEntry(const std::filesystem::path& descriptor);
+
+// The game's input hooks (gamepad actions, controller hints, the close
+// confirmation) for as long as the object lives. Installs nothing yet: the
+// element tree's defaults hold, so the window's close button closes at once.
+class ScopedGameInputHooks {
+public:
+    ScopedGameInputHooks(bool closeConfirmation, bool controllerHints);
+    ~ScopedGameInputHooks() = default;
+    ScopedGameInputHooks(const ScopedGameInputHooks&) = delete;
+    ScopedGameInputHooks& operator=(const ScopedGameInputHooks&) = delete;
+};
+
+// The start-up clean-up of the program update's download cache; there is no
+// program update yet, so nothing to clean.
+void cleanupProgramUpdateCache();
+
+// How the resource selection scene ended.
+struct ResourceSelectionResult {
+    std::uint32_t flags = 0;  // bit 2: quit
+    bool packChosen = false;
+};
+
+// The resource selection scene, preselecting `preselectedId`. Not built
+// yet: one line on standard error says how to choose a pack instead, and
+// no pack is chosen.
+ResourceSelectionResult runResourceSelection(const std::string& preselectedId);

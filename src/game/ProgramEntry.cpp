@@ -4,6 +4,7 @@
 #include "game/LaunchOptions.h"
 #include "game/PendingRoads.h"
 #include "game/ResourceProbe.h"
+#include "game/start/Game.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogFile.h"
 #include "platform/routing/UserDataRoot.h"
@@ -16,6 +17,15 @@
 namespace {
 
 constexpr int32_t kCommandLineErrorStatus = 64;
+
+int32_t runGameFromOptions(const LaunchOptions& options)
+{
+    Game game;
+    game.setAssetsRoot(options.assetsRoot);
+    game.setResourceId(options.resourceId);
+    game.setSkipStartupVideos(options.skipStartupVideos);
+    return game.run();
+}
 
 int32_t reportStartError(const std::string& message)
 {
@@ -55,5 +65,5 @@ int32_t runProgram(int argc, const char* const* argv)
 
     if (options.probeResource)
         return runResourceProbe(options, stdout, stderr);
-    return runGame(options);
+    return runGameFromOptions(options);
 }

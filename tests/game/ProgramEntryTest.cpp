@@ -129,9 +129,12 @@ TEST(ProgramEntry, ProbeFailuresWriteOnlyToStandardError)
 TEST(ProgramEntry, OtherRoadsHandOverToTheirEntries)
 {
     TestSupport::TempDir userData;
+    // The game itself: without a usable video driver it stops at its window.
     const ProgramResult game = runProgram({kProgramName, "--assets", sampleAssets(), "--user-data-root",
-                                           userData.path().string(), "--unknown-word"});
-    EXPECT_EQ(game.status, 0) << game.err;
+                                           userData.path().string(), "--unknown-word"},
+                                          {"SDL_VIDEO_DRIVER=no-such-driver"});
+    EXPECT_EQ(game.status, 255) << game.err;
+    EXPECT_NE(game.err.find("Cannot open the game window: "), std::string::npos) << game.err;
     EXPECT_EQ(game.out, "");
 
     const ProgramResult editorRun = runProgram({kProgramName, "--editor-run", "scene.json"});

@@ -17,6 +17,19 @@ struct ProgramResult {
 // included, so that tests can choose the program name) and waits for it.
 ProgramResult runProgram(const std::vector<std::string>& arguments);
 
+// As above, with `environment` ("NAME=value" entries) added to the test
+// program's own, replacing a variable of the same name.
+ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+
+// Starts the program, waits until the file `logPath` holds `readyText`
+// (at most `timeoutMs`), then asks it to end with SIGTERM, again every
+// twenty seconds while it runs on (a loaded machine may take a while before
+// the next frame reads the quit), and waits for it. A program that never
+// logs the text is killed; its status is then -1.
+ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
+                                    const std::vector<std::string>& environment, const std::filesystem::path& logPath,
+                                    const std::string& readyText, int timeoutMs);
+
 // The usual argument 0.
 inline constexpr const char* kProgramName = "veskara";
 

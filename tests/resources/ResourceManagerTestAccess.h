@@ -20,4 +20,10 @@ struct ResourceManagerTestAccess {
     static bool initialized(const ResourceManager& m) { return m.initialized_; }
     static bool catalogRequestReady(const ResourceManager& m) { return m.catalogRequestReady_; }
     static const std::string& activeEntryKey(const ResourceManager& m) { return m.activeEntryKey_; }
+    // Back to the state before the first start-up, so that a test may start it again.
+    static void forgetStart(ResourceManager& m)
+    {
+        m.resetToEmpty();
+        m.initialized_ = false;
+    }
 };

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs everything, builds the release programs, writes the sample
-# collection and runs veskara's resource probe on it (the game itself does
-# not start yet): the probe prints the identity of the active pack, or why
-# there is none, and its exit status.
+# collection and starts the game on it: a window opens on the sample pack's
+# title. The game's preferences and user data stay in the build folder, so
+# later runs remember what earlier ones chose, as they would for a player.
+# Without a display it runs the resource probe instead (the identity of the
+# active pack, or why there is none) and exits with the probe's status.
 #   tools/setup/run-sample.sh [SOURCE_CACHE_DIR [VESKARA_ARGUMENTS...]]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 veskara_install_deps "${1:-}"
@@ -11,15 +13,30 @@ veskara_configure Release "$build" -DVESKARA_BUILD_TESTS=OFF -DVESKARA_BUILD_BEN
 cmake --build "$build" -j "$(nproc)"
 assets="$build/sample/assets"
 user="$build/sample/user"
-command=("$build/src/game/veskara" --assets "$assets" --user-data-root "$user" --resource-id veskara-sample
-         --probe-resource "${@:2}")
-echo "Running the resource probe on the sample collection in $assets"
-echo "Command: ${command[*]}"
+# The preference folder (log, remembered pack) lives below XDG_DATA_HOME.
+export XDG_DATA_HOME="$build/sample/preferences"
+mkdir -p "$user" "$XDG_DATA_HOME"
+command=("$build/src/game/veskara" --assets "$assets" --user-data-root "$user" --resource-id veskara-sample)
+
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+  echo "This machine has no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the game needs a window."
+  echo "Running the resource probe on the sample collection instead."
+  echo "For the headless check of the whole program run tools/setup/test-all.sh"
+  command+=(--probe-resource "${@:2}")
+  echo "Command: ${command[*]}"
+  status=0
+  "${command[@]}" || status=$?
+  case "$status" in
+    0) echo "veskara exited with status 0: the lines above are the active pack's identity" ;;
+    *) echo "veskara exited with status $status" ;;
+  esac
+  exit "$status"
+fi
+
+command+=("${@:2}")
+echo "Starting the game on the sample collection in $assets"
+echo "Command: XDG_DATA_HOME=$XDG_DATA_HOME ${command[*]}"
 status=0
 "${command[@]}" || status=$?
-case "$status" in
-  0) echo "veskara exited with status 0: the lines above are the active pack's identity" ;;
-  4) echo "veskara exited with status 4: no pack is active yet; add --resource-id <id> to choose one" ;;
-  *) echo "veskara exited with status $status" ;;
-esac
+echo "veskara exited with status $status"
 exit "$status"

@@ -1,0 +1,68 @@
+// The built program started as a player would start it, on the sample
+// collection with SDL's offscreen video driver: the start-up reaches the
+// title in the logged order, SIGTERM ends it as a quit, and a machine
+// without a usable display gets a plain message.
+#include "../ProgramRun.h"
+#include "Headless.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace GameProgramTests {
+namespace {
+
+using GameTestSupport::kProgramName;
+using GameTestSupport::ProgramResult;
+
+struct Launch {
+    TestSupport::TempDir folder;
+    std::string logPath = (folder / "veskara.log").string();
+    // The preferences (the remembered pack) stay in the test's folder.
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + (folder / "xdg").string(),
+                                            "SDL_VIDEO_DRIVER=offscreen"};
+
+    std::vector<std::string> arguments() const
+    {
+        return {kProgramName, "--assets",           TestSupport::sampleAssetsRoot().string(),
+                "--user-data-root", (folder / "user").string(), "--log-file", logPath};
+    }
+};
+
+TEST(GameProgram, HeadlessStartUpReachesTheTitleAndEndsWithTwoOnSigterm)
+{
+    Launch launch;
+    const ProgramResult result = GameTestSupport::runProgramUntilLogged(
+        launch.arguments(), launch.environment, launch.logPath, "Begin Game Title", 120000);
+    const std::string log = launch.folder.readFile("veskara.log");
+    EXPECT_EQ(result.status, 2) << result.err << log;
+    const std::vector<std::string> ordered = {"Game Run!",           "Init Game Engine",
+                                              "Game: resource scan screen submitted",
+                                              "Init ResourceManager", "Init Game Font",
+                                              "Init Cursor",          "Begin Game Title"};
+    std::size_t from = 0;
+    for (const std::string& line : ordered) {
+        const std::size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        from = at + line.size();
+    }
+    // One pack and no request: nobody is asked to choose.
+    EXPECT_EQ(log.find("Resource selection is required"), std::string::npos) << log;
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(GameProgram, VideoDriverThatCannotStartEndsWith255AndSaysSo)
+{
+    Launch launch;
+    launch.environment.back() = "SDL_VIDEO_DRIVER=no-such-driver";
+    const ProgramResult result = GameTestSupport::runProgram(launch.arguments(), launch.environment);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("Cannot open the game window: "), std::string::npos) << result.err;
+    const std::string log = launch.folder.readFile("veskara.log");
+    EXPECT_EQ(log.find("Init ResourceManager"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace GameProgramTests
