@@ -77,16 +77,6 @@ VESKARA_WIDE_TARGET void expandAll(const std::uint8_t* indexes, std::int64_t cou
     }
 }
 
-VESKARA_WIDE_TARGET void clearAll(std::uint32_t* out, std::int64_t count)
-{
-    const __m512i zero = _mm512_setzero_si512();
-    std::int64_t j = 0;
-    for (; j + 16 <= count; j += 16) {
-        _mm512_storeu_si512(out + j, zero);
-    }
-    _mm512_mask_storeu_epi32(out + j, static_cast<__mmask16>((1u << (count - j)) - 1), zero);
-}
-
 }  // namespace palette_wide_detail
 
 bool wideExpansionAvailable()
@@ -105,11 +95,6 @@ void expandIndexesWide(const std::uint8_t* indexes, std::int64_t count, const Sp
     palette_wide_detail::expandAll(indexes, count, planes, alpha, out);
 }
 
-void clearPixelsWide(std::uint32_t* out, std::int64_t count)
-{
-    palette_wide_detail::clearAll(out, count);
-}
-
 #else
 
 bool wideExpansionAvailable()
@@ -118,10 +103,6 @@ bool wideExpansionAvailable()
 }
 
 void expandIndexesWide(const std::uint8_t*, std::int64_t, const SpritePalettePlanes&, std::uint8_t, std::uint32_t*)
-{
-}
-
-void clearPixelsWide(std::uint32_t*, std::int64_t)
 {
 }
 
