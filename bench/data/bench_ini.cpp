@@ -81,11 +81,16 @@ std::string makeDocument(DocumentShape shape)
     return text;
 }
 
-const std::string& document(const benchmark::State& state)
+const std::string& document(DocumentShape shape)
 {
     static const std::string withLong = makeDocument(withLongValues);
     static const std::string shortLines = makeDocument(shortLinesOnly);
-    return state.range(0) == withLongValues ? withLong : shortLines;
+    return shape == withLongValues ? withLong : shortLines;
+}
+
+const std::string& document(const benchmark::State& state)
+{
+    return document(static_cast<DocumentShape>(state.range(0)));
 }
 
 // Baseline: cut the text into lines at every LF or CR with the C library's
@@ -184,6 +189,25 @@ void BM_InihIntoSameStore(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// One untimed pass of the readers over both documents before the timed
+// runs: the documents are built and the heap has grown once, so the first
+// benchmark to run (whichever the interleaving picks) does not also pay for
+// fresh memory.
+void warmUp()
+{
+    for (const DocumentShape shape : {withLongValues, shortLinesOnly}) {
+        const std::string& text = document(shape);
+        const IniDocument parsedDocument(text);
+        const INIReader parsedReader = INIReader::fromText(text.c_str());
+        IniSectionMap sections;
+        IniSectionBuilder builder(sections, false);
+        const int result = ini_parse_string(text.c_str(), &IniSectionBuilder::onPair, &builder);
+        benchmark::DoNotOptimize(parsedDocument.parseResult);
+        benchmark::DoNotOptimize(parsedReader.parseError());
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LineSplitBaseline)->Arg(withLongValues)->Arg(shortLinesOnly)->Unit(benchmark::kMillisecond);
@@ -209,6 +233,7 @@ int main(int argc, char** argv)
         comparisons.push_back({"parser alone / line split baseline" + in, "BM_IniParseString" + arg,
                                "BM_LineSplitBaseline" + arg, 0.0});
     }
+    warmUp();
     BenchRatios::RecordingReporter reporter;
     return BenchRatios::runAndCompare(argc, argv, comparisons, reporter);
 }

@@ -33,6 +33,8 @@ public:
     FrameFill(std::int64_t area, std::uint32_t* pixels) : area_(area), pixels_(pixels) {}
 
     bool insideFrame() const { return position_ < area_; }
+    // Whether `count` pixels from the fill position lie inside the frame.
+    bool hasRoom(std::int64_t count) const { return count <= area_ - position_; }
     // How many of the next `count` pixels land inside the frame: rows are
     // contiguous, so the in-frame part of a run is one span.
     std::int64_t inside(std::int64_t count) const
@@ -69,9 +71,17 @@ private:
 
 // Palette expansion of one index run, four pixels a step: the look-ups are
 // independent, so the loads overlap instead of waiting on each other.
+// Runs from this length on go through the wide expansion where it runs:
+// below it, its fixed cost of a step outweighs the plain loads.
+constexpr std::int64_t kWideRunMinimum = 16;
+
 void expandOpaque(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
                   std::uint32_t* out)
 {
+    if (count >= kWideRunMinimum && wideExpansionAvailable()) {
+        expandIndexesWide(indexes, count, palette.planes(), 0xFF, out);
+        return;
+    }
     std::int64_t j = 0;
     for (; j + 4 <= count; j += 4) {
         const std::uint32_t a = palette.opaque(indexes[j]);
@@ -91,9 +101,34 @@ void expandOpaque(const std::uint8_t* indexes, std::int64_t count, const SpriteP
 void expandWithAlpha(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
                      std::uint32_t alpha, std::uint32_t* out)
 {
+    if (count >= kWideRunMinimum && wideExpansionAvailable()) {
+        expandIndexesWide(indexes, count, palette.planes(), static_cast<std::uint8_t>(alpha), out);
+        return;
+    }
     for (std::int64_t j = 0; j < count; ++j) {
         out[j] = palette.withAlpha(indexes[j], alpha);
     }
+}
+
+constexpr std::int64_t kShortRun = 4;
+
+// One to four pixels by four look-ups and stores: the k-th goes to pixel
+// min(k, count - 1), so a shorter run writes its last pixel more than once
+// and nothing past it.
+void expandShortRun(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
+                    std::uint32_t alpha, std::uint32_t* out)
+{
+    const std::int64_t last = count - 1;
+    const std::int64_t second = std::min<std::int64_t>(1, last);
+    const std::int64_t third = std::min<std::int64_t>(2, last);
+    const std::uint32_t a = palette.withAlpha(indexes[0], alpha);
+    const std::uint32_t b = palette.withAlpha(indexes[second], alpha);
+    const std::uint32_t c = palette.withAlpha(indexes[third], alpha);
+    const std::uint32_t d = palette.withAlpha(indexes[last], alpha);
+    out[0] = a;
+    out[second] = b;
+    out[third] = c;
+    out[last] = d;
 }
 
 }  // namespace
@@ -126,6 +161,10 @@ SpritePalette::SpritePalette(const std::uint8_t* entries, std::int32_t count)
         const std::uint32_t colour = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
                                      std::uint32_t{entry[2]} << 16;
         opaque_[static_cast<std::size_t>(i)] = colour | 0xFF000000u;
+        for (int channel = 0; channel < 3; ++channel) {
+            planes_.channel[channel][i] = entry[channel];
+        }
+        planes_.channel[3][i] = 0xFF;
     }
 }
 
@@ -140,16 +179,31 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     const std::uint8_t* data = runs.data();
     const std::size_t length = runs.size();
     std::size_t i = 0;
+    // Transparent runs in a row (a row's right edge and the next one's
+    // left) are cleared as one span.
+    std::int64_t skipped = 0;
     while (length >= 2 && i <= length - 2) {
         const std::uint8_t count = data[i];
         const std::uint32_t alpha = data[i + 1];
         i += 2;
         if (alpha == 0) {
-            fill.skip(count);
+            skipped += count;
             continue;
+        }
+        if (skipped > 0) {
+            fill.skip(skipped);
+            skipped = 0;
         }
         if (length - i < count) {
             return false;
+        }
+        if (count >= 1 && count <= kShortRun && fill.hasRoom(count)) {
+            // A short run (a figure's soft edge) in one step without a loop,
+            // whose exit after one to three pixels is hard to predict.
+            expandShortRun(data + i, count, palette, alpha, fill.at());
+            fill.advance(count);
+            i += count;
+            continue;
         }
         const std::int64_t inside = fill.inside(count);
         if (inside > 0 && alpha == 255) {  // most runs
@@ -160,6 +214,7 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
         fill.advance(count);
         i += count;
     }
+    fill.skip(skipped);
     fill.finish();
     return true;  // a final odd byte is ignored
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/sprites/SpriteWideSteps.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -35,10 +37,13 @@ public:
         return opaque_[index] & (alpha << 24 | 0x00FFFFFFu);
     }
     std::uint32_t opaque(std::uint8_t index) const { return opaque_[index]; }
+    // The same colours by channel, for the wide expansion.
+    const SpritePalettePlanes& planes() const { return planes_; }
 
 private:
     std::int32_t count_ = 0;
     std::array<std::uint32_t, 256> opaque_{};
+    SpritePalettePlanes planes_;
 };
 
 // `pixels` must hold at least width x height words; every pixel a decoder

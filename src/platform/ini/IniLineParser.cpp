@@ -350,6 +350,144 @@ int parseText(const char* text, IniHandler handler, IniSizedHandler sizedHandler
         handler, sizedHandler, user);
 }
 
+// The sized handler's parse of a NUL-terminated text, reading each line
+// where it lies instead of copying it into a line buffer first: the same
+// steps as parseLine, bounded by end pointers instead of the NULs that
+// parseLine writes. The text holds no NUL before its end, so the two agree.
+const char* viewTrimEnd(const char* from, const char* end)
+{
+    while (end > from && isIniSpace(end[-1]))
+        --end;
+    return end;
+}
+
+const char* viewSkipSpace(const char* p, const char* end)
+{
+    while (p < end && isIniSpace(*p))
+        ++p;
+    return p;
+}
+
+// As scanPiece, with `end` in the place of the NUL.
+const char* viewScanPiece(const char* from, const char* end, char stopA, char stopB)
+{
+    for (const char* p = from; p < end; ++p) {
+        const char c = *p;
+        if (c == stopA || c == stopB)
+            return p;
+        if (c == ';' && p > from && isIniSpace(p[-1]))
+            return p;
+    }
+    return end;
+}
+
+const char* viewCutInlineComment(const char* from, const char* end)
+{
+    const char* p = from;
+    while (p < end) {
+        const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
+        if (!semicolon)
+            break;
+        if (semicolon > from && isIniSpace(semicolon[-1]))
+            return semicolon;
+        p = semicolon + 1;
+    }
+    return end;
+}
+
+void parseLineView(ParseState& state, const char* line, std::size_t length)
+{
+    const char* start = line;
+    if (state.lineNumber == 1 && length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+        static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF)
+        start += 3;
+
+    const char* end = viewTrimEnd(start, line + length);
+    start = viewSkipSpace(start, end);
+    if (start == end)
+        return;
+    switch (*start) {
+    case ';':
+    case '#':
+        return;
+    case '/':
+        if (end - start >= 2 && start[1] == '/')
+            return;
+        break;
+    case '[': {
+        const char* name = start + 1;
+        const char* stop = viewScanPiece(name, end, ']', ']');
+        if (stop == end || *stop != ']') {
+            state.markBad();
+            return;
+        }
+        std::size_t nameLength = static_cast<std::size_t>(stop - name);
+        if (nameLength > iniMaxSectionName)
+            nameLength = iniMaxSectionName;
+        std::memcpy(state.section, name, nameLength);
+        state.section[nameLength] = '\0';
+        state.sectionLength = nameLength;
+        return;
+    }
+    default:
+        break;
+    }
+    const char* separator = viewScanPiece(start, end, '=', ':');
+    if (separator == end || (*separator != '=' && *separator != ':')) {
+        state.markBad();
+        return;
+    }
+    const char* keyEnd = viewTrimEnd(start, separator);
+    const char* value = separator + 1;
+    const char* valueEnd = viewCutInlineComment(value, end);
+    value = viewSkipSpace(value, valueEnd);
+    valueEnd = viewTrimEnd(value, valueEnd);
+    const int accepted = state.sizedHandler(state.user, std::string_view(state.section, state.sectionLength),
+                                            std::string_view(start, static_cast<std::size_t>(keyEnd - start)),
+                                            std::string_view(value, static_cast<std::size_t>(valueEnd - value)));
+    if (accepted == 0)
+        state.markBad();
+}
+
+// The lines the text readers give: up to and with the first LF or CR, at
+// most one byte less than the largest line buffer (a longer line goes on as
+// the next one), and not past the text's end. A NUL-terminated text
+// (`length` null) has its end found a window at a time just ahead of the
+// lines; a text of known length must hold no NUL.
+int parseTextViews(const char* text, const std::size_t* length, IniSizedHandler sizedHandler, void* user)
+{
+    constexpr std::size_t window = 64 * 1024;
+    constexpr auto longestLine = static_cast<std::size_t>(iniMaxLineBuffer - 1);
+    ParseState state{nullptr, sizedHandler, user};
+    if (!text)
+        return state.error;
+    const char* next = text;
+    const char* known = length ? text + *length : text;
+    bool endFound = length != nullptr;
+    NextByte nextLf('\n');
+    NextByte nextCr('\r');
+    for (;;) {
+        while (!endFound && static_cast<std::size_t>(known - next) < longestLine + 1) {
+            const std::size_t found = strnlen(known, window);
+            known += found;
+            endFound = found < window;
+        }
+        if (next == known)
+            break;
+        std::size_t length = std::min(longestLine, static_cast<std::size_t>(known - next));
+        const char* lf = nextLf.find(next, known);
+        const char* cr = nextCr.find(next, known);
+        const char* lineEnd = !lf ? cr : !cr ? lf : std::min(lf, cr);
+        if (lineEnd && static_cast<std::size_t>(lineEnd - next) < length)
+            length = static_cast<std::size_t>(lineEnd - next) + 1;
+        if (state.lineNumber < INT_MAX)
+            ++state.lineNumber;
+        parseLineView(state, next, length);
+        next += length;
+    }
+    return state.error;
+}
+
 int parseBytes(const char* text, std::size_t length, IniHandler handler, IniSizedHandler sizedHandler, void* user)
 {
     TextLineReader reader(text, text ? length : 0);
@@ -371,12 +509,16 @@ int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void
 
 int iniParseString(const char* text, IniSizedHandler handler, void* user)
 {
-    return parseText(text, nullptr, handler, user);
+    return parseTextViews(text, nullptr, handler, user);
 }
 
 int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user)
 {
-    return parseBytes(text, length, nullptr, handler, user);
+    // A NUL inside the bytes ends the parts of a line the line buffer's
+    // parse looks at, so such texts keep that parse.
+    if (text && std::memchr(text, '\0', length) != nullptr)
+        return parseBytes(text, length, nullptr, handler, user);
+    return parseTextViews(text, &length, handler, user);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)

@@ -571,6 +571,64 @@ TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
     }
 }
 
+// Whole index runs of every length around the decoders' step sizes (one
+// to four pixels, sixteen and sixty-four), opaque and translucent, some
+// ending exactly at the frame's last pixel and some cut by it, with indexes
+// past a short palette, in exact-size run data so the sanitizer sees any
+// read past a run.
+TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
+{
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> paletteBytes(4 * 256);
+    for (std::uint8_t& byte : paletteBytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    const SpritePalette palette(paletteBytes.data(), 200);
+    const int lengths[] = {1, 2, 3, 4, 5, 15, 16, 17, 31, 47, 63, 64, 65, 100, 127, 128, 129, 200, 255};
+    for (const int length : lengths) {
+        for (const std::uint8_t alpha : {std::uint8_t{255}, std::uint8_t{77}}) {
+            // 13 x 23 pixels: a leading skip of 7, then runs of the length
+            // up to and past the frame's end.
+            const std::int32_t width = 13;
+            const std::int32_t height = 23;
+            std::vector<std::uint8_t> asf = {7, 0};
+            std::vector<std::uint8_t> mpc = {128 + 7};
+            for (int filled = 7; filled < width * height + length; filled += length) {
+                asf.push_back(static_cast<std::uint8_t>(length));
+                asf.push_back(alpha);
+                mpc.push_back(static_cast<std::uint8_t>(std::min(length, 128)));
+                for (int k = 0; k < length; ++k) {
+                    const auto index = static_cast<std::uint8_t>(random());
+                    asf.push_back(index);
+                    if (k < 128) {
+                        mpc.push_back(index);
+                    }
+                }
+                if (length > 128) {
+                    mpc.push_back(static_cast<std::uint8_t>(128 + length - 128));
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "runs of " << length << ", alpha " << int{alpha});
+            const std::size_t area = std::size_t(width) * height;
+            const Pixels dirty(area + 70, 0xDEADBEEFu);
+            Pixels fast = dirty;
+            Pixels plain = dirty;
+            const std::vector<std::uint8_t> exactAsf(asf);
+            EXPECT_EQ(decodeAsfFrame(exactAsf, width, height, palette, fast),
+                      plainAsf(exactAsf, width, height, palette, plain));
+            ASSERT_EQ(fast, plain) << "ASF";
+            if (alpha == 255) {
+                fast = dirty;
+                plain = dirty;
+                const std::vector<std::uint8_t> exactMpc(mpc);
+                EXPECT_EQ(decodeMpcFrame(exactMpc, width, height, palette, fast),
+                          plainMpc(exactMpc, width, height, palette, plain, false));
+                ASSERT_EQ(fast, plain) << "MPC";
+            }
+        }
+    }
+}
+
 // Checks that a decoded record is self-consistent: what a loader may rely on.
 void expectValidSprite(const DecodedSprite& sprite)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,10 +31,22 @@ int record(void* user, const char* section, const char* key, const char* value)
     return 1;
 }
 
+int recordSized(void* user, std::string_view section, std::string_view key, std::string_view value)
+{
+    static_cast<std::vector<Pair>*>(user)->push_back({std::string(section), std::string(key), std::string(value)});
+    return 1;
+}
+
+// Parses with the C-string handler and, as the documents do, with the
+// sized one, which reads the lines where they lie; both must agree.
 Parsed parse(const std::string& text)
 {
     Parsed parsed;
     parsed.result = iniParseString(text.c_str(), record, &parsed.pairs);
+    Parsed sized;
+    sized.result = iniParseString(text.c_str(), recordSized, &sized.pairs);
+    EXPECT_EQ(sized.result, parsed.result) << "sized handler";
+    EXPECT_EQ(sized.pairs, parsed.pairs) << "sized handler";
     return parsed;
 }
 
@@ -175,11 +188,15 @@ TEST(IniLineParser, AllReadersAgree)
         const Parsed fromString = parse(text);
         Parsed fromBytes;
         fromBytes.result = iniParseBytes(text.data(), text.size(), record, &fromBytes.pairs);
+        Parsed fromBytesSized;
+        fromBytesSized.result = iniParseBytes(text.data(), text.size(), recordSized, &fromBytesSized.pairs);
 
         EXPECT_EQ(fromString.result, reference.result);
         EXPECT_EQ(fromString.pairs, reference.pairs);
         EXPECT_EQ(fromBytes.result, reference.result);
         EXPECT_EQ(fromBytes.pairs, reference.pairs);
+        EXPECT_EQ(fromBytesSized.result, reference.result);
+        EXPECT_EQ(fromBytesSized.pairs, reference.pairs);
     }
 }
 
