@@ -78,6 +78,7 @@ void Title::freeResource()
     weather.reset();
     loadingFadeMask.reset();
     notice.reset();
+    releaseRippleSurface();
     flags = 0;
     ConfigDrivenPanel::freeResource();
 }
