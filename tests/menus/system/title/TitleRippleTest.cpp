@@ -76,8 +76,10 @@ std::vector<std::uint32_t> readScreen(const Rect& area)
 int channelDistance(std::uint32_t a, std::uint32_t b)
 {
     int largest = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        largest = std::max(largest, std::abs(difference));
+    }
     return largest;
 }
 
@@ -219,10 +221,12 @@ protected:
     {
         RippledFrame frame;
         EXPECT_EQ(runTitle(title, {press, {}, [&] {
-                                       for (const RippleRecord& ripple : title->ripples)
-                                           frame.centres.push_back(
-                                               {ripple.x * static_cast<float>(title->w) + static_cast<float>(title->x),
-                                                ripple.y * static_cast<float>(title->h) + static_cast<float>(title->y)});
+                                       for (const RippleRecord& ripple : title->ripples) {
+                                           const float cx = ripple.x * static_cast<float>(title->w);
+                                           const float cy = ripple.y * static_cast<float>(title->h);
+                                           frame.centres.push_back({cx + static_cast<float>(title->x),
+                                                                    cy + static_cast<float>(title->y)});
+                                       }
                                        frame.both = drawBothWays(*title);
                                    }}),
                   kRanOut);
@@ -459,8 +463,9 @@ TEST_F(TitleRippleTest, TheNoticeIsDrawnOnTopUnbent)
     for (const int row : {notice.y, notice.y + notice.h - 1}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(frame.both.differing({notice.x, row, notice.w, 1}, 0), 0);
-        EXPECT_NE(frame.both.directAt(notice.x + notice.w / 2, row), frame.both.directAt(notice.x + notice.w / 2, row + (row == notice.y ? -1 : 1)))
-            << "a line of its own";
+        const int middle = notice.x + notice.w / 2;
+        const int outside = row == notice.y ? row - 1 : row + 1;
+        EXPECT_NE(frame.both.directAt(middle, row), frame.both.directAt(middle, outside)) << "a line of its own";
     }
 }
 
