@@ -30,8 +30,7 @@ class Weather;
 // request, or a quit inside a nested loop), 0x400000 back to the pack list.
 //
 // Title.cpp holds construction, the menu and the flows; TitleInput.cpp keys,
-// focus and the hint bar; TitleRippleSurface.cpp the off-screen picture the
-// title is drawn through, with the ripples of the player's clicks.
+// focus and the hint bar.
 class Title : public ConfigDrivenPanel {
 public:
     static constexpr const char* kElementName = "Title";
