@@ -84,6 +84,7 @@ void Title::freeResource()
     weather.reset();
     loadingFadeMask.reset();
     notice.reset();
+    releaseRippleSurface();
     flags = 0;
     ConfigDrivenPanel::freeResource();
 }

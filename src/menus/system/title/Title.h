@@ -1,10 +1,14 @@
 #pragma once
 
+#include "engine/core/Rect.h"
+#include "engine/image/ImageHandle.h"
+#include "engine/ripple/RippleGeometry.h"
 #include "menus/control/focus/UIFocusScope.h"
 #include "platform/text/CalendarDate.h"
 #include "ui/components/panels/ConfigDrivenPanel.h"
 #include "ui/components/text/CachedText.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +106,38 @@ public:
     bool skipStartupVideos = false;
     UIFocusScope focusScope;
     std::vector<CachedText> hintCache;
+
+    // ---- The ripple surface (TitleRippleSurface.cpp) ----
+    // Each frame the picture and the menu are drawn into captureImage, which
+    // then goes to the screen through the ripple distortion; the notice, the
+    // fade mask, the way back and an open load list are drawn on top of it.
+
+    static constexpr std::uint64_t kRippleMs = 1800;
+    static constexpr std::size_t kMaxRipples = 4;
+
+    // A left click or a finger press inside the title starts a ripple there.
+    void onPointerEvent(const AEvent& event) override;
+    void draw() override;
+    bool beginClip() override;
+    bool isOutsideClip(const std::shared_ptr<Element>& child) override;
+    void endClip(bool completed) override;
+    // Makes captureImage for the logical size when it has none of that size.
+    bool ensureCaptureImage();
+    bool ensureCaptureImage(int width, int height);
+    // Drops the ripples that have run their course.
+    void pruneRipples();
+    // Where the captured picture goes: the window file's size fitted into
+    // the title, centred; empty when either has no area.
+    Rect contentRect() const;
+    void releaseRippleSurface();
+
+    Image captureImage;
+    std::int32_t captureWidth = 0;  // the logical size captureImage was made for
+    std::int32_t captureHeight = 0;
+    SDL_Texture* savedTarget = nullptr;  // the target to go back to after the capture
+    bool capturing = false;
+    // x and y are fractions of the title's width and height; in creation order.
+    std::vector<RippleRecord> ripples;
 
 private:
     // Ends the loop with the quit bit added.
