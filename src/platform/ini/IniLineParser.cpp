@@ -474,16 +474,16 @@ int parseTextViews(const char* text, const std::size_t* length, IniSizedHandler 
         }
         if (next == known)
             break;
-        std::size_t length = std::min(longestLine, static_cast<std::size_t>(known - next));
+        std::size_t lineLength = std::min(longestLine, static_cast<std::size_t>(known - next));
         const char* lf = nextLf.find(next, known);
         const char* cr = nextCr.find(next, known);
         const char* lineEnd = !lf ? cr : !cr ? lf : std::min(lf, cr);
-        if (lineEnd && static_cast<std::size_t>(lineEnd - next) < length)
-            length = static_cast<std::size_t>(lineEnd - next) + 1;
+        if (lineEnd && static_cast<std::size_t>(lineEnd - next) < lineLength)
+            lineLength = static_cast<std::size_t>(lineEnd - next) + 1;
         if (state.lineNumber < INT_MAX)
             ++state.lineNumber;
-        parseLineView(state, next, length);
-        next += length;
+        parseLineView(state, next, lineLength);
+        next += lineLength;
     }
     return state.error;
 }
