@@ -10,9 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
 #include "game/loading/ExclusiveLoadingRunner.h"
-#include "script/api/loading/LoadingDisplay.h"
-#include "script/api/loading/LoadingDisplayFrame.h"
-#include "script/api/loading/LoadingFrame.h"
+#include "script/api/loading/screen/LoadingDisplay.h"
+#include "script/api/loading/screen/LoadingDisplayFrame.h"
+#include "script/api/loading/screen/LoadingFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "platform/transactions/DirectoryCopy.h"
 #include "save/folders/SlotCopies.h"
 #include "script/api/ScriptAPI.h"
-#include "script/api/loading/SaveSlotLoad.h"
+#include "script/api/loading/save/SaveSlotLoad.h"
 
 #include <filesystem>
 #include <fstream>

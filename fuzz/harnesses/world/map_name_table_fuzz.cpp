@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/ini/INIReader.h"
-#include "script/api/loading/MapLoadPreparation.h"
+#include "script/api/loading/map/MapLoadPreparation.h"
 
 #include <cstddef>
 #include <cstdint>

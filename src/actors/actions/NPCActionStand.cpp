@@ -78,7 +78,9 @@ void NPCActionStand::update(std::uint64_t)
     const bool pursuing = npc->updatePursuit();
     if (npc->canRunAI() && npc->isFollowTargetPresent() && !pursuing && followTick() == TickResult::Done)
         return;
-    if (!player && npc->updateDestinationWalk())
+    // The frame's fight timer ran before this tick: a fight that ended
+    // this frame no longer holds the character back.
+    if (!player && !npc->isInCombat() && npc->updateDestinationWalk())
         return;
     animateIdle();
 }

@@ -76,6 +76,11 @@ void NPC::setAttackTarget(const std::shared_ptr<GameElement>& target)
     hasLastSeen = true;
 }
 
+bool NPC::isInCombat() const
+{
+    return fighting || actionPlan.kind != 0 || !currentCombatTarget.expired() || !lastCombatTarget.expired();
+}
+
 void NPC::setActionPlan(const std::shared_ptr<GameElement>& target, const AttackOption& option, TileCoord targetTile)
 {
     const std::uint64_t now = time();

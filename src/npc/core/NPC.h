@@ -692,6 +692,9 @@ public:
     // character is alive.
     bool isTargetAlive(const std::weak_ptr<GameElement>& target) const;
     void setAttackTarget(const std::shared_ptr<GameElement>& target);
+    // Fighting, holding an attack plan, or still bound to a live combat
+    // target: a character in this state keeps off its configured destination.
+    bool isInCombat() const;
     // One chosen option as an immediate attack plan against `target`.
     void setActionPlan(const std::shared_ptr<GameElement>& target, const AttackOption& option, TileCoord targetTile);
     // The remembered sighting of `target` may still be chased: seen less

@@ -157,8 +157,7 @@ bool updateWorldActions(NPC& npc, std::uint64_t elapsedMs)
 bool mayWalkToDestination(NPC& npc)
 {
     return (npc.DestinationMapPosX != 0 || npc.DestinationMapPosY != 0) && npc.isIdleOrForcedMoving()
-           && !npc.isFollowTargetPresent() && !npc.fighting && npc.actionPlan.kind == 0
-           && npc.currentCombatTarget.expired() && npc.lastCombatTarget.expired();
+           && !npc.isFollowTargetPresent() && !npc.isInCombat();
 }
 
 // The steps up to the overlay special action. False ends the frame.

@@ -7,8 +7,6 @@
 #include "UpdateFixture.h"
 #include "TestActionState.h"
 
-#include "KindOnlyAction.h"
-
 #include "effects/Effect.h"
 #include "engine/Engine.h"
 #include "npc/core/NPCKinds.h"
@@ -270,28 +268,46 @@ TEST_F(CatchUpTest, ThePartnerIgnoresTheCharactersAISwitch)
 
 TEST_F(UpdateFixture, AnIdleCharacterOutOfCombatWalksToItsDestination)
 {
-    // The update's own guard is under test: a bare stand-in keeps the Stand
-    // state's idle tick, which walks to the destination by itself whether
-    // the character fights or not, out of it. The walk started is the real
+    // The real Stand state runs in the frame too: its idle tick keeps off
+    // the destination by the same rule as the frame's own step. The fight
+    // timer runs before the action's tick, so a fight that ends in this
+    // frame lets the character go at once. The walk started is the real
     // Walk state.
-    TestSupport::ScopedActionFactory bareStand([](NPC& owner, std::int32_t kind) -> std::shared_ptr<NPCActionBase> {
-        if (!NPCActionKind::isStandStateKind(kind))
-            return nullptr;
-        return std::make_shared<KindOnlyAction>(&owner, kind);
-    });
     struct Case {
         const char* label;
         std::function<void(UpdateNpc&, const std::shared_ptr<NPC>&)> block;
+        bool walks;
     };
     const std::vector<Case> cases = {
-        {"free", [](UpdateNpc&, const std::shared_ptr<NPC>&) {}},
-        {"fighting", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { n.fighting = true; }},
-        {"plan", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { n.actionPlan.kind = 1; }},
-        {"live target", [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) { n.currentCombatTarget = foe; }},
-        {"live last target", [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) { n.lastCombatTarget = foe; }},
-        {"attacking", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { enterAction(n, Act::Attack); }},
+        {"free", [](UpdateNpc&, const std::shared_ptr<NPC>&) {}, true},
+        {"fighting",
+         [](UpdateNpc& n, const std::shared_ptr<NPC>&) {
+             n.fighting = true;
+             n.fightingTimeLeft = 10000;
+         },
+         false},
+        {"fight ends this frame",
+         [](UpdateNpc& n, const std::shared_ptr<NPC>&) {
+             n.fighting = true;
+             n.fightingTimeLeft = 16;
+         },
+         true},
+        {"plan",
+         [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) {
+             n.actionPlan.kind = 1;
+             n.actionPlan.target = foe;
+             n.actionPlan.createdTime = n.time();
+         },
+         false},
+        // The pursuit drops a plan without a target before the idle tick.
+        {"stale plan", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { n.actionPlan.kind = 1; }, true},
+        {"live target", [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) { n.currentCombatTarget = foe; }, false},
+        {"live last target", [](UpdateNpc& n, const std::shared_ptr<NPC>& foe) { n.lastCombatTarget = foe; },
+         false},
+        {"attacking", [](UpdateNpc& n, const std::shared_ptr<NPC>&) { enterAction(n, Act::Attack); }, false},
     };
-    auto foe = addNpc({30, 70});
+    // In sight of the character, away from its way to the destination.
+    auto foe = addNpc({14, 20});
     for (const Case& c : cases) {
         auto npc = addNpc({10, 20});
         for (NPCActionResource& record : npc->actionResources)
@@ -300,9 +316,8 @@ TEST_F(UpdateFixture, AnIdleCharacterOutOfCombatWalksToItsDestination)
         npc->DestinationMapPosY = 30;
         c.block(*npc, foe);
         frame(*npc, 16);
-        const bool walks = std::string(c.label) == "free";
-        EXPECT_EQ(!npc->path.empty() && npc->path.back() == (TileCoord{10, 30}), walks) << c.label;
-        EXPECT_EQ(npc->actionController->isWalking(), walks) << c.label;
+        EXPECT_EQ(!npc->path.empty() && npc->path.back() == (TileCoord{10, 30}), c.walks) << c.label;
+        EXPECT_EQ(npc->actionController->isWalking(), c.walks) << c.label;
         EXPECT_EQ(npc->DestinationMapPosY, 30) << c.label;
         world.npcs->remove(npc);
     }

@@ -2,6 +2,7 @@
 // the real element loop offscreen and the stepped clock of the test world.
 #include "NpcCommandFixture.h"
 #include "PlayerCommandFixture.h"
+#include "loading/MapFileText.h"
 
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionController.h"
@@ -135,24 +136,47 @@ TEST_F(NpcMotionTest, AWalledOffMoveGivesUpAfterTwoSecondsAndTheScriptGoesOn)
     EXPECT_TRUE(state().canInput);
 }
 
-TEST_F(NpcMotionTest, CancelledWaitsAndQuitsHandTheInputSwitchBack)
+TEST_F(NpcMotionTest, MapChangesAndQuitsHandTheInputSwitchBack)
 {
-    for (const bool quit : {false, true})
+    writePack("map/town.map", ::LoadStepsTest::groundMapFile());
+    writePack("mpc/map/town/a.mpc", ::LoadStepsTest::tileSetFile(1));
+    writePack("ini/map/mapname.ini", "[Init]\r\ntown.map=town\r\n");
+    struct Round {
+        const char* label;
+        bool quit;
+        std::int32_t kind;
+    };
+    // A plain walker leaves the list with the old map; a partner stays and
+    // only has its waits cancelled.
+    const Round rounds[] = {
+        {"map change, plain walker", false, NPCKind::Plain},
+        {"map change, partner", false, NPCKind::Partner},
+        {"quit", true, NPCKind::Plain},
+    };
+    for (const Round& round : rounds)
         for (const bool before : {true, false}) {
-            SCOPED_TRACE(std::string(quit ? "quit" : "waits cancelled") + (before ? ", input on" : ", input off"));
+            SCOPED_TRACE(std::string(round.label) + (before ? ", input on" : ", input off"));
+            npcs().clear(false);
+            guard = addNpc("Guard", round.kind, kGuardTile);
+            dressWithSprites(*guard);
             guard->placeOnTile({kGuardTile, {}, {}, false}, 1);
-            guard->direction = 5;
             state().canInput = before;
-            if (quit)
+            if (round.quit)
                 world->quitAt(4);
             else
-                world->at(4, [this] { guard->cancelScriptWaits(); });
+                world->at(4, [this] { EXPECT_TRUE(api().loadMap("town.map", true)); });
             const TileCoord target = tilesAway(kGuardTile, 4, 20);
             const auto move = world->run(call("npcgoto", "'Guard', " + tileArgs(target)) + " after = 1");
+            EXPECT_GE(move.frames, 4);
             EXPECT_NE(guard->tile(), target);
             EXPECT_EQ(state().canInput, before);
-            EXPECT_EQ(move.aborted, quit);
-            EXPECT_EQ(world->globalType("after"), quit ? "nil" : "number");
+            EXPECT_EQ(move.aborted, round.quit);
+            EXPECT_EQ(world->globalType("after"), round.quit ? "nil" : "number");
+            if (!round.quit) {
+                EXPECT_EQ(state().mapName, "town.map");
+                EXPECT_FALSE(guard->scriptMoveActive);
+                EXPECT_EQ(npcs().isActiveNpc(guard), round.kind == NPCKind::Partner);
+            }
             world->clearQuit();
             world->run("after = nil");
         }

@@ -14,7 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
 #include "game/loading/ExclusiveLoadingRunner.h"
-#include "script/api/loading/LoadingDisplay.h"
+#include "script/api/loading/screen/LoadingDisplay.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementState.h"
 

@@ -1,0 +1,88 @@
+// The character and object list loads of the scripts and the asynchronous
+// loads: each checks the thread, then runs its list body as an owner-thread
+// commit that discards the world when the list was left half replaced.
+#include "script/api/ScriptAPI.h"
+
+#include "engine/Engine.h"
+#include "game/GameManager.h"
+#include "platform/log/Log.h"
+#include "script/api/loading/lists/ListCommitSteps.h"
+
+namespace {
+
+// Whether a list load may build its commit here; logs `refusal` when not.
+bool mayCommitListHere(const Engine* engine, const char* refusal)
+{
+    if (engine && Engine::isMainThread())
+        return true;
+    logMessage("%s", refusal);
+    return false;
+}
+
+}  // namespace
+
+bool ScriptAPI::loadNPCWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
+                                                 const CheckpointLoader& loader)
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: NPC commit must run on the SDL main thread\n"))
+        return false;
+    GameManager& world = *game_;
+    return runOwnerWorldCommit(
+        "NPC",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return ScriptLoading::npcCheckpointLoad(world, name, started, completed, check, loader);
+        },
+        true);
+}
+
+bool ScriptAPI::loadNPC(const std::string& name)
+{
+    return loadNPCWithPreparationCheckpoint(name, {}, {});
+}
+
+void ScriptAPI::loadOneNpc(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    if (!mayCommitListHere(engine_, "ScriptAPI: NPC collection commit must run on the SDL main thread\n"))
+        return;
+    GameManager& world = *game_;
+    runOwnerWorldCommit(
+        "NPC collection",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return ScriptLoading::npcCollection(world, names, started, completed);
+        },
+        true);
+}
+
+void ScriptAPI::mergeNpc(const std::string& name)
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: NPC merge commit must run on the SDL main thread\n"))
+        return;
+    GameManager& world = *game_;
+    runOwnerWorldCommit(
+        "NPC merge",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return ScriptLoading::npcMerge(world, name, started, completed);
+        },
+        true);
+}
+
+bool ScriptAPI::loadObjectWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
+                                                    const CheckpointLoader& loader)
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: object commit must run on the SDL main thread\n"))
+        return false;
+    GameManager& world = *game_;
+    return runOwnerWorldCommit(
+        "object",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return ScriptLoading::objectCheckpointLoad(world, name, started, completed, check, loader);
+        },
+        true);
+}
+
+bool ScriptAPI::loadObject(const std::string& name)
+{
+    return loadObjectWithPreparationCheckpoint(name, {}, {});
+}
