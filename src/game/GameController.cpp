@@ -21,6 +21,8 @@ GameController::GameController() : touchControlsVisible(Config::settings().showV
     hitTestable = 1;
     setPriority(kPriority);
     setPointerListener(true);
+    // The touch panels report their buttons' presses and clicks here.
+    clickReport = true;
     flags = 0;
 }
 
@@ -164,11 +166,3 @@ void GameController::clearSupportTarget()
     aimTarget.reset();
     aimSlot = -1;
 }
-
-void GameController::resetTouchState() {}
-
-void GameController::createTouchPanels() {}
-
-void GameController::claimActivePointers() {}
-
-void GameController::releaseTouchPointers() {}

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "menus/hud/touch/TouchLayout.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 class GameElement;
 class GameManager;
+class Goods;
 class JoystickPanel;
+class RoundButton;
 class NPC;
 class Object;
 class SkillsPanel;
@@ -32,6 +37,9 @@ struct NextAction;
 //   controller/GameControllerFrame.cpp   held-mouse walking, the arrow keys, update, the child filter
 //   controller/GameControllerGamepad.cpp the gamepad frame, its dispatch, movement, attack and interaction
 //   controller/GameControllerSkills.cpp  support targets, skills, jumps, quick items, screen offsets
+//   controller/GameControllerTouch.cpp   the touch panels: building, layout, showing, pointer claims, joystick
+//   controller/GameControllerTouchButtons.cpp  the skills panel's taps, presses and aimed releases
+//   controller/GameControllerFastInteraction.cpp  the fast interaction list and its buttons
 class GameController : public Element {
 public:
     static constexpr std::uint8_t kPriority = 47;
@@ -52,6 +60,8 @@ public:
     // While a super-mode effect runs the objects stand still and the player
     // moves only when it is the effect's user.
     bool acceptsChild(const std::shared_ptr<Element>& child) override;
+    // The reports of the joystick and skills panels' buttons.
+    void onChildClick(std::shared_ptr<Element> sender) override;
 
     // ---- Operations of the world ----
 
@@ -118,14 +128,47 @@ public:
     // points down the screen and grows clockwise.
     TileCoord tileAtScreenOffset(double angle, double distance, double scale);
 
+    // The friendly fighter a skill button dragged by (aimX, aimY) points
+    // at; none while the drag stays within half the button's width.
+    std::shared_ptr<NPC> supportTargetForAim(std::int32_t position, std::int32_t dragX, std::int32_t dragY);
+
+    // ---- Touch panels (controller/GameControllerTouch.cpp) ----
+
     // (Re)builds the touch joystick and skills panels for the current layout.
     virtual void createTouchPanels();
+    // Places the panels' controls by the touch layout settings.
+    void layoutTouchControls();
+    // Draws each control at the result's rectangle without moving it; per
+    // control whether it was drawn. For the touch layout editor.
+    TouchControlFlags previewTouchLayout(const TouchLayoutResult& result);
+    // What the layout starts from now: the screen, the controls as built
+    // and the bars' interactive elements to keep clear of.
+    TouchLayoutInput touchLayoutInputFor();
+    // The touch layout editor opens and closes: the panels hide meanwhile
+    // and the pointers held when it opened are claimed.
+    void beginTouchLayoutEditing();
+    void endTouchLayoutEditing();
+    void setTouchControlsVisible(bool shown);
     // Pointers held down now are ignored until released: the world's
     // mapping under them changed (a new zoom, size or failed picture).
     virtual void claimActivePointers();
     // Lets go of every pointer, touch and movement held now, so that a walk
     // by a held button or finger stops before the input goes off.
     virtual void releaseTouchPointers();
+    // Forgets the presses, aims and fast candidates of the touch panels.
+    virtual void resetTouchState();
+    // The quick item buttons show the quick goods and their cooldowns.
+    void refreshQuickItemButtons();
+
+    // ---- Fast interactions (controller/GameControllerFastInteraction.cpp) ----
+
+    // Refills the game manager's fast interaction list with the four
+    // nearest candidates and shows them on the buttons; hides the buttons
+    // while a script runs.
+    void refreshFastInteractionList();
+    // Shows the list on the four buttons (an expired target hides its own).
+    void showFastInteractionButtons();
+    void setFastInteractionButton(std::int32_t index, bool shown, const std::string& caption, bool hostile);
 
     // Whether the on-screen touch controls of play are shown.
     bool areTouchControlsVisible() const { return touchControlsVisible; }
@@ -166,9 +209,32 @@ public:
     // the raw release must still be swallowed.
     std::set<std::int64_t> releasedClaims;
 
-protected:
-    // The touch state of the panels; nothing to reset until they exist.
-    virtual void resetTouchState();
+    // The placement the touch layout starts from (the controls as the
+    // panels built them), and how the fast buttons' captions were built.
+    TouchLayoutInput touchLayoutInput;
+    std::array<std::uint8_t, touchFastButtonCount> fastButtonFitFlags{};
+    std::array<std::int32_t, touchFastButtonCount> fastButtonFontSizes{};
+    // The fast buttons were resized: their captions are cut to fit.
+    bool shortenFastLabels = false;
+    bool layoutEditing = false;
+    bool jumpButtonAvailable = true;
+    bool minimapButtonAvailable = true;
+
+    // A quick item button's press: the pointer and the goods then in its slot.
+    struct MedicinePress {
+        std::int64_t pointerId = kNoPointer;
+        std::weak_ptr<Goods> goods;
+    };
+    std::array<MedicinePress, 3> medicinePresses;
+    // The candidate a fast interaction button showed when it was pressed.
+    struct FastInteractionPress {
+        std::weak_ptr<GameElement> target;
+        std::int32_t interactionKind = 0;
+        bool rightOnly = false;
+        bool byFinger = false;
+        bool valid = false;
+    };
+    std::array<FastInteractionPress, touchFastButtonCount> fastInteractionPresses;
 
 private:
     // Input entries (controller/GameControllerEvents.cpp).
@@ -182,4 +248,20 @@ private:
     // Per-frame steps (controller/GameControllerFrame.cpp).
     void applyHeldMouse(bool buttonHeld, bool busy);
     void applyArrowKeys(bool up, bool down, bool left, bool right, bool run);
+
+    // Touch panels (controller/GameControllerTouch.cpp).
+    // The round control of that number (touchControlName order); null for
+    // the fast group and for controls the panels lack.
+    std::shared_ptr<RoundButton> touchControl(std::int32_t id) const;
+    void applyTouchJoystick();
+    void onQuickItemButton(std::int32_t position, bool press);
+
+    // Skills panel buttons (controller/GameControllerTouchButtons.cpp).
+    void onSkillsPanelReport(std::uint32_t reported);
+    void runTouchTap(std::int32_t button);
+    void runAimedRelease(std::int32_t button);
+
+    // Fast interaction buttons (controller/GameControllerFastInteraction.cpp).
+    void pressFastInteraction(std::int32_t index);
+    void clickFastInteraction(std::int32_t index);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/cheats/CheatResult.h"
+#include "game/controller/FastInteraction.h"
 #include "game/interaction/InteractionRanking.h"
 #include "game/scripts/ScriptRequestQueue.h"
 #include "game/zoom/WorldZoomCanvas.h"
@@ -291,6 +292,10 @@ public:
     void setGestureInputLock(bool locked);
     bool isGestureInputLocked() const { return gestureInputLock_; }
     void resetTouchRestoreGesture();
+    // The nearest characters and objects the fast interaction buttons
+    // offer, nearest first; refilled by the game controller every frame
+    // while the touch controls show and no script runs.
+    std::vector<FastInteractionEntry> fastInteractionList;
     // Flips the one-frame request to show or hide the touch controls.
     void requestTouchControlsToggle() { touchControlsToggleRequested_ = !touchControlsToggleRequested_; }
     // Reads and clears that request (the per-frame visibility step).

@@ -1,6 +1,7 @@
 // The game controller's per-frame steps: held-mouse walking, the arrow
-// keys, the visibility while scripts run, and the child filter of the
-// super mode.
+// keys, the touch joystick and fast list, the visibility while scripts run
+// with the touch buttons that follow the world, and the child filter of
+// the super mode.
 #include "game/GameController.h"
 
 #include "actors/NPCManager.h"
@@ -12,9 +13,14 @@
 #include "game/GameManager.h"
 #include "game/controller/GameControllerInput.h"
 #include "menus/control/MenuController.h"
+#include "menus/hud/map/MapThumbnailMenu.h"
+#include "menus/hud/touch/JoystickPanel.h"
+#include "menus/hud/touch/MinimapToggleButton.h"
+#include "menus/hud/touch/SkillsPanel.h"
 #include "npc/core/NPC.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
+#include "ui/components/buttons/DragRoundButton.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 
@@ -64,6 +70,10 @@ void GameController::onEventsDone()
         applyArrowKeys(engine->isKeyPressed(SDL_SCANCODE_UP), engine->isKeyPressed(SDL_SCANCODE_DOWN),
                        engine->isKeyPressed(SDL_SCANCODE_LEFT), engine->isKeyPressed(SDL_SCANCODE_RIGHT),
                        gcInput::isShiftHeld(engine));
+    if (touchControlsVisible && !layoutEditing && joystickPanel && skillsPanel && joystickPanel->joystick) {
+        applyTouchJoystick();
+        refreshFastInteractionList();
+    }
 }
 
 void GameController::applyHeldMouse(bool buttonHeld, bool busy)
@@ -160,6 +170,18 @@ void GameController::update()
         clearSupportTarget();
     }
     visible = hidden ? 0 : 1;
+    if (!skillsPanel)
+        return;
+    if (skillsPanel->jumpButton && world && world->player())
+        skillsPanel->jumpButton->visible = jumpButtonAvailable && !world->player()->isJumpDisabled() ? 1 : 0;
+    refreshQuickItemButtons();
+    if (const std::shared_ptr<MinimapToggleButton>& toggle = skillsPanel->minimapButton) {
+        const std::shared_ptr<MenuController> menus = world ? world->menuController() : nullptr;
+        const bool mapShown = menus && menus->mapThumbnailMenu && menus->mapThumbnailMenu->visible;
+        if (toggle->state != mapShown)
+            toggle->setState(mapShown);
+        toggle->visible = visible && minimapButtonAvailable ? 1 : 0;
+    }
 }
 
 bool GameController::acceptsChild(const std::shared_ptr<Element>& child)

@@ -9,6 +9,7 @@
 #include "game/interaction/InteractionTargets.h"
 #include "magic/launch/CasterRules.h"
 #include "magic/manager/MagicManager.h"
+#include "menus/hud/touch/SkillsPanel.h"
 #include "npc/core/NPC.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
@@ -63,7 +64,14 @@ std::shared_ptr<GameElement> GameController::currentSupportTarget()
         clearSupportTarget();
         return nullptr;
     }
-    // No skill button is dragged to aim without the touch panel's report.
+    // A skill button dragged to aim picks its target by the drag.
+    if (skillsPanel && skillsPanel->visible) {
+        std::int32_t dragX = 0;
+        std::int32_t dragY = 0;
+        const int dragged = skillsPanel->draggedSkillButton(dragX, dragY);
+        if (dragged >= 0 && isSupportMagicSlot(dragged))
+            return supportTargetForAim(dragged, dragX, dragY);
+    }
     aimTarget.reset();
     aimSlot = -1;
     const std::shared_ptr<GameElement> target = supportTarget.lock();

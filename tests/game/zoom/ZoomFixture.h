@@ -145,7 +145,19 @@ public:
 
 class ClaimCountingController : public GameController {
 public:
-    void claimActivePointers() override { ++claims; }
+    // Counts the zoom's claims; a relayout's panel rebuild claims as well.
+    void createTouchPanels() override
+    {
+        rebuilding = true;
+        GameController::createTouchPanels();
+        rebuilding = false;
+    }
+    void claimActivePointers() override
+    {
+        if (!rebuilding)
+            ++claims;
+    }
+    bool rebuilding = false;
     void draw() override { ++draws; }
     int claims = 0;
     int draws = 0;

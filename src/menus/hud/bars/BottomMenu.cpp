@@ -18,6 +18,16 @@ void BottomMenu::refreshMagicSlots() {}
 
 void BottomMenu::refreshMagicSlot(std::int32_t) {}
 
+std::shared_ptr<Item> BottomMenu::magicItem(std::int32_t)
+{
+    return nullptr;
+}
+
+std::shared_ptr<Item> BottomMenu::goodsItem(std::int32_t)
+{
+    return nullptr;
+}
+
 bool BottomMenu::enterControllerFocus(std::int32_t)
 {
     return false;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class Item;
 // The bottom bar: the quick goods and magic slots and the toolbar buttons
 // "stateBtn", "equipBtn", "xiulianBtn", "goodsBtn", "magicBtn" and
 // "notesBtn", whose pressed state shows which windows are open. What
@@ -26,6 +27,11 @@ public:
     virtual void refreshMagicSlots();
     // Shows one quick magic slot (0 to 4) afresh.
     virtual void refreshMagicSlot(std::int32_t slot);
+    // The item of quick magic slot `position` (0 to 4) and of quick goods
+    // slot `position` (0 to 2), which the touch buttons show as well; null
+    // without one.
+    virtual std::shared_ptr<Item> magicItem(std::int32_t position);
+    virtual std::shared_ptr<Item> goodsItem(std::int32_t position);
 
     // ---- Controller focus: nothing here takes it yet ----
     bool enterControllerFocus(std::int32_t section) override;
