@@ -32,9 +32,13 @@ std::uint32_t Effect::waitUntilFinished()
 void Effect::setMagic(const std::shared_ptr<Magic>& newMagic, const std::shared_ptr<MagicDispatchContext>& context)
 {
     if (newMagic) {
-        magic = *newMagic;
-        AdditionalEffect = newMagic->AdditionalEffect;
-        dispatchContext = context ? context : makeMagicDispatchContext(newMagic);
+        // Held here: the argument may be one of this copy's own links, which
+        // the copy overwrites (and may be all that keeps the magic alive).
+        const std::shared_ptr<Magic> source = newMagic;
+        if (source.get() != &magic)
+            magic.copyValuesFrom(*source);
+        AdditionalEffect = source->AdditionalEffect;
+        dispatchContext = context ? context : makeMagicDispatchContext(source);
     } else {
         magic.reset();
         AdditionalEffect = 0;

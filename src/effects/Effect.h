@@ -377,6 +377,10 @@ public:
     std::int32_t Level = 0;
     std::uint64_t LifeTime = 0;   // length of the current phase, ms
     std::uint64_t BeginTime = 0;  // element time at which the current phase began
+    // A waiting effect reads these every frame until it starts.
+    std::uint64_t WaitTime = 0;  // delay before the flight
+    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
+    std::int32_t MagicWaitTimingMode = 0;
     std::shared_ptr<GameElement> User;  // the caster (an NPC or the player)
     MagicTiming lifeTiming;
     std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
@@ -413,10 +417,7 @@ public:
 
     Magic magic;  // the effect's own copy of its magic
 
-    // -- Read while the effect waits to start, and by hits, follow-ups, holds and saves --
-    std::uint64_t WaitTime = 0;  // delay before the flight
-    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
-    std::int32_t MagicWaitTimingMode = 0;
+    // -- Read by hits, follow-ups, holds and saves --
     std::int32_t MagicWhenNewPositionLastTileX = 0;
     std::int32_t MagicWhenNewPositionLastTileY = 0;
     // The element the effect homes on or was aimed at; a homing effect

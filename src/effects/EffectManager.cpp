@@ -9,6 +9,7 @@
 #include "player/core/Player.h"
 
 #include <algorithm>
+#include <cstddef>
 
 EffectManager::EffectManager()
 {
@@ -162,22 +163,41 @@ void EffectManager::removeFinishedEffects()
 {
     const PassScope pass(this);
     touchEffects();
+    // Most frames end no effect: up to the first finished effect or empty
+    // place the walk only clears the state words, which calls nothing back,
+    // so the list is copied only from there on.
+    std::size_t first = 0;
+    std::uint32_t firstWord = 0;
+    for (; first < effects_.size(); ++first) {
+        // Of a kept effect the walk reads the state word alone.
+        if (const Effect* next = EffectPrefetch::ahead(effects_, first, 8))
+            EffectPrefetch::line(&next->flags);
+        if (!effects_[first])
+            break;
+        // The whole word is cleared; only the finished bit is acted on.
+        firstWord = effects_[first]->takeFlags();
+        if ((firstWord & Effect::kFinishedState) != 0)
+            break;
+    }
+    if (first == effects_.size()) {
+        touchEffects();
+        return;
+    }
     std::vector<std::shared_ptr<Effect>> kept;
     kept.reserve(effects_.size());
+    kept.insert(kept.end(), effects_.begin(), effects_.begin() + static_cast<std::ptrdiff_t>(first));
     // Let go of as children all together after the walk: one removal each
     // would walk the children once per finished effect. They stay alive
     // (and children) until then.
     std::vector<std::shared_ptr<Element>> finished;
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
-    for (std::size_t i = 0; i < effects_.size(); ++i) {
-        // Of a kept effect the walk reads the state word alone.
+    for (std::size_t i = first; i < effects_.size(); ++i) {
         if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8))
             EffectPrefetch::line(&next->flags);
         if (!effects_[i])
             continue;
-        // The whole word is cleared; only the finished bit is acted on.
-        const std::uint32_t word = effects_[i]->takeFlags();
+        const std::uint32_t word = i == first ? firstWord : effects_[i]->takeFlags();
         if ((word & Effect::kFinishedState) == 0) {
             kept.push_back(effects_[i]);
             continue;

@@ -64,6 +64,28 @@ TEST(EffectObject, SettingAMagicKeepsOrMakesTheChain)
     EXPECT_EQ(effect->dispatchContext, shared);
 }
 
+TEST(EffectObject, SettingALinkedMagicThatOnlyTheCopyHoldsTakesThatMagicWhole)
+{
+    auto fly = magicWithLevels([](MagicLevelData& level) { level.MoveKind = 4; }, "fly.ini");
+    fly->links[2].SecondMagicFile = "second.ini";
+    fly->AdditionalEffect = 6;
+    auto root = magicWithLevels([](MagicLevelData&) {}, "root.ini");
+    root->flyMagic = fly;
+    auto effect = effectOf(root, 2);
+    root->flyMagic.reset();
+    fly.reset();
+    ASSERT_NE(effect->magic.flyMagic, nullptr) << "the effect's copy alone holds the fly magic";
+
+    effect->setMagic(effect->magic.flyMagic, nullptr);
+    EXPECT_EQ(effect->magic.fileName, "fly.ini");
+    EXPECT_EQ(effect->moveKind(), 4);
+    EXPECT_EQ(effect->magic.links[2].SecondMagicFile, "second.ini");
+    EXPECT_EQ(effect->magic.flyMagic, nullptr) << "the fly magic links no fly magic itself";
+    EXPECT_EQ(effect->AdditionalEffect, 6);
+    ASSERT_NE(effect->dispatchContext, nullptr);
+    EXPECT_EQ(effect->dispatchContext->path, std::vector<std::string>{"fly.ini"}) << "a new chain of the fly magic";
+}
+
 TEST(EffectObject, LevelOverridesChangeTheEffectsCopyOnly)
 {
     auto magic = magicWithLevels([](MagicLevelData& level) { level.hasLevelOverrides = true; });

@@ -67,6 +67,27 @@ bool opensEffectPhase(const std::vector<std::shared_ptr<Effect>>& snapshot, std:
     return false;
 }
 
+// The storage of the collision pass's snapshot, taken from a spare list
+// and given back empty.
+struct CollisionSnapshotStorage {
+    CollisionSnapshotStorage() { list.swap(spare()); }
+    ~CollisionSnapshotStorage()
+    {
+        list.clear();
+        list.swap(spare());
+    }
+    CollisionSnapshotStorage(const CollisionSnapshotStorage&) = delete;
+    CollisionSnapshotStorage& operator=(const CollisionSnapshotStorage&) = delete;
+
+    static std::vector<std::shared_ptr<Effect>>& spare()
+    {
+        thread_local std::vector<std::shared_ptr<Effect>> kept;
+        return kept;
+    }
+
+    std::vector<std::shared_ptr<Effect>> list;
+};
+
 }  // namespace
 
 void settleAfterCollisions(Effect& effect, bool collided)
@@ -86,8 +107,11 @@ void resolveEffectCollisions(EffectManager& manager)
     const std::shared_ptr<Map> map = world ? world->map() : nullptr;
     const std::uint64_t serial = manager.frameSerial();
     // Effects added by a handler wait for the next frame; removed ones
-    // stay alive until the pass ends.
-    const std::vector<std::shared_ptr<Effect>> snapshot = manager.effects();
+    // stay alive until the pass ends. The snapshot's storage is kept from
+    // frame to frame (a pass inside a handler makes its own).
+    CollisionSnapshotStorage storage;
+    std::vector<std::shared_ptr<Effect>>& snapshot = storage.list;
+    snapshot.assign(manager.effects().begin(), manager.effects().end());
 
     std::optional<CharacterSearch> search;
     if (map && map->occupancy().width() > 0 && map->occupancy().height() > 0)

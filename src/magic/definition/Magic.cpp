@@ -18,6 +18,11 @@ Magic& Magic::operator=(const Magic& other)
     return *this;
 }
 
+void Magic::copyValuesFrom(const Magic& other)
+{
+    MagicValues::operator=(other);
+}
+
 void Magic::reset()
 {
     MagicSprites keptSprites = std::move(sprites);

@@ -37,6 +37,202 @@ struct MagicSprites {
     IMPImagePtr hitCountVanish;  // HitCountVanishImage
 };
 
+// The values of a definition, apart from what it does with them, so that
+// they copy member by member.
+struct MagicValues {
+    static constexpr int kLevelCount = 11;
+
+    // ---- Values a live effect reads every frame ----
+    // First, so that they sit next to the effect's own frame values (an
+    // effect's magic copy follows them): those every effect reads, the
+    // sprites (the ones shown first lead), then those read only while the
+    // first ones switch them on (tracing, circling, range pulses, ...).
+    std::int32_t CarryUser = 0;
+    std::int32_t Solid = 0;
+    std::int32_t MoveImitateUser = 0;
+    std::int32_t TraceEnemy = 0;
+    std::int32_t FollowMouse = 0;
+    std::int32_t RandomMoveDegree = 0;
+    std::int32_t CircleMoveClockwise = 0;
+    std::int32_t CircleMoveAnticlockwise = 0;
+    std::int32_t RangeEffect = 0;
+    std::int32_t PassThroughWall = 0;
+    std::int32_t PassThrough = 0;
+    std::int32_t DiscardOppositeMagic = 0;
+    std::int32_t ExchangeUser = 0;
+    std::int32_t AttackAll = 0;
+    std::int32_t Ball = 0;
+    std::int32_t FlyingImageDirectionCompensation = 0;  // 0, 1 or 2
+    MagicSprites sprites;
+    std::int32_t HideUserWhenCarry = 0;
+    std::int32_t Sticky = 0;
+    std::int32_t Bounce = 0;
+    std::int32_t NoSpecialKindEffect = 0;
+    std::int32_t VibratingScreen = 0;
+    std::int32_t TraceSpeed = 0;
+    std::int32_t MoveBack = 0;
+    std::int32_t MeteorMove = 0;
+    std::int32_t MeteorMoveDir = 5;
+    std::int32_t RoundMoveClockwise = 0;
+    std::int32_t RoundMoveAnticlockwise = 0;
+    std::int32_t RoundMoveCount = 1;
+    std::int32_t RoundMoveDegreeSpeed = 1;
+    std::int32_t RoundRadius = 0;
+    std::int32_t NoExplodeWhenLifeFrameEnd = 0;
+    std::int32_t ExplodeWhenLifeFrameEnd = 0;
+    std::int32_t RangeRadius = 0;
+    std::int32_t RangeSpeedUp = 0;
+    std::int64_t TraceEnemyDelayMilliseconds = 0;
+    std::int64_t RangeTimeInterval = 0;
+
+    // ---- Identity and state ----
+    std::string fileName;      // as asked for, relative to "ini\magic\"
+    std::string rootFileName;  // the top-level magic credited with the experience
+    MagicExperienceOwner experienceOwner;
+    bool loaded = false;
+
+    // ---- Texts and presentation ----
+    std::string Name;
+    std::string Type;
+    std::string InjuryType;
+    bool hasInjuryType = false;  // present in [Init], even empty
+    std::int32_t SpriteType = 0;
+    bool hasSpriteType = false;
+    std::int32_t Attribute = 0;
+    bool hasAttribute = false;
+    std::string ScriptFile;
+    bool hasScriptFile = false;
+    std::string Intro;
+    std::string Image;
+    std::string Icon;
+    std::string FlyingImage;
+    std::string FlyingSound;
+    std::string VanishImage;
+    std::string VanishSound;
+    std::string LeapImage;
+    std::string ActionFile;
+    std::string ActionShadowFile;
+    std::string UseActionFile;
+
+    // ---- Linked magic names ----
+    std::string AttackFile;
+    std::string FlyMagic;
+    std::string ExplodeMagicFile;
+    std::array<SharedText, kLevelCount> explodeMagicFileByLevel;
+    std::string ParasiticMagic;
+    std::string RandMagicFile;
+    std::string SecondMagicFile;
+    std::string MagicWhenNewPos;
+    std::string MagicToUseWhenKillEnemy;
+    std::string BounceFlyEndMagic;
+    std::string ChangeMagic;
+    std::string JumpEndMagic;
+    // Stored only: other code loads these when it needs them.
+    std::string ReplaceMagic;
+    std::string SpecialKind9ReplaceFlyIni;
+    std::string SpecialKind9ReplaceFlyIni2;
+    std::string FlyIni;
+    std::string FlyIni2;
+    std::string MagicToUseWhenBeAttacked;
+    std::int32_t MagicDirectionWhenBeAttacked = 0;
+    std::string HitCountFlyingImage;
+    std::string HitCountVanishImage;
+    std::int64_t FlyInterval = 0;
+    std::int64_t SecondMagicDelay = 0;
+    std::string SuperModeImage;
+    std::string SuperModeSound;
+    std::string RegionFile;
+
+    // ---- Region pattern (one for all levels) ----
+    RegionPattern regionPattern;
+    bool regionLoaded = false;
+
+    // ---- Whole-magic values ----
+    std::int32_t KeepMilliseconds = 0;  // 0..2147483647
+    std::int32_t MaxLevel = 0;
+    // The highest level this definition has a section for, when the pack's
+    // feature MagicLevelLimitFromDefinition was on while it was read (1
+    // without level sections); 0 otherwise.
+    std::int32_t levelLimit = 0;
+    std::string GoodsName;
+    std::string NpcFile;
+    std::string NpcIni;
+
+    // ---- Behaviour values of [Init] ----
+    std::int32_t MaxCount = 0;
+    std::int32_t BodyRadius = 0;
+    std::int32_t DisableUse = 0;
+    std::int32_t LifeFullToUse = 0;
+    std::int32_t AdditionalEffect = 0;
+    std::int32_t Belong = 0;
+    std::int32_t BounceHurt = 0;
+    std::int32_t BounceFly = 0;
+    std::int32_t BounceFlySpeed = 32;
+    std::int32_t BounceFlyEndHurt = 0;
+    std::int32_t BounceFlyTouchHurt = 0;
+    std::int32_t MagicDirectionWhenBounceFlyEnd = 0;
+    std::int32_t CarryUserSpriteIndex = 0;
+    std::int32_t RandMagicProbability = 0;
+    std::int32_t SideEffectType = 0;
+    std::int32_t SideEffectPercent = 0;
+    std::int32_t SideEffectProbability = 0;
+    std::int32_t NoInterruption = 0;
+    std::int64_t DisableMoveMilliseconds = 0;
+    std::int64_t DisableSkillMilliseconds = 0;
+    std::int64_t ColdMilliSeconds = 0;
+    std::int32_t DieAfterUse = 0;
+    std::int32_t RestoreType = 0;
+    std::int32_t RestorePercent = 0;
+    std::int32_t RestoreProbability = 0;
+    std::int32_t AttackAddPercent = 0;
+    std::int32_t DefendAddPercent = 0;
+    std::int32_t EvadeAddPercent = 0;
+    std::int32_t SpeedAddPercent = 0;
+    std::int64_t MorphMilliseconds = 0;
+    std::int64_t WeakMilliseconds = 0;
+    std::int32_t WeakAttackPercent = 0;
+    std::int32_t WeakDefendPercent = 0;
+    std::int64_t BlindMilliseconds = 0;
+    std::int32_t Parasitic = 0;
+    std::int64_t ParasiticInterval = 1000;
+    std::int32_t ParasiticMaxEffect = 0;
+    std::int32_t MagicDirectionWhenKillEnemy = 0;
+    std::int64_t ChangeToFriendMilliseconds = 0;
+    std::int32_t BeginAtMouse = 0;
+    std::int32_t BeginAtUser = 0;
+    std::int32_t BeginAtUserAddDirectionOffset = 0;
+    std::int32_t BeginAtUserAddUserDirectionOffset = 0;
+    std::int32_t PassThroughWithDestroyEffect = 0;
+    std::int32_t ReviveBodyRadius = 0;
+    std::int32_t ReviveBodyMaxCount = 0;
+    std::int64_t ReviveBodyLifeMilliSeconds = 0;
+    std::int32_t JumpToTarget = 0;
+    std::int32_t JumpMoveSpeed = 32;
+    std::int32_t HitCountToChangeMagic = 0;
+    std::int32_t HitCountFlyRadius = 0;
+    std::int32_t HitCountFlyAngleSpeed = 0;
+
+    // ---- Linked magics of the whole magic ----
+    // Each equals the level-0 pointer of `links`; explodeMagic equals the
+    // level-0 entry of explodeMagicByLevel.
+    std::shared_ptr<Magic> attackMagic;
+    std::shared_ptr<Magic> flyMagic;
+    std::shared_ptr<Magic> explodeMagic;
+    std::array<std::shared_ptr<Magic>, kLevelCount> explodeMagicByLevel;
+    std::shared_ptr<Magic> parasiticMagic;
+    std::shared_ptr<Magic> randMagic;
+    std::shared_ptr<Magic> secondMagic;
+    std::shared_ptr<Magic> magicWhenNewPos;
+    std::shared_ptr<Magic> magicToUseWhenKillEnemy;
+    std::shared_ptr<Magic> bounceFlyEndMagic;
+    std::shared_ptr<Magic> changeMagic;
+    std::shared_ptr<Magic> jumpEndMagic;
+
+    // ---- Levels 0..10 ----
+    std::array<MagicLevelLinks, kLevelCount> links;
+    std::array<MagicLevelData, kLevelCount> levels;
+};
+
 // The complete definition of one magic, read from one magic INI file of the
 // pack (see magic/file/MagicIniFile.cpp for the file and its keys).
 //
@@ -47,9 +243,8 @@ struct MagicSprites {
 // magics form a graph without cycles: cycles are cut while loading.
 //
 // Field names are the INI keys; the lower-case ones are not read from [Init].
-class Magic {
+class Magic : public MagicValues {
 public:
-    static constexpr int kLevelCount = 11;
     // The deepest magic of a chain that still loads, the top-level one at
     // depth 1.
     static constexpr int kMaxLinkDepth = 16;
@@ -65,6 +260,10 @@ public:
     Magic& operator=(const Magic& other);
     Magic& operator=(Magic&& other) noexcept;
     virtual ~Magic();
+    // The copy assignment's result without its temporary copy, for a source
+    // that is kept alive apart from this definition (not through one of its
+    // linked magics) and is not this definition.
+    void copyValuesFrom(const Magic& other);
 
     // Every definition value back to its default and the level links
     // dropped; the file name, the sprites and the whole-magic links stay for
@@ -228,195 +427,6 @@ public:
     static void launchControlNpc(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
     static void launchSummon(std::vector<std::shared_ptr<Effect>>& result, const MagicLaunchArguments& arguments);
 
-    // ---- Values a live effect reads every frame ----
-    // First, so that they sit next to the effect's own frame values (an
-    // effect's magic copy follows them): those every effect reads, the
-    // sprites (the ones shown first lead), then those read only while the
-    // first ones switch them on (tracing, circling, range pulses, ...).
-    std::int32_t CarryUser = 0;
-    std::int32_t Solid = 0;
-    std::int32_t MoveImitateUser = 0;
-    std::int32_t TraceEnemy = 0;
-    std::int32_t FollowMouse = 0;
-    std::int32_t RandomMoveDegree = 0;
-    std::int32_t CircleMoveClockwise = 0;
-    std::int32_t CircleMoveAnticlockwise = 0;
-    std::int32_t RangeEffect = 0;
-    std::int32_t PassThroughWall = 0;
-    std::int32_t PassThrough = 0;
-    std::int32_t DiscardOppositeMagic = 0;
-    std::int32_t ExchangeUser = 0;
-    std::int32_t AttackAll = 0;
-    std::int32_t Ball = 0;
-    std::int32_t FlyingImageDirectionCompensation = 0;  // 0, 1 or 2
-    MagicSprites sprites;
-    std::int32_t HideUserWhenCarry = 0;
-    std::int32_t Sticky = 0;
-    std::int32_t Bounce = 0;
-    std::int32_t NoSpecialKindEffect = 0;
-    std::int32_t VibratingScreen = 0;
-    std::int32_t TraceSpeed = 0;
-    std::int32_t MoveBack = 0;
-    std::int32_t MeteorMove = 0;
-    std::int32_t MeteorMoveDir = 5;
-    std::int32_t RoundMoveClockwise = 0;
-    std::int32_t RoundMoveAnticlockwise = 0;
-    std::int32_t RoundMoveCount = 1;
-    std::int32_t RoundMoveDegreeSpeed = 1;
-    std::int32_t RoundRadius = 0;
-    std::int32_t NoExplodeWhenLifeFrameEnd = 0;
-    std::int32_t ExplodeWhenLifeFrameEnd = 0;
-    std::int32_t RangeRadius = 0;
-    std::int32_t RangeSpeedUp = 0;
-    std::int64_t TraceEnemyDelayMilliseconds = 0;
-    std::int64_t RangeTimeInterval = 0;
-
-    // ---- Identity and state ----
-    std::string fileName;      // as asked for, relative to "ini\magic\"
-    std::string rootFileName;  // the top-level magic credited with the experience
-    MagicExperienceOwner experienceOwner;
-    bool loaded = false;
-
-    // ---- Texts and presentation ----
-    std::string Name;
-    std::string Type;
-    std::string InjuryType;
-    bool hasInjuryType = false;  // present in [Init], even empty
-    std::int32_t SpriteType = 0;
-    bool hasSpriteType = false;
-    std::int32_t Attribute = 0;
-    bool hasAttribute = false;
-    std::string ScriptFile;
-    bool hasScriptFile = false;
-    std::string Intro;
-    std::string Image;
-    std::string Icon;
-    std::string FlyingImage;
-    std::string FlyingSound;
-    std::string VanishImage;
-    std::string VanishSound;
-    std::string LeapImage;
-    std::string ActionFile;
-    std::string ActionShadowFile;
-    std::string UseActionFile;
-
-    // ---- Linked magic names ----
-    std::string AttackFile;
-    std::string FlyMagic;
-    std::string ExplodeMagicFile;
-    std::array<std::string, kLevelCount> explodeMagicFileByLevel;
-    std::string ParasiticMagic;
-    std::string RandMagicFile;
-    std::string SecondMagicFile;
-    std::string MagicWhenNewPos;
-    std::string MagicToUseWhenKillEnemy;
-    std::string BounceFlyEndMagic;
-    std::string ChangeMagic;
-    std::string JumpEndMagic;
-    // Stored only: other code loads these when it needs them.
-    std::string ReplaceMagic;
-    std::string SpecialKind9ReplaceFlyIni;
-    std::string SpecialKind9ReplaceFlyIni2;
-    std::string FlyIni;
-    std::string FlyIni2;
-    std::string MagicToUseWhenBeAttacked;
-    std::int32_t MagicDirectionWhenBeAttacked = 0;
-    std::string HitCountFlyingImage;
-    std::string HitCountVanishImage;
-    std::int64_t FlyInterval = 0;
-    std::int64_t SecondMagicDelay = 0;
-    std::string SuperModeImage;
-    std::string SuperModeSound;
-    std::string RegionFile;
-
-    // ---- Region pattern (one for all levels) ----
-    RegionPattern regionPattern;
-    bool regionLoaded = false;
-
-    // ---- Whole-magic values ----
-    std::int32_t KeepMilliseconds = 0;  // 0..2147483647
-    std::int32_t MaxLevel = 0;
-    // The highest level this definition has a section for, when the pack's
-    // feature MagicLevelLimitFromDefinition was on while it was read (1
-    // without level sections); 0 otherwise.
-    std::int32_t levelLimit = 0;
-    std::string GoodsName;
-    std::string NpcFile;
-    std::string NpcIni;
-
-    // ---- Behaviour values of [Init] ----
-    std::int32_t MaxCount = 0;
-    std::int32_t BodyRadius = 0;
-    std::int32_t DisableUse = 0;
-    std::int32_t LifeFullToUse = 0;
-    std::int32_t AdditionalEffect = 0;
-    std::int32_t Belong = 0;
-    std::int32_t BounceHurt = 0;
-    std::int32_t BounceFly = 0;
-    std::int32_t BounceFlySpeed = 32;
-    std::int32_t BounceFlyEndHurt = 0;
-    std::int32_t BounceFlyTouchHurt = 0;
-    std::int32_t MagicDirectionWhenBounceFlyEnd = 0;
-    std::int32_t CarryUserSpriteIndex = 0;
-    std::int32_t RandMagicProbability = 0;
-    std::int32_t SideEffectType = 0;
-    std::int32_t SideEffectPercent = 0;
-    std::int32_t SideEffectProbability = 0;
-    std::int32_t NoInterruption = 0;
-    std::int64_t DisableMoveMilliseconds = 0;
-    std::int64_t DisableSkillMilliseconds = 0;
-    std::int64_t ColdMilliSeconds = 0;
-    std::int32_t DieAfterUse = 0;
-    std::int32_t RestoreType = 0;
-    std::int32_t RestorePercent = 0;
-    std::int32_t RestoreProbability = 0;
-    std::int32_t AttackAddPercent = 0;
-    std::int32_t DefendAddPercent = 0;
-    std::int32_t EvadeAddPercent = 0;
-    std::int32_t SpeedAddPercent = 0;
-    std::int64_t MorphMilliseconds = 0;
-    std::int64_t WeakMilliseconds = 0;
-    std::int32_t WeakAttackPercent = 0;
-    std::int32_t WeakDefendPercent = 0;
-    std::int64_t BlindMilliseconds = 0;
-    std::int32_t Parasitic = 0;
-    std::int64_t ParasiticInterval = 1000;
-    std::int32_t ParasiticMaxEffect = 0;
-    std::int32_t MagicDirectionWhenKillEnemy = 0;
-    std::int64_t ChangeToFriendMilliseconds = 0;
-    std::int32_t BeginAtMouse = 0;
-    std::int32_t BeginAtUser = 0;
-    std::int32_t BeginAtUserAddDirectionOffset = 0;
-    std::int32_t BeginAtUserAddUserDirectionOffset = 0;
-    std::int32_t PassThroughWithDestroyEffect = 0;
-    std::int32_t ReviveBodyRadius = 0;
-    std::int32_t ReviveBodyMaxCount = 0;
-    std::int64_t ReviveBodyLifeMilliSeconds = 0;
-    std::int32_t JumpToTarget = 0;
-    std::int32_t JumpMoveSpeed = 32;
-    std::int32_t HitCountToChangeMagic = 0;
-    std::int32_t HitCountFlyRadius = 0;
-    std::int32_t HitCountFlyAngleSpeed = 0;
-
-    // ---- Linked magics of the whole magic ----
-    // Each equals the level-0 pointer of `links`; explodeMagic equals the
-    // level-0 entry of explodeMagicByLevel.
-    std::shared_ptr<Magic> attackMagic;
-    std::shared_ptr<Magic> flyMagic;
-    std::shared_ptr<Magic> explodeMagic;
-    std::array<std::shared_ptr<Magic>, kLevelCount> explodeMagicByLevel;
-    std::shared_ptr<Magic> parasiticMagic;
-    std::shared_ptr<Magic> randMagic;
-    std::shared_ptr<Magic> secondMagic;
-    std::shared_ptr<Magic> magicWhenNewPos;
-    std::shared_ptr<Magic> magicToUseWhenKillEnemy;
-    std::shared_ptr<Magic> bounceFlyEndMagic;
-    std::shared_ptr<Magic> changeMagic;
-    std::shared_ptr<Magic> jumpEndMagic;
-
-    // ---- Levels 0..10 ----
-    std::array<MagicLevelLinks, kLevelCount> links;
-    std::array<MagicLevelData, kLevelCount> levels;
 
 private:
     bool readDefinitionFile();

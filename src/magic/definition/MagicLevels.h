@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/SharedText.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,8 @@ class Magic;
 // The per-level records of a magic definition. Index 0 holds the [Init]
 // values, indices 1..10 those of [Level1]..[Level10]; a definition always
 // carries all eleven records of both kinds. Field names are the INI keys.
+// Their names are shared texts: every effect copies all eleven records of
+// its magic, and most levels repeat the names of [Init].
 
 // The linked magics of one level and the values that go with them. Levels
 // 1..10 take the [Init] value for every key their section does not name.
@@ -20,16 +24,16 @@ struct MagicLevelLinks {
     std::shared_ptr<Magic> flyMagic;
     std::int64_t FlyInterval = 0;
 
-    std::string AttackFile;
-    std::string FlyMagic;
-    std::string ParasiticMagic;
-    std::string RandMagicFile;
-    std::string SecondMagicFile;
-    std::string MagicWhenNewPos;
-    std::string MagicToUseWhenKillEnemy;
-    std::string BounceFlyEndMagic;
-    std::string ChangeMagic;
-    std::string JumpEndMagic;
+    SharedText AttackFile;
+    SharedText FlyMagic;
+    SharedText ParasiticMagic;
+    SharedText RandMagicFile;
+    SharedText SecondMagicFile;
+    SharedText MagicWhenNewPos;
+    SharedText MagicToUseWhenKillEnemy;
+    SharedText BounceFlyEndMagic;
+    SharedText ChangeMagic;
+    SharedText JumpEndMagic;
     std::int32_t Parasitic = 0;
     std::int64_t ParasiticInterval = 1000;
     std::int32_t ParasiticMaxEffect = 0;
@@ -83,8 +87,8 @@ struct MagicLevelData {
     // keys; the same value in all eleven records.
     bool hasLevelOverrides = false;
     std::int32_t KeepMilliseconds = 0;
-    std::string NpcFile;
-    std::string NpcIni;
+    SharedText NpcFile;
+    SharedText NpcIni;
     std::int32_t MaxCount = 0;
     std::int32_t MaxLevel = 0;
     std::int64_t DisableMoveMilliseconds = 0;
@@ -99,9 +103,9 @@ struct MagicLevelData {
     std::int32_t DefendAddPercent = 0;
     std::int32_t EvadeAddPercent = 0;
     std::int32_t SpeedAddPercent = 0;
-    std::string ReplaceMagic;
-    std::string SpecialKind9ReplaceFlyIni;
-    std::string SpecialKind9ReplaceFlyIni2;
+    SharedText ReplaceMagic;
+    SharedText SpecialKind9ReplaceFlyIni;
+    SharedText SpecialKind9ReplaceFlyIni2;
 
     std::int32_t Effect = 0;
     std::int32_t EffectExt = 0;

@@ -105,7 +105,7 @@ void Magic::loadLevelLinks(const LinkedMagicContext& context, int level, bool lo
     MagicLevelLinks& record = links[level];
     const MagicLevelLinks& base = links[0];
     const auto ownAttackFile = [&] { return level > 0 && record.AttackFile != base.AttackFile; };
-    if (ownAttackFile() && !File::exists(std::string(kMagicFolder) + record.AttackFile))
+    if (ownAttackFile() && !File::exists(std::string(kMagicFolder) + record.AttackFile.str()))
         record.AttackFile = base.AttackFile;
     record.attackMagic = loadAttack ? loadLinkedMagic(context, record.AttackFile, {}, false, "AttackFile") : nullptr;
     if (ownAttackFile() && !record.attackMagic) {

@@ -31,6 +31,22 @@ enum class Rule : std::uint8_t {
     NonEmptyText,      // a present but empty value keeps the default
 };
 
+// The text fields' type of a record: the per-level records share theirs.
+template <class Record>
+struct TextFieldOf {
+    using type = std::string;
+};
+template <>
+struct TextFieldOf<MagicLevelLinks> {
+    using type = SharedText;
+};
+template <>
+struct TextFieldOf<MagicLevelData> {
+    using type = SharedText;
+};
+template <class Record>
+using TextField = typename TextFieldOf<Record>::type;
+
 template <class Record>
 struct Key {
     std::string_view key;
@@ -38,7 +54,7 @@ struct Key {
     Rule rule;
     std::int32_t Record::*intField;
     std::int64_t Record::*longField;
-    std::string Record::*textField;
+    TextField<Record> Record::*textField;
     bool Record::*presence;  // set when the key is present, whatever its value
     std::string_view winner;  // a misspelt form of the key that wins when present
 };
@@ -54,7 +70,7 @@ constexpr Key<R> longKey(std::string_view key, std::int64_t R::*field, Rule rule
     return {key, Kind::Long, rule, nullptr, field, nullptr, nullptr, {}};
 }
 template <class R>
-constexpr Key<R> textKey(std::string_view key, std::string R::*field, Rule rule = Rule::None)
+constexpr Key<R> textKey(std::string_view key, TextField<R> R::*field, Rule rule = Rule::None)
 {
     return {key, Kind::Text, rule, nullptr, nullptr, field, nullptr, {}};
 }
@@ -101,10 +117,10 @@ constexpr InitKey<R> fromInit(std::string_view key, std::int64_t R::*field, std:
     return {longKey(key, field, rule), nullptr, source, nullptr};
 }
 template <class R>
-constexpr InitKey<R> fromInit(std::string_view key, std::string R::*field, std::string Magic::*source,
+constexpr InitKey<R> fromInit(std::string_view key, SharedText R::*field, std::string Magic::*source,
                               Rule rule = Rule::None)
 {
-    return {textKey(key, field, rule), nullptr, nullptr, source};
+    return {textKey<R>(key, field, rule), nullptr, nullptr, source};
 }
 
 // A level-data key and what it inherits: the previous level's value, or
@@ -114,11 +130,11 @@ struct LevelKey {
     bool fromLevelZero;
 };
 
-using M = Magic;
+using M = MagicValues;
 using L = MagicLevelLinks;
 using D = MagicLevelData;
 
-constexpr Key<Magic> kWholeMagicKeys[] = {
+constexpr Key<MagicValues> kWholeMagicKeys[] = {
     textKey("Name", &M::Name),
     textKey("Type", &M::Type),
     flaggedTextKey("InjuryType", &M::InjuryType, &M::hasInjuryType),
@@ -459,8 +475,8 @@ void copyFromInit(const InitKey<Record>& key, const Magic& magic, Record& record
 
 void readWholeMagicKeys(const MagicIniSection& init, Magic& magic)
 {
-    for (const Key<Magic>& key : kWholeMagicKeys)
-        readKey(init, key, magic);
+    for (const Key<MagicValues>& key : kWholeMagicKeys)
+        readKey<MagicValues>(init, key, magic);
 }
 
 MagicLevelLinks levelLinksFromInit(const Magic& magic)
