@@ -8,6 +8,7 @@
 // findPath from the same character to its target with the same limit, which
 // fails the same way, in the same run. Aim: one think within 1 ms.
 
+#include "AiBenchWorld.h"
 #include "BenchEngine.h"
 #include "BenchMaps.h"
 #include "BenchRatios.h"
@@ -37,94 +38,7 @@
 
 namespace {
 
-constexpr std::int32_t kSide = 256;
-constexpr std::uint64_t kStartMs = 100000;
-
-struct Fighter {
-    std::shared_ptr<NPC> npc;
-    std::shared_ptr<NPC> target;
-    TileCoord home;      // the target's tile
-    TileCoord movedTo;   // 4 tiles from home
-};
-
-struct World {
-    std::shared_ptr<GameManager> manager;
-    std::vector<Fighter> fighters;
-    std::uint64_t now = kStartMs;
-};
-
-IMPImagePtr benchSprite()
-{
-    auto image = std::make_shared<IMPImage>();
-    image->directions = 8;
-    image->interval = 100;
-    image->frames.resize(16);
-    return image;
-}
-
-std::shared_ptr<Magic> benchMagic(const char* name, std::int32_t moveKind, std::int32_t region, std::int32_t speed)
-{
-    auto magic = std::make_shared<Magic>();
-    magic->fileName = name;
-    magic->loaded = true;
-    for (MagicLevelData& level : magic->levels) {
-        level.MoveKind = moveKind;
-        level.Region = region;
-        level.Speed = speed;
-        level.LifeFrame = 10;
-    }
-    return magic;
-}
-
-AttackOption benchOption(const std::shared_ptr<Magic>& magic, std::int32_t distance, std::int32_t priority)
-{
-    const MagicLevelData& data = magic->levels[1];
-    AttackOption option;
-    option.magic = magic;
-    option.distance = distance;
-    option.distanceGiven = distance > 0;
-    option.moveKind = data.MoveKind;
-    option.region = data.Region;
-    option.regionReach = magicReachByLevel(data.MoveKind, data.Region, 1);
-    option.priority = priority;
-    return option;
-}
-
-void prepareMap(World& world)
-{
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kSide, kSide);
-    std::mt19937 random(20);
-    std::bernoulli_distribution wall(0.2);
-    for (std::int32_t y = 0; y < kSide; ++y)
-        for (std::int32_t x = 0; x < kSide; ++x)
-            if (wall(random))
-                BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
-    prepared.occupancy.resize(kSide, kSide);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    world.manager->map()->commitPreparedMap(std::move(prepared), {}, {});
-}
-
-std::shared_ptr<NPC> benchCharacter(World& world, TileCoord tile, std::int32_t relation, const IMPImagePtr& sprite)
-{
-    auto npc = std::make_shared<NPC>();
-    npc->tileX = tile.x;
-    npc->tileY = tile.y;
-    npc->Kind = 1;
-    npc->Relation = relation;
-    npc->PathFinder = 1;
-    npc->VisionRadius = 12;
-    npc->AttackRadius = 0;
-    npc->AttackLevel = 1;
-    // The idle pause keeps every attack step standing, so the plan stays.
-    npc->Idle = 1 << 30;
-    for (NPCActionResource& record : npc->actionResources)
-        record.image = sprite;
-    npc->setTime(world.now);
-    world.manager->npcManager()->addNpc(npc, false);
-    return npc;
-}
+using namespace ai_bench;
 
 constexpr std::int32_t kPocketRadius = 6;
 constexpr std::size_t kPocketFighters = 20;
