@@ -1,3 +1,4 @@
+#include "ScriptRecorder.h"
 #include "TouchWorld.h"
 
 #include "menus/hud/map/MapThumbnailMenu.h"
@@ -225,6 +226,44 @@ TEST_F(ControllerTouchPanelsTest, UpdateHidesTheControllerAndFollowsJumpAndMap)
         controller->update();
         EXPECT_EQ(skills().minimapButton->state, shown);
     }
+}
+
+TEST_F(ControllerTouchPanelsTest, ARunningScriptHidesTheControllerAndTheFastButtons)
+{
+    const auto ann = npcAt(0, 1, 0, NPCRelation::Friend, "Ann");
+    const auto fastShown = [&] { return skills().fastButtons[0]->visible != 0; };
+    pump();
+    ASSERT_TRUE(fastShown());
+    TestSupport::ScriptRecorder scripts(*manager);
+    scripts.script("story.lua");
+    holdJoystick(0, 40);
+    ASSERT_FALSE(joystick().isAtRest());
+
+    // The first frame inside the story: its event step, while the
+    // controller is still shown, then its update.
+    bool ran = false;
+    scripts.onRun = [&](const std::shared_ptr<NPC>&, const std::string&) {
+        ran = true;
+        ASSERT_TRUE(manager->isScriptRunning());
+        pump();
+        EXPECT_FALSE(fastShown());
+        controller->supportTargetChosen = true;
+        controller->update();
+        EXPECT_FALSE(controller->visible);
+        EXPECT_FALSE(controller->supportTargetChosen);
+        EXPECT_TRUE(joystick().isAtRest());
+        EXPECT_FALSE(skills().minimapButton->visible);
+    };
+    manager->runNpcScript(ann, "story.lua", false);
+    ASSERT_TRUE(ran);
+    fingerFrame(SDL_EVENT_FINGER_UP, centreOf(joystick()));
+
+    controller->update();
+    EXPECT_TRUE(controller->visible);
+    EXPECT_TRUE(skills().minimapButton->visible);
+    pump();
+    EXPECT_TRUE(fastShown());
+    EXPECT_EQ(skills().fastButtons[0]->caption.text, "Ann");
 }
 
 }  // namespace
