@@ -1,10 +1,17 @@
 #include "game/PendingRoads.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace pending_roads_detail {
 
 constexpr int32_t kEditorRunUnavailableStatus = 68;
+
+std::function<void(const std::string&)>& selectionHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
 
 }  // namespace pending_roads_detail
 
@@ -26,9 +33,15 @@ void cleanupProgramUpdateCache() {}
 
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId)
 {
-    (void)preselectedId;
+    if (pending_roads_detail::selectionHook())
+        pending_roads_detail::selectionHook()(preselectedId);
     std::fputs("No resource pack is chosen: start with --resource-id <id> (the selection scene is not built yet)\n",
                stderr);
     std::fflush(stderr);
     return {};
+}
+
+void setResourceSelectionHookForTesting(std::function<void(const std::string& preselectedId)> hook)
+{
+    pending_roads_detail::selectionHook() = std::move(hook);
 }

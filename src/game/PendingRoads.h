@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 // The roads out of the program entry and the game's start whose subsystems
@@ -36,3 +37,7 @@ struct ResourceSelectionResult {
 // yet: one line on standard error says how to choose a pack instead, and
 // no pack is chosen.
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId);
+
+// Called with the preselected id each time the selection scene starts, so
+// that tests can look at the engine the scene is handed; empty: none.
+void setResourceSelectionHookForTesting(std::function<void(const std::string& preselectedId)> hook);

@@ -9,6 +9,8 @@
 #include "../../resources/ResourceManagerTestAccess.h"
 
 #include "engine/Engine.h"
+#include "engine/audio/Mixer.h"
+#include "game/PendingRoads.h"
 #include "game/start/Game.h"
 #include "game/start/ResourceScanScreen.h"
 #include "menus/system/title/Title.h"
@@ -26,6 +28,9 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -111,6 +116,7 @@ protected:
     {
         Element::setAfterDrawHook({});
         ResourceScanScreen::setAttemptHookForTesting({});
+        setResourceSelectionHookForTesting({});
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
         File::setCollectionRoot(saved_.collectionRoot);
         File::setActivePackRoot(saved_.activePackRoot);
@@ -218,6 +224,66 @@ TEST_F(GameRunTest, PackSwitchFromTheTitleReachesTheSelectionStandIn)
     // The engine font was in use all along, so it is not read again.
     const std::string bundled = "Game: loaded bundled engine font";
     EXPECT_EQ(record.log.find(bundled, record.log.find("Begin Game Title")), std::string::npos) << record.log;
+}
+
+TEST_F(GameRunTest, PackSwitchFromTheTitleSilencesTheMusicAndDropsThePackCursor)
+{
+    struct Case {
+        const char* name;
+        TitleAction leave;
+    };
+    // The button stops the music itself; a title that merely ends with the
+    // pack-list bit leaves it playing for the game to stop.
+    const std::vector<Case> cases = {
+        {"pack-list button", [](Title& title) { clickOn(*title.resourceListButton); }},
+        {"pack-list result", [](Title& title) { title.exitLoop(Title::kBackToPackList); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
+        // The mix is rendered into memory so that what is heard can be read back.
+        std::unique_ptr<Mixer> memory = Mixer::createMemoryRenderer(22050);
+        ASSERT_NE(memory, nullptr);
+        Mixer* mixer = memory.get();
+        ASSERT_TRUE(Engine::getInstance().useSoundMixer(std::move(memory)));
+        // The loudest sample of the next stretch of the mix; -1 if it failed.
+        const auto loudness = [mixer] {
+            constexpr int kFrames = 512;
+            std::vector<std::int16_t> frames(std::size_t(kFrames) * 2);
+            if (!mixer->renderFrames(frames.data(), kFrames))
+                return -1;
+            int loudest = 0;
+            for (const std::int16_t sample : frames)
+                loudest = std::max(loudest, std::abs(int(sample)));
+            return loudest;
+        };
+        int atTitle = -1;
+        int atSelection = -1;
+        SDL_Cursor* titleCursor = nullptr;
+        SDL_Cursor* selectionCursor = nullptr;
+        SDL_Cursor* systemCursor = nullptr;
+        int selections = 0;
+        setResourceSelectionHookForTesting([&](const std::string&) {
+            ++selections;
+            atSelection = loudness();
+            selectionCursor = SDL_GetCursor();
+            systemCursor = SDL_GetDefaultCursor();
+        });
+        const RunRecord record = runGame(onePack(), "", [&](Title& title) {
+            atTitle = loudness();
+            titleCursor = SDL_GetCursor();
+            c.leave(title);
+        });
+        EXPECT_FALSE(record.gaveUp);
+        EXPECT_EQ(record.status, 0) << record.log;
+        ASSERT_EQ(selections, 1) << record.log;
+        EXPECT_GT(atTitle, 0) << "the title music plays before the switch";
+        EXPECT_EQ(atSelection, 0) << "the music is stopped before the selection scene";
+        // The pack's cursor is gone: the selection scene shows the system one.
+        ASSERT_NE(systemCursor, nullptr);
+        EXPECT_NE(titleCursor, systemCursor);
+        EXPECT_EQ(selectionCursor, systemCursor);
+    }
 }
 
 TEST_F(GameRunTest, PackChoiceAtStartUp)
