@@ -1,5 +1,6 @@
-// The AI benchmarks' shared world: a seeded 256 x 256 map with about 20 %
-// walls, fighters with a sprite of 16 frames and magics of fixed reach.
+// The AI benchmarks' shared world (a seeded 256 x 256 map with about 20 %
+// walls, fighters with a sprite of 16 frames, magics of fixed reach) and
+// their per-think sampling of time and A* expansions.
 #pragma once
 
 #include "BenchMaps.h"
@@ -13,7 +14,12 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 #include "world/map/PreparedMap.h"
+#include "world/pathfinding/PathSearch.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -111,6 +117,60 @@ inline std::shared_ptr<NPC> benchCharacter(World& world, TileCoord tile, std::in
     npc->setTime(world.now);
     world.manager->npcManager()->addNpc(npc, false);
     return npc;
+}
+
+inline void think(Fighter& fighter)
+{
+    if (fighter.npc->engageTarget(fighter.target))
+        fighter.npc->combatStep();
+}
+
+// What each think or search took: its time and the A* expansions it made.
+struct Samples {
+    std::vector<double> micros;
+    std::vector<double> expansions;
+};
+
+inline double meanOf(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (const double value : values)
+        sum += value;
+    return sum / static_cast<double>(values.size());
+}
+
+inline double p99Of(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
+}
+
+// Mean and 99th percentile of the per-think times in microseconds and of
+// the expansions.
+inline void reportThinks(benchmark::State& state, Samples& samples)
+{
+    if (samples.micros.empty())
+        return;
+    state.counters["mean_us"] = meanOf(samples.micros);
+    state.counters["p99_us"] = p99Of(samples.micros);
+    state.counters["mean_exp"] = meanOf(samples.expansions);
+    state.counters["p99_exp"] = p99Of(samples.expansions);
+}
+
+// Times one think or search and counts the expansions of the map's A*
+// searches during it.
+template <typename Body>
+void sample(World& world, Samples& samples, Body&& body)
+{
+    PathFinding::SearchStats stats;
+    Map& map = *world.manager->map();
+    map.setSearchStats(&stats);
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    samples.micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    map.setSearchStats(nullptr);
+    samples.expansions.push_back(static_cast<double>(stats.expansions));
 }
 
 }  // namespace ai_bench

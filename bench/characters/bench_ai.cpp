@@ -97,60 +97,6 @@ void placeTarget(Fighter& fighter, TileCoord tile)
 }
 
 // One think: engage, then the combat step.
-void think(Fighter& fighter)
-{
-    if (fighter.npc->engageTarget(fighter.target))
-        fighter.npc->combatStep();
-}
-
-// What each think or search took: its time and the A* expansions it made.
-struct Samples {
-    std::vector<double> micros;
-    std::vector<double> expansions;
-};
-
-double meanOf(const std::vector<double>& values)
-{
-    double sum = 0.0;
-    for (const double value : values)
-        sum += value;
-    return sum / static_cast<double>(values.size());
-}
-
-double p99Of(std::vector<double>& values)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, values.size() * 99 / 100)];
-}
-
-// Mean and 99th percentile of the per-think times in microseconds and of
-// the expansions.
-void reportThinks(benchmark::State& state, Samples& samples)
-{
-    if (samples.micros.empty())
-        return;
-    state.counters["mean_us"] = meanOf(samples.micros);
-    state.counters["p99_us"] = p99Of(samples.micros);
-    state.counters["mean_exp"] = meanOf(samples.expansions);
-    state.counters["p99_exp"] = p99Of(samples.expansions);
-}
-
-// Times one think or search and counts the expansions of the map's A*
-// searches during it.
-template <typename Body>
-void sample(World& world, Samples& samples, Body&& body)
-{
-    PathFinding::SearchStats stats;
-    Map& map = *world.manager->map();
-    map.setSearchStats(&stats);
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    samples.micros.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    map.setSearchStats(nullptr);
-    samples.expansions.push_back(static_cast<double>(stats.expansions));
-}
-
 void BM_SteadyThink(benchmark::State& state)
 {
     World& world = worldOf(static_cast<std::size_t>(state.range(0)));
