@@ -26,6 +26,18 @@ NamedPair namedPair(lua_State* state)
     return {"", luaIntArg(state, 1), luaIntArg(state, 2)};
 }
 
+// Calls `command` with the named pair when at least two arguments came.
+template <typename Command>
+int withNamedPair(lua_State* state, GameManager& game, Command command)
+{
+    ScriptAPI* api = game.scriptAPI();
+    if (!api || lua_gettop(state) < 2)
+        return 0;
+    const NamedPair args = namedPair(state);
+    (api->*command)(args.name, args.first, args.second);
+    return 0;
+}
+
 int getNpcPos(lua_State* state, GameManager& game)
 {
     TileCoord tile;
@@ -59,12 +71,7 @@ int setNpcState(lua_State* state, GameManager& game)
 
 int npcGoto(lua_State* state, GameManager& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 2)
-        return 0;
-    const NamedPair args = namedPair(state);
-    api->npcGoto(args.name, args.first, args.second);
-    return 0;
+    return withNamedPair(state, game, &ScriptAPI::npcGoto);
 }
 
 int npcRunTo(lua_State* state, GameManager& game)
@@ -77,22 +84,12 @@ int npcRunTo(lua_State* state, GameManager& game)
 
 int npcGotoEx(lua_State* state, GameManager& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 2)
-        return 0;
-    const NamedPair args = namedPair(state);
-    api->npcGotoEx(args.name, args.first, args.second);
-    return 0;
+    return withNamedPair(state, game, &ScriptAPI::npcGotoEx);
 }
 
 int npcGotoDir(lua_State* state, GameManager& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 2)
-        return 0;
-    const NamedPair args = namedPair(state);
-    api->npcGotoDir(args.name, args.first, args.second);
-    return 0;
+    return withNamedPair(state, game, &ScriptAPI::npcGotoDir);
 }
 
 // (name, leader) or (leader) for the script target.
@@ -119,12 +116,7 @@ int followPlayer(lua_State* state, GameManager& game)
 
 int npcAttack(lua_State* state, GameManager& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 2)
-        return 0;
-    const NamedPair args = namedPair(state);
-    api->npcAttack(args.name, args.first, args.second);
-    return 0;
+    return withNamedPair(state, game, &ScriptAPI::npcAttack);
 }
 
 // (name, magic file, x, y[, level]): level 1 when absent.
