@@ -300,6 +300,9 @@ public:
     void requestTouchControlsToggle() { touchControlsToggleRequested_ = !touchControlsToggleRequested_; }
     // Reads and clears that request (the per-frame visibility step).
     bool takeTouchControlsToggleRequest() { return std::exchange(touchControlsToggleRequested_, false); }
+    // The per-frame visibility step, called by the frame-begin input hook
+    // with the pressed edge of the touch-toggle action.
+    void updateTouchControlVisibility(bool togglePressed);
     // Ends the game's loop with result 2.
     void quit();
     // Before a blocking wait: cancels this element's pointers and the

@@ -203,6 +203,15 @@ void GameManager::resetTouchRestoreGesture()
     gestureInputLock_ = false;
 }
 
+void GameManager::updateTouchControlVisibility(bool togglePressed)
+{
+    // Only the toggle so far; the restore gesture and the gamepad's
+    // disconnect restore join it here.
+    const bool toggle = togglePressed != takeTouchControlsToggleRequest();
+    if (toggle && gameController_)
+        gameController_->setTouchControlsVisible(!gameController_->areTouchControlsVisible());
+}
+
 void GameManager::quit()
 {
     exitLoop(kQuitResult);
