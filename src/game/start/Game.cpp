@@ -21,6 +21,8 @@ constexpr std::int32_t kFailedStatus = -1;
 constexpr std::int32_t kQuitStatus = 2;
 constexpr std::int32_t kNoPackStatus = 0;
 constexpr std::uint32_t kQuitFlag = 0x2;
+// The engine start's answer when the sound output cannot be opened.
+constexpr int kSoundStartFailed = 2;
 
 }  // namespace game_run_detail
 
@@ -80,8 +82,13 @@ bool Game::startEngine()
         static_cast<FullScreenSolutionMode>(settings.fullScreenSolutionMode), settings.displayIndex);
     if (started == 0)
         return true;
-    // A machine without a display ends here: say so where the user looks.
-    std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
+    // Say where the user looks what could not start: the window (a machine
+    // without a display) or the sound output (one without an audio device).
+    if (started == kSoundStartFailed)
+        std::fprintf(stderr, "Cannot open the sound output: %s (SDL_AUDIO_DRIVER=dummy starts the game silent)\n",
+                     SDL_GetError());
+    else
+        std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     std::fflush(stderr);
     return false;
 }

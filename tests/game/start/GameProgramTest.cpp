@@ -64,5 +64,16 @@ TEST(GameProgram, VideoDriverThatCannotStartEndsWith255AndSaysSo)
     EXPECT_EQ(log.find("Init ResourceManager"), std::string::npos) << log;
 }
 
+TEST(GameProgram, SoundOutputThatCannotOpenEndsWith255AndSaysSo)
+{
+    Launch launch;
+    launch.environment.push_back("SDL_AUDIO_DRIVER=no-such-driver");
+    const ProgramResult result = GameTestSupport::runProgram(launch.arguments(), launch.environment);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.err.find("Cannot open the sound output: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("game window"), std::string::npos) << result.err;
+    EXPECT_NE(launch.folder.readFile("veskara.log").find("Init Sound Error!"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace GameProgramTests
