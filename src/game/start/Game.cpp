@@ -84,7 +84,7 @@ bool Game::startEngine()
         return true;
     // Say where the user looks what could not start: the window (a machine
     // without a display) or the sound output (one without an audio device).
-    if (started == kSoundStartFailed)
+    if (started == game_run_detail::kSoundStartFailed)
         std::fprintf(stderr, "Cannot open the sound output: %s (SDL_AUDIO_DRIVER=dummy starts the game silent)\n",
                      SDL_GetError());
     else
