@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/core/EngineStartFailure.h"
 
 #include "LogicalScreenGeometry.h"
 #include "RandomSource.h"
@@ -17,6 +18,15 @@ Engine::~Engine()
     shutdown();
 }
 
+namespace engine_start_detail {
+int lastFailure = 0;
+}  // namespace engine_start_detail
+
+int lastEngineStartFailure()
+{
+    return engine_start_detail::lastFailure;
+}
+
 int Engine::init(const std::string& title, int width, int height, FullScreenMode fullScreenMode,
                  FullScreenSolutionMode solutionMode, int displayIndex)
 {
@@ -32,6 +42,7 @@ int Engine::init(const std::string& title, int width, int height, FullScreenMode
     EngineLock lock;
     const int result = EngineBase::init(title, startWidth_, startHeight_, fullScreenMode, solutionMode, displayIndex,
                                         &Engine::forwardApplicationEvent);
+    engine_start_detail::lastFailure = result;
     return result == 0 ? 0 : -1;
 }
 

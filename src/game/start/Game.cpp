@@ -1,6 +1,7 @@
 #include "game/start/Game.h"
 
 #include "engine/Engine.h"
+#include "engine/core/EngineStartFailure.h"
 #include "game/PendingRoads.h"
 #include "game/start/ResourceScanScreen.h"
 #include "game/start/StartupPackChoice.h"
@@ -84,7 +85,7 @@ bool Game::startEngine()
         return true;
     // Say where the user looks what could not start: the window (a machine
     // without a display) or the sound output (one without an audio device).
-    if (started == game_run_detail::kSoundStartFailed)
+    if (lastEngineStartFailure() == game_run_detail::kSoundStartFailed)
         std::fprintf(stderr, "Cannot open the sound output: %s (SDL_AUDIO_DRIVER=dummy starts the game silent)\n",
                      SDL_GetError());
     else

@@ -67,7 +67,9 @@ TEST(GameProgram, VideoDriverThatCannotStartEndsWith255AndSaysSo)
 TEST(GameProgram, SoundOutputThatCannotOpenEndsWith255AndSaysSo)
 {
     Launch launch;
-    launch.environment.push_back("SDL_AUDIO_DRIVER=no-such-driver");
+    // SDL's file-writing driver starts, but its output cannot be created.
+    launch.environment.push_back("SDL_AUDIO_DRIVER=disk");
+    launch.environment.push_back("SDL_AUDIO_DISK_OUTPUT_FILE=" + (launch.folder / "missing" / "out.raw").string());
     const ProgramResult result = GameTestSupport::runProgram(launch.arguments(), launch.environment);
     EXPECT_EQ(result.status, 255);
     EXPECT_NE(result.err.find("Cannot open the sound output: "), std::string::npos) << result.err;
