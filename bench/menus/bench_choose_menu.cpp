@@ -8,6 +8,7 @@
 
 #include "BenchEngine.h"
 #include "BenchPack.h"
+#include "BenchSampleFiles.h"
 #include "BenchRatios.h"
 #include "SampleChooseMenu.h"
 
@@ -42,11 +43,7 @@ std::vector<std::string> questionOptions()
 
 void writePack(const fs::path& pack)
 {
-    for (const SampleGen::SampleFile& file : SampleGen::sampleChooseMenuFiles()) {
-        fs::create_directories((pack / file.path).parent_path());
-        std::ofstream(pack / file.path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
-    }
+    writeSampleFiles(pack, SampleGen::sampleChooseMenuFiles());
 }
 
 void BM_ChooseMenuOpenForty(benchmark::State& state)

@@ -6,6 +6,7 @@
 
 #include "BenchEngine.h"
 #include "BenchPack.h"
+#include "BenchSampleFiles.h"
 #include "BenchRatios.h"
 #include "SampleEquipMenu.h"
 
@@ -29,11 +30,7 @@ namespace fs = std::filesystem;
 
 void writePack(const fs::path& pack)
 {
-    for (const SampleGen::SampleFile& file : SampleGen::sampleEquipMenuFiles()) {
-        fs::create_directories((pack / file.path).parent_path());
-        std::ofstream(pack / file.path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
-    }
+    writeSampleFiles(pack, SampleGen::sampleEquipMenuFiles());
 }
 
 // The window's INI files, as the pack holds them.

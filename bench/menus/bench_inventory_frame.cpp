@@ -5,6 +5,7 @@
 // Built from the sample pack's window files; offscreen video, sample font.
 #include "BenchEngine.h"
 #include "BenchPack.h"
+#include "BenchSampleFiles.h"
 #include "BenchRatios.h"
 #include "SampleEquipMenu.h"
 #include "SampleGoods.h"
@@ -36,20 +37,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& pack, const std::string& relative, const char* bytes, std::size_t size)
-{
-    fs::create_directories((pack / relative).parent_path());
-    std::ofstream(pack / relative, std::ios::binary | std::ios::trunc).write(bytes, static_cast<std::streamsize>(size));
-}
-
 void writePack(const fs::path& pack)
 {
-    for (const auto& files : {SampleGen::sampleEquipMenuFiles(), SampleGen::sampleGoodsMenuFiles()})
-        for (const SampleGen::SampleFile& file : files)
-            writeFile(pack, file.path, reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    writeSampleFiles(pack, SampleGen::sampleEquipMenuFiles());
+    writeSampleFiles(pack, SampleGen::sampleGoodsMenuFiles());
     for (const auto& files : {SampleGen::sampleGoodsFiles(), SampleGen::sampleMagicFiles()})
         for (const SampleGen::SampleTextFile& file : files)
-            writeFile(pack, file.path, file.text.data(), file.text.size());
+            writeBenchFile(pack / file.path, file.text.data(), file.text.size());
 }
 
 class InventoryScene {

@@ -8,6 +8,7 @@
 
 #include "BenchEngine.h"
 #include "BenchPack.h"
+#include "BenchSampleFiles.h"
 #include "BenchRatios.h"
 #include "SampleTalkDialog.h"
 
@@ -31,18 +32,11 @@ namespace fs = std::filesystem;
 
 constexpr int kLineLength = 4000;  // characters
 
-void writeBenchFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // The sample dialog's files and portraits, with a window wide and tall
 // enough for 45 characters in 8 rows: about a dozen pages of the line.
 void writeTalkPack(const fs::path& pack)
 {
-    for (const SampleGen::SampleFile& file : SampleGen::sampleTalkDialogFiles())
-        writeBenchFile(pack / file.path, std::string(file.bytes.begin(), file.bytes.end()));
+    writeSampleFiles(pack, SampleGen::sampleTalkDialogFiles());
     writeBenchFile(pack / SampleGen::kSampleDialogWindow,
                    "[Init]\nWidth=1200\nHeight=280\nAlign=alBottomCenter\nImage=mpc\\ui\\dialog\\window.mpc\n");
     writeBenchFile(pack / SampleGen::kSampleDialogLabel,

@@ -5,6 +5,7 @@
 
 #include "BenchEngine.h"
 #include "BenchPack.h"
+#include "BenchSampleFiles.h"
 #include "BenchRatios.h"
 #include "SampleTitle.h"
 
@@ -30,11 +31,7 @@ constexpr int kHeight = 720;
 
 void writePack(const fs::path& pack)
 {
-    for (const SampleGen::SampleFile& file : SampleGen::sampleTitleFiles()) {
-        fs::create_directories((pack / file.path).parent_path());
-        std::ofstream(pack / file.path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
-    }
+    writeSampleFiles(pack, SampleGen::sampleTitleFiles());
 }
 
 // A started title; with `ripples`, four presses 100 ms apart, the frame's
