@@ -23,12 +23,6 @@ int32_t runEditorRunEntry(const std::filesystem::path& descriptor)
     return pending_roads_detail::kEditorRunUnavailableStatus;
 }
 
-ScopedGameInputHooks::ScopedGameInputHooks(bool closeConfirmation, bool controllerHints)
-{
-    (void)closeConfirmation;
-    (void)controllerHints;
-}
-
 void cleanupProgramUpdateCache() {}
 
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId)

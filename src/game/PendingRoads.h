@@ -12,17 +12,6 @@
 // returns 68, editor-run's status for a failure before any scene runs.
 int32_t runEditorRunEntry(const std::filesystem::path& descriptor);
 
-// The game's input hooks (gamepad actions, controller hints, the close
-// confirmation) for as long as the object lives. Installs nothing yet: the
-// element tree's defaults hold, so the window's close button closes at once.
-class ScopedGameInputHooks {
-public:
-    ScopedGameInputHooks(bool closeConfirmation, bool controllerHints);
-    ~ScopedGameInputHooks() = default;
-    ScopedGameInputHooks(const ScopedGameInputHooks&) = delete;
-    ScopedGameInputHooks& operator=(const ScopedGameInputHooks&) = delete;
-};
-
 // The start-up clean-up of the program update's download cache; there is no
 // program update yet, so nothing to clean.
 void cleanupProgramUpdateCache();

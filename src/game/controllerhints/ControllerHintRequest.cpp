@@ -1,5 +1,14 @@
 #include "game/controllerhints/ControllerHintRequest.h"
 
-// The hint bar's state lives with the game's input hooks; until they keep
-// one there is nothing to ask.
-void requestControllerHints() {}
+#include "engine/Engine.h"
+#include "engine/input/ControllerInput.h"
+#include "game/controllerhints/ControllerHintState.h"
+
+void requestControllerHints()
+{
+    ControllerHintState& hints = controllerHintState();
+    if (!hints.active || Engine::getInstance().getControllerInput().getGamepadCount() == 0)
+        return;
+    hints.requested = true;
+    hints.inWorld = true;
+}

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/EngineStartFailure.h"
 #include "game/PendingRoads.h"
+#include "game/start/GameInputRegistration.h"
 #include "game/start/ResourceScanScreen.h"
 #include "game/start/StartupPackChoice.h"
 #include "platform/config/Config.h"
@@ -53,7 +54,7 @@ std::int32_t Game::run()
     cleanupProgramUpdateCache();
 
     // Installed until run returns, whatever the road out.
-    const ScopedGameInputHooks inputHooks(true, true);
+    const ScopedGameInputRegistration inputHooks(true, true);
     ResourceManager& manager = ResourceManager::instance();
     if (manager.needsSelection()) {
         logMessage("Resource selection is required, showing selection scene\n");

@@ -7,9 +7,10 @@
 
 // One game process after the command line was read: starts the engine and
 // the window, shows the resource scan screen, starts the resource manager,
-// lets the player choose a pack when one is needed, loads the pack's fonts
-// and cursor and runs the title loop. run's result is the process exit
-// status; destroying the Game shuts the engine down.
+// installs the game's input hooks (until run returns), lets the player
+// choose a pack when one is needed, loads the pack's fonts and cursor and
+// runs the title loop. run's result is the process exit status; destroying
+// the Game shuts the engine down.
 class Game {
 public:
     // The window title given to the engine.

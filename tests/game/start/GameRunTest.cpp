@@ -1,20 +1,27 @@
 // Game::run in this process on generated sample collections, with the real
 // title driven by pushed events: the roads to the title and out of it, the
-// pack choice at start-up, the window size, a failed engine start and the
-// engine shut-down by ~Game.
+// pack choice at start-up, the window size, a failed engine start, the
+// engine shut-down by ~Game, and the game's input hooks around the title
+// (the close confirmation, a gamepad on the title, the hooks emptied after
+// every road out).
 #include "SampleCollection.h"
 #include "SdlInput.h"
 #include "TempDir.h"
+#include "VirtualGamepad.h"
 
 #include "../../resources/ResourceManagerTestAccess.h"
 
 #include "engine/Engine.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/TickSource.h"
 #include "game/PendingRoads.h"
+#include "game/controllerhints/ControllerHintState.h"
 #include "game/start/Game.h"
+#include "game/start/GameInputRegistration.h"
 #include "game/start/ResourceScanScreen.h"
 #include "menus/system/title/Title.h"
 #include "menus/system/title/TitleResourceListButton.h"
+#include "menus/system/yesno/YesNo.h"
 #include "platform/config/Config.h"
 #include "platform/routing/PreferenceFolder.h"
 #include "platform/routing/RoutingState.h"
@@ -22,6 +29,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/profile/GameProfile.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/components/labels/Label.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementState.h"
 
@@ -34,6 +42,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,6 +58,10 @@ constexpr int kGiveUpFrame = 400;
 
 // What the test does to the running title.
 using TitleAction = std::function<void(Title& title)>;
+// One step of a test's script, called after each drawn frame with the
+// element on top of the run stack until it answers true; the next step
+// starts on the following frame.
+using FrameStep = std::function<bool(Element* top)>;
 
 struct RunRecord {
     std::int32_t status = 0;
@@ -74,6 +87,20 @@ void pushSdl(Uint32 type)
 {
     SDL_Event event = TestSupport::sdlEvent(type);
     SDL_PushEvent(&event);
+}
+
+// Every one of the element tree's seven hooks is empty.
+void expectNoHooks()
+{
+    const ElementState::Hooks& hooks = ElementState::globals().hooks;
+    EXPECT_FALSE(hooks.closeRequest);
+    EXPECT_FALSE(hooks.frameBegin);
+    EXPECT_FALSE(hooks.eventObserver);
+    EXPECT_FALSE(hooks.afterEvents);
+    EXPECT_FALSE(hooks.beforeUpdate);
+    EXPECT_FALSE(hooks.afterDraw);
+    EXPECT_FALSE(hooks.nestedRun);
+    EXPECT_FALSE(controllerHintState().active);
 }
 
 class GameRunTest : public testing::Test {
@@ -114,6 +141,7 @@ protected:
     }
     void TearDown() override
     {
+        ScopedGameInputRegistration::setAfterDrawObserverForTesting({});
         Element::setAfterDrawHook({});
         ResourceScanScreen::setAttemptHookForTesting({});
         setResourceSelectionHookForTesting({});
@@ -141,7 +169,8 @@ protected:
         RunRecord record;
         int frame = 0;
         Title* lastTitle = nullptr;
-        Element::setAfterDrawHook([&](Engine* hookEngine) {
+        // The game's own after-draw hook holds the element tree's while it runs.
+        ScopedGameInputRegistration::setAfterDrawObserverForTesting([&](Engine* hookEngine) {
             const auto& stack = ElementState::globals().runStack;
             Title* title = stack.empty() ? nullptr : dynamic_cast<Title*>(stack.back().get());
             if (title && title != lastTitle) {
@@ -168,7 +197,37 @@ protected:
             record.status = game.run();
         }
         record.log = testing::internal::GetCapturedStderr();
-        Element::setAfterDrawHook({});
+        ScopedGameInputRegistration::setAfterDrawObserverForTesting({});
+        return record;
+    }
+
+    // Runs a Game on the one-pack collection through `steps`; a run still
+    // going long after the last step (or stuck in one) is ended by a quit.
+    RunRecord runSteps(std::vector<FrameStep> steps)
+    {
+        std::size_t next = 0;
+        int frames = 0;
+        RunRecord record;
+        ScopedGameInputRegistration::setAfterDrawObserverForTesting([&](Engine*) {
+            const auto& stack = ElementState::globals().runStack;
+            Element* top = stack.empty() ? nullptr : stack.back().get();
+            if (next < steps.size() && steps[next](top))
+                ++next;
+            if (++frames == kGiveUpFrame) {
+                record.gaveUp = true;
+                Element::requestQuit();
+            }
+        });
+        testing::internal::CaptureStderr();
+        {
+            Game game;
+            game.setAssetsRoot(onePack().string());
+            game.setSkipStartupVideos(true);
+            record.status = game.run();
+        }
+        record.log = testing::internal::GetCapturedStderr();
+        ScopedGameInputRegistration::setAfterDrawObserverForTesting({});
+        EXPECT_EQ(next, steps.size()) << "steps done";
         return record;
     }
 
@@ -196,7 +255,6 @@ TEST_F(GameRunTest, TitleEndingsBecomeTheExitStatus)
     };
     const std::vector<Case> cases = {
         {"exit button", [](Title& title) { clickOn(*title.exitBtn); }, 2, false},
-        {"window closed", [](Title&) { pushSdl(SDL_EVENT_WINDOW_CLOSE_REQUESTED); }, 2, false},
         {"quit requested", [](Title&) { Element::requestQuit(); }, 2, false},
         // Any other result is handed on unchanged, the game's own back-to-title bit too.
         {"other result", [](Title& title) { title.exitLoop(0x200000); }, 0x200000, true},
@@ -383,6 +441,185 @@ TEST_F(GameRunTest, DestroyingTheGameShutsTheEngineDown)
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     { Game owner; }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// ---- The game's input hooks around the title ----
+
+TEST_F(GameRunTest, TheCloseButtonAsksFirstAndOnlyYesQuits)
+{
+    const auto box = [](Element* top) { return dynamic_cast<YesNo*>(top); };
+    const auto title = [](Element* top) { return dynamic_cast<Title*>(top); };
+    int titleFrames = 0;
+    std::string question;
+    bool secondCloseIgnored = false;
+    bool backToPlay = false;
+    const RunRecord record = runSteps({
+        [&](Element* top) {
+            if (!title(top) || ++titleFrames < kActionFrame)
+                return false;
+            pushSdl(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
+            return true;
+        },
+        [&](Element* top) {
+            if (!box(top))
+                return false;
+            question = box(top)->label ? box(top)->label->text : "";
+            pushSdl(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
+            return true;
+        },
+        [&](Element* top) {
+            // The second request went by and the box is still asking.
+            if (!box(top))
+                return true;
+            secondCloseIgnored = true;
+            clickOn(*box(top)->noButton);
+            return true;
+        },
+        [&](Element* top) {
+            if (!title(top))
+                return false;
+            backToPlay = std::none_of(top->children.begin(), top->children.end(),
+                                      [](const auto& child) { return dynamic_cast<YesNo*>(child.get()) != nullptr; });
+            pushSdl(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
+            return true;
+        },
+        [&](Element* top) {
+            if (!box(top))
+                return false;
+            clickOn(*box(top)->yesButton);
+            return true;
+        },
+    });
+    EXPECT_FALSE(record.gaveUp) << record.log;
+    EXPECT_EQ(record.status, 2) << record.log;
+    EXPECT_EQ(question, "是否退出游戏？");
+    EXPECT_TRUE(secondCloseIgnored);
+    EXPECT_TRUE(backToPlay) << "no took the box away and the title went on";
+    EXPECT_FALSE(has(record, "Game End!")) << record.log;
+    expectNoHooks();
+}
+
+TEST_F(GameRunTest, APadOnTheTitleShowsItsLabelDrivesTheTitleAndLeavingHidesTheLabel)
+{
+    std::unique_ptr<EngineTest::VirtualGamepad> pad;
+    int titleFrames = 0;
+    std::vector<std::string> shown;
+    std::uint64_t hideAt = 0;
+    std::uint64_t firstShownAt = 0;
+    std::string focusBefore;
+    std::string focusAfter;
+    bool hiddenAfterUnplug = false;
+    const auto title = [](Element* top) { return dynamic_cast<Title*>(top); };
+    const auto press = [&](SDL_GamepadButton button, bool down) {
+        return [&pad, button, down](Element*) {
+            pad->setButton(button, down);
+            return true;
+        };
+    };
+    const RunRecord record = runSteps({
+        [&](Element* top) {
+            if (!title(top) || ++titleFrames < kActionFrame)
+                return false;
+            pad = std::make_unique<EngineTest::VirtualGamepad>("Title Pad");
+            return true;
+        },
+        [&](Element*) {
+            const ControllerHintState& hints = controllerHintState();
+            if (hints.labelCache.empty())
+                return false;
+            for (const CachedText& text : hints.labelCache)
+                shown.push_back(text.text);
+            hideAt = hints.hideAtMs;
+            firstShownAt = platformTicks();
+            return true;
+        },
+        // The first use of a pad at rest makes it the active one.
+        press(SDL_GAMEPAD_BUTTON_BACK, true),
+        press(SDL_GAMEPAD_BUTTON_BACK, false),
+        [&](Element* top) {
+            if (!title(top))
+                return false;
+            focusBefore = title(top)->focusScope.focusedName();
+            pad->setButton(SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
+            return true;
+        },
+        press(SDL_GAMEPAD_BUTTON_DPAD_DOWN, false),
+        [&](Element* top) {
+            focusAfter = title(top) ? title(top)->focusScope.focusedName() : "";
+            pad->unplug();
+            return true;
+        },
+        [&](Element*) {
+            const ControllerHintState& hints = controllerHintState();
+            hiddenAfterUnplug = !hints.requested && hints.hideAtMs == 0;
+            Element::requestQuit();
+            return true;
+        },
+    });
+    pad.reset();
+    EXPECT_FALSE(record.gaveUp) << record.log;
+    EXPECT_EQ(record.status, 2) << record.log;
+    EXPECT_EQ(shown, std::vector<std::string>{"手柄已连接"});
+    // The showing started on the frame that first drew it, for 4000 ms (the
+    // exact span is measured on a still clock in GameControllerHintsTest).
+    EXPECT_LE(hideAt, firstShownAt + 4000);
+    EXPECT_GE(hideAt + 1000, firstShownAt + 4000);
+    EXPECT_EQ(focusBefore, "new-game");
+    EXPECT_EQ(focusAfter, "load-game") << "the pad's down reached the title as a UI action";
+    EXPECT_TRUE(hiddenAfterUnplug);
+    expectNoHooks();
+}
+
+TEST_F(GameRunTest, EveryRoadOutLeavesTheHooksEmpty)
+{
+    // Out of the title by an exception.
+    bool thrown = false;
+    ScopedGameInputRegistration::setAfterDrawObserverForTesting([](Engine*) {
+        if (ElementState::globals().runStack.size() == 1 &&
+            dynamic_cast<Title*>(ElementState::globals().runStack.back().get()))
+            throw std::runtime_error("title failed");
+    });
+    testing::internal::CaptureStderr();
+    try {
+        Game game;
+        game.setAssetsRoot(onePack().string());
+        game.setSkipStartupVideos(true);
+        game.run();
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    testing::internal::GetCapturedStderr();
+    ScopedGameInputRegistration::setAfterDrawObserverForTesting({});
+    EXPECT_TRUE(thrown);
+    expectNoHooks();
+    EXPECT_TRUE(ElementState::globals().runStack.empty());
+
+    // Out by the pack selection without a pack, and out of the title by a quit.
+    ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
+    const RunRecord noPack = runGame(twoPacks(), "", {});
+    EXPECT_EQ(noPack.status, 0) << noPack.log;
+    expectNoHooks();
+    ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
+    const RunRecord quit = runGame(onePack(), "", [](Title&) { Element::requestQuit(); });
+    EXPECT_EQ(quit.status, 2) << quit.log;
+    expectNoHooks();
+
+    // A close request is the root element's own again.
+    struct Root : Element {
+        bool onEvent(AEvent& event) override
+        {
+            sawClose = sawClose || event.type == AEventType::CloseRequested;
+            return true;
+        }
+        bool sawClose = false;
+    };
+    Element::resetGlobals();
+    const auto root = std::make_shared<Root>();
+    AEvent close{};
+    close.type = AEventType::CloseRequested;
+    EXPECT_TRUE(root->dispatchApplicationEvent(close));
+    EXPECT_TRUE(root->sawClose);
+    EXPECT_FALSE(Engine::getInstance().isQuitRequested()) << "the root kept the window open";
 }
 
 }  // namespace
