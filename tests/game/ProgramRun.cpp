@@ -102,17 +102,16 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
 
 ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const std::filesystem::path& logPath,
-                                    const std::string& readyText, int timeoutMs)
+                                    const std::string& readyText, int timeoutMs, int graceMs)
 {
     using Clock = std::chrono::steady_clock;
     TestSupport::TempDir outputs;
     const pid_t pid = program_run_detail::spawnProgram(arguments, environment, outputs);
     if (pid == 0)
         return {};
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int wstatus = 0;
-    bool ready = false;
-    auto nextSignal = Clock::now();
+    bool signalled = false;
     for (;;) {
         const pid_t ended = waitpid(pid, &wstatus, WNOHANG);
         if (ended == pid)
@@ -122,12 +121,14 @@ ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
             kill(pid, SIGKILL);
             while (waitpid(pid, &wstatus, 0) < 0) {
             }
-            return program_run_detail::collect(wstatus, outputs);
+            ProgramResult result = program_run_detail::collect(wstatus, outputs);
+            result.killed = true;
+            return result;
         }
-        ready = ready || program_run_detail::fileHolds(logPath, readyText);
-        if (ready && now >= nextSignal) {
+        if (!signalled && program_run_detail::fileHolds(logPath, readyText)) {
             kill(pid, SIGTERM);
-            nextSignal = now + std::chrono::seconds(20);
+            signalled = true;
+            deadline = now + std::chrono::milliseconds(graceMs);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
