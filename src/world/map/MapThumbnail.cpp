@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_render.h>
 
 #include <array>
 #include <cstdint>
@@ -109,13 +110,22 @@ void Map::refreshThumbnail()
                    plan.columns, plan.rows, SDL_GetError());
         return;
     }
+    // The canvas is painted on the processor and uploaded once; a map whose
+    // frames only the renderer can draw (made before, or encoded pictures)
+    // is drawn into it tile by tile.
+    std::vector<std::uint32_t> pixels;
+    const bool uploaded = paintThumbnailPixels(*this, plan, pixels) &&
+                          SDL_UpdateTexture(canvas.get(), nullptr, pixels.data(), plan.canvasWidth * 4);
+    pixels = {};
     SDL_Texture* const previous = facade.getRenderTarget();
-    if (!facade.setRenderTarget(canvas)) {
-        logMessage("Map thumbnail render target failed: %s\n", SDL_GetError());
-        return;
+    if (!uploaded) {
+        if (!facade.setRenderTarget(canvas)) {
+            logMessage("Map thumbnail render target failed: %s\n", SDL_GetError());
+            return;
+        }
+        facade.renderClear(0, 0, 0, 0);
+        paintThumbnailCanvas(*this, facade, plan);
     }
-    facade.renderClear(0, 0, 0, 0);
-    paintThumbnailCanvas(*this, facade, plan);
 
     const Image output = facade.createRenderTargetImage(kOutputWidth, kOutputHeight);
     if (!output || !facade.setRenderTarget(output)) {
