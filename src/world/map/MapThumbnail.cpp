@@ -5,6 +5,7 @@
 #include "world/map/MapThumbnailPlan.h"
 
 #include "engine/Engine.h"
+#include "engine/core/EngineLock.h"
 #include "engine/sprites/IMPImageEditing.h"
 #include "platform/log/Log.h"
 
@@ -92,6 +93,13 @@ void drawFadedReduction(Engine& engine, const Image& canvas, const MapThumbnailP
     engine.renderGeometry(canvas, vertices, indices);
 }
 
+// Serialised with the worker thread's engine calls, as the facade's are.
+bool uploadCanvas(const Image& canvas, const std::vector<std::uint32_t>& pixels, int width)
+{
+    EngineLock lock;
+    return SDL_UpdateTexture(canvas.get(), nullptr, pixels.data(), width * 4);
+}
+
 }  // namespace
 
 void Map::refreshThumbnail()
@@ -114,8 +122,11 @@ void Map::refreshThumbnail()
     // frames only the renderer can draw (made before, or encoded pictures)
     // is drawn into it tile by tile.
     std::vector<std::uint32_t> pixels;
-    const bool uploaded = paintThumbnailPixels(*this, plan, pixels) &&
-                          SDL_UpdateTexture(canvas.get(), nullptr, pixels.data(), plan.canvasWidth * 4);
+    bool uploaded = paintThumbnailPixels(*this, plan, pixels);
+    if (uploaded && !uploadCanvas(canvas, pixels, plan.canvasWidth)) {
+        logMessage("Map thumbnail canvas upload failed, drawing it instead: %s\n", SDL_GetError());
+        uploaded = false;
+    }
     pixels = {};
     SDL_Texture* const previous = facade.getRenderTarget();
     if (!uploaded) {
