@@ -82,7 +82,8 @@ inline std::uint32_t land(std::uint32_t source, std::uint32_t destination, Landi
         return toAbgr(s);
     const Channels d = fromAbgr(destination);
     if (landing == Landing::SizedBlend)
-        return toAbgr({lerp255(s.r, d.r, s.a), lerp255(s.g, d.g, s.a), lerp255(s.b, d.b, s.a), lerp255(255u, d.a, s.a)});
+        return toAbgr(
+            {lerp255(s.r, d.r, s.a), lerp255(s.g, d.g, s.a), lerp255(s.b, d.b, s.a), lerp255(255u, d.a, s.a)});
     const std::uint32_t keep = 255u - s.a;
     return toAbgr({mulDiv255(keep, d.r) + mulDiv255(s.r, s.a), mulDiv255(keep, d.g) + mulDiv255(s.g, s.a),
                    mulDiv255(keep, d.b) + mulDiv255(s.b, s.a), mulDiv255(keep, d.a) + s.a});
@@ -271,6 +272,18 @@ private:
         const Landing landing = !frame.blended         ? Landing::Copy
                                 : (sized || !inside) ? Landing::SizedBlend
                                                      : Landing::ScaledBlend;
+        if (width == 1 && height == 1) {
+            // A frame reduced to one pixel (most of them on a large map):
+            // the one sample lies at the middle of the frame.
+            if (inside) {
+                const auto sample = static_cast<std::size_t>(frame.height / 2) *
+                                        static_cast<std::size_t>(frame.width) +
+                                    static_cast<std::size_t>(frame.width / 2);
+                std::uint32_t& target = canvas_[static_cast<std::size_t>(y0 * canvasWidth + x0)];
+                target = land(frame.pixels[sample], target, landing);
+                return;
+            }
+        }
         // The blitter's 16.16 steps, each sample taken at the middle of its
         // step.
         const std::uint64_t stepX = (static_cast<std::uint64_t>(frame.width) << 16) / static_cast<std::uint64_t>(width);
