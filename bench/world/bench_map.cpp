@@ -3,8 +3,10 @@
 // tile sets), committing it into the map element and the whole load (both)
 // are set beside reading the same file's bytes alone, and the commit beside
 // the preparation; the texture warm-up of a 1280 x 720 view reports how many
-// frame textures it made; rebuilding the map's thumbnail (which every commit
-// does) is set beside preparing the file. Runs on the offscreen video driver.
+// frame textures it made; building the map's thumbnail as a commit does
+// (painted from the frames' pixels) and rebuilding it once the frames are
+// made (drawn through the renderer) are set beside preparing the file. Runs
+// on the offscreen video driver.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
@@ -138,6 +140,24 @@ void BM_PrewarmTileFrames1280x720(benchmark::State& state)
     state.counters["frames"] = visited;
 }
 
+// A map element whose commit leaves the thumbnail for the benchmark.
+class MapCommittedWithoutThumbnail : public Map {
+public:
+    void refreshThumbnail() override {}
+};
+
+void BM_ThumbnailFromFramePixels(benchmark::State& state)
+{
+    MapCommittedWithoutThumbnail map;
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.commitPreparedMap(prepared(), {}, {});
+        state.ResumeTiming();
+        map.Map::refreshThumbnail();
+    }
+    state.counters["built"] = map.thumbnailImage() ? 1 : 0;
+}
+
 void BM_RefreshThumbnail(benchmark::State& state)
 {
     Map map;
@@ -152,6 +172,7 @@ BENCHMARK(BM_PrepareMapFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitPreparedMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareAndCommitMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrewarmTileFrames1280x720)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ThumbnailFromFramePixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshThumbnail)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -177,7 +198,10 @@ int main(int argc, char** argv)
         {"commit the prepared map / read its bytes", "BM_CommitPreparedMap", "BM_ReadMapFileBytesBaseline"},
         {"commit the prepared map / prepare the map file", "BM_CommitPreparedMap", "BM_PrepareMapFile", 3.0},
         {"prepare and commit / read its bytes", "BM_PrepareAndCommitMap", "BM_ReadMapFileBytesBaseline", 30.0},
-        {"rebuild the map thumbnail / prepare the map file", "BM_RefreshThumbnail", "BM_PrepareMapFile"},
+        {"thumbnail from the frames' pixels / prepare the map file", "BM_ThumbnailFromFramePixels",
+         "BM_PrepareMapFile"},
+        {"rebuild the map thumbnail (frames made) / prepare the map file", "BM_RefreshThumbnail",
+         "BM_PrepareMapFile"},
     };
     BenchRatios::RecordingReporter reporter;
     const int result = BenchRatios::runAndCompare(argc, argv, comparisons, reporter);

@@ -33,6 +33,11 @@ bool holdsTextureSource(const IMPFrame& frame)
     return holdsPicture(frame) || holdsPixels(frame);
 }
 
+bool makesTextureFromPixels(const IMPFrame& frame)
+{
+    return !frame.image && !holdsPicture(frame) && holdsPixels(frame);
+}
+
 namespace {
 
 void dropPicture(IMPFrame& frame)
@@ -134,6 +139,22 @@ Image getFrame(const IMPImagePtr& image, std::int32_t index, std::int32_t* offse
         return createPixelTexture(frame);
     }
     return {};
+}
+
+Image getFrameTakingPixels(const IMPImagePtr& image, std::int32_t index, PixelBuffer& taken)
+{
+    if (!image || index < 0 || static_cast<std::size_t>(index) >= image->frames.size())
+        return {};
+    IMPFrame& frame = image->frames[static_cast<std::size_t>(index)];
+    if (!makesTextureFromPixels(frame))
+        return getFrame(image, index);
+    Image texture = createImageFromPixels(frame.pixels.data(), frame.width, frame.height);
+    if (texture) {
+        frame.image = texture;
+        taken = std::move(frame.pixels);
+        dropPixels(frame);
+    }
+    return texture;
 }
 
 Image getFrameAtTime(const IMPImagePtr& image, std::uint64_t timeMs, std::int32_t* offsetX, std::int32_t* offsetY,

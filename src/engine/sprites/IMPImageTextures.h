@@ -25,12 +25,22 @@ Image createImageFromPixels(const std::uint32_t* pixels, std::int32_t width, std
 // an encoded picture, or pixels backed by their buffer.
 bool holdsTextureSource(const IMPFrame& frame);
 
+// Whether getFrame would make the frame's texture from its pixels now: it
+// has no texture yet, no encoded picture, and pixels backed by their buffer.
+bool makesTextureFromPixels(const IMPFrame& frame);
+
 // The texture of frame `index`, created on first request. The frame's
 // offsets go to the out-parameters that are given (untouched for a missing
 // image or an index out of range). A picture that fails to decode leaves a
 // blank frame; pixels whose texture could not be made are kept for a retry.
 Image getFrame(const IMPImagePtr& image, std::int32_t index, std::int32_t* offsetX = nullptr,
                std::int32_t* offsetY = nullptr);
+
+// getFrame for a frame that makesTextureFromPixels: once its texture is
+// made the pixels move to `taken` instead of being dropped (a texture that
+// cannot be made leaves them in the frame, as getFrame does). Any other
+// frame goes through getFrame and leaves `taken` as it is.
+Image getFrameTakingPixels(const IMPImagePtr& image, std::int32_t index, PixelBuffer& taken);
 
 // getFrame of the frame shown at `timeMs`, over all frames regardless of
 // direction; a looping animation wraps, one played `once` stops at its end.

@@ -5,10 +5,12 @@
 #include "world/map/MapThumbnailPlan.h"
 
 #include "engine/Engine.h"
+#include "engine/core/EngineLock.h"
 #include "engine/sprites/IMPImageEditing.h"
 #include "platform/log/Log.h"
 
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_render.h>
 
 #include <array>
 #include <cstdint>
@@ -91,6 +93,13 @@ void drawFadedReduction(Engine& engine, const Image& canvas, const MapThumbnailP
     engine.renderGeometry(canvas, vertices, indices);
 }
 
+// Serialised with the worker thread's engine calls, as the facade's are.
+bool uploadCanvas(const Image& canvas, const std::vector<std::uint32_t>& pixels, int width)
+{
+    EngineLock lock;
+    return SDL_UpdateTexture(canvas.get(), nullptr, pixels.data(), width * 4);
+}
+
 }  // namespace
 
 void Map::refreshThumbnail()
@@ -109,13 +118,25 @@ void Map::refreshThumbnail()
                    plan.columns, plan.rows, SDL_GetError());
         return;
     }
-    SDL_Texture* const previous = facade.getRenderTarget();
-    if (!facade.setRenderTarget(canvas)) {
-        logMessage("Map thumbnail render target failed: %s\n", SDL_GetError());
-        return;
+    // The canvas is painted on the processor and uploaded once; a map whose
+    // frames only the renderer can draw (made before, or encoded pictures)
+    // is drawn into it tile by tile.
+    std::vector<std::uint32_t> pixels;
+    bool uploaded = paintThumbnailPixels(*this, plan, pixels);
+    if (uploaded && !uploadCanvas(canvas, pixels, plan.canvasWidth)) {
+        logMessage("Map thumbnail canvas upload failed, drawing it instead: %s\n", SDL_GetError());
+        uploaded = false;
     }
-    facade.renderClear(0, 0, 0, 0);
-    paintThumbnailCanvas(*this, facade, plan);
+    pixels = {};
+    SDL_Texture* const previous = facade.getRenderTarget();
+    if (!uploaded) {
+        if (!facade.setRenderTarget(canvas)) {
+            logMessage("Map thumbnail render target failed: %s\n", SDL_GetError());
+            return;
+        }
+        facade.renderClear(0, 0, 0, 0);
+        paintThumbnailCanvas(*this, facade, plan);
+    }
 
     const Image output = facade.createRenderTargetImage(kOutputWidth, kOutputHeight);
     if (!output || !facade.setRenderTarget(output)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Engine;
 class Map;
@@ -31,3 +32,12 @@ MapThumbnailPlan planMapThumbnail(std::int32_t columns, std::int32_t rows);
 // rounded, with nearest sampling; a frame whose edges round together is
 // left out. The frame textures keep their own sampling afterwards.
 void paintThumbnailCanvas(Map& map, Engine& engine, const MapThumbnailPlan& plan);
+
+// Paints the canvas paintThumbnailCanvas draws, on the processor, into
+// `canvas`: canvasWidth x canvasHeight words laid out as the canvas texture
+// (ABGR8888, rows from the top), straight from the frames' pixels with the
+// renderer's nearest sampling and blending. Makes every frame's texture as
+// drawing them would. False, with nothing made and `canvas` untouched, when
+// the map has no data or tile sets or a frame it shows can only be drawn by
+// the renderer: its texture exists already, or it is an encoded picture.
+bool paintThumbnailPixels(Map& map, const MapThumbnailPlan& plan, std::vector<std::uint32_t>& canvas);

@@ -355,6 +355,132 @@ TEST_F(MapThumbnailTest, CanvasMatchesTheTileByTileDrawing)
     EXPECT_EQ(canvasPixels(engine, sampled, plan), expected);
 }
 
+// Tile sets for the processor-painted canvas: an opaque ground, frames of
+// see-through pixels of every alpha (some far larger than a tile and placed
+// to stick out past the canvas's edges), and an animated set. Made afresh
+// for each map, so that two maps hold equal frames of their own.
+MapMpcPtr mixedTileSets()
+{
+    auto sets = std::make_shared<MapMpc>();
+    (*sets)[0] = shapedTileSet({{64, 32, 32, 16}, {40, 20, 10, 10}, {3, 9, 1, 2}}, 1);
+    for (IMPFrame& frame : (*sets)[0]->frames)
+        for (std::uint32_t& pixel : frame.pixels)
+            pixel |= 0xFF000000u;
+    (*sets)[1] = shapedTileSet({{6, 8, 3, 4}, {90, 70, -100, 200}, {7, 5, 1, 1}, {130, 90, 0, 0}}, 9);
+    (*sets)[2] = shapedTileSet({{4, 4, 2, 2}, {30, 50, 15, 60}}, 20);
+    for (const std::size_t set : {1u, 2u}) {
+        for (IMPFrame& frame : (*sets)[set]->frames) {
+            for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+                const auto alpha = static_cast<std::uint32_t>((i * 37u + set * 11u) & 0xFFu);
+                frame.pixels[i] = (frame.pixels[i] & 0x00FFFFFFu) | (alpha << 24);
+            }
+        }
+    }
+    return sets;
+}
+
+PreparedMap mixedMap(std::int32_t columns, std::int32_t rows)
+{
+    MapDescription description;
+    description.columns = columns;
+    description.rows = rows;
+    description.records = {{"ground.mpc", 0, 0, 0, 0},
+                           {"objects.mpc", 0, 0, 0, 0},
+                           {"animated.mpc", 0, 1, 0, 0},
+                           {"missing.mpc", 0, 0, 0, 0}};
+    for (std::int32_t y = 0; y < rows; ++y) {
+        for (std::int32_t x = 0; x < columns; ++x) {
+            const auto cell = static_cast<std::uint32_t>(y * 17 + x * 5);
+            TileBytes tile{};
+            tile[0] = static_cast<std::uint8_t>(cell % 4);  // frame 3 lies past the set's end
+            tile[1] = 1;
+            if (cell % 3 == 0) {
+                tile[2] = static_cast<std::uint8_t>(cell % 4);
+                tile[3] = cell % 5 == 0 ? 3 : 2;
+            }
+            if (cell % 7 == 0) {
+                tile[4] = static_cast<std::uint8_t>(cell / 7);
+                tile[5] = cell % 2 == 0 ? 4 : 2;
+            }
+            description.tiles.push_back(tile);
+        }
+    }
+    return preparedWith(description, mixedTileSets());
+}
+
+// The canvas painted from frame pixels is the canvas the renderer draws,
+// pixel for pixel: opaque and see-through frames, scaled and at their own
+// size, inside the canvas and clipped by its edges.
+TEST_F(MapThumbnailTest, CanvasFromFramePixelsMatchesTheRendererCanvas)
+{
+    struct Case {
+        std::int32_t columns;
+        std::int32_t rows;
+    };
+    for (const Case c : {Case{6, 10}, Case{12, 3}, Case{40, 260}, Case{3, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+        const MapThumbnailPlan plan = planMapThumbnail(c.columns, c.rows);
+        MapWithoutThumbnail fromPixels;
+        MapWithoutThumbnail drawn;
+        ASSERT_TRUE(fromPixels.commitPreparedMap(mixedMap(c.columns, c.rows), {}, {}));
+        ASSERT_TRUE(drawn.commitPreparedMap(mixedMap(c.columns, c.rows), {}, {}));
+
+        std::vector<std::uint32_t> painted;
+        ASSERT_TRUE(paintThumbnailPixels(fromPixels, plan, painted));
+        ASSERT_EQ(painted.size(), static_cast<std::size_t>(plan.canvasWidth) * plan.canvasHeight);
+        std::vector<std::uint32_t> again;
+        EXPECT_FALSE(paintThumbnailPixels(fromPixels, plan, again)) << "made frames hold no pixels";
+        EXPECT_TRUE(again.empty());
+
+        SDL_Texture* const screen = engine.getRenderTarget();
+        const Image uploaded = engine.createRenderTargetImage(plan.canvasWidth, plan.canvasHeight);
+        const Image rendered = engine.createRenderTargetImage(plan.canvasWidth, plan.canvasHeight);
+        ASSERT_TRUE(uploaded && rendered);
+        ASSERT_TRUE(SDL_UpdateTexture(uploaded.get(), nullptr, painted.data(), plan.canvasWidth * 4));
+        ASSERT_TRUE(engine.setRenderTarget(rendered));
+        engine.renderClear(0, 0, 0, 0);
+        paintThumbnailCanvas(drawn, engine, plan);
+        engine.restoreRenderTarget(screen, rendered);
+        // The same frames are made, as drawing them makes them.
+        std::size_t made = 0;
+        for (std::size_t set = 0; set < 3; ++set) {
+            const auto& ours = (*fromPixels.tileSets())[set]->frames;
+            const auto& theirs = (*drawn.tileSets())[set]->frames;
+            for (std::size_t f = 0; f < ours.size(); ++f) {
+                EXPECT_EQ(static_cast<bool>(ours[f].image), static_cast<bool>(theirs[f].image)) << set << "/" << f;
+                made += ours[f].image ? 1 : 0;
+            }
+        }
+        EXPECT_GE(made, 6u);
+
+        const std::vector<std::uint32_t> expected = canvasPixels(engine, rendered, plan);
+        std::size_t translucent = 0;
+        for (const std::uint32_t pixel : expected)
+            translucent += (pixel >> 24) != 0 && (pixel >> 24) != 255 ? 1 : 0;
+        EXPECT_GT(translucent, 10u);
+        const std::vector<std::uint32_t> actual = canvasPixels(engine, uploaded, plan);
+        ASSERT_EQ(actual.size(), expected.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < actual.size(); ++i) {
+            if (actual[i] != expected[i] && ++differing <= 5)
+                ADD_FAILURE() << "pixel " << i % plan.canvasWidth << "," << i / plan.canvasWidth << ": "
+                              << std::hex << actual[i] << " instead of " << expected[i];
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// A commit paints the thumbnail from the frames' pixels; a rebuild once the
+// frames are made draws it through the renderer; both give the same picture.
+TEST_F(MapThumbnailTest, ThumbnailFromPixelsEqualsTheRebuiltOne)
+{
+    ASSERT_TRUE(map.commitPreparedMap(mixedMap(40, 260), {}, {}));
+    const std::vector<std::uint32_t> committed = thumbnailPixels();
+    ASSERT_EQ(committed.size(), 320u * 240u);
+    map.refreshThumbnail();
+    EXPECT_EQ(thumbnailPixels(), committed);
+}
+
 TEST(MapThumbnailWithoutRenderer, LogsTheCanvasAndKeepsTheMapGeometry)
 {
     Map map;

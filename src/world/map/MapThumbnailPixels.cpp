@@ -1,0 +1,322 @@
+// The thumbnail's canvas painted on the processor straight from the tile
+// frames' decoded pixels, one upload instead of a render call per tile
+// layer. It gives the canvas the renderer gives: the same frames at the same
+// places, nearest sampling stepped as the renderer's blitter steps it, and
+// the blend arithmetic of the renderer's two blend paths (a scaled frame
+// wholly inside the canvas, and a frame copied at its size or clipped by
+// the canvas's edge, which the renderer scales first and then copies).
+#include "world/map/MapThumbnailPlan.h"
+
+#include "engine/sprites/IMPFrameLookup.h"
+#include "engine/sprites/IMPImageTextures.h"
+#include "world/geometry/MapGeometry.h"
+#include "world/map/Map.h"
+#include "world/map/MapThumbnailLines.h"
+
+#include <SDL3/SDL_render.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace MapThumbnailPixelsPaint {
+
+using MapThumbnailLines::CanvasAxis;
+using MapThumbnailLines::SampledLines;
+
+// a x b / 255 as the renderer's blitters round it.
+inline std::uint32_t mulDiv255(std::uint32_t a, std::uint32_t b)
+{
+    auto x = static_cast<std::uint16_t>(a * b);
+    x = static_cast<std::uint16_t>(x + 1u);
+    x = static_cast<std::uint16_t>(x + (x >> 8));
+    return x >> 8;
+}
+
+// d + (s - d) x a / 255, rounded as the renderer's same-size blend does.
+inline std::uint32_t lerp255(std::uint32_t source, std::uint32_t destination, std::uint32_t alpha)
+{
+    std::uint32_t x = source * alpha + destination * (255u - alpha);
+    x += 1u;
+    x += x >> 8;
+    return x >> 8;
+}
+
+// The channels of an ARGB source word and an ABGR canvas word.
+struct Channels {
+    std::uint32_t r;
+    std::uint32_t g;
+    std::uint32_t b;
+    std::uint32_t a;
+};
+
+inline Channels fromArgb(std::uint32_t word)
+{
+    return {(word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu, word >> 24};
+}
+
+inline Channels fromAbgr(std::uint32_t word)
+{
+    return {word & 0xFFu, (word >> 8) & 0xFFu, (word >> 16) & 0xFFu, word >> 24};
+}
+
+inline std::uint32_t toAbgr(const Channels& c)
+{
+    return (c.a << 24) | (c.b << 16) | (c.g << 8) | c.r;
+}
+
+// How a frame's pixel lands on the canvas.
+enum class Landing {
+    Copy,         // an opaque frame: copied unblended
+    ScaledBlend,  // blended by the scaling blitter: premultiplied source over the canvas
+    SizedBlend,   // blended at the frame's own size (or after the scaling into a scratch surface)
+};
+
+inline std::uint32_t land(std::uint32_t source, std::uint32_t destination, Landing landing)
+{
+    const Channels s = fromArgb(source);
+    if (landing == Landing::Copy || s.a == 255u)
+        return toAbgr(s);
+    const Channels d = fromAbgr(destination);
+    if (landing == Landing::SizedBlend)
+        return toAbgr(
+            {lerp255(s.r, d.r, s.a), lerp255(s.g, d.g, s.a), lerp255(s.b, d.b, s.a), lerp255(255u, d.a, s.a)});
+    const std::uint32_t keep = 255u - s.a;
+    return toAbgr({mulDiv255(keep, d.r) + mulDiv255(s.r, s.a), mulDiv255(keep, d.g) + mulDiv255(s.g, s.a),
+                   mulDiv255(keep, d.b) + mulDiv255(s.b, s.a), mulDiv255(keep, d.a) + s.a});
+}
+
+// A distinct frame the map shows, with the pixels its texture was made from.
+struct PixelFrame {
+    IMPImagePtr image;
+    std::int32_t number = -1;
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    int width = 0;
+    int height = 0;
+    PixelBuffer pixels;
+    bool shown = false;    // its texture was made: the canvas shows it
+    bool blended = false;  // its texture blends (it has see-through pixels)
+};
+
+// The frame of each set and frame byte, found as shownLayerFrame finds it
+// (at the map's clock, which stands still during the build) but without
+// making its texture, so that its pixels can still be read.
+class PixelFrames {
+public:
+    explicit PixelFrames(Map& map) : map_(map), slots_(kSets * kFrameBytes, kUnknown) {}
+
+    // For a layer with a set. False when the frame can only be drawn by the
+    // renderer: its texture exists already (its pixels are gone) or it is an
+    // encoded picture.
+    bool find(MapTileLayer shown)
+    {
+        const std::size_t slot = slotOf(shown);
+        if (slots_[slot] != kUnknown)
+            return true;
+        std::int32_t index = kNothing;
+        if (IMPFrame* frame = frameOf(shown)) {
+            if (!IMP::makesTextureFromPixels(*frame))
+                return false;
+            const auto [entry, isNew] = indexByFrame_.try_emplace(frame, static_cast<std::int32_t>(frames_.size()));
+            if (isNew) {
+                PixelFrame& found = frames_.emplace_back();
+                found.image = (*map_.tileSets())[shown.mpc - 1u];
+                found.number = static_cast<std::int32_t>(frame - found.image->frames.data());
+                found.offsetX = frame->offsetX;
+                found.offsetY = frame->offsetY;
+                found.width = frame->width;
+                found.height = frame->height;
+            }
+            index = entry->second;
+        }
+        // Every tile of an animated set shows the same frame, whatever its byte.
+        const std::size_t first = std::size_t{shown.mpc - 1u} * kFrameBytes;
+        if (map_.mapData()->mpcRecords[shown.mpc - 1u].animated != 0)
+            std::fill_n(slots_.begin() + static_cast<std::ptrdiff_t>(first), kFrameBytes, index);
+        else
+            slots_[slot] = index;
+        return true;
+    }
+
+    // After find: the frame, or null when the layer shows nothing.
+    PixelFrame* frame(MapTileLayer shown)
+    {
+        const std::int32_t index = slots_[slotOf(shown)];
+        return index >= 0 ? &frames_[static_cast<std::size_t>(index)] : nullptr;
+    }
+
+    // Makes every frame's texture, as drawing through the renderer would,
+    // keeping the pixels it was made from. A frame whose texture cannot be
+    // made is not shown, there as here.
+    void makeTextures()
+    {
+        for (PixelFrame& frame : frames_) {
+            const Image texture = IMP::getFrameTakingPixels(frame.image, frame.number, frame.pixels);
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            frame.shown = texture && frame.pixels.size() >= static_cast<std::size_t>(frame.width) *
+                                                                static_cast<std::size_t>(frame.height);
+            if (frame.shown && SDL_GetTextureBlendMode(texture.get(), &mode))
+                frame.blended = mode != SDL_BLENDMODE_NONE;
+            else
+                frame.blended = true;
+        }
+    }
+
+    // The distinct (offset, extent) pairs of the shown frames along one axis.
+    std::vector<std::pair<std::int32_t, int>> placements(std::int32_t PixelFrame::*offset,
+                                                         int PixelFrame::*extent) const
+    {
+        std::vector<std::pair<std::int32_t, int>> found;
+        for (const PixelFrame& frame : frames_) {
+            if (frame.shown)
+                found.emplace_back(frame.*offset, frame.*extent);
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    static constexpr std::size_t kSets = 255;
+    static constexpr std::size_t kFrameBytes = 256;
+    static constexpr std::int32_t kUnknown = -2;
+    static constexpr std::int32_t kNothing = -1;
+
+    static std::size_t slotOf(MapTileLayer shown) { return std::size_t{shown.mpc - 1u} * kFrameBytes + shown.frame; }
+
+    // The frame shownLayerFrame would look up, or null for none.
+    IMPFrame* frameOf(MapTileLayer shown) const
+    {
+        const IMPImagePtr& image = (*map_.tileSets())[shown.mpc - 1u];
+        if (!image)
+            return nullptr;
+        std::int32_t number = -1;
+        if (map_.mapData()->mpcRecords[shown.mpc - 1u].animated != 0)
+            number = IMP::frameIndexAtTime(image, map_.time(), false, false);
+        else if (shown.frame < image->frames.size())
+            number = shown.frame;
+        if (number < 0)
+            return nullptr;
+        IMPFrame& frame = image->frames[static_cast<std::size_t>(number)];
+        // A frame with no texture and nothing to make one from shows nothing.
+        return frame.image || IMP::holdsTextureSource(frame) ? &frame : nullptr;
+    }
+
+    Map& map_;
+    std::vector<std::int32_t> slots_;
+    std::deque<PixelFrame> frames_;
+    std::unordered_map<const IMPFrame*, std::int32_t> indexByFrame_;
+};
+
+class PixelPainter {
+public:
+    PixelPainter(Map& map, const MapThumbnailPlan& plan, std::vector<std::uint32_t>& canvas)
+        : map_(map), plan_(plan), canvas_(canvas), across_(plan.scaleX), down_(plan.scaleY), frames_(map)
+    {
+    }
+
+    bool paint()
+    {
+        const MapTileGrid& grid = map_.mapData()->tiles;
+        for (std::int32_t y = 0; y < plan_.rows; ++y) {
+            for (const MapTile& tile : grid[static_cast<std::size_t>(y)]) {
+                for (const MapTileLayer& shown : tile.layers) {
+                    if (shown.mpc != 0 && !frames_.find(shown))
+                        return false;
+                }
+            }
+        }
+        frames_.makeTextures();
+        canvas_.assign(static_cast<std::size_t>(plan_.canvasWidth) * static_cast<std::size_t>(plan_.canvasHeight), 0u);
+        SampledLines rows(frames_.placements(&PixelFrame::offsetY, &PixelFrame::height), down_);
+        SampledLines columns(frames_.placements(&PixelFrame::offsetX, &PixelFrame::width), across_);
+        for (std::int32_t y = 0; y < plan_.rows; ++y) {
+            const TileRowAnchors anchors(y, 0, plan_.columns, {0, 0}, {64, 32}, {0.0f, 0.0f});
+            if (!rows.reachesCanvas(anchors.at(0).y))
+                continue;
+            const auto row = grid[static_cast<std::size_t>(y)];
+            for (std::int32_t x = 0; x < plan_.columns; ++x) {
+                const PointI anchor = anchors.at(x);
+                if (!columns.reachesCanvas(anchor.x))
+                    continue;
+                for (const MapTileLayer& shown : row[static_cast<std::size_t>(x)].layers) {
+                    if (shown.mpc == 0)
+                        continue;
+                    if (const PixelFrame* frame = frames_.frame(shown); frame && frame->shown)
+                        paintFrame(*frame, anchor);
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    void paintFrame(const PixelFrame& frame, PointI anchor)
+    {
+        const std::int64_t left = std::int64_t{anchor.x} - frame.offsetX;
+        const std::int64_t top = std::int64_t{anchor.y} - frame.offsetY;
+        const std::int64_t x0 = across_.edge(left);
+        const std::int64_t y0 = down_.edge(top);
+        const std::int64_t width = across_.edge(left + frame.width) - x0;
+        const std::int64_t height = down_.edge(top + frame.height) - y0;
+        if (width <= 0 || height <= 0)
+            return;
+        const std::int64_t canvasWidth = plan_.canvasWidth;
+        const std::int64_t canvasHeight = plan_.canvasHeight;
+        const bool inside = x0 >= 0 && y0 >= 0 && x0 + width <= canvasWidth && y0 + height <= canvasHeight;
+        const bool sized = width == frame.width && height == frame.height;
+        const Landing landing = !frame.blended         ? Landing::Copy
+                                : (sized || !inside) ? Landing::SizedBlend
+                                                     : Landing::ScaledBlend;
+        if (width == 1 && height == 1) {
+            // A frame reduced to one pixel (most of them on a large map):
+            // the one sample lies at the middle of the frame.
+            if (inside) {
+                const auto sample = static_cast<std::size_t>(frame.height / 2) *
+                                        static_cast<std::size_t>(frame.width) +
+                                    static_cast<std::size_t>(frame.width / 2);
+                std::uint32_t& target = canvas_[static_cast<std::size_t>(y0 * canvasWidth + x0)];
+                target = land(frame.pixels[sample], target, landing);
+                return;
+            }
+        }
+        // The blitter's 16.16 steps, each sample taken at the middle of its
+        // step.
+        const std::uint64_t stepX = (static_cast<std::uint64_t>(frame.width) << 16) / static_cast<std::uint64_t>(width);
+        const std::uint64_t stepY =
+            (static_cast<std::uint64_t>(frame.height) << 16) / static_cast<std::uint64_t>(height);
+        const std::int64_t firstColumn = std::max<std::int64_t>(0, -x0);
+        const std::int64_t endColumn = std::min(width, canvasWidth - x0);
+        const std::int64_t firstRow = std::max<std::int64_t>(0, -y0);
+        const std::int64_t endRow = std::min(height, canvasHeight - y0);
+        for (std::int64_t j = firstRow; j < endRow; ++j) {
+            const std::uint64_t sourceY = (stepY / 2 + static_cast<std::uint64_t>(j) * stepY) >> 16;
+            const std::uint32_t* source = frame.pixels.data() + sourceY * static_cast<std::uint64_t>(frame.width);
+            std::uint32_t* target = canvas_.data() + (y0 + j) * canvasWidth + x0;
+            for (std::int64_t i = firstColumn; i < endColumn; ++i) {
+                const std::uint64_t sourceX = (stepX / 2 + static_cast<std::uint64_t>(i) * stepX) >> 16;
+                target[i] = land(source[sourceX], target[i], landing);
+            }
+        }
+    }
+
+    Map& map_;
+    const MapThumbnailPlan& plan_;
+    std::vector<std::uint32_t>& canvas_;
+    CanvasAxis across_;
+    CanvasAxis down_;
+    PixelFrames frames_;
+};
+
+}  // namespace MapThumbnailPixelsPaint
+
+bool paintThumbnailPixels(Map& map, const MapThumbnailPlan& plan, std::vector<std::uint32_t>& canvas)
+{
+    if (!map.mapData() || !map.tileSets())
+        return false;
+    return MapThumbnailPixelsPaint::PixelPainter(map, plan, canvas).paint();
+}
