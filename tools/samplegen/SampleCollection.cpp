@@ -39,6 +39,7 @@
 #include "SampleTitle.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
+#include "SampleOption.h"
 #include "SampleEntityEdits.h"
 #include "SampleScout.h"
 
@@ -154,6 +155,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
+        sampleOptionFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
         sampleGuardFiles,
