@@ -15,6 +15,22 @@ constexpr float kDisplacementShare = 0.55f;
 // Shading never darkens past this, however low the minimum brightness.
 constexpr float kBrightnessFloor = 0.88f;
 
+// Whether sqrt(squared) > threshold, taking the square root only when the
+// squares are too close to tell.
+bool fasterThan(double squared, double threshold)
+{
+    if (threshold < 0.0)
+        return !std::isnan(squared);
+    if (threshold == 0.0)
+        return squared > 0.0;
+    const double bound = threshold * threshold;
+    if (squared > bound * (1.0 + 1e-9))
+        return true;
+    if (squared < bound * (1.0 - 1e-9))
+        return false;
+    return std::sqrt(squared) > threshold;
+}
+
 bool isRippleLive(const WaterRipple& ripple, std::uint64_t time)
 {
     return ripple.lifetime != 0 && (time < ripple.start || time - ripple.start < ripple.lifetime);
@@ -166,13 +182,15 @@ WaterEffect::SurfaceMotion WaterEffect::waveMotion(std::size_t row, std::size_t 
 
 float WaterEffect::motionShade(const SurfaceMotion& motion, std::uint64_t stepMs, float step) const
 {
-    const double speed = std::sqrt(motion.vx * motion.vx + motion.vy * motion.vy);
-    if (stepMs == 0 || !(speed > shadeThreshold_))
+    if (stepMs == 0 || !fasterThan(motion.vx * motion.vx + motion.vy * motion.vy, shadeThreshold_))
         return 1.0f;
     // Surfaces moving away from the light darken with their speed: the
     // cosine between the motion's heading (x, -y) and the light's angle,
     // times the speed, is the motion's share along the light.
+    // Step and scale are positive: only a negative share darkens.
     const double along = motion.vx * shadeCos_ - motion.vy * shadeSin_;
+    if (!(along < 0.0))
+        return 1.0f;
     const double k = along / step / shadeScale_;
     const float lit = k < 0.0 ? static_cast<float>(1.0 + k) : 1.0f;
     return lit < minBrightness_ ? minBrightness_ : std::min(lit, 1.0f);
