@@ -87,44 +87,83 @@ float idleWave(int extent, std::uint64_t time, unsigned side, float nx, float ny
     return static_cast<float>(amplitude * (0.38 * w1 + 0.3 * w2 + 0.22 * w3 + 0.1 * w4));
 }
 
-RippleShift rippleDisplacement(int areaWidth, int areaHeight, int scale, std::uint64_t time,
-                               const RippleRecord& ripple, float nx, float ny)
+RippleMoment rippleMoment(int areaWidth, int areaHeight, int scale, std::uint64_t time, const RippleRecord& ripple)
 {
+    RippleMoment moment;
     if (areaWidth <= 0 || areaHeight <= 0 || scale <= 0)
-        return {};
-    if (!std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(ripple.x) || !std::isfinite(ripple.y))
-        return {};
+        return moment;
+    if (!std::isfinite(ripple.x) || !std::isfinite(ripple.y))
+        return moment;
     if (ripple.duration == 0 || time < ripple.startTime || time - ripple.startTime >= ripple.duration)
-        return {};
+        return moment;
     const double age = static_cast<double>(time - ripple.startTime);
-    const double ddx = static_cast<double>(nx - ripple.x) * areaWidth;
-    const double ddy = static_cast<double>(ny - ripple.y) * areaHeight;
+    const double speed = std::clamp(0.3 * scale, 130.0, 260.0);  // pixels per second
+    const double width = std::clamp(scale / 11.0, 40.0, 76.0);
+    const double sigma = 1.6 * width;
+    moment.active = true;
+    moment.areaWidth = areaWidth;
+    moment.areaHeight = areaHeight;
+    moment.x = ripple.x;
+    moment.y = ripple.y;
+    moment.front = speed * age / 1000.0;
+    moment.width = width;
+    moment.twoSigmaSquared = 2.0 * sigma * sigma;
+    moment.fade = std::pow(1.0 - age / static_cast<double>(ripple.duration), 1.25);
+    moment.amplitude = std::clamp(scale / 90.0, 5.0, 9.0);
+    return moment;
+}
+
+RippleShift rippleDisplacement(const RippleMoment& moment, float nx, float ny)
+{
+    if (!moment.active || !std::isfinite(nx) || !std::isfinite(ny))
+        return {};
+    const double ddx = static_cast<double>(nx - moment.x) * moment.areaWidth;
+    const double ddy = static_cast<double>(ny - moment.y) * moment.areaHeight;
     const double dist = std::sqrt(ddx * ddx + ddy * ddy);
     if (dist < 0.001)  // the centre itself has no direction to move in
         return {};
 
-    const double speed = std::clamp(0.3 * scale, 130.0, 260.0);  // pixels per second
-    const double front = speed * age / 1000.0;
-    const double width = std::clamp(scale / 11.0, 40.0, 76.0);
-    const double sigma = 1.6 * width;
-    const double d = dist - front;
-    const double gauss = std::exp(-(d * d) / (2.0 * sigma * sigma));
-    const double fade = std::pow(1.0 - age / static_cast<double>(ripple.duration), 1.25);
-    const double phase = 2.0 * kPi * d / width;
+    const double d = dist - moment.front;
+    const double gauss = std::exp(-(d * d) / moment.twoSigmaSquared);
+    const double phase = 2.0 * kPi * d / moment.width;
     double c = std::cos(phase);
     if (c < 0.0)
         c *= 0.35;  // troughs shallower than crests
     const double s = std::sin(phase);
-    const double amplitude = std::clamp(scale / 90.0, 5.0, 9.0);
-    const double radial = c * gauss * fade * amplitude;
+    const double radial = c * gauss * moment.fade * moment.amplitude;
     const double ux = ddx / dist;
     const double uy = ddy / dist;
     // Light from the top left: slopes facing it stay bright, the others darken.
     const double light = std::clamp(-0.7071067811865475 * (ux + uy) * s, -1.0, 1.0);
-    const double shade = std::clamp(1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * gauss * fade,
+    const double shade = std::clamp(1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * gauss * moment.fade,
                                     static_cast<double>(0.93f), 1.0);
     return {static_cast<float>(ux * radial), static_cast<float>(uy * radial), static_cast<float>(shade)};
 }
+
+RippleShift rippleDisplacement(int areaWidth, int areaHeight, int scale, std::uint64_t time,
+                               const RippleRecord& ripple, float nx, float ny)
+{
+    return rippleDisplacement(rippleMoment(areaWidth, areaHeight, scale, time, ripple), nx, ny);
+}
+
+namespace RippleGeometryDetail {
+
+// The summed pushes limited in length, the product of the shades kept
+// within its bounds.
+RippleShift limitSum(RippleShift sum, int scale)
+{
+    const float limit = scale <= 399 ? 10.0f : scale >= 760 ? 18.0f : static_cast<float>(scale / 40);
+    const float length = std::sqrt(sum.dx * sum.dx + sum.dy * sum.dy);
+    if (length > limit) {
+        const float shrink = limit / length;
+        sum.dx *= shrink;
+        sum.dy *= shrink;
+    }
+    sum.shade = std::clamp(sum.shade, 0.88f, 1.0f);
+    return sum;
+}
+
+}  // namespace RippleGeometryDetail
 
 RippleShift sumRipples(int areaWidth, int areaHeight, int scale, std::uint64_t time,
                        const std::vector<RippleRecord>& ripples, float nx, float ny)
@@ -136,15 +175,19 @@ RippleShift sumRipples(int areaWidth, int areaHeight, int scale, std::uint64_t t
         sum.dy += one.dy;
         sum.shade *= one.shade;
     }
-    const float limit = scale <= 399 ? 10.0f : scale >= 760 ? 18.0f : static_cast<float>(scale / 40);
-    const float length = std::sqrt(sum.dx * sum.dx + sum.dy * sum.dy);
-    if (length > limit) {
-        const float shrink = limit / length;
-        sum.dx *= shrink;
-        sum.dy *= shrink;
+    return RippleGeometryDetail::limitSum(sum, scale);
+}
+
+RippleShift sumRipples(int scale, const std::vector<RippleMoment>& moments, float nx, float ny)
+{
+    RippleShift sum;
+    for (const RippleMoment& moment : moments) {
+        const RippleShift one = rippleDisplacement(moment, nx, ny);
+        sum.dx += one.dx;
+        sum.dy += one.dy;
+        sum.shade *= one.shade;
     }
-    sum.shade = std::clamp(sum.shade, 0.88f, 1.0f);
-    return sum;
+    return RippleGeometryDetail::limitSum(sum, scale);
 }
 
 std::vector<MirrorStrip> mirrorStrips(const Rect& source, const Rect& area, const Rect& picture, int count)

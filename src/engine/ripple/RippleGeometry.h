@@ -47,10 +47,34 @@ float idleWave(int extent, std::uint64_t time, unsigned side, float nx, float ny
 RippleShift rippleDisplacement(int areaWidth, int areaHeight, int scale, std::uint64_t time,
                                const RippleRecord& ripple, float nx, float ny);
 
+// One ripple at one moment of an area: what every point's push needs that
+// does not depend on the point, worked out once (rippleMoment). `active` is
+// false when the ripple pushes nothing anywhere (not running, bad area or
+// centre).
+struct RippleMoment {
+    bool active = false;
+    int areaWidth = 0;
+    int areaHeight = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    double front = 0.0;
+    double width = 0.0;
+    double twoSigmaSquared = 0.0;
+    double fade = 0.0;
+    double amplitude = 0.0;
+};
+
+RippleMoment rippleMoment(int areaWidth, int areaHeight, int scale, std::uint64_t time, const RippleRecord& ripple);
+// The same push as rippleDisplacement with the moment's arguments.
+RippleShift rippleDisplacement(const RippleMoment& moment, float nx, float ny);
+
 // All ripples together: the pushes add up (limited in length), the shades
 // multiply (kept within [0.88, 1]). An empty list gives no push.
 RippleShift sumRipples(int areaWidth, int areaHeight, int scale, std::uint64_t time,
                        const std::vector<RippleRecord>& ripples, float nx, float ny);
+// The same for ripples already at their moment (all of one area, `scale`
+// as they were made with); many points of one frame share the moments.
+RippleShift sumRipples(int scale, const std::vector<RippleMoment>& moments, float nx, float ny);
 
 // The static margins: up to `count` strips per side of the picture P inside
 // the area D (source S), left, right, top and bottom in that order, fading

@@ -117,7 +117,6 @@ void WaterEffect::rebuildMesh()
 {
     vertices_.clear();
     baseVertices_.clear();
-    previousVertices_.clear();
     indices_.clear();
     const std::int32_t n = gridSize_;
     int w = 0;
@@ -154,7 +153,6 @@ void WaterEffect::rebuildMesh()
         }
     }
     baseVertices_ = vertices_;
-    previousVertices_ = vertices_;
 
     indices_.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 6);
     const int row = n + 1;

@@ -1,40 +1,16 @@
 #pragma once
 
 #include "engine/image/ImageHandle.h"
+#include "engine/ripple/RippleGeometry.h"
 #include "world/geometry/WorldCoords.h"
+#include "world/water/WaterPhaseTables.h"
+#include "world/water/WaterWaves.h"
 
 #include <SDL3/SDL_render.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// A wave that travels across the whole surface along one direction.
-struct WaterWave {
-    float dirX = 1.0f;          // cos(angle)
-    float dirY = 0.0f;          // -sin(angle): screen y grows downward
-    float amplitude = 0.0f;     // pixels
-    float angularSpeed = 0.0f;  // radians per second
-    float waveNumber = 0.0f;    // radians per pixel
-    float angle = 0.0f;         // radians
-    float phase = 0.0f;         // pixels
-};
-
-// A wave that spreads in circles from a centre fixed on the ground.
-struct WaterRadialWave {
-    float amplitude = 0.0f;
-    float angularSpeed = 0.0f;
-    float waveNumber = 0.0f;
-    float centreX = 0.0f;  // water coordinates
-    float centreY = 0.0f;
-};
-
-// A short-lived ring started by a press; x and y in water coordinates.
-struct WaterRipple {
-    float x = 0.0f;
-    float y = 0.0f;
-    std::uint64_t start = 0;     // ms
-    std::uint64_t lifetime = 0;  // ms; 0 makes it inert
-};
 
 // The water surface: the world of one frame is drawn into an off-screen
 // target (beginCapture) and then through a grid mesh whose vertices the
@@ -46,6 +22,7 @@ struct WaterRipple {
 // Main thread only (render targets). The implementation is split:
 //   WaterEffect.cpp      settings, waves and ripples, building the mesh
 //   WaterEffectDraw.cpp  capture, the per-frame mesh update and the draw
+//   WaterPhaseTables     the waves' phases while the camera stays put
 class WaterEffect {
 public:
     static constexpr unsigned kMaxGridSize = 256;
@@ -107,7 +84,8 @@ public:
     bool isCapturing() const { return capturing_; }
     const std::vector<SDL_Vertex>& vertices() const { return vertices_; }
     const std::vector<SDL_Vertex>& baseVertices() const { return baseVertices_; }
-    const std::vector<SDL_Vertex>& previousVertices() const { return previousVertices_; }
+    // Last update's result: the drawn vertices themselves.
+    const std::vector<SDL_Vertex>& previousVertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     std::uint64_t lastTime() const { return lastTime_; }
     // The logical size the mesh was built for; 0 x 0 without a mesh.
@@ -116,11 +94,22 @@ public:
 
 private:
     struct SurfaceMotion;
+    // Sine and cosine of one wave's time term now and at the previous
+    // update; the travelling waves' first, then the radial waves'.
+    struct WaveTime {
+        double sinNow = 0.0;
+        double cosNow = 1.0;
+        double sinBefore = 0.0;
+        double cosBefore = 1.0;
+    };
 
     void endCapture();
-    // The travelling and radial waves at water point (x, y) now and at the
-    // previous update (seconds).
-    SurfaceMotion waveMotion(double x, double y, double now, double before) const;
+    // The wave times for `now` and `before` (seconds) and the light's
+    // direction, for one update.
+    void prepareWaveTimes(double now, double before);
+    // The travelling and radial waves at vertex `k` (at `row`, `column`)
+    // now and at the previous update.
+    SurfaceMotion waveMotion(std::size_t row, std::size_t column, std::size_t k) const;
     // The brightness the motion asks for (1 when it is too slow or no time
     // passed).
     float motionShade(const SurfaceMotion& motion, std::uint64_t stepMs, float step) const;
@@ -140,9 +129,13 @@ private:
     SDL_Texture* previousTarget_ = nullptr;  // current when the capture began; not owned
     Image target_;
     bool capturing_ = false;
-    std::vector<SDL_Vertex> vertices_;          // drawn
-    std::vector<SDL_Vertex> baseVertices_;      // rest positions and texture coordinates
-    std::vector<SDL_Vertex> previousVertices_;  // last frame's result
+    std::vector<SDL_Vertex> vertices_;      // drawn; last update's result until the next
+    std::vector<SDL_Vertex> baseVertices_;  // rest positions and texture coordinates
+    WaterPhaseTables phases_;
+    std::vector<WaveTime> waveTimes_;          // this update's
+    std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
+    double shadeCos_ = 1.0;
+    double shadeSin_ = 0.0;
     std::vector<int> indices_;
     std::uint64_t lastTime_ = 0;
     std::int32_t width_ = 0;
