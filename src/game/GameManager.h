@@ -4,6 +4,7 @@
 #include "game/controller/FastInteraction.h"
 #include "game/interaction/InteractionRanking.h"
 #include "game/scripts/ScriptRequestQueue.h"
+#include "game/touchvisibility/TouchVisibilityState.h"
 #include "game/zoom/WorldZoomCanvas.h"
 #include "save/gameini/TimerState.h"
 #include "ui/element/Element.h"
@@ -58,7 +59,7 @@ class RuntimeTraceWriter;
 //
 // The implementation is split by concern:
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
-//   GameManagerState.cpp  pause, autosave clock, menu forwarding, input locks, start inputs
+//   GameManagerState.cpp  pause, autosave clock, menu forwarding, start inputs
 //   GameManagerStart.cpp  the start slot (new or saved game) and the system menu's result
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
@@ -70,6 +71,9 @@ class RuntimeTraceWriter;
 //                             mappings between screen, canvas and tiles
 //   cheats/GameManagerCheats.cpp  cheat mode, the cheat operations and their keys
 //   bindings/GameManagerBindings.cpp  the player values of bound menu labels
+//   touchvisibility/GameManagerTouchVisibility.cpp  showing and hiding the touch
+//                             controls, the gamepad-disconnect restore and the
+//                             three-finger restore gesture with its input lock
 class GameManager : public Element {
 public:
     static constexpr std::uint8_t kPriority = 112;
@@ -287,11 +291,6 @@ public:
 
     // ---- Touch controls and input ----
 
-    // The three-finger restore gesture's input lock: a change cancels this
-    // element's pointers and sets the global input lock.
-    void setGestureInputLock(bool locked);
-    bool isGestureInputLocked() const { return gestureInputLock_; }
-    void resetTouchRestoreGesture();
     // The nearest characters and objects the fast interaction buttons
     // offer, nearest first; refilled by the game controller every frame
     // while the touch controls show and no script runs.
@@ -300,14 +299,42 @@ public:
     void requestTouchControlsToggle() { touchControlsToggleRequested_ = !touchControlsToggleRequested_; }
     // Reads and clears that request (the per-frame visibility step).
     bool takeTouchControlsToggleRequest() { return std::exchange(touchControlsToggleRequested_, false); }
-    // The per-frame visibility step, called by the frame-begin input hook
-    // with the pressed edge of the touch-toggle action.
-    void updateTouchControlVisibility(bool togglePressed);
     // Ends the game's loop with result 2.
     void quit();
     // Before a blocking wait: cancels this element's pointers and the
     // engine's action states.
     void releaseModalInput();
+
+    // ---- Touch control visibility (touchvisibility/GameManagerTouchVisibility.cpp) ----
+    // Once per frame the game decides whether the touch controls show: a
+    // toggle (a controller action or the settings page) flips them and is
+    // kept in the settings; a removed gamepad brings back controls that had
+    // been shown in this game; and three fingers held still for a second
+    // bring back hidden ones. While the visibility changes or the three
+    // fingers are down, pointer input is locked, so the gesture neither
+    // walks, attacks nor presses anything.
+
+    // The per-frame step, called by the frame-begin input hook with the
+    // pressed edge of the touch-toggle action. Without a game controller it
+    // only resets the gesture.
+    void updateTouchControlVisibility(bool togglePressed);
+    // The decision, with the fingers on the screen (mouse left out) and the
+    // element time in ms.
+    void applyTouchControlVisibility(bool toggleRequested, const std::vector<TouchFingerRecord>& fingers,
+                                     std::uint64_t timeMs);
+    // One step of the three-finger gesture: `shownBefore` is the controls'
+    // state at the frame's start, `target` what the frame makes of it, and
+    // `clear` cancels a hold (an input reset, no focus). True in the frame
+    // the gesture fires.
+    bool updateTouchRestoreGesture(const std::vector<TouchFingerRecord>& fingers, std::uint64_t timeMs,
+                                   bool shownBefore, bool target, bool clear);
+    // Forgets the gesture and lets go of its input lock.
+    void resetTouchRestoreGesture();
+    // The gesture's input lock: a change cancels this element's pointers and
+    // sets the global input lock.
+    void setGestureInputLock(bool locked);
+    bool isGestureInputLocked() const { return gestureInputLock_; }
+    const TouchVisibilityState& touchVisibilityState() const { return touchVisibility_; }
 
     // ---- Start inputs ----
 
@@ -657,6 +684,7 @@ private:
     std::atomic<bool> exclusiveLoadingActive_{false};
     bool touchControlsToggleRequested_ = false;
     bool gestureInputLock_ = false;
+    TouchVisibilityState touchVisibility_;
     bool scriptRunning_ = false;
     std::int32_t currentScriptKind_ = 0;
     std::shared_ptr<NPC> currentScriptNpc_;

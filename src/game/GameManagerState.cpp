@@ -183,35 +183,6 @@ bool GameManager::isAnyoneFighting() const
     return false;
 }
 
-void GameManager::setGestureInputLock(bool locked)
-{
-    if (locked == gestureInputLock_)
-        return;
-    cancelPointers();
-    Element::setInputLocked(locked);
-    gestureInputLock_ = locked;
-}
-
-void GameManager::resetTouchRestoreGesture()
-{
-    // The gesture's finger snapshot, hold start and flags are reset here
-    // along with the lock once the gesture itself exists.
-    if (!gestureInputLock_)
-        return;
-    cancelPointers();
-    Element::setInputLocked(false);
-    gestureInputLock_ = false;
-}
-
-void GameManager::updateTouchControlVisibility(bool togglePressed)
-{
-    // Only the toggle so far; the restore gesture and the gamepad's
-    // disconnect restore join it here.
-    const bool toggle = togglePressed != takeTouchControlsToggleRequest();
-    if (toggle && gameController_)
-        gameController_->setTouchControlsVisible(!gameController_->areTouchControlsVisible());
-}
-
 void GameManager::quit()
 {
     exitLoop(kQuitResult);

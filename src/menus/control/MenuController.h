@@ -393,6 +393,9 @@ public:
 
     // Shows "系统：" and the text as a system notice for `durationMs` milliseconds.
     virtual void showSystemNotice(const std::string& text, std::int32_t durationMs);
+    // Whether the system notice overlay exists (the windows were built); a
+    // notice kept for later waits until it does.
+    virtual bool hasNoticeOverlay() const;
     // Takes every system notice off the screen.
     virtual void clearSystemNotices();
     // Shows the text in the message box; 0 takes the time from the text.

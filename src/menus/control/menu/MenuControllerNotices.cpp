@@ -25,6 +25,11 @@ void MenuController::showSystemNotice(const std::string& text, std::int32_t dura
         systemNotice->push("系统：" + text, static_cast<std::uint64_t>(std::max(durationMs, 0)));
 }
 
+bool MenuController::hasNoticeOverlay() const
+{
+    return systemNotice != nullptr;
+}
+
 void MenuController::clearSystemNotices()
 {
     if (systemNotice)
