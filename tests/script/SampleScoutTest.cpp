@@ -1,19 +1,23 @@
 // The sample garden's scout on the sample pack: talking to him makes him
 // join the party with the growth and equipment of the pack's partner
-// record, and he brings a second magic along.
+// record, he brings a second magic along and learns a third into his saved
+// list; talked to again, he teaches the player his fire ball.
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SamplePartners.h"
 #include "SampleScout.h"
 #include "SampleScripts.h"
 #include "ScriptWorld.h"
+#include "TempDir.h"
 
 #include "actors/NPCManager.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/routing/RoutingState.h"
+#include "platform/routing/UserDataRoot.h"
 #include "player/partners/PartnerManager.h"
 #include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
@@ -40,6 +44,9 @@ protected:
         saved_ = File::snapshotRoutingState();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
+        // What the scripts save lands in a temporary folder, never beside
+        // the shared sample collection.
+        ASSERT_TRUE(File::initUserDataRoot((userData_.path() / "U").string(), ""));
         world->game().global()->mapName = SampleGen::kSampleMapScriptName;
         // The partner records are in use, as in a game that keeps them.
         world->game().global()->restorePartnerAttributes = true;
@@ -49,6 +56,7 @@ protected:
     {
         File::setCollectionRoot(saved_.collectionRoot);
         File::setActivePackRoot(saved_.activePackRoot);
+        forgetUserDataRootForTesting();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
@@ -70,7 +78,18 @@ protected:
         return files;
     }
 
+    // The magic files of the usable slots of a list.
+    static std::vector<std::string> slotFiles(const MagicManager& list)
+    {
+        std::vector<std::string> files;
+        for (const MagicSlot& slot : list.activeSlots)
+            if (slot.isUsable())
+                files.push_back(slot.IniFile);
+        return files;
+    }
+
 private:
+    TestSupport::TempDir userData_;
     RoutingState saved_;
 };
 
@@ -101,6 +120,35 @@ TEST_F(SampleScoutTest, TalkingToTheScoutTakesHimIntoThePartyWithASecondMagic)
     world->game().runNpcScript(scout, leafOf(SampleGen::kSampleScoutScript), false);
     EXPECT_EQ(scout->FlyInis, std::string(SampleGen::kSampleScoutSecondMagic) + ":0;");
     EXPECT_EQ(world->game().partnerManager()->partners().size(), 1u);
+}
+
+TEST_F(SampleScoutTest, TheScoutLearnsAMagicWhenHeJoinsAndThenTeachesThePlayerHisFireBall)
+{
+    const std::shared_ptr<NPC> scout = addScout();
+    ASSERT_TRUE(scout);
+    MagicManager& playerMagics = *world->game().magicManager();
+    world->game().runNpcScript(scout, leafOf(SampleGen::kSampleScoutScript), false);
+
+    // His record lives in the pack's base save; his list is written to the
+    // save folder and read back by him at once.
+    MagicManager his;
+    std::string reason;
+    ASSERT_TRUE(his.loadList(SampleGen::kSamplePartnerCharacter, &reason)) << reason;
+    EXPECT_EQ(slotFiles(his), std::vector<std::string>{SampleGen::kSampleScoutLearnedMagic});
+    const std::vector<std::string> usable = usableMagics(*scout);
+    EXPECT_NE(std::find(usable.begin(), usable.end(), SampleGen::kSampleScoutLearnedMagic), usable.end());
+    EXPECT_EQ(slotFiles(playerMagics), std::vector<std::string>{}) << "the player learns nothing yet";
+    EXPECT_EQ(scout->ScriptFile, leafOf(SampleGen::kSampleScoutLessonScript));
+
+    // The lesson, twice: the player learns the fire ball once.
+    world->game().runNpcScript(scout, scout->ScriptFile, false);
+    world->game().runNpcScript(scout, scout->ScriptFile, false);
+    EXPECT_EQ(slotFiles(playerMagics), std::vector<std::string>{SampleGen::kSampleScoutLessonMagic});
+    const MagicSlot* fireBall = playerMagics.findSlotByFile(SampleGen::kSampleScoutLessonMagic);
+    ASSERT_TRUE(fireBall);
+    EXPECT_EQ(fireBall->Level, 1);
+    ASSERT_TRUE(his.loadList(SampleGen::kSamplePartnerCharacter, &reason)) << reason;
+    EXPECT_EQ(slotFiles(his), std::vector<std::string>{SampleGen::kSampleScoutLearnedMagic}) << "his list stays";
 }
 
 }  // namespace

@@ -16,10 +16,17 @@ std::vector<SampleFile> sampleScoutFiles()
                                   kSampleScoutMagic + "\r\nScriptFile=" + leaf(kSampleScoutScript) + "\r\n";
     const std::string talk = "-- The scout joins the party and brings a second magic along.\r\n"
                              "setnpcpartner(\"" + name + "\")\r\n"
-                             "addnpcmagic(\"" + name + "\", \"" + kSampleScoutSecondMagic + "\")\r\n";
+                             "addnpcmagic(\"" + name + "\", \"" + kSampleScoutSecondMagic + "\")\r\n"
+                             "-- He learns a third into his own magic list.\r\n"
+                             "addonemagic(\"" + name + "\", \"" + kSampleScoutLearnedMagic + "\")\r\n"
+                             "-- Talked to again, he gives the lesson.\r\n"
+                             "setnpcscript(\"" + name + "\", \"" + leaf(kSampleScoutLessonScript) + "\")\r\n";
+    const std::string lesson = "-- The scout shows the player how to throw his fire ball.\r\n"
+                               "addmagic(\"" + std::string(kSampleScoutLessonMagic) + "\")\r\n";
     const std::string text[][2] = {
         {kSampleScoutCharacter, character},
         {kSampleScoutScript, talk},
+        {kSampleScoutLessonScript, lesson},
     };
     std::vector<SampleFile> files;
     for (const auto& [path, bytes] : text)

@@ -71,13 +71,17 @@ int setNpcMagicFile(lua_State* state, GameManager& game)
     return 0;
 }
 
-// SetNpcMagicLevel(name, level) sets both levels. The form that names a
-// magic teaches it and belongs with the magic commands, which are not
-// built yet: until then it does nothing.
+// SetNpcMagicLevel(name, level) sets both levels; SetNpcMagicLevel(name,
+// magic, level) teaches a party character the magic at that level, or
+// gives a character outside the party the magic and both levels.
 int setNpcMagicLevel(lua_State* state, GameManager& game)
 {
     ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) == 2)
+    if (!api)
+        return 0;
+    if (lua_gettop(state) >= 3)
+        api->setNpcMagicLevel(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    else if (lua_gettop(state) == 2)
         api->setNpcAttackAndMagicLevel(luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
