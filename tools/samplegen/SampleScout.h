@@ -11,7 +11,7 @@ namespace SampleGen {
 // magic along. His character file (a fire ball as his own magic) and talk
 // script; his name and record come with the partner files.
 inline constexpr const char* kSampleScoutCharacter = "ini/npc/sample-scout.ini";
-inline constexpr const char* kSampleScoutScript = "script/map/sample/scout-talk.lua";
+inline constexpr const char* kSampleScoutScript = "script/map/sample.map/scout-talk.lua";
 // The magics: his own, and the one his talk script adds to his list.
 inline constexpr const char* kSampleScoutMagic = "sample-fireball.ini";
 inline constexpr const char* kSampleScoutSecondMagic = "sample-ring.ini";
