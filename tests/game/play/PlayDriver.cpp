@@ -3,6 +3,8 @@
 #include "SdlInput.h"
 
 #include "engine/image/ImageEncoding.h"
+#include "ui/components/core/BaseComponent.h"
+#include "ui/components/panels/ConfigDrivenPanel.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementState.h"
 
@@ -64,18 +66,28 @@ void PlayDriver::fail(const std::string& why)
     failure_ = steps_.empty() ? why : "step \"" + steps_.front().name + "\": " + why;
 }
 
-void PlayDriver::onFrame(Engine& engine)
+const PlayFrame& PlayDriver::lastFrame()
 {
-    ++framesSeen_;
+    if (frameRead_ || !engine_)
+        return frame_;
+    frameRead_ = true;
     std::vector<std::uint8_t> bytes;
     int width = 0;
     int height = 0;
-    if (engine.readLogicalScreen(width, height, bytes) > 0) {
+    if (engine_->readLogicalScreen(width, height, bytes) > 0) {
         frame_.width = width;
         frame_.height = height;
         frame_.pixels.resize(bytes.size() / 4);
         std::memcpy(frame_.pixels.data(), bytes.data(), frame_.pixels.size() * 4);
     }
+    return frame_;
+}
+
+void PlayDriver::onFrame(Engine& engine)
+{
+    ++framesSeen_;
+    engine_ = &engine;
+    frameRead_ = false;
     if (!failure_.empty() || steps_.empty())
         return;
     PlayStep& step = steps_.front();
@@ -95,14 +107,14 @@ void PlayDriver::onFrame(Engine& engine)
         return;
     fail(failure_.empty() ? "its condition did not hold within " + std::to_string(step.frameBudget) + " frames"
                           : failure_);
-    writeFailureImage(engine);
+    writeFailureImage();
     // Nothing after a failed step can be trusted: the program ends.
     engine.requestQuit();
 }
 
-void PlayDriver::writeFailureImage(Engine& /*engine*/)
+void PlayDriver::writeFailureImage()
 {
-    if (frame_.empty())
+    if (lastFrame().empty())
         return;
     std::vector<std::uint8_t> png;
     std::vector<std::uint8_t> bytes(frame_.pixels.size() * 4);
@@ -127,6 +139,9 @@ Element* findElementBelow(Element& root, const std::string& name)
 {
     if (root.name == name)
         return &root;
+    if (const auto* panel = dynamic_cast<const ConfigDrivenPanel*>(&root))
+        if (const std::shared_ptr<BaseComponent> component = panel->getComponent(name))
+            return component.get();
     for (const auto& child : root.children)
         if (child)
             if (Element* found = findElementBelow(*child, name))

@@ -56,7 +56,9 @@ public:
     bool finished() const { return steps_.empty(); }
     // The names of the steps still waiting (the first is the current one).
     std::vector<std::string> remainingSteps() const;
-    const PlayFrame& lastFrame() const { return frame_; }
+    // The frame being ended, read back on first use in each frame (a
+    // read-back per frame would slow the run down).
+    const PlayFrame& lastFrame();
     std::uint64_t framesSeen() const { return framesSeen_; }
     // Where a failed step's frame went; empty while none failed.
     const std::filesystem::path& failureImage() const { return failureImage_; }
@@ -66,7 +68,7 @@ public:
 
 private:
     void onFrame(Engine& engine);
-    void writeFailureImage(Engine& engine);
+    void writeFailureImage();
 
     std::filesystem::path outputFolder_;
     std::string runName_;
@@ -75,6 +77,8 @@ private:
     int framesInStep_ = 0;
     std::uint64_t framesSeen_ = 0;
     PlayFrame frame_;
+    Engine* engine_ = nullptr;
+    bool frameRead_ = false;
     std::string failure_;
     std::filesystem::path failureImage_;
 };
@@ -82,7 +86,8 @@ private:
 // ---- The element tree of the running program ----
 
 // The first element named `name` (depth first, over every loop on the run
-// stack from the top down); null when none.
+// stack from the top down); a panel built from a menu file also answers
+// for the components the file names. Null when none.
 Element* findElement(const std::string& name);
 Element* findElementBelow(Element& root, const std::string& name);
 // Whether the element and all its ancestors are visible.
