@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,19 @@ public:
     // script host measures its instruction budget per frame with it.
     std::uint64_t frameSerial() const { return frameSerial_.load(); }
     void presentFrame();
+    // A test's look at each finished frame: called by presentFrame on the
+    // main thread just before a drawn frame is presented, outside multithread
+    // mode, with the frame still readable through readLogicalScreen. Nothing
+    // in the program installs one; an empty function uninstalls.
+    using FrameEndHook = std::function<void(Engine&)>;
+    static void setFrameEndHookForTesting(FrameEndHook hook);
+    // The frame as drawn so far: width x height ARGB8888 bytes, rows from
+    // the top; the byte count, or -1 with the buffer untouched.
+    int readLogicalScreen(int& width, int& height, std::vector<std::uint8_t>& buffer)
+    {
+        EngineLock lock;
+        return EngineBase::readLogicalScreen(width, height, buffer);
+    }
     using EngineBase::getLogicalSize;
     Rect getSafeArea() { EngineLock lock; return EngineBase::getSafeArea(); }
     void acknowledgeLogicalSize(std::uint32_t serial, int width, int height)

@@ -88,15 +88,22 @@ protected:
         saved_ = File::snapshotRoutingState();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
+        // The new game's load of the base save copies it into a save folder of this test.
+        File::setSaveNamespace("sample-new-game-test");
+        forgetUserDataRootForTesting();
+        ASSERT_TRUE(File::initUserDataRoot(newGameSaves_.path().string(), ""));
     }
     void TearDown() override
     {
+        forgetUserDataRootForTesting();
         File::setCollectionRoot(saved_.collectionRoot);
         File::setActivePackRoot(saved_.activePackRoot);
+        File::setSaveNamespace(saved_.saveNamespace);
         TestSupport::ScriptWorldTest::TearDown();
     }
 
 private:
+    TestSupport::TempDir newGameSaves_;
     RoutingState saved_;
 };
 
@@ -135,7 +142,7 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_GE(characters.npcs().size(), 2u);
     const auto sample = characters.findNpcsByName("Sample");
     ASSERT_EQ(sample.size(), 1u);
-    EXPECT_EQ(sample.front()->ScriptFile, "sample-talk.lua");
+    EXPECT_EQ(sample.front()->ScriptFile, "sample-greeting.lua");
     // The screen went dark before the placement and lit up after it.
     const auto placed = std::find_if(frames.begin(), frames.end(), [](const auto& frame) { return frame.second; });
     ASSERT_NE(placed, frames.begin()) << "a fade-out ran first";

@@ -13,7 +13,7 @@ namespace SampleGen {
 // for characters (hostile fighters; partners and friendly fighters).
 inline constexpr const char* kSampleBandit = "Bandit Hu";
 inline constexpr const char* kSampleBanditCharacter = "ini/npc/sample-bandit.ini";
-inline constexpr const char* kSampleBanditScript = "script/map/sample/bandit-talk.lua";
+inline constexpr const char* kSampleBanditScript = "script/map/sample.map/bandit-talk.lua";
 inline constexpr const char* kSampleNpcLevelsPath = "ini/level/level-npc.ini";
 inline constexpr const char* kSamplePartnerLevelsPath = "ini/level/level-partner.ini";
 inline constexpr int kSampleCharacterLevels = 10;

@@ -11,7 +11,7 @@ namespace SampleGen {
 // stance. His character file and talk script.
 inline constexpr const char* kSampleGuard = "Guard Tan";
 inline constexpr const char* kSampleGuardCharacter = "ini/npc/sample-guard.ini";
-inline constexpr const char* kSampleGuardScript = "script/map/sample/guard-talk.lua";
+inline constexpr const char* kSampleGuardScript = "script/map/sample.map/guard-talk.lua";
 // His post, the bank tile east of the pond he walks to, and the direction
 // he faces at the end of his round.
 inline constexpr int kSampleGuardPostColumn = 16;

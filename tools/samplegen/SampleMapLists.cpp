@@ -1,6 +1,7 @@
 #include "SampleMapLists.h"
 
 #include "SampleMaps.h"
+#include "SampleScripts.h"
 #include "SampleSteal.h"
 
 namespace SampleGen {
@@ -20,13 +21,19 @@ std::string tileKeys(int column, int row)
 // The trap script of one map: the other map, its lists, the player placed
 // beside the way back.
 std::string mapChangeScript(const char* comment, const char* mapName, const char* npcList, const char* objectList,
-                            int column, int row)
+                            int column, int row, const std::string& after = {})
 {
     return std::string("-- ") + comment + "\r\n" +
            "loadmap(\"" + mapName + "\")\r\n"
            "loadnpc(\"" + npcList + "\")\r\n"
            "loadobj(\"" + objectList + "\")\r\n"
-           "setplayerpos(" + std::to_string(column) + ", " + std::to_string(row) + ")\r\n";
+           "setplayerpos(" + std::to_string(column) + ", " + std::to_string(row) + ")\r\n" + after;
+}
+
+// A file name as scripts and lists give it: the part after its folder.
+std::string lastPart(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace
@@ -34,16 +41,23 @@ std::string mapChangeScript(const char* comment, const char* mapName, const char
 std::vector<SampleFile> sampleMapListFiles()
 {
     const std::string gardenNpcs = std::string("[Head]\r\nMap=") + kSampleMapName +
-                                   "\r\nCount=2\r\n"
-                                   "[NPC000]\r\nName=Sample\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=4\r\n" +
-                                   tileKeys(14, 26) +
+                                   "\r\nCount=3\r\n"
+                                   "[NPC000]\r\nName=" + kSampleShopkeeperName +
+                                   "\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=4\r\n" +
+                                   tileKeys(kSampleShopkeeperColumn, kSampleShopkeeperRow) +
                                    "Life=100\r\nLifeMax=100\r\nRelation=0\r\nDialogRadius=1\r\nScriptFile=" +
-                                   "sample-talk.lua\r\n" +
+                                   lastPart(kSampleGreetingScript) + "\r\n" +
                                    "[NPC001]\r\nName=" + kSampleSavePointName +
                                    "\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=0\r\n" +
                                    tileKeys(kSampleSavePointColumn, kSampleSavePointRow) +
                                    "Life=100\r\nLifeMax=100\r\nRelation=0\r\nDialogRadius=1\r\nScriptFile=" +
-                                   kSampleSavePointScript + "\r\n";
+                                   kSampleSavePointScript + "\r\n" +
+                                   "[NPC002]\r\nName=" + kSampleEnemyName +
+                                   "\r\nKind=1\r\nNPCIni=sample.ini\r\nDir=6\r\n" +
+                                   tileKeys(kSampleEnemyColumn, kSampleEnemyRow) + "Life=" +
+                                   std::to_string(kSampleEnemyLife) + "\r\nLifeMax=" +
+                                   std::to_string(kSampleEnemyLife) +
+                                   "\r\nRelation=1\r\nLevel=1\r\nAttack=1\r\nDefend=0\r\nEvade=0\r\nExpBonus=20\r\n";
     const std::string grottoNpcs = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                    "\r\nCount=1\r\n"
                                    "[NPC000]\r\nName=Hermit\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +
@@ -74,7 +88,8 @@ std::vector<SampleFile> sampleMapListFiles()
         textFile(garden + kSampleToGrottoScript,
                  mapChangeScript("The cellar steps lead down into the grotto.", kSampleGrottoMapName,
                                  kSampleGrottoNpcList, kSampleGrottoObjectList, kSampleGrottoTrapColumn,
-                                 kSampleGrottoTrapRow - 12)),
+                                 kSampleGrottoTrapRow - 12,
+                                 std::string("assign(\"") + kSampleGrottoFoundVariable + "\", 1)\r\n")),
         textFile(garden + kSampleNoticeScript,
                  std::string("-- A notice by the pond, read once: the trap leaves the table for good.\r\n") +
                  "showmessage(\"" + kSampleNoticeLine + "\")\r\n"

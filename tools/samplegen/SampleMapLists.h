@@ -14,7 +14,9 @@ inline constexpr const char* kSampleGardenNpcList = "garden.npc";
 inline constexpr const char* kSampleGardenObjectList = "garden.obj";
 inline constexpr const char* kSampleGrottoNpcList = "grotto.npc";
 inline constexpr const char* kSampleGrottoObjectList = "grotto.obj";
-// The trap scripts, in each map's own script folder.
+// The trap scripts, in each map's own script folder. The way down marks the
+// grotto as found in a script variable.
+inline constexpr const char* kSampleGrottoFoundVariable = "SampleFoundGrotto";
 inline constexpr const char* kSampleToGrottoScript = "to_grotto.lua";
 inline constexpr const char* kSampleToGardenScript = "to_garden.lua";
 // The garden's notice trap: a line in the message box, then the trap is
@@ -27,6 +29,18 @@ inline constexpr const char* kSampleSavePointName = "Shrine";
 inline constexpr const char* kSampleSavePointScript = "save_point.lua";
 inline constexpr int kSampleSavePointColumn = 16;
 inline constexpr int kSampleSavePointRow = 26;
+
+// The garden's talker and shopkeeper: the sample character, whose talk
+// script greets the player, asks two questions and opens the shop.
+inline constexpr const char* kSampleShopkeeperName = "Sample";
+inline constexpr int kSampleShopkeeperColumn = 14;
+inline constexpr int kSampleShopkeeperRow = 26;
+// The garden's enemy: a weak boar south of the pond that one fire ball
+// kills; it is worth experience to the player.
+inline constexpr const char* kSampleEnemyName = "Boar";
+inline constexpr int kSampleEnemyColumn = 10;
+inline constexpr int kSampleEnemyRow = 24;
+inline constexpr int kSampleEnemyLife = 30;
 
 // The garden's chest: a box (Kind 1) listed in the garden's object list,
 // whose script, in the sample map's script folder, opens it. The same chest

@@ -1,5 +1,6 @@
 #include "SamplePlayerSave.h"
 
+#include "SampleNpcRes.h"
 #include "SamplePlayerLevels.h"
 
 #include <string_view>
@@ -11,9 +12,13 @@ std::string samplePlayerSaveText()
     // The level file is named relative to "ini/level/".
     const std::string_view levels = kSamplePlayerLevelsPath;
     const std::string levelFile(levels.substr(levels.rfind('/') + 1));
+    // The look: the sample character resources, named relative to "ini/npcres/".
+    const std::string_view look = kSampleNpcRes;
+    const std::string lookFile(look.substr(look.rfind('/') + 1));
     return "[Init]\r\n"
            "Name=Hero\r\n"
            "Kind=2\r\n"
+           "NPCIni=" + lookFile + "\r\n"
            "Relation=0\r\n"
            "MapX=12\r\n"
            "MapY=20\r\n"

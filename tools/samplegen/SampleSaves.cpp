@@ -1,9 +1,11 @@
 #include "SampleSaves.h"
 
 #include "SampleMapLists.h"
+#include "SampleMagic.h"
 #include "SampleMaps.h"
 
 #include <fstream>
+#include <string_view>
 #include <utility>
 #include <system_error>
 
@@ -44,6 +46,15 @@ std::string sampleBaseGameIniText()
            "Chr=0\r\n";
 }
 
+std::string sampleBaseMagicListText()
+{
+    const std::string_view path = kSampleMagicWithLevels;
+    const std::string file(path.substr(path.rfind('/') + 1));
+    const std::string section = std::to_string(kSampleFireBallListIndex + 1);
+    return "[Head]\r\nCount=1\r\nCurrentUseMagicFile=" + file + "\r\nCurrentUseMagicIndex=" + section +
+           "\r\n\r\n[" + section + "]\r\nIniFile=" + file + "\r\nLevel=1\r\nExp=0\r\n";
+}
+
 Result writeSampleBaseSave(const fs::path& packRoot)
 {
     const fs::path folder = packRoot / "ini/save";
@@ -52,7 +63,9 @@ Result writeSampleBaseSave(const fs::path& packRoot)
     if (ec)
         return {false, "cannot create " + folder.string() + ": " + ec.message()};
     for (const auto& [name, text] : {std::pair<const char*, std::string>{"traps.ini", sampleTrapsIniText()},
-                                     std::pair<const char*, std::string>{"game.ini", sampleBaseGameIniText()}}) {
+                                     std::pair<const char*, std::string>{"game.ini", sampleBaseGameIniText()},
+                                     std::pair<const char*, std::string>{kSampleBaseMagicList,
+                                                                         sampleBaseMagicListText()}}) {
         const fs::path file = folder / name;
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

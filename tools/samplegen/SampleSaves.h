@@ -17,6 +17,13 @@ std::string sampleTrapsIniText();
 // base save loads as slot 0.
 std::string sampleBaseGameIniText();
 
+// The base save's magic list of player 0, "magic0.ini": the sample fire
+// ball on the first place of the bottom bar, the magic in use.
+std::string sampleBaseMagicListText();
+inline constexpr const char* kSampleBaseMagicList = "magic0.ini";
+// The list index (0-based) of the bottom bar's first place.
+inline constexpr int kSampleFireBallListIndex = 36;
+
 // Writes the base save files below the pack folder `packRoot`.
 Result writeSampleBaseSave(const std::filesystem::path& packRoot);
 

@@ -13,8 +13,8 @@ namespace SampleGen {
 // as his own magic), talk script and lesson script; his name and record come
 // with the partner files.
 inline constexpr const char* kSampleScoutCharacter = "ini/npc/sample-scout.ini";
-inline constexpr const char* kSampleScoutScript = "script/map/sample/scout-talk.lua";
-inline constexpr const char* kSampleScoutLessonScript = "script/map/sample/scout-lesson.lua";
+inline constexpr const char* kSampleScoutScript = "script/map/sample.map/scout-talk.lua";
+inline constexpr const char* kSampleScoutLessonScript = "script/map/sample.map/scout-lesson.lua";
 // The magics: his own, the one his talk script adds to his list, and the
 // one it writes into his saved magic list.
 inline constexpr const char* kSampleScoutMagic = "sample-fireball.ini";

@@ -27,9 +27,12 @@ std::vector<SampleTextFile> sampleScriptFiles()
     const std::string greeting = std::to_string(kSampleGreetingTalkText);
     return {
         {kSampleNewGameScript,
-         "-- Runs once when a new game starts: first the garden, the map the\r\n"
-         "-- story begins on, with its characters and its objects (the well and\r\n"
-         "-- the chest).\r\n"
+         "-- Runs once when a new game starts. The pack's base save first: the\r\n"
+         "-- hero as the pack keeps him, with his look and the fire ball on his\r\n"
+         "-- bar.\r\n"
+         "loadgame(0)\r\n"
+         "-- Then the garden, the map the story begins on, with its characters\r\n"
+         "-- and its objects (the well and the chest).\r\n"
          "loadmap(\"" + std::string(kSampleMapName) + "\")\r\n"
          "loadnpc(\"" + std::string(kSampleGardenNpcList) + "\")\r\n"
          "loadobj(\"" + std::string(kSampleGardenObjectList) + "\")\r\n"

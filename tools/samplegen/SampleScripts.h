@@ -20,14 +20,14 @@ inline constexpr int kSampleGreetingTalkText = 1;
 // The sample map's script folder name (the current map name while the
 // sample map is loaded) and its talk file, whose talk "greeting" has four
 // lines with portraits on both sides.
-inline constexpr const char* kSampleMapScriptName = "sample";
-inline constexpr const char* kSampleTalkFile = "script/map/sample/talk.txt";
+inline constexpr const char* kSampleMapScriptName = "sample.map";
+inline constexpr const char* kSampleTalkFile = "script/map/sample.map/talk.txt";
 inline constexpr const char* kSampleGreetingTalk = "greeting";
 inline constexpr int kSampleGreetingLines = 4;
 // The sample character's talk script (its ScriptFile), relative to the pack:
 // the greeting of the talk file, the player's answer through Say, two
 // questions, then the welcome gift script.
-inline constexpr const char* kSampleGreetingScript = "script/map/sample/sample-greeting.lua";
+inline constexpr const char* kSampleGreetingScript = "script/map/sample.map/sample-greeting.lua";
 inline constexpr const char* kSampleGreetingAnswer = "I will have a look around.";
 // After the answer the greeting asks two questions: whether the player
 // wants herbs (Choose; the answer is stored, and "yes", 0, gets a line in

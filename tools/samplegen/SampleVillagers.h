@@ -13,7 +13,7 @@ namespace SampleGen {
 // ScriptFile, in the garden's script folder).
 inline constexpr const char* kSampleGambler = "Gambler Wu";
 inline constexpr const char* kSampleGamblerCharacter = "ini/npc/sample-gambler.ini";
-inline constexpr const char* kSampleGamblerScript = "script/map/sample/gambler-talk.lua";
+inline constexpr const char* kSampleGamblerScript = "script/map/sample.map/gambler-talk.lua";
 inline constexpr const char* kSampleGameQuestion = "Care for a game?";
 inline constexpr const char* kSampleBetOption = "Big or small";
 inline constexpr const char* kSampleDiceOption = "Dice duel";
@@ -26,7 +26,7 @@ inline constexpr const char* kSampleDiceTitle = "Dice with Gambler Wu";
 
 inline constexpr const char* kSampleVillager = "Villager Zhao";
 inline constexpr const char* kSampleVillagerCharacter = "ini/npc/sample-villager.ini";
-inline constexpr const char* kSampleVillagerScript = "script/map/sample/villager-talk.lua";
+inline constexpr const char* kSampleVillagerScript = "script/map/sample.map/villager-talk.lua";
 inline constexpr const char* kSampleLetter = "The pond was dug by the first gardener. Look after its herbs.";
 
 std::vector<SampleTextFile> sampleVillagerFiles();

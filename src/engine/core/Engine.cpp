@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 Engine& Engine::getInstance()
 {
@@ -82,8 +83,34 @@ bool Engine::mayPresent() const
     return isForeground() && !isQuitRequested() && isFramePrepared();
 }
 
+namespace engine_frame_end_detail {
+
+Engine::FrameEndHook& frameEndHook()
+{
+    static Engine::FrameEndHook hook;
+    return hook;
+}
+
+// A hook that draws or presents must not see its own frame again.
+bool insideHook = false;
+
+}  // namespace engine_frame_end_detail
+
+void Engine::setFrameEndHookForTesting(FrameEndHook hook)
+{
+    engine_frame_end_detail::frameEndHook() = std::move(hook);
+}
+
 void Engine::presentFrame()
 {
+    using namespace engine_frame_end_detail;
+    if (frameEndHook() && !insideHook && !isMultiThreadMode() && isMainThread() && isFramePrepared()) {
+        // A copy: the hook may uninstall itself.
+        const FrameEndHook hook = frameEndHook();
+        insideHook = true;
+        hook(*this);
+        insideHook = false;
+    }
     EngineLock lock;
     syncMediaWithForeground();
     // Tested twice: a lifecycle change may land from a platform thread in between.

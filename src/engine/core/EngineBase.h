@@ -340,6 +340,9 @@ public:
     // The image scaled to width x height as ARGB8888 words, rows from the
     // top; the bytes written (width x height x 4), or -1 with the buffer untouched.
     int saveImageToPixels(const Image& image, int width, int height, std::vector<std::uint8_t>& buffer);
+    // The logical screen as drawn so far in this frame, as ARGB8888 bytes of
+    // width x height; the bytes written, or -1 with the buffer untouched.
+    int readLogicalScreen(int& width, int& height, std::vector<std::uint8_t>& buffer);
     // grey = (54 R + 183 G + 19 B) >> 8, alpha kept; empty on failure.
     Image createGrayscaleImage(const Image& image);
     // True when the image's pixel (x, y) is not fully transparent.

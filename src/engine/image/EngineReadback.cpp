@@ -82,6 +82,13 @@ int EngineBase::saveImageToPixels(const Image& image, int width, int height, std
     return width * height * 4;
 }
 
+int EngineBase::readLogicalScreen(int& width, int& height, std::vector<std::uint8_t>& buffer)
+{
+    width = logicalWidth_.load();
+    height = logicalHeight_.load();
+    return saveImageToPixels(realScreen_, width, height, buffer);
+}
+
 Image EngineBase::createGrayscaleImage(const Image& image)
 {
     int width = 0;

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,39 @@ TEST_F(EngineFacadeTest, ADrawnFrameIsPresentedIntoTheWindow)
     EXPECT_EQ(readPixel(299, 249), kOpaqueRed);
     EXPECT_EQ(readPixel(300, 250), kOpaqueBlack);
     EXPECT_EQ(readPixel(50, 50), kOpaqueBlack);
+}
+
+TEST_F(EngineFacadeTest, TheFrameEndHookSeesEachDrawnFrameBeforeItIsPresented)
+{
+    start(640, 480);
+    std::vector<std::uint32_t> seen;  // the logical screen's pixel (150, 150) at each call
+    Engine::setFrameEndHookForTesting([&seen](Engine& hooked) {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(hooked.readLogicalScreen(width, height, bytes), 640 * 480 * 4);
+        ASSERT_EQ(width, 640);
+        ASSERT_EQ(height, 480);
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, bytes.data() + (150 * 640 + 150) * 4, sizeof pixel);
+        seen.push_back(pixel);
+        // Drawing here still reaches the frame that is presented next.
+        fillRed({0, 0, 10, 10});
+    });
+    ASSERT_TRUE(engine.prepareFrame());
+    fillRed({100, 100, 200, 150});
+    engine.presentFrame();
+    EXPECT_EQ(readPixel(5, 5), kOpaqueRed);
+    // A frame that was never prepared, and a present in multithread mode, are not seen.
+    engine.presentFrame();
+    ASSERT_TRUE(engine.prepareFrame());
+    Engine::setMultiThreadMode(true);
+    engine.presentFrame();
+    Engine::setMultiThreadMode(false);
+    ASSERT_TRUE(engine.prepareFrame());
+    Engine::setFrameEndHookForTesting({});
+    engine.presentFrame();
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{kOpaqueRed}));
 }
 
 TEST_F(EngineFacadeTest, AFixedResolutionIsPresentedBetweenBlackBars)

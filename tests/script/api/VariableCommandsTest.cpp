@@ -161,7 +161,12 @@ TEST_F(VariableCommandsTest, TheSampleNewGameScriptSetsTheStoryStage)
     for (const SampleGen::SampleTextFile& file : SampleGen::sampleScriptFiles()) {
         if (file.path != SampleGen::kSampleNewGameScript)
             continue;
-        ASSERT_EQ(world->run(file.text).status, 0);
+        // This world has no pack, so the script's load of the base save is left out.
+        std::string text = file.text;
+        const std::string load = "loadgame(0)\r\n";
+        ASSERT_NE(text.find(load), std::string::npos);
+        text.erase(text.find(load), load.size());
+        ASSERT_EQ(world->run(text).status, 0);
         EXPECT_EQ(variables().getInt("StoryStage"), 1);
         return;
     }

@@ -125,7 +125,7 @@ TEST_F(SampleMapChangeTest, TheMapsAndTheirListsCommitFromThePack)
     EXPECT_EQ(objectNames(), Names{});
     ASSERT_TRUE(api().loadNPC(SampleGen::kSampleGardenNpcList));
     ASSERT_TRUE(api().loadObject(SampleGen::kSampleGardenObjectList));
-    EXPECT_EQ(npcNames(), (Names{"Sample", SampleGen::kSampleSavePointName}));
+    EXPECT_EQ(npcNames(), (Names{"Sample", SampleGen::kSampleSavePointName, SampleGen::kSampleEnemyName}));
     EXPECT_EQ(objectNames(), (Names{"Well", SampleGen::kSampleChestName}));
     EXPECT_EQ(game().global()->mapName, SampleGen::kSampleMapName);
     EXPECT_EQ(game().global()->npcListFile, SampleGen::kSampleGardenNpcList);
