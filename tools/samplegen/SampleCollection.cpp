@@ -29,6 +29,7 @@
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleSteal.h"
+#include "SampleSystemMenu.h"
 #include "SampleVillagers.h"
 #include "SampleBandit.h"
 #include "SampleGuard.h"
@@ -154,6 +155,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
+        sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
         sampleGuardFiles,
