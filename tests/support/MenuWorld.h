@@ -73,7 +73,7 @@
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
 #include "menus/inventory/points/AttributePointMenu.h"
-#include "menus/system/System.h"
+#include "menus/system/system/System.h"
 #include "platform/routing/RoutingState.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/items/Item.h"

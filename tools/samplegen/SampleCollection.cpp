@@ -29,6 +29,7 @@
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
 #include "SampleSteal.h"
+#include "SampleSystemMenu.h"
 #include "SampleVillagers.h"
 #include "SampleBandit.h"
 #include "SampleGuard.h"
@@ -156,6 +157,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
+        sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
         sampleGuardFiles,

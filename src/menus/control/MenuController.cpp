@@ -26,7 +26,7 @@
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
 #include "menus/inventory/points/AttributePointMenu.h"
-#include "menus/system/System.h"
+#include "menus/system/system/System.h"
 #include "ui/components/containers/Panel.h"
 #include "world/global/Global.h"
 

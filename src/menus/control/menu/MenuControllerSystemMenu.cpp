@@ -6,7 +6,7 @@
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/bars/TopMenu.h"
 #include "menus/hud/tooltip/ToolTip.h"
-#include "menus/system/System.h"
+#include "menus/system/system/System.h"
 #include "platform/log/Log.h"
 #include "ui/components/buttons/Button.h"
 
@@ -61,7 +61,7 @@ void MenuController::openSystemMenu(std::int32_t mode)
 
     game->addChild(system);
     const std::uint32_t result = system->run();
-    const std::int32_t slot = system->chosenSlot;
+    const std::int32_t slot = system->resultValue;
 
     game->removeChild(system);
     visible = wasVisible;

@@ -91,7 +91,7 @@ public:
         seen_.flagSet = menus.systemMenuOpen;
         menus.openSystemMenu(0);  // already open: nothing
         seen_.menusMade = made_;
-        chosenSlot = 3;
+        resultValue = 3;
         exitLoop(0x4000);
     }
 
