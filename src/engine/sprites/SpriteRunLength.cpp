@@ -75,6 +75,38 @@ private:
 // below it, its fixed cost of a step outweighs the plain loads.
 constexpr std::int64_t kWideRunMinimum = 16;
 
+// Four pixels a step; a run that is no multiple of four ends with a step
+// over its last four pixels, writing some of them twice, instead of a loop
+// over one to three pixels whose exit is hard to predict. Runs of fewer
+// than four pixels go one by one.
+void expandFourAtATime(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
+                       std::uint32_t alpha, std::uint32_t* out)
+{
+    if (count < 4) {
+        for (std::int64_t j = 0; j < count; ++j) {
+            out[j] = palette.withAlpha(indexes[j], alpha);
+        }
+        return;
+    }
+    auto step = [&](std::int64_t j) {
+        const std::uint32_t a = palette.withAlpha(indexes[j], alpha);
+        const std::uint32_t b = palette.withAlpha(indexes[j + 1], alpha);
+        const std::uint32_t c = palette.withAlpha(indexes[j + 2], alpha);
+        const std::uint32_t d = palette.withAlpha(indexes[j + 3], alpha);
+        out[j] = a;
+        out[j + 1] = b;
+        out[j + 2] = c;
+        out[j + 3] = d;
+    };
+    std::int64_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        step(j);
+    }
+    if (j < count) {
+        step(count - 4);
+    }
+}
+
 void expandOpaque(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
                   std::uint32_t* out)
 {
@@ -82,20 +114,7 @@ void expandOpaque(const std::uint8_t* indexes, std::int64_t count, const SpriteP
         expandIndexesWide(indexes, count, palette.planes(), 0xFF, out);
         return;
     }
-    std::int64_t j = 0;
-    for (; j + 4 <= count; j += 4) {
-        const std::uint32_t a = palette.opaque(indexes[j]);
-        const std::uint32_t b = palette.opaque(indexes[j + 1]);
-        const std::uint32_t c = palette.opaque(indexes[j + 2]);
-        const std::uint32_t d = palette.opaque(indexes[j + 3]);
-        out[j] = a;
-        out[j + 1] = b;
-        out[j + 2] = c;
-        out[j + 3] = d;
-    }
-    for (; j < count; ++j) {
-        out[j] = palette.opaque(indexes[j]);
-    }
+    expandFourAtATime(indexes, count, palette, 0xFF, out);
 }
 
 void expandWithAlpha(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
@@ -105,9 +124,7 @@ void expandWithAlpha(const std::uint8_t* indexes, std::int64_t count, const Spri
         expandIndexesWide(indexes, count, palette.planes(), static_cast<std::uint8_t>(alpha), out);
         return;
     }
-    for (std::int64_t j = 0; j < count; ++j) {
-        out[j] = palette.withAlpha(indexes[j], alpha);
-    }
+    expandFourAtATime(indexes, count, palette, alpha, out);
 }
 
 constexpr std::int64_t kShortRun = 4;

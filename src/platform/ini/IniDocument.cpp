@@ -11,7 +11,8 @@ IniDocument::IniDocument(const char* bytes, std::size_t length)
     if (!bytes || length == 0 || std::memchr(bytes, '\0', length))
         return;
     IniSectionBuilder builder(sections, false);
-    parseResult = iniParseBytes(bytes, length, &IniSectionBuilder::onSizedPair, &builder);
+    const std::string_view text = builder.keepSource(bytes, length);
+    parseResult = iniParseBytes(text.data(), text.size(), &IniSectionBuilder::onSizedPair, &builder);
 }
 
 const IniText* IniDocument::find(std::string_view section, std::string_view key) const

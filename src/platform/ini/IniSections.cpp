@@ -344,6 +344,16 @@ int IniSectionBuilder::onSizedPair(void* user, std::string_view section, std::st
     return 1;
 }
 
+std::string_view IniSectionBuilder::keepSource(const char* bytes, std::size_t length)
+{
+    if (!bytes || length == 0)
+        return {};
+    source_ = store_->allocate(length);
+    std::memcpy(source_, bytes, length);
+    sourceEnd_ = source_ + length;
+    return std::string_view(source_, length);
+}
+
 void IniSectionBuilder::openSection(std::string_view section)
 {
     finish();

@@ -232,6 +232,10 @@ public:
     }
     // Sets the gathered pairs into their section.
     void finish();
+    // A copy of `bytes` in the byte store, to be parsed in place of them:
+    // the names and values the parser hands over from inside it are kept
+    // where they lie (keys lower-cased there) instead of being copied.
+    std::string_view keepSource(const char* bytes, std::size_t length);
 
 private:
     // A pair's place in the key order being built.
@@ -245,7 +249,18 @@ private:
     {
         if (bytes.empty())
             return IniText();
-        char* out = store_->allocate(bytes.size());
+        char* out = nullptr;
+        const auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
+        if (source_ && at >= reinterpret_cast<std::uintptr_t>(source_) &&
+            at + bytes.size() <= reinterpret_cast<std::uintptr_t>(sourceEnd_)) {
+            // Inside the kept source: lower-cased where it lies. The parser
+            // is past these bytes when it hands them over.
+            out = source_ + (at - reinterpret_cast<std::uintptr_t>(source_));
+            if (!lowerCase)
+                return IniText::borrowed(bytes);
+        } else {
+            out = store_->allocate(bytes.size());
+        }
         if (lowerCase) {
             for (std::size_t i = 0; i < bytes.size(); ++i) {
                 const char c = bytes[i];
@@ -263,6 +278,9 @@ private:
     IniSectionIndex* index_;
     bool keepKeyCase_;
     std::shared_ptr<IniTextArena> store_;
+    // The copy keepSource made, or null.
+    char* source_ = nullptr;
+    const char* sourceEnd_ = nullptr;
     // Consecutive lines almost always share a section, so the section last
     // stored into is remembered by the raw name the parser gave.
     IniSection* current_ = nullptr;

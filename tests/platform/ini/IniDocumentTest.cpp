@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -46,6 +47,27 @@ TEST(IniDocument, LookupsIgnoreCaseAndLastKeyWins)
     EXPECT_EQ(document.sections.begin()->first, "");
     EXPECT_EQ(document.sections.at("package").size(), 3u);
     EXPECT_EQ(document.sections.at("package").at("name"), "Hero Pack");
+}
+
+// The document reads its names and values from a copy of the caller's bytes:
+// the caller's buffer is left as it was (keys not lower-cased in it), and
+// may change or go while the document and its copies still read the text.
+TEST(IniDocument, KeepsItsTextApartFromTheCallersBuffer)
+{
+    const std::string original = "[Hero]\nName = Arin ; title\nLEVEL=7\r\nName=Arin the Bold\n";
+    std::string buffer = original;
+    auto document = std::make_unique<IniDocument>(buffer);
+    EXPECT_EQ(buffer, original);
+    buffer.assign(buffer.size(), 'x');
+    buffer.clear();
+    buffer.shrink_to_fit();
+    const IniDocument copy = *document;
+    document.reset();
+    EXPECT_EQ(copy.parseResult, 0);
+    EXPECT_EQ(copy.get("hero", "name", ""), "Arin the Bold");
+    EXPECT_EQ(copy.getInteger("HERO", "Level", 0), 7);
+    ASSERT_EQ(copy.sections.at("hero").size(), 2u);
+    EXPECT_EQ(copy.sections.at("hero").begin()->first, "level");
 }
 
 TEST(IniDocument, KeepsGoodLinesAndReportsFirstBadLine)
