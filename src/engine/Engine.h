@@ -10,6 +10,7 @@
 #include "engine/input/ControllerInput.h"
 #include "engine/sprites/IMPImage.h"
 #include "engine/text/TalkDrawingSession.h"
+#include "platform/process/TerminateSignals.h"
 
 #include <SDL3/SDL_timer.h>
 
@@ -45,7 +46,8 @@ public:
     void shutdown();
     void requestQuit() { quitRequested_.store(true); }
     void clearQuitRequest() { quitRequested_.store(false); }
-    bool isQuitRequested() const { return quitRequested_.load(); }
+    // A terminate signal stays a quit request: nothing clears it.
+    bool isQuitRequested() const { return quitRequested_.load() || TerminateSignals::received(); }
     static bool isMainThread() { return isOnMainThread(); }
     static void setMultiThreadMode(bool on) { EngineLock::setMultiThreadMode(on); }
     static bool isMultiThreadMode() { return EngineLock::isMultiThreadMode(); }

@@ -102,14 +102,14 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
 
 ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const std::filesystem::path& logPath,
-                                    const std::string& readyText, int timeoutMs, int graceMs)
+                                    const std::string& readyText, int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
     TestSupport::TempDir outputs;
     const pid_t pid = program_run_detail::spawnProgram(arguments, environment, outputs);
     if (pid == 0)
         return {};
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int wstatus = 0;
     bool signalled = false;
     for (;;) {
@@ -121,14 +121,11 @@ ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
             kill(pid, SIGKILL);
             while (waitpid(pid, &wstatus, 0) < 0) {
             }
-            ProgramResult result = program_run_detail::collect(wstatus, outputs);
-            result.killed = true;
-            return result;
+            return program_run_detail::collect(wstatus, outputs);
         }
         if (!signalled && program_run_detail::fileHolds(logPath, readyText)) {
             kill(pid, SIGTERM);
             signalled = true;
-            deadline = now + std::chrono::milliseconds(graceMs);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

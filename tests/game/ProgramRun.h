@@ -9,7 +9,6 @@ namespace GameTestSupport {
 // What one run of the built program left behind.
 struct ProgramResult {
     int status = -1;  // exit status; -1 when it did not exit normally
-    bool killed = false;  // still running at its deadline, so killed
     std::string out;
     std::string err;
 };
@@ -23,12 +22,11 @@ ProgramResult runProgram(const std::vector<std::string>& arguments);
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
 
 // Starts the program, waits until the file `logPath` holds `readyText`
-// (at most `timeoutMs`), then asks it to close with SIGTERM and gives it
-// `graceMs` to end. A program that never logs the text, or still runs
-// after the grace, is killed (`killed`; its status is then -1).
+// (at most `timeoutMs`), then sends it one SIGTERM and waits for it. A
+// program still running at the deadline is killed; its status is then -1.
 ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const std::filesystem::path& logPath,
-                                    const std::string& readyText, int timeoutMs, int graceMs);
+                                    const std::string& readyText, int timeoutMs);
 
 // The usual argument 0.
 inline constexpr const char* kProgramName = "veskara";

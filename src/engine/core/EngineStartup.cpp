@@ -3,6 +3,7 @@
 #include "LogicalScreenGeometry.h"
 #include "MainThread.h"
 #include "platform/log/Log.h"
+#include "platform/process/TerminateSignals.h"
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_hints.h>
@@ -75,6 +76,10 @@ int EngineBase::initSDL(const std::string& title, int width, int height, FullScr
     fullScreenMode_ = fullScreenMode;
     solutionMode_ = solutionMode;
 
+    // SIGINT and SIGTERM end the game as a quit, not as the window's close
+    // request (which asks the player first).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    TerminateSignals::install();
     if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
         logMessage("SDL error: %s \n", SDL_GetError());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "engine/image/TextureKeepAlive.h"
 #include "platform/log/Log.h"
+#include "platform/process/TerminateSignals.h"
 
 #include <SDL3/SDL_init.h>
 #include <SDL3_ttf/SDL_ttf.h>
@@ -70,6 +71,7 @@ void EngineBase::destroySdl()
     if (TTF_WasInit() > 0)
         TTF_Quit();
     SDL_Quit();
+    TerminateSignals::uninstall();
     logMessage("Destroy SDL done!\n");
 }
 

@@ -1,7 +1,7 @@
 // The built program started as a player would start it, on the sample
 // collection with SDL's offscreen video driver: the start-up reaches the
-// title in the logged order, SIGTERM is a close request that the game asks
-// about first, and a machine without a usable display gets a plain message.
+// title in the logged order, SIGTERM ends it as a quit, and a machine
+// without a usable display gets a plain message.
 #include "../ProgramRun.h"
 #include "Headless.h"
 #include "TempDir.h"
@@ -31,15 +31,13 @@ struct Launch {
     }
 };
 
-TEST(GameProgram, HeadlessStartUpReachesTheTitleAndAsksBeforeClosingOnSigterm)
+TEST(GameProgram, HeadlessStartUpReachesTheTitleAndEndsWithTwoOnSigterm)
 {
     Launch launch;
-    // The platform's quit request reaches the game as a close request: the
-    // yes/no box shows and nobody answers it.
     const ProgramResult result = GameTestSupport::runProgramUntilLogged(
-        launch.arguments(), launch.environment, launch.logPath, "Begin Game Title", 120000, 5000);
+        launch.arguments(), launch.environment, launch.logPath, "Begin Game Title", 120000);
     const std::string log = launch.folder.readFile("veskara.log");
-    EXPECT_TRUE(result.killed) << "it ended by itself with " << result.status << "\n" << result.err << log;
+    EXPECT_EQ(result.status, 2) << result.err << log;
     const std::vector<std::string> ordered = {"Game Run!",           "Init Game Engine",
                                               "Game: resource scan screen submitted",
                                               "Init ResourceManager", "Init Game Font",
