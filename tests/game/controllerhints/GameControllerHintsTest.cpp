@@ -140,12 +140,11 @@ TEST_F(GameControllerHintsTest, AWorldAppearingOrVanishingEndsAShowing)
     plugPad();
     ASSERT_EQ(frame(), padConnectedRows());
     world = std::make_unique<TestSupport::GameWorld>(8, 8);
-    EXPECT_EQ(frame(), Rows{}) << "the title's label ends with the world's start";
-    EXPECT_EQ(controllerHintState().hideAtMs, 0u);
-
-    requestControllerHints();
+    // The title's label ends with the world's start; the world's first look
+    // at the pad already open asks for the world's own showing.
     const Rows inWorld = frame();
     ASSERT_NE(inWorld, Rows{}) << "the world's own showing";
+    EXPECT_TRUE(controllerHintState().inWorld);
     EXPECT_EQ(inWorld.first, 8 + (52 - 24) / 2);
     world.reset();
     EXPECT_EQ(frame(), Rows{}) << "and it ends with the world";

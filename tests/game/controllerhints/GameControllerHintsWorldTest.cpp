@@ -53,7 +53,10 @@ protected:
             return;
         engine.setFontFile(VESKARA_SAMPLE_FONT);
         registration = std::make_unique<ScopedGameInputRegistration>(true, true);
-        // The pad that was there already is taken as seen.
+        // The world's first look at the pad that was there already asks for
+        // an in-world showing; each case starts without it.
+        ASSERT_EQ(hintFrame(), inWorldRows(8));
+        forgetShowing();
         ASSERT_EQ(hintFrame(), Rows{});
     }
     void TearDown() override
@@ -102,12 +105,13 @@ TEST_F(GameControllerHintsWorldTest, ARequestShowsTheSevenInWorldEntriesAtTheTop
     EXPECT_EQ(hintFrame(), inWorldRows(8)) << "it goes on showing";
 }
 
-TEST_F(GameControllerHintsWorldTest, APadArrivingInAWorldDoesNotShowItsLabel)
+TEST_F(GameControllerHintsWorldTest, APadArrivingInAWorldShowsTheWorldsEntriesNotItsLabel)
 {
     EngineTest::VirtualGamepad second("Second Pad");
     ASSERT_TRUE(second.ok()) << SDL_GetError();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(hintFrame(), Rows{});
+        EXPECT_EQ(hintFrame(), inWorldRows(8));
+    EXPECT_EQ(shownTexts(), kInWorldItems);
     EXPECT_EQ(input().getGamepadCount(), 2);
     EXPECT_FALSE(controllerHintState().requested);
     second.unplug();

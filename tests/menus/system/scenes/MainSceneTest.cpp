@@ -1,8 +1,7 @@
 // The main scene over a real game manager on the offscreen driver: the
 // game's start, the flags that end the scene, the hand-over of the start
 // inputs, UI action forwarding and the end of the world with the scene.
-#include "MenuLoopFixture.h"
-#include "SampleCollection.h"
+#include "SampleCollectionMenuTest.h"
 #include "SampleMaps.h"
 #include "TempDir.h"
 
@@ -44,48 +43,8 @@ public:
     int updates = 0;
 };
 
-class MainSceneTest : public MenuTest::MenuLoopTest {
+class MainSceneTest : public MenuTest::SampleCollectionMenuTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        collection_ = new TestSupport::TempDir;
-        ASSERT_TRUE(SampleGen::writeSampleCollection(collection_->path()).ok);
-    }
-    static void TearDownTestSuite()
-    {
-        delete collection_;
-        collection_ = nullptr;
-    }
-
-    void SetUp() override
-    {
-        MenuTest::MenuLoopTest::SetUp();
-#ifdef VESKARA_SAMPLE_FONT
-        engine.setFontFile(VESKARA_SAMPLE_FONT);
-#endif
-        Config::settings() = ConfigSettings{};
-        setPreferencePathProviderForTesting([this] { return (dir / "prefs").string(); });
-        forgetUserDataRootForTesting();
-        ASSERT_TRUE(File::initUserDataRoot((dir / "U").string(), ""));
-        usePack(collection_->path() / SampleGen::kSamplePackFolder);
-    }
-    void TearDown() override
-    {
-        BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting({});
-        Config::settings() = ConfigSettings{};
-        MenuTest::MenuLoopTest::TearDown();
-    }
-
-    void usePack(const std::filesystem::path& pack)
-    {
-        File::setCollectionRoot(pack.parent_path().string() + "/");
-        File::setActivePackRoot(pack.string() + "/");
-    }
-
     static constexpr std::uint32_t kFramesRanOut = 0x8000;  // never one of the scene's own results
 
     // Runs the scene, calling step i after frame i is drawn; when the steps
@@ -106,15 +65,7 @@ protected:
         Element::setAfterDrawHook({});
         return result;
     }
-
-    TestSupport::TempDir dir;
-
-private:
-    static TestSupport::TempDir* collection_;
-    RoutingState saved_ = File::snapshotRoutingState();
 };
-
-TestSupport::TempDir* MainSceneTest::collection_ = nullptr;
 
 TEST_F(MainSceneTest, TheSceneOwnsItsWorldAsItsOnlyChild)
 {

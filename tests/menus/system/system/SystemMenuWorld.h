@@ -6,8 +6,7 @@
 // the menu file changed where it needs, or plays a new game of the sample
 // pack in its main scene (the real game manager with its menu controller
 // and windows) and drives it frame by frame with SDL clicks and keys.
-#include "MenuLoopFixture.h"
-#include "SampleCollection.h"
+#include "SampleCollectionMenuTest.h"
 #include "SampleSystemMenu.h"
 #include "TempDir.h"
 
@@ -39,35 +38,14 @@
 
 namespace SystemMenuTest {
 
-class SystemMenuFixture : public MenuTest::MenuLoopTest {
+class SystemMenuFixture : public MenuTest::SampleCollectionMenuTest {
 protected:
     static constexpr std::uint32_t kFramesRanOut = 0x8000;  // never one of the menu's results
     static constexpr std::uint32_t kDone = 0x10000;         // the scene ended by the test
 
-    static void SetUpTestSuite()
-    {
-        collection_ = new TestSupport::TempDir;
-        ASSERT_TRUE(SampleGen::writeSampleCollection(collection_->path()).ok);
-    }
-    static void TearDownTestSuite()
-    {
-        delete collection_;
-        collection_ = nullptr;
-    }
-
     void SetUp() override
     {
-        MenuTest::MenuLoopTest::SetUp();
-#ifdef VESKARA_SAMPLE_FONT
-        engine.setFontFile(VESKARA_SAMPLE_FONT);
-#endif
-        Config::settings() = ConfigSettings{};
-        setPreferencePathProviderForTesting([this] { return (dir / "prefs").string(); });
-        forgetUserDataRootForTesting();
-        ASSERT_TRUE(File::initUserDataRoot((dir / "U").string(), ""));
-        const std::filesystem::path pack = packRoot();
-        File::setCollectionRoot(pack.parent_path().string() + "/");
-        File::setActivePackRoot(pack.string() + "/");
+        MenuTest::SampleCollectionMenuTest::SetUp();
         writeSystemMenu();
     }
     void TearDown() override
@@ -75,16 +53,8 @@ protected:
         seenMenu.reset();
         scene.reset();
         game = nullptr;
-        BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting({});
-        Config::settings() = ConfigSettings{};
-        MenuTest::MenuLoopTest::TearDown();
+        MenuTest::SampleCollectionMenuTest::TearDown();
     }
-
-    static std::filesystem::path packRoot() { return collection_->path() / SampleGen::kSamplePackFolder; }
 
     // The sample menu's files, with `edits` (path, text or nullopt to leave
     // the file out) applied; the pictures read before are forgotten.
@@ -264,17 +234,12 @@ protected:
         return [this] { return listOnTop() != nullptr; };
     }
 
-    TestSupport::TempDir dir;
     std::shared_ptr<MainScene> scene;
     GameManager* game = nullptr;
     std::shared_ptr<System> seenMenu;
     bool ranOut = false;
     std::string messageAtEnd;
     int framesPlayed = 0;
-
-private:
-    static inline TestSupport::TempDir* collection_ = nullptr;
-    RoutingState saved_ = File::snapshotRoutingState();
 };
 
 }  // namespace SystemMenuTest

@@ -5,7 +5,7 @@
 // moves 50 ms per frame (the title's own time moves at most 40 ms of it);
 // pixels are read back from the logical screen and compared with the same
 // frame drawn again directly.
-#include "MenuLoopFixture.h"
+#include "SampleCollectionMenuTest.h"
 #include "SampleCollection.h"
 #include "SampleTitle.h"
 #include "SpriteFixtures.h"
@@ -113,32 +113,13 @@ struct Spot {
     float y;
 };
 
-class TitleRippleTest : public MenuTest::MenuLoopTest {
+class TitleRippleTest : public MenuTest::SampleCollectionMenuTest {
 protected:
     static constexpr std::uint32_t kRanOut = 0x8000;
 
-    static void SetUpTestSuite()
-    {
-        collection_ = new TestSupport::TempDir;
-        ASSERT_TRUE(SampleGen::writeSampleCollection(collection_->path()).ok);
-    }
-    static void TearDownTestSuite()
-    {
-        delete collection_;
-        collection_ = nullptr;
-    }
-
     void SetUp() override
     {
-        MenuTest::MenuLoopTest::SetUp();
-#ifdef VESKARA_SAMPLE_FONT
-        engine.setFontFile(VESKARA_SAMPLE_FONT);
-#endif
-        Config::settings() = ConfigSettings{};
-        setPreferencePathProviderForTesting([this] { return (dir / "prefs").string(); });
-        forgetUserDataRootForTesting();
-        ASSERT_TRUE(File::initUserDataRoot((dir / "U").string(), ""));
-        usePack(collection_->path() / SampleGen::kSamplePackFolder);
+        MenuTest::SampleCollectionMenuTest::SetUp();
         ResourceManager& resources = ResourceManager::instance();
         savedProfile_ = ResourceManagerTestAccess::activeProfile(resources);
         savedActive_ = ResourceManagerTestAccess::hasActive(resources);
@@ -153,19 +134,7 @@ protected:
         ResourceManager& resources = ResourceManager::instance();
         ResourceManagerTestAccess::activeProfile(resources) = savedProfile_;
         ResourceManagerTestAccess::hasActive(resources) = savedActive_;
-        BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting({});
-        Config::settings() = ConfigSettings{};
-        MenuTest::MenuLoopTest::TearDown();
-    }
-
-    static void usePack(const std::filesystem::path& pack)
-    {
-        File::setCollectionRoot(pack.parent_path().string() + "/");
-        File::setActivePackRoot(pack.string() + "/");
+        MenuTest::SampleCollectionMenuTest::TearDown();
     }
 
     // Runs the title, calling step i after frame i is drawn; when the steps
@@ -241,16 +210,10 @@ protected:
         return nullptr;
     }
 
-    TestSupport::TempDir dir;
-
 private:
-    static TestSupport::TempDir* collection_;
-    RoutingState saved_ = File::snapshotRoutingState();
     GameProfile savedProfile_;
     bool savedActive_ = false;
 };
-
-TestSupport::TempDir* TitleRippleTest::collection_ = nullptr;
 
 std::vector<Spot> spots(const Title& title)
 {

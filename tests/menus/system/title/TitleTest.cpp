@@ -2,7 +2,7 @@
 // the nested load list and game, the failure notices, the keys and the
 // controller focus. Frames are driven by a fake clock that moves 50 ms per
 // frame, so the fades end after a few frames.
-#include "MenuLoopFixture.h"
+#include "SampleCollectionMenuTest.h"
 #include "SampleCollection.h"
 #include "SampleMaps.h"
 #include "SampleTitle.h"
@@ -62,32 +62,13 @@ public:
 
 using Step = std::function<void()>;
 
-class TitleTest : public MenuTest::MenuLoopTest {
+class TitleTest : public MenuTest::SampleCollectionMenuTest {
 protected:
     static constexpr std::uint32_t kRanOut = 0x8000;
 
-    static void SetUpTestSuite()
-    {
-        collection_ = new TestSupport::TempDir;
-        ASSERT_TRUE(SampleGen::writeSampleCollection(collection_->path()).ok);
-    }
-    static void TearDownTestSuite()
-    {
-        delete collection_;
-        collection_ = nullptr;
-    }
-
     void SetUp() override
     {
-        MenuTest::MenuLoopTest::SetUp();
-#ifdef VESKARA_SAMPLE_FONT
-        engine.setFontFile(VESKARA_SAMPLE_FONT);
-#endif
-        Config::settings() = ConfigSettings{};
-        setPreferencePathProviderForTesting([this] { return (dir / "prefs").string(); });
-        forgetUserDataRootForTesting();
-        ASSERT_TRUE(File::initUserDataRoot((dir / "U").string(), ""));
-        usePack(collection_->path() / SampleGen::kSamplePackFolder);
+        MenuTest::SampleCollectionMenuTest::SetUp();
         ResourceManager& resources = ResourceManager::instance();
         savedProfile_ = ResourceManagerTestAccess::activeProfile(resources);
         savedActive_ = ResourceManagerTestAccess::hasActive(resources);
@@ -105,19 +86,7 @@ protected:
         ResourceManager& resources = ResourceManager::instance();
         ResourceManagerTestAccess::activeProfile(resources) = savedProfile_;
         ResourceManagerTestAccess::hasActive(resources) = savedActive_;
-        BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
-        forgetUserDataRootForTesting();
-        setPreferencePathProviderForTesting({});
-        Config::settings() = ConfigSettings{};
-        MenuTest::MenuLoopTest::TearDown();
-    }
-
-    void usePack(const std::filesystem::path& pack)
-    {
-        File::setCollectionRoot(pack.parent_path().string() + "/");
-        File::setActivePackRoot(pack.string() + "/");
+        MenuTest::SampleCollectionMenuTest::TearDown();
     }
 
     static void setMenus(const std::string& menu, const std::string& newYearMenu)
@@ -186,7 +155,6 @@ protected:
         return {};
     }
 
-    TestSupport::TempDir dir;
     std::vector<std::shared_ptr<RecordingNotice>> notices;
 
     static std::vector<std::string> pushed(const std::shared_ptr<Title>& title)
@@ -196,13 +164,9 @@ protected:
     }
 
 private:
-    static TestSupport::TempDir* collection_;
-    RoutingState saved_ = File::snapshotRoutingState();
     GameProfile savedProfile_;
     bool savedActive_ = false;
 };
-
-TestSupport::TempDir* TitleTest::collection_ = nullptr;
 
 SystemTimeNanoseconds midMonth(int month)
 {
