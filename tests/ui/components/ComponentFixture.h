@@ -4,6 +4,7 @@
 // screen) with a temporary collection whose active pack the tests write
 // pictures and INI files into, and a read-back of the drawn screen.
 #include "TempDir.h"
+#include "../../engine/RectPrinter.h"
 
 #include "engine/Engine.h"
 #include "engine/core/Rect.h"
@@ -28,11 +29,6 @@
 #include <string_view>
 #include <vector>
 
-// Rectangles in failure messages.
-inline void PrintTo(const Rect& rect, std::ostream* out)
-{
-    *out << "{" << rect.x << ", " << rect.y << ", " << rect.w << ", " << rect.h << "}";
-}
 
 namespace ComponentTest {
 

@@ -45,6 +45,7 @@ class Scrollbar;
 // OptionButtonLayout.cpp     computeMainButtonLayout
 // OptionHintBar.cpp          where the hint bar goes
 // OptionCheatPanel.cpp       the cheat panel
+// OptionCheatLayout.cpp      computeCheatPanelLayout
 // OptionMoreSettings.cpp     the more-settings pages
 class Option : public ConfigDrivenPanel {
 public:
@@ -154,6 +155,16 @@ public:
     void toggleRunWithoutThewCost();
     // Drawn behind the cheat panel's parts while it is open.
     void drawCheatPanelBackdrop();
+    // Only the cheat entries, the given one focused (else the first).
+    void configureCheatPanelFocus(const std::string& focusName);
+    // Where the cheat panel goes: the menu's explicit cheatPanelBackground,
+    // else the panel inset by 8.
+    Rect cheatPanelArea() const;
+    void layoutCheatPanel();
+    void setCheatPanelVisible(bool shown);
+    // One of the cheat panel's own parts (not a menu child of the same name
+    // and another type).
+    bool isCheatPanelComponent(const std::shared_ptr<Element>& element) const;
 
     // ---- The more-settings pages (OptionMoreSettings.cpp) ----
 
@@ -248,6 +259,11 @@ private:
     // Stores the inverse of the box's state in the setting and saves.
     static void storeInverse(const std::shared_ptr<CheckBox>& box, bool& setting);
     void addFocusSpec(std::vector<UIFocusEntrySpec>& specs, UIFocusEntrySpec spec) const;
+    // The cheat panel's labels and buttons the menu lacks, made from the component table.
+    void ensureCheatLabel(std::shared_ptr<Label>& label, const std::string& componentName);
+    void ensureCheatButton(std::shared_ptr<FlatTextButton>& button, const std::string& componentName);
+    // Shows the cheat result in the result label.
+    void showCheatResult(const std::string& message);
 
     bool moreSettingsRequested_ = false;
     bool moreSettingsMode_ = false;

@@ -1,11 +1,5 @@
 #pragma once
 
-#include "engine/core/Rect.h"
-
-#include <ostream>
-
-// Lets GoogleTest show rectangles in failure messages.
-inline void PrintTo(const Rect& rect, std::ostream* out)
-{
-    *out << "{" << rect.x << ", " << rect.y << ", " << rect.w << ", " << rect.h << "}";
-}
+// Lets GoogleTest show rectangles in failure messages (one printer for all
+// test folders, so that unity batches mixing them see one definition).
+#include "../../../engine/RectPrinter.h"
