@@ -485,7 +485,10 @@ protected:
                     kShortWait});
     }
 
-    void addWalkAndTrap(PlayDriver& driver)
+    // `viaOpenGround` false goes straight for the cellar steps: right after
+    // a new game the boar stands drawn over the open ground's tile, and a
+    // click there attacks it.
+    void addWalkAndTrap(PlayDriver& driver, bool viaOpenGround = true)
     {
         const auto walkTo = [](TileCoord tile) {
             return [tile] {
@@ -493,8 +496,9 @@ protected:
                 PlayTest::clickAt(at.x, at.y);
             };
         };
-        driver.add({"a click on open ground walks the player there", walkTo(kOpenGround),
-                    [] { return worldAtRest() && playerAt(kOpenGround); }, kWalkWait});
+        if (viaOpenGround)
+            driver.add({"a click on open ground walks the player there", walkTo(kOpenGround),
+                        [] { return worldAtRest() && playerAt(kOpenGround); }, kWalkWait});
         driver.add({"the player walks toward the cellar steps", walkTo(kBesideTrap),
                     [] { return worldAtRest() && playerAt(kBesideTrap); }, kWalkWait});
         driver.add({"the trap leads into the grotto", walkTo(kGardenTrap),
@@ -522,7 +526,8 @@ protected:
     }
 
     // The system menu by its key, its save and load page, slot 1 (the
-    // page's first entry, selected as it opens), save.
+    // page's first entry, selected as it opens), save. The page carries the
+    // name its menu file gives it, "saveload".
     void addSaveToSlotOne(PlayDriver& driver)
     {
         driver.add({"the system menu opens by its key", [] { PlayTest::pressKey(SDL_SCANCODE_ESCAPE); },
@@ -533,12 +538,12 @@ protected:
                     kShortWait});
         driver.add({"its save page opens", [] { clickNamed("System", "saveloadBtn"); },
                     [] {
-                        Element* page = PlayTest::findElement("SaveLoad");
+                        Element* page = PlayTest::findElement("saveload");
                         return page && Element::isTopOfRunStack(page) &&
                                PlayTest::findElementBelow(*page, "saveBtn") != nullptr;
                     },
                     kShortWait});
-        driver.add({"saving into slot 1", [] { clickNamed("SaveLoad", "saveBtn"); },
+        driver.add({"saving into slot 1", [] { clickNamed("saveload", "saveBtn"); },
                     [this, &driver] {
                         if (PlayTest::findElement("System") || !worldAtRest())
                             return false;
@@ -559,11 +564,11 @@ protected:
                     kShortWait});
         driver.add({"its load page opens", [] { clickNamed("System", "saveloadBtn"); },
                     [] {
-                        Element* page = PlayTest::findElement("SaveLoad");
+                        Element* page = PlayTest::findElement("saveload");
                         return page && Element::isTopOfRunStack(page);
                     },
                     kShortWait});
-        driver.add({"loading slot 1 brings the saved world back", [] { clickNamed("SaveLoad", "loadBtn"); },
+        driver.add({"loading slot 1 brings the saved world back", [] { clickNamed("saveload", "loadBtn"); },
                     [this, &driver] {
                         if (PlayTest::findElement("System") || !worldAtRest() || !playerAt(saved.player))
                             return false;
@@ -585,11 +590,11 @@ protected:
                     kWalkWait});
         driver.add({"the title's load page opens", [] { clickNamed("Title", "loadBtn"); },
                     [] {
-                        Element* page = PlayTest::findElement("SaveLoad");
+                        Element* page = PlayTest::findElement("saveload");
                         return page && Element::isTopOfRunStack(page);
                     },
                     kShortWait});
-        driver.add({"loading slot 1 from the title reaches the saved world", [] { clickNamed("SaveLoad", "loadBtn"); },
+        driver.add({"loading slot 1 from the title reaches the saved world", [] { clickNamed("saveload", "loadBtn"); },
                     [this, &driver] {
                         if (!worldAtRest() || !playerAt(saved.player))
                             return false;
@@ -715,25 +720,12 @@ TEST_F(SamplePlayTest, DISABLED_TheEnemyDiesOfThePlayersMagic)
     EXPECT_LT(enemyLifeLowest, enemyLifeBefore) << "the enemy lost life before it died";
 }
 
-// Not yet passing: right after the new game, the first click on open ground
-// does not bring the player to that tile within the step's frame budget.
-TEST_F(SamplePlayTest, DISABLED_SaveToSlotOneLoadItBackAndAgainInTheNextRun)
+TEST_F(SamplePlayTest, SaveToSlotOneLoadItBackAndAgainInTheNextRun)
 {
-    // The in-game system menu comes with its menu file.
-    if (!std::filesystem::exists(TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder /
-                                 "ini/ui/system/system.menu.ini"))
-        GTEST_SKIP() << "the sample pack has no system menu";
-
     PlayDriver first(PlayTest::testOutputFolder(), "SamplePlaySaveLoad");
     addTitleToMap(first);
-    first.add({"a click on open ground walks the player there",
-               [] {
-                   const PointI at = pointOnTile(kOpenGround);
-                   PlayTest::clickAt(at.x, at.y);
-               },
-               [] { return worldAtRest() && playerAt(kOpenGround); }, kWalkWait});
     addSaveToSlotOne(first);
-    addWalkAndTrap(first);
+    addWalkAndTrap(first, false);
     addLoadSlotOne(first);
     addClose(first);
     const std::int32_t firstStatus = play(first);
@@ -746,11 +738,12 @@ TEST_F(SamplePlayTest, DISABLED_SaveToSlotOneLoadItBackAndAgainInTheNextRun)
     // Slot 1 holds the current save, stamped by this program for the pack's version.
     const std::filesystem::path gameIni = findBelow(dir / "user", "rpg1/game.ini");
     ASSERT_FALSE(gameIni.empty());
+    // Keys are written in lower case; the game reads them in any case.
     const std::string state = readWhole(gameIni);
-    for (const std::string& key : std::vector<std::string>{"EngineVersion=1.2.7", "MinimumReaderVersion=1.2.0", "ResourceVersion=1.0.0",
-                                  std::string("Map=") + SampleGen::kSampleMapName,
-                                  std::string("Npc=") + SampleGen::kSampleGardenNpcList,
-                                  std::string("Obj=") + SampleGen::kSampleGardenObjectList})
+    for (const std::string& key : std::vector<std::string>{"engineversion=1.2.7", "minimumreaderversion=1.2.0", "resourceversion=1.0.0",
+                                  std::string("map=") + SampleGen::kSampleMapName,
+                                  std::string("npc=") + SampleGen::kSampleGardenNpcList,
+                                  std::string("obj=") + SampleGen::kSampleGardenObjectList})
         EXPECT_NE(state.find(key), std::string::npos) << key << "\n" << state;
     const std::filesystem::path slot = gameIni.parent_path();
     for (const char* file : {"player0.ini", "variable.ini", SampleGen::kSampleGardenNpcList,
