@@ -57,7 +57,9 @@ std::vector<SampleFile> sampleMapListFiles()
                                    tileKeys(kSampleEnemyColumn, kSampleEnemyRow) + "Life=" +
                                    std::to_string(kSampleEnemyLife) + "\r\nLifeMax=" +
                                    std::to_string(kSampleEnemyLife) +
-                                   "\r\nRelation=1\r\nLevel=1\r\nAttack=1\r\nDefend=0\r\nEvade=0\r\nExpBonus=20\r\n";
+                                   "\r\nRelation=1\r\nLevel=" + std::to_string(kSampleEnemyLevel) +
+                                   "\r\nAttack=1\r\nDefend=0\r\nEvade=0\r\nExpBonus=" +
+                                   std::to_string(kSampleEnemyExpBonus) + "\r\n";
     const std::string grottoNpcs = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                    "\r\nCount=1\r\n"
                                    "[NPC000]\r\nName=Hermit\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +

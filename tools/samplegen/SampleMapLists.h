@@ -41,6 +41,8 @@ inline constexpr const char* kSampleEnemyName = "Boar";
 inline constexpr int kSampleEnemyColumn = 10;
 inline constexpr int kSampleEnemyRow = 24;
 inline constexpr int kSampleEnemyLife = 30;
+inline constexpr int kSampleEnemyLevel = 1;
+inline constexpr int kSampleEnemyExpBonus = 20;
 
 // The garden's chest: a box (Kind 1) listed in the garden's object list,
 // whose script, in the sample map's script folder, opens it. The same chest

@@ -21,8 +21,9 @@ std::string sampleBaseGameIniText();
 // ball on the first place of the bottom bar, the magic in use.
 std::string sampleBaseMagicListText();
 inline constexpr const char* kSampleBaseMagicList = "magic0.ini";
-// The list index (0-based) of the bottom bar's first place.
-inline constexpr int kSampleFireBallListIndex = 36;
+// The list index (0-based) of the bottom bar's first place in the pack's
+// interface layout (game type 1: the bar holds list places 39 to 43).
+inline constexpr int kSampleFireBallListIndex = 39;
 
 // Writes the base save files below the pack folder `packRoot`.
 Result writeSampleBaseSave(const std::filesystem::path& packRoot);

@@ -173,6 +173,13 @@ bool isShown(const Element& element)
 
 void pointAt(int x, int y)
 {
+    // The engine reads the pointer from SDL's mouse state each frame, so the
+    // state moves too, not only the event queue.
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    if (windows && count > 0)
+        SDL_WarpMouseInWindow(windows[0], static_cast<float>(x), static_cast<float>(y));
+    SDL_free(windows);
     TestSupport::pushMouseMotion(x, y);
 }
 

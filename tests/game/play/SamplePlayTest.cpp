@@ -394,8 +394,12 @@ protected:
                     [this] {
                         enemyLifeLowest = std::min(enemyLifeLowest, enemy->Life);
                         const Player& player = *world()->player();
-                        const bool gained = player.Level > levelBefore || player.Exp > experienceBefore;
-                        if (enemy->Life <= 0 && enemy->dying && gained)
+                        // The reward: the level product plus the enemy's bonus, at the
+                        // default experience multiplier of two.
+                        const std::int32_t reward =
+                            2 * (player.Level * SampleGen::kSampleEnemyLevel + SampleGen::kSampleEnemyExpBonus);
+                        const bool dead = enemy->Life <= 0 && (enemy->isInDeathAction() || enemy->isHidden());
+                        if (dead && player.Level == levelBefore && player.Exp == experienceBefore + reward)
                             return true;
                         if (enemy->Life > 0 && framesSinceCast++ % kCastInterval == 0) {
                             ++casts;
@@ -705,10 +709,7 @@ TEST_F(SamplePlayTest, TitleNewGameTalkTradeWalkAndTrapToTheGrotto)
     EXPECT_NE(log.find("run script: script\\common\\newgame.lua", title), std::string::npos) << log;
 }
 
-// Not yet passing: the key of the bar's first magic, pressed with the
-// pointer on the enemy's tile, starts no cast in this run, so the enemy
-// never loses life.
-TEST_F(SamplePlayTest, DISABLED_TheEnemyDiesOfThePlayersMagic)
+TEST_F(SamplePlayTest, TheEnemyDiesOfThePlayersMagic)
 {
     PlayDriver driver(PlayTest::testOutputFolder(), "SamplePlayFight");
     addTitleToMap(driver);
