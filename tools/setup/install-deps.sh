@@ -34,7 +34,7 @@ apt_packages=(
   libasound2-dev libpulse-dev libpipewire-0.3-dev libudev-dev libdbus-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev  # benchmark only: the peer library of bench_json
-  xvfb xauth fonts-droid-fallback fonts-dejavu-core locales lzop
+  xvfb xauth fonts-droid-fallback fonts-dejavu-core fonts-wqy-microhei locales lzop
   libinih-dev  # the INI benchmark's peer only
   gpg gpg-agent
   unzip python3  # test-only: the save package tests check archives with unzip, zipinfo and zipfile

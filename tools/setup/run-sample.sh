@@ -9,7 +9,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 veskara_install_deps "${1:-}"
 build="$VESKARA_ROOT/build/release"
-veskara_configure Release "$build" -DVESKARA_BUILD_TESTS=OFF -DVESKARA_BUILD_BENCH=OFF
+# The test font has no Latin letters; the game's window draws the sample's
+# English texts with one that has both.
+veskara_configure Release "$build" -DVESKARA_BUILD_TESTS=OFF -DVESKARA_BUILD_BENCH=OFF \
+  -DVESKARA_SAMPLE_COLLECTION_FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 cmake --build "$build" -j "$(nproc)"
 assets="$build/sample/assets"
 user="$build/sample/user"
