@@ -4,6 +4,7 @@
 #include "platform/text/StringUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -67,8 +68,14 @@ bool isPlainStringByte(char c)
 std::size_t wordsBound(std::string_view text)
 {
     std::size_t openings = 0;
-    for (const char c : text)
-        openings += (c == '[' || c == '{') ? 1 : 0;
+    for (const char opening : {'[', '{'}) {
+        const char* at = text.data();
+        const char* const end = text.data() + text.size();
+        while ((at = static_cast<const char*>(std::memchr(at, opening, static_cast<std::size_t>(end - at))))) {
+            ++openings;
+            ++at;
+        }
+    }
     return std::min(text.size() / 2 + 2 * openings, text.size() / 3 * 2 + 2) + 2;
 }
 
@@ -210,7 +217,7 @@ bool JsonReader::parseObject(int depth)
             if (!parseString())
                 return false;
             if (isDuplicateKey(firstKey, count, key, depth)) {
-                setError(JsonError::DuplicateKey, "Duplicate JSON object key: " + std::string(keyText(key)));
+                setError(JsonError::DuplicateKey, "Duplicate JSON object key: ", keyText(key));
                 return false;
             }
             skipWhitespace();
@@ -508,22 +515,29 @@ bool JsonReader::parseNumber()
 
 void JsonReader::skipDigits()
 {
-    while (!atEnd() && isDigit(current()))
-        ++position_;
+    const char* const data = text_.data();
+    std::size_t at = position_;
+    while (at < text_.size() && isDigit(data[at]))
+        ++at;
+    position_ = at;
 }
 
 void JsonReader::skipWhitespace()
 {
-    while (!atEnd() && isWhitespace(current()))
-        ++position_;
+    const char* const data = text_.data();
+    std::size_t at = position_;
+    while (at < text_.size() && isWhitespace(data[at]))
+        ++at;
+    position_ = at;
 }
 
-void JsonReader::setError(JsonError code, std::string message)
+void JsonReader::setError(JsonError code, std::string_view message, std::string_view detail)
 {
     if (errorCode_ != JsonError::None)
         return;
     errorCode_ = code;
-    errorMessage_ = std::move(message);
+    errorMessage_ = message;
+    errorMessage_ += detail;
     errorLine_ = 1;
     errorColumn_ = 1;
     const std::size_t end = position_ < text_.size() ? position_ : text_.size();

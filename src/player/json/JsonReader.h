@@ -73,8 +73,10 @@ private:
     bool atEnd() const { return position_ >= text_.size(); }
     char current() const { return text_[position_]; }
 
-    // Records an error at the current position unless one is recorded.
-    void setError(JsonError code, std::string message);
+    // Records an error at the current position unless one is recorded; out
+    // of line so that the paths that cannot fail stay lean.
+    [[gnu::cold]] [[gnu::noinline]] void setError(JsonError code, std::string_view message,
+                                                  std::string_view detail = {});
 
     std::string_view text_;
     std::size_t position_ = 0;

@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 // The node layout of a JsonDocument, shared by the reader that writes it and
@@ -53,7 +52,12 @@ inline std::uint32_t headWord(JsonKind kind, std::uint32_t size)
 inline std::uint32_t inlineWord(JsonKind kind, const char* bytes, std::size_t length)
 {
     std::uint32_t word = static_cast<std::uint32_t>(kind) | kFlag | static_cast<std::uint32_t>(length << kSizeShift);
-    std::memcpy(reinterpret_cast<char*>(&word) + kInlineOffset, bytes, length);
+    // Byte i lands at memory offset kInlineOffset + i (shifts, not a copy of
+    // variable length, which would cost a library call per small node).
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned shift = std::endian::native == std::endian::little ? 8 * (i + 1) : 8 * (3 - i);
+        word |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << shift;
+    }
     return word;
 }
 
