@@ -2,7 +2,9 @@
 // definition at the file's limits (about 1 MiB, 32 groups, 512 nodes, UTF-8
 // text with escapes), beside a plain byte scan of the same text and, when it
 // is installed, a common JSON library from Debian. A second document, a
-// 1 MiB flat array of 0, shows the tree's worst allocation cost per byte.
+// 1 MiB flat array of 0, shows the document's worst allocation cost per
+// byte. Each parse also reports "alloc_x", the bytes one parse allocates as a
+// multiple of the text's size.
 
 #include "player/json/JsonReader.h"
 #include "player/skilltree/SkillTreeDefinition.h"
@@ -15,8 +17,38 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
+
+namespace {
+
+// Bytes requested from operator new since the start; the benchmarks run on
+// one thread.
+std::size_t allocatedBytes = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    allocatedBytes += size;
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+// Kept out of line: inlined, the compiler takes each delete for a free() of
+// a block from new.
+[[gnu::noinline]] void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -101,6 +133,15 @@ void setBytes(benchmark::State& state, const std::string& text)
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+// The bytes that one run of `parse` allocates, as a multiple of the text's.
+template <typename Parse>
+void setAllocation(benchmark::State& state, const std::string& text, Parse parse)
+{
+    const std::size_t before = allocatedBytes;
+    parse();
+    state.counters["alloc_x"] = static_cast<double>(allocatedBytes - before) / static_cast<double>(text.size());
+}
+
 // Baseline: one pass over the bytes that notes the structural ones, the
 // least any reader does.
 void scanBytes(benchmark::State& state, const std::string& text)
@@ -117,15 +158,20 @@ void scanBytes(benchmark::State& state, const std::string& text)
 void parseDocument(benchmark::State& state, const std::string& text)
 {
     for (auto _ : state) {
-        JsonValue root;
+        JsonDocument document;
         JsonReader reader(text);
-        if (!reader.parseDocument(root)) {
+        if (!reader.parseDocument(document)) {
             state.SkipWithError(reader.errorMessage().c_str());
             return;
         }
-        benchmark::DoNotOptimize(root);
+        benchmark::DoNotOptimize(document);
     }
     setBytes(state, text);
+    setAllocation(state, text, [&] {
+        JsonDocument document;
+        JsonReader reader(text);
+        benchmark::DoNotOptimize(reader.parseDocument(document));
+    });
 }
 
 void BM_TreeByteScanBaseline(benchmark::State& state)
@@ -182,6 +228,7 @@ void parseWithPeer(benchmark::State& state, const std::string& text)
         benchmark::DoNotOptimize(root);
     }
     setBytes(state, text);
+    setAllocation(state, text, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text, nullptr, false)); });
 }
 
 void BM_TreePeerLibrary(benchmark::State& state)

@@ -9,13 +9,14 @@
 #include "player/json/JsonReader.h"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
 // Callers refuse bigger texts before they parse.
 constexpr std::size_t kMaxText = 1024 * 1024;
 
-void writeString(const std::string& text, std::string& out)
+void writeString(std::string_view text, std::string& out)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
@@ -36,44 +37,49 @@ void writeString(const std::string& text, std::string& out)
 }
 
 // Writes the tree back as JSON and checks the caps on the way.
-void writeValue(const JsonValue& value, int depth, std::string& out)
+void writeValue(JsonValue value, int depth, std::string& out)
 {
     FUZZ_REQUIRE(depth <= JsonReader::kMaxDepth);
-    switch (value.kind) {
+    switch (value.kind()) {
     case JsonKind::Null:
         out += "null";
         break;
     case JsonKind::Boolean:
-        FUZZ_REQUIRE(value.boolean == 0 || value.boolean == 1);
-        out += value.boolean ? "true" : "false";
+        out += value.boolean() ? "true" : "false";
         break;
     case JsonKind::Number:
-        FUZZ_REQUIRE(!value.text.empty());
-        out += value.text;
+        FUZZ_REQUIRE(!value.number().empty());
+        out += value.number();
         break;
     case JsonKind::String:
-        FUZZ_REQUIRE(value.text.size() <= JsonReader::kMaxStringBytes);
-        writeString(value.text, out);
+        FUZZ_REQUIRE(value.text().size() <= JsonReader::kMaxStringBytes);
+        writeString(value.text(), out);
         break;
-    case JsonKind::Array:
+    case JsonKind::Array: {
+        std::size_t count = 0;
         out += '[';
-        for (std::size_t i = 0; i < value.elements.size(); ++i) {
-            out += i ? "," : "";
-            writeValue(value.elements[i], depth + 1, out);
+        for (const JsonValue element : value.elements()) {
+            out += count++ ? "," : "";
+            writeValue(element, depth + 1, out);
         }
+        FUZZ_REQUIRE(count == value.size());
         out += ']';
         break;
-    case JsonKind::Object:
+    }
+    case JsonKind::Object: {
+        std::size_t count = 0;
         out += '{';
-        for (const auto& [key, member] : value.members) {
+        for (const auto [key, member] : value.members()) {
             FUZZ_REQUIRE(key.size() <= JsonReader::kMaxStringBytes);
-            out += out.back() == '{' ? "" : ",";
+            out += count++ ? "," : "";
             writeString(key, out);
             out += ':';
             writeValue(member, depth + 1, out);
         }
+        FUZZ_REQUIRE(count == value.size());
         out += '}';
         break;
+    }
     }
 }
 
@@ -101,21 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxText)
         return 0;
     const std::string_view text = Fuzz::asText(data, size);
-    JsonValue root;
+    JsonDocument document;
     JsonReader reader(text);
-    if (!reader.parseDocument(root)) {
+    if (!reader.parseDocument(document)) {
+        FUZZ_REQUIRE(document.empty());
         checkRefusal(reader, text);
         return 0;
     }
     FUZZ_REQUIRE(reader.errorCode() == JsonError::None);
 
     std::string written;
-    writeValue(root, 1, written);
-    JsonValue reread;
+    writeValue(document.root(), 1, written);
+    JsonDocument reread;
     JsonReader again(written);
     FUZZ_REQUIRE(again.parseDocument(reread));
     std::string rewritten;
-    writeValue(reread, 1, rewritten);
+    writeValue(reread.root(), 1, rewritten);
     FUZZ_REQUIRE(rewritten == written);
     return 0;
 }

@@ -1,63 +1,130 @@
 #include "JsonValue.h"
 
-#include "JsonNumbers.h"
+#include "JsonDocument.h"
+#include "JsonTape.h"
 
-#include <cmath>
-#include <set>
-
-const JsonValue* JsonValue::findMember(std::string_view key) const
+JsonKind JsonValue::kind() const
 {
-    const auto found = members.find(key);
-    return found == members.end() ? nullptr : &found->second;
+    return document_ ? JsonTape::kindOf(document_->words_[node_]) : JsonKind::Null;
 }
 
-bool JsonValue::readString(std::string_view key, std::string& out, bool required) const
+bool JsonValue::boolean() const
 {
-    const JsonValue* member = findMember(key);
-    if (!member)
-        return !required;
-    if (member->kind != JsonKind::String || member->text.size() > kMaxMemberStringBytes)
-        return false;
-    out = member->text;
-    return !required || !out.empty();
+    return kind() == JsonKind::Boolean && JsonTape::isInline(document_->words_[node_]);
 }
 
-bool JsonValue::readInt(std::string_view key, std::int32_t& out, std::int32_t max) const
+std::string_view JsonValue::number() const
 {
-    const JsonValue* member = findMember(key);
-    if (!member)
-        return true;
-    if (member->kind != JsonKind::Number || !jsonTextToInt32(member->text, out))
-        return false;
-    return out >= 0 && out <= max;
+    if (kind() != JsonKind::Number)
+        return {};
+    return JsonTape::textOf(document_->words_.data(), document_->strings_.data(), node_);
 }
 
-bool JsonValue::readFloat(std::string_view key, float& out) const
+std::string_view JsonValue::text() const
 {
-    const JsonValue* member = findMember(key);
-    if (!member)
-        return true;
-    if (member->kind != JsonKind::Number || !jsonTextToFloat(member->text, out))
-        return false;
-    return std::isfinite(out) && std::fabs(out) <= kMaxFloatMagnitude;
+    if (kind() != JsonKind::String)
+        return {};
+    return JsonTape::textOf(document_->words_.data(), document_->strings_.data(), node_);
 }
 
-bool JsonValue::readUniqueStringArray(std::string_view key, std::vector<std::string>& out) const
+std::size_t JsonValue::size() const
 {
-    const JsonValue* member = findMember(key);
-    if (!member)
-        return true;
-    if (member->kind != JsonKind::Array || member->elements.size() > kMaxStringArrayElements)
-        return false;
-    // Views into this value's own elements, which outlive the call.
-    std::set<std::string_view> seen;
-    for (const JsonValue& element : member->elements) {
-        if (element.kind != JsonKind::String || element.text.empty() ||
-            element.text.size() > kMaxMemberStringBytes)
-            return false;
-        if (!seen.insert(element.text).second)
-            return false;
-        out.push_back(element.text);
+    const JsonKind k = kind();
+    if (k != JsonKind::Array && k != JsonKind::Object)
+        return 0;
+    return JsonTape::sizeOf(document_->words_[node_]);
+}
+
+std::uint32_t JsonValue::firstChild() const
+{
+    return size() ? node_ + 2 : end();
+}
+
+std::uint32_t JsonValue::end() const
+{
+    const JsonKind k = kind();
+    if (k != JsonKind::Array && k != JsonKind::Object)
+        return node_;
+    return document_->words_[node_ + 1];
+}
+
+std::uint32_t JsonValue::next() const
+{
+    return JsonTape::nextNode(document_->words_.data(), node_);
+}
+
+JsonValue JsonValue::element(std::size_t index) const
+{
+    if (kind() != JsonKind::Array || index >= size())
+        return {};
+    JsonValue at(document_, firstChild());
+    for (; index > 0; --index)
+        at.node_ = at.next();
+    return at;
+}
+
+JsonMember JsonValue::member(std::size_t index) const
+{
+    if (kind() != JsonKind::Object || index >= size())
+        return {};
+    JsonMemberIterator at = members().begin();
+    for (; index > 0; --index)
+        ++at;
+    return *at;
+}
+
+JsonElements JsonValue::elements() const
+{
+    if (kind() != JsonKind::Array)
+        return {JsonValue{}, JsonValue{}, 0};
+    return {JsonValue(document_, firstChild()), JsonValue(document_, end()), size()};
+}
+
+JsonMembers JsonValue::members() const
+{
+    if (kind() != JsonKind::Object)
+        return {JsonValue{}, JsonValue{}, 0};
+    return {JsonValue(document_, firstChild()), JsonValue(document_, end()), size()};
+}
+
+std::optional<JsonValue> JsonValue::findMember(std::string_view key) const
+{
+    for (const JsonMember member : members()) {
+        if (member.key == key)
+            return member.value;
     }
-    return true;
+    return std::nullopt;
+}
+
+JsonElementIterator& JsonElementIterator::operator++()
+{
+    at_.node_ = at_.next();
+    return *this;
+}
+
+JsonElementIterator JsonElementIterator::operator++(int)
+{
+    const JsonElementIterator before = *this;
+    ++*this;
+    return before;
+}
+
+JsonMember JsonMemberIterator::operator*() const
+{
+    const JsonDocument& document = *key_.document_;
+    return {JsonTape::textOf(document.words_.data(), document.strings_.data(), key_.node_),
+            JsonValue(key_.document_, key_.next())};
+}
+
+JsonMemberIterator& JsonMemberIterator::operator++()
+{
+    key_.node_ = JsonTape::nextNode(key_.document_->words_.data(), key_.next());
+    return *this;
+}
+
+JsonMemberIterator JsonMemberIterator::operator++(int)
+{
+    const JsonMemberIterator before = *this;
+    ++*this;
+    return before;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -58,7 +59,7 @@ private:
 
 bool SkillTreeBuilder::readGroup(const JsonValue& element)
 {
-    if (element.kind != JsonKind::Object)
+    if (element.kind() != JsonKind::Object)
         return false;
     SkillTreeGroup group;
     if (!element.readInt("GroupId", group.groupId, SkillTreeLimits::kMaxGroupId) ||
@@ -67,13 +68,13 @@ bool SkillTreeBuilder::readGroup(const JsonValue& element)
     if (!element.readString("GroupName", group.name, true) ||
         !element.readString("GroupDescription", group.description, false))
         return false;
-    const JsonValue* nodes = element.findMember("Nodes");
-    if (!nodes || nodes->kind != JsonKind::Array ||
-        tree_.nodes.size() + nodes->elements.size() > SkillTreeLimits::kMaxNodes)
+    const std::optional<JsonValue> nodes = element.findMember("Nodes");
+    if (!nodes || nodes->kind() != JsonKind::Array ||
+        tree_.nodes.size() + nodes->size() > SkillTreeLimits::kMaxNodes)
         return false;
     tree_.groups.push_back(std::move(group));
     const std::int32_t groupId = tree_.groups.back().groupId;
-    for (const JsonValue& node : nodes->elements) {
+    for (const JsonValue node : nodes->elements()) {
         if (!readNode(node, groupId))
             return false;
     }
@@ -82,7 +83,7 @@ bool SkillTreeBuilder::readGroup(const JsonValue& element)
 
 bool SkillTreeBuilder::readNode(const JsonValue& element, std::int32_t groupId)
 {
-    if (element.kind != JsonKind::Object)
+    if (element.kind() != JsonKind::Object)
         return false;
     SkillTreeNode node;
     if (!element.readString("Id", node.id, true))
@@ -121,10 +122,10 @@ bool SkillTreeBuilder::readNodeNumbers(const JsonValue& element, SkillTreeNode& 
         return false;
     if (!element.readInt("MaxLevel", node.maxLevel, kMaxNodeLevel) || node.maxLevel == 0)
         return false;
-    const JsonValue* position = element.findMember("Position");  // place in the skill tree window
+    const std::optional<JsonValue> position = element.findMember("Position");  // place in the skill tree window
     if (!position)
         return true;
-    return position->kind == JsonKind::Object && position->readFloat("X", node.x) &&
+    return position->kind() == JsonKind::Object && position->readFloat("X", node.x) &&
            position->readFloat("Y", node.y);
 }
 
@@ -167,16 +168,16 @@ bool loadSkillTree(SkillTreeDefinition& definition, std::string_view text, std::
 
     // The parser's own message is for developers; the player sees the
     // generic one.
-    JsonValue root;
+    JsonDocument document;
     JsonReader reader(text);
-    if (!reader.parseDocument(root) || root.kind != JsonKind::Object)
+    if (!reader.parseDocument(document) || document.root().kind() != JsonKind::Object)
         return false;
-    const JsonValue* groups = root.findMember("Groups");
-    if (!groups || groups->kind != JsonKind::Array || groups->elements.size() > SkillTreeLimits::kMaxGroups)
+    const std::optional<JsonValue> groups = document.root().findMember("Groups");
+    if (!groups || groups->kind() != JsonKind::Array || groups->size() > SkillTreeLimits::kMaxGroups)
         return false;
 
     SkillTreeBuilder builder;
-    for (const JsonValue& group : groups->elements) {
+    for (const JsonValue group : groups->elements()) {
         if (!builder.readGroup(group))
             return false;
     }

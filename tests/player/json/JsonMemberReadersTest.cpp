@@ -7,16 +7,17 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// An object whose member "v" holds the given JSON text.
-JsonValue objectWith(const std::string& memberText)
+// A document whose root object's member "v" holds the given JSON text.
+JsonDocument objectWith(const std::string& memberText)
 {
-    const JsonParseResult result = parseJsonText("{\"v\":" + memberText + "}");
+    JsonParseResult result = parseJsonText("{\"v\":" + memberText + "}");
     EXPECT_TRUE(result.ok) << result.message;
-    return result.root;
+    return std::move(result.document);
 }
 
 std::string quoted(const std::string& text)
@@ -26,12 +27,13 @@ std::string quoted(const std::string& text)
 
 TEST(JsonMemberReaders, FindMemberComparesExactBytes)
 {
-    const JsonValue object = objectWith("1");
-    ASSERT_NE(object.findMember("v"), nullptr);
-    EXPECT_EQ(object.findMember("v")->text, "1");
-    EXPECT_EQ(object.findMember("V"), nullptr);
-    EXPECT_EQ(object.findMember("v "), nullptr);
-    EXPECT_EQ(JsonValue{}.findMember("v"), nullptr);
+    const JsonDocument document = objectWith("1");
+    const JsonValue object = document.root();
+    ASSERT_TRUE(object.findMember("v").has_value());
+    EXPECT_EQ(object.findMember("v")->number(), "1");
+    EXPECT_FALSE(object.findMember("V").has_value());
+    EXPECT_FALSE(object.findMember("v ").has_value());
+    EXPECT_FALSE(JsonValue{}.findMember("v").has_value());
 }
 
 TEST(JsonMemberReaders, ReadInt)
@@ -66,7 +68,8 @@ TEST(JsonMemberReaders, ReadInt)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.member);
-        const JsonValue object = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonDocument document = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonValue object = document.root();
         std::int32_t out = untouched;
         const char* key = row.member.empty() ? "absent" : "v";
         EXPECT_EQ(object.readInt(key, out, row.max), row.ok);
@@ -112,7 +115,8 @@ void checkFloatRows()
 {
     for (const FloatRow& row : floatRows()) {
         SCOPED_TRACE(row.member);
-        const JsonValue object = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonDocument document = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonValue object = document.root();
         float out = 7.5f;
         EXPECT_EQ(object.readFloat(row.member.empty() ? "absent" : "v", out), row.ok);
         EXPECT_EQ(out, row.out);
@@ -169,7 +173,8 @@ TEST(JsonMemberReaders, ReadString)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.member.substr(0, 20) + (row.required ? " required" : " optional"));
-        const JsonValue object = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonDocument document = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonValue object = document.root();
         std::string out = "untouched";
         EXPECT_EQ(object.readString(row.member.empty() ? "absent" : "v", out, row.required), row.ok);
         EXPECT_EQ(out, row.out);
@@ -207,7 +212,8 @@ TEST(JsonMemberReaders, ReadUniqueStringArray)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.member.substr(0, 30));
-        const JsonValue object = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonDocument document = row.member.empty() ? objectWith("0") : objectWith(row.member);
+        const JsonValue object = document.root();
         std::vector<std::string> out = {"kept"};
         EXPECT_EQ(object.readUniqueStringArray(row.member.empty() ? "absent" : "v", out), row.ok);
         std::vector<std::string> expected = {"kept"};
@@ -220,13 +226,13 @@ TEST(JsonMemberReaders, ReadUniqueStringArrayHoldsAtMost512)
 {
     const std::size_t limit = JsonValue::kMaxStringArrayElements;
     std::vector<std::string> out;
-    EXPECT_TRUE(objectWith(stringArray(limit)).readUniqueStringArray("v", out));
+    EXPECT_TRUE(objectWith(stringArray(limit)).root().readUniqueStringArray("v", out));
     EXPECT_EQ(out.size(), limit);
     EXPECT_EQ(out.back(), "s511");
 
     // Too long an array is refused as a whole, before any element.
     out.clear();
-    EXPECT_FALSE(objectWith(stringArray(limit + 1)).readUniqueStringArray("v", out));
+    EXPECT_FALSE(objectWith(stringArray(limit + 1)).root().readUniqueStringArray("v", out));
     EXPECT_TRUE(out.empty());
 }
 

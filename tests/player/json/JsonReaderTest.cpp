@@ -153,7 +153,7 @@ TEST(JsonReader, AcceptsTheRfcGrammar)
         const JsonParseResult result = parseJsonText(row.text);
         ASSERT_TRUE(result.ok) << result.message;
         EXPECT_EQ(result.code, JsonError::None);
-        EXPECT_EQ(describeJson(result.root), row.tree);
+        EXPECT_EQ(describeJson(result.document.root()), row.tree);
     }
 }
 
@@ -170,15 +170,15 @@ TEST(JsonReader, RefusesWhatTheRfcRefuses)
 
 TEST(JsonReader, FirstErrorWins)
 {
-    // The array fails first; its containing object must not overwrite it.
+    // The innermost part fails first; the containers around it, which fail
+    // in turn, must not overwrite it.
     const JsonParseResult result = parseJsonText("{\"a\":[1,");
     EXPECT_EQ(result.message, "Unterminated JSON array");
 
-    JsonReader reader("x");
-    reader.setError(JsonError::Depth, "first");
-    reader.setError(JsonError::Syntax, "second");
-    EXPECT_EQ(reader.errorCode(), JsonError::Depth);
-    EXPECT_EQ(reader.errorMessage(), "first");
+    const JsonParseResult deeper = parseJsonText("[{\"a\":[{\"b\":\"\\uD83D\"}]}]");
+    EXPECT_EQ(deeper.code, JsonError::Syntax);
+    EXPECT_EQ(deeper.message, "High surrogate is not followed by a low surrogate");
+    EXPECT_EQ(deeper.column, 20u);
 }
 
 TEST(JsonReader, LinesAndColumnsCountBytesAndOnlyLineFeeds)
@@ -286,31 +286,31 @@ TEST(JsonReader, TheStringLimitAppliesBeforeTheWholeStringIsRead)
     EXPECT_EQ(result.column, 1u + 1u + JsonReader::kMaxStringBytes + 1u);
 }
 
-TEST(JsonReader, ParseValueStartsExactlyAtThePosition)
+TEST(JsonReader, AValueEndsWhereItEnds)
 {
-    JsonValue value;
-    JsonReader leadingBlank(" 1");
-    EXPECT_FALSE(leadingBlank.parseValue(value, 1));
-    EXPECT_EQ(leadingBlank.errorMessage(), "Expected a JSON value");
-
-    JsonReader deep("1");
-    EXPECT_FALSE(deep.parseValue(value, JsonReader::kMaxDepth + 1));
-    EXPECT_EQ(deep.errorCode(), JsonError::Depth);
-
-    // A literal ends where it ends; what follows is the caller's business.
+    // A literal ends where it ends; what follows is the document's business.
+    JsonDocument document;
     JsonReader literal("truex");
-    EXPECT_TRUE(literal.parseValue(value, 1));
+    EXPECT_FALSE(literal.parseDocument(document));
     EXPECT_EQ(literal.position(), 4u);
+    EXPECT_EQ(literal.errorColumn(), 5u);
+    EXPECT_EQ(literal.errorMessage(), "Unexpected content after the root JSON value");
 }
 
-TEST(JsonReader, ADocumentReplacesWhatTheRootHeld)
+TEST(JsonReader, ADocumentReplacesWhatItHeld)
 {
-    JsonValue root;
-    root.elements.resize(3);
-    JsonReader reader("{\"a\":1}");
-    ASSERT_TRUE(reader.parseDocument(root));
-    EXPECT_EQ(describeJson(root), "{\"a\":1}");
-    EXPECT_TRUE(root.elements.empty());
+    JsonDocument document;
+    JsonReader first("[1,2,3]");
+    ASSERT_TRUE(first.parseDocument(document));
+    JsonReader second("{\"a\":1}");
+    ASSERT_TRUE(second.parseDocument(document));
+    EXPECT_EQ(describeJson(document.root()), "{\"a\":1}");
+
+    // A failed parse leaves it empty, its root a null.
+    JsonReader broken("[\"x\",");
+    EXPECT_FALSE(broken.parseDocument(document));
+    EXPECT_TRUE(document.empty());
+    EXPECT_EQ(document.root().kind(), JsonKind::Null);
 }
 
 }  // namespace

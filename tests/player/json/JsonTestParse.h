@@ -3,13 +3,14 @@
 #include "player/json/JsonReader.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
 // One run of the document procedure with everything the tests look at.
 struct JsonParseResult {
     bool ok = false;
-    JsonValue root;
+    JsonDocument document;
     JsonError code = JsonError::None;
     std::string message;
     std::size_t line = 0;
@@ -20,7 +21,7 @@ inline JsonParseResult parseJsonText(std::string_view text)
 {
     JsonParseResult result;
     JsonReader reader(text);
-    result.ok = reader.parseDocument(result.root);
+    result.ok = reader.parseDocument(result.document);
     result.code = reader.errorCode();
     result.message = reader.errorMessage();
     result.line = reader.errorLine();
@@ -31,10 +32,10 @@ inline JsonParseResult parseJsonText(std::string_view text)
 // A compact text of a tree for comparisons: members in key order, numbers as
 // written, strings between quotes with bytes below 0x20, the quote, the
 // backslash and bytes from 0x7F up shown as \xNN.
-inline std::string describeJson(const JsonValue& value)
+inline std::string describeJson(JsonValue value)
 {
     static const char hex[] = "0123456789ABCDEF";
-    auto quoted = [](const std::string& text) {
+    auto quoted = [](std::string_view text) {
         std::string out = "\"";
         for (const char c : text) {
             const auto byte = static_cast<unsigned char>(c);
@@ -48,24 +49,27 @@ inline std::string describeJson(const JsonValue& value)
         }
         return out + "\"";
     };
-    switch (value.kind) {
+    switch (value.kind()) {
     case JsonKind::Null:
         return "null";
     case JsonKind::Boolean:
-        return value.boolean ? "true" : "false";
+        return value.boolean() ? "true" : "false";
     case JsonKind::Number:
-        return value.text;
+        return std::string(value.number());
     case JsonKind::String:
-        return quoted(value.text);
+        return quoted(value.text());
     case JsonKind::Array: {
         std::string out = "[";
-        for (const JsonValue& element : value.elements)
+        for (const JsonValue element : value.elements())
             out += (out.size() > 1 ? "," : "") + describeJson(element);
         return out + "]";
     }
     case JsonKind::Object: {
+        std::map<std::string_view, JsonValue> byKey;
+        for (const auto [key, member] : value.members())
+            byKey.emplace(key, member);
         std::string out = "{";
-        for (const auto& [key, member] : value.members)
+        for (const auto& [key, member] : byKey)
             out += (out.size() > 1 ? "," : "") + quoted(key) + ":" + describeJson(member);
         return out + "}";
     }
