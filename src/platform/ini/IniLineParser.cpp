@@ -1,5 +1,7 @@
 #include "IniLineParser.h"
 
+#include "IniByteSearch.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -383,16 +385,11 @@ const char* viewScanPiece(const char* from, const char* end, char stopA, char st
 
 const char* viewCutInlineComment(const char* from, const char* end)
 {
-    const char* p = from;
-    while (p < end) {
-        const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
-        if (!semicolon)
-            break;
-        if (semicolon > from && isIniSpace(semicolon[-1]))
-            return semicolon;
-        p = semicolon + 1;
+    for (const char* p = from;; ++p) {
+        p = ini_byte_search::findByte(p, end, ';');
+        if (p == end || (p > from && isIniSpace(p[-1])))
+            return p;
     }
-    return end;
 }
 
 void parseLineView(ParseState& state, const char* line, std::size_t length)
@@ -464,8 +461,6 @@ int parseTextViews(const char* text, const std::size_t* length, IniSizedHandler 
     const char* next = text;
     const char* known = length ? text + *length : text;
     bool endFound = length != nullptr;
-    NextByte nextLf('\n');
-    NextByte nextCr('\r');
     for (;;) {
         while (!endFound && static_cast<std::size_t>(known - next) < longestLine + 1) {
             const std::size_t found = strnlen(known, window);
@@ -475,10 +470,8 @@ int parseTextViews(const char* text, const std::size_t* length, IniSizedHandler 
         if (next == known)
             break;
         std::size_t lineLength = std::min(longestLine, static_cast<std::size_t>(known - next));
-        const char* lf = nextLf.find(next, known);
-        const char* cr = nextCr.find(next, known);
-        const char* lineEnd = !lf ? cr : !cr ? lf : std::min(lf, cr);
-        if (lineEnd && static_cast<std::size_t>(lineEnd - next) < lineLength)
+        const char* lineEnd = ini_byte_search::findLineEnd(next, next + lineLength);
+        if (lineEnd != next + lineLength)
             lineLength = static_cast<std::size_t>(lineEnd - next) + 1;
         if (state.lineNumber < INT_MAX)
             ++state.lineNumber;
@@ -518,6 +511,11 @@ int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler,
     // parse looks at, so such texts keep that parse.
     if (text && std::memchr(text, '\0', length) != nullptr)
         return parseBytes(text, length, nullptr, handler, user);
+    return parseTextViews(text, &length, handler, user);
+}
+
+int iniParseBytesWithoutNul(const char* text, std::size_t length, IniSizedHandler handler, void* user)
+{
     return parseTextViews(text, &length, handler, user);
 }
 

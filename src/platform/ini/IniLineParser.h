@@ -55,5 +55,9 @@ int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void
 int iniParseString(const char* text, IniSizedHandler handler, void* user);
 int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user);
 
+// As iniParseBytes with lengths, for bytes the caller has found to hold no
+// NUL: they are not searched for one again.
+int iniParseBytesWithoutNul(const char* text, std::size_t length, IniSizedHandler handler, void* user);
+
 // Line reader over an IniStringStream.
 char* iniReadStringLine(char* buffer, int capacity, void* stream);
