@@ -6,15 +6,20 @@ IniDocument::IniDocument(const char* bytes, std::size_t length)
 {
     if (!bytes || length == 0)
         return;
-    IniSectionBuilder builder(sections, false);
-    const char* text = builder.keepSourceWithoutNul(bytes, length);
-    if (!text) {
+    bool holdsNul = false;
+    int result = 0;
+    {
+        IniSectionBuilder builder(sections, false);
+        char* copy = builder.keepSourceRoom(length);
+        result = iniParseCopy(bytes, length, copy, &IniSectionBuilder::onSizedPair, &builder, holdsNul);
+    }
+    if (holdsNul) {
         // An embedded NUL would silently hide the rest of the text from the
         // parser, so such a buffer is refused as a whole.
         sections.clear();
         return;
     }
-    parseResult = iniParseBytesWithoutNul(text, length, &IniSectionBuilder::onSizedPair, &builder);
+    parseResult = result;
 }
 
 const IniText* IniDocument::find(std::string_view section, std::string_view key) const

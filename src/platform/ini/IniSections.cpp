@@ -292,91 +292,79 @@ int IniSectionBuilder::onSizedPair(void* user, std::string_view section, std::st
     return 1;
 }
 
-const char* IniSectionBuilder::keepSourceWithoutNul(const char* bytes, std::size_t length)
+char* IniSectionBuilder::keepSourceRoom(std::size_t length)
 {
-    if (!bytes || length == 0)
+    if (length == 0)
         return nullptr;
-    char* copy = store_->allocate(length);
-    // Checked a block at a time just before the block is copied, so the
-    // bytes come from memory once for both.
-    constexpr std::size_t block = 16 * 1024;
-    for (std::size_t at = 0; at < length; at += block) {
-        const std::size_t size = std::min(block, length - at);
-        if (std::memchr(bytes + at, '\0', size))
-            return nullptr;
-        std::memcpy(copy + at, bytes + at, size);
-    }
-    source_ = copy;
-    sourceEnd_ = copy + length;
-    return copy;
+    source_ = store_->allocate(length);
+    sourceEnd_ = source_ + length;
+    return source_;
 }
 
 void IniSectionBuilder::startRun(std::string_view section)
 {
     closeRun();
     rawSection_ = section;
-    char* name = store_->allocate(section.size());
-    for (std::size_t i = 0; i < section.size(); ++i)
-        name[i] = lowerAscii(section[i]);
-    runName_ = section.empty() ? std::string_view("", 0) : std::string_view(name, section.size());
-    runHead_ = iniNameHead(runName_);
+    runNameAt_ = runNames_.size();
+    for (const char c : section)
+        runNames_ += lowerAscii(c);
+    runHead_ = iniNameHead(std::string_view(runNames_).substr(runNameAt_));
     inRun_ = true;
-}
-
-// Brings the pairs of the run into key order, keeping of each key only its
-// last pair.
-void IniSectionBuilder::sortByKeyLastWins()
-{
-    const auto less = [](const PendingPair& a, const PendingPair& b) {
-        return a.head != b.head ? a.head < b.head : IniNameLess()(a.key, b.key);
-    };
-    const auto begin = pending_.begin();
-    const auto end = pending_.end();
-    // Pairs of a file written by this program come in order already.
-    if (std::adjacent_find(begin, end, [&](const PendingPair& a, const PendingPair& b) { return !less(a, b); }) == end)
-        return;
-    // Both sorts are stable: the pairs of one key stay in file order.
-    constexpr std::size_t fewPairs = 32;
-    if (pending_.size() <= fewPairs) {
-        for (std::size_t i = 1; i < pending_.size(); ++i) {
-            const PendingPair pair = pending_[i];
-            std::size_t at = i;
-            for (; at > 0 && less(pair, pending_[at - 1]); --at)
-                pending_[at] = pending_[at - 1];
-            pending_[at] = pair;
-        }
-    } else {
-        std::stable_sort(begin, end, less);
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        if (i + 1 < pending_.size() && pending_[i + 1].head == pending_[i].head &&
-            pending_[i + 1].key == pending_[i].key)
-            continue;
-        pending_[kept++] = pending_[i];
-    }
-    pending_.resize(kept);
 }
 
 void IniSectionBuilder::closeRun()
 {
     if (pending_.empty())
         return;
-    sortByKeyLastWins();
     // The array goes into the byte store beside its texts, where the
-    // document's copies share it.
+    // document's copies share it; in key order, of each key its last pair.
     void* room = store_->allocateAligned(pending_.size() * sizeof(IniEntry), alignof(IniEntry));
-    IniEntry* placed = static_cast<IniEntry*>(room);
-    for (std::size_t i = 0; i < pending_.size(); ++i)
-        new (placed + i) IniEntry{IniText::borrowed(pending_[i].key), IniText::borrowed(pending_[i].value)};
-    runs_.push_back({runHead_, runName_, placed, pending_.size()});
+    IniEntry* const placed = static_cast<IniEntry*>(room);
+    std::size_t count = 0;
+    const auto place = [&](const PendingPair& pair) {
+        new (placed + count++) IniEntry{IniText::borrowed(pair.key), IniText::borrowed(pair.value)};
+    };
+    const auto keyLess = [](const PendingPair& a, const PendingPair& b) {
+        return a.head != b.head ? a.head < b.head : IniNameLess()(a.key, b.key);
+    };
+    // Pairs of a file written by this program come in order already.
+    std::size_t ordered = 1;
+    while (ordered < pending_.size() && keyLess(pending_[ordered - 1], pending_[ordered]))
+        ++ordered;
+    if (ordered == pending_.size()) {
+        for (const PendingPair& pair : pending_)
+            place(pair);
+    } else {
+        // Small records to move while sorting; pairs of one key stay in
+        // file order through their position.
+        order_.clear();
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            order_.push_back({pending_[i].head, i});
+        std::sort(order_.begin(), order_.end(), [this](const SortKey& a, const SortKey& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const std::string_view x = pending_[a.position].key;
+            const std::string_view y = pending_[b.position].key;
+            if (x != y)
+                return IniNameLess()(x, y);
+            return a.position < b.position;
+        });
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const PendingPair& pair = pending_[order_[i].position];
+            if (i + 1 < order_.size() && order_[i + 1].head == order_[i].head &&
+                pending_[order_[i + 1].position].key == pair.key)
+                continue;
+            place(pair);
+        }
+    }
+    runs_.push_back({runHead_, runNameAt_, runNames_.size() - runNameAt_, placed, count});
     pending_.clear();
 }
 
 void IniSectionBuilder::commitRuns()
 {
-    const auto less = [](const Run& a, const Run& b) {
-        return a.head != b.head ? a.head < b.head : IniNameLess()(a.name, b.name);
+    const auto less = [this](const Run& a, const Run& b) {
+        return a.head != b.head ? a.head < b.head : IniNameLess()(nameOf(a), nameOf(b));
     };
     // Sections of a file written by this program come in order, each once.
     // Otherwise the runs of one section stay in file order, so that the
@@ -386,13 +374,14 @@ void IniSectionBuilder::commitRuns()
         std::stable_sort(runs_.begin(), runs_.end(), less);
     auto at = sections_.end();
     for (const Run& run : runs_) {
-        if (at == sections_.end() || at->first != run.name) {
+        const std::string_view name = nameOf(run);
+        if (at == sections_.end() || at->first != name) {
             // In name order, a section not yet in the map mostly goes last.
             at = sections_.end();
-            if (!sections_.empty() && !IniNameLess()(std::prev(at)->first, run.name))
-                at = sections_.lower_bound(run.name);
-            if (at == sections_.end() || at->first != run.name) {
-                at = sections_.emplace_hint(at, std::string(run.name), IniSection{});
+            if (!sections_.empty() && !IniNameLess()(std::prev(at)->first, name))
+                at = sections_.lower_bound(name);
+            if (at == sections_.end() || at->first != name) {
+                at = sections_.emplace_hint(at, std::string(name), IniSection{});
                 if (index_)
                     index_->add(*at);
             }
@@ -400,6 +389,7 @@ void IniSectionBuilder::commitRuns()
         at->second.merge(run.first, run.count);
     }
     runs_.clear();
+    runNames_.clear();
 }
 
 void IniSectionBuilder::finish()

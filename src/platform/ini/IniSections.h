@@ -53,12 +53,14 @@ struct IniNameLess {
 inline std::uint64_t iniNameHead(std::string_view name)
 {
     std::uint64_t head = 0;
-    if (name.size() >= 8)
+    if (name.size() >= 8) {
         std::memcpy(&head, name.data(), 8);
-    else if (!name.empty())
-        std::memcpy(&head, name.data(), name.size());
-    if constexpr (std::endian::native == std::endian::little)
-        head = __builtin_bswap64(head);
+        if constexpr (std::endian::native == std::endian::little)
+            head = __builtin_bswap64(head);
+        return head;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
     return head;
 }
 
@@ -244,18 +246,18 @@ public:
     // The pair as onPair takes it, with the lengths known.
     void store(std::string_view section, std::string_view key, std::string_view value)
     {
-        if (!inRun_ || rawSection_ != section)
+        if (!inRun_ || !sameRawSection(section))
             startRun(section);
         const std::string_view storedKey = keep(key, !keepKeyCase_);
         pending_.push_back({iniNameHead(storedKey), storedKey, keep(value, false)});
     }
     // Sets every pair gathered so far into the map.
     void finish();
-    // A copy of `bytes` in the byte store, to be parsed in place of them:
-    // the names and values the parser hands over from inside it are kept
-    // where they lie (keys lower-cased there) instead of being copied.
-    // Null when `bytes` holds a NUL (the copy is checked as it is made).
-    const char* keepSourceWithoutNul(const char* bytes, std::size_t length);
+    // Room in the byte store for a copy of the text, to be parsed in place
+    // of it: the names and values the parser hands over from inside the
+    // copy are kept where they lie (keys lower-cased there) instead of
+    // being copied again.
+    char* keepSourceRoom(std::size_t length);
 
 private:
     // A pair in file order, its key's head beside it for sorting.
@@ -265,10 +267,11 @@ private:
         std::string_view value;
     };
     // The pairs of one run of lines in one section, in key order, each key
-    // once, in the byte store.
+    // once, in the byte store; the name lower-cased in runNames_.
     struct Run {
         std::uint64_t head;
-        std::string_view name;
+        std::size_t nameAt;
+        std::size_t nameLength;
         const IniEntry* first;
         std::size_t count;
     };
@@ -300,9 +303,36 @@ private:
         }
         return std::string_view(out, bytes.size());
     }
+    // Whether `section` is the raw name of the run being gathered: asked
+    // for every pair, and names are short, so compared here rather than by
+    // a library call.
+    bool sameRawSection(std::string_view section) const
+    {
+        if (section.size() != rawSection_.size())
+            return false;
+        const char* a = section.data();
+        const char* b = rawSection_.data();
+        std::size_t i = 0;
+        for (; i + 8 <= section.size(); i += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        for (; i < section.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    std::string_view nameOf(const Run& run) const
+    {
+        return std::string_view(runNames_).substr(run.nameAt, run.nameLength);
+    }
     void startRun(std::string_view section);
     void closeRun();
-    void sortByKeyLastWins();
     // Adds the closed runs to the map and forgets them.
     void commitRuns();
 
@@ -310,17 +340,26 @@ private:
     IniSectionIndex* index_;
     bool keepKeyCase_;
     std::shared_ptr<IniTextArena> store_;
-    // The copy keepSourceWithoutNul made, or null.
+    // The room keepSourceRoom made, or null.
     char* source_ = nullptr;
     const char* sourceEnd_ = nullptr;
     // Consecutive lines almost always share a section, so the run being
     // gathered is known by the raw name the parser gave.
     bool inRun_ = false;
     std::string rawSection_;
-    std::string_view runName_;
     std::uint64_t runHead_ = 0;
-    // The pairs of the current run in file order, and the closed runs in
-    // file order.
+    std::size_t runNameAt_ = 0;
+    // The names of the runs one after another: they are read again when
+    // the runs go into the map, from here rather than from all over the
+    // byte store.
+    std::string runNames_;
+    // The pairs of the current run in file order, the order to sort them
+    // into when they come unordered, and the closed runs in file order.
+    struct SortKey {
+        std::uint64_t head;
+        std::size_t position;
+    };
     std::vector<PendingPair> pending_;
+    std::vector<SortKey> order_;
     std::vector<Run> runs_;
 };
