@@ -2,17 +2,24 @@
 
 #include "IniLineParser.h"
 
-#include <cstring>
-
 IniDocument::IniDocument(const char* bytes, std::size_t length)
 {
-    // An embedded NUL would silently hide the rest of the text from the
-    // parser, so such a buffer is refused as a whole.
-    if (!bytes || length == 0 || std::memchr(bytes, '\0', length))
+    if (!bytes || length == 0)
         return;
-    IniSectionBuilder builder(sections, false);
-    const std::string_view text = builder.keepSource(bytes, length);
-    parseResult = iniParseBytes(text.data(), text.size(), &IniSectionBuilder::onSizedPair, &builder);
+    bool holdsNul = false;
+    int result = 0;
+    {
+        IniSectionBuilder builder(sections, false);
+        char* copy = builder.keepSourceRoom(length);
+        result = iniParseCopy(bytes, length, copy, &IniSectionBuilder::onSizedPair, &builder, holdsNul);
+    }
+    if (holdsNul) {
+        // An embedded NUL would silently hide the rest of the text from the
+        // parser, so such a buffer is refused as a whole.
+        sections.clear();
+        return;
+    }
+    parseResult = result;
 }
 
 const IniText* IniDocument::find(std::string_view section, std::string_view key) const

@@ -1,5 +1,7 @@
 #include "IniLineParser.h"
 
+#include "IniByteSearch.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -383,19 +385,15 @@ const char* viewScanPiece(const char* from, const char* end, char stopA, char st
 
 const char* viewCutInlineComment(const char* from, const char* end)
 {
-    const char* p = from;
-    while (p < end) {
-        const char* semicolon = static_cast<const char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
-        if (!semicolon)
-            break;
-        if (semicolon > from && isIniSpace(semicolon[-1]))
-            return semicolon;
-        p = semicolon + 1;
+    for (const char* p = from;; ++p) {
+        p = ini_byte_search::findByte(p, end, ';');
+        if (p == end || (p > from && isIniSpace(p[-1])))
+            return p;
     }
-    return end;
 }
 
-void parseLineView(ParseState& state, const char* line, std::size_t length)
+// Inlined into each text reader's loop: it runs once per line.
+[[gnu::always_inline]] inline void parseLineView(ParseState& state, const char* line, std::size_t length)
 {
     const char* start = line;
     if (state.lineNumber == 1 && length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
@@ -451,41 +449,67 @@ void parseLineView(ParseState& state, const char* line, std::size_t length)
 
 // The lines the text readers give: up to and with the first LF or CR, at
 // most one byte less than the largest line buffer (a longer line goes on as
-// the next one), and not past the text's end. A NUL-terminated text
-// (`length` null) has its end found a window at a time just ahead of the
-// lines; a text of known length must hold no NUL.
-int parseTextViews(const char* text, const std::size_t* length, IniSizedHandler sizedHandler, void* user)
+// the next one), and not past the text's end. The text is known up to
+// `known` (its end when `endFound`); `moreText(known)` makes more of it
+// known, moving `known` on, and returns false once the end is known. Text
+// is asked for only as far as the next line end, so a text made known a
+// window at a time is still in the cache when its lines are read.
+template <class MoreText>
+int parseTextViews(const char* text, const char* known, bool endFound, MoreText moreText,
+                   IniSizedHandler sizedHandler, void* user)
 {
-    constexpr std::size_t window = 64 * 1024;
     constexpr auto longestLine = static_cast<std::size_t>(iniMaxLineBuffer - 1);
     ParseState state{nullptr, sizedHandler, user};
     if (!text)
         return state.error;
     const char* next = text;
-    const char* known = length ? text + *length : text;
-    bool endFound = length != nullptr;
-    NextByte nextLf('\n');
-    NextByte nextCr('\r');
     for (;;) {
-        while (!endFound && static_cast<std::size_t>(known - next) < longestLine + 1) {
-            const std::size_t found = strnlen(known, window);
-            known += found;
-            endFound = found < window;
+        const char* searchedTo = next;
+        const char* lineEnd = nullptr;
+        for (;;) {
+            const std::size_t room = std::min(longestLine, static_cast<std::size_t>(known - next));
+            const char* const limit = next + room;
+            const char* const found = ini_byte_search::findLineEnd(searchedTo, limit);
+            if (found != limit) {
+                lineEnd = found + 1;
+                break;
+            }
+            if (room == longestLine || endFound) {
+                lineEnd = limit;
+                break;
+            }
+            searchedTo = limit;
+            endFound = !moreText(known);
         }
-        if (next == known)
+        if (lineEnd == next)
             break;
-        std::size_t lineLength = std::min(longestLine, static_cast<std::size_t>(known - next));
-        const char* lf = nextLf.find(next, known);
-        const char* cr = nextCr.find(next, known);
-        const char* lineEnd = !lf ? cr : !cr ? lf : std::min(lf, cr);
-        if (lineEnd && static_cast<std::size_t>(lineEnd - next) < lineLength)
-            lineLength = static_cast<std::size_t>(lineEnd - next) + 1;
         if (state.lineNumber < INT_MAX)
             ++state.lineNumber;
-        parseLineView(state, next, lineLength);
-        next += lineLength;
+        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next));
+        next = lineEnd;
     }
     return state.error;
+}
+
+// A NUL-terminated text, its end found a window at a time.
+int parseStringViews(const char* text, IniSizedHandler sizedHandler, void* user)
+{
+    constexpr std::size_t window = 16 * 1024;
+    return parseTextViews(
+        text, text, false,
+        [](const char*& known) {
+            const std::size_t found = strnlen(known, window);
+            known += found;
+            return found == window;
+        },
+        sizedHandler, user);
+}
+
+// A text of known length, which must hold no NUL.
+int parseBytesViews(const char* text, std::size_t length, IniSizedHandler sizedHandler, void* user)
+{
+    return parseTextViews(
+        text, text ? text + length : text, true, [](const char*&) { return false; }, sizedHandler, user);
 }
 
 int parseBytes(const char* text, std::size_t length, IniHandler handler, IniSizedHandler sizedHandler, void* user)
@@ -509,7 +533,7 @@ int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void
 
 int iniParseString(const char* text, IniSizedHandler handler, void* user)
 {
-    return parseTextViews(text, nullptr, handler, user);
+    return parseStringViews(text, handler, user);
 }
 
 int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user)
@@ -518,7 +542,34 @@ int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler,
     // parse looks at, so such texts keep that parse.
     if (text && std::memchr(text, '\0', length) != nullptr)
         return parseBytes(text, length, nullptr, handler, user);
-    return parseTextViews(text, &length, handler, user);
+    return parseBytesViews(text, length, handler, user);
+}
+
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
+                 bool& holdsNul)
+{
+    // Copied a block at a time as the lines reach it, each block checked
+    // just before: the bytes come from memory once, and are still in the
+    // cache when their lines are read.
+    constexpr std::size_t block = 16 * 1024;
+    holdsNul = false;
+    if (!bytes || !copy)
+        return parseBytesViews(nullptr, 0, handler, user);
+    const char* const copyEnd = copy + length;
+    return parseTextViews(
+        copy, copy, length == 0,
+        [&](const char*& known) {
+            const std::size_t at = static_cast<std::size_t>(known - copy);
+            const std::size_t size = std::min(block, length - at);
+            if (std::memchr(bytes + at, '\0', size)) {
+                holdsNul = true;
+                return false;
+            }
+            std::memcpy(copy + at, bytes + at, size);
+            known += size;
+            return known != copyEnd;
+        },
+        handler, user);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)

@@ -55,5 +55,12 @@ int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void
 int iniParseString(const char* text, IniSizedHandler handler, void* user);
 int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user);
 
+// As iniParseBytes with lengths, parsing a copy of the bytes made into
+// `copy` (room for `length` bytes) as the parse goes, so the views handed
+// over lie in the copy. A NUL in the bytes ends the parse there with
+// `holdsNul` set: the caller refuses what was read.
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
+                 bool& holdsNul);
+
 // Line reader over an IniStringStream.
 char* iniReadStringLine(char* buffer, int capacity, void* stream);

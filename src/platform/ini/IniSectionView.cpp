@@ -12,15 +12,6 @@ const IniSection& noKeys()
     return empty;
 }
 
-std::uint64_t headOf(std::string_view key)
-{
-    std::uint64_t head = 0;
-    const std::size_t n = std::min<std::size_t>(key.size(), 8);
-    for (std::size_t i = 0; i < n; ++i)
-        head |= std::uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
-    return head;
-}
-
 }  // namespace
 
 void IniSectionView::makeFlat()
@@ -29,14 +20,14 @@ void IniSectionView::makeFlat()
         return;
     flat_.reserve(keys_->size());
     for (const auto& entry : *keys_)
-        flat_.push_back({headOf(entry.first), &entry});
+        flat_.push_back({iniNameHead(entry.first), &entry});
 }
 
 const IniText* IniSectionView::findFlat(std::string_view storedKey) const
 {
     // Ordering by the head and then by the whole key is the byte order of
     // the keys, so the array in key order is sorted for this search too.
-    const std::uint64_t head = headOf(storedKey);
+    const std::uint64_t head = iniNameHead(storedKey);
     const IniNameLess less;
     const auto at =
         std::lower_bound(flat_.begin(), flat_.end(), storedKey, [&](const FlatKey& key, std::string_view wanted) {

@@ -29,53 +29,7 @@ Iterator firstKeyNotBefore(Iterator begin, Iterator end, std::string_view key)
                             [](const IniEntry& entry, std::string_view wanted) { return IniNameLess()(entry.first, wanted); });
 }
 
-// A key's first eight bytes as a number that orders as the bytes do.
-std::uint64_t keyHead(std::string_view key)
-{
-    std::uint64_t head = 0;
-    const std::size_t n = std::min<std::size_t>(key.size(), 8);
-    for (std::size_t i = 0; i < n; ++i)
-        head |= std::uint64_t{static_cast<unsigned char>(key[i])} << (56 - 8 * i);
-    return head;
-}
-
 }  // namespace
-
-// Moves the pairs in file order from pending_ into sorted_ in key order,
-// keeping of each key only its last pair. Pairs of a file written by this
-// program come sorted already.
-void IniSectionBuilder::sortByKeyLastWins()
-{
-    sorted_.clear();
-    const auto begin = pending_.begin();
-    const auto end = pending_.end();
-    if (std::adjacent_find(begin, end, [](const IniEntry& a, const IniEntry& b) { return !keyLess(a, b); }) == end) {
-        std::move(begin, end, std::back_inserter(sorted_));
-        return;
-    }
-    // Most steps compare the keys' heads; pairs of one key stay in file
-    // order through their position.
-    order_.clear();
-    for (std::size_t i = 0; i < pending_.size(); ++i)
-        order_.push_back({keyHead(pending_[i].first), i});
-    std::sort(order_.begin(), order_.end(), [this](const SortKey& a, const SortKey& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const IniText& x = pending_[a.position].first;
-        const IniText& y = pending_[b.position].first;
-        if (x != y)
-            return keyLess(pending_[a.position], pending_[b.position]);
-        return a.position < b.position;
-    });
-    // Of each run of one key, the last pair stays.
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        IniEntry& entry = pending_[order_[i].position];
-        if (i + 1 < order_.size() && order_[i + 1].head == order_[i].head &&
-            pending_[order_[i + 1].position].first == entry.first)
-            continue;
-        sorted_.push_back(std::move(entry));
-    }
-}
 
 IniLowerName::IniLowerName(std::string_view name)
 {
@@ -175,24 +129,18 @@ bool IniSection::erase(std::string_view storedKey)
     return true;
 }
 
-void IniSection::merge(std::vector<IniEntry>& entries, IniTextArena& store)
+void IniSection::merge(const IniEntry* entries, std::size_t count)
 {
-    if (entries.empty())
+    if (count == 0)
         return;
     if (count_ == 0) {
-        // The array goes into the byte store beside its texts, where the
-        // document's copies share it.
-        void* room = store.allocateAligned(entries.size() * sizeof(IniEntry), alignof(IniEntry));
-        IniEntry* placed = static_cast<IniEntry*>(room);
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            new (placed + i) IniEntry{std::move(entries[i])};
         own_.clear();
-        first_ = placed;
-        count_ = entries.size();
+        first_ = entries;
+        count_ = count;
         return;
     }
     std::vector<IniEntry> merged;
-    merged.reserve(count_ + entries.size());
+    merged.reserve(count_ + count);
     const IniEntry* old = first_;
     const IniEntry* const oldEnd = first_ + count_;
     const bool moveOld = inOwnArray();
@@ -203,12 +151,12 @@ void IniSection::merge(std::vector<IniEntry>& entries, IniTextArena& store)
             merged.push_back(*old);
         ++old;
     };
-    for (IniEntry& entry : entries) {
-        while (old != oldEnd && keyLess(*old, entry))
+    for (const IniEntry* entry = entries; entry != entries + count; ++entry) {
+        while (old != oldEnd && keyLess(*old, *entry))
             takeOld();
-        if (old != oldEnd && old->first == entry.first)
+        if (old != oldEnd && old->first == entry->first)
             ++old;
-        merged.push_back(std::move(entry));
+        merged.push_back(*entry);
     }
     while (old != oldEnd)
         takeOld();
@@ -344,35 +292,108 @@ int IniSectionBuilder::onSizedPair(void* user, std::string_view section, std::st
     return 1;
 }
 
-std::string_view IniSectionBuilder::keepSource(const char* bytes, std::size_t length)
+char* IniSectionBuilder::keepSourceRoom(std::size_t length)
 {
-    if (!bytes || length == 0)
-        return {};
+    if (length == 0)
+        return nullptr;
     source_ = store_->allocate(length);
-    std::memcpy(source_, bytes, length);
     sourceEnd_ = source_ + length;
-    return std::string_view(source_, length);
+    return source_;
 }
 
-void IniSectionBuilder::openSection(std::string_view section)
+void IniSectionBuilder::startRun(std::string_view section)
 {
-    finish();
+    closeRun();
     rawSection_ = section;
-    const IniLowerName name(rawSection_);
-    auto at = sections_.lower_bound(name.view());
-    if (at == sections_.end() || at->first != name.view()) {
-        at = sections_.emplace_hint(at, std::string(name.view()), IniSection{});
-        if (index_)
-            index_->add(*at);
+    runNameAt_ = runNames_.size();
+    for (const char c : section)
+        runNames_ += lowerAscii(c);
+    runHead_ = iniNameHead(std::string_view(runNames_).substr(runNameAt_));
+    inRun_ = true;
+}
+
+void IniSectionBuilder::closeRun()
+{
+    if (pending_.empty())
+        return;
+    // The array goes into the byte store beside its texts, where the
+    // document's copies share it; in key order, of each key its last pair.
+    void* room = store_->allocateAligned(pending_.size() * sizeof(IniEntry), alignof(IniEntry));
+    IniEntry* const placed = static_cast<IniEntry*>(room);
+    std::size_t count = 0;
+    const auto place = [&](const PendingPair& pair) {
+        new (placed + count++) IniEntry{IniText::borrowed(pair.key), IniText::borrowed(pair.value)};
+    };
+    const auto keyLess = [](const PendingPair& a, const PendingPair& b) {
+        return a.head != b.head ? a.head < b.head : IniNameLess()(a.key, b.key);
+    };
+    // Pairs of a file written by this program come in order already.
+    std::size_t ordered = 1;
+    while (ordered < pending_.size() && keyLess(pending_[ordered - 1], pending_[ordered]))
+        ++ordered;
+    if (ordered == pending_.size()) {
+        for (const PendingPair& pair : pending_)
+            place(pair);
+    } else {
+        // Small records to move while sorting; pairs of one key stay in
+        // file order through their position.
+        order_.clear();
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            order_.push_back({pending_[i].head, i});
+        std::sort(order_.begin(), order_.end(), [this](const SortKey& a, const SortKey& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const std::string_view x = pending_[a.position].key;
+            const std::string_view y = pending_[b.position].key;
+            if (x != y)
+                return IniNameLess()(x, y);
+            return a.position < b.position;
+        });
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            const PendingPair& pair = pending_[order_[i].position];
+            if (i + 1 < order_.size() && order_[i + 1].head == order_[i].head &&
+                pending_[order_[i + 1].position].key == pair.key)
+                continue;
+            place(pair);
+        }
     }
-    current_ = &at->second;
+    runs_.push_back({runHead_, runNameAt_, runNames_.size() - runNameAt_, placed, count});
+    pending_.clear();
+}
+
+void IniSectionBuilder::commitRuns()
+{
+    const auto less = [this](const Run& a, const Run& b) {
+        return a.head != b.head ? a.head < b.head : IniNameLess()(nameOf(a), nameOf(b));
+    };
+    // Sections of a file written by this program come in order, each once.
+    // Otherwise the runs of one section stay in file order, so that the
+    // later pairs win.
+    if (std::adjacent_find(runs_.begin(), runs_.end(), [&](const Run& a, const Run& b) { return !less(a, b); }) !=
+        runs_.end())
+        std::stable_sort(runs_.begin(), runs_.end(), less);
+    auto at = sections_.end();
+    for (const Run& run : runs_) {
+        const std::string_view name = nameOf(run);
+        if (at == sections_.end() || at->first != name) {
+            // In name order, a section not yet in the map mostly goes last.
+            at = sections_.end();
+            if (!sections_.empty() && !IniNameLess()(std::prev(at)->first, name))
+                at = sections_.lower_bound(name);
+            if (at == sections_.end() || at->first != name) {
+                at = sections_.emplace_hint(at, std::string(name), IniSection{});
+                if (index_)
+                    index_->add(*at);
+            }
+        }
+        at->second.merge(run.first, run.count);
+    }
+    runs_.clear();
+    runNames_.clear();
 }
 
 void IniSectionBuilder::finish()
 {
-    if (pending_.empty())
-        return;
-    sortByKeyLastWins();
-    current_->merge(sorted_, *store_);
-    pending_.clear();
+    closeRun();
+    commitRuns();
 }

@@ -47,6 +47,23 @@ struct IniNameLess {
     }
 };
 
+// A name's first eight bytes as a number that orders as the bytes do
+// (a shorter name padded with zero bytes): names whose heads differ are in
+// the order of their heads.
+inline std::uint64_t iniNameHead(std::string_view name)
+{
+    std::uint64_t head = 0;
+    if (name.size() >= 8) {
+        std::memcpy(&head, name.data(), 8);
+        if constexpr (std::endian::native == std::endian::little)
+            head = __builtin_bswap64(head);
+        return head;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    return head;
+}
+
 // One stored pair of a section.
 struct IniEntry {
     IniText first;
@@ -84,9 +101,10 @@ public:
     void set(std::string_view storedKey, std::string_view value);
     // Removes the key; false when it was absent.
     bool erase(std::string_view storedKey);
-    // Adds `entries` (sorted by key, each key once, texts in `store`), which
-    // win over keys already stored; an empty section keeps them in `store`.
-    void merge(std::vector<IniEntry>& entries, IniTextArena& store);
+    // Adds `count` entries at `entries` (sorted by key, each key once, in a
+    // byte store the document keeps), which win over keys already stored;
+    // an empty section takes them where they lie.
+    void merge(const IniEntry* entries, std::size_t count);
 
 private:
     bool inOwnArray() const { return first_ == own_.data(); }
@@ -210,9 +228,11 @@ bool iniBooleanOr(const std::string* text, bool defaultValue);
 // occurrence of a key winning. Each section it adds goes into `index` too,
 // when one is given. Pass `onPair` as the parser's handler and the builder
 // as its user pointer. Names and values are copied into one byte store the
-// map keeps; the pairs of a run of lines in one section are gathered and
-// set into the section together, at the next section and at the end (by
-// finish, or at the latest when the builder goes).
+// map keeps. The pairs of a run of lines in one section are gathered and
+// laid out in key order in that store at the next section; the runs go into
+// the map together, in name order, by finish (at the latest when the
+// builder goes), so a section named once costs no search of the map while
+// the text is read.
 class IniSectionBuilder {
 public:
     IniSectionBuilder(IniSectionMap& sections, bool keepKeyCase, IniSectionIndex* index = nullptr);
@@ -226,29 +246,41 @@ public:
     // The pair as onPair takes it, with the lengths known.
     void store(std::string_view section, std::string_view key, std::string_view value)
     {
-        if (!current_ || rawSection_ != section)
-            openSection(section);
-        pending_.push_back({keep(key, !keepKeyCase_), keep(value, false)});
+        if (!inRun_ || !sameRawSection(section))
+            startRun(section);
+        const std::string_view storedKey = keep(key, !keepKeyCase_);
+        pending_.push_back({iniNameHead(storedKey), storedKey, keep(value, false)});
     }
-    // Sets the gathered pairs into their section.
+    // Sets every pair gathered so far into the map.
     void finish();
-    // A copy of `bytes` in the byte store, to be parsed in place of them:
-    // the names and values the parser hands over from inside it are kept
-    // where they lie (keys lower-cased there) instead of being copied.
-    std::string_view keepSource(const char* bytes, std::size_t length);
+    // Room in the byte store for a copy of the text, to be parsed in place
+    // of it: the names and values the parser hands over from inside the
+    // copy are kept where they lie (keys lower-cased there) instead of
+    // being copied again.
+    char* keepSourceRoom(std::size_t length);
 
 private:
-    // A pair's place in the key order being built.
-    struct SortKey {
+    // A pair in file order, its key's head beside it for sorting.
+    struct PendingPair {
         std::uint64_t head;
-        std::size_t position;
+        std::string_view key;
+        std::string_view value;
+    };
+    // The pairs of one run of lines in one section, in key order, each key
+    // once, in the byte store; the name lower-cased in runNames_.
+    struct Run {
+        std::uint64_t head;
+        std::size_t nameAt;
+        std::size_t nameLength;
+        const IniEntry* first;
+        std::size_t count;
     };
 
     // A copy of `bytes` (ASCII lower-cased when asked) in the byte store.
-    IniText keep(std::string_view bytes, bool lowerCase)
+    std::string_view keep(std::string_view bytes, bool lowerCase)
     {
         if (bytes.empty())
-            return IniText();
+            return std::string_view("", 0);
         char* out = nullptr;
         const auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
         if (source_ && at >= reinterpret_cast<std::uintptr_t>(source_) &&
@@ -257,7 +289,7 @@ private:
             // is past these bytes when it hands them over.
             out = source_ + (at - reinterpret_cast<std::uintptr_t>(source_));
             if (!lowerCase)
-                return IniText::borrowed(bytes);
+                return bytes;
         } else {
             out = store_->allocate(bytes.size());
         }
@@ -269,25 +301,65 @@ private:
         } else {
             std::memcpy(out, bytes.data(), bytes.size());
         }
-        return IniText::borrowed(std::string_view(out, bytes.size()));
+        return std::string_view(out, bytes.size());
     }
-    void openSection(std::string_view section);
-    void sortByKeyLastWins();
+    // Whether `section` is the raw name of the run being gathered: asked
+    // for every pair, and names are short, so compared here rather than by
+    // a library call.
+    bool sameRawSection(std::string_view section) const
+    {
+        if (section.size() != rawSection_.size())
+            return false;
+        const char* a = section.data();
+        const char* b = rawSection_.data();
+        std::size_t i = 0;
+        for (; i + 8 <= section.size(); i += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        for (; i < section.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    std::string_view nameOf(const Run& run) const
+    {
+        return std::string_view(runNames_).substr(run.nameAt, run.nameLength);
+    }
+    void startRun(std::string_view section);
+    void closeRun();
+    // Adds the closed runs to the map and forgets them.
+    void commitRuns();
 
     IniSectionMap& sections_;
     IniSectionIndex* index_;
     bool keepKeyCase_;
     std::shared_ptr<IniTextArena> store_;
-    // The copy keepSource made, or null.
+    // The room keepSourceRoom made, or null.
     char* source_ = nullptr;
     const char* sourceEnd_ = nullptr;
-    // Consecutive lines almost always share a section, so the section last
-    // stored into is remembered by the raw name the parser gave.
-    IniSection* current_ = nullptr;
+    // Consecutive lines almost always share a section, so the run being
+    // gathered is known by the raw name the parser gave.
+    bool inRun_ = false;
     std::string rawSection_;
-    // The pairs of the current section in file order, and scratch arrays
-    // to sort them.
-    std::vector<IniEntry> pending_;
+    std::uint64_t runHead_ = 0;
+    std::size_t runNameAt_ = 0;
+    // The names of the runs one after another: they are read again when
+    // the runs go into the map, from here rather than from all over the
+    // byte store.
+    std::string runNames_;
+    // The pairs of the current run in file order, the order to sort them
+    // into when they come unordered, and the closed runs in file order.
+    struct SortKey {
+        std::uint64_t head;
+        std::size_t position;
+    };
+    std::vector<PendingPair> pending_;
     std::vector<SortKey> order_;
-    std::vector<IniEntry> sorted_;
+    std::vector<Run> runs_;
 };

@@ -13,9 +13,15 @@ TEST(IniDocument, RefusesMissingEmptyOrNulBuffers)
 {
     const char withNul[10] = {'[', 's', ']', '\n', 'k', '\0', '=', 'v', '\n', 'x'};
     const IniDocument nulInside(withNul, sizeof withNul);
+    // Far into a long text, after many good lines.
+    std::string longText;
+    while (longText.size() < 100000)
+        longText += "[s]\nk=" + std::to_string(longText.size()) + "\n";
+    longText[longText.size() - 3] = '\0';
+    const IniDocument nulLate(longText);
     const IniDocument empty("", 0);
     const IniDocument null(nullptr, 5);
-    for (const IniDocument* document : {&nulInside, &empty, &null}) {
+    for (const IniDocument* document : {&nulInside, &nulLate, &empty, &null}) {
         EXPECT_EQ(document->parseResult, -1);
         EXPECT_TRUE(document->sections.empty());
         EXPECT_EQ(document->get("s", "k", "dflt"), "dflt");

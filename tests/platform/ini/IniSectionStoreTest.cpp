@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,6 +136,142 @@ TEST(IniSectionStore, DocumentsHoldWhatAPlainMapFilledPairByPairHolds)
         iniParseString(text.c_str(), &IniSectionBuilder::onPair, &builder);
     }
     EXPECT_EQ(contentOf(sections), plainParse(text, false));
+}
+
+// Sections and their pairs in the order a document iterates them.
+using OrderedSections = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+
+OrderedSections inOrder(const PlainSections& sections)
+{
+    OrderedSections ordered;
+    for (const auto& [name, keys] : sections)
+        ordered.push_back({name, {keys.begin(), keys.end()}});
+    return ordered;
+}
+
+OrderedSections inOrder(const IniSectionMap& sections)
+{
+    OrderedSections ordered;
+    for (const auto& [name, keys] : sections) {
+        ordered.push_back({name, {}});
+        for (const auto& [key, value] : keys)
+            ordered.back().second.push_back({key, value});
+    }
+    return ordered;
+}
+
+OrderedSections inOrder(const INIReader& reader)
+{
+    OrderedSections ordered;
+    for (const std::string& section : reader.getSections()) {
+        ordered.push_back({section, {}});
+        for (const std::string& key : reader.getKeys(section))
+            ordered.back().second.push_back({key, reader.getString(section, key, "\x01")});
+    }
+    return ordered;
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+    return text;
+}
+
+// Text of every shape a pack holds, from one seed: sections named again in
+// another case, repeated keys, blanks and tabs around everything, the
+// three comment forms and inline comments, LF, CR and CR LF, empty, long
+// and high-byte values, bad lines; or, for some seeds, the sorted text a
+// document writes.
+std::string seededDocument(std::uint32_t seed)
+{
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const char* const lineEnds[] = {"\n", "\r\n", "\r"};
+    const char* const blanks[] = {"", " ", "\t", "  \t "};
+    const char* const names[] = {"Npc", "npc", "NPC1", "Magic", "magicwhennewpositionlasttile", "\xC3\xA9t\xC3\xA9", ""};
+    const char* const keys[] = {"Key", "KEY", "Name", "MagicWhenNewPositionLastTile", "a", "\xE9", "Z"};
+    std::string text;
+    const int lines = 20 + static_cast<int>(next() % 400);
+    for (int line = 0; line < lines; ++line) {
+        const char* blank = blanks[next() % 4];
+        switch (next() % 16) {
+        case 0:
+            text += std::string(blank) + "[" + names[next() % 7] + std::to_string(next() % 6) + "]";
+            break;
+        case 1:
+            text += next() % 2 ? "; comment = x" : next() % 2 ? "# note: y" : "// z=1";
+            break;
+        case 2:
+            break;
+        case 3:
+            text += std::string(blank) + "not a pair";
+            break;
+        default: {
+            text += blank;
+            text += keys[next() % 7];
+            text += std::to_string(next() % 12);
+            text += blanks[next() % 4];
+            text += next() % 3 ? "=" : ":";
+            text += blanks[next() % 4];
+            switch (next() % 6) {
+            case 0:
+                break;
+            case 1:
+                text += std::string(16 + next() % 300, static_cast<char>('a' + next() % 26));
+                break;
+            case 2:
+                text += "v;not a comment ; but this is";
+                break;
+            case 3:
+                text += "\xFF\x80 high=bytes:" + std::to_string(next());
+                break;
+            default:
+                text += std::to_string(next() % 1000);
+                break;
+            }
+            text += blanks[next() % 4];
+            break;
+        }
+        }
+        text += lineEnds[next() % 3];
+    }
+    if (next() % 4 == 0)
+        return INIReader::fromText(text.c_str()).toText();
+    return text;
+}
+
+// Both documents must hold, in the same order, what the line parser's
+// buffered C-string parse gives pair by pair, report its result and find
+// every value by any case of its names.
+TEST(IniSectionStore, SeededTextsReadAsTheBufferedParseReadsThem)
+{
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string text = seededDocument(seed);
+        PlainFill fill;
+        const int result = iniParseString(text.c_str(), plainPair, &fill);
+        const OrderedSections expected = inOrder(fill.sections);
+
+        const IniDocument document(text);
+        EXPECT_EQ(document.parseResult, result);
+        ASSERT_EQ(inOrder(document.sections), expected);
+        const INIReader reader = INIReader::fromText(text.c_str());
+        EXPECT_EQ(reader.parseError(), result);
+        ASSERT_EQ(inOrder(reader), expected);
+        for (const auto& [name, keys] : fill.sections) {
+            for (const auto& [key, value] : keys) {
+                ASSERT_EQ(document.get(upper(name), upper(key), "\x01"), value) << name << " " << key;
+                ASSERT_EQ(reader.getString(upper(name), upper(key), "\x01"), value) << name << " " << key;
+            }
+        }
+        PlainFill keptCase;
+        keptCase.keepKeyCase = true;
+        iniParseString(text.c_str(), plainPair, &keptCase);
+        EXPECT_EQ(inOrder(INIReader::fromText(text.c_str(), INIReader::keepKeyCase)), inOrder(keptCase.sections));
+    }
 }
 
 TEST(IniSectionStore, ParsedTextsLiveAsLongAsADocumentKeepsThem)
