@@ -9,8 +9,10 @@
 
 #if VESKARA_WIDE_PALETTE
 
-#define VESKARA_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2")))
-#define VESKARA_WIDE_INLINE VESKARA_WIDE_TARGET [[gnu::always_inline]] inline
+#define VESKARA_WIDE_ISA "avx512f,avx512bw,avx512vbmi,bmi2"
+#define VESKARA_WIDE_TARGET __attribute__((target(VESKARA_WIDE_ISA)))
+// One attribute list: clang takes no standard attribute after a GNU one.
+#define VESKARA_WIDE_INLINE __attribute__((target(VESKARA_WIDE_ISA), always_inline)) inline
 
 namespace palette_wide_detail {
 
