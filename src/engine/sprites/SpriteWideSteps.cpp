@@ -6,6 +6,16 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<bool> wideExpansionAllowed{true};
+}  // namespace
+
+void allowWideExpansionForTesting(bool allowed)
+{
+    wideExpansionAllowed.store(allowed, std::memory_order_relaxed);
+}
 
 #if VESKARA_WIDE_PALETTE
 
@@ -291,7 +301,7 @@ bool wideExpansionAvailable()
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
     }();
-    return available;
+    return available && wideExpansionAllowed.load(std::memory_order_relaxed);
 }
 
 bool decodeAsfRunsWide(const std::uint8_t* runs, std::size_t length, std::int64_t area,

@@ -20,8 +20,12 @@ struct SpritePaletteTables {
     std::int32_t count = 0;  // 0 to 256
 };
 
-// Whether this processor runs the wide path (asked once, then kept).
+// Whether this processor runs the wide path (asked once, then kept), and
+// the wide path is not switched off.
 bool wideExpansionAvailable();
+
+// Tests switch the wide path off to check the plain one on any processor.
+void allowWideExpansionForTesting(bool allowed);
 
 // The results of decodeAsfFrame and decodeMpcFrame (SpriteRunLength.h) for
 // a frame of `area` pixels, area at least 1; nothing is written outside

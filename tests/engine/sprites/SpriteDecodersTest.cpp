@@ -1,5 +1,6 @@
 #include "engine/sprites/SpriteDecoders.h"
 #include "engine/sprites/SpriteRunLength.h"
+#include "engine/sprites/SpriteWideSteps.h"
 
 #include "SpriteFixtures.h"
 
@@ -527,10 +528,26 @@ bool plainMpc(const std::vector<std::uint8_t>& runs, std::int32_t width, std::in
     return shadow || pending == 0;
 }
 
+// The decoders have a wide path on processors that have it and a plain one
+// elsewhere: both are checked here, whatever this processor is.
+template <typename Check>
+void onBothDecoderPaths(Check check)
+{
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide path where available" : "plain path");
+        allowWideExpansionForTesting(wide);
+        check();
+        allowWideExpansionForTesting(true);
+        if (testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 // Random run data, including damaged runs, on frames of every shape (also
 // without width or height) and in buffers larger than the frame, whose
 // pixels past the frame must stay as they were.
-TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
+void checkFrameDecodersMatchThePlainDecoding()
 {
     std::mt19937 random(7);
     std::vector<std::uint8_t> paletteBytes(4 * 256);
@@ -571,12 +588,17 @@ TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
     }
 }
 
+TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
+{
+    onBothDecoderPaths(checkFrameDecodersMatchThePlainDecoding);
+}
+
 // Whole index runs of every length around the decoders' step sizes (one
 // to four pixels, sixteen and sixty-four), opaque and translucent, some
 // ending exactly at the frame's last pixel and some cut by it, with indexes
 // past a short palette, in exact-size run data so the sanitizer sees any
 // read past a run.
-TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
+void checkLongAndShortIndexRunsMatchThePlainDecoding()
 {
     std::mt19937 random(11);
     std::vector<std::uint8_t> paletteBytes(4 * 256);
@@ -629,12 +651,17 @@ TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
     }
 }
 
+TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
+{
+    onBothDecoderPaths(checkLongAndShortIndexRunsMatchThePlainDecoding);
+}
+
 // Every run length from 0 to 40 (around the decoders' step sizes and span
 // classes), transparent, opaque and translucent, between runs of random
 // kinds and lengths, so that runs start and end at every place in a row,
 // cross row ends and run past the frame's last pixel; each run data is also
 // decoded cut after every byte, a truncated index run included.
-TEST(SpriteDecoders, EveryRunLengthMatchesThePlainDecoding)
+void checkEveryRunLengthMatchesThePlainDecoding()
 {
     std::mt19937 random(23);
     std::vector<std::uint8_t> paletteBytes(4 * 256);
@@ -698,6 +725,11 @@ TEST(SpriteDecoders, EveryRunLengthMatchesThePlainDecoding)
             }
         }
     }
+}
+
+TEST(SpriteDecoders, EveryRunLengthMatchesThePlainDecoding)
+{
+    onBothDecoderPaths(checkEveryRunLengthMatchesThePlainDecoding);
 }
 
 // Checks that a decoded record is self-consistent: what a loader may rely on.
