@@ -70,15 +70,10 @@ private:
 };
 
 // Palette expansion of one index run, four pixels a step: the look-ups are
-// independent, so the loads overlap instead of waiting on each other.
-// Runs from this length on go through the wide expansion where it runs:
-// below it, its fixed cost of a step outweighs the plain loads.
-constexpr std::int64_t kWideRunMinimum = 16;
-
-// Four pixels a step; a run that is no multiple of four ends with a step
-// over its last four pixels, writing some of them twice, instead of a loop
-// over one to three pixels whose exit is hard to predict. Runs of fewer
-// than four pixels go one by one.
+// independent, so the loads overlap instead of waiting on each other. A run
+// that is no multiple of four ends with a step over its last four pixels,
+// writing some of them twice, instead of a loop over one to three pixels
+// whose exit is hard to predict. Runs of fewer than four pixels go one by one.
 void expandFourAtATime(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
                        std::uint32_t alpha, std::uint32_t* out)
 {
@@ -105,26 +100,6 @@ void expandFourAtATime(const std::uint8_t* indexes, std::int64_t count, const Sp
     if (j < count) {
         step(count - 4);
     }
-}
-
-void expandOpaque(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
-                  std::uint32_t* out)
-{
-    if (count >= kWideRunMinimum && wideExpansionAvailable()) {
-        expandIndexesWide(indexes, count, palette.planes(), 0xFF, out);
-        return;
-    }
-    expandFourAtATime(indexes, count, palette, 0xFF, out);
-}
-
-void expandWithAlpha(const std::uint8_t* indexes, std::int64_t count, const SpritePalette& palette,
-                     std::uint32_t alpha, std::uint32_t* out)
-{
-    if (count >= kWideRunMinimum && wideExpansionAvailable()) {
-        expandIndexesWide(indexes, count, palette.planes(), static_cast<std::uint8_t>(alpha), out);
-        return;
-    }
-    expandFourAtATime(indexes, count, palette, alpha, out);
 }
 
 constexpr std::int64_t kShortRun = 4;
@@ -171,17 +146,16 @@ void RleCursor::advance(std::int32_t width, std::int64_t k)
 }
 
 SpritePalette::SpritePalette(const std::uint8_t* entries, std::int32_t count)
-    : count_(entries == nullptr ? 0 : std::clamp(count, 0, 256))
 {
-    for (std::int32_t i = 0; i < count_; ++i) {
+    tables_.count = entries == nullptr ? 0 : std::clamp(count, 0, 256);
+    for (std::int32_t i = 0; i < tables_.count; ++i) {
         const std::uint8_t* entry = entries + 4 * i;
         const std::uint32_t colour = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 |
                                      std::uint32_t{entry[2]} << 16;
-        opaque_[static_cast<std::size_t>(i)] = colour | 0xFF000000u;
+        tables_.opaque[static_cast<std::size_t>(i)] = colour | 0xFF000000u;
         for (int channel = 0; channel < 3; ++channel) {
-            planes_.channel[channel][i] = entry[channel];
+            tables_.channel[channel][i] = entry[channel];
         }
-        planes_.channel[3][i] = 0xFF;
     }
 }
 
@@ -191,6 +165,9 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     const std::int64_t area = frameArea(width, height);
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return false;
+    }
+    if (area > 0 && wideExpansionAvailable()) {
+        return decodeAsfRunsWide(runs.data(), runs.size(), area, palette.tables(), pixels.data());
     }
     FrameFill fill(area, pixels.data());
     const std::uint8_t* data = runs.data();
@@ -222,11 +199,8 @@ bool decodeAsfFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
             i += count;
             continue;
         }
-        const std::int64_t inside = fill.inside(count);
-        if (inside > 0 && alpha == 255) {  // most runs
-            expandOpaque(data + i, inside, palette, fill.at());
-        } else if (inside > 0) {
-            expandWithAlpha(data + i, inside, palette, alpha, fill.at());
+        if (const std::int64_t inside = fill.inside(count); inside > 0) {
+            expandFourAtATime(data + i, inside, palette, alpha, fill.at());
         }
         fill.advance(count);
         i += count;
@@ -243,6 +217,9 @@ bool decodeMpcFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
     if (pixels.size() < static_cast<std::uint64_t>(area)) {
         return false;
     }
+    if (area > 0 && wideExpansionAvailable()) {
+        return decodeMpcRunsWide(runs.data(), runs.size(), area, palette.tables(), pixels.data());
+    }
     // Decoding stops once the last row is full. A frame without width never
     // moves on, so then only its height decides.
     const bool rowsWithoutWidth = width < 1 && height > 0;
@@ -258,7 +235,7 @@ bool decodeMpcFrame(std::span<const std::uint8_t> runs, std::int32_t width, std:
             std::int64_t count = std::min(pending, static_cast<std::int64_t>(length - i));
             if (fill.insideFrame()) {
                 count = fill.inside(count);
-                expandOpaque(data + i, count, palette, fill.at());
+                expandFourAtATime(data + i, count, palette, 0xFF, fill.at());
             }
             i += static_cast<std::size_t>(count);
             pending -= count;

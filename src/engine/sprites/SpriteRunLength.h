@@ -2,7 +2,6 @@
 
 #include "engine/sprites/SpriteWideSteps.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -30,20 +29,17 @@ public:
     // count is 0 to 256.
     SpritePalette(const std::uint8_t* entries, std::int32_t count);
 
-    std::int32_t count() const { return count_; }
+    std::int32_t count() const { return tables_.count; }
     // The colour with the given alpha, or 0 for an index outside the palette.
     std::uint32_t withAlpha(std::uint8_t index, std::uint32_t alpha) const
     {
-        return opaque_[index] & (alpha << 24 | 0x00FFFFFFu);
+        return tables_.opaque[index] & (alpha << 24 | 0x00FFFFFFu);
     }
-    std::uint32_t opaque(std::uint8_t index) const { return opaque_[index]; }
-    // The same colours by channel, for the wide expansion.
-    const SpritePalettePlanes& planes() const { return planes_; }
+    std::uint32_t opaque(std::uint8_t index) const { return tables_.opaque[index]; }
+    const SpritePaletteTables& tables() const { return tables_; }
 
 private:
-    std::int32_t count_ = 0;
-    std::array<std::uint32_t, 256> opaque_{};
-    SpritePalettePlanes planes_;
+    SpritePaletteTables tables_;
 };
 
 // `pixels` must hold at least width x height words; every pixel a decoder

@@ -1,5 +1,6 @@
 #include "engine/sprites/SpriteDecoders.h"
 #include "engine/sprites/SpriteRunLength.h"
+#include "engine/sprites/SpriteWideSteps.h"
 
 #include "SpriteFixtures.h"
 
@@ -527,10 +528,26 @@ bool plainMpc(const std::vector<std::uint8_t>& runs, std::int32_t width, std::in
     return shadow || pending == 0;
 }
 
+// The decoders have a wide path on processors that have it and a plain one
+// elsewhere: both are checked here, whatever this processor is.
+template <typename Check>
+void onBothDecoderPaths(Check check)
+{
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide path where available" : "plain path");
+        allowWideExpansionForTesting(wide);
+        check();
+        allowWideExpansionForTesting(true);
+        if (testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 // Random run data, including damaged runs, on frames of every shape (also
 // without width or height) and in buffers larger than the frame, whose
 // pixels past the frame must stay as they were.
-TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
+void checkFrameDecodersMatchThePlainDecoding()
 {
     std::mt19937 random(7);
     std::vector<std::uint8_t> paletteBytes(4 * 256);
@@ -571,12 +588,17 @@ TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
     }
 }
 
+TEST(SpriteDecoders, FrameDecodersMatchThePlainDecoding)
+{
+    onBothDecoderPaths(checkFrameDecodersMatchThePlainDecoding);
+}
+
 // Whole index runs of every length around the decoders' step sizes (one
 // to four pixels, sixteen and sixty-four), opaque and translucent, some
 // ending exactly at the frame's last pixel and some cut by it, with indexes
 // past a short palette, in exact-size run data so the sanitizer sees any
 // read past a run.
-TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
+void checkLongAndShortIndexRunsMatchThePlainDecoding()
 {
     std::mt19937 random(11);
     std::vector<std::uint8_t> paletteBytes(4 * 256);
@@ -627,6 +649,87 @@ TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
             }
         }
     }
+}
+
+TEST(SpriteDecoders, LongAndShortIndexRunsMatchThePlainDecoding)
+{
+    onBothDecoderPaths(checkLongAndShortIndexRunsMatchThePlainDecoding);
+}
+
+// Every run length from 0 to 40 (around the decoders' step sizes and span
+// classes), transparent, opaque and translucent, between runs of random
+// kinds and lengths, so that runs start and end at every place in a row,
+// cross row ends and run past the frame's last pixel; each run data is also
+// decoded cut after every byte, a truncated index run included.
+void checkEveryRunLengthMatchesThePlainDecoding()
+{
+    std::mt19937 random(23);
+    std::vector<std::uint8_t> paletteBytes(4 * 256);
+    for (std::uint8_t& byte : paletteBytes) {
+        byte = static_cast<std::uint8_t>(random());
+    }
+    const SpritePalette palette(paletteBytes.data(), 240);
+    enum class Kind { Transparent, Opaque, Translucent };
+    const std::int32_t width = 13;
+    const std::int32_t height = 7;
+    const std::size_t area = std::size_t(width) * height;
+    for (int length = 0; length <= 40; ++length) {
+        for (const Kind kind : {Kind::Transparent, Kind::Opaque, Kind::Translucent}) {
+            std::vector<std::uint8_t> asf;
+            std::vector<std::uint8_t> mpc;
+            auto addRun = [&](int count, Kind runKind) {
+                const std::uint8_t alpha = runKind == Kind::Transparent ? 0 : runKind == Kind::Opaque ? 255 : 90;
+                asf.push_back(static_cast<std::uint8_t>(count));
+                asf.push_back(alpha);
+                if (runKind == Kind::Transparent) {
+                    if (count > 0) {  // a skip of 0 is an index run of 128 in MPC
+                        mpc.push_back(static_cast<std::uint8_t>(128 + count));
+                    }
+                    return;
+                }
+                mpc.push_back(static_cast<std::uint8_t>(count));
+                for (int k = 0; k < count; ++k) {
+                    const auto index = static_cast<std::uint8_t>(random());
+                    asf.push_back(index);
+                    mpc.push_back(index);
+                }
+            };
+            for (std::size_t filled = 0; filled < area + 40;) {
+                addRun(length, kind);
+                const int other = 1 + static_cast<int>(random() % 20);
+                addRun(other, static_cast<Kind>(random() % 3));
+                filled += static_cast<std::size_t>(length + other);
+            }
+            SCOPED_TRACE(testing::Message() << "runs of " << length << ", kind " << static_cast<int>(kind));
+            const Pixels dirty(area + 70, 0xDEADBEEFu);
+            for (std::size_t cut = 0; cut <= asf.size(); ++cut) {
+                const std::vector<std::uint8_t> runs(asf.begin(), asf.begin() + static_cast<std::ptrdiff_t>(cut));
+                Pixels fast = dirty;
+                Pixels plain = dirty;
+                ASSERT_EQ(decodeAsfFrame(runs, width, height, palette, fast),
+                          plainAsf(runs, width, height, palette, plain))
+                    << "ASF cut after " << cut;
+                ASSERT_EQ(fast, plain) << "ASF cut after " << cut;
+            }
+            if (kind == Kind::Translucent) {
+                continue;  // MPC has no alpha
+            }
+            for (std::size_t cut = 0; cut <= mpc.size(); ++cut) {
+                const std::vector<std::uint8_t> runs(mpc.begin(), mpc.begin() + static_cast<std::ptrdiff_t>(cut));
+                Pixels fast = dirty;
+                Pixels plain = dirty;
+                ASSERT_EQ(decodeMpcFrame(runs, width, height, palette, fast),
+                          plainMpc(runs, width, height, palette, plain, false))
+                    << "MPC cut after " << cut;
+                ASSERT_EQ(fast, plain) << "MPC cut after " << cut;
+            }
+        }
+    }
+}
+
+TEST(SpriteDecoders, EveryRunLengthMatchesThePlainDecoding)
+{
+    onBothDecoderPaths(checkEveryRunLengthMatchesThePlainDecoding);
 }
 
 // Checks that a decoded record is self-consistent: what a loader may rely on.
