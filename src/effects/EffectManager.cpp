@@ -4,6 +4,7 @@
 #include "effects/Effect.h"
 #include "effects/EffectPrefetch.h"
 #include "effects/manager/EffectCollisions.h"
+#include "effects/manager/EffectPassSnapshot.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
@@ -38,6 +39,7 @@ void EffectManager::freeResource()
     for (std::shared_ptr<Effect>& effect : released) {
         if (!effect)
             continue;
+        holdForOpenSnapshots(*this, effect);
         effect->releaseAll();
         effect.reset();
     }
@@ -152,8 +154,10 @@ void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
     target->releaseAll(true);
     // Letting go may have changed the list, so look the entry up again.
     const auto entry = std::find(effects_.begin(), effects_.end(), target);
-    if (entry != effects_.end())
+    if (entry != effects_.end()) {
+        holdForOpenSnapshots(*this, *entry);
         effects_.erase(entry);
+    }
     removeChild(target);
     if (superModeEffect_.lock() == target)
         superModeEffect_.reset();
@@ -208,6 +212,7 @@ void EffectManager::removeFinishedEffects()
             superModeEffect_.reset();
         // A normal end: a summon the effect keeps dies with it.
         effect->releaseAll(true);
+        holdForOpenSnapshots(*this, effect);
         finished.push_back(effect);
         if (i < effects_.size() && effects_[i] == effect)
             effects_[i].reset();
