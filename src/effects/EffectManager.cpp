@@ -100,10 +100,16 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     const std::size_t at = effect.listPositionHint;
     if (at >= effects_.size() || effects_[at].get() != &effect)
         return false;
-    // The level lines of the next effect (its level was asked for two
-    // updates ago: reading it must not wait), the state three effects on.
-    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1))
-        EffectPrefetch::levelLines(*next);
+    // The level lines of the next effect (its level and phase were asked
+    // for two updates ago: reading them must not wait), the state three
+    // effects on. A waiting effect reads only its level record, not the
+    // links.
+    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1)) {
+        if (next->Doing == 2)
+            EffectPrefetch::levelRecordLine(*next);
+        else
+            EffectPrefetch::levelLines(*next);
+    }
     if (const Effect* later = EffectPrefetch::ahead(effects_, at, 3))
         EffectPrefetch::stateLines(*later);
     return at >= 3;
@@ -120,7 +126,7 @@ bool EffectManager::prefetchAfterChild(const Element* child)
             return false;
     }
     childCursor_ = at;
-    if (const Effect* later = inTimePass_ ? EffectPrefetch::ahead(effects_, at, 4) : nullptr)
+    if (const Effect* later = inTimePass_ ? EffectPrefetch::ahead(effects_, at, 8) : nullptr)
         EffectPrefetch::elementLines(*later);
     return true;
 }

@@ -42,11 +42,11 @@ EffectPassSnapshot::EffectPassSnapshot(const EffectManager& manager)
 EffectPassSnapshot::~EffectPassSnapshot()
 {
     std::vector<OpenSnapshot>& open = openSnapshots();
-    open.erase(std::find_if(open.begin(), open.end(), [this](const OpenSnapshot& entry) { return entry.snapshot == this; }));
+    open.erase(std::find_if(open.begin(), open.end(),
+                            [this](const OpenSnapshot& entry) { return entry.snapshot == this; }));
     effects_.clear();
     effects_.swap(spareSnapshotList());
-    std::sort(held_.begin(), held_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(held_.begin(), held_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& entry : held_)
         entry.second.reset();
 }
