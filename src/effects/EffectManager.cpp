@@ -4,6 +4,7 @@
 #include "effects/Effect.h"
 #include "effects/EffectPrefetch.h"
 #include "effects/manager/EffectCollisions.h"
+#include "effects/manager/EffectPassSnapshot.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
@@ -38,6 +39,7 @@ void EffectManager::freeResource()
     for (std::shared_ptr<Effect>& effect : released) {
         if (!effect)
             continue;
+        holdForOpenSnapshots(*this, effect);
         effect->releaseAll();
         effect.reset();
     }
@@ -98,10 +100,16 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     const std::size_t at = effect.listPositionHint;
     if (at >= effects_.size() || effects_[at].get() != &effect)
         return false;
-    // The level lines of the next effect (its level was asked for two
-    // updates ago: reading it must not wait), the state three effects on.
-    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1))
-        EffectPrefetch::levelLines(*next);
+    // The level lines of the next effect (its level and phase were asked
+    // for two updates ago: reading them must not wait), the state three
+    // effects on. A waiting effect reads only its level record, not the
+    // links.
+    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1)) {
+        if (next->Doing == 2)
+            EffectPrefetch::levelRecordLine(*next);
+        else
+            EffectPrefetch::levelLines(*next);
+    }
     if (const Effect* later = EffectPrefetch::ahead(effects_, at, 3))
         EffectPrefetch::stateLines(*later);
     return at >= 3;
@@ -118,7 +126,7 @@ bool EffectManager::prefetchAfterChild(const Element* child)
             return false;
     }
     childCursor_ = at;
-    if (const Effect* later = inTimePass_ ? EffectPrefetch::ahead(effects_, at, 4) : nullptr)
+    if (const Effect* later = inTimePass_ ? EffectPrefetch::ahead(effects_, at, 8) : nullptr)
         EffectPrefetch::elementLines(*later);
     return true;
 }
@@ -152,8 +160,10 @@ void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
     target->releaseAll(true);
     // Letting go may have changed the list, so look the entry up again.
     const auto entry = std::find(effects_.begin(), effects_.end(), target);
-    if (entry != effects_.end())
+    if (entry != effects_.end()) {
+        holdForOpenSnapshots(*this, *entry);
         effects_.erase(entry);
+    }
     removeChild(target);
     if (superModeEffect_.lock() == target)
         superModeEffect_.reset();
@@ -208,6 +218,7 @@ void EffectManager::removeFinishedEffects()
             superModeEffect_.reset();
         // A normal end: a summon the effect keeps dies with it.
         effect->releaseAll(true);
+        holdForOpenSnapshots(*this, effect);
         finished.push_back(effect);
         if (i < effects_.size() && effects_[i] == effect)
             effects_[i].reset();

@@ -2,6 +2,7 @@
 
 #include "effects/Effect.h"
 #include "effects/collision/CollisionGeometry.h"
+#include "effects/manager/EffectPassSnapshot.h"
 
 #include <algorithm>
 
@@ -23,13 +24,13 @@ void placeAt(Effect& effect, const WorldPoint& point)
 }
 
 // The contacts of mover `a` with every effect it can meet this frame.
-void collectContactsOf(const std::vector<std::shared_ptr<Effect>>& snapshot, std::size_t a,
+void collectContactsOf(const std::vector<Effect*>& snapshot, std::size_t a,
                        const std::vector<bool>& done, std::uint64_t frameSerial, std::vector<HitCandidate>& out)
 {
     const Effect& mover = *snapshot[a];
     const PointF moverMotion = effectFrameMotion(mover);
     for (std::size_t j = 0; j < snapshot.size(); ++j) {
-        if (done[j] || !canEffectsCollide(&mover, snapshot[j].get(), frameSerial))
+        if (done[j] || !canEffectsCollide(&mover, snapshot[j], frameSerial))
             continue;
         const Effect& other = *snapshot[j];
         const double reach = static_cast<double>((mover.collisionSize + other.collisionSize) * 0.5f);
@@ -80,7 +81,7 @@ bool canEffectsCollide(const Effect* a, const Effect* b, std::uint64_t frameSeri
     return false;
 }
 
-void resolveEffectContacts(const std::vector<std::shared_ptr<Effect>>& snapshot, const std::vector<bool>& candidate,
+void resolveEffectContacts(const std::vector<Effect*>& snapshot, const std::vector<bool>& candidate,
                            std::vector<bool>& done, std::uint64_t frameSerial)
 {
     std::vector<HitCandidate> contacts;
@@ -91,11 +92,11 @@ void resolveEffectContacts(const std::vector<std::shared_ptr<Effect>>& snapshot,
     for (const HitCandidate& contact : contacts) {
         if (done[contact.first] || done[contact.second])
             continue;
-        const std::shared_ptr<Effect>& a = snapshot[contact.first];
-        const std::shared_ptr<Effect>& b = snapshot[contact.second];
+        Effect* a = snapshot[contact.first];
         // An earlier contact may have changed either effect.
-        if (!canEffectsCollide(a.get(), b.get(), frameSerial))
+        if (!canEffectsCollide(a, snapshot[contact.second], frameSerial))
             continue;
+        const std::shared_ptr<Effect> b = sharedEffect(*snapshot[contact.second]);
         const WorldPoint atA = positionAtTime(*a, contact.time);
         const WorldPoint atB = positionAtTime(*b, contact.time);
         placeAt(*a, atA);

@@ -27,7 +27,8 @@ bool takesPartInEffectCollisions(const Effect& effect, std::uint64_t frameSerial
 bool canEffectsCollide(const Effect* a, const Effect* b, std::uint64_t frameSerial);
 
 // Finds and resolves the contacts of the candidate movers against the
-// snapshot, earliest first. `done` marks effects that already collided
-// this frame; both effects of a contact that acted are marked.
-void resolveEffectContacts(const std::vector<std::shared_ptr<Effect>>& snapshot, const std::vector<bool>& candidate,
+// snapshot (whose effects live until the pass ends), earliest first. `done`
+// marks effects that already collided this frame; both effects of a
+// contact that acted are marked.
+void resolveEffectContacts(const std::vector<Effect*>& snapshot, const std::vector<bool>& candidate,
                            std::vector<bool>& done, std::uint64_t frameSerial);

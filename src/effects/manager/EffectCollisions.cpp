@@ -8,6 +8,7 @@
 #include "effects/collision/EffectObstacles.h"
 #include "effects/collision/EffectTargets.h"
 #include "effects/collision/EffectVersusEffect.h"
+#include "effects/manager/EffectPassSnapshot.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "world/map/Map.h"
@@ -50,43 +51,50 @@ bool resolveMover(const std::shared_ptr<Effect>& effect, CharacterSearch* search
     return true;
 }
 
-bool opensEffectPhase(const std::vector<std::shared_ptr<Effect>>& snapshot, std::uint64_t frameSerial)
+// Whether each effect of the snapshot was a mover when it was taken: only
+// a hint for reading ahead (a handler may change that). Its storage is kept
+// from frame to frame; a pass inside a handler makes its own.
+struct MoverHints {
+    MoverHints() { list.swap(spare()); }
+    ~MoverHints()
+    {
+        list.clear();
+        list.swap(spare());
+    }
+    MoverHints(const MoverHints&) = delete;
+    MoverHints& operator=(const MoverHints&) = delete;
+
+    static std::vector<bool>& spare()
+    {
+        thread_local std::vector<bool> kept;
+        return kept;
+    }
+
+    std::vector<bool> list;
+};
+
+// Notes the movers of the snapshot and, on the same walk (it calls nothing
+// back), finds whether one opens the effect-versus-effect phase.
+bool scanSnapshot(const std::vector<Effect*>& snapshot, std::uint64_t frameSerial, std::vector<bool>& movers)
 {
+    movers.assign(snapshot.size(), false);
+    bool effectPhase = false;
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
         // The phase, the frame's motion and the two magic values.
-        if (const Effect* next = EffectPrefetch::ahead(snapshot, i, 8)) {
+        if (i + 8 < snapshot.size() && snapshot[i + 8]) {
+            const Effect* next = snapshot[i + 8];
             EffectPrefetch::line(&next->Doing);
             EffectPrefetch::line(&next->spawnFrameSerial);
             EffectPrefetch::line(&next->frameStartValid);
             EffectPrefetch::line(&next->magic.DiscardOppositeMagic);
         }
-        const Effect* effect = snapshot[i].get();
-        if (effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))
-            return true;
+        const Effect* effect = snapshot[i];
+        movers[i] = isMover(effect);
+        if (!effectPhase && effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))
+            effectPhase = true;
     }
-    return false;
+    return effectPhase;
 }
-
-// The storage of the collision pass's snapshot, taken from a spare list
-// and given back empty.
-struct CollisionSnapshotStorage {
-    CollisionSnapshotStorage() { list.swap(spare()); }
-    ~CollisionSnapshotStorage()
-    {
-        list.clear();
-        list.swap(spare());
-    }
-    CollisionSnapshotStorage(const CollisionSnapshotStorage&) = delete;
-    CollisionSnapshotStorage& operator=(const CollisionSnapshotStorage&) = delete;
-
-    static std::vector<std::shared_ptr<Effect>>& spare()
-    {
-        thread_local std::vector<std::shared_ptr<Effect>> kept;
-        return kept;
-    }
-
-    std::vector<std::shared_ptr<Effect>> list;
-};
 
 }  // namespace
 
@@ -107,31 +115,33 @@ void resolveEffectCollisions(EffectManager& manager)
     const std::shared_ptr<Map> map = world ? world->map() : nullptr;
     const std::uint64_t serial = manager.frameSerial();
     // Effects added by a handler wait for the next frame; removed ones
-    // stay alive until the pass ends. The snapshot's storage is kept from
-    // frame to frame (a pass inside a handler makes its own).
-    CollisionSnapshotStorage storage;
-    std::vector<std::shared_ptr<Effect>>& snapshot = storage.list;
-    snapshot.assign(manager.effects().begin(), manager.effects().end());
+    // stay alive until the pass ends.
+    const EffectPassSnapshot pass(manager);
+    const std::vector<Effect*>& snapshot = pass.effects();
+    MoverHints movers;
+    const bool effectPhase = scanSnapshot(snapshot, serial, movers.list);
 
     std::optional<CharacterSearch> search;
     if (map && map->occupancy().width() > 0 && map->occupancy().height() > 0)
         search.emplace(map->occupancy(), characterSearchMargins(serial), serial);
 
-    const bool effectPhase = opensEffectPhase(snapshot, serial);
     std::vector<bool> candidate(effectPhase ? snapshot.size() : 0, false);
     std::vector<bool> done(candidate.size(), false);
 
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        // Ahead of use: the state two effects on, the level's lines (whose
-        // address needs the level) one effect on.
-        if (i + 2 < snapshot.size() && snapshot[i + 2])
+        // Ahead of use: of a mover the state two effects on and the level's
+        // lines (whose address needs the level) one effect on; of the
+        // others, which are only asked whether they move, that one line.
+        if (i + 8 < snapshot.size() && snapshot[i + 8])
+            EffectPrefetch::line(&snapshot[i + 8]->Doing);
+        if (i + 2 < snapshot.size() && movers.list[i + 2])
             EffectPrefetch::stateLines(*snapshot[i + 2]);
-        if (i + 1 < snapshot.size() && snapshot[i + 1])
+        if (i + 1 < snapshot.size() && movers.list[i + 1])
             EffectPrefetch::levelLines(*snapshot[i + 1]);
-        const std::shared_ptr<Effect>& effect = snapshot[i];
-        if (!isMover(effect.get()))
+        Effect* effect = snapshot[i];
+        if (!isMover(effect))
             continue;
-        const bool collided = resolveMover(effect, search ? &*search : nullptr, map.get());
+        const bool collided = resolveMover(sharedEffect(*effect), search ? &*search : nullptr, map.get());
         if (!effectPhase) {
             settleAfterCollisions(*effect, collided);
             continue;
