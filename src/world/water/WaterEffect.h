@@ -4,6 +4,7 @@
 #include "engine/ripple/RippleGeometry.h"
 #include "world/geometry/WorldCoords.h"
 #include "world/water/WaterPhaseTables.h"
+#include "world/water/WaterVertexRows.h"
 #include "world/water/WaterWaves.h"
 
 #include <SDL3/SDL_render.h>
@@ -23,6 +24,7 @@
 //   WaterEffect.cpp      settings, waves and ripples, building the mesh
 //   WaterEffectDraw.cpp  capture, the per-frame mesh update and the draw
 //   WaterPhaseTables     the waves' phases while the camera stays put
+//   WaterVertexRows      the per-vertex arithmetic, a row at a time
 class WaterEffect {
 public:
     static constexpr unsigned kMaxGridSize = 256;
@@ -93,26 +95,15 @@ public:
     std::int32_t height() const { return height_; }
 
 private:
-    struct SurfaceMotion;
-    // Sine and cosine of one wave's time term now and at the previous
-    // update; the travelling waves' first, then the radial waves'.
-    struct WaveTime {
-        double sinNow = 0.0;
-        double cosNow = 1.0;
-        double sinBefore = 0.0;
-        double cosBefore = 1.0;
-    };
-
     void endCapture();
-    // The wave times for `now` and `before` (seconds) and the light's
-    // direction, for one update.
+    // The wave times for `now` and `before` (seconds), for one update.
     void prepareWaveTimes(double now, double before);
-    // The travelling and radial waves at vertex `k` (at `row`, `column`)
-    // now and at the previous update.
-    SurfaceMotion waveMotion(std::size_t row, std::size_t column, std::size_t k) const;
-    // The brightness the motion asks for (1 when it is too slow or no time
-    // passed).
-    float motionShade(const SurfaceMotion& motion, std::uint64_t stepMs, float step) const;
+    // The waves' motion along row `row` into rowWork_.
+    void addWaveMotion(std::size_t row);
+    // The ripples' pushes and shades along row `row` into rowWork_.
+    void addRipples(std::size_t row);
+    // Moves and shades row `row` of the mesh from rowWork_.
+    void finishRow(std::size_t row, const WaterVertexRows::Shading& shading);
 
     std::int32_t gridSize_ = 50;
     std::vector<WaterWave> waves_;
@@ -132,10 +123,9 @@ private:
     std::vector<SDL_Vertex> vertices_;      // drawn; last update's result until the next
     std::vector<SDL_Vertex> baseVertices_;  // rest positions and texture coordinates
     WaterPhaseTables phases_;
-    std::vector<WaveTime> waveTimes_;          // this update's
+    std::vector<WaterVertexRows::WaveTime> waveTimes_;  // this update's; travelling waves first
     std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
-    double shadeCos_ = 1.0;
-    double shadeSin_ = 0.0;
+    WaterVertexRows::Row rowWork_;
     std::vector<int> indices_;
     std::uint64_t lastTime_ = 0;
     std::int32_t width_ = 0;

@@ -1,12 +1,40 @@
 #include "world/water/WaterPhaseTables.h"
 
+#include "world/water/WaterSineCosine.h"
+#include "world/water/WaterVectorClones.h"
+
 #include <cmath>
 
 namespace WaterPhaseTablesDetail {
 
-WaterPhaseTables::Angle angleOf(double a)
+// One row of a radial wave: each vertex's distance from the centre (x offset
+// per column, y offset for the whole row), the direction away from it and
+// the phase. Restricted parameters, so that the loop runs as vectors.
+WATER_VECTOR_CLONES
+void radialRow(std::size_t count, const double* __restrict ex, const double* __restrict exSquared, double ey,
+               double eySquared, double waveNumber, double* __restrict dirX, double* __restrict dirY,
+               double* __restrict phase)
 {
-    return {std::cos(a), std::sin(a)};
+    for (std::size_t j = 0; j < count; ++j) {
+        const double distance = std::sqrt(exSquared[j] + eySquared);
+        const double alongX = ex[j] / distance;
+        const double alongY = ey / distance;
+        // At the centre itself the direction is the one atan2(0, 0) gives.
+        // (Selected into values first: stored straight away the selects
+        // would not vectorise.)
+        const double x = distance > 0.0 ? alongX : 1.0;
+        const double y = distance > 0.0 ? alongY : 0.0;
+        dirX[j] = x;
+        dirY[j] = y;
+        phase[j] = distance * waveNumber;
+    }
+}
+
+WATER_VECTOR_CLONES
+void sinesAndCosines(const double* __restrict angles, double* __restrict sines, double* __restrict cosines,
+                     std::size_t count)
+{
+    waterSineCosine(angles, sines, cosines, count);
 }
 
 }  // namespace WaterPhaseTablesDetail
@@ -23,7 +51,7 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
                               const std::vector<WaterRadialWave>& radialWaves, const std::vector<SDL_Vertex>& base,
                               std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight)
 {
-    using WaterPhaseTablesDetail::angleOf;
+    using WaterPhaseTablesDetail::sinesAndCosines;
     if (matches(camera, waves, radialWaves, side, meshWidth, meshHeight))
         return true;
     built_ = false;
@@ -36,33 +64,57 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
     meshWidth_ = meshWidth;
     meshHeight_ = meshHeight;
 
-    columns_.resize(waves.size() * side);
-    rows_.resize(waves.size() * side);
+    columnCos_.resize(waves.size() * side);
+    columnSin_.resize(waves.size() * side);
+    rowCos_.resize(waves.size() * side);
+    rowSin_.resize(waves.size() * side);
+    phase_.resize(side);
     for (std::size_t w = 0; w < waves.size(); ++w) {
         const WaterWave& wave = waves[w];
         for (std::size_t i = 0; i < side; ++i) {
             const double x = static_cast<double>(base[i].position.x) + camera.x;
+            phase_[i] = x * wave.dirX * wave.waveNumber;
+        }
+        sinesAndCosines(phase_.data(), columnSin_.data() + w * side, columnCos_.data() + w * side, side);
+        for (std::size_t i = 0; i < side; ++i) {
             const double y = static_cast<double>(base[i * side].position.y) + camera.y;
-            columns_[w * side + i] = angleOf(x * wave.dirX * wave.waveNumber);
-            rows_[w * side + i] = angleOf((y * wave.dirY + wave.phase) * wave.waveNumber);
+            phase_[i] = (y * wave.dirY + wave.phase) * wave.waveNumber;
         }
+        sinesAndCosines(phase_.data(), rowSin_.data() + w * side, rowCos_.data() + w * side, side);
     }
-
-    const std::size_t count = side * side;
-    radial_.resize(radialWaves.size() * count);
-    for (std::size_t w = 0; w < radialWaves.size(); ++w) {
-        const WaterRadialWave& wave = radialWaves[w];
-        for (std::size_t k = 0; k < count; ++k) {
-            const double ex = static_cast<double>(base[k].position.x) + camera.x - wave.centreX;
-            const double ey = static_cast<double>(base[k].position.y) + camera.y - wave.centreY;
-            const double distance = std::sqrt(ex * ex + ey * ey);
-            RadialPoint& point = radial_[w * count + k];
-            // At the centre itself the direction is the one atan2(0, 0) gives.
-            point.dirX = distance > 0.0 ? ex / distance : 1.0;
-            point.dirY = distance > 0.0 ? ey / distance : 0.0;
-            point.phase = angleOf(distance * wave.waveNumber);
-        }
-    }
+    buildRadial(base);
     built_ = true;
     return true;
+}
+
+
+void WaterPhaseTables::buildRadial(const std::vector<SDL_Vertex>& base)
+{
+    using WaterPhaseTablesDetail::sinesAndCosines;
+    const std::size_t side = side_;
+    const std::size_t count = side * side;
+    radialDirX_.resize(radialWaves_.size() * count);
+    radialDirY_.resize(radialWaves_.size() * count);
+    radialCos_.resize(radialWaves_.size() * count);
+    radialSin_.resize(radialWaves_.size() * count);
+    offsetX_.resize(side);
+    offsetXSquared_.resize(side);
+    // Every vertex of a column has the column's x, every vertex of a row the
+    // row's y: the offsets from the centre and their squares are the same
+    // numbers for a whole column or row.
+    for (std::size_t w = 0; w < radialWaves_.size(); ++w) {
+        const WaterRadialWave& wave = radialWaves_[w];
+        for (std::size_t j = 0; j < side; ++j) {
+            offsetX_[j] = static_cast<double>(base[j].position.x) + camera_.x - wave.centreX;
+            offsetXSquared_[j] = offsetX_[j] * offsetX_[j];
+        }
+        for (std::size_t i = 0; i < side; ++i) {
+            const double ey = static_cast<double>(base[i * side].position.y) + camera_.y - wave.centreY;
+            const std::size_t first = w * count + i * side;
+            WaterPhaseTablesDetail::radialRow(side, offsetX_.data(), offsetXSquared_.data(), ey, ey * ey,
+                                              wave.waveNumber, radialDirX_.data() + first,
+                                              radialDirY_.data() + first, phase_.data());
+            sinesAndCosines(phase_.data(), radialSin_.data() + first, radialCos_.data() + first, side);
+        }
+    }
 }

@@ -16,16 +16,23 @@
 // row; a radial wave keeps its direction and the cosine and sine of its phase
 // at every vertex. A frame then needs the sine and cosine of each wave's
 // time term only, and adds them by the angle-sum rules.
+//
+// Each quantity is its own array (one value per column or vertex), so that
+// the per-frame loops over a row read them as vectors. A moving camera
+// rebuilds the tables every frame, their sines and cosines by the vector
+// loop of WaterSineCosine.
 class WaterPhaseTables {
 public:
     struct Angle {
         double cos = 1.0;
         double sin = 0.0;
     };
-    struct RadialPoint {
-        double dirX = 1.0;
-        double dirY = 0.0;
-        Angle phase;
+    // A radial wave along one row of vertices: direction and phase.
+    struct RadialRow {
+        const double* dirX;
+        const double* dirY;
+        const double* cos;
+        const double* sin;
     };
 
     // Brings the tables up to date for the mesh `base` (`side` x `side`
@@ -36,15 +43,22 @@ public:
                 const std::vector<SDL_Vertex>& base, std::size_t side, std::int32_t meshWidth,
                 std::int32_t meshHeight);
 
-    // Wave `w`'s phase part of column `column` / row `row`.
-    const Angle& column(std::size_t w, std::size_t column) const { return columns_[w * side_ + column]; }
-    const Angle& row(std::size_t w, std::size_t row) const { return rows_[w * side_ + row]; }
-    // Radial wave `w` at vertex `k`.
-    const RadialPoint& radial(std::size_t w, std::size_t k) const { return radial_[w * side_ * side_ + k]; }
+    // Wave `w`'s phase parts of all columns (`side` each) and of row `row`.
+    const double* columnCos(std::size_t w) const { return columnCos_.data() + w * side_; }
+    const double* columnSin(std::size_t w) const { return columnSin_.data() + w * side_; }
+    Angle row(std::size_t w, std::size_t row) const { return {rowCos_[w * side_ + row], rowSin_[w * side_ + row]}; }
+    // Radial wave `w` along row `row`.
+    RadialRow radialRow(std::size_t w, std::size_t row) const
+    {
+        const std::size_t first = w * side_ * side_ + row * side_;
+        return {radialDirX_.data() + first, radialDirY_.data() + first, radialCos_.data() + first,
+                radialSin_.data() + first};
+    }
 
 private:
     bool matches(PointF camera, const std::vector<WaterWave>& waves, const std::vector<WaterRadialWave>& radialWaves,
                  std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight) const;
+    void buildRadial(const std::vector<SDL_Vertex>& base);
 
     // What the tables were built for.
     bool built_ = false;
@@ -55,7 +69,17 @@ private:
     std::int32_t meshWidth_ = 0;
     std::int32_t meshHeight_ = 0;
 
-    std::vector<Angle> columns_;  // per wave, `side_` columns
-    std::vector<Angle> rows_;     // per wave, `side_` rows
-    std::vector<RadialPoint> radial_;  // per radial wave, every vertex
+    std::vector<double> columnCos_;  // per wave, `side_` columns
+    std::vector<double> columnSin_;
+    std::vector<double> rowCos_;  // per wave, `side_` rows
+    std::vector<double> rowSin_;
+    // Per radial wave, every vertex.
+    std::vector<double> radialDirX_;
+    std::vector<double> radialDirY_;
+    std::vector<double> radialCos_;
+    std::vector<double> radialSin_;
+    // One row's or column's offsets from a radial wave's centre, and their squares.
+    std::vector<double> offsetX_;
+    std::vector<double> offsetXSquared_;
+    std::vector<double> phase_;  // one row's or column's phases
 };

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+
+namespace WaterSineCosineDetail {
+
+// pi / 2 in three 33-bit parts (a multiple of each by a count below 2^20 is
+// exact) and what remains, and 2 / pi.
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+constexpr double kHalfPi1 = 1.57079632673412561417e+00;
+constexpr double kHalfPi2 = 6.07710050630396597660e-11;
+constexpr double kHalfPi3 = 2.02226624871116645580e-21;
+constexpr double kHalfPi3Tail = 8.47842766036889956997e-32;
+// Adding and taking off 1.5 * 2^52 rounds to the nearest integer.
+constexpr double kRounder = 6755399441055744.0;
+// Below this the quadrant count stays under 2^19 and the reduction exact.
+constexpr double kReducedLimit = 823549.0;
+
+// Minimax polynomials of sine and cosine on [-pi/4, pi/4].
+constexpr double kS1 = -1.66666666666666324348e-01;
+constexpr double kS2 = 8.33333333332248946124e-03;
+constexpr double kS3 = -1.98412698298579493134e-04;
+constexpr double kS4 = 2.75573137070700676789e-06;
+constexpr double kS5 = -2.50507602534068634195e-08;
+constexpr double kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02;
+constexpr double kC2 = -1.38888888888741095749e-03;
+constexpr double kC3 = 2.48015872894767294178e-05;
+constexpr double kC4 = -2.75573143513906633035e-07;
+constexpr double kC5 = 2.08757232129817482790e-09;
+constexpr double kC6 = -1.13596475577881948265e-11;
+
+}  // namespace WaterSineCosineDetail
+
+// Sine and cosine of `count` angles (radians) at once, in a loop that runs
+// as vectors: the library's values to within one unit in the last place
+// (the library itself takes angles of 823549 and more, NaN and infinity).
+// The three arrays must not overlap. Defined here for the one file that
+// uses it, which is compiled so that the loop vectorises (src/CMakeLists.txt).
+inline void waterSineCosine(const double* __restrict angles, double* __restrict sines, double* __restrict cosines,
+                            std::size_t count)
+{
+    using namespace WaterSineCosineDetail;
+    for (std::size_t j = 0; j < count; ++j) {
+        const double x = angles[j];
+        // x = n pi/2 + (r + tail), |r| <= pi/4, r + tail good to about 150 bits.
+        const double n = (x * kTwoOverPi + kRounder) - kRounder;
+        const double r1 = x - n * kHalfPi1;
+        const double w1 = n * kHalfPi2;
+        const double r2 = r1 - w1;
+        const double d2 = (r1 - r2) - w1;  // what the subtraction rounded off
+        const double w2 = n * kHalfPi3;
+        const double r3 = r2 - w2;
+        const double d3 = (r2 - r3) - w2;
+        const double correction = n * kHalfPi3Tail - (d2 + d3);
+        const double r = r3 - correction;
+        const double tail = (r3 - r) - correction;
+
+        const double z = r * r;
+        const double zz = z * z;
+        const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
+        const double v = z * r;
+        const double sine = r - ((z * (0.5 * tail - v * sPoly) - tail) - v * kS1);
+        const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
+        const double half = 0.5 * z;
+        const double rest = 1.0 - half;
+        const double cosine = rest + (((1.0 - rest) - half) + (z * cPoly - r * tail));
+
+        // The quadrant n mod 4, as -2 .. 2.
+        const double quarter = n * 0.25;
+        const double m = n - 4.0 * ((quarter + kRounder) - kRounder);
+        // Odd quadrants swap sine and cosine; the signs by the quadrant
+        // (written as selects of factors so that the loop stays a vector one).
+        const double turns = m < 0.0 ? -m : m;
+        const double s = turns == 1.0 ? cosine : sine;
+        const double c = turns == 1.0 ? sine : cosine;
+        const double sineSign = m == -1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
+        const double cosineSign = m == 1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
+        sines[j] = s * sineSign;
+        cosines[j] = c * cosineSign;
+    }
+    // Far angles (and NaN and infinity) by the library.
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!(std::fabs(angles[j]) < kReducedLimit)) {
+            sines[j] = std::sin(angles[j]);
+            cosines[j] = std::cos(angles[j]);
+        }
+    }
+}
