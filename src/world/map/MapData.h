@@ -49,24 +49,33 @@ class MapTileGrid {
 public:
     // Negative sizes count as 0; every tile starts zeroed.
     void resize(std::int32_t columns, std::int32_t rows);
+    // The same sizes with the tiles left unwritten, for a caller that writes
+    // every one: a large map's grid is not cleared just to be overwritten.
+    void resizeForOverwrite(std::int32_t columns, std::int32_t rows);
 
     std::int32_t columns() const { return columns_; }
     std::int32_t rows() const { return rows_; }
-    bool empty() const { return tiles_.empty(); }
+    bool empty() const { return tiles_ == nullptr; }
 
     std::span<MapTile> operator[](std::size_t row)
     {
-        return {tiles_.data() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
+        return {tiles_.get() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
     }
     std::span<const MapTile> operator[](std::size_t row) const
     {
-        return {tiles_.data() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
+        return {tiles_.get() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
     }
 
 private:
+    // Raw storage: MapTile's member initialisers would make even a
+    // default-initialised array zero every tile.
+    struct StorageRelease {
+        void operator()(MapTile* tiles) const { ::operator delete[](tiles); }
+    };
+
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
-    std::vector<MapTile> tiles_;
+    std::unique_ptr<MapTile[], StorageRelease> tiles_;  // null when there is no tile
 };
 
 // A parsed MAP file, shared by handle between the loading code and the map.

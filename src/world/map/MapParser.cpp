@@ -127,10 +127,11 @@ bool hasContent(const MapTile& tile)
 }
 
 // Reads the grid row by row, asking `keepGoing` before each row, and finds
-// the columns that hold content.
+// the columns that hold content. Every tile is copied in, so the grid is
+// not cleared first; a cancelled parse drops it.
 bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeepGoing& keepGoing, MapData& data)
 {
-    data.tiles.resize(fields.columns, fields.rows);
+    data.tiles.resizeForOverwrite(fields.columns, fields.rows);
     std::int32_t first = fields.columns;
     std::int32_t last = -1;
     for (std::int32_t row = 0; row < fields.rows; ++row) {
