@@ -1,10 +1,40 @@
 #include "world/map/MapData.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
-void MapTileGrid::resize(std::int32_t columns, std::int32_t rows)
+// Tiles live in plain bytes, written by byte copies or read where a file
+// holds them.
+static_assert(std::is_trivially_copyable_v<MapTile> && std::is_trivially_destructible_v<MapTile> &&
+              alignof(MapTile) == 1);
+
+void MapTileGrid::resizeForOverwrite(std::int32_t columns, std::int32_t rows)
 {
     columns_ = std::max(columns, 0);
     rows_ = std::max(rows, 0);
-    tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), MapTile{});
+    const std::size_t count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    tiles_ = nullptr;
+    storage_.reset();
+    if (count > 0) {
+        // Default-initialised chars: nothing clears the block.
+        storage_.reset(new char[count * sizeof(MapTile)]);
+        tiles_ = reinterpret_cast<MapTile*>(storage_.get());
+    }
+}
+
+void MapTileGrid::resize(std::int32_t columns, std::int32_t rows)
+{
+    resizeForOverwrite(columns, rows);
+    if (tiles_)
+        std::memset(storage_.get(), 0,
+                    static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) * sizeof(MapTile));
+}
+
+void MapTileGrid::adopt(std::int32_t columns, std::int32_t rows, std::unique_ptr<char[]> file, std::size_t offset)
+{
+    columns_ = std::max(columns, 0);
+    rows_ = std::max(rows, 0);
+    storage_ = std::move(file);
+    tiles_ = columns_ > 0 && rows_ > 0 && storage_ ? reinterpret_cast<MapTile*>(storage_.get() + offset) : nullptr;
 }

@@ -49,24 +49,34 @@ class MapTileGrid {
 public:
     // Negative sizes count as 0; every tile starts zeroed.
     void resize(std::int32_t columns, std::int32_t rows);
+    // The same sizes with the tiles left unwritten, for a caller that writes
+    // every one: a large map's grid is not cleared just to be overwritten.
+    void resizeForOverwrite(std::int32_t columns, std::int32_t rows);
+    // Takes a file read whole and shows the columns x rows tiles lying in it
+    // from `offset` on, in place: a large map's tiles are not copied out of
+    // the file they were read into. The caller has checked they are all there.
+    void adopt(std::int32_t columns, std::int32_t rows, std::unique_ptr<char[]> file, std::size_t offset);
 
     std::int32_t columns() const { return columns_; }
     std::int32_t rows() const { return rows_; }
-    bool empty() const { return tiles_.empty(); }
+    bool empty() const { return tiles_ == nullptr; }
 
     std::span<MapTile> operator[](std::size_t row)
     {
-        return {tiles_.data() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
+        return {tiles_ + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
     }
     std::span<const MapTile> operator[](std::size_t row) const
     {
-        return {tiles_.data() + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
+        return {tiles_ + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
     }
 
 private:
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
-    std::vector<MapTile> tiles_;
+    // Plain bytes that the tiles lie in (MapTile is ten bytes of one-byte
+    // fields, aligned to 1): a block of the grid's own, or an adopted file.
+    std::unique_ptr<char[]> storage_;
+    MapTile* tiles_ = nullptr;  // null when there is no tile
 };
 
 // A parsed MAP file, shared by handle between the loading code and the map.

@@ -126,18 +126,41 @@ bool hasContent(const MapTile& tile)
     return (tile.barrier & kBarrierLetsJumpPass) != 0;
 }
 
+// A file holding this much besides its tiles is copied from rather than
+// kept by the grid, so that a map never holds much more than its tiles.
+constexpr std::int64_t kMostKeptBesideTiles = 2 * 1024 * 1024;
+
+// The whole file the bytes were read into, when the grid may keep it.
+struct AdoptableFile {
+    FileBuffer* file = nullptr;
+    std::int32_t size = 0;
+};
+
 // Reads the grid row by row, asking `keepGoing` before each row, and finds
-// the columns that hold content.
-bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeepGoing& keepGoing, MapData& data)
+// the columns that hold content. Every tile is copied in (the grid is not
+// cleared first; a cancelled parse drops it), or the grid keeps the file
+// the tiles lie in.
+bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeepGoing& keepGoing, MapData& data,
+               AdoptableFile adoptable)
 {
-    data.tiles.resize(fields.columns, fields.rows);
+    const std::int64_t tileBytes =
+        std::int64_t{fields.columns} * fields.rows * static_cast<std::int64_t>(kTileSize);
+    const bool adopted = adoptable.file != nullptr && *adoptable.file != nullptr &&
+                         adoptable.size - tileBytes <= kMostKeptBesideTiles;
+    if (adopted) {
+        const auto offset = static_cast<std::size_t>(at - reinterpret_cast<const std::uint8_t*>(adoptable.file->get()));
+        data.tiles.adopt(fields.columns, fields.rows, std::move(*adoptable.file), offset);
+    } else {
+        data.tiles.resizeForOverwrite(fields.columns, fields.rows);
+    }
     std::int32_t first = fields.columns;
     std::int32_t last = -1;
     for (std::int32_t row = 0; row < fields.rows; ++row) {
         if (keepGoing && !keepGoing())
             return false;
         const std::span<MapTile> tiles = data.tiles[static_cast<std::size_t>(row)];
-        std::memcpy(tiles.data(), at, tiles.size_bytes());
+        if (!adopted)
+            std::memcpy(tiles.data(), at, tiles.size_bytes());
         at += tiles.size_bytes();
         for (std::int32_t column = 0; column < fields.columns; ++column) {
             if (hasContent(tiles[static_cast<std::size_t>(column)])) {
@@ -178,8 +201,10 @@ bool isMapFileMagic(const std::uint8_t* bytes)
     return bytes != nullptr && std::memcmp(bytes, kMagic, kMagicSize) == 0;
 }
 
-bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
-                  std::string_view fallbackFolder, bool loadTileSets)
+namespace {
+
+bool parse(const std::uint8_t* bytes, std::int32_t size, AdoptableFile adoptable, PreparedMap& out,
+           const MapKeepGoing& keepGoing, std::string_view fallbackFolder, bool loadTileSets)
 {
     if (bytes == nullptr || size < static_cast<std::int32_t>(kHeaderSize) || size > kMaxFileSize)
         return false;
@@ -203,7 +228,7 @@ bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out
         return false;
     const std::uint8_t* tiles =
         records + static_cast<std::size_t>(kRecordCount) * static_cast<std::size_t>(fields.recordSize);
-    if (!readTiles(tiles, fields, keepGoing, *data))
+    if (!readTiles(tiles, fields, keepGoing, *data, adoptable))
         return false;
 
     MapOccupancyIndex occupancy;
@@ -223,4 +248,19 @@ bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out
     out.tileSetsReady = tileSets != nullptr;
     out.tileSets = std::move(tileSets);
     return true;
+}
+
+}  // namespace
+
+bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
+                  std::string_view fallbackFolder, bool loadTileSets)
+{
+    return parse(bytes, size, {}, out, keepGoing, fallbackFolder, loadTileSets);
+}
+
+bool parseMapFile(FileBuffer& file, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
+                  std::string_view fallbackFolder, bool loadTileSets)
+{
+    return parse(reinterpret_cast<const std::uint8_t*>(file.get()), size, {&file, size}, out, keepGoing,
+                 fallbackFolder, loadTileSets);
 }

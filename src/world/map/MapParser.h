@@ -2,6 +2,8 @@
 
 #include "world/map/PreparedMap.h"
 
+#include "platform/files/reading/WholeFileRead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,4 +38,10 @@ bool isMapFileMagic(const std::uint8_t* bytes);
 // silently. An empty `keepGoing` never cancels. Bytes after the last tile
 // are ignored.
 bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
+                  std::string_view fallbackFolder, bool loadTileSets);
+
+// The same for a file of `size` bytes read whole into `file`. An accepted
+// map's grid may keep the file and show its tiles where they lie instead of
+// copying them; `file` is then emptied, whatever the outcome.
+bool parseMapFile(FileBuffer& file, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
                   std::string_view fallbackFolder, bool loadTileSets);

@@ -17,6 +17,6 @@ bool prepareMapFile(std::string_view path, PreparedMap& out, const MapKeepGoing&
     std::int32_t size = 0;
     if (!File::readFileWithLimit(path, buffer, size, MapFile::kMaxFileSize) || size < 1)
         return false;
-    return prepareMapFromBytes(reinterpret_cast<const std::uint8_t*>(buffer.get()), size, out, keepGoing,
-                               fallbackFolder);
+    // The map keeps the buffer its tiles were read into.
+    return parseMapFile(buffer, size, out, keepGoing, fallbackFolder, true);
 }

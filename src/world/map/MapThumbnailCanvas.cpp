@@ -63,14 +63,8 @@ public:
     // one axis: the offset and size members given.
     std::vector<std::pair<std::int32_t, int>> placements(std::int32_t Frame::*offset, int Frame::*extent) const
     {
-        std::vector<std::pair<std::int32_t, int>> found;
-        for (const Frame& frame : frames_) {
-            if (frame.image)
-                found.emplace_back(frame.*offset, frame.*extent);
-        }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
+        return MapThumbnailLines::distinctPlacements(frames_, offset, extent,
+                                                     [](const Frame& frame) { return frame.image != nullptr; });
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -26,6 +27,23 @@ private:
     std::int64_t scale_;
     int shift_;
 };
+
+// The distinct (offset, extent) pairs, sorted, of the frames that `shown`
+// accepts, along the axis of the two members given: what SampledLines
+// weighs.
+template <typename Frames, typename Frame, typename Shown>
+std::vector<std::pair<std::int32_t, int>> distinctPlacements(const Frames& frames, std::int32_t Frame::*offset,
+                                                            int Frame::*extent, Shown shown)
+{
+    std::vector<std::pair<std::int32_t, int>> found;
+    for (const Frame& frame : frames) {
+        if (shown(frame))
+            found.emplace_back(frame.*offset, frame.*extent);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
 
 // Which anchor lines (rows by their y, columns by their x) can put any
 // pixel on the canvas: a frame of extent e placed at p - offset covers a

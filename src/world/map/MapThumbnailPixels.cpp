@@ -98,6 +98,10 @@ struct PixelFrame {
     int width = 0;
     int height = 0;
     PixelBuffer pixels;
+    // The pixel a frame reduced to one canvas pixel shows (its middle one),
+    // kept so that painting a large map does not reach into every frame's
+    // pixels again and again.
+    std::uint32_t middle = 0;
     bool shown = false;    // its texture was made: the canvas shows it
     bool blended = false;  // its texture blends (it has see-through pixels)
 };
@@ -163,6 +167,10 @@ public:
                 frame.blended = mode != SDL_BLENDMODE_NONE;
             else
                 frame.blended = true;
+            if (frame.shown && frame.width > 0 && frame.height > 0)
+                frame.middle = frame.pixels[static_cast<std::size_t>(frame.height / 2) *
+                                                static_cast<std::size_t>(frame.width) +
+                                            static_cast<std::size_t>(frame.width / 2)];
         }
     }
 
@@ -170,14 +178,8 @@ public:
     std::vector<std::pair<std::int32_t, int>> placements(std::int32_t PixelFrame::*offset,
                                                          int PixelFrame::*extent) const
     {
-        std::vector<std::pair<std::int32_t, int>> found;
-        for (const PixelFrame& frame : frames_) {
-            if (frame.shown)
-                found.emplace_back(frame.*offset, frame.*extent);
-        }
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
+        return MapThumbnailLines::distinctPlacements(frames_, offset, extent,
+                                                     [](const PixelFrame& frame) { return frame.shown; });
     }
 
 private:
@@ -222,13 +224,20 @@ public:
     bool paint()
     {
         const MapTileGrid& grid = map_.mapData()->tiles;
+        // The set and frame byte pairs the map shows, marked in one plain
+        // pass over the tiles (pairs of set 0 show nothing), then each
+        // looked up once.
+        std::vector<std::uint8_t> shownPairs(std::size_t{256} * 256, 0);
         for (std::int32_t y = 0; y < plan_.rows; ++y) {
             for (const MapTile& tile : grid[static_cast<std::size_t>(y)]) {
-                for (const MapTileLayer& shown : tile.layers) {
-                    if (shown.mpc != 0 && !frames_.find(shown))
-                        return false;
-                }
+                for (const MapTileLayer& shown : tile.layers)
+                    shownPairs[std::size_t{shown.mpc} << 8 | shown.frame] = 1;
             }
+        }
+        for (std::size_t pair = 256; pair < shownPairs.size(); ++pair) {
+            if (shownPairs[pair] != 0 &&
+                !frames_.find({static_cast<std::uint8_t>(pair & 0xFFu), static_cast<std::uint8_t>(pair >> 8)}))
+                return false;
         }
         frames_.makeTextures();
         canvas_.assign(static_cast<std::size_t>(plan_.canvasWidth) * static_cast<std::size_t>(plan_.canvasHeight), 0u);
@@ -276,11 +285,8 @@ private:
             // A frame reduced to one pixel (most of them on a large map):
             // the one sample lies at the middle of the frame.
             if (inside) {
-                const auto sample = static_cast<std::size_t>(frame.height / 2) *
-                                        static_cast<std::size_t>(frame.width) +
-                                    static_cast<std::size_t>(frame.width / 2);
                 std::uint32_t& target = canvas_[static_cast<std::size_t>(y0 * canvasWidth + x0)];
-                target = land(frame.pixels[sample], target, landing);
+                target = land(frame.middle, target, landing);
                 return;
             }
         }

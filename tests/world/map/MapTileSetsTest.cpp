@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace {
@@ -269,6 +270,63 @@ TEST_F(MapTileSetsTest, PreparingAPackFile)
         EXPECT_FALSE(filled.record.tileSets) << path;
         EXPECT_FALSE(filled.record.tileSetsReady) << path;
         EXPECT_EQ(filled.record.occupancy.width(), 0) << path;
+    }
+}
+
+// A pack file's map keeps the file its tiles were read into; a file padded
+// far past its tiles is copied from instead. Either way the map equals the
+// same bytes parsed from memory: every tile byte, the column bounds, the
+// records and which slots hold which (shared) tile set.
+TEST_F(MapTileSetsTest, APackFileLoadsAsItsBytesDo)
+{
+    pack.write("mpc/map/m1/a.mpc", mpcFile(2));
+    pack.write("mpc/map/m1/b.mpc", mpcFile(3));
+    MapDescription map = namingMap("mpc\\map\\m1", {"a.mpc", "", "B.MPC", "missing.mpc", "A.mpc"});
+    map.columns = 37;
+    map.rows = 29;
+    map.tiles.clear();
+    std::mt19937 random(91);
+    for (int i = 0; i < map.columns * map.rows; ++i) {
+        TileBytes tile;
+        for (std::uint8_t& byte : tile)
+            byte = static_cast<std::uint8_t>(random());
+        // Blank columns at both sides, so that the bounds have work to do.
+        if (i % map.columns < 3 || i % map.columns > 33)
+            tile = kBlankTile;
+        map.tiles.push_back(tile);
+    }
+    Bytes bytes = encodeMap(map).bytes;
+    pack.write("map/seeded.map", bytes);
+    Bytes padded = bytes;
+    padded.resize(bytes.size() + 3 * 1024 * 1024, 0x5A);
+    pack.write("map/padded.map", padded);
+
+    PreparedMap fromBytes;
+    ASSERT_TRUE(prepareBytes(bytes, fromBytes, {}, ""));
+    const MapData& expected = *fromBytes.mapData;
+    for (const char* path : {"map/seeded.map", "map/padded.map"}) {
+        SCOPED_TRACE(path);
+        PreparedMap fromFile;
+        ASSERT_TRUE(prepareMapFile(path, fromFile, {}, ""));
+        const MapData& loaded = *fromFile.mapData;
+        EXPECT_EQ(loaded.header, expected.header);
+        EXPECT_EQ(loaded.mpcFolder, expected.mpcFolder);
+        EXPECT_EQ(loaded.mpcRecords, expected.mpcRecords);
+        ASSERT_EQ(loaded.tiles.columns(), 37);
+        ASSERT_EQ(loaded.tiles.rows(), 29);
+        for (std::size_t y = 0; y < 29; ++y) {
+            for (std::size_t x = 0; x < 37; ++x)
+                ASSERT_EQ(loaded.tiles[y][x], expected.tiles[y][x]) << x << ", " << y;
+        }
+        EXPECT_EQ(loaded.firstContentColumn, 3);
+        EXPECT_EQ(loaded.emptyRightColumns, 3);
+        ASSERT_TRUE(fromFile.tileSetsReady);
+        const MapMpc& sets = *fromFile.tileSets;
+        EXPECT_EQ(frameCount(sets[0]), 2u);
+        EXPECT_EQ(sets[4], sets[0]);
+        EXPECT_EQ(frameCount(sets[2]), 3u);
+        for (const std::size_t empty : {1u, 3u, 5u, 254u})
+            EXPECT_FALSE(sets[empty]) << empty;
     }
 }
 
