@@ -13,6 +13,17 @@ constexpr std::int64_t kMinCellHeight = 8;
 // A grid of at most this many cells across and down, however far apart the
 // characters stand.
 constexpr std::int64_t kMaxCellsAcross = 64;
+// Filings looked up along the list before the hash map.
+constexpr std::size_t kListedFilings = 16;
+
+void prefetchRead(const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address, 0, 1);
+#else
+    (void)address;
+#endif
+}
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b)
 {
@@ -63,22 +74,33 @@ void CombatScanIndex::noteMoved(const NPC* npc)
         moved_.push_back(npc);
 }
 
-bool CombatScanIndex::refresh(const std::vector<std::shared_ptr<NPC>>& list)
+bool CombatScanIndex::refresh(const std::vector<std::shared_ptr<NPC>>& list, const RelationView& relations)
 {
     if (!passOpen_)
         return false;
     if (built_ && (list.data() != listData_ || list.size() != listSize_))
         built_ = false;
-    if (!built_)
+    // A change of filing is rare: filing everyone again costs no more than
+    // a scan of the list.
+    if (built_ && (CombatKeyField::revision() != keyRevision_ || !(relations == relations_)))
+        built_ = false;
+    if (!built_) {
+        relations_ = relations;
         build(list);
-    else
+    } else {
         applyMoves();
+    }
     return built_;
 }
 
 void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
 {
     moved_.clear();
+    keyRevision_ = CombatKeyField::revision();
+    filings_.clear();
+    filingKeys_.clear();
+    filingIds_.clear();
+    filingOf_.assign(list.size(), 0);
     slots_.assign(list.size(), nullptr);
     records_.assign(list.size(), Record{});
     orders_.clear();
@@ -90,6 +112,11 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
     std::int64_t maxY = 0;
     bool any = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        // The characters lie all over the heap: ask for the fields read
+        // here a few characters ahead.
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < list.size() && list[i + kAhead])
+            prefetchRead(&list[i + kAhead]->Kind);
         const NPC* npc = list[i].get();
         if (!npc)
             continue;
@@ -97,6 +124,7 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
         if (!orders_.emplace(npc, static_cast<std::uint32_t>(i)).second)
             return;
         slots_[i] = npc;
+        filingOf_[i] = fileUnder(coarseFiling(combatFilingOf(*npc, relations_)));
         minX = any ? std::min<std::int64_t>(minX, npc->tileX) : npc->tileX;
         minY = any ? std::min<std::int64_t>(minY, npc->tileY) : npc->tileY;
         maxX = any ? std::max<std::int64_t>(maxX, npc->tileX) : npc->tileX;
@@ -112,8 +140,12 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
     const auto cellCount = static_cast<std::size_t>(columns_ * rows_);
     if (cells_.size() < cellCount)
         cells_.resize(cellCount);
-    for (std::vector<Entry>& cell : cells_)
-        cell.clear();
+    // The buckets keep their storage from build to build; an empty one
+    // takes any filing.
+    for (Cell& cell : cells_)
+        for (Bucket& bucket : cell)
+            bucket.entries.clear();
+    cellFilingBits_.assign(cells_.size(), 0);
     for (std::size_t i = 0; i < slots_.size(); ++i)
         if (const NPC* npc = slots_[i])
             place(static_cast<std::uint32_t>(i), npc->tileX, npc->tileY);
@@ -130,7 +162,7 @@ void CombatScanIndex::applyMoves()
         // list still holds it.
         const std::uint32_t order = found->second;
         const Record record = records_[order];
-        const Entry& entry = cells_[record.cell][record.index];
+        const Entry& entry = cells_[record.cell][record.bucket].entries[record.index];
         if (entry.x == npc->tileX && entry.y == npc->tileY)
             continue;
         unplace(order);
@@ -155,23 +187,62 @@ std::uint32_t CombatScanIndex::cellOf(std::int32_t x, std::int32_t y) const
     return static_cast<std::uint32_t>(cellRow(y) * columns_ + cellColumn(x));
 }
 
+std::uint32_t CombatScanIndex::fileUnder(const CombatFiling& filing)
+{
+    // Coarse filings hold small kinds and relations.
+    const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(filing.group)} << 32) |
+                              (std::uint64_t{static_cast<std::uint8_t>(filing.kind)} << 16) |
+                              (std::uint64_t{static_cast<std::uint8_t>(filing.relation)} << 8) |
+                              (filing.playerLike ? 1u : 0u);
+    // Most lists hold a few filings: a look along them beats hashing.
+    const std::size_t seen = std::min(filingKeys_.size(), kListedFilings);
+    for (std::size_t id = 0; id < seen; ++id)
+        if (filingKeys_[id] == key)
+            return static_cast<std::uint32_t>(id);
+    if (filingKeys_.size() > kListedFilings)
+        if (const auto found = filingIds_.find(key); found != filingIds_.end())
+            return found->second;
+    const auto id = static_cast<std::uint32_t>(filings_.size());
+    filings_.push_back(filing);
+    filingKeys_.push_back(key);
+    if (id >= kListedFilings)
+        filingIds_.emplace(key, id);
+    return id;
+}
+
 void CombatScanIndex::place(std::uint32_t order, std::int32_t x, std::int32_t y)
 {
     const std::uint32_t cell = cellOf(x, y);
-    std::vector<Entry>& entries = cells_[cell];
-    records_[order] = {cell, static_cast<std::uint32_t>(entries.size())};
+    const std::uint32_t filing = filingOf_[order];
+    Cell& buckets = cells_[cell];
+    std::size_t bucket = 0;
+    while (bucket < buckets.size() && buckets[bucket].filing != filing)
+        ++bucket;
+    if (bucket == buckets.size()) {
+        bucket = 0;
+        while (bucket < buckets.size() && !buckets[bucket].entries.empty())
+            ++bucket;
+        if (bucket == buckets.size())
+            buckets.emplace_back();
+        buckets[bucket].filing = filing;
+    }
+    std::vector<Entry>& entries = buckets[bucket].entries;
+    records_[order] = {cell, static_cast<std::uint32_t>(bucket), static_cast<std::uint32_t>(entries.size())};
     entries.push_back({x, y, order});
+    cellFilingBits_[cell] |= filingBit(filing);
 }
 
 void CombatScanIndex::unplace(std::uint32_t order)
 {
     const Record record = records_[order];
-    std::vector<Entry>& entries = cells_[record.cell];
+    std::vector<Entry>& entries = cells_[record.cell][record.bucket].entries;
     if (record.index + 1 != entries.size()) {
         entries[record.index] = entries.back();
         records_[entries[record.index].order].index = record.index;
     }
     entries.pop_back();
+    if (entries.empty())
+        refreshFilingBits(record.cell);
 }
 
 std::int64_t CombatScanIndex::columnGap(std::int64_t x, std::int64_t column) const
@@ -189,6 +260,15 @@ std::int64_t CombatScanIndex::rowGap(std::int64_t y, std::int64_t row) const
     const std::int64_t y0 = row == 0 ? -kFar : originY_ + row * cellHeight_;
     const std::int64_t y1 = row == rows_ - 1 ? kFar : originY_ + (row + 1) * cellHeight_ - 1;
     return gapTo(y, y0, y1);
+}
+
+void CombatScanIndex::refreshFilingBits(std::uint32_t cell)
+{
+    std::uint64_t bits = 0;
+    for (const Bucket& bucket : cells_[cell])
+        if (!bucket.entries.empty())
+            bits |= filingBit(bucket.filing);
+    cellFilingBits_[cell] = bits;
 }
 
 void CombatScanIndex::reachableCells(TileCoord from, std::int32_t radius)
@@ -216,7 +296,7 @@ void CombatScanIndex::reachableCells(TileCoord from, std::int32_t radius)
         for (std::int64_t column = column0; column <= column1; ++column) {
             const std::int64_t bound = rowPart + columnGaps_[static_cast<std::size_t>(column - column0)];
             const auto cell = static_cast<std::uint32_t>(row * columns_ + column);
-            if (bound <= radius && !cells_[cell].empty())
+            if (bound <= radius && (cellFilingBits_[cell] & wantedBits_) != 0)
                 byBound_[static_cast<std::size_t>(bound)].push_back(cell);
         }
     }

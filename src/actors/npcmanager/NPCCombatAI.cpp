@@ -2,6 +2,7 @@
 // attacks, and the order in which its own AI is asked what to do about it.
 #include "actors/NPCManager.h"
 
+#include "actors/npcmanager/CombatFiling.h"
 #include "actors/npcmanager/CombatScanIndex.h"
 #include "engine/Engine.h"
 #include "game/GameManager.h"
@@ -24,38 +25,9 @@ constexpr std::int32_t kDeathActionKind = 11;
 constexpr std::int32_t kHideActionKind = 255;
 constexpr std::int32_t kAttackActionKind = 5;
 
-// `player` is the world's player, null without one.
-bool isPlayerLike(const NPC* player, const std::shared_ptr<NPC>& npc)
-{
-    return npc->Kind == NPCKind::Player || (player && player == npc.get());
-}
-
 const NPC* worldPlayer(const GameManager* world)
 {
     return world && world->player() ? world->player().get() : nullptr;
-}
-
-bool isFighterOrPartner(std::int32_t kind)
-{
-    return kind == NPCKind::Fighter || kind == NPCKind::Partner;
-}
-
-// A hostile fighter's view: other groups first, then the player's side.
-std::int32_t hostileFighterPriority(const NPC* player, const NPC& seeker, const std::shared_ptr<NPC>& candidate,
-                                    std::int32_t relation)
-{
-    const std::int32_t kind = candidate->Kind;
-    if (kind == NPCKind::Fighter && relation == NPCRelation::Enemy)
-        return candidate->Group != seeker.Group ? 0 : kNoHostilityRank;
-    if (seeker.NoAutoAttackPlayer > 0)
-        return kNoHostilityRank;
-    if (isPlayerLike(player, candidate))
-        return 1;
-    if (isFighterOrPartner(kind) && relation == NPCRelation::Friend)
-        return 1;
-    if (kind == NPCKind::Fighter && relation == NPCRelation::NonFighter)
-        return 1;
-    return kNoHostilityRank;
 }
 
 std::shared_ptr<NPC> liveCharacter(const NPC& seeker, const std::weak_ptr<GameElement>& reference)
@@ -96,39 +68,15 @@ bool isValidCombatant(const std::shared_ptr<NPC>& npc)
     return !npc->isInTransport();
 }
 
-namespace {
-
-// The priority table with the seeker's effective relation worked out once
-// by the caller (a scan asks it for every listed character) and the
-// candidate's handed in.
-std::int32_t priorityWithRelation(const NPC* player, const std::shared_ptr<NPC>& seeker, std::int32_t own,
-                                  std::int32_t other, const std::shared_ptr<NPC>& candidate)
-{
-    const std::int32_t kind = seeker->Kind;
-    if (kind == NPCKind::Fighter && own == NPCRelation::Enemy)
-        return hostileFighterPriority(player, *seeker, candidate, other);
-    if (isFighterOrPartner(kind) && own == NPCRelation::Friend)
-        return candidate->Kind == NPCKind::Fighter &&
-                       (other == NPCRelation::Enemy || other == NPCRelation::NonFighter)
-                   ? 0
-                   : kNoHostilityRank;
-    if (kind == NPCKind::Fighter && own == NPCRelation::NonFighter) {
-        if (isPlayerLike(player, candidate))
-            return 0;
-        const bool fellow = candidate->Kind == NPCKind::Fighter && other == NPCRelation::NonFighter;
-        return isFighterOrPartner(candidate->Kind) && !fellow ? 0 : kNoHostilityRank;
-    }
-    return kNoHostilityRank;
-}
-
-}  // namespace
-
 std::int32_t NPCManager::targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
                                         const std::shared_ptr<NPC>& candidate)
 {
     if (!seeker || !candidate)
         return kNoHostilityRank;
-    return priorityWithRelation(worldPlayer(world), seeker, relationOf(seeker), relationOf(candidate), candidate);
+    const NPC* player = worldPlayer(world);
+    const CombatFiling filing{candidate->Kind, relationOf(candidate), candidate->Group,
+                              candidate->Kind == NPCKind::Player || (player && player == candidate.get())};
+    return combatPriority(*seeker, relationOf(seeker), filing);
 }
 
 bool NPCManager::canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
@@ -186,6 +134,7 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
 {
     NPC& seeker = *search.seeker;
     const std::int32_t own = relationOf(search.seeker);
+    const RelationView relations = relationViewOf(world);
     // Held here: the entries point at it until the looks are done.
     const std::shared_ptr<NPC> player = world ? world->player() : nullptr;
     // Reused between scans: a scan runs for every fighter every frame.
@@ -199,8 +148,7 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
         const std::int32_t distance = tileStepDistance(seeker.tile(), candidate->tile());
         if (distance > seeker.VisionRadius || !isValidCombatant(candidate))
             return;
-        const std::int32_t priority =
-            priorityWithRelation(player.get(), search.seeker, own, relationOf(candidate), candidate);
+        const std::int32_t priority = combatPriority(seeker, own, combatFilingOf(*candidate, relations));
         if (priority != kNoHostilityRank)
             ranked.push_back({priority, distance, order, &candidate});
     };
@@ -229,44 +177,18 @@ void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, N
 
 enum class IndexedScan { Done, Stale };
 
-// What relationOf reads from the world, read once for a whole scan: the
-// scan changes neither the player nor whom it controls.
-struct RelationView {
-    const NPC* player = nullptr;
-    const NPC* controlled = nullptr;
-
-    explicit RelationView(const GameManager* world)
-    {
-        if (!world || !world->player())
-            return;
-        player = world->player().get();
-        controlled = world->player()->controlledNpc().get();
-    }
-    // relationOf.
-    std::int32_t of(const NPC& npc) const
-    {
-        if (!player)
-            return npc.Relation;
-        if (&npc == player)
-            return NPCRelation::Friend;
-        if (npc.Relation == NPCRelation::Enemy && controlled == &npc)
-            return NPCRelation::Friend;
-        return npc.Relation;
-    }
-};
-
 // The same choice through the index: the characters within the vision
 // radius come a distance at a time, nearest first, so the first of the top
 // priority that the seeker sees (at the smallest distance, then in scan
 // order) is the answer and the rest of the radius is never looked at. The
 // others are kept for when no such one is seen. The looks are the same, in
-// the same order, as in scanCandidates.
+// the same order, as in scanCandidates. Characters of a filing the seeker
+// never attacks (most often its own side) are not even visited.
 template <typename Sees>
-IndexedScan scanIndexed(const GameManager* world, const NPCManager::NpcList& list, CombatScanIndex& index,
-                        NPCManager::TargetSearch& search, Sees&& sees)
+IndexedScan scanIndexed(const GameManager* world, const RelationView& relations, const NPCManager::NpcList& list,
+                        CombatScanIndex& index, NPCManager::TargetSearch& search, Sees&& sees)
 {
     NPC& seeker = *search.seeker;
-    const RelationView relations(world);
     const std::int32_t own = relationOf(search.seeker);
     const std::shared_ptr<NPC> player = world ? world->player() : nullptr;
     thread_local std::vector<ScanEntry> nearest;
@@ -292,8 +214,7 @@ IndexedScan scanIndexed(const GameManager* world, const NPCManager::NpcList& lis
         // Both tests are plain reads; the priority rules out more. Neither
         // depends on the tile, so only a candidate that passes them needs
         // its tile to be the one the index holds.
-        const std::int32_t priority =
-            priorityWithRelation(relations.player, search.seeker, own, relations.of(*candidate), candidate);
+        const std::int32_t priority = combatPriority(seeker, own, combatFilingOf(*candidate, relations));
         if (priority == kNoHostilityRank)
             return false;
         if (candidate->tileX != entry.x || candidate->tileY != entry.y) {
@@ -319,7 +240,11 @@ IndexedScan scanIndexed(const GameManager* world, const NPCManager::NpcList& lis
     CombatScanIndex::Entry playerEntry;
     if (player)
         playerEntry = {player->tileX, player->tileY, static_cast<std::uint32_t>(list.size())};
-    if (index.visitByDistance(seeker.tile(), seeker.VisionRadius, player ? &playerEntry : nullptr, visit, ringDone))
+    const auto wanted = [&](const CombatFiling& filing) {
+        return combatPriority(seeker, own, filing) != kNoHostilityRank;
+    };
+    if (index.visitByDistance(seeker.tile(), seeker.VisionRadius, player ? &playerEntry : nullptr, wanted, visit,
+                              ringDone))
         return stale ? IndexedScan::Stale : IndexedScan::Done;
     std::sort(others.begin(), others.end(), [](const ScanEntry& a, const ScanEntry& b) {
         return std::tie(a.priority, a.distance, a.order) < std::tie(b.priority, b.distance, b.order);
@@ -361,8 +286,9 @@ bool NPCManager::runCombatAI(const std::shared_ptr<NPC>& seeker)
     TargetSearch search;
     search.seeker = seeker;
     bool indexed = false;
-    if (seeker->VisionRadius <= CombatScanIndex::kMaxRadius && combatScanIndex_->refresh(npcs_)) {
-        indexed = scanIndexed(world, npcs_, *combatScanIndex_, search, sees) == IndexedScan::Done;
+    const RelationView relations = relationViewOf(world);
+    if (seeker->VisionRadius <= CombatScanIndex::kMaxRadius && combatScanIndex_->refresh(npcs_, relations)) {
+        indexed = scanIndexed(world, relations, npcs_, *combatScanIndex_, search, sees) == IndexedScan::Done;
         if (!indexed) {
             // Something moved behind the index's back: it is rebuilt on the
             // next scan, and this one starts again on the list.

@@ -4,6 +4,7 @@
 #include "engine/image/ImageHandle.h"
 #include "engine/sound/SoundChannel.h"
 #include "magic/manager/MagicSlot.h"
+#include "npc/core/CombatKeyField.h"
 #include "npc/records/AttributeRecords.h"
 #include "npc/records/CombatRecords.h"
 #include "npc/records/DisplayRecords.h"
@@ -95,9 +96,10 @@ public:
     // tests and the collision snapshot. Only the order is the block's own:
     // names, defaults and meanings are those of the groups further down.
 
-    std::int32_t Kind = 0;  // NPCKind
-    std::int32_t Relation = 0;  // NPCRelation
-    std::int32_t Group = 0;
+    // Each change of these three is told to the combat target index.
+    CombatKeyField Kind;  // NPCKind
+    CombatKeyField Relation;  // NPCRelation
+    CombatKeyField Group;
     std::int32_t actionKind = 0;  // mirror of the current action kind
     bool isPresent = true;    // the visibility variable allows it
     bool isWithdrawn = false;  // taken out of the world by a script

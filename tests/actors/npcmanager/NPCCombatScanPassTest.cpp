@@ -6,8 +6,11 @@
 #include "DeathWorld.h"
 
 #include "actors/npcmanager/CombatScanIndex.h"
+#include "effects/Effect.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/ini/INIReader.h"
+#include "player/core/Player.h"
+#include "script/api/ScriptAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,6 +88,7 @@ protected:
         npc->tileX = next(40);
         npc->tileY = next(80);
         npc->elementTime = 10000;
+        npc->Name = "c" + std::to_string(recruited_++);
         world->list->addNpc(npc, true);
         return npc;
     }
@@ -109,6 +114,7 @@ protected:
     void closePass() { world->list->update(); }
 
     std::uint32_t seed_ = 777;
+    int recruited_ = 0;
 };
 
 TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhateverChangedDuringIt)
@@ -171,6 +177,57 @@ TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhateverChangedDuringIt
         const std::vector<Think> inPass = thinkAll();
         closePass();
         EXPECT_FALSE(world->list->combatScanIndex().isBuilt());
+        const std::vector<Think> listWalk = thinkAll();
+        EXPECT_EQ(inPass, listWalk);
+        int engaged = 0;
+        for (const Think& think : listWalk)
+            engaged += think.engaged ? 1 : 0;
+        EXPECT_GT(engaged, 10) << "the crowd must fight for the comparison to mean something";
+    }
+}
+
+// The index files the characters by kind, relation and group, and skips the
+// filings a fighter never attacks: every way those change while the pass
+// runs must reach it, as must the player taking control of a character.
+TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhileSidesKindsAndGroupsChange)
+{
+    for (int i = 0; i < 160; ++i)
+        recruit();
+    ScriptAPI& script = *world->manager->scriptAPI();
+    const auto anyone = [this] { return world->list->npcs()[static_cast<std::size_t>(next(160))]; };
+    const auto control = std::make_shared<Effect>();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a script sets the relation", [&] { script.setNpcRelation(anyone()->Name, next(4)); }},
+        {"a script sets the kind", [&] { script.setNpcKind(anyone()->Name, next(2) == 0 ? NPCKind::Fighter : next(7)); }},
+        {"a script sets the group",
+         [&] { script.applyNpcAttributesLive(anyone()->Name, {{"group", std::to_string(1 + next(3))}}); }},
+        {"the group set by hand", [&] { anyone()->Group = 1 + next(3); }},
+        {"a magic turns the side for a while", [&] { anyone()->toggleChangeToFriend(5000); }},
+        {"the player takes control",
+         [&] {
+             world->player->controlEffect = control;
+             world->player->controlledCharacter = anyone();
+         }},
+        {"the control ends", [&] { world->player->controlledCharacter.reset(); }},
+        {"a death", [&] { anyone()->die(); }},
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        openPass();
+        thinkAll();  // builds the index
+        ASSERT_TRUE(world->list->combatScanIndex().isBuilt());
+        std::string done;
+        for (int i = 0; i < 3; ++i) {
+            const Change& change = changes[static_cast<std::size_t>(next(8))];
+            done += std::string(change.what) + "; ";
+            change.apply();
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame) + ": " + done);
+        const std::vector<Think> inPass = thinkAll();
+        closePass();
         const std::vector<Think> listWalk = thinkAll();
         EXPECT_EQ(inPass, listWalk);
         int engaged = 0;
