@@ -4,6 +4,7 @@
 // written into it and read back through the file layer by
 // ConfigDrivenPanel, as a window reads its pack's menus. The routing roots
 // it replaces come back when it goes away.
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "platform/routing/RoutingState.h"
@@ -35,8 +36,7 @@ public:
     }
     ~MenuPack()
     {
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
     }
     MenuPack(const MenuPack&) = delete;
     MenuPack& operator=(const MenuPack&) = delete;
@@ -80,7 +80,7 @@ public:
     TestSupport::TempDir folder;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 // A component section of a menu file.

@@ -4,6 +4,7 @@
 // written once per suite, and each test gets its own preference folder and
 // user-data root with the sample pack active. Settings, routing and cached
 // pictures are put back after each test.
+#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "SampleCollection.h"
 #include "TempDir.h"
@@ -45,8 +46,7 @@ protected:
     void TearDown() override
     {
         BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         forgetUserDataRootForTesting();
         setPreferencePathProviderForTesting({});
         Config::settings() = ConfigSettings{};
@@ -70,7 +70,7 @@ private:
         return written;
     }
 
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 }  // namespace MenuTest

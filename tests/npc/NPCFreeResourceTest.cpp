@@ -1,6 +1,7 @@
 // Releasing a character: what freeResource lets go of, that a second call
 // changes nothing, and that it works without a world and from the
 // destructor of a character still in the occupancy index.
+#include "SavedRouting.h"
 #include "WavWriter.h"
 #include "NpcStandIns.h"
 #include "TempDir.h"
@@ -318,7 +319,7 @@ TEST(NPCFreeResourceTest, AnActionSoundStopsOnTheMixer)
     ASSERT_EQ(engine.init("npc sound", 640, 480, FullScreenMode::Windowed, FullScreenSolutionMode::FixedResolution, 0),
               0);
     {
-        const RoutingState saved = File::snapshotRoutingState();
+        const SavedRouting saved;
         TestSupport::TempDir collection;
         collection.writeFile("sound/step.wav", TestSupport::silentWav(22050));
         File::setCollectionRoot(collection.path().string());
@@ -334,8 +335,7 @@ TEST(NPCFreeResourceTest, AnActionSoundStopsOnTheMixer)
         EXPECT_EQ(npc->actionSoundChannel.slot, -1);
         EXPECT_EQ(npc->actionSoundChannel.generation, 0u);
 
-        File::setCollectionRoot(saved.collectionRoot);
-        File::setActivePackRoot(saved.activePackRoot);
+        saved.restore();
     }
     engine.shutdown();
 }

@@ -1,6 +1,7 @@
 // The sample garden's bandit on the sample pack: talking to him brings him
 // to the player's level by the pack's table for hostile fighters and turns
 // him hostile, which starts the fight.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleBandit.h"
 #include "SampleCollection.h"
@@ -29,15 +30,14 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
         world->game().global()->mapName = SampleGen::kSampleMapScriptName;
     }
     void TearDown() override
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
@@ -51,7 +51,7 @@ protected:
     }
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SampleBanditTest, TalkingToTheBanditStartsTheFightAtThePlayersLevel)

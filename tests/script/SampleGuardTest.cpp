@@ -1,6 +1,7 @@
 // The sample garden's guard on the sample pack: his talk script walks him to
 // the pond's bank and back to his post, turns him to the gate and puts him
 // in a fight stance by the pack's own action numbers.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SampleGuard.h"
@@ -36,20 +37,19 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
         world->game().global()->mapName = SampleGen::kSampleMapScriptName;
     }
     void TearDown() override
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SampleGuardTest, HisTalkWalksTheRoundThenTurnsAndTakesAFightStance)

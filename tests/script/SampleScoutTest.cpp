@@ -2,6 +2,7 @@
 // join the party with the growth and equipment of the pack's partner
 // record, he brings a second magic along and learns a third into his saved
 // list; talked to again, he teaches the player his fire ball.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SamplePartners.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
         // What the scripts save lands in a temporary folder, never beside
@@ -54,8 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         forgetUserDataRootForTesting();
         TestSupport::ScriptWorldTest::TearDown();
     }
@@ -90,7 +90,7 @@ protected:
 
 private:
     TestSupport::TempDir userData_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SampleScoutTest, TalkingToTheScoutTakesHimIntoThePartyWithASecondMagic)

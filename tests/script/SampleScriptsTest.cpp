@@ -1,6 +1,7 @@
 // Every Lua file of the sample pack compiles in the script host, text mode,
 // so no sample script ships that Lua 5.5 refuses; the new-game script runs
 // on the sample map and greets the player.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleAudio.h"
 #include "SampleCollection.h"
@@ -85,7 +86,7 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
         // The new game's load of the base save copies it into a save folder of this test.
@@ -96,15 +97,13 @@ protected:
     void TearDown() override
     {
         forgetUserDataRootForTesting();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
 private:
     TestSupport::TempDir newGameSaves_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)

@@ -2,6 +2,7 @@
 // gambler's talk offers his three games in a choice and each one opens in
 // the gamble menu; the villager's talk hands over a letter in the paper
 // reader and goes on.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SampleScripts.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder).string() + "/");
         BaseComponent::purgeImageCache();
@@ -51,8 +52,7 @@ protected:
     {
         world->game().menuController()->freeResource();
         BaseComponent::purgeImageCache();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
@@ -102,7 +102,7 @@ private:
         TestSupport::pushKey(SDL_SCANCODE_ESCAPE, false);
     }
 
-    RoutingState saved_;
+    SavedRouting saved_;
     bool answering_ = false;
     bool inGame_ = false;
 };

@@ -4,6 +4,7 @@
 // tests of script lookups and of the commands that run scripts by name. Its
 // object manager lists objects handed to it.
 
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -41,13 +42,13 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         resetPack();
         File::setActivePackRoot(packRoot().string());
     }
     void TearDown() override
     {
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
@@ -112,7 +113,7 @@ protected:
 
 private:
     TestSupport::TempDir temp_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 }  // namespace ScriptTest

@@ -37,6 +37,7 @@
 // - The world stays drawable: controller focus needs every ancestor of an
 //   element drawable, the game manager included.
 
+#include "SavedRouting.h"
 #include "FakeClock.h"
 #include "Headless.h"
 #include "SdlInput.h"
@@ -482,7 +483,7 @@ class MenuWorld {
     // Made before the world, in this order: the clock its timers read, the
     // pack roots and the engine.
     EngineTest::FakeClock clock_;
-    RoutingState savedRouting_ = File::snapshotRoutingState();
+    SavedRouting savedRouting_;
     bool engineStarted_ = false;
 
 public:
@@ -556,8 +557,7 @@ public:
         if (engineStarted_)
             engine.shutdown();
         SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
-        File::setCollectionRoot(savedRouting_.collectionRoot);
+        savedRouting_.restore();
     }
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;

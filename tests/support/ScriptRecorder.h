@@ -13,6 +13,7 @@
 //   scripts.onRun = [&](const std::shared_ptr<NPC>& who, const std::string& file) { ... };
 //   world.manager->runNpcScript(npc, "talk.lua", false);
 
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "game/GameManager.h"
@@ -36,7 +37,7 @@ class ScriptRecorder {
 public:
     using OnRun = std::function<void(const std::shared_ptr<NPC>&, const std::string&)>;
 
-    explicit ScriptRecorder(GameManager& game) : game_(game), saved_(File::snapshotRoutingState())
+    explicit ScriptRecorder(GameManager& game) : game_(game)
     {
         EXPECT_EQ(current(), nullptr) << "one script recorder at a time";
         current() = this;
@@ -46,7 +47,7 @@ public:
     }
     ~ScriptRecorder()
     {
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         current() = nullptr;
     }
     ScriptRecorder(const ScriptRecorder&) = delete;
@@ -90,7 +91,7 @@ private:
     }
 
     GameManager& game_;
-    RoutingState saved_;
+    SavedRouting saved_;
     TempDir temp_;
 };
 

@@ -1,3 +1,4 @@
+#include "SavedRouting.h"
 #include "engine/sound/SoundCache.h"
 
 #include "platform/routing/RoutingState.h"
@@ -52,21 +53,16 @@ TEST(SoundCacheTest, BudgetOfSixteenMebibytes)
 // Puts the routing roots back after a test that switches them.
 class RoutingRestorer {
 public:
-    RoutingRestorer()
-        : saved_(File::snapshotRoutingState())
-    {
-    }
+    RoutingRestorer() = default;
     ~RoutingRestorer()
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
     }
     RoutingRestorer(const RoutingRestorer&) = delete;
     RoutingRestorer& operator=(const RoutingRestorer&) = delete;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SoundSystemTest, NamedSoundsComeFromTheCache)

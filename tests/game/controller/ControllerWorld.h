@@ -6,6 +6,7 @@
 // by one opaque sprite so the pointer meets them, and a weather element
 // behind the controller that notes every raw event the controller let
 // through. Input is pushed as SDL events and pumped the way a frame does.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SdlInput.h"
 #include "TestActionState.h"
@@ -202,8 +203,7 @@ protected:
         menus.reset();
         world.reset();
         engine.shutdown();
-        File::setCollectionRoot(savedRouting_.collectionRoot);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
+        savedRouting_.restore();
         Element::resetGlobals();
         Config::settings() = ConfigSettings{};
     }
@@ -361,7 +361,7 @@ protected:
     IMPImagePtr sprite = shownSprite();
 
 private:
-    RoutingState savedRouting_ = File::snapshotRoutingState();
+    SavedRouting savedRouting_;
 };
 
 }  // namespace ControllerTest

@@ -2,6 +2,7 @@
 // shows "手柄已连接" at the top of the screen for 4000 ms from its first
 // drawn frame, the last pad leaving hides it at once, and a world appearing
 // or vanishing ends a showing. The bar's rows are read back from the screen.
+#include "SavedRouting.h"
 #include "FakeClock.h"
 #include "Headless.h"
 #include "HintBandProbe.h"
@@ -53,8 +54,7 @@ protected:
         engine.pumpEvents();
         registration.reset();
         engine.shutdown();
-        File::setCollectionRoot(savedRouting_.collectionRoot);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
+        savedRouting_.restore();
         Element::resetGlobals();
     }
 
@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<TestSupport::GameWorld> world;
 
 private:
-    RoutingState savedRouting_ = File::snapshotRoutingState();
+    SavedRouting savedRouting_;
 };
 
 TEST_F(GameControllerHintsTest, APadArrivingShowsItsLabelAtTheTopFor4000MsFromTheFirstDrawnFrame)

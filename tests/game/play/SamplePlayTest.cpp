@@ -5,6 +5,7 @@
 // element tree and the world; each step waits a frame budget for its
 // condition, and a failure names the step and leaves its last frame as a
 // PNG in the test's output folder.
+#include "SavedRouting.h"
 #include "PlayDriver.h"
 
 #include "Headless.h"
@@ -283,7 +284,7 @@ class SamplePlayTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
         setPreferencePathProviderForTesting([this] { return (dir / "prefs").string(); });
         forgetUserDataRootForTesting();
@@ -295,13 +296,7 @@ protected:
     {
         Engine::setFrameEndHookForTesting({});
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setUiRoot(saved_.uiRoot);
-        File::setUiFallbackRoots(saved_.uiFallbackRoots);
-        File::setDependencyRoots(saved_.dependencyRoots);
-        File::setCommonRoots(saved_.furtherCommonRoots, saved_.packFirst, saved_.commonRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
         setPreferencePathProviderForTesting({});
         Config::settings() = ConfigSettings{};
@@ -685,7 +680,7 @@ protected:
     WorldPicture loaded;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SamplePlayTest, TitleNewGameTalkTradeWalkAndTrapToTheGrotto)

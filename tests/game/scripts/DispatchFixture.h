@@ -10,6 +10,7 @@
 // The current map is "m1"; the traps have an empty table, so tests bind
 // the traps they use.
 
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -85,7 +86,7 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setActivePackRoot(pack_.path().string());
         game().global()->mapName = kMap;
         game().traps()->reset();
@@ -125,7 +126,7 @@ protected:
     void TearDown() override
     {
         probe.reset();
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
@@ -199,7 +200,7 @@ protected:
 
 private:
     TestSupport::TempDir pack_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 }  // namespace DispatchTest

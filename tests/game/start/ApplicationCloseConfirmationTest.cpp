@@ -1,6 +1,7 @@
 // The close question on its own: the answers of the box, a box whose files
 // are missing, and the asking flag and the box both gone after a failure
 // while it was shown. The real title's close button is in GameRunTest.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "TempDir.h"
 
@@ -40,8 +41,7 @@ protected:
     {
         Element::setAfterDrawHook({});
         BaseComponent::purgeImageCache();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         engine.shutdown();
         Element::resetGlobals();
     }
@@ -73,7 +73,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 TEST_F(ApplicationCloseConfirmationTest, YesClosesNoStaysAndTheBoxGoesEitherWay)

@@ -4,6 +4,7 @@
 // engine shut-down by ~Game, and the game's input hooks around the title
 // (the close confirmation, a gamepad on the title, the hooks emptied after
 // every road out).
+#include "SavedRouting.h"
 #include "SampleCollection.h"
 #include "SdlInput.h"
 #include "TempDir.h"
@@ -132,7 +133,7 @@ protected:
 
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
         setPreferencePathProviderForTesting([this] { return (dir / "prefs").string(); });
         forgetUserDataRootForTesting();
@@ -146,13 +147,7 @@ protected:
         ResourceScanScreen::setAttemptHookForTesting({});
         setResourceSelectionHookForTesting({});
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setUiRoot(saved_.uiRoot);
-        File::setUiFallbackRoots(saved_.uiFallbackRoots);
-        File::setDependencyRoots(saved_.dependencyRoots);
-        File::setCommonRoots(saved_.furtherCommonRoots, saved_.packFirst, saved_.commonRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
         setPreferencePathProviderForTesting({});
         Config::settings() = ConfigSettings{};
@@ -240,7 +235,7 @@ protected:
 
 private:
     static TestSupport::TempDir* collections_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TestSupport::TempDir* GameRunTest::collections_ = nullptr;

@@ -1,6 +1,7 @@
 // A new game of the sample pack, started by the game manager through the
 // real Lua host: its new-game script loads the garden with its characters
 // and objects and places the player.
+#include "SavedRouting.h"
 #include "StartFixture.h"
 
 #include "SampleCollection.h"
@@ -15,7 +16,7 @@ class SampleNewGameStartTest : public TestSupport::ScriptWorldTest {
 protected:
     void SetUp() override
     {
-        savedRouting_ = File::snapshotRoutingState();
+        savedRouting_ = SavedRouting();
         savedSettings_ = Config::settings();
         ResourceManager& resources = ResourceManager::instance();
         savedProfile_ = ResourceManagerTestAccess::activeProfile(resources);
@@ -40,9 +41,7 @@ protected:
         ResourceManagerTestAccess::activeProfile(resources) = savedProfile_;
         ResourceManagerTestAccess::hasActive(resources) = savedActive_;
         Config::settings() = savedSettings_;
-        File::setCollectionRoot(savedRouting_.collectionRoot);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
-        File::setSaveNamespace(savedRouting_.saveNamespace);
+        savedRouting_.restore();
         forgetUserDataRootForTesting();
     }
     TestSupport::ScriptWorld::Options worldOptions() const override
@@ -57,7 +56,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState savedRouting_;
+    SavedRouting savedRouting_;
     ConfigSettings savedSettings_;
     GameProfile savedProfile_;
     bool savedActive_ = false;

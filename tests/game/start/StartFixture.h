@@ -6,6 +6,7 @@
 // user-data root for the saves, and the active profile under the test's
 // control.
 
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "MapFixtures.h"
 #include "ScriptWorld.h"
@@ -100,7 +101,7 @@ protected:
 
     void SetUp() override
     {
-        savedRouting_ = File::snapshotRoutingState();
+        savedRouting_ = SavedRouting();
         savedSettings_ = Config::settings();
         ResourceManager& resources = ResourceManager::instance();
         savedProfile_ = ResourceManagerTestAccess::activeProfile(resources);
@@ -130,9 +131,7 @@ protected:
         ResourceManagerTestAccess::activeProfile(resources) = savedProfile_;
         ResourceManagerTestAccess::hasActive(resources) = savedActive_;
         Config::settings() = savedSettings_;
-        File::setCollectionRoot(savedRouting_.collectionRoot);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
-        File::setSaveNamespace(savedRouting_.saveNamespace);
+        savedRouting_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -227,7 +226,7 @@ protected:
     std::string log;
 
 private:
-    RoutingState savedRouting_;
+    SavedRouting savedRouting_;
     ConfigSettings savedSettings_;
     GameProfile savedProfile_;
     bool savedActive_ = false;

@@ -5,6 +5,7 @@
 // steps and counts them, a weather and a menu controller that each paint one
 // solid block, and a game controller that counts pointer claims. Pictures
 // of the frame (and of the canvas the world went into) are read back.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "RenderedPicture.h"
 #include "WorldFixture.h"
@@ -205,8 +206,7 @@ protected:
         controller.reset();
         world.reset();
         engine.shutdown();
-        File::setCollectionRoot(savedRouting_.collectionRoot);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
+        savedRouting_.restore();
         Element::resetGlobals();
         Config::settings() = ConfigSettings{};
     }
@@ -270,7 +270,7 @@ protected:
     std::shared_ptr<ClaimCountingController> controller;
 
 private:
-    RoutingState savedRouting_ = File::snapshotRoutingState();
+    SavedRouting savedRouting_;
 };
 
 }  // namespace ZoomTest

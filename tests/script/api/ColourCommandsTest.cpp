@@ -3,6 +3,7 @@
 // offscreen renderer, a character and a tile), through a game.ini save and
 // load too; the screen colour text of ChangeMapColorPlus; the water and map
 // position switches; DrawBackground.
+#include "SavedRouting.h"
 #include "RenderedPicture.h"
 #include "ScreenCommandFixture.h"
 #include "TempDir.h"
@@ -178,13 +179,13 @@ protected:
     void SetUp() override
     {
         ColourCommandsTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot((temp_.path() / "assets").string() + "/");
         File::setSaveNamespace("test");
     }
     void TearDown() override
     {
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         File::setSaveNamespace("");
         forgetUserDataRootForTesting();
         ColourCommandsTest::TearDown();
@@ -192,7 +193,7 @@ protected:
 
 private:
     TestSupport::TempDir temp_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(ColourSaveTest, TintsSurviveASaveAndLoad)

@@ -1,5 +1,6 @@
 // GetObjState as scripts call it: which object answers, every key on
 // objects of each kind, and the calls that store nothing.
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -40,13 +41,13 @@ protected:
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setActivePackRoot(pack_.path().string());
         world->game().global()->mapName = "m1";
     }
     void TearDown() override
     {
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         TestSupport::ScriptWorldTest::TearDown();
     }
 
@@ -79,7 +80,7 @@ protected:
 
 private:
     TestSupport::TempDir pack_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(GetObjStateCommandTest, TheKeySetIsTheFullTable)

@@ -3,6 +3,7 @@
 // replacement magic list in use and heard a positioned script sound; the
 // hand-over to the character attribute table; and the flow without a
 // player, with an empty variable name and without a key.
+#include "SavedRouting.h"
 #include "NpcAttributeFixture.h"
 #include "TempDir.h"
 
@@ -404,7 +405,7 @@ TEST_F(GetPlayerStateCommandTest, GetPlayerStateNeedsBothArguments)
 // The save folder of a temporary collection, for the variable file.
 class ScopedSaveFolder {
 public:
-    ScopedSaveFolder() : saved_(File::snapshotRoutingState())
+    ScopedSaveFolder()
     {
         std::filesystem::create_directories(dir_.path() / "assets/pack");
         File::setCollectionRoot((dir_.path() / "assets").string() + "/");
@@ -413,14 +414,12 @@ public:
     }
     ~ScopedSaveFolder()
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
     }
 
 private:
     TestSupport::TempDir dir_;
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(GetPlayerStateCommandTest, AnEmptyVariableNameIsStoredAndSaved)

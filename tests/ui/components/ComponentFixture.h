@@ -3,6 +3,7 @@
 // A running engine (offscreen video, software renderer, 1280 x 720 logical
 // screen) with a temporary collection whose active pack the tests write
 // pictures and INI files into, and a read-back of the drawn screen.
+#include "SavedRouting.h"
 #include "TempDir.h"
 #include "../../engine/RectPrinter.h"
 
@@ -108,8 +109,7 @@ protected:
         // Cached pictures hold textures of this engine's renderer.
         BaseComponent::purgeImageCache();
         EXPECT_EQ(ComponentImageCache::instance().size(), 0u) << "a picture outlived its components";
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         Element::resetGlobals();
         engine.shutdown();
     }
@@ -173,7 +173,7 @@ protected:
     std::string packFolder;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
     std::uint32_t backgroundColour_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // GameElement: its initial fields, the scaled clock, the screen and camera
 // positions, its sounds and the same-tile test.
+#include "SavedRouting.h"
 #include "WavWriter.h"
 #include "engine/Engine.h"
 #include "platform/routing/RoutingState.h"
@@ -185,17 +186,16 @@ TEST(GameElementTest, AnEmptySoundPathPlaysNothing)
 // Puts the routing roots back after the test switches them.
 class RoutingRestorer {
 public:
-    RoutingRestorer() : saved_(File::snapshotRoutingState()) {}
+    RoutingRestorer() {}
     ~RoutingRestorer()
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
     }
     RoutingRestorer(const RoutingRestorer&) = delete;
     RoutingRestorer& operator=(const RoutingRestorer&) = delete;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST(GameElementTest, PlaySoundPlaysThroughTheMixer)

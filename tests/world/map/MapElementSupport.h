@@ -4,6 +4,7 @@
 // temporary pack as the active pack, MPC tile sets written into it, images
 // made in memory, prepared maps built from a description, and a running
 // offscreen engine for frame textures.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "MapTestSupport.h"
 #include "SpriteFixtures.h"
@@ -79,8 +80,7 @@ public:
     }
     ~TempPack()
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
     }
     TempPack(const TempPack&) = delete;
     TempPack& operator=(const TempPack&) = delete;
@@ -90,7 +90,7 @@ public:
     void writeOutside(const std::string& path, const Bytes& bytes) const { dir_.writeFile(path, asText(bytes)); }
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
     TestSupport::TempDir dir_;
 };
 
@@ -128,13 +128,12 @@ protected:
     }
     void TearDown() override
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
         EngineRunning::TearDown();
     }
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 }  // namespace MapTest

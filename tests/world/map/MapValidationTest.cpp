@@ -1,5 +1,6 @@
 // Validating a map without keeping it: from bytes, and from a pack file read
 // under the same 16 MiB cap as a load.
+#include "SavedRouting.h"
 #include "world/map/MapValidation.h"
 
 #include "platform/routing/RoutingState.h"
@@ -31,14 +32,13 @@ protected:
     }
     void TearDown() override
     {
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
+        saved_.restore();
     }
 
     void write(const std::string& path, const Bytes& bytes) { pack_.writeFile(path, asText(bytes)); }
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
     TestSupport::TempDir pack_;
 };
 

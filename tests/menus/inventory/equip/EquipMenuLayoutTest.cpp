@@ -1,5 +1,6 @@
 // The equipment window's build: the panel pictures per character, worn
 // goods that cannot be shown, and layouts that lack parts.
+#include "SavedRouting.h"
 #include "EquipWorld.h"
 #include "MenuPackFixture.h"
 #include "SpriteFileWriter.h"
@@ -38,8 +39,7 @@ public:
     }
     ~PanelPicturePack()
     {
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
     }
     PanelPicturePack(const PanelPicturePack&) = delete;
     PanelPicturePack& operator=(const PanelPicturePack&) = delete;
@@ -47,7 +47,7 @@ public:
     TestSupport::TempDir folder;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 MenuWorld::Options panelOptions()

@@ -11,6 +11,7 @@
 //   d.putMagic(0, d.writeMagic("a.ini", MagicTest::MagicIniText().init("Name", "A")));
 //   ASSERT_TRUE(d.magic().showMagicDetail(0, false));
 //   EXPECT_EQ(d.textLines()[0], "武功等级：1");
+#include "SavedRouting.h"
 #include "MagicIniWriter.h"
 #include "MagicWorld.h"
 #include "TempDir.h"
@@ -65,9 +66,7 @@ public:
     explicit DetailPack(const DetailLayout& layout) { writeLayout(layout); }
     ~DetailPack()
     {
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setDependencyRoots(saved_.dependencyRoots);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
     }
     DetailPack(const DetailPack&) = delete;
     DetailPack& operator=(const DetailPack&) = delete;
@@ -134,7 +133,7 @@ private:
         folder.writeFile("pack/ini/ui/magic/magic.menu.ini", menu);
     }
 
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 class MagicDetailWorld {

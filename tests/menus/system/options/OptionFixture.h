@@ -7,6 +7,7 @@
 // its game controller) or the engine alone. The panel runs modally with the
 // game's input hooks, one frame per entry: `input` goes in before the
 // frame's poll, `check` runs after the frame is drawn.
+#include "SavedRouting.h"
 #include "FakeClock.h"
 #include "OptionRectPrinter.h"
 #include "MenuWorld.h"
@@ -80,8 +81,7 @@ protected:
             engine.shutdown();
             SDL_FlushEvents(SDL_EVENT_FIRST, SDL_EVENT_LAST);
         }
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         forgetUserDataRootForTesting();
         Config::settings() = ConfigSettings{};
     }
@@ -268,7 +268,7 @@ protected:
     int framesRun = 0;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
     EngineTest::FakeClock clock_;
     bool bareEngine_ = false;
     std::vector<Frame> frames_;

@@ -5,6 +5,7 @@
 // active pack holds the sample pack's list files (some of them changed by
 // a test), and the user-data root beside it, so that slots and thumbnails
 // are real files below "save/test/".
+#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "PictureFixtures.h"
 #include "SampleSaveLoad.h"
@@ -54,8 +55,7 @@ protected:
     {
         BaseComponent::purgeImageCache();
         File::setSaveNamespace("");
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         forgetUserDataRootForTesting();
         MenuTest::MenuLoopTest::TearDown();
     }
@@ -131,7 +131,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 }  // namespace SaveLoadTest

@@ -3,6 +3,7 @@
 // argument, then the title music, heard through the mixer rendering into
 // memory, and the music's stop and restart around a game. Frames are driven
 // by a fake clock that moves 50 ms per drawn frame.
+#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "SampleAudio.h"
 #include "SampleCollection.h"
@@ -130,8 +131,7 @@ protected:
         ResourceManagerTestAccess::activeProfile(resources) = savedProfile_;
         ResourceManagerTestAccess::hasActive(resources) = savedActive_;
         BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         forgetUserDataRootForTesting();
         setPreferencePathProviderForTesting({});
         Config::settings() = ConfigSettings{};
@@ -218,7 +218,7 @@ protected:
 
 private:
     static TestSupport::TempDir* collection_;
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
     GameProfile savedProfile_;
     bool savedActive_ = false;
 };

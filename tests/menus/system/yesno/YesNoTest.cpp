@@ -1,6 +1,7 @@
 // The yes/no box on the sample pack's files: its answers to clicks, keys,
 // pad buttons and a quit, the rebuild after a logical-size change, the
 // fallback layout, the question on screen and the hint bar.
+#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "SampleYesNo.h"
 #include "TempDir.h"
@@ -47,8 +48,7 @@ protected:
     void TearDown() override
     {
         BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         MenuTest::MenuLoopTest::TearDown();
     }
 
@@ -97,7 +97,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 // The middle point of the element.

@@ -6,6 +6,7 @@
 // files written below "save/test/game/" are what the list managers read,
 // and ways to build a world state to take apart.
 
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -69,7 +70,7 @@ protected:
 
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         std::filesystem::create_directories(dir.path() / "assets/pack");
         File::setCollectionRoot((dir.path() / "assets").string() + "/");
         File::setActivePackRoot((dir.path() / "assets/pack").string() + "/");
@@ -80,9 +81,7 @@ protected:
     void TearDown() override
     {
         TestSupport::ScriptWorldTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -137,7 +136,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 }  // namespace LoadStepsTest

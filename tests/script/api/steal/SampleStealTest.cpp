@@ -1,6 +1,7 @@
 // The sample pack's thief target: the grotto's hermit carries the sample
 // herb and blade, and his talk script opens the steal window with a success
 // and a failure script; a player who picks the herb and rolls well takes it.
+#include "SavedRouting.h"
 #include "StealWindowFixture.h"
 
 #include "Headless.h"
@@ -50,9 +51,7 @@ protected:
     {
         game().menuController()->freeResource();
         TestSupport::ScriptWorldTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -62,7 +61,7 @@ protected:
     ChoiceAnswerer answerer;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 TEST_F(SampleStealTest, TheHermitsTalkLetsThePlayerStealTheHerb)

@@ -3,6 +3,7 @@
 // The button tests: the element loop with scripted events and a fake clock
 // (the element tests' fixture), a temporary pack for sprites, INI files and
 // sounds, the sample font, and read-back of the drawn screen.
+#include "SavedRouting.h"
 #include "components/TextFixture.h"
 #include "element/ElementLoopFixture.h"
 
@@ -87,8 +88,7 @@ protected:
     {
         scene.reset();
         BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         ElementLoopTest::TearDown();
     }
 
@@ -156,7 +156,7 @@ protected:
     std::shared_ptr<Probe> scene;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
     std::uint32_t background_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Rebuilding a window after a logical-size change, through the element loop:
 // new components, and a modal dialog that the window code attached stays
 // attached and running.
+#include "SavedRouting.h"
 #include "element/ElementLoopFixture.h"
 
 #include "TempDir.h"
@@ -43,8 +44,7 @@ protected:
         scene.reset();
         panel.reset();
         BaseComponent::purgeImageCache();
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setCollectionRoot(saved_.collectionRoot);
+        saved_.restore();
         ElementLoopTest::TearDown();
     }
 
@@ -59,7 +59,7 @@ protected:
     std::shared_ptr<ConfigDrivenPanel> panel;
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 TEST_F(MenuRelayoutTest, ASizeChangeRebuildsTheComponents)

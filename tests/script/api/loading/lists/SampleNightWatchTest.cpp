@@ -2,6 +2,7 @@
 // the night's character list, which only the pack's base save holds, and
 // then loads that list; the edit lands in the save folder and the load
 // reads it back from there.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleEntityEdits.h"
 #include "SampleMaps.h"
@@ -37,7 +38,7 @@ class SampleNightWatchTest : public TestSupport::ScriptWorldTest {
 protected:
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         asyncBefore_ = Config::settings().loadAsync;
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
@@ -50,16 +51,14 @@ protected:
     {
         TestSupport::ScriptWorldTest::TearDown();
         Config::settings().loadAsync = asyncBefore_;
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
     bool asyncBefore_ = true;
 };
 

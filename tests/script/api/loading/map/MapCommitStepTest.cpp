@@ -1,6 +1,7 @@
 // The map commit step of the loads: a prepared map goes into the world's
 // map once, through the map's commit with the step's two callbacks, and the
 // prepared data never outlives the step.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "ScriptWorld.h"
 
@@ -27,8 +28,7 @@ protected:
     void TearDown() override
     {
         TestSupport::ScriptWorldTest::TearDown();
-        File::setCollectionRoot(savedRouting_.collectionRoot);
-        File::setActivePackRoot(savedRouting_.activePackRoot);
+        savedRouting_.restore();
     }
 
     // The sample map, prepared as the worker does, with its tile sets left
@@ -59,7 +59,7 @@ protected:
     }
 
 private:
-    RoutingState savedRouting_ = File::snapshotRoutingState();
+    SavedRouting savedRouting_;
 };
 
 TEST_F(MapCommitStepTest, CommitsThePreparedMapOnceThroughTheMapsCommitWithBothCallbacks)

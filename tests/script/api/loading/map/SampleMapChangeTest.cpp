@@ -1,6 +1,7 @@
 // Map changes and list commits on the sample collection's own data: the
 // map-name table, the grotto reached from the garden's trap, and each map's
 // lists from the base save.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "ScriptWorld.h"
 #include "SampleMapLists.h"
@@ -43,9 +44,7 @@ protected:
     void TearDown() override
     {
         TestSupport::ScriptWorldTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -81,7 +80,7 @@ protected:
     }
 
 private:
-    RoutingState saved_ = File::snapshotRoutingState();
+    SavedRouting saved_;
 };
 
 TEST_F(SampleMapChangeTest, TheMapNameTableGivesEachMapItsFolder)

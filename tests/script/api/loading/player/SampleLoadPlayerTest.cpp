@@ -1,5 +1,6 @@
 // The sample collection's base save holds a player file that a script's
 // LoadPlayer(0) reads once slot 0 is the current save.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
@@ -23,7 +24,7 @@ class SampleLoadPlayerTest : public TestSupport::ScriptWorldTest {
 protected:
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
         File::setSaveNamespace("sample-load-player-test");
@@ -35,16 +36,14 @@ protected:
     void TearDown() override
     {
         TestSupport::ScriptWorldTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SampleLoadPlayerTest, LoadPlayerZeroReadsTheBaseSavesHero)

@@ -1,5 +1,6 @@
 // The sample collection's base save is a whole save: slot 0 loads the
 // garden with its lists.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
@@ -25,7 +26,7 @@ class SampleBaseSaveLoadTest : public TestSupport::ScriptWorldTest {
 protected:
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
         File::setSaveNamespace("sample-base-save-test");
@@ -38,16 +39,14 @@ protected:
     void TearDown() override
     {
         TestSupport::ScriptWorldTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SampleBaseSaveLoadTest, SlotZeroLoadsTheGardenWithItsLists)

@@ -2,6 +2,7 @@
 // trap by the pond fires once and takes itself out of the trap table, the
 // shrine's talk script saves into the autosave slot, and after loading that
 // save the notice stays quiet.
+#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
@@ -34,7 +35,7 @@ class SampleSavePointTest : public TestSupport::ScriptWorldTest {
 protected:
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         asyncBefore_ = Config::settings().loadAsync;
         File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
@@ -49,9 +50,7 @@ protected:
     {
         TestSupport::ScriptWorldTest::TearDown();
         Config::settings().loadAsync = asyncBefore_;
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -71,7 +70,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
     bool asyncBefore_ = true;
 };
 

@@ -6,6 +6,7 @@
 // set, and a world with something in every part a save keeps, saved into
 // slot 4 by the save commit.
 
+#include "SavedRouting.h"
 #include "api/loading/LoadingScreenFixture.h"
 #include "MapFixtures.h"
 #include "SpriteFixtures.h"
@@ -148,7 +149,7 @@ protected:
 
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         std::filesystem::create_directories(dir.path() / "assets/pack");
         File::setCollectionRoot((dir.path() / "assets").string() + "/");
         File::setActivePackRoot((dir.path() / "assets/pack").string() + "/");
@@ -173,9 +174,7 @@ protected:
     {
         setTickSource(previousTicks_);
         LoadingScreenTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -308,7 +307,7 @@ protected:
     WorldPrint savedPrint;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
     TickFunction previousTicks_ = nullptr;
 };
 

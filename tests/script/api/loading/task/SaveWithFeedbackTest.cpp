@@ -1,5 +1,6 @@
 // A save behind the loading screen, on the real runner and the offscreen
 // engine over a temporary pack and save root.
+#include "SavedRouting.h"
 #include "api/loading/LoadingScreenFixture.h"
 #include "TempDir.h"
 
@@ -34,7 +35,7 @@ class SaveWithFeedbackTest : public LoadingScreenTest {
 protected:
     void SetUp() override
     {
-        saved_ = File::snapshotRoutingState();
+        saved_ = SavedRouting();
         std::filesystem::create_directories(dir.path() / "assets/pack");
         File::setCollectionRoot((dir.path() / "assets").string() + "/");
         File::setActivePackRoot((dir.path() / "assets/pack").string() + "/");
@@ -50,9 +51,7 @@ protected:
     void TearDown() override
     {
         LoadingScreenTest::TearDown();
-        File::setCollectionRoot(saved_.collectionRoot);
-        File::setActivePackRoot(saved_.activePackRoot);
-        File::setSaveNamespace(saved_.saveNamespace);
+        saved_.restore();
         forgetUserDataRootForTesting();
     }
 
@@ -76,7 +75,7 @@ protected:
     TestSupport::TempDir dir;
 
 private:
-    RoutingState saved_;
+    SavedRouting saved_;
 };
 
 TEST_F(SaveWithFeedbackTest, SavesTheSlotBehindTheTitleOverTheWorldsPicture)
