@@ -4,9 +4,9 @@
 // written once per suite, and each test gets its own preference folder and
 // user-data root with the sample pack active. Settings, routing and cached
 // pictures are put back after each test.
-#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "SampleCollection.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "platform/config/Config.h"

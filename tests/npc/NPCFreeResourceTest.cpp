@@ -1,10 +1,10 @@
 // Releasing a character: what freeResource lets go of, that a second call
 // changes nothing, and that it works without a world and from the
 // destructor of a character still in the occupancy index.
-#include "SavedRouting.h"
-#include "WavWriter.h"
 #include "NpcStandIns.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
+#include "WavWriter.h"
 #include "WorldFixture.h"
 
 #include "engine/Engine.h"

@@ -1,11 +1,11 @@
 // The sample garden's bandit on the sample pack: talking to him brings him
 // to the player's level by the pack's table for hostile fighters and turns
 // him hostile, which starts the fight.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleBandit.h"
 #include "SampleCollection.h"
 #include "SampleScripts.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 
 #include "actors/NPCManager.h"

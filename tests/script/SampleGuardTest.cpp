@@ -1,11 +1,11 @@
 // The sample garden's guard on the sample pack: his talk script walks him to
 // the pond's bank and back to his post, turns him to the gate and puts him
 // in a fight stance by the pack's own action numbers.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SampleGuard.h"
 #include "SampleMaps.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 
 #include "actors/NPCManager.h"

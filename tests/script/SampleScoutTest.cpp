@@ -2,12 +2,12 @@
 // join the party with the growth and equipment of the pack's partner
 // record, he brings a second magic along and learns a third into his saved
 // list; talked to again, he teaches the player his fire ball.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SamplePartners.h"
 #include "SampleScout.h"
 #include "SampleScripts.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 

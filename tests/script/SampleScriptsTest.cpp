@@ -1,13 +1,13 @@
 // Every Lua file of the sample pack compiles in the script host, text mode,
 // so no sample script ships that Lua 5.5 refuses; the new-game script runs
 // on the sample map and greets the player.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleAudio.h"
 #include "SampleCollection.h"
 #include "SampleMapLists.h"
 #include "SampleScripts.h"
 #include "SampleTalkDialog.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 

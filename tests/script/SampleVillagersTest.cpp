@@ -2,11 +2,11 @@
 // gambler's talk offers his three games in a choice and each one opens in
 // the gamble menu; the villager's talk hands over a letter in the paper
 // reader and goes on.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleCollection.h"
 #include "SampleScripts.h"
 #include "SampleVillagers.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "SdlInput.h"
 

@@ -37,9 +37,9 @@
 // - The world stays drawable: controller focus needs every ancestor of an
 //   element drawable, the game manager included.
 
-#include "SavedRouting.h"
 #include "FakeClock.h"
 #include "Headless.h"
+#include "SavedRouting.h"
 #include "SdlInput.h"
 #include "VirtualGamepad.h"
 #include "WorldFixture.h"

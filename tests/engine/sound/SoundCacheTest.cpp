@@ -1,8 +1,8 @@
-#include "SavedRouting.h"
 #include "engine/sound/SoundCache.h"
 
 #include "platform/routing/RoutingState.h"
 
+#include "SavedRouting.h"
 #include "SoundSystemTestSupport.h"
 #include "TempDir.h"
 

@@ -6,8 +6,8 @@
 // by one opaque sprite so the pointer meets them, and a weather element
 // behind the controller that notes every raw event the controller let
 // through. Input is pushed as SDL events and pumped the way a frame does.
-#include "SavedRouting.h"
 #include "Headless.h"
+#include "SavedRouting.h"
 #include "SdlInput.h"
 #include "TestActionState.h"
 #include "WorldFixture.h"

@@ -2,10 +2,10 @@
 // shows "手柄已连接" at the top of the screen for 4000 ms from its first
 // drawn frame, the last pad leaving hides it at once, and a world appearing
 // or vanishing ends a showing. The bar's rows are read back from the screen.
-#include "SavedRouting.h"
 #include "FakeClock.h"
 #include "Headless.h"
 #include "HintBandProbe.h"
+#include "SavedRouting.h"
 #include "VirtualGamepad.h"
 #include "WorldFixture.h"
 

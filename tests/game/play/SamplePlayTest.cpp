@@ -5,8 +5,8 @@
 // element tree and the world; each step waits a frame budget for its
 // condition, and a failure names the step and leaves its last frame as a
 // PNG in the test's output folder.
-#include "SavedRouting.h"
 #include "PlayDriver.h"
+#include "SavedRouting.h"
 
 #include "Headless.h"
 #include "SampleCollection.h"

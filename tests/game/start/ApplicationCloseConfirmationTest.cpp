@@ -1,8 +1,8 @@
 // The close question on its own: the answers of the box, a box whose files
 // are missing, and the asking flag and the box both gone after a failure
 // while it was shown. The real title's close button is in GameRunTest.
-#include "SavedRouting.h"
 #include "Headless.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "engine/Engine.h"

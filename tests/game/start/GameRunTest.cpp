@@ -4,8 +4,8 @@
 // engine shut-down by ~Game, and the game's input hooks around the title
 // (the close confirmation, a gamepad on the title, the hooks emptied after
 // every road out).
-#include "SavedRouting.h"
 #include "SampleCollection.h"
+#include "SavedRouting.h"
 #include "SdlInput.h"
 #include "TempDir.h"
 #include "VirtualGamepad.h"

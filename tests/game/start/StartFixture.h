@@ -6,9 +6,9 @@
 // user-data root for the saves, and the active profile under the test's
 // control.
 
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "MapFixtures.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"

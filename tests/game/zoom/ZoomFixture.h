@@ -5,9 +5,9 @@
 // steps and counts them, a weather and a menu controller that each paint one
 // solid block, and a game controller that counts pointer claims. Pictures
 // of the frame (and of the canvas the world went into) are read back.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "RenderedPicture.h"
+#include "SavedRouting.h"
 #include "WorldFixture.h"
 
 #include "engine/Engine.h"

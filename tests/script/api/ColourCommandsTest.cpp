@@ -3,8 +3,8 @@
 // offscreen renderer, a character and a tile), through a game.ini save and
 // load too; the screen colour text of ChangeMapColorPlus; the water and map
 // position switches; DrawBackground.
-#include "SavedRouting.h"
 #include "RenderedPicture.h"
+#include "SavedRouting.h"
 #include "ScreenCommandFixture.h"
 #include "TempDir.h"
 

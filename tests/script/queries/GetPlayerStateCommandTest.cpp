@@ -3,8 +3,8 @@
 // replacement magic list in use and heard a positioned script sound; the
 // hand-over to the character attribute table; and the flow without a
 // player, with an empty variable name and without a key.
-#include "SavedRouting.h"
 #include "NpcAttributeFixture.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "actors/actions/NPCActionKind.h"

@@ -4,9 +4,9 @@
 // temporary pack as the active pack, MPC tile sets written into it, images
 // made in memory, prepared maps built from a description, and a running
 // offscreen engine for frame textures.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "MapTestSupport.h"
+#include "SavedRouting.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
 

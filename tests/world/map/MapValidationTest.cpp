@@ -1,11 +1,11 @@
 // Validating a map without keeping it: from bytes, and from a pack file read
 // under the same 16 MiB cap as a load.
-#include "SavedRouting.h"
 #include "world/map/MapValidation.h"
 
 #include "platform/routing/RoutingState.h"
 
 #include "MapTestSupport.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

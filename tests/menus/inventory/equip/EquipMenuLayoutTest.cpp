@@ -1,8 +1,8 @@
 // The equipment window's build: the panel pictures per character, worn
 // goods that cannot be shown, and layouts that lack parts.
-#include "SavedRouting.h"
 #include "EquipWorld.h"
 #include "MenuPackFixture.h"
+#include "SavedRouting.h"
 #include "SpriteFileWriter.h"
 #include "TempDir.h"
 

@@ -11,9 +11,9 @@
 //   d.putMagic(0, d.writeMagic("a.ini", MagicTest::MagicIniText().init("Name", "A")));
 //   ASSERT_TRUE(d.magic().showMagicDetail(0, false));
 //   EXPECT_EQ(d.textLines()[0], "武功等级：1");
-#include "SavedRouting.h"
 #include "MagicIniWriter.h"
 #include "MagicWorld.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "platform/routing/RoutingState.h"

@@ -7,11 +7,11 @@
 // its game controller) or the engine alone. The panel runs modally with the
 // game's input hooks, one frame per entry: `input` goes in before the
 // frame's poll, `check` runs after the frame is drawn.
-#include "SavedRouting.h"
 #include "FakeClock.h"
-#include "OptionRectPrinter.h"
 #include "MenuWorld.h"
+#include "OptionRectPrinter.h"
 #include "SampleOption.h"
+#include "SavedRouting.h"
 #include "SdlInput.h"
 #include "TempDir.h"
 #include "VirtualGamepad.h"

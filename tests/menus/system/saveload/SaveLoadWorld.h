@@ -5,10 +5,10 @@
 // active pack holds the sample pack's list files (some of them changed by
 // a test), and the user-data root beside it, so that slots and thumbnails
 // are real files below "save/test/".
-#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "PictureFixtures.h"
 #include "SampleSaveLoad.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "menus/system/saveload/SaveLoad.h"

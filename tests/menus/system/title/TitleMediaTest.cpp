@@ -3,10 +3,10 @@
 // argument, then the title music, heard through the mixer rendering into
 // memory, and the music's stop and restart around a game. Frames are driven
 // by a fake clock that moves 50 ms per drawn frame.
-#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "SampleAudio.h"
 #include "SampleCollection.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 #include "VideoFixtures.h"
 #include "WavWriter.h"

@@ -1,9 +1,9 @@
 // The yes/no box on the sample pack's files: its answers to clicks, keys,
 // pad buttons and a quit, the rebuild after a logical-size change, the
 // fallback layout, the question on screen and the hint bar.
-#include "SavedRouting.h"
 #include "MenuLoopFixture.h"
 #include "SampleYesNo.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "menus/system/yesno/YesNo.h"

@@ -1,13 +1,13 @@
 // The sample pack's thief target: the grotto's hermit carries the sample
 // herb and blade, and his talk script opens the steal window with a success
 // and a failure script; a player who picks the herb and rolls well takes it.
-#include "SavedRouting.h"
 #include "StealWindowFixture.h"
 
 #include "Headless.h"
 #include "SampleGoods.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
+#include "SampleSaveWorldTest.h"
 #include "SampleSteal.h"
 #include "ScriptedRandom.h"
 
@@ -24,8 +24,11 @@
 namespace StealWindowTest {
 namespace {
 
-class SampleStealTest : public TestSupport::ScriptWorldTest {
+class SampleStealTest : public TestSupport::SampleSaveWorldTest {
 protected:
+    // A save namespace nobody writes: the lists come from the base save.
+    SampleStealTest() : SampleSaveWorldTest("sample-steal-test", false) {}
+
     TestSupport::ScriptWorld::Options worldOptions() const override
     {
         TestSupport::ScriptWorld::Options options;
@@ -37,12 +40,7 @@ protected:
 
     void SetUp() override
     {
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-        // A save namespace nobody writes: the lists come from the base save.
-        File::setSaveNamespace("sample-steal-test");
-        forgetUserDataRootForTesting();
-        TestSupport::ScriptWorldTest::SetUp();
+        TestSupport::SampleSaveWorldTest::SetUp();
         ASSERT_TRUE(game().initMenus());
         game().goodsManager()->resizeSlots();
         world->everyFrame([this](int) { answerer.onFrame(game().menuController()->chooseMenu.get()); });
@@ -50,18 +48,13 @@ protected:
     void TearDown() override
     {
         game().menuController()->freeResource();
-        TestSupport::ScriptWorldTest::TearDown();
-        saved_.restore();
-        forgetUserDataRootForTesting();
+        TestSupport::SampleSaveWorldTest::TearDown();
     }
 
     GameManager& game() { return world->game(); }
     std::int32_t variable(const std::string& name) { return game().variableList()->getInt(name); }
 
     ChoiceAnswerer answerer;
-
-private:
-    SavedRouting saved_;
 };
 
 TEST_F(SampleStealTest, TheHermitsTalkLetsThePlayerStealTheHerb)

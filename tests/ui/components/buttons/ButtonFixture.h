@@ -3,10 +3,10 @@
 // The button tests: the element loop with scripted events and a fake clock
 // (the element tests' fixture), a temporary pack for sprites, INI files and
 // sounds, the sample font, and read-back of the drawn screen.
-#include "SavedRouting.h"
 #include "components/TextFixture.h"
 #include "element/ElementLoopFixture.h"
 
+#include "SavedRouting.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
 #include "engine/sound/SoundChannel.h"

@@ -1,9 +1,9 @@
 // Rebuilding a window after a logical-size change, through the element loop:
 // new components, and a modal dialog that the window code attached stays
 // attached and running.
-#include "SavedRouting.h"
 #include "element/ElementLoopFixture.h"
 
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "platform/routing/RoutingState.h"

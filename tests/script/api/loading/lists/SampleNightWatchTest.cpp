@@ -2,10 +2,10 @@
 // the night's character list, which only the pack's base save holds, and
 // then loads that list; the edit lands in the save folder and the load
 // reads it back from there.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleEntityEdits.h"
 #include "SampleMaps.h"
+#include "SampleSaveWorldTest.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -34,32 +34,9 @@ std::string fileBytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SampleNightWatchTest : public TestSupport::ScriptWorldTest {
+class SampleNightWatchTest : public TestSupport::SampleSaveWorldTest {
 protected:
-    void SetUp() override
-    {
-        saved_ = SavedRouting();
-        asyncBefore_ = Config::settings().loadAsync;
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-        File::setSaveNamespace("sample-night-watch-test");
-        forgetUserDataRootForTesting();
-        ASSERT_TRUE(File::initUserDataRoot(dir.path().string(), ""));
-        TestSupport::ScriptWorldTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TestSupport::ScriptWorldTest::TearDown();
-        Config::settings().loadAsync = asyncBefore_;
-        saved_.restore();
-        forgetUserDataRootForTesting();
-    }
-
-    TestSupport::TempDir dir;
-
-private:
-    SavedRouting saved_;
-    bool asyncBefore_ = true;
+    SampleNightWatchTest() : SampleSaveWorldTest("sample-night-watch-test", true) {}
 };
 
 TEST_F(SampleNightWatchTest, TheTalkScriptMovesTheWatchmanInTheListItThenLoads)

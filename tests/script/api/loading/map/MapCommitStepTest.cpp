@@ -1,8 +1,8 @@
 // The map commit step of the loads: a prepared map goes into the world's
 // map once, through the map's commit with the step's two callbacks, and the
 // prepared data never outlives the step.
-#include "SavedRouting.h"
 #include "Headless.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 
 #include "platform/routing/RoutingState.h"

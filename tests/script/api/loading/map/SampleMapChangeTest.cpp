@@ -1,11 +1,11 @@
 // Map changes and list commits on the sample collection's own data: the
 // map-name table, the grotto reached from the garden's trap, and each map's
 // lists from the base save.
-#include "SavedRouting.h"
 #include "Headless.h"
-#include "ScriptWorld.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
+#include "SampleSaveWorldTest.h"
+#include "ScriptWorld.h"
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
@@ -30,23 +30,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class SampleMapChangeTest : public TestSupport::ScriptWorldTest {
+class SampleMapChangeTest : public TestSupport::SampleSaveWorldTest {
 protected:
-    void SetUp() override
-    {
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-        // A save namespace nobody writes: every list comes from the base save.
-        File::setSaveNamespace("sample-map-change-test");
-        forgetUserDataRootForTesting();
-        TestSupport::ScriptWorldTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TestSupport::ScriptWorldTest::TearDown();
-        saved_.restore();
-        forgetUserDataRootForTesting();
-    }
+    // A save namespace nobody writes: every list comes from the base save.
+    SampleMapChangeTest() : SampleSaveWorldTest("sample-map-change-test", false) {}
 
     GameManager& game() { return world->game(); }
     ScriptAPI& api() { return *game().scriptAPI(); }
@@ -78,9 +65,6 @@ protected:
         }
         EXPECT_GT(named, 0u);
     }
-
-private:
-    SavedRouting saved_;
 };
 
 TEST_F(SampleMapChangeTest, TheMapNameTableGivesEachMapItsFolder)

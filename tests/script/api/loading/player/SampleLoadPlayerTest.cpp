@@ -1,7 +1,7 @@
 // The sample collection's base save holds a player file that a script's
 // LoadPlayer(0) reads once slot 0 is the current save.
-#include "SavedRouting.h"
 #include "Headless.h"
+#include "SampleSaveWorldTest.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -20,30 +20,9 @@
 
 namespace {
 
-class SampleLoadPlayerTest : public TestSupport::ScriptWorldTest {
+class SampleLoadPlayerTest : public TestSupport::SampleSaveWorldTest {
 protected:
-    void SetUp() override
-    {
-        saved_ = SavedRouting();
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-        File::setSaveNamespace("sample-load-player-test");
-        forgetUserDataRootForTesting();
-        // The copy of slot 0 lands in a folder of this test.
-        ASSERT_TRUE(File::initUserDataRoot(dir.path().string(), ""));
-        TestSupport::ScriptWorldTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TestSupport::ScriptWorldTest::TearDown();
-        saved_.restore();
-        forgetUserDataRootForTesting();
-    }
-
-    TestSupport::TempDir dir;
-
-private:
-    SavedRouting saved_;
+    SampleLoadPlayerTest() : SampleSaveWorldTest("sample-load-player-test", true) {}
 };
 
 TEST_F(SampleLoadPlayerTest, LoadPlayerZeroReadsTheBaseSavesHero)

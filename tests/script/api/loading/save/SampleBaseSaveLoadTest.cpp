@@ -1,9 +1,9 @@
 // The sample collection's base save is a whole save: slot 0 loads the
 // garden with its lists.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
+#include "SampleSaveWorldTest.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -22,31 +22,9 @@
 
 namespace {
 
-class SampleBaseSaveLoadTest : public TestSupport::ScriptWorldTest {
+class SampleBaseSaveLoadTest : public TestSupport::SampleSaveWorldTest {
 protected:
-    void SetUp() override
-    {
-        saved_ = SavedRouting();
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-        File::setSaveNamespace("sample-base-save-test");
-        forgetUserDataRootForTesting();
-        // The copy of slot 0 lands in a folder of this test, not beside the
-        // shared sample collection.
-        ASSERT_TRUE(File::initUserDataRoot(dir.path().string(), ""));
-        TestSupport::ScriptWorldTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TestSupport::ScriptWorldTest::TearDown();
-        saved_.restore();
-        forgetUserDataRootForTesting();
-    }
-
-    TestSupport::TempDir dir;
-
-private:
-    SavedRouting saved_;
+    SampleBaseSaveLoadTest() : SampleSaveWorldTest("sample-base-save-test", true) {}
 };
 
 TEST_F(SampleBaseSaveLoadTest, SlotZeroLoadsTheGardenWithItsLists)

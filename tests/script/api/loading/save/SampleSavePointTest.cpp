@@ -2,11 +2,11 @@
 // trap by the pond fires once and takes itself out of the trap table, the
 // shrine's talk script saves into the autosave slot, and after loading that
 // save the notice stays quiet.
-#include "SavedRouting.h"
 #include "Headless.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleScripts.h"
+#include "SampleSaveWorldTest.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
@@ -31,28 +31,9 @@
 
 namespace {
 
-class SampleSavePointTest : public TestSupport::ScriptWorldTest {
+class SampleSavePointTest : public TestSupport::SampleSaveWorldTest {
 protected:
-    void SetUp() override
-    {
-        saved_ = SavedRouting();
-        asyncBefore_ = Config::settings().loadAsync;
-        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-        File::setActivePackRoot((TestSupport::sampleAssetsRoot() / "sample").string() + "/");
-        File::setSaveNamespace("sample-save-point-test");
-        forgetUserDataRootForTesting();
-        // The saves land in a folder of this test, not beside the shared
-        // sample collection.
-        ASSERT_TRUE(File::initUserDataRoot(dir.path().string(), ""));
-        TestSupport::ScriptWorldTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TestSupport::ScriptWorldTest::TearDown();
-        Config::settings().loadAsync = asyncBefore_;
-        saved_.restore();
-        forgetUserDataRootForTesting();
-    }
+    SampleSavePointTest() : SampleSaveWorldTest("sample-save-point-test", true) {}
 
     std::string readSave(const std::string& relative) const
     {
@@ -66,12 +47,6 @@ protected:
                 return npc;
         return nullptr;
     }
-
-    TestSupport::TempDir dir;
-
-private:
-    SavedRouting saved_;
-    bool asyncBefore_ = true;
 };
 
 TEST_F(SampleSavePointTest, TheNoticeTrapStaysQuietAfterTheShrinesSaveIsLoaded)

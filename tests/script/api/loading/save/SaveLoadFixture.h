@@ -6,9 +6,9 @@
 // set, and a world with something in every part a save keeps, saved into
 // slot 4 by the save commit.
 
-#include "SavedRouting.h"
 #include "api/loading/LoadingScreenFixture.h"
 #include "MapFixtures.h"
+#include "SavedRouting.h"
 #include "SpriteFixtures.h"
 #include "TempDir.h"
 

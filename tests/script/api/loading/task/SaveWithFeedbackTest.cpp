@@ -1,7 +1,7 @@
 // A save behind the loading screen, on the real runner and the offscreen
 // engine over a temporary pack and save root.
-#include "SavedRouting.h"
 #include "api/loading/LoadingScreenFixture.h"
+#include "SavedRouting.h"
 #include "TempDir.h"
 
 #include "engine/core/TickSource.h"
