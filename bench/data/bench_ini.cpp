@@ -14,6 +14,7 @@
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/ini/IniLineParser.h"
+#include "platform/ini/IniSectionBuilder.h"
 #include "platform/ini/IniSections.h"
 
 #include <benchmark/benchmark.h>

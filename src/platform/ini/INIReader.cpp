@@ -2,6 +2,7 @@
 
 #include "INIReaderValues.h"
 #include "IniLineParser.h"
+#include "IniSectionBuilder.h"
 
 #include <charconv>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "IniDocument.h"
 
 #include "IniLineParser.h"
+#include "IniSectionBuilder.h"
 
 IniDocument::IniDocument(const char* bytes, std::size_t length)
 {

@@ -8,6 +8,7 @@
 #include "platform/ini/IniDocument.h"
 #include "platform/ini/IniLineParser.h"
 #include "platform/ini/IniSectionView.h"
+#include "platform/ini/IniSectionBuilder.h"
 #include "platform/ini/IniSections.h"
 
 #include <gtest/gtest.h>
