@@ -1,8 +1,11 @@
 #include "LinkFreeDescent.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <string>
-#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +31,24 @@ bool hasPlainNamesOnly(std::string_view text)
     }
 }
 
+// One lookup of `names` below `folder` that fails on the first symbolic
+// link on the way, the last name included. False also where the kernel
+// offers no such lookup.
+bool walksWithoutLinks(int folder, const char* names)
+{
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long opened = ::syscall(SYS_openat2, folder, names, &how, sizeof how);
+    if (opened >= 0) {
+        ::close(static_cast<int>(opened));
+        return true;
+    }
+    // A name that does not exist (or lies below a file) ends the walk
+    // before any link: nothing below it can lead elsewhere.
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 }  // namespace
 
 bool isLinkFreeDescent(std::string_view root, std::string_view path)
@@ -41,27 +62,16 @@ bool isLinkFreeDescent(std::string_view root, std::string_view path)
     if (!hasPlainNamesOnly(path.substr(root.size())))
         return false;
 
-    // Each prefix is queried in place, cut off by a terminator at its end.
+    // The root's text and the names below it, cut apart in place.
     std::string text(path);
-    struct stat info {};
     text[root.size()] = '\0';
+    const char* const names = text.c_str() + root.size() + 1;
     // The root itself may be reached through links: whatever folder it
     // names now is the folder the names below are looked up in.
-    if (::stat(text.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const int folder = ::open(text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return false;
-    text[root.size()] = '/';
-    size_t end = root.size();
-    while (end != std::string::npos) {
-        end = text.find('/', end + 1);
-        if (end != std::string::npos)
-            text[end] = '\0';
-        if (::lstat(text.c_str(), &info) != 0)
-            // The rest does not exist: nothing below it can lead elsewhere.
-            return errno == ENOENT || errno == ENOTDIR;
-        if (S_ISLNK(info.st_mode))
-            return false;
-        if (end != std::string::npos)
-            text[end] = '/';
-    }
-    return true;
+    const bool linkFree = walksWithoutLinks(folder, names);
+    ::close(folder);
+    return linkFree;
 }

@@ -67,8 +67,9 @@ TEST_F(LinkFreeDescentTest, AnswersAsTheFullResolution)
         for (const std::string& relative : relatives) {
             for (const std::string& path : {root + "/" + relative, root + relative}) {
                 EXPECT_EQ(isInsideRoot(root, path), insideByFullResolution(root, path)) << root << " | " << path;
-                if (isLinkFreeDescent(root, path))
+                if (isLinkFreeDescent(root, path)) {
                     EXPECT_TRUE(insideByFullResolution(root, path)) << root << " | " << path;
+                }
             }
         }
     }
