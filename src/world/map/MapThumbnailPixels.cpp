@@ -11,13 +11,17 @@
 #include "engine/sprites/IMPImageTextures.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
+#include "world/map/MapThumbnailBlend.h"
 #include "world/map/MapThumbnailLines.h"
 
 #include <SDL3/SDL_render.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
+#include <span>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -26,68 +30,6 @@ namespace MapThumbnailPixelsPaint {
 
 using MapThumbnailLines::CanvasAxis;
 using MapThumbnailLines::SampledLines;
-
-// a x b / 255 as the renderer's blitters round it.
-inline std::uint32_t mulDiv255(std::uint32_t a, std::uint32_t b)
-{
-    auto x = static_cast<std::uint16_t>(a * b);
-    x = static_cast<std::uint16_t>(x + 1u);
-    x = static_cast<std::uint16_t>(x + (x >> 8));
-    return x >> 8;
-}
-
-// d + (s - d) x a / 255, rounded as the renderer's same-size blend does.
-inline std::uint32_t lerp255(std::uint32_t source, std::uint32_t destination, std::uint32_t alpha)
-{
-    std::uint32_t x = source * alpha + destination * (255u - alpha);
-    x += 1u;
-    x += x >> 8;
-    return x >> 8;
-}
-
-// The channels of an ARGB source word and an ABGR canvas word.
-struct Channels {
-    std::uint32_t r;
-    std::uint32_t g;
-    std::uint32_t b;
-    std::uint32_t a;
-};
-
-inline Channels fromArgb(std::uint32_t word)
-{
-    return {(word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu, word >> 24};
-}
-
-inline Channels fromAbgr(std::uint32_t word)
-{
-    return {word & 0xFFu, (word >> 8) & 0xFFu, (word >> 16) & 0xFFu, word >> 24};
-}
-
-inline std::uint32_t toAbgr(const Channels& c)
-{
-    return (c.a << 24) | (c.b << 16) | (c.g << 8) | c.r;
-}
-
-// How a frame's pixel lands on the canvas.
-enum class Landing {
-    Copy,         // an opaque frame: copied unblended
-    ScaledBlend,  // blended by the scaling blitter: premultiplied source over the canvas
-    SizedBlend,   // blended at the frame's own size (or after the scaling into a scratch surface)
-};
-
-inline std::uint32_t land(std::uint32_t source, std::uint32_t destination, Landing landing)
-{
-    const Channels s = fromArgb(source);
-    if (landing == Landing::Copy || s.a == 255u)
-        return toAbgr(s);
-    const Channels d = fromAbgr(destination);
-    if (landing == Landing::SizedBlend)
-        return toAbgr(
-            {lerp255(s.r, d.r, s.a), lerp255(s.g, d.g, s.a), lerp255(s.b, d.b, s.a), lerp255(255u, d.a, s.a)});
-    const std::uint32_t keep = 255u - s.a;
-    return toAbgr({mulDiv255(keep, d.r) + mulDiv255(s.r, s.a), mulDiv255(keep, d.g) + mulDiv255(s.g, s.a),
-                   mulDiv255(keep, d.b) + mulDiv255(s.b, s.a), mulDiv255(keep, d.a) + s.a});
-}
 
 // A distinct frame the map shows, with the pixels its texture was made from.
 struct PixelFrame {
@@ -149,9 +91,15 @@ public:
     // After find: the frame, or null when the layer shows nothing.
     PixelFrame* frame(MapTileLayer shown)
     {
-        const std::int32_t index = slots_[slotOf(shown)];
+        const std::int32_t index = indexOf(shown);
         return index >= 0 ? &frames_[static_cast<std::size_t>(index)] : nullptr;
     }
+
+    // After find: the frame's number below count(), negative when the layer
+    // shows nothing.
+    std::int32_t indexOf(MapTileLayer shown) const { return slots_[slotOf(shown)]; }
+    std::size_t count() const { return frames_.size(); }
+    const PixelFrame& at(std::size_t index) const { return frames_[index]; }
 
     // Makes every frame's texture, as drawing through the renderer would,
     // keeping the pixels it was made from. A frame whose texture cannot be
@@ -248,6 +196,11 @@ public:
             if (!rows.reachesCanvas(anchors.at(0).y))
                 continue;
             const auto row = grid[static_cast<std::size_t>(y)];
+            if (const RowLandings* landings = landingsFor(anchors)) {
+                if (columns.reachesCanvas(anchors.at(0).x))
+                    paintRow(row, anchors.at(0), *landings);
+                continue;
+            }
             for (std::int32_t x = 0; x < plan_.columns; ++x) {
                 const PointI anchor = anchors.at(x);
                 if (!columns.reachesCanvas(anchor.x))
@@ -264,6 +217,107 @@ public:
     }
 
 private:
+    // How a frame lands relative to the canvas column and line of a row's
+    // first anchor. With a reduction across that divides the tile width,
+    // every anchor of a row lies at the same remainder, and an anchor
+    // further by a whole reduction moves a frame's edges by exactly one
+    // canvas line; so one landing per frame serves all rows whose first
+    // anchor lies at the same remainders, and a frame reduced to one pixel
+    // needs no arithmetic per tile.
+    enum class Kind : std::uint8_t { Nothing, Single, Frame };
+    struct FrameLanding {
+        std::int32_t column = 0;  // of the single pixel, for an anchor at the remainders
+        std::int32_t line = 0;
+        std::uint32_t middle = 0;  // the frame's, kept here beside its place
+        Kind kind = Kind::Nothing;
+        Landing landing = Landing::Copy;
+    };
+    using RowLandings = std::vector<FrameLanding>;
+
+    // The landings for the row of `anchors`, or null when its frames are
+    // placed tile by tile.
+    const RowLandings* landingsFor(const TileRowAnchors& anchors)
+    {
+        constexpr std::size_t kMostLandings = std::size_t{1} << 18;
+        if (across_.scale() > kTileWidth || plan_.columns < 1)
+            return nullptr;
+        const PointI first = anchors.at(0);
+        const PointI last = anchors.at(plan_.columns - 1);
+        if (std::int64_t{last.x} - first.x != std::int64_t{kTileWidth} * (plan_.columns - 1) || last.y != first.y)
+            return nullptr;
+        const std::int64_t remainderX = first.x & (across_.scale() - 1);
+        const std::int64_t remainderY = first.y & (down_.scale() - 1);
+        for (const auto& [x, y, landings] : landings_) {
+            if (x == remainderX && y == remainderY)
+                return &landings;
+        }
+        if ((landings_.size() + 1) * frames_.count() > kMostLandings)
+            return nullptr;
+        RowLandings landings(frames_.count());
+        for (std::size_t index = 0; index < frames_.count(); ++index)
+            landings[index] = landingAt(frames_.at(index), remainderX, remainderY);
+        return &std::get<2>(landings_.emplace_back(remainderX, remainderY, std::move(landings)));
+    }
+
+    // paintFrame's decisions for an anchor at (x, y), were the frame wholly
+    // inside the canvas.
+    FrameLanding landingAt(const PixelFrame& frame, std::int64_t x, std::int64_t y) const
+    {
+        FrameLanding result;
+        if (!frame.shown)
+            return result;
+        const std::int64_t left = x - frame.offsetX;
+        const std::int64_t top = y - frame.offsetY;
+        const std::int64_t x0 = across_.edge(left);
+        const std::int64_t y0 = down_.edge(top);
+        const std::int64_t width = across_.edge(left + frame.width) - x0;
+        const std::int64_t height = down_.edge(top + frame.height) - y0;
+        if (width <= 0 || height <= 0)
+            return result;
+        result.kind = width == 1 && height == 1 ? Kind::Single : Kind::Frame;
+        result.column = static_cast<std::int32_t>(x0);
+        result.line = static_cast<std::int32_t>(y0);
+        result.middle = frame.middle;
+        const bool sized = width == frame.width && height == frame.height;
+        result.landing = !frame.blended ? Landing::Copy : sized ? Landing::SizedBlend : Landing::ScaledBlend;
+        return result;
+    }
+
+    void paintRow(std::span<const MapTile> row, PointI first, const RowLandings& landings)
+    {
+        const int shiftX = std::countr_zero(static_cast<std::uint64_t>(across_.scale()));
+        const int shiftY = std::countr_zero(static_cast<std::uint64_t>(down_.scale()));
+        const std::int64_t baseColumn = std::int64_t{first.x} >> shiftX;
+        const std::int64_t baseLine = std::int64_t{first.y} >> shiftY;
+        const std::int64_t step = kTileWidth >> shiftX;
+        const std::int64_t canvasWidth = plan_.canvasWidth;
+        const std::int64_t canvasHeight = plan_.canvasHeight;
+        for (std::int32_t x = 0; x < plan_.columns; ++x) {
+            for (const MapTileLayer& shown : row[static_cast<std::size_t>(x)].layers) {
+                if (shown.mpc == 0)
+                    continue;
+                const std::int32_t index = frames_.indexOf(shown);
+                if (index < 0)
+                    continue;
+                const FrameLanding& landing = landings[static_cast<std::size_t>(index)];
+                if (landing.kind == Kind::Nothing)
+                    continue;
+                if (landing.kind == Kind::Frame) {
+                    paintFrame(frames_.at(static_cast<std::size_t>(index)),
+                               {static_cast<std::int32_t>(first.x + std::int64_t{kTileWidth} * x), first.y});
+                    continue;
+                }
+                const std::int64_t column = baseColumn + landing.column + step * x;
+                const std::int64_t line = baseLine + landing.line;
+                // Off the canvas, the clipped copy would leave it untouched.
+                if (column < 0 || column >= canvasWidth || line < 0 || line >= canvasHeight)
+                    continue;
+                std::uint32_t& target = canvas_[static_cast<std::size_t>(line * canvasWidth + column)];
+                target = land(landing.middle, target, landing.landing);
+            }
+        }
+    }
+
     void paintFrame(const PixelFrame& frame, PointI anchor)
     {
         const std::int64_t left = std::int64_t{anchor.x} - frame.offsetX;
@@ -316,6 +370,8 @@ private:
     CanvasAxis across_;
     CanvasAxis down_;
     PixelFrames frames_;
+    // Per remainders (across, down) of a row's first anchor.
+    std::vector<std::tuple<std::int64_t, std::int64_t, RowLandings>> landings_;
 };
 
 }  // namespace MapThumbnailPixelsPaint

@@ -74,7 +74,7 @@ void MapOccupancyIndex::resize(std::int32_t width, std::int32_t height)
     if (cells_.empty())
         cells_.emplace_back();
     cellNumbers_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-    clearCells();
+    releaseAllCells();
     npcs_.clear();
     objects_.clear();
 }
@@ -82,6 +82,11 @@ void MapOccupancyIndex::resize(std::int32_t width, std::int32_t height)
 void MapOccupancyIndex::clearCells()
 {
     std::fill(cellNumbers_.begin(), cellNumbers_.end(), 0u);
+    releaseAllCells();
+}
+
+void MapOccupancyIndex::releaseAllCells()
+{
     for (std::size_t number = 1; number < cells_.size(); ++number) {
         cells_[number].standing.clear();
         cells_[number].stepping.clear();

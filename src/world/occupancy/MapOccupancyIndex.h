@@ -142,6 +142,8 @@ private:
     void updateObjectEntry(ObjectEntry& entry, TileCoord tile, bool counts);
     // Pool capacity for the world reserved so far, and the free stack to cover it.
     void reserveCells();
+    // clearCells for a tile table already all zero.
+    void releaseAllCells();
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

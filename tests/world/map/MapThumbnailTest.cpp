@@ -379,7 +379,32 @@ MapMpcPtr mixedTileSets()
     return sets;
 }
 
-PreparedMap mixedMap(std::int32_t columns, std::int32_t rows)
+// Frames the plan's reduction turns into one canvas pixel each (one of
+// them into one or two), some placed to land off the canvas's edges, with
+// see-through pixels of every alpha over an opaque ground.
+MapMpcPtr singlePixelTileSets(const MapThumbnailPlan& plan)
+{
+    const auto across = static_cast<int>(plan.scaleX);
+    const auto down = static_cast<int>(plan.scaleY);
+    auto sets = std::make_shared<MapMpc>();
+    (*sets)[0] = shapedTileSet({{across, down, across / 2, down / 2}, {across, down, 200, 100}}, 1);
+    for (IMPFrame& frame : (*sets)[0]->frames)
+        for (std::uint32_t& pixel : frame.pixels)
+            pixel |= 0xFF000000u;
+    (*sets)[1] = shapedTileSet({{across, down, 1, 1}, {across, down, -150, -90}, {across, down, 0, 0}}, 9);
+    (*sets)[2] = shapedTileSet({{across, down, 0, down}, {across + 1, down + 1, 2, 2}}, 20);
+    for (const std::size_t set : {1u, 2u}) {
+        for (IMPFrame& frame : (*sets)[set]->frames) {
+            for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+                const auto alpha = static_cast<std::uint32_t>((i * 37u + set * 11u) & 0xFFu);
+                frame.pixels[i] = (frame.pixels[i] & 0x00FFFFFFu) | (alpha << 24);
+            }
+        }
+    }
+    return sets;
+}
+
+PreparedMap mixedMap(std::int32_t columns, std::int32_t rows, MapMpcPtr sets = mixedTileSets())
 {
     MapDescription description;
     description.columns = columns;
@@ -405,7 +430,7 @@ PreparedMap mixedMap(std::int32_t columns, std::int32_t rows)
             description.tiles.push_back(tile);
         }
     }
-    return preparedWith(description, mixedTileSets());
+    return preparedWith(description, std::move(sets));
 }
 
 // The canvas painted from frame pixels is the canvas the renderer draws,
@@ -416,14 +441,17 @@ TEST_F(MapThumbnailTest, CanvasFromFramePixelsMatchesTheRendererCanvas)
     struct Case {
         std::int32_t columns;
         std::int32_t rows;
+        bool singlePixels;  // frames reduced to one pixel instead of the mixed ones
     };
-    for (const Case c : {Case{6, 10}, Case{12, 3}, Case{40, 260}, Case{3, 40}}) {
-        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+    for (const Case c : {Case{6, 10, false}, Case{12, 3, false}, Case{40, 260, false}, Case{3, 40, false},
+                         Case{40, 260, true}, Case{100, 1000, true}}) {
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << (c.singlePixels ? " single pixels" : ""));
         const MapThumbnailPlan plan = planMapThumbnail(c.columns, c.rows);
+        const auto tileSets = [&] { return c.singlePixels ? singlePixelTileSets(plan) : mixedTileSets(); };
         MapWithoutThumbnail fromPixels;
         MapWithoutThumbnail drawn;
-        ASSERT_TRUE(fromPixels.commitPreparedMap(mixedMap(c.columns, c.rows), {}, {}));
-        ASSERT_TRUE(drawn.commitPreparedMap(mixedMap(c.columns, c.rows), {}, {}));
+        ASSERT_TRUE(fromPixels.commitPreparedMap(mixedMap(c.columns, c.rows, tileSets()), {}, {}));
+        ASSERT_TRUE(drawn.commitPreparedMap(mixedMap(c.columns, c.rows, tileSets()), {}, {}));
 
         std::vector<std::uint32_t> painted;
         ASSERT_TRUE(paintThumbnailPixels(fromPixels, plan, painted));

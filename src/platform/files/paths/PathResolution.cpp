@@ -1,6 +1,7 @@
 #include "PathResolution.h"
 
 #include "platform/files/descriptors/AnchoredFile.h"
+#include "platform/files/paths/LinkFreeDescent.h"
 #include "platform/routing/ResourceKey.h"
 #include "platform/routing/ResourcePath.h"
 
@@ -100,6 +101,8 @@ bool isInsideRoot(std::string_view root, std::string_view path)
     try {
         if (root.empty() || path.empty() || !isValidUtf8(root) || !isValidUtf8(path))
             return false;
+        if (isLinkFreeDescent(root, path))
+            return true;
         fs::path canonicalRoot;
         fs::path canonicalPath;
         return resolvedForContainment(root, canonicalRoot) && resolvedForContainment(path, canonicalPath) &&

@@ -39,13 +39,12 @@ bool isRegularFile(const std::string& path)
 }
 
 // Opens a file for reading only when it is a regular file; opening a pipe
-// would wait for a writer.
-int openRegularFile(const std::string& path)
+// would wait for a writer. `info` gets the opened file's status.
+int openRegularFile(const std::string& path, struct stat& info)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return -1;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat info {};
     const int flags = descriptor >= 0 ? ::fcntl(descriptor, F_GETFL) : -1;
     if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
                             ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
@@ -55,12 +54,11 @@ int openRegularFile(const std::string& path)
     return descriptor;
 }
 
-// Reads up to the reported size; a file that shrank meanwhile gives what it
-// still holds.
-bool readOpenedFile(int descriptor, FileBuffer& buffer, int32_t& size, uint64_t limit)
+// Reads up to the size `info` reported when the file was opened; a file that
+// shrank meanwhile gives what it still holds.
+bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer, int32_t& size, uint64_t limit)
 {
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || info.st_size < 0)
+    if (info.st_size < 0)
         return false;
     const uint64_t cap = std::min(limit, kLargestWholeFileRead);
     const auto reported = static_cast<uint64_t>(info.st_size);
@@ -160,10 +158,11 @@ RoutedResourcePath singleRootCandidate(std::string root, std::string_view path)
 bool readWholeFile(const std::string& path, FileBuffer& buffer, int32_t& size, uint64_t limit)
 {
     emptyBuffer(buffer, size);
-    const int descriptor = openRegularFile(path);
+    struct stat info {};
+    const int descriptor = openRegularFile(path, info);
     if (descriptor < 0)
         return false;
-    const bool ok = readOpenedFile(descriptor, buffer, size, limit);
+    const bool ok = readOpenedFile(descriptor, info, buffer, size, limit);
     ::close(descriptor);
     if (!ok)
         emptyBuffer(buffer, size);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+// The quick answer to "does `path` lie inside `root`" for the common case
+// of a pack file: `path` is the root's own text followed by plain names
+// (no ".", ".." or empty name), the root names an existing folder, and no
+// existing prefix of the names below it is a symbolic link. Such a path
+// lies in whatever folder the root names, which is what resolving both
+// would find; it costs opening the root and one lookup below it that
+// refuses links, instead of a resolution of root and path from "/".
+//
+// True only for such a path. False means "not decided here": the caller
+// resolves as before (a link, a "..", an odd root or any failed query).
+bool isLinkFreeDescent(std::string_view root, std::string_view path);
