@@ -321,6 +321,9 @@ protected:
     NpcList npcs_;
 
 private:
+    // Asks for the lines of the children after `child` that the running
+    // pass will read next.
+    void prefetchAfterChild(const Element* child);
     // The last step of the combat think: the seeker turns on its choice.
     bool engageChoice(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& choice);
     // removeNpc's steps after the references: camera, waits, movement,
@@ -337,4 +340,9 @@ private:
     // of npcs_ here drops it (a subclass changing the list length or
     // storage is caught by the index itself).
     std::unique_ptr<CombatScanIndex> combatScanIndex_;
+    // The place in the children of the last one acceptsChild was asked
+    // about, for prefetchAfterChild; checked before use.
+    std::size_t childCursor_ = 0;
+    // Between the frame's update and its next time pass.
+    bool inTimePass_ = true;
 };

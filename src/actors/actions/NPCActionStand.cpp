@@ -211,7 +211,10 @@ void NPCActionStand::animateIdle()
         return;
     npc->actionStartTime += npc->GameElement::actionDuration;
     std::int32_t next = NPCActionKind::Stand;
-    if (useFightVariant(NPCActionKind::Stand, NPCActionKind::FightStand)) {
+    // Nothing below changes what the stance depends on: the sound asks no
+    // second time.
+    const bool fight = useFightVariant(NPCActionKind::Stand, NPCActionKind::FightStand);
+    if (fight) {
         next = NPCActionKind::FightStand;
     } else if (!playingStand1_ && npc->canPerformAction(NPCActionKind::Stand1)
                && Engine::getRandomInt(0, kStand1Odds - 1) == 0) {
@@ -222,7 +225,7 @@ void NPCActionStand::animateIdle()
     }
     npc->actionKind = next;
     npc->GameElement::actionDuration = npc->actionDuration(next);
-    playSound();
+    playStanceSound(fight);
 }
 
 void NPCActionStand::exit(std::int32_t, bool) {}
@@ -269,6 +272,10 @@ std::uint32_t NPCActionStand::animationLength()
 
 void NPCActionStand::playSound()
 {
-    const bool fight = useFightVariant(NPCActionKind::Stand, NPCActionKind::FightStand);
+    playStanceSound(useFightVariant(NPCActionKind::Stand, NPCActionKind::FightStand));
+}
+
+void NPCActionStand::playStanceSound(bool fight)
+{
     npc->playActionSound(fight ? NPCActionKind::FightStand : NPCActionKind::Stand);
 }

@@ -44,6 +44,8 @@ private:
     void followLeader(TileCoord leaderTile, bool partner);
     void scheduleNextFollowCheck(std::uint64_t now);
     void animateIdle();
+    // The stand sound of the combat stance or the plain one.
+    void playStanceSound(bool fight);
 
     bool playingStand1_ = false;
 };

@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/core/NPCPrefetch.h"
 #include "player/core/Player.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
@@ -89,6 +90,8 @@ void NPCManager::updateIdleBehaviour()
     NpcList evaders;
     NpcList wanderers;
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 4))
+            NPCPrefetch::idleLines(*later);
         const std::shared_ptr<NPC>& npc = npcs_[i];
         if (!npc || !isFreeForIdle(*npc))
             continue;

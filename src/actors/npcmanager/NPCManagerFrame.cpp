@@ -3,12 +3,14 @@
 // order. Also the super-mode hold and the world draw's two calls.
 #include "actors/NPCManager.h"
 
+#include "actors/actions/NPCActionController.h"
 #include "actors/npcmanager/CombatScanIndex.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/core/NPCPrefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,7 @@ float drawOffsetY(const NPC& npc)
 void NPCManager::afterTimeUpdate()
 {
     Element::afterTimeUpdate();
+    inTimePass_ = false;
     combatScanIndex_->openPass();
 }
 
@@ -63,6 +66,8 @@ void NPCManager::update()
     // The size is read on every step: nothing is erased during the walk, but
     // a death script may add characters.
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 8))
+            NPCPrefetch::flagLines(*later);
         if (!npcs_[i] || !npcs_[i]->isPresent)
             continue;
         const std::uint32_t bits = npcs_[i]->takeFlags();
@@ -87,10 +92,12 @@ void NPCManager::update()
     updateIdleBehaviour();
     ageDeathAlarms();
     sortChildrenByDrawOrder();
+    inTimePass_ = true;
 }
 
 bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
 {
+    prefetchAfterChild(child.get());
     // Asked for every character twice a frame: the manager is read, not held.
     const GameManager* world = GameManager::getInstance();
     EffectManager* effects = world ? world->effectManager().get() : nullptr;
@@ -99,6 +106,46 @@ bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
     // While a super-mode magic plays only its caster moves.
     const std::shared_ptr<GameElement> user = effects->superModeUser();
     return user && child.get() == user.get();
+}
+
+void NPCManager::prefetchAfterChild(const Element* child)
+{
+    // A pass asks about the children in list order: the place after the
+    // last one asked about, or the first at the start of a pass.
+    std::size_t at = childCursor_ + 1;
+    if (at >= children.size() || children[at].get() != child) {
+        at = 0;
+        if (children.empty() || children[0].get() != child)
+            return;
+    }
+    childCursor_ = at;
+    const auto ahead = [this, at](std::size_t distance) -> const Element* {
+        return at + distance < children.size() ? children[at + distance].get() : nullptr;
+    };
+    if (inTimePass_) {
+        // The head of the child eight on; the time factor of the one four
+        // on, whose head (and type) was asked for four steps before.
+        if (const Element* far = ahead(8))
+            NPCPrefetch::elementLines(*far);
+        if (const NPC* near = CharacterCasts::asCharacter(ahead(4)))
+            NPCPrefetch::line(&near->timeFactor);
+        return;
+    }
+    // A chain of steps, each reading what the one before asked for: the
+    // type word of the character six on, the update's lines of the one four
+    // on, the controller of the one two on, and the running action of the
+    // next one (with the counts before it, which its update copies).
+    if (const Element* far = ahead(6))
+        NPCPrefetch::line(far);
+    if (const NPC* later = CharacterCasts::asCharacter(ahead(4)))
+        NPCPrefetch::updateLines(*later);
+    if (const NPC* soon = CharacterCasts::asCharacter(ahead(2)))
+        NPCPrefetch::controllerLine(*soon);
+    if (const NPC* next = CharacterCasts::asCharacter(ahead(1)); next && next->actionController) {
+        const auto action = reinterpret_cast<std::uintptr_t>(next->actionController->current().get());
+        if (action)
+            NPCPrefetch::span(action - 16, action + 16);
+    }
 }
 
 bool NPCManager::drawOrderBefore(const Element* a, const Element* b)
@@ -179,8 +226,14 @@ void NPCManager::sortChildrenByDrawOrder()
         return;
     thread_local std::vector<DrawOrderKey> keys;
     keys.clear();
-    for (std::size_t i = 0; i < children.size(); ++i)
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        // The type word of the child eight on, the place of the one four on.
+        if (i + 8 < children.size())
+            NPCPrefetch::line(children[i + 8].get());
+        if (const NPC* later = CharacterCasts::asCharacter(i + 4 < children.size() ? children[i + 4].get() : nullptr))
+            NPCPrefetch::line(&later->tileY);
         keys.push_back(drawOrderKey(children[i].get(), i));
+    }
     // From one frame to the next few characters change rows.
     if (std::is_sorted(keys.begin(), keys.end(), keyBefore))
         return;
@@ -201,7 +254,10 @@ void NPCManager::drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTi
 
 bool NPCManager::drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset)
 {
-    for (const std::shared_ptr<NPC>& npc : npcs_) {
+    for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 8))
+            NPCPrefetch::hoverLines(*later);
+        const std::shared_ptr<NPC>& npc = npcs_[i];
         if (npc && npc->isPresent && npc->isHovered) {
             npc->drawHoverOverlay(viewTile, viewPixel, viewOffset);
             return true;

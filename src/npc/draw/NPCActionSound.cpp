@@ -48,10 +48,12 @@ void NPC::playActionSound(std::int32_t kind)
 {
     if (!engine)
         return;
-    const PointF position = soundPosition(*this);
+    // The position only where a sound plays: most kinds of most characters
+    // have none.
     const bool standing = isStandingSoundKind(kind);
     if (standing && actionSoundChannel.slot != -1 && actionSoundChannel.generation != 0
         && engine->isSoundChannelPlaying(actionSoundChannel)) {
+        const PointF position = soundPosition(*this);
         engine->setSoundChannelPosition(actionSoundChannel, position.x, position.y);
         engine->setSoundChannelVolume(actionSoundChannel, engine->getSoundVolume());
         return;
@@ -59,6 +61,7 @@ void NPC::playActionSound(std::int32_t kind)
     const std::size_t record = soundRecordOfKind(kind);
     if (record == ActionResourceIndex::None || actionResources[record].soundFile.empty())
         return;
+    const PointF position = soundPosition(*this);
     const SoundChannel channel = engine->playSoundAt(actionResources[record].soundFile, position.x, position.y, -1.0f);
     if (standing)
         actionSoundChannel = channel;
