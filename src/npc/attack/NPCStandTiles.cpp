@@ -9,10 +9,12 @@
 #include "npc/magicuse/MagicReach.h"
 #include "npc/movement/MovementSupport.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/pathfinding/UnreachableProof.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -148,6 +150,9 @@ std::optional<TileCoord> NPC::pickReachableStandTile(std::vector<ScoredTile> can
     const bool noPathFinder = pathFinderMode() == 0;
     const Map* map = MovementSupport::liveMap();
     std::int32_t pathTests = 0;
+    // A candidate walled off from here costs its search the whole limit;
+    // the proof answers those, and only those, without a search.
+    std::optional<PathFinding::UnreachableProof> unreachable;
     for (const ScoredTile& candidate : candidates) {
         const bool own = candidate.tile == from;
         if (skipOwn && own)
@@ -156,7 +161,11 @@ std::optional<TileCoord> NPC::pickReachableStandTile(std::vector<ScoredTile> can
             return candidate.tile;
         if (pathTests < kPathTests) {
             ++pathTests;
-            if (map && !map->findPathLimited(from, candidate.tile, 0, 8).empty())
+            if (!map)
+                continue;
+            if (!unreachable)
+                unreachable.emplace(map->passability(), from, 8);
+            if (!unreachable->proves(candidate.tile) && !map->findPathLimited(from, candidate.tile, 0, 8).empty())
                 return candidate.tile;
             continue;
         }
