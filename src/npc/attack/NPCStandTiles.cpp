@@ -9,7 +9,8 @@
 #include "npc/magicuse/MagicReach.h"
 #include "npc/movement/MovementSupport.h"
 #include "world/geometry/MapGeometry.h"
-#include "world/pathfinding/UnreachableProof.h"
+#include "world/pathfinding/PathFinders.h"
+#include "world/pathfinding/ReachabilityTests.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,9 +151,9 @@ std::optional<TileCoord> NPC::pickReachableStandTile(std::vector<ScoredTile> can
     const bool noPathFinder = pathFinderMode() == 0;
     const Map* map = MovementSupport::liveMap();
     std::int32_t pathTests = 0;
-    // A candidate walled off from here costs its search the whole limit;
-    // the proof answers those, and only those, without a search.
-    std::optional<PathFinding::UnreachableProof> unreachable;
+    // A candidate walled off from here would cost its search the whole
+    // limit; the tests answer as those searches do, most without them.
+    std::optional<PathFinding::ReachabilityTests> reachability;
     for (const ScoredTile& candidate : candidates) {
         const bool own = candidate.tile == from;
         if (skipOwn && own)
@@ -163,9 +164,9 @@ std::optional<TileCoord> NPC::pickReachableStandTile(std::vector<ScoredTile> can
             ++pathTests;
             if (!map)
                 continue;
-            if (!unreachable)
-                unreachable.emplace(map->passability(), from, 8);
-            if (!unreachable->proves(candidate.tile) && !map->findPathLimited(from, candidate.tile, 0, 8).empty())
+            if (!reachability)
+                reachability.emplace(map->passability(), from, 8, PathFinding::kSearchLimit, map->searchStats());
+            if (reachability->reaches(candidate.tile))
                 return candidate.tile;
             continue;
         }

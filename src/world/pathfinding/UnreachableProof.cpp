@@ -17,8 +17,6 @@ namespace {
 // The largest region a flood proves closed; a larger one is left to the search.
 constexpr std::int32_t kFloodTiles = 2048;
 
-bool proofsEnabled = true;
-
 struct FloodTable {
     std::int32_t width = -1;
     std::int32_t height = -1;
@@ -64,16 +62,11 @@ bool nearerFirst(const std::pair<std::int32_t, TileCoord>& a, const std::pair<st
 
 }  // namespace
 
-void setUnreachableProofsForTesting(bool enabled)
-{
-    proofsEnabled = enabled;
-}
-
 UnreachableProof::UnreachableProof(const MapPassability& map, TileCoord from, std::int32_t k)
     : map_(map), from_(from), k_(k)
 {
     FloodTable& table = floodTable();
-    if (!proofsEnabled || table.held || map.width() <= 0 || map.height() <= 0)
+    if (table.held || map.width() <= 0 || map.height() <= 0)
         return;
     table.held = true;
     holdsTable_ = true;

@@ -40,7 +40,4 @@ private:
     std::vector<std::uint32_t> provenFloods_;
 };
 
-// Off, nothing is proven, so tests can compare the picks both ways.
-void setUnreachableProofsForTesting(bool enabled);
-
 }  // namespace PathFinding

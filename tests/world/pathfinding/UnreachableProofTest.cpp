@@ -1,15 +1,20 @@
 // The proof that a search cannot reach its target: what it proves, and that
-// nothing it proves is reached by the unlimited search on seeded maps.
+// nothing it proves is reached by the unlimited search on seeded maps; and
+// the reachability tests built on it, which answer as the limited search.
 #include "../passability/PassabilityFixture.h"
 
 #include "world/geometry/MapGeometry.h"
+#include "world/pathfinding/PathFinders.h"
 #include "world/pathfinding/PathSearch.h"
+#include "world/pathfinding/ReachabilityTests.h"
 #include "world/pathfinding/UnreachableProof.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,64 +99,67 @@ TEST(UnreachableProofTest, TheStartInsideAPocketAndRegionsOverTheBound)
     EXPECT_FALSE(fromPocket.proves(neighborTile(pocket, 3)));
 }
 
-TEST(UnreachableProofTest, OffProvesNothing)
-{
-    const TileCoord pocket{10, 20};
-    Layout layout(32, 64);
-    ring(layout, pocket, 3, 0x40);
-    const TestMap map(layout);
-    PathFinding::setUnreachableProofsForTesting(false);
-    {
-        UnreachableProof proof(map.view(), {20, 50}, 8);
-        EXPECT_FALSE(proof.proves(pocket));
-    }
-    PathFinding::setUnreachableProofsForTesting(true);
-    UnreachableProof proof(map.view(), {20, 50}, 8);
-    EXPECT_TRUE(proof.proves(pocket));
-}
+// A seeded map: scattered walls and tiles that stop walkers only, three
+// ringed pockets (some with a gap), and six characters in the way.
+struct SeededMap {
+    std::int32_t columns;
+    std::vector<TileCoord> centres;
+    std::unique_ptr<TestMap> map;
 
-TEST(UnreachableProofTest, NothingProvenIsReachedOnSeededMaps)
-{
-    std::mt19937 random(5081);
-    int proven = 0;
-    for (int trial = 0; trial < 60; ++trial) {
-        const std::int32_t columns = trial % 2 ? 16 : 32;
+    SeededMap(std::mt19937& random, int trial) : columns(trial % 2 ? 16 : 32)
+    {
         Layout layout(columns, 2 * columns);
-        std::uniform_int_distribution<std::int32_t> column(0, columns - 1);
-        std::uniform_int_distribution<std::int32_t> row(0, 2 * columns - 1);
         std::bernoulli_distribution wall(0.05 * (trial % 5));
         for (std::uint8_t& b : layout.barrier)
             b = wall(random) ? (random() % 2 ? 0x80 : 0x40) : 0;
-        std::vector<TileCoord> centres;
         for (int p = 0; p < 3; ++p) {
-            const TileCoord centre{column(random), row(random)};
+            const TileCoord centre = anyTile(random);
             const auto radius = static_cast<std::int32_t>(1 + random() % 5);
             ring(layout, centre, radius, random() % 2 ? 0x80 : 0x40);
             if (random() % 4 == 0) {
                 TileCoord gapTile = centre;
                 for (std::int32_t s = 0; s < radius; ++s)
                     gapTile = neighborTile(gapTile, static_cast<int>(random() % 8));
-                if (layout.columns > gapTile.x && gapTile.x >= 0 && layout.rows > gapTile.y && gapTile.y >= 0)
+                if (columns > gapTile.x && gapTile.x >= 0 && layout.rows > gapTile.y && gapTile.y >= 0)
                     layout.set(gapTile, 0);
             }
             centres.push_back(centre);
         }
-        TestMap map(layout);
+        map = std::make_unique<TestMap>(layout);
         for (int n = 0; n < 6; ++n)
-            map.addNpc({column(random), row(random)});
-        const MapPassability view = map.view();
+            map->addNpc(anyTile(random));
+    }
+    TileCoord anyTile(std::mt19937& random) const
+    {
+        return {static_cast<std::int32_t>(random() % columns), static_cast<std::int32_t>(random() % (2 * columns))};
+    }
+    // Near a pocket centre half the time, anywhere otherwise.
+    TileCoord target(std::mt19937& random) const
+    {
+        if (random() % 2)
+            return anyTile(random);
+        TileCoord to = centres[random() % centres.size()];
+        for (int s = static_cast<int>(random() % 4); s > 0; --s)
+            to = neighborTile(to, static_cast<int>(random() % 8));
+        return to;
+    }
+};
+
+constexpr std::int32_t kFilters[] = {8, 8, 4, 2, 3};
+
+TEST(UnreachableProofTest, NothingProvenIsReachedOnSeededMaps)
+{
+    std::mt19937 random(5081);
+    int proven = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const SeededMap seeded(random, trial);
+        const MapPassability view = seeded.map->view();
         for (int start = 0; start < 4; ++start) {
-            const TileCoord from = start == 0 ? centres[0] : TileCoord{column(random), row(random)};
-            static constexpr std::int32_t kFilters[] = {8, 8, 4, 2, 3};
+            const TileCoord from = start == 0 ? seeded.centres[0] : seeded.anyTile(random);
             const std::int32_t k = kFilters[random() % 5];
             UnreachableProof proof(view, from, k);
             for (int target = 0; target < 30; ++target) {
-                TileCoord to{column(random), row(random)};
-                if (target % 2 == 0) {
-                    to = centres[random() % centres.size()];
-                    for (int s = static_cast<int>(random() % 4); s > 0; --s)
-                        to = neighborTile(to, static_cast<int>(random() % 8));
-                }
+                const TileCoord to = seeded.target(random);
                 if (!proof.proves(to))
                     continue;
                 ++proven;
@@ -162,6 +170,28 @@ TEST(UnreachableProofTest, NothingProvenIsReachedOnSeededMaps)
         }
     }
     EXPECT_GT(proven, 200);
+}
+
+// The answers are the limited search's, also where it fails only by its
+// limit (small limits make that common here).
+TEST(UnreachableProofTest, ReachabilityTestsAnswerAsTheSearch)
+{
+    std::mt19937 random(3317);
+    for (int trial = 0; trial < 40; ++trial) {
+        const SeededMap seeded(random, trial);
+        const MapPassability view = seeded.map->view();
+        for (const std::int32_t limit : {-1, 65, 120, 400, PathFinding::kSearchLimit}) {
+            const TileCoord from = seeded.anyTile(random);
+            const std::int32_t k = kFilters[random() % 5];
+            PathFinding::ReachabilityTests tests(view, from, k, limit);
+            for (int target = 0; target < 20; ++target) {
+                const TileCoord to = seeded.target(random);
+                ASSERT_EQ(tests.reaches(to), !PathFinding::findPath(view, from, to, k, limit).empty())
+                    << "trial " << trial << " limit " << limit << " from " << from.x << "," << from.y << " to "
+                    << to.x << "," << to.y << " k " << k;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-// The re-plan's stand tiles are the same whether the searches toward
-// candidates walled off from the character are skipped on proof or run to
-// their limit: seeded maps with pockets closed by rings of walls or of
+// The re-plan's stand tiles are the same whether its reachability tests
+// take their shortcuts or run every search to its limit: seeded maps with pockets closed by rings of walls or of
 // tiles that stop walkers only, open ground, and characters in the way.
 #include "../ai/AiFixture.h"
 
 #include "magic/definition/Magic.h"
 #include "npc/magicuse/MagicReach.h"
 #include "world/pathfinding/PathSearch.h"
-#include "world/pathfinding/UnreachableProof.h"
+#include "world/pathfinding/ReachabilityTests.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,7 @@ AttackOption optionOf(std::int32_t moveKind, std::int32_t region)
     return option;
 }
 
-class StandTileProofFixture : public AiTest::AiFixture {
+class StandTileShortcutFixture : public AiTest::AiFixture {
 protected:
     static constexpr std::int32_t kColumns = 40;
     static constexpr std::int32_t kRows = 80;
@@ -84,14 +83,14 @@ protected:
         return tile;
     }
 
-    // The answer with the proofs off and on, and the A* expansions of each.
+    // The answer with the shortcuts off and on, and the A* expansions of each.
     template <typename Pick>
     void compare(const Pick& pick, const std::string& what)
     {
         std::optional<TileCoord> answers[2];
         PathFinding::SearchStats stats[2];
         for (const bool proofs : {false, true}) {
-            PathFinding::setUnreachableProofsForTesting(proofs);
+            PathFinding::setReachabilityShortcutsForTesting(proofs);
             world_.map->setSearchStats(&stats[proofs]);
             answers[proofs] = pick();
         }
@@ -101,13 +100,13 @@ protected:
         expansions[1] += stats[1].expansions;
     }
 
-    ~StandTileProofFixture() override { PathFinding::setUnreachableProofsForTesting(true); }
+    ~StandTileShortcutFixture() override { PathFinding::setReachabilityShortcutsForTesting(true); }
 
     std::shared_ptr<AiTest::AiNpc> searcher = character({20, 40});
     std::int64_t expansions[2] = {0, 0};
 };
 
-TEST_F(StandTileProofFixture, PicksAreTheSameWithAndWithoutTheProofs)
+TEST_F(StandTileShortcutFixture, PicksAreTheSameWithAndWithoutTheShortcuts)
 {
     std::mt19937 random(6133);
     std::vector<std::shared_ptr<AiTest::AiNpc>> bystanders;
@@ -140,7 +139,7 @@ TEST_F(StandTileProofFixture, PicksAreTheSameWithAndWithoutTheProofs)
             compare([&] { return searcher->findLineAttackTile(option, own, target, 1); }, what + " line");
         }
     }
-    EXPECT_LT(expansions[1], expansions[0]) << "the proofs skipped searches";
+    EXPECT_LT(expansions[1], expansions[0]) << "the shortcuts saved expansions";
 }
 
 }  // namespace
