@@ -5,7 +5,7 @@ namespace PathFinding {
 namespace {
 
 // Enough for a stand tile in the open; a walled-off one fails it quickly.
-constexpr std::int32_t kShortSearchLimit = 64;
+constexpr std::int32_t kQuickSearchLimit = 64;
 
 bool shortcutsEnabled = true;
 
@@ -33,13 +33,13 @@ ReachabilityTests::ReachabilityTests(const MapPassability& map, TileCoord from, 
 
 bool ReachabilityTests::reaches(TileCoord to)
 {
-    const bool fullIsLonger = limit_ < 0 || limit_ > kShortSearchLimit;
+    const bool fullIsLonger = limit_ < 0 || limit_ > kQuickSearchLimit;
     if (shortcutsEnabled && fullIsLonger) {
         SearchStats quick;
-        const bool found = !findPath(map_, from_, to, k_, kShortSearchLimit, &quick).empty();
+        const bool found = !findPath(map_, from_, to, k_, kQuickSearchLimit, &quick).empty();
         add(stats_, quick);
         // Fewer nodes taken than the limit allows: the open set ran dry.
-        if (found || quick.expansions <= kShortSearchLimit)
+        if (found || quick.expansions <= kQuickSearchLimit)
             return found;
         if (proof_.proves(to))
             return false;
