@@ -9,10 +9,13 @@
 #include "npc/magicuse/MagicReach.h"
 #include "npc/movement/MovementSupport.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/pathfinding/PathFinders.h"
+#include "world/pathfinding/ReachabilityTests.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -148,6 +151,9 @@ std::optional<TileCoord> NPC::pickReachableStandTile(std::vector<ScoredTile> can
     const bool noPathFinder = pathFinderMode() == 0;
     const Map* map = MovementSupport::liveMap();
     std::int32_t pathTests = 0;
+    // A candidate walled off from here would cost its search the whole
+    // limit; the tests answer as those searches do, most without them.
+    std::optional<PathFinding::ReachabilityTests> reachability;
     for (const ScoredTile& candidate : candidates) {
         const bool own = candidate.tile == from;
         if (skipOwn && own)
@@ -156,7 +162,11 @@ std::optional<TileCoord> NPC::pickReachableStandTile(std::vector<ScoredTile> can
             return candidate.tile;
         if (pathTests < kPathTests) {
             ++pathTests;
-            if (map && !map->findPathLimited(from, candidate.tile, 0, 8).empty())
+            if (!map)
+                continue;
+            if (!reachability)
+                reachability.emplace(map->passability(), from, 8, PathFinding::kSearchLimit, map->searchStats());
+            if (reachability->reaches(candidate.tile))
                 return candidate.tile;
             continue;
         }

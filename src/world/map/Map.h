@@ -196,6 +196,7 @@ public:
     // Benchmarks: the A* searches of findPath, findPathLimited and
     // findGreedyPath add their counts here while set (null stops it).
     void setSearchStats(PathFinding::SearchStats* stats) { searchStats_ = stats; }
+    PathFinding::SearchStats* searchStats() const { return searchStats_; }
 
 private:
     MapDataPtr mapData_;
