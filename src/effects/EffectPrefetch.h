@@ -1,12 +1,12 @@
 #pragma once
 
-// An effect is some fifteen kilobytes (most of it its own magic), and a
+// An effect is some seven kilobytes (most of it its own magic), and a
 // frame reads a few lines of each of a thousand effects: the run at its
 // head (its own frame state and its magic's frame values, laid out
-// together) and one line each of its level's record and links. Asking for
-// all of them at once, before the first is used, lets the memory fetch
-// them together instead of one miss after another. Only a hint: it
-// changes no value.
+// together) and one line each of its level's record (shared by the effects
+// of one magic) and links. Asking for all of them at once, before the
+// first is used, lets the memory fetch them together instead of one miss
+// after another. Only a hint: it changes no value.
 
 #include "effects/Effect.h"
 

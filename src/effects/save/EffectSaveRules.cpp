@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 // The keys of a saved effect that only count when present, applied over
 // the state its magic gave it, and the rules that decide which of the
@@ -163,8 +164,12 @@ void applySpeedsAndCounters(Effect& effect, const SectionReader& in)
     if (in.present("EffectSpeed"))
         effect.speed = readInt(in, "EffectSpeed", effect.speed);
     if (in.present("MagicLevelSpeed")) {
-        MagicLevelData& level = effect.magic.levels[static_cast<std::size_t>(savedLevelIndex(effect))];
-        level.Speed = readInt(in, "MagicLevelSpeed", level.Speed);
+        const auto index = static_cast<std::size_t>(savedLevelIndex(effect));
+        const std::int32_t speed = readInt(in, "MagicLevelSpeed", std::as_const(effect.magic.levels)[index].Speed);
+        // Written only when changed: writing takes the effect's own copy of
+        // its magic's records, which it otherwise shares.
+        if (speed != std::as_const(effect.magic.levels)[index].Speed)
+            effect.magic.levels[index].Speed = speed;
     }
     applyTimingGroup(effect, in);
     effect.AdditionalEffect = readInt(in, "AdditionalEffect", effect.magic.AdditionalEffect);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MagicLevels.h"
+#include "SharedLevelRecords.h"
 
 #include "engine/sprites/IMPImage.h"
 #include "magic/experience/MagicExperienceOwner.h"
@@ -230,7 +231,9 @@ struct MagicValues {
 
     // ---- Levels 0..10 ----
     std::array<MagicLevelLinks, kLevelCount> links;
-    std::array<MagicLevelData, kLevelCount> levels;
+    // Shared between copies until one writes (the largest part of a
+    // definition).
+    SharedLevelRecords<MagicLevelData, kLevelCount> levels;
 };
 
 // The complete definition of one magic, read from one magic INI file of the
@@ -239,8 +242,9 @@ struct MagicValues {
 // A value type: the magic manager keeps one shared, unchanged instance per
 // file name, and every effect holds a copy it may change (a level's
 // overrides are applied to the copy). Copies share the heavy parts, the
-// sprites and the linked magics, and copy everything else. The linked
-// magics form a graph without cycles: cycles are cut while loading.
+// sprites, the linked magics and the level values (until a copy writes
+// one), and copy everything else. The linked magics form a graph without
+// cycles: cycles are cut while loading.
 //
 // Field names are the INI keys; the lower-case ones are not read from [Init].
 class Magic : public MagicValues {

@@ -11,8 +11,8 @@ class Magic;
 // The per-level records of a magic definition. Index 0 holds the [Init]
 // values, indices 1..10 those of [Level1]..[Level10]; a definition always
 // carries all eleven records of both kinds. Field names are the INI keys.
-// Their names are shared texts: every effect copies all eleven records of
-// its magic, and most levels repeat the names of [Init].
+// Their names are shared texts: an effect that changes a record copies all
+// eleven records of its magic, and most levels repeat the names of [Init].
 
 // The linked magics of one level and the values that go with them. Levels
 // 1..10 take the [Init] value for every key their section does not name.

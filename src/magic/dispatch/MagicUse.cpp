@@ -16,6 +16,7 @@
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -161,7 +162,7 @@ EffectList dispatchByMoveKind(const MagicUseRequest& request)
 
 const MagicLevelData& MagicUseRequest::levelData() const
 {
-    return magic->levels[static_cast<std::size_t>(std::clamp(level, 1, 10))];
+    return std::as_const(magic->levels)[static_cast<std::size_t>(std::clamp(level, 1, 10))];
 }
 
 const MagicLevelLinks& MagicUseRequest::levelLinks() const

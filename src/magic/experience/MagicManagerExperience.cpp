@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -81,7 +82,7 @@ bool MagicManager::levelUpSlot(MagicSlot& slot, std::int32_t maximumLevel)
         return false;
     bool gained = false;
     while (slot.Level < cap) {
-        const std::int32_t need = slot.magic->levels[static_cast<std::size_t>(slot.Level)].LevelupExp;
+        const std::int32_t need = std::as_const(slot.magic->levels)[static_cast<std::size_t>(slot.Level)].LevelupExp;
         if (need <= 0 || slot.Exp < need)
             break;
         ++slot.Level;
@@ -130,7 +131,7 @@ bool MagicManager::completePracticeLevel()
     const std::int32_t level = slot.Level;
     if (level < 1 || level > 9 || (slot.magic->levelLimit > 0 && level >= slot.magic->levelLimit))
         return false;
-    const std::int64_t need = slot.magic->levels[static_cast<std::size_t>(level)].LevelupExp;
+    const std::int64_t need = std::as_const(slot.magic->levels)[static_cast<std::size_t>(level)].LevelupExp;
     const std::int64_t missing = need - slot.Exp;
     if (need < 1 || missing > INT32_MAX)
         return false;

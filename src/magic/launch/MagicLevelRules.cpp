@@ -5,6 +5,7 @@
 #include "world/global/Global.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,7 @@ std::int64_t Magic::specialKindMillisecondsForLevel(const Magic& magic, int leve
 
 void Magic::applyLevelOverrides(Magic& magic, int level)
 {
-    const MagicLevelData& data = magic.levels[static_cast<std::size_t>(clampLevel(level))];
+    const MagicLevelData& data = std::as_const(magic.levels)[static_cast<std::size_t>(clampLevel(level))];
     if (!data.hasLevelOverrides)
         return;
     magic.KeepMilliseconds = data.KeepMilliseconds;

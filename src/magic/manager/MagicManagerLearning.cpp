@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -174,7 +175,7 @@ void MagicManager::applyTalentBonus(MagicSlot& slot)
     const bool hiddenFromThere = holdsRecord(hiddenSlots, slot) && talents->contains(slot.LastIndexWhenHide);
     if ((!inTalentSlot && !hiddenFromThere) || slot.Level < 1 || slot.Level > 10)
         return;
-    const std::int64_t bonus = slot.magic->levels[static_cast<std::size_t>(slot.Level)].JumpRadius;
+    const std::int64_t bonus = std::as_const(slot.magic->levels)[static_cast<std::size_t>(slot.Level)].JumpRadius;
     Player& player = *game->player();
     player.JumpRadius =
         static_cast<std::int32_t>(std::clamp<std::int64_t>(player.JumpRadius + bonus, INT32_MIN, INT32_MAX));

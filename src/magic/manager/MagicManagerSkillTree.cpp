@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -37,7 +38,7 @@ Player* skillTreePlayer()
 const MagicLevelData& currentLevelRecord(const MagicSlot& slot)
 {
     const auto last = static_cast<std::int32_t>(slot.magic->levels.size()) - 1;
-    return slot.magic->levels[static_cast<std::size_t>(std::clamp(slot.Level, 0, last))];
+    return std::as_const(slot.magic->levels)[static_cast<std::size_t>(std::clamp(slot.Level, 0, last))];
 }
 
 // One pass of the unlocking rule over every node in order; true when it

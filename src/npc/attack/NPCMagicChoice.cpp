@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,7 +31,7 @@ std::size_t drawChoiceIndex(std::size_t count)
 // The option a fly magic stands for when the character has no list.
 AttackOption flyMagicOption(const std::shared_ptr<Magic>& magic, std::int32_t level)
 {
-    const MagicLevelData& data = magic->levels[static_cast<std::size_t>(level)];
+    const MagicLevelData& data = std::as_const(magic->levels)[static_cast<std::size_t>(level)];
     AttackOption option;
     option.magic = magic;
     option.distance = data.MoveKind == 1 ? 0 : data.AttackRadius;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 void NPC::countMagicHit(const Magic& magic, std::int32_t level)
 {
@@ -57,7 +58,7 @@ bool NPC::isSpecialKindMagicUseful(const AttackOption& option) const
         level = std::clamp(AttackLevel, 1, 10);
     if (level > 10 || !option.magic)
         return false;
-    switch (option.magic->levels[static_cast<std::size_t>(level)].SpecialKind) {
+    switch (std::as_const(option.magic->levels)[static_cast<std::size_t>(level)].SpecialKind) {
     case 1:
         return selfMagicPoolAtMost(Life, LifeMax, equipmentBonus.LifeMax, 60);
     case 2:

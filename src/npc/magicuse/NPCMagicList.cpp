@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -59,7 +60,7 @@ void NPC::addAttackOption(const std::string& magicFile, std::int32_t distance, s
         std::erase_if(attackOptions, [&](const AttackOption& option) { return option.magic == magic; });
         recordLevel = std::min(level, 10);
     }
-    const MagicLevelData& record = magic->levels[static_cast<std::size_t>(recordLevel)];
+    const MagicLevelData& record = std::as_const(magic->levels)[static_cast<std::size_t>(recordLevel)];
     AttackOption option;
     option.magic = magic;
     option.moveKind = record.MoveKind;

@@ -82,7 +82,7 @@ void addKnownMagicPassives(Player& player, const MagicManager& magics)
         if (!slot.magic || slot.IniFile.empty() || slot.Level <= 0)
             continue;
         const std::int32_t level = std::min(slot.Level, kMagicTopLevel);
-        const MagicLevelData& data = slot.magic->levels[static_cast<std::size_t>(level)];
+        const MagicLevelData& data = std::as_const(slot.magic->levels)[static_cast<std::size_t>(level)];
         for (const auto& [member, value] : kMagicBlockFields)
             addScaled(player.effective.*member, 1, data.*value);
         addScaled(player.lifeRestoreRate, 1, data.AddLifeRestorePercent);

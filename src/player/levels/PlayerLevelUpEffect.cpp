@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,7 +67,7 @@ void Player::levelUpEffect()
         magic->loadFromFile(chosen);
         if (!magic->loaded) {
             logMessage("Player: level-up effect magic not found: %s\n", chosen.c_str());
-        } else if (magic->levels[1].MoveKind != kOnUserMoveKind) {
+        } else if (std::as_const(magic->levels)[1].MoveKind != kOnUserMoveKind) {
             logMessage("Player: level-up effect magic must use MoveKind=13: %s\n", chosen.c_str());
         } else if (world) {
             magic->loadSprites();

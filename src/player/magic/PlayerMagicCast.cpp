@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -81,7 +82,7 @@ void Player::castMagicFromSlot(NPC& character, MagicSlot& slot, TileCoord tile,
     const std::shared_ptr<Magic> magic = resolveMagicReplacement(source);
     if (!magic || !character.canAffordMagic(magic, true))
         return;
-    const MagicLevelData& data = magic->levels[static_cast<std::size_t>(level)];
+    const MagicLevelData& data = std::as_const(magic->levels)[static_cast<std::size_t>(level)];
 
     if (data.MoveKind == kInstantMoveKind && data.SpecialKind == kInstantSpecialKind) {
         if (!payMagicCost(magic, level, true, scripted))

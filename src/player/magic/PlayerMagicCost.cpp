@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -57,7 +58,7 @@ bool Player::payMagicCost(const std::shared_ptr<Magic>& magic, std::int32_t leve
         return false;
     if (!CanUseMana)
         return refuseCast(showNotices, kNoManaNotice);
-    const MagicLevelData& costs = magic->levels[static_cast<std::size_t>(level)];
+    const MagicLevelData& costs = std::as_const(magic->levels)[static_cast<std::size_t>(level)];
     // Free casts and the invincibility cheat neither test nor take mana and thew.
     const bool poolsFree = free || isInvincibleByCheat();
     if (!poolsFree && Mana < costs.ManaCost)

@@ -12,6 +12,7 @@
 #include "player/core/Player.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -131,7 +132,8 @@ void NPCActionMagic::release()
     npc->useMagicAt(magic_, targetTile_, level_, target);
     if (!scripted && CombatWorld::isWorldPlayer(*npc))
         if (MagicManager* magics = CombatWorld::playerMagics())
-            magics->gainUseExperience(slotMagic_, magic_->levels[static_cast<std::size_t>(level_)], npc->Level);
+            magics->gainUseExperience(slotMagic_, std::as_const(magic_->levels)[static_cast<std::size_t>(level_)],
+                                      npc->Level);
 }
 
 bool NPCActionMagic::chargePlayer()

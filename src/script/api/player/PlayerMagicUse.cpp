@@ -9,6 +9,8 @@
 #include "player/core/Player.h"
 #include "world/geometry/MapGeometry.h"
 
+#include <utility>
+
 namespace {
 
 // The MoveKind of a magic that takes control of a character.
@@ -61,7 +63,7 @@ void ScriptAPI::usePlayerMagicAt(const std::string& file, std::int32_t x, std::i
     std::shared_ptr<NPC> target;
     // What is cast is the player's replacement of the slot's magic.
     const std::shared_ptr<Magic> resolved = player->resolveMagicReplacement(slot->magic);
-    if (resolved && resolved->levels[static_cast<std::size_t>(slot->Level)].MoveKind == kControlMoveKind)
+    if (resolved && std::as_const(resolved->levels)[static_cast<std::size_t>(slot->Level)].MoveKind == kControlMoveKind)
         target = controlTargetAt(*game_, tile);
     player->castMagicFromSlot(*player, *slot, tile, target, -1, true);
 }
