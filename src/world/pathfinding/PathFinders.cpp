@@ -3,14 +3,54 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/passability/MapPassability.h"
 #include "world/pathfinding/PathRules.h"
+#include "world/pathfinding/UnreachableProof.h"
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace PathFinding {
 
 namespace {
+
+// Enough for a path in the open; a walled-off target fails it quickly.
+constexpr std::int32_t kQuickSearchLimit = 64;
+
+bool walledOffShortcutsEnabled = true;
+
+void add(SearchStats* total, const SearchStats& part)
+{
+    if (!total)
+        return;
+    total->expansions += part.expansions;
+    total->staleExpansions += part.staleExpansions;
+    total->staleReexpanded += part.staleReexpanded;
+}
+
+// findPath with the search limit. A target in a region proven walled off
+// fails under any limit. A search runs the same steps under any limit until
+// it stops, so a short one that finds the target or runs dry answers for
+// the full one; when it does not, a new proof may still settle it. Only the
+// rest get the full search; `stoppedByLimit` tells whether it ran to the
+// limit.
+TilePath findPathUnlessWalledOff(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k,
+                                 UnreachableProof& proof, SearchStats* stats, bool& stoppedByLimit)
+{
+    stoppedByLimit = false;
+    if (proof.provesWithoutFlooding(to))
+        return {};
+    SearchStats quick;
+    TilePath path = findPath(map, from, to, k, kQuickSearchLimit, &quick);
+    add(stats, quick);
+    if (!path.empty() || quick.expansions <= kQuickSearchLimit || proof.proves(to))
+        return path;
+    SearchStats full;
+    path = findPath(map, from, to, k, kSearchLimit, &full);
+    add(stats, full);
+    stoppedByLimit = path.empty() && full.expansions > kSearchLimit;
+    return path;
+}
 
 // The tiles reachable from `from` by single walkable steps; one byte per tile.
 std::vector<std::uint8_t> floodReachable(const MapPassability& map, TileCoord from, std::int32_t k)
@@ -40,10 +80,17 @@ std::vector<std::uint8_t> floodReachable(const MapPassability& map, TileCoord fr
     return marked;
 }
 
+// The flood only spares searches: a walkable tile it leaves out, no search
+// reaches either (the target's exemption changes nothing for a walkable
+// one). With a proof at hand the flood waits until a tile the proof leaves
+// open fails its search at the limit, and walled-off tiles are skipped on
+// the proof's word; the candidates' paths are the same either way.
 TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t stopShort,
-                      std::int32_t k, SearchStats* stats)
+                      std::int32_t k, SearchStats* stats, UnreachableProof* proof)
 {
-    const std::vector<std::uint8_t> reachable = floodReachable(map, from, k);
+    std::vector<std::uint8_t> reachable;
+    if (!proof)
+        reachable = floodReachable(map, from, k);
     const std::int64_t s = stopShort;
     const auto firstRow = static_cast<std::int32_t>(std::max<std::int64_t>(0, to.y - 2 * s));
     const auto lastRow = static_cast<std::int32_t>(std::min<std::int64_t>(map.height() - 1, to.y + 2 * s));
@@ -57,10 +104,18 @@ TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, s
                 continue;
             if (!best.empty() && static_cast<std::size_t>(tileStepDistance(from, t)) >= best.size())
                 continue;
-            if (!reachable[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width())
-                           + static_cast<std::size_t>(x)])
-                continue;
-            TilePath candidate = findPath(map, from, t, k, kSearchLimit, stats);
+            TilePath candidate;
+            if (!reachable.empty()) {
+                if (!reachable[static_cast<std::size_t>(y) * static_cast<std::size_t>(map.width())
+                               + static_cast<std::size_t>(x)])
+                    continue;
+                candidate = findPath(map, from, t, k, kSearchLimit, stats);
+            } else {
+                bool stoppedByLimit = false;
+                candidate = findPathUnlessWalledOff(map, from, t, k, *proof, stats, stoppedByLimit);
+                if (stoppedByLimit)
+                    reachable = floodReachable(map, from, k);
+            }
             // On equal lengths the earlier tile keeps its path.
             if (!candidate.empty() && (best.empty() || candidate.size() < best.size()))
                 best = std::move(candidate);
@@ -71,10 +126,25 @@ TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, s
 
 }  // namespace
 
+void setWalledOffShortcutsForTesting(bool enabled)
+{
+    walledOffShortcutsEnabled = enabled;
+}
+
 TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t stopShort,
                          std::int32_t k, SearchStats* stats)
 {
-    TilePath path = findPath(map, from, to, k, kSearchLimit, stats);
+    // Only a walk that falls back to the tiles near the target gets the
+    // proof: there a walled-off target costs a search to the limit and a
+    // flood of the start's region.
+    const bool fallsBack = stopShort >= 1 && map.width() > 0 && map.height() > 0
+                           && tileStepDistance(from, to) > stopShort && map.isInside(from);
+    std::optional<UnreachableProof> proof;
+    if (walledOffShortcutsEnabled && fallsBack)
+        proof.emplace(map, from, k);
+    bool stoppedByLimit = false;
+    TilePath path = proof ? findPathUnlessWalledOff(map, from, to, k, *proof, stats, stoppedByLimit)
+                          : findPath(map, from, to, k, kSearchLimit, stats);
     if (!path.empty()) {
         if (stopShort <= 0)
             return path;
@@ -83,10 +153,9 @@ TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to
         path.erase(path.end() - stopShort, path.end());
         return path;
     }
-    if (stopShort < 1 || map.width() <= 0 || map.height() <= 0 || tileStepDistance(from, to) <= stopShort
-        || !map.isInside(from))
+    if (!fallsBack)
         return {};
-    return bestPathNear(map, from, to, stopShort, k, stats);
+    return bestPathNear(map, from, to, stopShort, k, stats, proof ? &*proof : nullptr);
 }
 
 TilePath findStepPath(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t maxSteps,

@@ -21,6 +21,10 @@ inline constexpr std::int32_t kSearchLimit = 16384;
 TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t stopShort,
                          std::int32_t k, SearchStats* stats = nullptr);
 
+// Off, findPathLimited runs every search to the limit and floods the
+// start's region before the fallback, so tests can compare.
+void setWalledOffShortcutsForTesting(bool enabled);
+
 // At most `maxSteps` single steps toward the target, each looking one tile
 // ahead: the straight direction first, then one to each side (the first
 // step also two to each side). A step that finds nothing is used up

@@ -89,6 +89,11 @@ bool UnreachableProof::proves(TileCoord to)
     return floodCloses(to);
 }
 
+bool UnreachableProof::provesWithoutFlooding(TileCoord to) const
+{
+    return holdsTable_ && to != from_ && map_.isInside(to) && map_.isInside(from_) && isInProvenRegion(to);
+}
+
 bool UnreachableProof::isInProvenRegion(TileCoord to) const
 {
     // A start that reached a walkable tile of the region would walk on

@@ -28,6 +28,9 @@ public:
 
     // True only when findPath(map, from, to, k, any limit) is empty.
     bool proves(TileCoord to);
+    // The same answer where a region proven already holds `to`, without a
+    // new flood; false elsewhere.
+    bool provesWithoutFlooding(TileCoord to) const;
 
 private:
     bool isInProvenRegion(TileCoord to) const;

@@ -1,6 +1,7 @@
 // The proof that a search cannot reach its target: what it proves, and that
 // nothing it proves is reached by the unlimited search on seeded maps; and
-// the reachability tests built on it, which answer as the limited search.
+// the reachability tests built on it, which answer as the limited search;
+// and the limited finder, whose paths it leaves as they are.
 #include "../passability/PassabilityFixture.h"
 
 #include "world/geometry/MapGeometry.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,6 +192,70 @@ TEST(UnreachableProofTest, ReachabilityTestsAnswerAsTheSearch)
                     << "trial " << trial << " limit " << limit << " from " << from.x << "," << from.y << " to "
                     << to.x << "," << to.y << " k " << k;
             }
+        }
+    }
+}
+
+// Shortcuts on and off, one call each.
+struct LimitedPaths {
+    PathFinding::TilePath plain;
+    PathFinding::TilePath shortcut;
+};
+
+LimitedPaths limitedBothWays(const MapPassability& view, TileCoord from, TileCoord to, std::int32_t stop,
+                             std::int32_t k)
+{
+    PathFinding::setWalledOffShortcutsForTesting(false);
+    LimitedPaths paths;
+    paths.plain = PathFinding::findPathLimited(view, from, to, stop, k);
+    PathFinding::setWalledOffShortcutsForTesting(true);
+    paths.shortcut = PathFinding::findPathLimited(view, from, to, stop, k);
+    return paths;
+}
+
+TEST(UnreachableProofTest, LimitedPathsAreTheSameWithoutTheShortcuts)
+{
+    std::mt19937 random(7243);
+    for (int trial = 0; trial < 40; ++trial) {
+        const SeededMap seeded(random, trial);
+        const MapPassability view = seeded.map->view();
+        for (int call = 0; call < 24; ++call) {
+            const TileCoord from = seeded.anyTile(random);
+            const TileCoord to = seeded.target(random);
+            const auto stop = static_cast<std::int32_t>(random() % 7);
+            const std::int32_t k = kFilters[random() % 5];
+            // Now and then under a proof already held, so the finder gets none.
+            std::optional<UnreachableProof> held;
+            if (call % 8 == 0)
+                held.emplace(view, from, k);
+            const LimitedPaths paths = limitedBothWays(view, from, to, stop, k);
+            ASSERT_EQ(paths.shortcut, paths.plain) << "trial " << trial << " from " << from.x << "," << from.y
+                                                   << " to " << to.x << "," << to.y << " stop " << stop << " k " << k;
+        }
+    }
+}
+
+// Regions past the proof's bound and searches stopped by the limit: a ring
+// too large to prove closed, on a map larger than the limit, with targets
+// just inside it so the tiles near them lie on both sides.
+TEST(UnreachableProofTest, LimitedPathsAreTheSameAroundALargeRing)
+{
+    const TileCoord centre{80, 160};
+    const std::int32_t radius = 40;
+    Layout layout(160, 320);
+    ring(layout, centre, radius, 0x40);
+    const TestMap map(layout);
+    const MapPassability view = map.view();
+    const TileCoord from{4, 8};
+    for (int d = 0; d < 8; d += 2) {
+        TileCoord to = centre;
+        for (std::int32_t s = 0; s < radius - 2; ++s)
+            to = neighborTile(to, d);
+        for (const std::int32_t stop : {1, 4}) {
+            const LimitedPaths paths = limitedBothWays(view, from, to, stop, 8);
+            EXPECT_EQ(paths.shortcut, paths.plain) << "direction " << d << " stop " << stop;
+            // Within one step every tile near the target lies inside.
+            EXPECT_TRUE(stop > 1 || paths.plain.empty()) << "direction " << d;
         }
     }
 }
