@@ -14,19 +14,7 @@ namespace PathFinding {
 
 namespace {
 
-// Enough for a path in the open; a walled-off target fails it quickly.
-constexpr std::int32_t kQuickSearchLimit = 64;
-
 bool walledOffShortcutsEnabled = true;
-
-void add(SearchStats* total, const SearchStats& part)
-{
-    if (!total)
-        return;
-    total->expansions += part.expansions;
-    total->staleExpansions += part.staleExpansions;
-    total->staleReexpanded += part.staleReexpanded;
-}
 
 // findPath with the search limit. A target in a region proven walled off
 // fails under any limit. A search runs the same steps under any limit until
@@ -42,12 +30,12 @@ TilePath findPathUnlessWalledOff(const MapPassability& map, TileCoord from, Tile
         return {};
     SearchStats quick;
     TilePath path = findPath(map, from, to, k, kQuickSearchLimit, &quick);
-    add(stats, quick);
+    addSearchStats(stats, quick);
     if (!path.empty() || quick.expansions <= kQuickSearchLimit || proof.proves(to))
         return path;
     SearchStats full;
     path = findPath(map, from, to, k, kSearchLimit, &full);
-    add(stats, full);
+    addSearchStats(stats, full);
     stoppedByLimit = path.empty() && full.expansions > kSearchLimit;
     return path;
 }

@@ -24,6 +24,16 @@ struct SearchStats {
     std::int64_t staleReexpanded = 0;
 };
 
+// Adds one search's counts to `total`, when counting.
+inline void addSearchStats(SearchStats* total, const SearchStats& part)
+{
+    if (!total)
+        return;
+    total->expansions += part.expansions;
+    total->staleExpansions += part.staleExpansions;
+    total->staleReexpanded += part.staleReexpanded;
+}
+
 // What A* does with a heap entry whose node was expanded already. Such a
 // node's values no longer change, so expanding it again offers its
 // neighbours what its first expansion offered; only the tolerance in the

@@ -4,19 +4,7 @@ namespace PathFinding {
 
 namespace {
 
-// Enough for a stand tile in the open; a walled-off one fails it quickly.
-constexpr std::int32_t kQuickSearchLimit = 64;
-
 bool shortcutsEnabled = true;
-
-void add(SearchStats* total, const SearchStats& part)
-{
-    if (!total)
-        return;
-    total->expansions += part.expansions;
-    total->staleExpansions += part.staleExpansions;
-    total->staleReexpanded += part.staleReexpanded;
-}
 
 }  // namespace
 
@@ -37,7 +25,7 @@ bool ReachabilityTests::reaches(TileCoord to)
     if (shortcutsEnabled && fullIsLonger) {
         SearchStats quick;
         const bool found = !findPath(map_, from_, to, k_, kQuickSearchLimit, &quick).empty();
-        add(stats_, quick);
+        addSearchStats(stats_, quick);
         // Fewer nodes taken than the limit allows: the open set ran dry.
         if (found || quick.expansions <= kQuickSearchLimit)
             return found;

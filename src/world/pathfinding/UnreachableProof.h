@@ -8,6 +8,10 @@
 
 namespace PathFinding {
 
+// The limit of the short search tried before a full one: enough for a path
+// in the open, while a walled-off target fails it quickly.
+inline constexpr std::int32_t kQuickSearchLimit = 64;
+
 // Cheap proofs that findPath from one start cannot reach a target, for a
 // caller that tests several targets from the same start with full limited
 // searches (the combat re-plan). A search toward a target walled off from
