@@ -3,6 +3,7 @@
 // A live world on the offscreen engine whose saves land in a temporary save
 // tree: the pack holds the map file the world state names, and the world
 // has partners, summons, objects and effects as a test adds them.
+#include "FolderContents.h"
 #include "Headless.h"
 #include "SaveFolderFixture.h"
 #include "WorldFixture.h"
@@ -26,23 +27,8 @@
 
 namespace SaveTest {
 
-// Every file below a folder, by relative path, with its bytes.
-using FolderContents = std::map<std::string, std::string>;
-
-inline FolderContents contentsOf(const std::filesystem::path& folder)
-{
-    FolderContents contents;
-    if (!std::filesystem::exists(folder))
-        return contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        contents[std::filesystem::relative(entry.path(), folder).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return contents;
-}
+using TestSupport::contentsOf;
+using TestSupport::FolderContents;
 
 class SaveCommitTest : public TestSupport::SaveFolderFixture {
 protected:

@@ -6,6 +6,7 @@
 // user-data root for the saves, and the active profile under the test's
 // control.
 
+#include "FolderContents.h"
 #include "Headless.h"
 #include "MapFixtures.h"
 #include "SavedRouting.h"
@@ -73,22 +74,8 @@ public:
     bool lit = false;
 };
 
-using FolderContents = std::map<std::string, std::string>;
-
-inline FolderContents contentsOf(const std::filesystem::path& folder)
-{
-    FolderContents contents;
-    if (!std::filesystem::exists(folder))
-        return contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_symlink() || !entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        contents[std::filesystem::relative(entry.path(), folder).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return contents;
-}
+using TestSupport::contentsOf;
+using TestSupport::FolderContents;
 
 inline std::string bytesText(const std::vector<std::uint8_t>& bytes)
 {

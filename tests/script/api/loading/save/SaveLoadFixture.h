@@ -6,6 +6,7 @@
 // set, and a world with something in every part a save keeps, saved into
 // slot 4 by the save commit.
 
+#include "FolderContents.h"
 #include "api/loading/LoadingScreenFixture.h"
 #include "MapFixtures.h"
 #include "SavedRouting.h"
@@ -46,24 +47,8 @@
 
 namespace SaveLoadTest {
 
-// Every file below a folder, by relative path, with its bytes.
-using FolderContents = std::map<std::string, std::string>;
-
-inline FolderContents contentsOf(const std::filesystem::path& folder)
-{
-    FolderContents contents;
-    if (!std::filesystem::exists(folder))
-        return contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        // Only plain files: a link or a pipe a test planted is not read.
-        if (entry.is_symlink() || !entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        contents[std::filesystem::relative(entry.path(), folder).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return contents;
-}
+using TestSupport::contentsOf;
+using TestSupport::FolderContents;
 
 // A character or object list with one section per name.
 inline std::string listText(bool objects, const std::vector<std::string>& names)
