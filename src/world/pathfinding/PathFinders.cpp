@@ -3,6 +3,7 @@
 #include "world/geometry/MapGeometry.h"
 #include "world/passability/MapPassability.h"
 #include "world/pathfinding/PathRules.h"
+#include "world/pathfinding/ReachabilityTests.h"
 #include "world/pathfinding/UnreachableProof.h"
 
 #include <algorithm>
@@ -15,30 +16,6 @@ namespace PathFinding {
 namespace {
 
 bool walledOffShortcutsEnabled = true;
-
-// findPath with the search limit. A target in a region proven walled off
-// fails under any limit. A search runs the same steps under any limit until
-// it stops, so a short one that finds the target or runs dry answers for
-// the full one; when it does not, a new proof may still settle it. Only the
-// rest get the full search; `stoppedByLimit` tells whether it ran to the
-// limit.
-TilePath findPathUnlessWalledOff(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k,
-                                 UnreachableProof& proof, SearchStats* stats, bool& stoppedByLimit)
-{
-    stoppedByLimit = false;
-    if (proof.provesWithoutFlooding(to))
-        return {};
-    SearchStats quick;
-    TilePath path = findPath(map, from, to, k, kQuickSearchLimit, &quick);
-    addSearchStats(stats, quick);
-    if (!path.empty() || quick.expansions <= kQuickSearchLimit || proof.proves(to))
-        return path;
-    SearchStats full;
-    path = findPath(map, from, to, k, kSearchLimit, &full);
-    addSearchStats(stats, full);
-    stoppedByLimit = path.empty() && full.expansions > kSearchLimit;
-    return path;
-}
 
 // The tiles reachable from `from` by single walkable steps; one byte per tile.
 std::vector<std::uint8_t> floodReachable(const MapPassability& map, TileCoord from, std::int32_t k)
@@ -100,7 +77,7 @@ TilePath bestPathNear(const MapPassability& map, TileCoord from, TileCoord to, s
                 candidate = findPath(map, from, t, k, kSearchLimit, stats);
             } else {
                 bool stoppedByLimit = false;
-                candidate = findPathUnlessWalledOff(map, from, t, k, *proof, stats, stoppedByLimit);
+                candidate = findPathUnlessWalledOff(map, from, t, k, kSearchLimit, *proof, stats, &stoppedByLimit);
                 if (stoppedByLimit)
                     reachable = floodReachable(map, from, k);
             }
@@ -130,8 +107,7 @@ TilePath findPathLimited(const MapPassability& map, TileCoord from, TileCoord to
     std::optional<UnreachableProof> proof;
     if (walledOffShortcutsEnabled && fallsBack)
         proof.emplace(map, from, k);
-    bool stoppedByLimit = false;
-    TilePath path = proof ? findPathUnlessWalledOff(map, from, to, k, *proof, stats, stoppedByLimit)
+    TilePath path = proof ? findPathUnlessWalledOff(map, from, to, k, kSearchLimit, *proof, stats)
                           : findPath(map, from, to, k, kSearchLimit, stats);
     if (!path.empty()) {
         if (stopShort <= 0)

@@ -21,18 +21,33 @@ ReachabilityTests::ReachabilityTests(const MapPassability& map, TileCoord from, 
 
 bool ReachabilityTests::reaches(TileCoord to)
 {
-    const bool fullIsLonger = limit_ < 0 || limit_ > kQuickSearchLimit;
-    if (shortcutsEnabled && fullIsLonger) {
+    if (!shortcutsEnabled)
+        return !findPath(map_, from_, to, k_, limit_, stats_).empty();
+    return !findPathUnlessWalledOff(map_, from_, to, k_, limit_, proof_, stats_).empty();
+}
+
+TilePath findPathUnlessWalledOff(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k,
+                                 std::int32_t limit, UnreachableProof& proof, SearchStats* stats,
+                                 bool* stoppedByLimit)
+{
+    if (stoppedByLimit)
+        *stoppedByLimit = false;
+    if (proof.provesWithoutFlooding(to))
+        return {};
+    if (limit < 0 || limit > kQuickSearchLimit) {
         SearchStats quick;
-        const bool found = !findPath(map_, from_, to, k_, kQuickSearchLimit, &quick).empty();
-        addSearchStats(stats_, quick);
-        // Fewer nodes taken than the limit allows: the open set ran dry.
-        if (found || quick.expansions <= kQuickSearchLimit)
-            return found;
-        if (proof_.proves(to))
-            return false;
+        TilePath path = findPath(map, from, to, k, kQuickSearchLimit, &quick);
+        addSearchStats(stats, quick);
+        // Fewer nodes taken than the short limit allows: the open set ran dry.
+        if (!path.empty() || quick.expansions <= kQuickSearchLimit || proof.proves(to))
+            return path;
     }
-    return !findPath(map_, from_, to, k_, limit_, stats_).empty();
+    SearchStats full;
+    TilePath path = findPath(map, from, to, k, limit, &full);
+    addSearchStats(stats, full);
+    if (stoppedByLimit)
+        *stoppedByLimit = path.empty() && limit >= 0 && full.expansions > limit;
+    return path;
 }
 
 }  // namespace PathFinding

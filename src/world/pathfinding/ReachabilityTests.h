@@ -33,6 +33,16 @@ private:
     UnreachableProof proof_;
 };
 
+// findPath(map, from, to, k, limit), skipping what `proof` settles. A target
+// in a region it proved walled off fails under any limit. A search runs the
+// same steps under any limit until it stops, so a short one that finds the
+// target or runs dry answers for the full one; when it does not, a new
+// proof may still settle it. Only the rest get the full search, and
+// `stoppedByLimit`, when given, tells whether that one ran to the limit.
+TilePath findPathUnlessWalledOff(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k,
+                                 std::int32_t limit, UnreachableProof& proof, SearchStats* stats,
+                                 bool* stoppedByLimit = nullptr);
+
 // Off, every target gets the full search alone, so tests can compare.
 void setReachabilityShortcutsForTesting(bool enabled);
 
