@@ -1,5 +1,6 @@
 #include "SampleTitle.h"
 
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <array>
@@ -8,17 +9,6 @@
 namespace SampleGen {
 
 namespace title_sample_detail {
-
-SampleFile titleTextFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
-
-std::string titleInit(int left, int top, int width, int height, const std::string& more)
-{
-    return "[Init]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) + "\r\n" + more;
-}
 
 // A picture of `fill` with a rim two pixels wide, in `frames` shades.
 std::vector<std::uint8_t> titlePicture(int width, int height, std::uint32_t fill, std::uint32_t rim, int frames)
@@ -63,17 +53,17 @@ std::vector<SampleFile> sampleTitleFiles()
                 "\r\nfile=ini\\ui\\title\\" + file + "\r\ncontrollerup=" + up + "\r\ncontrollerdown=" + down +
                 "\r\n";
         const int top = kSampleTitleButtonTop + static_cast<int>(i) * kSampleTitleButtonStep;
-        files.push_back(titleTextFile(
+        files.push_back(sampleTextFile(
             "ini/ui/title/" + file,
-            titleInit(kSampleTitleButtonLeft, top, kSampleTitleButtonWidth, kSampleTitleButtonHeight,
-                      std::string("Image=asf\\ui\\title\\button.asf\r\nUp=0\r\nDown=1\r\nTrack=1\r\n"
-                                  "Font=18\r\nColor=240,232,192\r\nText=") +
-                          kButtons[i].caption + "\r\n")));
+            sampleInitSection(kSampleTitleButtonLeft, top, kSampleTitleButtonWidth, kSampleTitleButtonHeight,
+                              std::string("Image=asf\\ui\\title\\button.asf\r\nUp=0\r\nDown=1\r\nTrack=1\r\n"
+                                          "Font=18\r\nColor=240,232,192\r\nText=") +
+                                  kButtons[i].caption + "\r\n")));
     }
-    files.push_back(titleTextFile(kSampleTitleMenu, menu));
-    files.push_back(titleTextFile("ini/ui/title/window.ini",
-                                  titleInit(0, 0, kSampleTitleWidth, kSampleTitleHeight,
-                                            "Align=alClient\r\nImage=asf\\ui\\title\\window.asf\r\n")));
+    files.push_back(sampleTextFile(kSampleTitleMenu, menu));
+    files.push_back(sampleTextFile("ini/ui/title/window.ini",
+                                   sampleInitSection(0, 0, kSampleTitleWidth, kSampleTitleHeight,
+                                                     "Align=alClient\r\nImage=asf\\ui\\title\\window.asf\r\n")));
     // A small picture stretched over the window.
     files.push_back({"asf/ui/title/window.asf", titlePicture(160, 120, 0x1C2438u, 0x6070A0u, 1)});
     files.push_back({"asf/ui/title/button.asf",

@@ -1,5 +1,6 @@
 #include "SampleMagicMenu.h"
 
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <string>
@@ -7,29 +8,6 @@
 namespace SampleGen {
 
 namespace {
-
-SampleFile magicMenuTextFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
-
-std::string magicMenuInit(int left, int top, int width, int height, const std::string& more = {})
-{
-    return "[Init]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) + "\r\n" + more;
-}
-
-// A box of `fill` with a rim of `rim` two pixels wide.
-SpriteFixtures::SpriteFrame magicMenuBox(std::int32_t width, std::int32_t height, std::uint32_t fill, std::uint32_t rim)
-{
-    SpriteFixtures::SpriteFrame frame{width, height, {}};
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            frame.pixels.push_back(0xFF000000u | (edge ? rim : fill));
-        }
-    return frame;
-}
 
 // An icon: a filled square of the colour on a transparent ground.
 SpriteFixtures::SpriteFrame magicMenuIcon(std::int32_t size, std::uint32_t colour)
@@ -93,33 +71,33 @@ std::vector<SampleFile> sampleMagicMenuFiles()
         const std::string file = "ini\\ui\\magic\\" + component.name + ".ini";
         menu += "[component" + std::to_string(++number) + "]\r\ntype=" + component.type +
                 "\r\nname=" + component.name + "\r\nfile=" + file + "\r\n";
-        files.push_back(magicMenuTextFile("ini/ui/magic/" + component.name + ".ini",
-                                          magicMenuInit(component.left, component.top, component.width,
-                                                        component.height, component.more)));
+        files.push_back(sampleTextFile(
+            "ini/ui/magic/" + component.name + ".ini",
+            sampleInitSection(component.left, component.top, component.width, component.height, component.more)));
     }
-    files.push_back(magicMenuTextFile(kSampleMagicMenu, menu));
-    files.push_back(magicMenuTextFile(
-        "ini/ui/magic/window.ini",
-        magicMenuInit(kSampleMagicLeft, kSampleMagicTop, kSampleMagicWidth, kSampleMagicHeight)));
-    files.push_back(magicMenuTextFile("ini/ui/magic/slider.ini",
-                                      magicMenuInit(0, 0, 14, 16, "Image=mpc\\ui\\magic\\slider.mpc\r\n")));
+    files.push_back(sampleTextFile(kSampleMagicMenu, menu));
+    files.push_back(
+        sampleTextFile("ini/ui/magic/window.ini",
+                       sampleInitSection(kSampleMagicLeft, kSampleMagicTop, kSampleMagicWidth, kSampleMagicHeight)));
+    files.push_back(sampleTextFile("ini/ui/magic/slider.ini",
+                                   sampleInitSection(0, 0, 14, 16, "Image=mpc\\ui\\magic\\slider.mpc\r\n")));
     files.push_back({"asf/ui/magic/window.asf",
-                     SpriteFixtures::encodeAsf(kSampleMagicWidth, kSampleMagicHeight,
-                                               {magicMenuBox(kSampleMagicWidth, kSampleMagicHeight,
-                                                             kSampleMagicGround, 0x706880u)})
+                     SpriteFixtures::encodeAsf(
+                         kSampleMagicWidth, kSampleMagicHeight,
+                         {sampleRimmedBox(kSampleMagicWidth, kSampleMagicHeight, kSampleMagicGround, 0x706880u)})
                          .bytes});
     files.push_back({"asf/ui/magic/title.asf",
-                     SpriteFixtures::encodeAsf(70, 24, {magicMenuBox(70, 24, 0x504060u, 0xA090C0u)}).bytes});
-    files.push_back({"asf/ui/magic/tab.asf",
-                     SpriteFixtures::encodeAsf(64, 24, {magicMenuBox(64, 24, 0x383040u, 0x706080u),
-                                                        magicMenuBox(64, 24, 0x605070u, 0xC0A0E0u)})
-                         .bytes});
-    files.push_back({"mpc/ui/magic/cell.mpc",
-                     SpriteFixtures::encodeMpc({magicMenuBox(kSampleMagicCellSize, kSampleMagicCellSize,
-                                                             kSampleMagicCellGround, 0x786890u)})
-                         .bytes});
-    files.push_back({"mpc/ui/magic/slider.mpc",
-                     SpriteFixtures::encodeMpc({magicMenuBox(14, 16, 0xD0D4DCu, 0x505868u)}).bytes});
+                     SpriteFixtures::encodeAsf(70, 24, {sampleRimmedBox(70, 24, 0x504060u, 0xA090C0u)}).bytes});
+    files.push_back({"asf/ui/magic/tab.asf", SpriteFixtures::encodeAsf(64, 24,
+                                                                       {sampleRimmedBox(64, 24, 0x383040u, 0x706080u),
+                                                                        sampleRimmedBox(64, 24, 0x605070u, 0xC0A0E0u)})
+                                                 .bytes});
+    files.push_back(
+        {"mpc/ui/magic/cell.mpc", SpriteFixtures::encodeMpc({sampleRimmedBox(kSampleMagicCellSize, kSampleMagicCellSize,
+                                                                             kSampleMagicCellGround, 0x786890u)})
+                                      .bytes});
+    files.push_back(
+        {"mpc/ui/magic/slider.mpc", SpriteFixtures::encodeMpc({sampleRimmedBox(14, 16, 0xD0D4DCu, 0x505868u)}).bytes});
     files.push_back({"asf/magic/sample-fireball-icon.asf",
                      SpriteFixtures::encodeAsf(32, 32, {magicMenuIcon(32, kSampleFireballIconColour)}).bytes});
     return files;

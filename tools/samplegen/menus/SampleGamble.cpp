@@ -2,6 +2,7 @@
 
 #include "SampleAudio.h"
 #include "SampleControllerHelp.h"
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <cstddef>
@@ -10,11 +11,6 @@
 namespace SampleGen {
 
 namespace {
-
-SampleFile textFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
 
 std::string initBounds(const SampleArea& area)
 {
@@ -83,15 +79,16 @@ constexpr LayoutLabel kLayoutLabels[] = {
 void addLittleGameLayout(std::vector<SampleFile>& files)
 {
     const std::string folder = kLayoutFolder;
-    files.push_back(textFile(folder + "window.ini",
-                             initBounds({0, 0, kSampleLittleGameWidth, kSampleLittleGameHeight}) +
-                                 "Align=alCenter\r\nStretch=1\r\nImage=" + kSpritePath + "window.mpc\r\n"));
+    files.push_back(sampleTextFile(folder + "window.ini",
+                                   initBounds({0, 0, kSampleLittleGameWidth, kSampleLittleGameHeight}) +
+                                       "Align=alCenter\r\nStretch=1\r\nImage=" + kSpritePath + "window.mpc\r\n"));
     files.push_back({std::string(kSpriteFolder) + "window.mpc",
                      SpriteFixtures::encodeMpc({solidFrame(42, 32, kSampleLittleGameWindowColour)}).bytes});
 
     for (const LayoutPicture& picture : kLayoutPictures) {
-        files.push_back(textFile(folder + picture.name + ".ini", initBounds(picture.area) + "Stretch=1\r\nImage=" +
-                                                                     kSpritePath + picture.name + ".mpc\r\n"));
+        files.push_back(
+            sampleTextFile(folder + picture.name + ".ini",
+                           initBounds(picture.area) + "Stretch=1\r\nImage=" + kSpritePath + picture.name + ".mpc\r\n"));
         files.push_back({std::string(kSpriteFolder) + picture.name + ".mpc",
                          SpriteFixtures::encodeMpc({solidFrame(16, 16, picture.colour)}).bytes});
     }
@@ -102,14 +99,14 @@ void addLittleGameLayout(std::vector<SampleFile>& files)
         faces.push_back(solidFrame(12, 12, colour));
     files.push_back({std::string(kSpriteFolder) + "dice.mpc", SpriteFixtures::encodeMpc(faces).bytes});
     for (int die = 0; die < 3; ++die)
-        files.push_back(textFile(folder + "dice" + std::to_string(die + 1) + ".ini",
-                                 initBounds({146 + 44 * die, 90, 36, 36}) + "Stretch=1\r\nImage=" + kSpritePath +
-                                     "dice.mpc\r\n"));
+        files.push_back(sampleTextFile(folder + "dice" + std::to_string(die + 1) + ".ini",
+                                       initBounds({146 + 44 * die, 90, 36, 36}) + "Stretch=1\r\nImage=" + kSpritePath +
+                                           "dice.mpc\r\n"));
 
     for (const LayoutButton& button : kLayoutButtons) {
-        files.push_back(textFile(folder + button.name + ".ini",
-                                 initBounds(button.area) + "Stretch=1\r\nUp=0\r\nTrack=1\r\nDown=2\r\nImage=" +
-                                     kSpritePath + button.name + ".mpc\r\n"));
+        files.push_back(sampleTextFile(folder + button.name + ".ini",
+                                       initBounds(button.area) + "Stretch=1\r\nUp=0\r\nTrack=1\r\nDown=2\r\nImage=" +
+                                           kSpritePath + button.name + ".mpc\r\n"));
         files.push_back({std::string(kSpriteFolder) + button.name + ".mpc",
                          SpriteFixtures::encodeMpc({solidFrame(16, 16, button.colours[0]),
                                                     solidFrame(16, 16, button.colours[1]),
@@ -118,13 +115,15 @@ void addLittleGameLayout(std::vector<SampleFile>& files)
     }
 
     // The bet areas have no pictures: the window shows the two sides.
-    files.push_back(textFile(folder + "gamblesmall.ini", initBounds(kSampleBetSmallArea) + "Sound=界-大按钮.wav\r\n"));
-    files.push_back(textFile(folder + "gamblebig.ini", initBounds(kSampleBetBigArea) + "Sound=界-大按钮.wav\r\n"));
+    files.push_back(
+        sampleTextFile(folder + "gamblesmall.ini", initBounds(kSampleBetSmallArea) + "Sound=界-大按钮.wav\r\n"));
+    files.push_back(
+        sampleTextFile(folder + "gamblebig.ini", initBounds(kSampleBetBigArea) + "Sound=界-大按钮.wav\r\n"));
 
     for (const LayoutLabel& label : kLayoutLabels)
-        files.push_back(textFile(folder + label.name + ".ini",
-                                 initBounds(label.area) + "Font=" + std::to_string(label.font) +
-                                     "\r\nColor=255,236,180\r\n"));
+        files.push_back(sampleTextFile(folder + label.name + ".ini", initBounds(label.area) +
+                                                                         "Font=" + std::to_string(label.font) +
+                                                                         "\r\nColor=255,236,180\r\n"));
 }
 
 // ---- The dice duel's profile ----
@@ -151,7 +150,7 @@ void addDiceProfile(std::vector<SampleFile>& files)
         (i < 11 ? window : faces) += line;
         files.push_back({picture, solidPng(12, 12, kSampleDicePictureColours[i])});
     }
-    files.push_back(textFile(kSampleDiceProfile, window + "\r\n" + faces));
+    files.push_back(sampleTextFile(kSampleDiceProfile, window + "\r\n" + faces));
 }
 
 // ---- The fishing profile ----
@@ -239,7 +238,7 @@ void addFishProfile(std::vector<SampleFile>& files)
             c = c == '/' ? '\\' : c;
         profile += std::string(kFishSoundKeys[i]) + "=" + path + "\r\n";
     }
-    files.push_back(textFile(kSampleFishProfile, profile));
+    files.push_back(sampleTextFile(kSampleFishProfile, profile));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SampleChooseMenu.h"
 
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <string>
@@ -10,31 +11,19 @@ namespace {
 
 using SpriteFixtures::SpriteFrame;
 
-SampleFile chooseTextFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
-
 std::string chooseColour(std::uint32_t rgb)
 {
     return std::to_string((rgb >> 16) & 0xFF) + "," + std::to_string((rgb >> 8) & 0xFF) + "," +
            std::to_string(rgb & 0xFF);
 }
 
-// "[Init]" with the rectangle and further lines.
-std::string chooseInit(int left, int top, int width, int height, const std::string& more)
-{
-    return "[Init]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) + "\r\n" + more;
-}
-
 // An option button: the caption only, one colour per look.
 std::string chooseButtonIni(int top)
 {
-    return chooseInit(65, top, 310, 22,
-                      "Font=14\r\nNormalColor=" + chooseColour(kSampleChooseNormalText) +
-                          "\r\nHoverColor=" + chooseColour(kSampleChooseHoverText) +
-                          "\r\nPressColor=" + chooseColour(kSampleChooseSelectedText) + "\r\n");
+    return sampleInitSection(65, top, 310, 22,
+                             "Font=14\r\nNormalColor=" + chooseColour(kSampleChooseNormalText) +
+                                 "\r\nHoverColor=" + chooseColour(kSampleChooseHoverText) +
+                                 "\r\nPressColor=" + chooseColour(kSampleChooseSelectedText) + "\r\n");
 }
 
 // The window's picture: its ground inside a lighter two-pixel frame.
@@ -75,17 +64,17 @@ std::vector<SampleFile> sampleChooseMenuFiles()
         "[component2]\r\ntype=ChooseTextButton\r\nname=selectA\r\nfile=ini\\ui\\choose\\btnA.ini\r\n"
         "[component3]\r\ntype=ChooseTextButton\r\nname=selectB\r\nfile=ini\\ui\\choose\\btnB.ini\r\n";
     return {
-        chooseTextFile(kSampleChooseMenu, menu),
-        chooseTextFile("ini/ui/choose/window.ini",
-                       chooseInit(0, 0, 440, 120,
-                                  "Align=alBottomCenter\r\nImage=mpc\\ui\\choose\\window.mpc\r\n"
-                                  "Stretch=1\r\n")),
-        chooseTextFile("ini/ui/choose/message.ini",
-                       chooseInit(65, 10, 310, 40,
-                                  "Font=14\r\nColor=" + chooseColour(kSampleChooseNormalText) +
-                                      "\r\nAutoNextLine=1\r\n")),
-        chooseTextFile(kSampleChooseButtonStyle, chooseButtonIni(52)),
-        chooseTextFile("ini/ui/choose/btnB.ini", chooseButtonIni(76)),
+        sampleTextFile(kSampleChooseMenu, menu),
+        sampleTextFile("ini/ui/choose/window.ini",
+                       sampleInitSection(0, 0, 440, 120,
+                                         "Align=alBottomCenter\r\nImage=mpc\\ui\\choose\\window.mpc\r\n"
+                                         "Stretch=1\r\n")),
+        sampleTextFile(
+            "ini/ui/choose/message.ini",
+            sampleInitSection(65, 10, 310, 40,
+                              "Font=14\r\nColor=" + chooseColour(kSampleChooseNormalText) + "\r\nAutoNextLine=1\r\n")),
+        sampleTextFile(kSampleChooseButtonStyle, chooseButtonIni(52)),
+        sampleTextFile("ini/ui/choose/btnB.ini", chooseButtonIni(76)),
         {"mpc/ui/choose/window.mpc", SpriteFixtures::encodeMpc({chooseWindowPicture(440, 120)}).bytes},
         {std::string("asf/portrait/") + kSampleChoosePortrait,
          SpriteFixtures::encodeAsf(64, 64, {choosePortraitPicture(64)}).bytes},

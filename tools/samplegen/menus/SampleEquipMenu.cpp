@@ -1,5 +1,6 @@
 #include "SampleEquipMenu.h"
 
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <array>
@@ -8,29 +9,6 @@
 namespace SampleGen {
 
 namespace {
-
-SampleFile equipTextFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
-
-std::string equipInit(int left, int top, int width, int height, const std::string& more = {})
-{
-    return "[Init]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) + "\r\n" + more;
-}
-
-// A box of `fill` with a rim of `rim` two pixels wide.
-SpriteFixtures::SpriteFrame equipBox(std::int32_t width, std::int32_t height, std::uint32_t fill, std::uint32_t rim)
-{
-    SpriteFixtures::SpriteFrame frame{width, height, {}};
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            frame.pixels.push_back(0xFF000000u | (edge ? rim : fill));
-        }
-    return frame;
-}
 
 struct EquipComponent {
     const char* type;
@@ -104,40 +82,43 @@ std::vector<SampleFile> sampleEquipMenuFiles()
         const std::string file = "ini\\ui\\equip\\" + component.file + ".ini";
         menu += "[component" + std::to_string(++number) + "]\r\ntype=" + component.type +
                 "\r\nname=" + component.name + "\r\nfile=" + file + "\r\n";
-        files.push_back(equipTextFile("ini/ui/equip/" + component.file + ".ini",
-                                      equipInit(component.left, component.top, component.width, component.height,
-                                                component.more)));
+        files.push_back(sampleTextFile(
+            "ini/ui/equip/" + component.file + ".ini",
+            sampleInitSection(component.left, component.top, component.width, component.height, component.more)));
     }
-    files.push_back(equipTextFile(kSampleEquipMenu, menu));
-    files.push_back(equipTextFile("ini/ui/equip/window.ini",
-                                  equipInit(kSampleEquipLeft, kSampleEquipTop, kSampleEquipWidth, kSampleEquipHeight)));
-    files.push_back(equipTextFile("ini/ui/equip/slider.ini",
-                                  equipInit(0, 0, 14, 16, "Image=mpc\\ui\\equip\\slider.mpc\r\n")));
+    files.push_back(sampleTextFile(kSampleEquipMenu, menu));
+    files.push_back(
+        sampleTextFile("ini/ui/equip/window.ini",
+                       sampleInitSection(kSampleEquipLeft, kSampleEquipTop, kSampleEquipWidth, kSampleEquipHeight)));
+    files.push_back(sampleTextFile("ini/ui/equip/slider.ini",
+                                   sampleInitSection(0, 0, 14, 16, "Image=mpc\\ui\\equip\\slider.mpc\r\n")));
     files.push_back({"asf/ui/equip/window.asf",
-                     SpriteFixtures::encodeAsf(kSampleEquipWidth, kSampleEquipHeight,
-                                               {equipBox(kSampleEquipWidth, kSampleEquipHeight, kSampleEquipGround,
-                                                         0x807060u)})
+                     SpriteFixtures::encodeAsf(
+                         kSampleEquipWidth, kSampleEquipHeight,
+                         {sampleRimmedBox(kSampleEquipWidth, kSampleEquipHeight, kSampleEquipGround, 0x807060u)})
                          .bytes});
     files.push_back({kSampleEquipPanelPicture,
-                     SpriteFixtures::encodeAsf(kSampleEquipWidth, kSampleEquipHeight,
-                                               {equipBox(kSampleEquipWidth, kSampleEquipHeight,
-                                                         kSampleEquipPanelGround, 0xA08060u)})
+                     SpriteFixtures::encodeAsf(
+                         kSampleEquipWidth, kSampleEquipHeight,
+                         {sampleRimmedBox(kSampleEquipWidth, kSampleEquipHeight, kSampleEquipPanelGround, 0xA08060u)})
                          .bytes});
-    files.push_back({"asf/ui/equip/tab.asf",
-                     SpriteFixtures::encodeAsf(64, 24, {equipBox(64, 24, 0x383430u, 0x706050u),
-                                                        equipBox(64, 24, 0x605040u, 0xC0A070u)})
-                         .bytes});
+    files.push_back({"asf/ui/equip/tab.asf", SpriteFixtures::encodeAsf(64, 24,
+                                                                       {sampleRimmedBox(64, 24, 0x383430u, 0x706050u),
+                                                                        sampleRimmedBox(64, 24, 0x605040u, 0xC0A070u)})
+                                                 .bytes});
     // Frames: the character is absent, present, shown.
-    files.push_back({"asf/ui/equip/showname.asf",
-                     SpriteFixtures::encodeAsf(60, 24, {equipBox(60, 24, 0x202020u, 0x303030u),
-                                                        equipBox(60, 24, 0x405060u, 0x708090u),
-                                                        equipBox(60, 24, 0x6080A0u, 0xE0E0F0u)})
-                         .bytes});
-    files.push_back({"mpc/ui/equip/slot.mpc",
-                     SpriteFixtures::encodeMpc({equipBox(kSampleEquipSlotSize, kSampleEquipSlotSize,
-                                                         kSampleEquipSlotGround, 0x707880u)})
-                         .bytes});
-    files.push_back({"mpc/ui/equip/slider.mpc", SpriteFixtures::encodeMpc({equipBox(14, 16, 0xD0D4DCu, 0x505868u)}).bytes});
+    files.push_back(
+        {"asf/ui/equip/showname.asf", SpriteFixtures::encodeAsf(60, 24,
+                                                                {sampleRimmedBox(60, 24, 0x202020u, 0x303030u),
+                                                                 sampleRimmedBox(60, 24, 0x405060u, 0x708090u),
+                                                                 sampleRimmedBox(60, 24, 0x6080A0u, 0xE0E0F0u)})
+                                          .bytes});
+    files.push_back(
+        {"mpc/ui/equip/slot.mpc", SpriteFixtures::encodeMpc({sampleRimmedBox(kSampleEquipSlotSize, kSampleEquipSlotSize,
+                                                                             kSampleEquipSlotGround, 0x707880u)})
+                                      .bytes});
+    files.push_back(
+        {"mpc/ui/equip/slider.mpc", SpriteFixtures::encodeMpc({sampleRimmedBox(14, 16, 0xD0D4DCu, 0x505868u)}).bytes});
     return files;
 }
 

@@ -1,5 +1,6 @@
 #include "SampleTouchControls.h"
 
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <cmath>
@@ -12,11 +13,6 @@ namespace SampleGen {
 namespace {
 
 using SpriteFixtures::SpriteFrame;
-
-SampleFile textFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
 
 // "[Init]" with the rectangle and further lines.
 std::string initSection(int left, int top, int width, int height, const std::string& more = {})
@@ -85,12 +81,12 @@ std::vector<std::uint8_t> mpcOf(const std::vector<SpriteFrame>& frames)
 std::vector<SampleFile> joystickFiles()
 {
     return {
-        textFile(kSampleJoystickMenu,
-                 "[menu]\r\nname=JoystickPanel\r\nwindow=ini\\ui\\mobile\\joystick\\window.ini\r\n" +
-                     componentSection(1, "Joystick", "joystick", "ini\\ui\\mobile\\joystick\\joystick.ini")),
-        textFile("ini/ui/mobile/joystick/window.ini", initSection(0, 0, 200, 200, "Align=alLBCorner\r\n")),
-        textFile("ini/ui/mobile/joystick/joystick.ini",
-                 initSection(40, 40, 120, 120, "range=120\r\nImage=mpc\\ui\\mobile\\joystick.mpc\r\n")),
+        sampleTextFile(kSampleJoystickMenu,
+                       "[menu]\r\nname=JoystickPanel\r\nwindow=ini\\ui\\mobile\\joystick\\window.ini\r\n" +
+                           componentSection(1, "Joystick", "joystick", "ini\\ui\\mobile\\joystick\\joystick.ini")),
+        sampleTextFile("ini/ui/mobile/joystick/window.ini", initSection(0, 0, 200, 200, "Align=alLBCorner\r\n")),
+        sampleTextFile("ini/ui/mobile/joystick/joystick.ini",
+                       initSection(40, 40, 120, 120, "range=120\r\nImage=mpc\\ui\\mobile\\joystick.mpc\r\n")),
         {"mpc/ui/mobile/joystick.mpc", mpcOf({disc(120, 0x283040u, 0x8090A0u), disc(44, 0xC0C8D0u, 0xF0F0F0u)})},
     };
 }
@@ -126,13 +122,13 @@ std::vector<SampleFile> skillsFiles()
     int number = 0;
     for (const Component& component : components) {
         menu += componentSection(++number, component.type, component.name, folder + component.file);
-        files.push_back(textFile(std::string("ini/ui/mobile/skills/") + component.file, component.ini));
+        files.push_back(sampleTextFile(std::string("ini/ui/mobile/skills/") + component.file, component.ini));
     }
-    files.push_back(textFile(kSampleSkillsMenu, menu));
-    files.push_back(textFile(
-        kSampleSkillsWindow,
-        initSection(0, 0, 360, 300, "Align=alRBCorner\r\nindicate=mpc\\ui\\mobile\\indicate.mpc\r\n")));
-    files.push_back(textFile(kSampleMinimapIni, roundButtonIni(180, 80, 50, "图")));
+    files.push_back(sampleTextFile(kSampleSkillsMenu, menu));
+    files.push_back(
+        sampleTextFile(kSampleSkillsWindow,
+                       initSection(0, 0, 360, 300, "Align=alRBCorner\r\nindicate=mpc\\ui\\mobile\\indicate.mpc\r\n")));
+    files.push_back(sampleTextFile(kSampleMinimapIni, roundButtonIni(180, 80, 50, "图")));
     files.push_back(
         {kSampleSkillButtonSprite, mpcOf({disc(64, 0x30384Au, 0xA08050u), disc(64, 0x6070A0u, 0xF0C060u)})});
     files.push_back({kSampleIndicatorSprite, mpcOf({arrow(16, 48, kSampleIndicatorColour)})});

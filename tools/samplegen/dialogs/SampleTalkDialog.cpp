@@ -1,5 +1,6 @@
 #include "SampleTalkDialog.h"
 
+#include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
 #include <string>
@@ -7,23 +8,6 @@
 namespace SampleGen {
 
 namespace {
-
-SampleFile dialogTextFile(const std::string& path, const std::string& text)
-{
-    return {path, std::vector<std::uint8_t>(text.begin(), text.end())};
-}
-
-std::string dialogInit(int left, int top, int width, int height, const std::string& more = {})
-{
-    return "[Init]\r\nLeft=" + std::to_string(left) + "\r\nTop=" + std::to_string(top) +
-           "\r\nWidth=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height) + "\r\n" + more;
-}
-
-std::string dialogComponent(int number, const std::string& type, const std::string& name, const std::string& file)
-{
-    return "[component" + std::to_string(number) + "]\r\ntype=" + type + "\r\nname=" + name +
-           "\r\nfile=ini\\ui\\dialog\\" + file + "\r\n";
-}
 
 // The window picture: its fill inside a lighter two-pixel rim.
 SpriteFixtures::SpriteFrame dialogPicture()
@@ -59,10 +43,10 @@ std::vector<std::uint8_t> portraitSprite(std::uint32_t colour)
 std::vector<SampleFile> sampleTalkDialogFiles()
 {
     const std::string menu = "[menu]\r\nname=Dialog\r\nwindow=ini\\ui\\dialog\\window.ini\r\n" +
-                             dialogComponent(1, "TalkLabel", "label", "label.ini") +
-                             dialogComponent(2, "ImageContainer", "head1", "head1.ini") +
-                             dialogComponent(3, "ImageContainer", "head2", "head2.ini") +
-                             dialogComponent(4, "Label", "hint", "hint.ini");
+                             sampleMenuComponent(1, "TalkLabel", "label", "dialog", "label.ini") +
+                             sampleMenuComponent(2, "ImageContainer", "head1", "dialog", "head1.ini") +
+                             sampleMenuComponent(3, "ImageContainer", "head2", "dialog", "head2.ini") +
+                             sampleMenuComponent(4, "Label", "hint", "dialog", "hint.ini");
     // The portraits' rectangles are where a pack without cropping shows
     // them; with cropping the dialog places them itself.
     const std::string portraitKeys = "CropContent=1\r\nStretch=0\r\n";
@@ -75,15 +59,16 @@ std::vector<SampleFile> sampleTalkDialogFiles()
     const int textWidth = kSampleDialogWidth - 2 * kSampleDialogMargin;
     const int rightHead = kSampleDialogWidth - kSampleDialogMargin - kSamplePortraitFrameWidth;
     return {
-        dialogTextFile(kSampleDialogMenu, menu),
-        dialogTextFile(kSampleDialogWindow, dialogInit(0, 0, kSampleDialogWidth, kSampleDialogHeight, window)),
-        dialogTextFile(kSampleDialogLabel, dialogInit(kSampleDialogMargin, kSampleDialogMargin, textWidth, 96, label)),
-        dialogTextFile(kSampleDialogHead1, dialogInit(kSampleDialogMargin, frameTop, kSamplePortraitFrameWidth,
-                                                      kSamplePortraitFrameHeight, portraitKeys)),
-        dialogTextFile(kSampleDialogHead2, dialogInit(rightHead, frameTop, kSamplePortraitFrameWidth,
-                                                      kSamplePortraitFrameHeight, portraitKeys)),
-        dialogTextFile(kSampleDialogHint, dialogInit(250, 124, 100, 20, hint)),
-        dialogTextFile(kSamplePortraitTable, table),
+        sampleTextFile(kSampleDialogMenu, menu),
+        sampleTextFile(kSampleDialogWindow, sampleInitSection(0, 0, kSampleDialogWidth, kSampleDialogHeight, window)),
+        sampleTextFile(kSampleDialogLabel,
+                       sampleInitSection(kSampleDialogMargin, kSampleDialogMargin, textWidth, 96, label)),
+        sampleTextFile(kSampleDialogHead1, sampleInitSection(kSampleDialogMargin, frameTop, kSamplePortraitFrameWidth,
+                                                             kSamplePortraitFrameHeight, portraitKeys)),
+        sampleTextFile(kSampleDialogHead2, sampleInitSection(rightHead, frameTop, kSamplePortraitFrameWidth,
+                                                             kSamplePortraitFrameHeight, portraitKeys)),
+        sampleTextFile(kSampleDialogHint, sampleInitSection(250, 124, 100, 20, hint)),
+        sampleTextFile(kSamplePortraitTable, table),
         {kSampleDialogPicture, SpriteFixtures::encodeMpc({dialogPicture()}).bytes},
         {std::string("asf/portrait/") + kSamplePortrait1, portraitSprite(kSamplePortrait1Colour)},
         {std::string("asf/portrait/") + kSamplePortrait2, portraitSprite(kSamplePortrait2Colour)},
