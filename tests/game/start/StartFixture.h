@@ -6,13 +6,10 @@
 // user-data root for the saves, and the active profile under the test's
 // control.
 
-#include "FolderContents.h"
+#include "GroundMapFiles.h"
 #include "Headless.h"
-#include "MapFixtures.h"
-#include "SavedRouting.h"
 #include "ScriptWorld.h"
-#include "SpriteFixtures.h"
-#include "TempDir.h"
+#include "TempPackFiles.h"
 
 #include "../../resources/ResourceManagerTestAccess.h"
 
@@ -74,30 +71,19 @@ public:
     bool lit = false;
 };
 
-using TestSupport::contentsOf;
 using TestSupport::FolderContents;
 
-inline std::string bytesText(const std::vector<std::uint8_t>& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
-class StartFixture : public TestSupport::ScriptWorldTest {
+class StartFixture : public TestSupport::ScriptWorldTest, protected TestSupport::TempPackFiles {
 protected:
-    static constexpr const char* kNamespace = "start-test";
+    StartFixture() : TempPackFiles("start-test") {}
 
     void SetUp() override
     {
-        savedRouting_ = SavedRouting();
         savedSettings_ = Config::settings();
         ResourceManager& resources = ResourceManager::instance();
         savedProfile_ = ResourceManagerTestAccess::activeProfile(resources);
         savedActive_ = ResourceManagerTestAccess::hasActive(resources);
-        std::filesystem::create_directories(dir.path() / "assets/pack");
-        File::setCollectionRoot((dir.path() / "assets").string() + "/");
-        File::setActivePackRoot((dir.path() / "assets/pack").string() + "/");
-        File::setSaveNamespace(kNamespace);
-        forgetUserDataRootForTesting();
+        routeToTempPack();
         ASSERT_TRUE(File::initUserDataRoot(dir.path().string(), ""));
         Config::settings().loadAsync = false;
         // A pack profile without a new-game script of its own.
@@ -106,8 +92,8 @@ protected:
         ResourceManagerTestAccess::activeProfile(resources) = profile;
         ResourceManagerTestAccess::hasActive(resources) = true;
 
-        writePack("map/town.map", openGroundMap(40, 80));
-        writePack("mpc/map/town/a.mpc", tileSet());
+        writePack("map/town.map", TestSupport::openGroundMapFile(40, 80));
+        writePack("mpc/map/town/a.mpc", TestSupport::tileSetFile());
         writePack("ini/map/mapname.ini", "[Init]\r\ntown.map=town\r\n");
         TestSupport::ScriptWorldTest::SetUp();
     }
@@ -118,8 +104,7 @@ protected:
         ResourceManagerTestAccess::activeProfile(resources) = savedProfile_;
         ResourceManagerTestAccess::hasActive(resources) = savedActive_;
         Config::settings() = savedSettings_;
-        savedRouting_.restore();
-        forgetUserDataRootForTesting();
+        restoreRouting();
     }
 
     TestSupport::ScriptWorld::Options worldOptions() const override
@@ -155,20 +140,6 @@ protected:
         return result;
     }
 
-    void writePack(const std::string& path, const std::string& bytes) const
-    {
-        dir.writeFile("assets/pack/" + path, bytes);
-    }
-    std::filesystem::path savePath(const std::string& relative) const
-    {
-        return dir.path() / "save" / kNamespace / relative;
-    }
-    void writeSaveFile(const std::string& relative, const std::string& bytes) const
-    {
-        dir.writeFile("save/" + std::string(kNamespace) + "/" + relative, bytes);
-    }
-    FolderContents folder(const std::string& name) const { return contentsOf(savePath(name)); }
-
     // The town loaded and saved into the current save and into `slot`.
     void saveTownInto(std::int32_t slot)
     {
@@ -192,28 +163,9 @@ protected:
         std::filesystem::remove_all(savePath("game"));
     }
 
-    static std::string openGroundMap(std::int32_t columns, std::int32_t rows)
-    {
-        MapFixtures::MapDescription map;
-        map.columns = columns;
-        map.rows = rows;
-        map.records = {{"a.mpc", 0, 0, 0, 0}};
-        map.tiles.assign(static_cast<std::size_t>(columns) * rows, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
-        return bytesText(MapFixtures::encodeMap(map).bytes);
-    }
-    static std::string tileSet()
-    {
-        std::vector<SpriteFixtures::SpriteFrame> pictures;
-        for (std::int32_t i = 0; i < 4; ++i)
-            pictures.push_back(SpriteFixtures::makeMpcFrame(4, 3, 16 + i));
-        return bytesText(SpriteFixtures::encodeMpc(pictures).bytes);
-    }
-
-    TestSupport::TempDir dir;
     std::string log;
 
 private:
-    SavedRouting savedRouting_;
     ConfigSettings savedSettings_;
     GameProfile savedProfile_;
     bool savedActive_ = false;

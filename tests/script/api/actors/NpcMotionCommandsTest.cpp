@@ -1,8 +1,8 @@
 // The character movement and action commands through real Lua calls, with
 // the real element loop offscreen and the stepped clock of the test world.
 #include "NpcCommandFixture.h"
-#include "PlayerCommandFixture.h"
-#include "loading/MapFileText.h"
+#include "api/player/PlayerCommandFixture.h"
+#include "GroundMapFiles.h"
 
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionController.h"
@@ -138,8 +138,8 @@ TEST_F(NpcMotionTest, AWalledOffMoveGivesUpAfterTwoSecondsAndTheScriptGoesOn)
 
 TEST_F(NpcMotionTest, MapChangesAndQuitsHandTheInputSwitchBack)
 {
-    writePack("map/town.map", ::LoadStepsTest::groundMapFile());
-    writePack("mpc/map/town/a.mpc", ::LoadStepsTest::tileSetFile(1));
+    writePack("map/town.map", TestSupport::openGroundMapFile());
+    writePack("mpc/map/town/a.mpc", TestSupport::tileSetFile(1));
     writePack("ini/map/mapname.ini", "[Init]\r\ntown.map=town\r\n");
     struct Round {
         const char* label;

@@ -1,8 +1,8 @@
 // The object commands through real Lua calls: objects from list files of a
 // temporary save folder and object files of a temporary pack, found by name
 // or as the object whose script runs.
-#include "MediaCommandFixture.h"
-#include "loading/LoadStepsFixture.h"
+#include "api/media/MediaCommandFixture.h"
+#include "api/loading/LoadStepsFixture.h"
 
 #include "WavWriter.h"
 

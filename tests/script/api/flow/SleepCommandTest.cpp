@@ -2,7 +2,7 @@
 // switch inside and after the wait however it ends, element time against
 // slow frames, and the world that goes on while the game's input is
 // swallowed.
-#include "PlayerCommandFixture.h"
+#include "api/player/PlayerCommandFixture.h"
 #include "WaitingCommandFixture.h"
 
 #include "engine/Engine.h"

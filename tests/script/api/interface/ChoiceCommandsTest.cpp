@@ -34,7 +34,7 @@
 namespace InterfaceCommandTest {
 namespace {
 
-constexpr const char* kPortraitTable = "[PORTRAIT]\r\n0=zero.asf\r\n1=one.asf\r\n2=two.asf\r\n";
+constexpr const char* kChoicePortraitTable = "[PORTRAIT]\r\n0=zero.asf\r\n1=one.asf\r\n2=two.asf\r\n";
 
 // How the player answers one question: the options to pick, in order (a
 // single-answer question takes the first), by mouse or by controller.
@@ -69,7 +69,7 @@ protected:
             writePackFile(file.path, std::string(file.bytes.begin(), file.bytes.end()));
         for (const SampleGen::SampleFile& file : SampleGen::sampleTalkDialogFiles())
             writePackFile(file.path, std::string(file.bytes.begin(), file.bytes.end()));
-        writePackFile(SampleGen::kSamplePortraitTable, kPortraitTable);
+        writePackFile(SampleGen::kSamplePortraitTable, kChoicePortraitTable);
         // The windows were built before the pack held their files.
         menu().init();
         menus().dialog->init();

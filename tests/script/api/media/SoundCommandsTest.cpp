@@ -1,6 +1,6 @@
 // PlaySound and StopSound through real Lua calls, heard through the mixer
 // rendering into memory, and the record of where the last sound came from.
-#include "GoodsCommandFixture.h"
+#include "api/goods/GoodsCommandFixture.h"
 #include "MediaCommandFixture.h"
 
 #include "actors/objects/Object.h"

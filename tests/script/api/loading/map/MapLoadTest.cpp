@@ -3,7 +3,7 @@
 // around a loaded map, the worker's preparation of an asynchronous change,
 // and the map-change trace event.
 #include "api/loading/LoadStepsFixture.h"
-#include "api/loading/MapFileText.h"
+#include "GroundMapFiles.h"
 
 #include "editorrun/RuntimeTraceWriter.h"
 #include "game/loading/ExclusiveLoadingRunner.h"
@@ -48,11 +48,11 @@ protected:
     void SetUp() override
     {
         LoadStepsTest::SetUp();
-        writePack("map/sub/m01.map", groundMapFile());
+        writePack("map/sub/m01.map", TestSupport::openGroundMapFile());
         writePack("map/broken.map", "MAP File Ver 2.00 and nothing more");
-        writePack("mpc/map/town/a.mpc", tileSetFile(3));
-        writePack("mpc/map/m01.map/a.mpc", tileSetFile(2));
-        writePack("mpc/map/cave/a.mpc", tileSetFile(4));
+        writePack("mpc/map/town/a.mpc", TestSupport::tileSetFile(3));
+        writePack("mpc/map/m01.map/a.mpc", TestSupport::tileSetFile(2));
+        writePack("mpc/map/cave/a.mpc", TestSupport::tileSetFile(4));
         writeSave("town.obj", objectList({"chest"}));
         addNpc("townsman", NPCKind::Plain, {5, 5});
         addNpc("partner", NPCKind::Partner, {6, 6});

@@ -146,8 +146,8 @@ TEST_F(MapSaveCommandsTest, AFailureAfterTheSlotCopyEndsTheScriptAndTheWorldGoes
 TEST_F(MapSaveCommandsTest, LoadMapChangesTheMapInBothModesAndAMissingMapKeepsEverything)
 {
     EXPECT_STREQ(ScriptLoading::kMapLoadingTitle, "读取地图中");
-    writePack("map/field.map", openGroundMap(30, 30));
-    writePack("mpc/map/field/a.mpc", tileSet());
+    writePack("map/field.map", TestSupport::openGroundMapFile(30, 30));
+    writePack("mpc/map/field/a.mpc", TestSupport::tileSetFile());
     for (const bool async : {false, true}) {
         SCOPED_TRACE(mode(async));
         setAsync(async);

@@ -6,12 +6,9 @@
 // set, and a world with something in every part a save keeps, saved into
 // slot 4 by the save commit.
 
-#include "FolderContents.h"
+#include "GroundMapFiles.h"
+#include "TempPackFiles.h"
 #include "api/loading/LoadingScreenFixture.h"
-#include "MapFixtures.h"
-#include "SavedRouting.h"
-#include "SpriteFixtures.h"
-#include "TempDir.h"
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
@@ -47,7 +44,6 @@
 
 namespace SaveLoadTest {
 
-using TestSupport::contentsOf;
 using TestSupport::FolderContents;
 
 // A character or object list with one section per name.
@@ -62,30 +58,6 @@ inline std::string listText(bool objects, const std::vector<std::string>& names)
         text += "MapX=" + std::to_string(2 + i) + "\r\nMapY=" + std::to_string(3 + 2 * i) + "\r\n";
     }
     return text;
-}
-
-inline std::string bytesText(const std::vector<std::uint8_t>& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
-// Open ground of `columns` x `rows` tiles, each showing frame 1 of "a.mpc".
-inline std::string openGroundMap(std::int32_t columns, std::int32_t rows)
-{
-    MapFixtures::MapDescription map;
-    map.columns = columns;
-    map.rows = rows;
-    map.records = {{"a.mpc", 0, 0, 0, 0}};
-    map.tiles.assign(static_cast<std::size_t>(columns) * rows, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0});
-    return bytesText(MapFixtures::encodeMap(map).bytes);
-}
-
-inline std::string tileSet()
-{
-    std::vector<SpriteFixtures::SpriteFrame> pictures;
-    for (std::int32_t i = 0; i < 4; ++i)
-        pictures.push_back(SpriteFixtures::makeMpcFrame(4, 3, 16 + i));
-    return bytesText(SpriteFixtures::encodeMpc(pictures).bytes);
 }
 
 // What a load must bring back, as text so that a failure shows it.
@@ -128,24 +100,19 @@ inline std::atomic<std::uint64_t>& steppingNow()
     return now;
 }
 
-class SaveLoadTest : public LoadingTest::LoadingScreenTest {
+class SaveLoadTest : public LoadingTest::LoadingScreenTest, protected TestSupport::TempPackFiles {
 protected:
-    static constexpr std::string_view kNamespace = "test";
+    SaveLoadTest() : TempPackFiles("test") {}
 
     void SetUp() override
     {
-        saved_ = SavedRouting();
-        std::filesystem::create_directories(dir.path() / "assets/pack");
-        File::setCollectionRoot((dir.path() / "assets").string() + "/");
-        File::setActivePackRoot((dir.path() / "assets/pack").string() + "/");
-        File::setSaveNamespace(kNamespace);
-        forgetUserDataRootForTesting();
+        routeToTempPack();
         LoadingScreenTest::SetUp();
         steppingNow() = engine.getTicks();
         previousTicks_ = setTickSource(&steppingTicks);
 
-        writePack("map/town.map", openGroundMap(40, 80));
-        writePack("mpc/map/town/a.mpc", tileSet());
+        writePack("map/town.map", TestSupport::openGroundMapFile(40, 80));
+        writePack("mpc/map/town/a.mpc", TestSupport::tileSetFile());
         writePack("ini/map/mapname.ini", "[Init]\r\ntown.map=town\r\n");
         writePack("ini/magic/fire.ini", "[Init]\r\nName=Fire\r\n");
         writePack("ini/goods/potion.ini", "[Init]\r\nName=Potion\r\nKind=0\r\n");
@@ -159,28 +126,8 @@ protected:
     {
         setTickSource(previousTicks_);
         LoadingScreenTest::TearDown();
-        saved_.restore();
-        forgetUserDataRootForTesting();
+        restoreRouting();
     }
-
-    void writePack(std::string_view path, std::string_view bytes) const
-    {
-        dir.writeFile("assets/pack/" + std::string(path), bytes);
-    }
-    std::filesystem::path savePath(std::string_view relative) const
-    {
-        return dir.path() / "save" / std::string(kNamespace) / std::string(relative);
-    }
-    void writeSaveFile(std::string_view relative, std::string_view bytes) const
-    {
-        dir.writeFile((std::filesystem::path("save") / std::string(kNamespace) / std::string(relative)).string(),
-                      bytes);
-    }
-    std::string readSaveFile(std::string_view relative) const
-    {
-        return dir.readFile((std::filesystem::path("save") / std::string(kNamespace) / std::string(relative)).string());
-    }
-    FolderContents folder(std::string_view name) const { return contentsOf(savePath(name)); }
 
     GameManager& game() { return world->game(); }
     ScriptAPI& api() { return *game().scriptAPI(); }
@@ -288,11 +235,9 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 
-    TestSupport::TempDir dir;
     WorldPrint savedPrint;
 
 private:
-    SavedRouting saved_;
     TickFunction previousTicks_ = nullptr;
 };
 

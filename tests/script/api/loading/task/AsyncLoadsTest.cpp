@@ -3,7 +3,7 @@
 // same world as the synchronous loads, leave it alone when refused, failed
 // or cancelled, and discard it when a commit fails half way.
 #include "api/loading/LoadStepsFixture.h"
-#include "api/loading/MapFileText.h"
+#include "GroundMapFiles.h"
 
 #include "FakeSleep.h"
 
@@ -79,11 +79,11 @@ protected:
     void SetUp() override
     {
         LoadStepsTest::SetUp();
-        dir.writeFile("assets/pack/map/town.map", groundMapFile());
-        dir.writeFile("assets/pack/map/old.map", groundMapFile());
+        dir.writeFile("assets/pack/map/town.map", TestSupport::openGroundMapFile());
+        dir.writeFile("assets/pack/map/old.map", TestSupport::openGroundMapFile());
         dir.writeFile("assets/pack/ini/map/mapname.ini", "[Init]\r\nold.map=old\r\ntown.map=town\r\n");
-        dir.writeFile("assets/pack/mpc/map/town/a.mpc", tileSetFile(3));
-        dir.writeFile("assets/pack/mpc/map/old/a.mpc", tileSetFile(2));
+        dir.writeFile("assets/pack/mpc/map/town/a.mpc", TestSupport::tileSetFile(3));
+        dir.writeFile("assets/pack/mpc/map/old/a.mpc", TestSupport::tileSetFile(2));
         writeSave("town.npc", npcList({"t1", "t2"}));
         writeSave("town.obj", objectList({"chest", "barrel"}));
         writeSave("old.obj", objectList({"crate"}));
