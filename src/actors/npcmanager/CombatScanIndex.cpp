@@ -103,7 +103,7 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
     filingOf_.assign(list.size(), 0);
     slots_.assign(list.size(), nullptr);
     records_.assign(list.size(), Record{});
-    orders_.clear();
+    orders_.reset(list.size());
     listData_ = list.data();
     listSize_ = list.size();
     std::int64_t minX = 0;
@@ -121,7 +121,7 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
         if (!npc)
             continue;
         // Moves are told by character, so each may be listed once only.
-        if (!orders_.emplace(npc, static_cast<std::uint32_t>(i)).second)
+        if (!orders_.insert(npc, static_cast<std::uint32_t>(i)))
             return;
         slots_[i] = npc;
         filingOf_[i] = fileUnder(coarseFiling(combatFilingOf(*npc, relations_)));
@@ -155,12 +155,11 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
 void CombatScanIndex::applyMoves()
 {
     for (const NPC* npc : moved_) {
-        const auto found = orders_.find(npc);
-        if (found == orders_.end())
-            continue;
         // Listed in the build and the list has not changed since, so the
         // list still holds it.
-        const std::uint32_t order = found->second;
+        const std::uint32_t order = orders_.find(npc);
+        if (order == ListPositionTable::kMissing)
+            continue;
         const Record record = records_[order];
         const Entry& entry = cells_[record.cell][record.bucket].entries[record.index];
         if (entry.x == npc->tileX && entry.y == npc->tileY)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/npcmanager/CombatFiling.h"
+#include "actors/npcmanager/ListPositionTable.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -145,7 +146,7 @@ private:
     std::vector<const NPC*> slots_;                          // by list position
     std::vector<std::uint32_t> filingOf_;                    // by list position
     std::vector<Record> records_;                            // by list position
-    std::unordered_map<const NPC*, std::uint32_t> orders_;   // listed character -> list position
+    ListPositionTable orders_;                               // listed character -> list position
     std::vector<const NPC*> moved_;
 
     // Scratch of one query.
