@@ -336,11 +336,15 @@ void CombatScanIndex::reachableCells(TileCoord from, std::int32_t radius)
         const std::int64_t rowPart = rowGap(from.y, row) / 2;
         if (rowPart > radius)
             continue;
+        // Most cells of a crowd hold only filings the seeker passes over:
+        // their bits come first, from one row of the array.
+        const std::uint64_t* bits = cellFilingBits_.data() + row * columns_;
         for (std::int64_t column = column0; column <= column1; ++column) {
+            if ((bits[column] & wantedBits_) == 0)
+                continue;
             const std::int64_t bound = rowPart + columnGaps_[static_cast<std::size_t>(column - column0)];
-            const auto cell = static_cast<std::uint32_t>(row * columns_ + column);
-            if (bound <= radius && (cellFilingBits_[cell] & wantedBits_) != 0)
-                byBound_[static_cast<std::size_t>(bound)].push_back(cell);
+            if (bound <= radius)
+                byBound_[static_cast<std::size_t>(bound)].push_back(static_cast<std::uint32_t>(row * columns_ + column));
         }
     }
 }
