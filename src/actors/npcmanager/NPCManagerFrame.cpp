@@ -280,7 +280,9 @@ bool NPCManager::drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF
         if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 8))
             NPCPrefetch::hoverLines(*later);
         const std::shared_ptr<NPC>& npc = npcs_[i];
-        if (npc && npc->isPresent && npc->isHovered) {
+        // The hover flag first: it is rarely set, and it spares most
+        // characters the read of their presence, on another line.
+        if (npc && npc->isHovered && npc->isPresent) {
             npc->drawHoverOverlay(viewTile, viewPixel, viewOffset);
             return true;
         }
