@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -339,6 +340,11 @@ void BM_WorldFrame(benchmark::State& state)
         SDL_FlushRenderer(benchRenderer());
     }
     state.counters["characters"] = static_cast<double>(scene.characters().npcs().size());
+    // Those standing in the camera's window at the end: the crowd walks.
+    std::size_t inView = 0;
+    for (const std::shared_ptr<NPC>& npc : scene.characters().npcs())
+        inView += std::abs(npc->tileX - kSide / 2) <= 11 && std::abs(npc->tileY - kSide / 2) <= 25 ? 1 : 0;
+    state.counters["in_view"] = static_cast<double>(inView);
     state.counters["effects"] = static_cast<double>(scene.liveEffects());
 }
 
