@@ -5,8 +5,8 @@
 // may need), measured in the same run.
 //
 // Also the combat think of every fighter of a crowd, as the characters'
-// update pass runs it (the target scan through the manager's index, built
-// again each time) beside the same thinks outside a pass (the scan walks
+// update pass runs it (the target scan through the manager's index, checked
+// against the list at each pass) beside the same thinks outside a pass (the scan walks
 // the list): 500 characters in a 20 x 50 block, as in the world frame, and
 // 4096 over a 128 x 128 map.
 

@@ -6,7 +6,8 @@
 // and two groups of fighters that fight each other) and 1,000 live effects
 // whose magic carries eight-direction flying and vanish sprites with pixels,
 // as loaded ones have; beside the empty frame of the same map in the same
-// run. Also: the same frame with 4096 characters, and the manager update
+// run. The characters carry eight-direction sprites with pixels and
+// shadows, as loaded ones have. Also: the same frame with 4096 characters, and the manager update
 // that settles 500 deaths with drop tables.
 //
 // Each frame is measured twice: whole, and as its own CPU, with the
@@ -36,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,6 +99,32 @@ IMPImagePtr effectSprite(int framesPerDirection, std::uint32_t colour)
                 if (dx * dx + dy * dy <= radius * radius)
                     frame.pixels[static_cast<std::size_t>(y * kSize + x)] = colour;
             }
+    }
+    return image;
+}
+
+// A character's eight-direction sprite of four 48 x 80 frames: an upright
+// body with a clear border. The game's characters always carry loaded
+// sprites, so the bench's draw them as the game does.
+IMPImagePtr characterSprite(std::uint32_t colour)
+{
+    constexpr int kWidth = 48;
+    constexpr int kHeight = 80;
+    constexpr int kFramesPerDirection = 4;
+    auto image = std::make_shared<IMPImage>();
+    image->directions = 8;
+    image->interval = 100;
+    for (int i = 0; i < 8 * kFramesPerDirection; ++i) {
+        IMPFrame& frame = image->frames.emplace_back();
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.offsetX = kWidth / 2;
+        frame.offsetY = kHeight - 8;
+        frame.pixels.assign(static_cast<std::size_t>(kWidth * kHeight), 0u);
+        const int sway = i % kFramesPerDirection;
+        for (int y = 4; y < kHeight - 4; ++y)
+            for (int x = 12 + sway; x < kWidth - 12 + sway; ++x)
+                frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = colour;
     }
     return image;
 }
@@ -164,17 +192,29 @@ public:
         manager_.reset();
     }
 
-    // `count` characters round the camera, in view for the first 500: a
-    // third wander, the rest fight in two groups that face each other.
+    // `count` characters, in view round the camera for the first 500 and
+    // out of view for the rest: a third wander, the rest fight in two
+    // groups that face each other.
     void addCharacters(std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i) {
             auto npc = std::make_shared<NPC>();
-            const auto slot = static_cast<std::int32_t>(i);
-            const std::int32_t width = i < kViewCharacters ? 20 : kSide;
-            const std::int32_t top = i < kViewCharacters ? kSide / 2 - 25 : 0;
-            npc->tileX = (i < kViewCharacters ? kSide / 2 - 10 : 0) + (slot * 2) % width;
-            npc->tileY = top + ((slot * 2) / width) % (i < kViewCharacters ? 50 : kSide);
+            for (NPCActionResource& record : npc->actionResources) {
+                record.image = body_;
+                record.shadow = shadow_;
+            }
+            if (i < kViewCharacters) {
+                const auto slot = static_cast<std::int32_t>(i);
+                npc->tileX = kSide / 2 - 10 + (slot * 2) % 20;
+                npc->tileY = kSide / 2 - 25 + (slot * 2) / 20;
+            } else {
+                // Every other tile of the rows a quarter of the map or more
+                // above or below the camera: well out of view.
+                const auto slot = static_cast<std::int32_t>(i - kViewCharacters);
+                const std::int32_t row = (slot * 2) / kSide;
+                npc->tileX = (slot * 2) % kSide;
+                npc->tileY = (row < kSide / 4 ? row : row + kSide / 2) % kSide;
+            }
             if (i % 3 == 0) {
                 npc->Action = 1;
             } else {
@@ -252,6 +292,8 @@ private:
     }
 
     IMPImagePtr image_ = groundImage();
+    IMPImagePtr body_ = characterSprite(0xFFB08060u);
+    IMPImagePtr shadow_ = characterSprite(0x60000000u);
     std::shared_ptr<Magic> magic_ = spriteMagic();
     std::shared_ptr<GameManager> manager_;
 };
@@ -298,6 +340,11 @@ void BM_WorldFrame(benchmark::State& state)
         SDL_FlushRenderer(benchRenderer());
     }
     state.counters["characters"] = static_cast<double>(scene.characters().npcs().size());
+    // Those standing in the camera's window at the end: the crowd walks.
+    std::size_t inView = 0;
+    for (const std::shared_ptr<NPC>& npc : scene.characters().npcs())
+        inView += std::abs(npc->tileX - kSide / 2) <= 11 && std::abs(npc->tileY - kSide / 2) <= 25 ? 1 : 0;
+    state.counters["in_view"] = static_cast<double>(inView);
     state.counters["effects"] = static_cast<double>(scene.liveEffects());
 }
 

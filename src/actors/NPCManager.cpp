@@ -37,7 +37,7 @@ void NPCManager::onEventsDone()
     hoveredNpcIndex = -1;
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
         const std::shared_ptr<NPC>& npc = npcs_[i];
-        if (npc && npc->isPresent && npc->isHovered) {
+        if (npc && npc->isHovered && npc->isPresent) {
             hoveredNpcIndex = static_cast<std::int32_t>(i);
             return;
         }

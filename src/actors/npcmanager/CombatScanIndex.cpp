@@ -52,13 +52,17 @@ std::int64_t gapTo(std::int64_t v, std::int64_t lo, std::int64_t hi)
 void CombatScanIndex::openPass()
 {
     passOpen_ = true;
-    invalidate();
+    // Tiles may have been set by hand since the last pass: the build is
+    // checked against the list before it serves again.
+    checked_ = false;
+    moved_.clear();
 }
 
 void CombatScanIndex::closePass()
 {
     passOpen_ = false;
-    invalidate();
+    checked_ = false;
+    moved_.clear();
 }
 
 void CombatScanIndex::invalidate()
@@ -69,8 +73,8 @@ void CombatScanIndex::invalidate()
 
 void CombatScanIndex::noteMoved(const NPC* npc)
 {
-    // Before a build there is nothing to keep current: the build reads the tiles.
-    if (built_ && npc)
+    // Before a build or its check there is nothing to keep current: both read the tiles.
+    if (built_ && checked_ && npc)
         moved_.push_back(npc);
 }
 
@@ -87,10 +91,49 @@ bool CombatScanIndex::refresh(const std::vector<std::shared_ptr<NPC>>& list, con
     if (!built_) {
         relations_ = relations;
         build(list);
+    } else if (!checked_) {
+        check(list);
     } else {
         applyMoves();
     }
     return built_;
+}
+
+void CombatScanIndex::check(const std::vector<std::shared_ptr<NPC>>& list)
+{
+    // The same characters in the same places of the list, filed as before
+    // (the key revision and relations are unchanged): only tiles can
+    // differ. A tile outside the grid asks for a new one, so that the edge
+    // cells do not fill up over the passes.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        constexpr std::size_t kAhead = 8;
+        if (i + kAhead < list.size() && list[i + kAhead])
+            prefetchRead(&list[i + kAhead]->tileX);
+        const NPC* npc = list[i].get();
+        if (npc != slots_[i]) {
+            build(list);
+            return;
+        }
+        if (!npc)
+            continue;
+        const Record record = records_[i];
+        const Entry& entry = cells_[record.cell][record.bucket].entries[record.index];
+        if (entry.x == npc->tileX && entry.y == npc->tileY)
+            continue;
+        if (!isOnGrid(npc->tileX, npc->tileY)) {
+            build(list);
+            return;
+        }
+        unplace(static_cast<std::uint32_t>(i));
+        place(static_cast<std::uint32_t>(i), npc->tileX, npc->tileY);
+    }
+    checked_ = true;
+}
+
+bool CombatScanIndex::isOnGrid(std::int32_t x, std::int32_t y) const
+{
+    return x >= originX_ && x < originX_ + columns_ * cellWidth_ && y >= originY_ &&
+           y < originY_ + rows_ * cellHeight_;
 }
 
 void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
@@ -103,7 +146,7 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
     filingOf_.assign(list.size(), 0);
     slots_.assign(list.size(), nullptr);
     records_.assign(list.size(), Record{});
-    orders_.clear();
+    orders_.reset(list.size());
     listData_ = list.data();
     listSize_ = list.size();
     std::int64_t minX = 0;
@@ -121,7 +164,7 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
         if (!npc)
             continue;
         // Moves are told by character, so each may be listed once only.
-        if (!orders_.emplace(npc, static_cast<std::uint32_t>(i)).second)
+        if (!orders_.insert(npc, static_cast<std::uint32_t>(i)))
             return;
         slots_[i] = npc;
         filingOf_[i] = fileUnder(coarseFiling(combatFilingOf(*npc, relations_)));
@@ -150,17 +193,17 @@ void CombatScanIndex::build(const std::vector<std::shared_ptr<NPC>>& list)
         if (const NPC* npc = slots_[i])
             place(static_cast<std::uint32_t>(i), npc->tileX, npc->tileY);
     built_ = true;
+    checked_ = true;
 }
 
 void CombatScanIndex::applyMoves()
 {
     for (const NPC* npc : moved_) {
-        const auto found = orders_.find(npc);
-        if (found == orders_.end())
-            continue;
         // Listed in the build and the list has not changed since, so the
         // list still holds it.
-        const std::uint32_t order = found->second;
+        const std::uint32_t order = orders_.find(npc);
+        if (order == ListPositionTable::kMissing)
+            continue;
         const Record record = records_[order];
         const Entry& entry = cells_[record.cell][record.bucket].entries[record.index];
         if (entry.x == npc->tileX && entry.y == npc->tileY)
@@ -293,11 +336,15 @@ void CombatScanIndex::reachableCells(TileCoord from, std::int32_t radius)
         const std::int64_t rowPart = rowGap(from.y, row) / 2;
         if (rowPart > radius)
             continue;
+        // Most cells of a crowd hold only filings the seeker passes over:
+        // their bits come first, from one row of the array.
+        const std::uint64_t* bits = cellFilingBits_.data() + row * columns_;
         for (std::int64_t column = column0; column <= column1; ++column) {
+            if ((bits[column] & wantedBits_) == 0)
+                continue;
             const std::int64_t bound = rowPart + columnGaps_[static_cast<std::size_t>(column - column0)];
-            const auto cell = static_cast<std::uint32_t>(row * columns_ + column);
-            if (bound <= radius && (cellFilingBits_[cell] & wantedBits_) != 0)
-                byBound_[static_cast<std::size_t>(bound)].push_back(cell);
+            if (bound <= radius)
+                byBound_[static_cast<std::size_t>(bound)].push_back(static_cast<std::uint32_t>(row * columns_ + column));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/npcmanager/CombatFiling.h"
+#include "actors/npcmanager/ListPositionTable.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -20,13 +21,16 @@ class NPC;
 // by what the target priority reads of them (CombatFiling), so that a
 // fighter passes over its own side without touching a character.
 //
-// The index serves one update pass of the manager's characters. It is built
-// from the list on the first query of the pass and then kept current by the
-// characters' moves (noteMoved, from the one place a listed character
+// The index serves the update passes of the manager's characters. It is
+// built from the list on the first query of a pass and then kept current by
+// the characters' moves (noteMoved, from the one place a listed character
 // changes tile) and dropped by every change of the list; a list that differs
 // from the one it was built from in length or storage is rebuilt too, and so
 // is one in which a character changed kind, relation or group (told by
-// CombatKeyField) or the player or whom it controls changed.
+// CombatKeyField) or the player or whom it controls changed. A later pass
+// keeps the build, but its first query checks every listed character and
+// tile against it (tiles may have been set by hand between passes), which
+// costs less than building again.
 // Outside a pass it is not used, so tests and callers that set tiles by
 // hand always get the plain scan. Main thread only.
 class CombatScanIndex {
@@ -81,7 +85,8 @@ public:
     }
 
     // ---- Read by tests ----
-    bool isBuilt() const { return built_; }
+    // Built and checked for this pass.
+    bool isBuilt() const { return built_ && checked_ && passOpen_; }
     std::size_t indexedCount() const { return orders_.size(); }
 
 private:
@@ -97,6 +102,9 @@ private:
         std::uint32_t index = 0;   // within the bucket
     };
     void build(const std::vector<std::shared_ptr<NPC>>& list);
+    // Brings the build of an earlier pass up to `list`, or builds again.
+    void check(const std::vector<std::shared_ptr<NPC>>& list);
+    bool isOnGrid(std::int32_t x, std::int32_t y) const;
     void applyMoves();
     std::uint32_t cellOf(std::int32_t x, std::int32_t y) const;
     std::uint32_t fileUnder(const CombatFiling& filing);
@@ -120,6 +128,8 @@ private:
 
     bool passOpen_ = false;
     bool built_ = false;
+    // The build matches the list's tiles in this pass.
+    bool checked_ = false;
     // The list the build came from.
     const void* listData_ = nullptr;
     std::size_t listSize_ = 0;
@@ -145,7 +155,7 @@ private:
     std::vector<const NPC*> slots_;                          // by list position
     std::vector<std::uint32_t> filingOf_;                    // by list position
     std::vector<Record> records_;                            // by list position
-    std::unordered_map<const NPC*, std::uint32_t> orders_;   // listed character -> list position
+    ListPositionTable orders_;                               // listed character -> list position
     std::vector<const NPC*> moved_;
 
     // Scratch of one query.

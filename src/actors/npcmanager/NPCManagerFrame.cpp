@@ -218,6 +218,28 @@ bool keyBefore(const DrawOrderKey& a, const DrawOrderKey& b)
     return std::less<const Element*>()(a.address, b.address);
 }
 
+// A stable sort that costs little when few keys are out of place, as from
+// one frame to the next: insertion while the moves stay few, then the
+// general sort on what is left (insertion keeps equal keys in order, so the
+// result is the stable sort's).
+void sortNearlySorted(std::vector<DrawOrderKey>& keys)
+{
+    std::size_t budget = 8 * keys.size();
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (!keyBefore(keys[i], keys[i - 1]))
+            continue;
+        const DrawOrderKey moving = keys[i];
+        std::size_t at = i;
+        for (; at > 0 && keyBefore(moving, keys[at - 1]) && budget > 0; --at, --budget)
+            keys[at] = keys[at - 1];
+        keys[at] = moving;
+        if (budget == 0) {
+            std::stable_sort(keys.begin(), keys.end(), keyBefore);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void NPCManager::sortChildrenByDrawOrder()
@@ -237,7 +259,7 @@ void NPCManager::sortChildrenByDrawOrder()
     // From one frame to the next few characters change rows.
     if (std::is_sorted(keys.begin(), keys.end(), keyBefore))
         return;
-    std::stable_sort(keys.begin(), keys.end(), keyBefore);
+    sortNearlySorted(keys);
     std::vector<std::shared_ptr<Element>> sorted;
     sorted.reserve(children.size());
     for (const DrawOrderKey& key : keys)
@@ -258,7 +280,9 @@ bool NPCManager::drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF
         if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 8))
             NPCPrefetch::hoverLines(*later);
         const std::shared_ptr<NPC>& npc = npcs_[i];
-        if (npc && npc->isPresent && npc->isHovered) {
+        // The hover flag first: it is rarely set, and it spares most
+        // characters the read of their presence, on another line.
+        if (npc && npc->isHovered && npc->isPresent) {
             npc->drawHoverOverlay(viewTile, viewPixel, viewOffset);
             return true;
         }

@@ -121,9 +121,10 @@ void resolveEffectCollisions(EffectManager& manager)
     MoverHints movers;
     const bool effectPhase = scanSnapshot(snapshot, serial, movers.list);
 
+    // Set up at the first mover: the margins read every character, and
+    // nothing before that mover changes what they read.
     std::optional<CharacterSearch> search;
-    if (map && map->occupancy().width() > 0 && map->occupancy().height() > 0)
-        search.emplace(map->occupancy(), characterSearchMargins(serial), serial);
+    const bool searchable = map && map->occupancy().width() > 0 && map->occupancy().height() > 0;
 
     std::vector<bool> candidate(effectPhase ? snapshot.size() : 0, false);
     std::vector<bool> done(candidate.size(), false);
@@ -141,6 +142,8 @@ void resolveEffectCollisions(EffectManager& manager)
         Effect* effect = snapshot[i];
         if (!isMover(effect))
             continue;
+        if (searchable && !search)
+            search.emplace(map->occupancy(), characterSearchMargins(serial), serial);
         const bool collided = resolveMover(sharedEffect(*effect), search ? &*search : nullptr, map.get());
         if (!effectPhase) {
             settleAfterCollisions(*effect, collided);

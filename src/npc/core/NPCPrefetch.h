@@ -94,10 +94,9 @@ VESKARA_NPC_PREFETCH_INLINE void idleLines(const NPC& npc)
     span(reinterpret_cast<std::uintptr_t>(&npc.isPresent), reinterpret_cast<std::uintptr_t>(&npc.actionPlan + 1));
 }
 
-// The lines the hover highlight reads: presence and hover.
+// The line the hover highlight reads of most characters: the hover flag.
 VESKARA_NPC_PREFETCH_INLINE void hoverLines(const NPC& npc)
 {
-    line(&npc.isPresent);
     line(&npc.isHovered);
 }
 

@@ -286,5 +286,48 @@ TEST_F(NPCCombatScanPassTest, ACharacterThatComesIntoViewDuringThePassIsSeen)
     }
 }
 
+
+// A later pass keeps the index of the one before and checks it against the
+// list first: tiles set by hand between the passes, near, far and off the
+// map, must reach it.
+TEST_F(NPCCombatScanPassTest, ALaterPassChoosesAsTheListWalkAfterTilesSetByHandBetweenPasses)
+{
+    for (int i = 0; i < 160; ++i)
+        recruit();
+    const auto each = [this](std::size_t first, std::size_t step, const std::function<void(NPC&)>& set) {
+        const NPCManager::NpcList listed = world->list->npcs();
+        for (std::size_t i = first; i < listed.size(); i += step)
+            set(*listed[i]);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a step or two", [&] { each(0, 3, [](NPC& npc) { npc.tileY += 1 + npc.tileX % 2; }); }},
+        {"across the map", [&] { each(1, 4, [&](NPC& npc) { npc.tileX = next(40), npc.tileY = next(80); }); }},
+        {"off the map and back", [&] { each(2, 5, [&](NPC& npc) { npc.tileY = 200 + next(80); }); }},
+        {"back onto the map", [&] { each(2, 5, [&](NPC& npc) { npc.tileY = next(80); }); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        openPass();
+        thinkAll();  // builds or checks the index
+        closePass();
+        change.apply();
+        openPass();
+        const std::vector<Think> inPass = thinkAll();
+        ASSERT_TRUE(world->list->combatScanIndex().isBuilt());
+        closePass();
+        const std::vector<Think> listWalk = thinkAll();
+        EXPECT_EQ(inPass, listWalk);
+        int engaged = 0;
+        for (const Think& think : listWalk)
+            engaged += think.engaged ? 1 : 0;
+        EXPECT_GT(engaged, 10) << "the crowd must fight for the comparison to mean something";
+    }
+}
+
 }  // namespace
 }  // namespace DeathTest
