@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -84,22 +85,36 @@ bool resolvedForContainment(std::string_view text, fs::path& resolved)
 
 }  // namespace
 
-std::string resolveUnderRoot(std::string_view root, std::string_view relative)
+std::string joinUnderRoot(std::string_view root, std::string_view relative)
 {
     try {
         std::string text = normalizeRootPath(root) + normalizeResourceKey(relative);
         std::replace(text.begin(), text.end(), '\\', '/');
-        const std::string result = collapseSegments(fs::path(text).lexically_normal().generic_string());
-        return isInsideRoot(root, result) ? result : std::string();
+        return collapseSegments(fs::path(text).lexically_normal().generic_string());
     } catch (const std::exception&) {
         return {};
     }
 }
 
+std::string resolveUnderRoot(std::string_view root, std::string_view relative)
+{
+    std::string result = joinUnderRoot(root, relative);
+    return !result.empty() && isInsideRoot(root, result) ? result : std::string();
+}
+
+namespace {
+
+bool isCheckableText(std::string_view root, std::string_view path)
+{
+    return !root.empty() && !path.empty() && isValidUtf8(root) && isValidUtf8(path);
+}
+
+}  // namespace
+
 bool isInsideRoot(std::string_view root, std::string_view path)
 {
     try {
-        if (root.empty() || path.empty() || !isValidUtf8(root) || !isValidUtf8(path))
+        if (!isCheckableText(root, path))
             return false;
         if (isLinkFreeDescent(root, path))
             return true;
@@ -109,6 +124,20 @@ bool isInsideRoot(std::string_view root, std::string_view path)
                isPathWithin(canonicalRoot, canonicalPath);
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+LinkFreeOpen openInsideRoot(std::string_view root, std::string_view path, int flags, int& descriptor)
+{
+    descriptor = -1;
+    try {
+        return isCheckableText(root, path) ? openLinkFreeDescent(root, path, flags, descriptor)
+                                           : LinkFreeOpen::Undecided;
+    } catch (const std::exception&) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+        return LinkFreeOpen::Undecided;
     }
 }
 
