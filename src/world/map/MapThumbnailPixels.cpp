@@ -172,16 +172,21 @@ public:
     bool paint()
     {
         const MapTileGrid& grid = map_.mapData()->tiles;
-        // The set and frame byte pairs the map shows, marked in one plain
-        // pass over the tiles (pairs of set 0 show nothing), then each
-        // looked up once.
-        std::vector<std::uint8_t> shownPairs(std::size_t{256} * 256, 0);
-        for (std::int32_t y = 0; y < plan_.rows; ++y) {
-            for (const MapTile& tile : grid[static_cast<std::size_t>(y)]) {
-                for (const MapTileLayer& shown : tile.layers)
-                    shownPairs[std::size_t{shown.mpc} << 8 | shown.frame] = 1;
+        // The set and frame byte pairs the map shows (pairs of set 0 show
+        // nothing), each looked up once: as noted when the tiles were
+        // written, else marked in one plain pass over them.
+        std::vector<std::uint8_t> marked;
+        const std::vector<std::uint8_t>* noted = grid.layerPairs();
+        if (!noted) {
+            marked.assign(std::size_t{256} * 256, 0);
+            for (std::int32_t y = 0; y < plan_.rows; ++y) {
+                for (const MapTile& tile : grid[static_cast<std::size_t>(y)]) {
+                    for (const MapTileLayer& shown : tile.layers)
+                        marked[std::size_t{shown.mpc} << 8 | shown.frame] = 1;
+                }
             }
         }
+        const std::vector<std::uint8_t>& shownPairs = noted ? *noted : marked;
         for (std::size_t pair = 256; pair < shownPairs.size(); ++pair) {
             if (shownPairs[pair] != 0 &&
                 !frames_.find({static_cast<std::uint8_t>(pair & 0xFFu), static_cast<std::uint8_t>(pair >> 8)}))
