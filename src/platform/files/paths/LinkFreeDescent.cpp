@@ -64,8 +64,13 @@ LinkFreeOpen openLinkFreeDescent(std::string_view root, std::string_view path, i
     if (!hasPlainNamesOnly(path.substr(root.size())))
         return LinkFreeOpen::Undecided;
 
-    // The root's text and the names below it, cut apart in place.
+    // The common case in one lookup: no link from "/" down to the file, so
+    // the root is the folder its text names and the names lie below it.
     std::string text(path);
+    if (walkWithoutLinks(AT_FDCWD, text.c_str(), flags, descriptor) == LinkFreeOpen::Opened)
+        return LinkFreeOpen::Opened;
+
+    // The root's text and the names below it, cut apart in place.
     text[root.size()] = '\0';
     const char* const names = text.c_str() + root.size() + 1;
     // The root itself may be reached through links: whatever folder it

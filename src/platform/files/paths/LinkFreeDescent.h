@@ -7,8 +7,9 @@
 // (no ".", ".." or empty name), the root names an existing folder, and no
 // existing prefix of the names below it is a symbolic link. Such a path
 // lies in whatever folder the root names, which is what resolving both
-// would find; it costs opening the root and one lookup below it that
-// refuses links, instead of a resolution of root and path from "/".
+// would find; it costs one lookup from "/" that refuses links (or, where
+// the root's own path holds a link, opening the root and one such lookup
+// below it), instead of a resolution of root and path from "/".
 //
 // True only for such a path. False means "not decided here": the caller
 // resolves as before (a link, a "..", an odd root or any failed query).
