@@ -236,6 +236,10 @@ private:
         std::uint32_t middle = 0;  // the frame's, kept here beside its place
         Kind kind = Kind::Nothing;
         Landing landing = Landing::Copy;
+        // The middle pixel lands unblended (an opaque frame or pixel), as
+        // this canvas word: nothing to read from the canvas.
+        bool replaces = false;
+        std::uint32_t replacement = 0;
     };
     using RowLandings = std::vector<FrameLanding>;
 
@@ -285,6 +289,8 @@ private:
         result.middle = frame.middle;
         const bool sized = width == frame.width && height == frame.height;
         result.landing = !frame.blended ? Landing::Copy : sized ? Landing::SizedBlend : Landing::ScaledBlend;
+        result.replaces = result.landing == Landing::Copy || frame.middle >> 24 == 255u;
+        result.replacement = toAbgr(fromArgb(frame.middle));
         return result;
     }
 
@@ -318,7 +324,7 @@ private:
                 if (column < 0 || column >= canvasWidth || line < 0 || line >= canvasHeight)
                     continue;
                 std::uint32_t& target = canvas_[static_cast<std::size_t>(line * canvasWidth + column)];
-                target = land(landing.middle, target, landing.landing);
+                target = landing.replaces ? landing.replacement : land(landing.middle, target, landing.landing);
             }
         }
     }
