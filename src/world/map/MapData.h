@@ -76,10 +76,10 @@ public:
     }
 
     // Which tile set and frame byte pairs the layers of all tiles hold (1 at
-    // set << 8 | frame, 65,536 entries), as the code that wrote the tiles
-    // found them on the way, so that a large map is not passed over again
-    // to learn them. Null when nobody noted them or the tiles may have
-    // changed since.
+    // frame << 8 | set, 65,536 entries: the low frame bytes most sets use
+    // lie together), as the code that wrote the tiles found them on the way,
+    // so that a large map is not passed over again to learn them. Null when
+    // nobody noted them or the tiles may have changed since.
     const std::vector<std::uint8_t>* layerPairs() const
     {
         return layerPairsKnown_.load(std::memory_order_relaxed) ? &layerPairs_ : nullptr;

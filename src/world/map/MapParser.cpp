@@ -167,7 +167,7 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
         for (std::int32_t column = 0; column < fields.columns; ++column) {
             const MapTile& tile = tiles[static_cast<std::size_t>(column)];
             for (const MapTileLayer& layer : tile.layers)
-                layerPairs[std::size_t{layer.mpc} << 8 | layer.frame] = 1;
+                layerPairs[std::size_t{layer.frame} << 8 | layer.mpc] = 1;
             if (hasContent(tile)) {
                 first = std::min(first, column);
                 last = std::max(last, column);
