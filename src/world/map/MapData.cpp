@@ -14,6 +14,8 @@ void MapTileGrid::resizeForOverwrite(std::int32_t columns, std::int32_t rows)
     columns_ = std::max(columns, 0);
     rows_ = std::max(rows, 0);
     const std::size_t count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    layerPairsKnown_ = false;
+    layerPairs_ = {};
     tiles_ = nullptr;
     storage_.reset();
     if (count > 0) {
@@ -36,5 +38,13 @@ void MapTileGrid::adopt(std::int32_t columns, std::int32_t rows, std::unique_ptr
     columns_ = std::max(columns, 0);
     rows_ = std::max(rows, 0);
     storage_ = std::move(file);
+    layerPairsKnown_ = false;
+    layerPairs_ = {};
     tiles_ = columns_ > 0 && rows_ > 0 && storage_ ? reinterpret_cast<MapTile*>(storage_.get() + offset) : nullptr;
+}
+
+void MapTileGrid::noteLayerPairs(std::vector<std::uint8_t> pairs)
+{
+    layerPairsKnown_ = pairs.size() == std::size_t{1} << 16;
+    layerPairs_ = layerPairsKnown_ ? std::move(pairs) : std::vector<std::uint8_t>{};
 }

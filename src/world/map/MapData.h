@@ -3,6 +3,7 @@
 #include "world/map/MapFileFormat.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,14 +62,29 @@ public:
     std::int32_t rows() const { return rows_; }
     bool empty() const { return tiles_ == nullptr; }
 
+    // Writable rows: the layer pairs noted below are dropped, since the
+    // caller may change them.
     std::span<MapTile> operator[](std::size_t row)
     {
+        if (layerPairsKnown_.load(std::memory_order_relaxed))
+            layerPairsKnown_.store(false, std::memory_order_relaxed);
         return {tiles_ + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
     }
     std::span<const MapTile> operator[](std::size_t row) const
     {
         return {tiles_ + row * static_cast<std::size_t>(columns_), static_cast<std::size_t>(columns_)};
     }
+
+    // Which tile set and frame byte pairs the layers of all tiles hold (1 at
+    // frame << 8 | set, 65,536 entries: the low frame bytes most sets use
+    // lie together), as the code that wrote the tiles found them on the way,
+    // so that a large map is not passed over again to learn them. Null when
+    // nobody noted them or the tiles may have changed since.
+    const std::vector<std::uint8_t>* layerPairs() const
+    {
+        return layerPairsKnown_.load(std::memory_order_relaxed) ? &layerPairs_ : nullptr;
+    }
+    void noteLayerPairs(std::vector<std::uint8_t> pairs);
 
 private:
     std::int32_t columns_ = 0;
@@ -77,6 +93,9 @@ private:
     // fields, aligned to 1): a block of the grid's own, or an adopted file.
     std::unique_ptr<char[]> storage_;
     MapTile* tiles_ = nullptr;  // null when there is no tile
+    std::vector<std::uint8_t> layerPairs_;
+    // Atomic: rows may be taken for writing on several threads at once.
+    std::atomic<bool> layerPairsKnown_ = false;
 };
 
 // A parsed MAP file, shared by handle between the loading code and the map.

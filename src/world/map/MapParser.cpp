@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 // Tile rows are copied straight from the file into the grid.
 static_assert(std::is_trivially_copyable_v<MapTile> && std::is_standard_layout_v<MapTile>);
@@ -155,6 +156,7 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
     }
     std::int32_t first = fields.columns;
     std::int32_t last = -1;
+    std::vector<std::uint8_t> layerPairs(std::size_t{1} << 16, 0);
     for (std::int32_t row = 0; row < fields.rows; ++row) {
         if (keepGoing && !keepGoing())
             return false;
@@ -163,12 +165,16 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
             std::memcpy(tiles.data(), at, tiles.size_bytes());
         at += tiles.size_bytes();
         for (std::int32_t column = 0; column < fields.columns; ++column) {
-            if (hasContent(tiles[static_cast<std::size_t>(column)])) {
+            const MapTile& tile = tiles[static_cast<std::size_t>(column)];
+            for (const MapTileLayer& layer : tile.layers)
+                layerPairs[std::size_t{layer.frame} << 8 | layer.mpc] = 1;
+            if (hasContent(tile)) {
                 first = std::min(first, column);
                 last = std::max(last, column);
             }
         }
     }
+    data.tiles.noteLayerPairs(std::move(layerPairs));
     if (last >= 0) {
         data.firstContentColumn = first;
         data.emptyRightColumns = fields.columns - 1 - last;

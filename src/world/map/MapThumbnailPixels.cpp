@@ -80,11 +80,12 @@ public:
             index = entry->second;
         }
         // Every tile of an animated set shows the same frame, whatever its byte.
-        const std::size_t first = std::size_t{shown.mpc - 1u} * kFrameBytes;
-        if (map_.mapData()->mpcRecords[shown.mpc - 1u].animated != 0)
-            std::fill_n(slots_.begin() + static_cast<std::ptrdiff_t>(first), kFrameBytes, index);
-        else
+        if (map_.mapData()->mpcRecords[shown.mpc - 1u].animated != 0) {
+            for (std::size_t frameByte = 0; frameByte < kFrameBytes; ++frameByte)
+                slots_[slotOf({static_cast<std::uint8_t>(frameByte), shown.mpc})] = index;
+        } else {
             slots_[slot] = index;
+        }
         return true;
     }
 
@@ -136,7 +137,9 @@ private:
     static constexpr std::int32_t kUnknown = -2;
     static constexpr std::int32_t kNothing = -1;
 
-    static std::size_t slotOf(MapTileLayer shown) { return std::size_t{shown.mpc - 1u} * kFrameBytes + shown.frame; }
+    // Frame byte major: the low frame bytes most sets use lie together, so
+    // a row's lookups stay in a few cache lines instead of one per set.
+    static std::size_t slotOf(MapTileLayer shown) { return std::size_t{shown.frame} * kSets + (shown.mpc - 1u); }
 
     // The frame shownLayerFrame would look up, or null for none.
     IMPFrame* frameOf(MapTileLayer shown) const
@@ -172,20 +175,27 @@ public:
     bool paint()
     {
         const MapTileGrid& grid = map_.mapData()->tiles;
-        // The set and frame byte pairs the map shows, marked in one plain
-        // pass over the tiles (pairs of set 0 show nothing), then each
-        // looked up once.
-        std::vector<std::uint8_t> shownPairs(std::size_t{256} * 256, 0);
-        for (std::int32_t y = 0; y < plan_.rows; ++y) {
-            for (const MapTile& tile : grid[static_cast<std::size_t>(y)]) {
-                for (const MapTileLayer& shown : tile.layers)
-                    shownPairs[std::size_t{shown.mpc} << 8 | shown.frame] = 1;
+        // The set and frame byte pairs the map shows (pairs of set 0 show
+        // nothing), each looked up once: as noted when the tiles were
+        // written, else marked in one plain pass over them.
+        std::vector<std::uint8_t> marked;
+        const std::vector<std::uint8_t>* noted = grid.layerPairs();
+        if (!noted) {
+            marked.assign(std::size_t{256} * 256, 0);
+            for (std::int32_t y = 0; y < plan_.rows; ++y) {
+                for (const MapTile& tile : grid[static_cast<std::size_t>(y)]) {
+                    for (const MapTileLayer& shown : tile.layers)
+                        marked[std::size_t{shown.frame} << 8 | shown.mpc] = 1;
+                }
             }
         }
-        for (std::size_t pair = 256; pair < shownPairs.size(); ++pair) {
-            if (shownPairs[pair] != 0 &&
-                !frames_.find({static_cast<std::uint8_t>(pair & 0xFFu), static_cast<std::uint8_t>(pair >> 8)}))
-                return false;
+        const std::vector<std::uint8_t>& shownPairs = noted ? *noted : marked;
+        for (std::size_t set = 1; set < 256; ++set) {
+            for (std::size_t frameByte = 0; frameByte < 256; ++frameByte) {
+                if (shownPairs[frameByte << 8 | set] != 0 &&
+                    !frames_.find({static_cast<std::uint8_t>(frameByte), static_cast<std::uint8_t>(set)}))
+                    return false;
+            }
         }
         frames_.makeTextures();
         canvas_.assign(static_cast<std::size_t>(plan_.canvasWidth) * static_cast<std::size_t>(plan_.canvasHeight), 0u);
@@ -231,6 +241,10 @@ private:
         std::uint32_t middle = 0;  // the frame's, kept here beside its place
         Kind kind = Kind::Nothing;
         Landing landing = Landing::Copy;
+        // The middle pixel lands unblended (an opaque frame or pixel), as
+        // this canvas word: nothing to read from the canvas.
+        bool replaces = false;
+        std::uint32_t replacement = 0;
     };
     using RowLandings = std::vector<FrameLanding>;
 
@@ -280,6 +294,8 @@ private:
         result.middle = frame.middle;
         const bool sized = width == frame.width && height == frame.height;
         result.landing = !frame.blended ? Landing::Copy : sized ? Landing::SizedBlend : Landing::ScaledBlend;
+        result.replaces = result.landing == Landing::Copy || frame.middle >> 24 == 255u;
+        result.replacement = toAbgr(fromArgb(frame.middle));
         return result;
     }
 
@@ -313,7 +329,7 @@ private:
                 if (column < 0 || column >= canvasWidth || line < 0 || line >= canvasHeight)
                     continue;
                 std::uint32_t& target = canvas_[static_cast<std::size_t>(line * canvasWidth + column)];
-                target = land(landing.middle, target, landing.landing);
+                target = landing.replaces ? landing.replacement : land(landing.middle, target, landing.landing);
             }
         }
     }

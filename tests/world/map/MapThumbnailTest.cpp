@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -495,6 +496,54 @@ TEST_F(MapThumbnailTest, CanvasFromFramePixelsMatchesTheRendererCanvas)
                               << std::hex << actual[i] << " instead of " << expected[i];
         }
         EXPECT_EQ(differing, 0u);
+    }
+}
+
+// The layer pairs the parse notes and a pass over the tiles find the same
+// frames: seeded maps paint the same canvas and make the same frames
+// either way.
+TEST_F(MapThumbnailTest, NotedLayerPairsPaintAsAPassOverTheTiles)
+{
+    for (const std::uint32_t seed : {1u, 7u, 42u}) {
+        std::mt19937 random(seed);
+        MapDescription description;
+        description.columns = 20 + static_cast<std::int32_t>(random() % 40);
+        description.rows = 100 + static_cast<std::int32_t>(random() % 300);
+        description.records = {{"ground.mpc", 0, 0, 0, 0},
+                               {"objects.mpc", 0, 0, 0, 0},
+                               {"animated.mpc", 0, 1, 0, 0},
+                               {"missing.mpc", 0, 0, 0, 0}};
+        const std::size_t count = static_cast<std::size_t>(description.columns) * description.rows;
+        for (std::size_t i = 0; i < count; ++i) {
+            TileBytes tile{};
+            for (std::size_t layer = 0; layer < 3; ++layer) {
+                tile[2 * layer] = static_cast<std::uint8_t>(random() % 5);      // past some sets' ends
+                tile[2 * layer + 1] = static_cast<std::uint8_t>(random() % 6);  // none, the four, a missing record
+            }
+            description.tiles.push_back(tile);
+        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        PreparedMap noted = preparedWith(description, mixedTileSets());
+        PreparedMap passed = preparedWith(description, mixedTileSets());
+        ASSERT_TRUE(noted.mapData->tiles.layerPairs());
+        passed.mapData->tiles[0];  // a row taken for writing: the noted pairs no longer count
+        ASSERT_FALSE(passed.mapData->tiles.layerPairs());
+        MapWithoutThumbnail fromNoted;
+        MapWithoutThumbnail fromPass;
+        ASSERT_TRUE(fromNoted.commitPreparedMap(std::move(noted), {}, {}));
+        ASSERT_TRUE(fromPass.commitPreparedMap(std::move(passed), {}, {}));
+        const MapThumbnailPlan plan = planMapThumbnail(description.columns, description.rows);
+        std::vector<std::uint32_t> expected;
+        std::vector<std::uint32_t> actual;
+        ASSERT_TRUE(paintThumbnailPixels(fromPass, plan, expected));
+        ASSERT_TRUE(paintThumbnailPixels(fromNoted, plan, actual));
+        EXPECT_TRUE(actual == expected);
+        for (std::size_t set = 0; set < 3; ++set) {
+            const auto& ours = (*fromNoted.tileSets())[set]->frames;
+            const auto& theirs = (*fromPass.tileSets())[set]->frames;
+            for (std::size_t f = 0; f < ours.size(); ++f)
+                EXPECT_EQ(static_cast<bool>(ours[f].image), static_cast<bool>(theirs[f].image)) << set << "/" << f;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -60,6 +61,23 @@ std::string collapseSegments(const std::string& text)
     return result;
 }
 
+// "/" and names other than "", "." and "..", one "/" between each two.
+bool isAbsoluteWithPlainNames(std::string_view text)
+{
+    if (!text.starts_with('/'))
+        return false;
+    size_t start = 1;
+    while (true) {
+        const size_t slash = text.find('/', start);
+        const std::string_view name = text.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 // The weakly canonical form of `text`: links resolved where the path exists,
 // the rest normalised lexically. A symbolic link left in the unresolved
 // rest leads nowhere (or in a loop); creating a file through it could land
@@ -84,22 +102,39 @@ bool resolvedForContainment(std::string_view text, fs::path& resolved)
 
 }  // namespace
 
-std::string resolveUnderRoot(std::string_view root, std::string_view relative)
+std::string joinUnderRoot(std::string_view root, std::string_view relative)
 {
     try {
         std::string text = normalizeRootPath(root) + normalizeResourceKey(relative);
         std::replace(text.begin(), text.end(), '\\', '/');
-        const std::string result = collapseSegments(fs::path(text).lexically_normal().generic_string());
-        return isInsideRoot(root, result) ? result : std::string();
+        // Normalising leaves such a text as it is.
+        if (isAbsoluteWithPlainNames(text))
+            return text;
+        return collapseSegments(fs::path(text).lexically_normal().generic_string());
     } catch (const std::exception&) {
         return {};
     }
 }
 
+std::string resolveUnderRoot(std::string_view root, std::string_view relative)
+{
+    std::string result = joinUnderRoot(root, relative);
+    return !result.empty() && isInsideRoot(root, result) ? result : std::string();
+}
+
+namespace {
+
+bool isCheckableText(std::string_view root, std::string_view path)
+{
+    return !root.empty() && !path.empty() && isValidUtf8(root) && isValidUtf8(path);
+}
+
+}  // namespace
+
 bool isInsideRoot(std::string_view root, std::string_view path)
 {
     try {
-        if (root.empty() || path.empty() || !isValidUtf8(root) || !isValidUtf8(path))
+        if (!isCheckableText(root, path))
             return false;
         if (isLinkFreeDescent(root, path))
             return true;
@@ -109,6 +144,20 @@ bool isInsideRoot(std::string_view root, std::string_view path)
                isPathWithin(canonicalRoot, canonicalPath);
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+LinkFreeOpen openInsideRoot(std::string_view root, std::string_view path, int flags, int& descriptor)
+{
+    descriptor = -1;
+    try {
+        return isCheckableText(root, path) ? openLinkFreeDescent(root, path, flags, descriptor)
+                                           : LinkFreeOpen::Undecided;
+    } catch (const std::exception&) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+        return LinkFreeOpen::Undecided;
     }
 }
 

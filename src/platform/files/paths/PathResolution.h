@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/descriptors/FileIdentity.h"
+#include "platform/files/paths/LinkFreeDescent.h"
 
 #include <filesystem>
 #include <string>
@@ -14,9 +15,18 @@
 // would lie outside the root, also by way of a symbolic link inside it.
 std::string resolveUnderRoot(std::string_view root, std::string_view relative);
 
+// root + the resource key of `relative`, normalised, before any check of
+// where it lies; empty when it cannot be formed.
+std::string joinUnderRoot(std::string_view root, std::string_view relative);
+
 // True when `path` lies inside `root` once symbolic links are resolved for
 // the existing part of each.
 bool isInsideRoot(std::string_view root, std::string_view path);
+
+// isInsideRoot's quick case with the file opened by the same lookup (see
+// openLinkFreeDescent): Opened and Missing mean isInsideRoot holds; on
+// Undecided the caller asks isInsideRoot.
+LinkFreeOpen openInsideRoot(std::string_view root, std::string_view path, int flags, int& descriptor);
 
 // True when every component of `outer` equals the corresponding component of
 // `inner` ('/a/b' is within '/a/b/c' but not within '/a/bc').

@@ -3,6 +3,7 @@
 #include "platform/editorrun/EditorRunLayout.h"
 #include "platform/files/descriptors/AnchoredFile.h"
 #include "platform/files/paths/CaseInsensitiveLookup.h"
+#include "platform/files/paths/PathResolution.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ReadCandidates.h"
 #include "platform/routing/ResourceKey.h"
@@ -38,16 +39,17 @@ bool isRegularFile(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Opens a file for reading only when it is a regular file; opening a pipe
-// would wait for a writer. `info` gets the opened file's status.
-int openRegularFile(const std::string& path, struct stat& info)
+// Non-blocking until the file is known to be a regular one: opening a pipe
+// would wait for a writer.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// Keeps an opened descriptor only when it is a regular file, then blocking
+// again (non-blocking is the only status flag it was opened with); `info`
+// gets its status. -1, the descriptor closed, otherwise.
+int keepRegularFile(int descriptor, struct stat& info)
 {
-    if (path.empty() || path.find('\0') != std::string::npos)
-        return -1;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    const int flags = descriptor >= 0 ? ::fcntl(descriptor, F_GETFL) : -1;
-    if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-                            ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
+    if (descriptor >= 0 &&
+        (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(descriptor, F_SETFL, 0) != 0)) {
         ::close(descriptor);
         return -1;
     }
@@ -85,13 +87,44 @@ bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer,
     return true;
 }
 
+// Reads the file opened as `descriptor` (or nothing for -1) when it is a
+// regular file, and closes it.
+bool readDescriptor(int descriptor, FileBuffer& buffer, int32_t& size, uint64_t limit)
+{
+    emptyBuffer(buffer, size);
+    struct stat info {};
+    descriptor = keepRegularFile(descriptor, info);
+    if (descriptor < 0)
+        return false;
+    const bool ok = readOpenedFile(descriptor, info, buffer, size, limit);
+    ::close(descriptor);
+    if (!ok)
+        emptyBuffer(buffer, size);
+    return ok;
+}
+
 bool readByPath(const RoutedResourcePath& candidate, FileBuffer& buffer, int32_t& size, uint64_t limit)
 {
-    const std::string fullPath = candidateFullPath(candidate);
-    if (fullPath.empty())
+    if (candidate.root.empty())
         return false;
-    if (readWholeFile(fullPath, buffer, size, limit))
-        return true;
+    const std::string fullPath = joinUnderRoot(candidate.root, candidate.relative);
+    // The lookup that confirms the path lies inside the root opens the
+    // file too; what it leaves undecided is checked in full and opened by path.
+    int descriptor = -1;
+    switch (openInsideRoot(candidate.root, fullPath, kReadFlags, descriptor)) {
+    case LinkFreeOpen::Opened:
+        if (readDescriptor(descriptor, buffer, size, limit))
+            return true;
+        break;
+    case LinkFreeOpen::Missing:
+        break;
+    case LinkFreeOpen::Undecided:
+        if (fullPath.empty() || !isInsideRoot(candidate.root, fullPath))
+            return false;
+        if (readWholeFile(fullPath, buffer, size, limit))
+            return true;
+        break;
+    }
     const std::string resolved = resolveCaseInsensitivePath(fullPath);
     return !resolved.empty() && resolved != fullPath && candidateContainsPath(candidate, resolved) &&
            readWholeFile(resolved, buffer, size, limit);
@@ -157,16 +190,11 @@ RoutedResourcePath singleRootCandidate(std::string root, std::string_view path)
 
 bool readWholeFile(const std::string& path, FileBuffer& buffer, int32_t& size, uint64_t limit)
 {
-    emptyBuffer(buffer, size);
-    struct stat info {};
-    const int descriptor = openRegularFile(path, info);
-    if (descriptor < 0)
-        return false;
-    const bool ok = readOpenedFile(descriptor, info, buffer, size, limit);
-    ::close(descriptor);
-    if (!ok)
+    if (path.empty() || path.find('\0') != std::string::npos) {
         emptyBuffer(buffer, size);
-    return ok;
+        return false;
+    }
+    return readDescriptor(::open(path.c_str(), kReadFlags), buffer, size, limit);
 }
 
 bool openRouteFileForReading(const RoutedResourcePath& candidate, std::string_view relative, int& slot)

@@ -113,4 +113,47 @@ TEST_F(LinkFreeDescentTest, DecidesOnlyPlainDescentsWithoutLinks)
         EXPECT_EQ(isLinkFreeDescent(c.root, c.path), c.decided) << c.root << " | " << c.path;
 }
 
+// The open that decides and reads in one step answers as the check does,
+// and what it opens is the file the descent names.
+TEST_F(LinkFreeDescentTest, OpensTheFileItDecidesOn)
+{
+    makeFolder("pack/mpc");
+    makeFile("pack/mpc/set.mpc", "tiles");
+    makeFolder("outside");
+    makeFile("outside/secret", "secret");
+    makeLink("../../outside/secret", "pack/mpc/planted");
+    makeLink("mpc", "pack/alias");
+    makeLink("pack", "packLink");
+    const std::string pack = at("pack");
+    struct Case {
+        std::string root;
+        std::string path;
+        LinkFreeOpen expected;
+        std::string content;
+    };
+    const Case cases[] = {
+        {pack, pack + "/mpc/set.mpc", LinkFreeOpen::Opened, "tiles"},
+        {at("packLink") + "/", at("packLink") + "/mpc/set.mpc", LinkFreeOpen::Opened, "tiles"},
+        {pack, pack + "/mpc/new.mpc", LinkFreeOpen::Missing, ""},
+        {pack, pack + "/mpc/set.mpc/below", LinkFreeOpen::Missing, ""},
+        {pack, pack + "/mpc/planted", LinkFreeOpen::Undecided, ""},
+        {pack, pack + "/alias/set.mpc", LinkFreeOpen::Undecided, ""},
+        {pack, pack + "/mpc/../mpc/set.mpc", LinkFreeOpen::Undecided, ""},
+        {at("missing"), at("missing") + "/x", LinkFreeOpen::Undecided, ""},
+    };
+    for (const Case& c : cases) {
+        int descriptor = -1;
+        EXPECT_EQ(openLinkFreeDescent(c.root, c.path, O_RDONLY | O_CLOEXEC, descriptor), c.expected) << c.path;
+        EXPECT_EQ(c.expected != LinkFreeOpen::Undecided, isLinkFreeDescent(c.root, c.path)) << c.path;
+        ASSERT_EQ(descriptor >= 0, c.expected == LinkFreeOpen::Opened) << c.path;
+        if (descriptor < 0)
+            continue;
+        std::string read(16, '\0');
+        const ssize_t count = ::read(descriptor, read.data(), read.size());
+        ::close(descriptor);
+        read.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+        EXPECT_EQ(read, c.content) << c.path;
+    }
+}
+
 }  // namespace
