@@ -117,6 +117,7 @@ void WaterEffect::rebuildMesh()
 {
     vertices_.clear();
     baseVertices_.clear();
+    brightness_.clear();
     indices_.clear();
     const std::int32_t n = gridSize_;
     int w = 0;
@@ -153,6 +154,8 @@ void WaterEffect::rebuildMesh()
         }
     }
     baseVertices_ = vertices_;
+    brightness_.assign(vertices_.size(), 1.0f);
+    historyTables_ = 0;
 
     indices_.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 6);
     const int row = n + 1;

@@ -98,8 +98,9 @@ private:
     void endCapture();
     // The wave times for `now` and `before` (seconds), for one update.
     void prepareWaveTimes(double now, double before);
-    // The waves' motion along row `row` into rowWork_.
-    void addWaveMotion(std::size_t row);
+    // The waves' motion along row `row` into rowWork_; `historyKnown` when
+    // waveHistory_ holds the waves at this update's earlier time.
+    void addWaveMotion(std::size_t row, bool historyKnown);
     // The ripples' pushes and shades along row `row` into rowWork_.
     void addRipples(std::size_t row);
     // Moves and shades row `row` of the mesh from rowWork_.
@@ -125,6 +126,13 @@ private:
     WaterPhaseTables phases_;
     std::vector<WaterVertexRows::WaveTime> waveTimes_;  // this update's; travelling waves first
     std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
+    // Each wave's displacement at every vertex (travelling waves first) at
+    // historyTime_, from the phase tables of generation historyTables_: the
+    // next update's earlier time is usually this one's.
+    std::vector<double> waveHistory_;
+    std::uint64_t historyTime_ = 0;
+    std::uint64_t historyTables_ = 0;  // 0: none
+    std::vector<float> brightness_;    // the vertices' brightness, last update's
     WaterVertexRows::Row rowWork_;
     std::vector<int> indices_;
     std::uint64_t lastTime_ = 0;

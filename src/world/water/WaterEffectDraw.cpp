@@ -84,13 +84,22 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
     rowWork_.resize(side);
     for (std::size_t column = 0; column < side; ++column)
         rowWork_.restX[column] = baseVertices_[column].position.x;
+    if (waves_.empty() && radialWaves_.empty())
+        rowWork_.clearWaves();
+    if (rippleMoments_.empty())
+        rowWork_.clearRipples();
+    const std::size_t waveCount = waves_.size() + radialWaves_.size();
+    const bool historyKnown = historyTables_ == phases_.generation() && historyTime_ == before &&
+                              waveHistory_.size() == waveCount * side * side;
+    waveHistory_.resize(waveCount * side * side);
     for (std::size_t row = 0; row < side; ++row) {
-        rowWork_.clear();
-        addWaveMotion(row);
+        addWaveMotion(row, historyKnown);
         if (!rippleMoments_.empty())
             addRipples(row);
         finishRow(row, shading);
     }
+    historyTables_ = phases_.generation();
+    historyTime_ = time;
     lastTime_ = time;
 }
 
@@ -105,16 +114,27 @@ void WaterEffect::prepareWaveTimes(double now, double before)
                               std::sin(wave.angularSpeed * before), std::cos(wave.angularSpeed * before)});
 }
 
-void WaterEffect::addWaveMotion(std::size_t row)
+void WaterEffect::addWaveMotion(std::size_t row, bool historyKnown)
 {
+    const std::size_t side = rowWork_.x.size();
+    double* history = waveHistory_.data() + row * side;
+    const std::size_t historyStride = side * side;
     std::size_t t = 0;
-    for (std::size_t w = 0; w < waves_.size(); ++w, ++t) {
+    for (std::size_t w = 0; w < waves_.size(); ++w, ++t, history += historyStride) {
         const WaterWave& wave = waves_[w];
-        WaterVertexRows::addTravellingWave(rowWork_, phases_.columnCos(w), phases_.columnSin(w), phases_.row(w, row),
-                                           wave.dirX, wave.dirY, wave.amplitude, waveTimes_[t]);
+        const WaterPhaseTables::TravellingRow phase = phases_.travellingRow(w, row);
+        if (!historyKnown)
+            WaterVertexRows::travellingWaveBefore(side, phase, wave.amplitude, waveTimes_[t], history);
+        WaterVertexRows::addTravellingWave(rowWork_, t == 0, phase, wave.dirX, wave.dirY, wave.amplitude,
+                                           waveTimes_[t], history);
     }
-    for (std::size_t w = 0; w < radialWaves_.size(); ++w, ++t)
-        WaterVertexRows::addRadialWave(rowWork_, phases_.radialRow(w, row), radialWaves_[w].amplitude, waveTimes_[t]);
+    for (std::size_t w = 0; w < radialWaves_.size(); ++w, ++t, history += historyStride) {
+        const WaterPhaseTables::RadialRow radial = phases_.radialRow(w, row);
+        if (!historyKnown)
+            WaterVertexRows::radialWaveBefore(side, radial, radialWaves_[w].amplitude, waveTimes_[t], history);
+        WaterVertexRows::addRadialWave(rowWork_, t == 0, radial, radialWaves_[w].amplitude, waveTimes_[t],
+                                       history);
+    }
 }
 
 void WaterEffect::addRipples(std::size_t row)
@@ -134,11 +154,9 @@ void WaterEffect::finishRow(std::size_t row, const WaterVertexRows::Shading& sha
 {
     const std::size_t side = rowWork_.x.size();
     SDL_Vertex* vertices = vertices_.data() + row * side;
-    // The vertices still hold the last update's result; their texture
-    // coordinates never change.
-    for (std::size_t column = 0; column < side; ++column)
-        rowWork_.brightness[column] = vertices[column].color.r;
-    WaterVertexRows::finishRow(rowWork_, baseVertices_[row * side].position.y, kDisplacementShare, shading);
+    float* brightness = brightness_.data() + row * side;
+    WaterVertexRows::finishRow(rowWork_, baseVertices_[row * side].position.y, kDisplacementShare, shading,
+                               brightness);
 
     // The border vertices may only move outward, so no gap opens at the
     // screen's edge.
@@ -153,10 +171,12 @@ void WaterEffect::finishRow(std::size_t row, const WaterVertexRows::Shading& sha
         for (float& value : y)
             value = std::max(value, static_cast<float>(height_));
 
+    // Texture coordinates never change.
     for (std::size_t column = 0; column < side; ++column) {
-        const float brightness = rowWork_.brightness[column];
+        const float value = rowWork_.brightness[column];
+        brightness[column] = value;
         vertices[column].position = {x[column], y[column]};
-        vertices[column].color = {brightness, brightness, brightness, 1.0f};
+        vertices[column].color = {value, value, value, 1.0f};
     }
 }
 

@@ -38,13 +38,14 @@ struct Row {
     std::vector<double> dx, dy, vx, vy;
     // The ripples' push and shade.
     std::vector<float> rippleDx, rippleDy, rippleShade;
-    // Rest x of each column; last update's brightness in, the new position
-    // and brightness out.
+    // Rest x of each column; the new position and brightness out.
     std::vector<float> restX, brightness, x, y;
 
     void resize(std::size_t count);
-    // No wave motion yet, no ripple.
-    void clear();
+    // No wave motion (when there are no waves).
+    void clearWaves();
+    // No ripple.
+    void clearRipples();
 };
 
 // The least squared speed whose square root is above `threshold` (so that
@@ -52,15 +53,25 @@ struct Row {
 // for a negative threshold, NaN (nothing passes) for NaN or infinity.
 double speedCutoff(double threshold);
 
-// Adds a travelling wave (its columns' and this row's phase parts, its
-// direction and amplitude) to the row's motion.
-void addTravellingWave(Row& row, const double* columnCos, const double* columnSin, WaterPhaseTables::Angle rowPhase,
-                       double dirX, double dirY, double amplitude, const WaveTime& time);
-// Adds a radial wave along the row.
-void addRadialWave(Row& row, const WaterPhaseTables::RadialRow& radial, double amplitude, const WaveTime& time);
+// A wave's displacement at each vertex of the row at the update before, into
+// `history`, for when the last update's is not there to read.
+void travellingWaveBefore(std::size_t count, WaterPhaseTables::TravellingRow phase, double amplitude,
+                          const WaveTime& time, double* history);
+void radialWaveBefore(std::size_t count, const WaterPhaseTables::RadialRow& radial, double amplitude,
+                      const WaveTime& time, double* history);
+
+// Adds a travelling wave (its phase along the row, its direction and
+// amplitude) to the row's motion; the first wave of an update starts the
+// sums. `history` holds the wave's displacement along the row at the update
+// before and is left holding this update's.
+void addTravellingWave(Row& row, bool first, WaterPhaseTables::TravellingRow phase, double dirX, double dirY,
+                       double amplitude, const WaveTime& time, double* history);
+// Adds a radial wave along the row, the same way.
+void addRadialWave(Row& row, bool first, const WaterPhaseTables::RadialRow& radial, double amplitude,
+                   const WaveTime& time, double* history);
 
 // The positions (rest plus `share` of waves and ripples, the row at rest
-// height `restY`) and eased brightness of the row.
-void finishRow(Row& row, float restY, float share, const Shading& shading);
+// height `restY`) and brightness of the row, eased from `previous`.
+void finishRow(Row& row, float restY, float share, const Shading& shading, const float* previous);
 
 }  // namespace WaterVertexRows
