@@ -117,6 +117,8 @@ void WaterEffect::rebuildMesh()
 {
     vertices_.clear();
     baseVertices_.clear();
+    restX_.clear();
+    restY_.clear();
     brightness_.clear();
     indices_.clear();
     const std::int32_t n = gridSize_;
@@ -154,6 +156,10 @@ void WaterEffect::rebuildMesh()
         }
     }
     baseVertices_ = vertices_;
+    for (const SDL_Vertex& vertex : vertices_) {
+        restX_.push_back(vertex.position.x);
+        restY_.push_back(vertex.position.y);
+    }
     brightness_.assign(vertices_.size(), 1.0f);
     historyTables_ = 0;
 

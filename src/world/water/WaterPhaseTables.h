@@ -28,12 +28,12 @@ public:
         double cos = 1.0;
         double sin = 0.0;
     };
-    // A travelling wave's phase along one row of vertices.
+    // A travelling wave's phase along a run of vertices.
     struct TravellingRow {
         const double* cos;
         const double* sin;
     };
-    // A radial wave along one row of vertices: direction and phase.
+    // A radial wave along a run of vertices: direction and phase.
     struct RadialRow {
         const double* dirX;
         const double* dirY;
@@ -53,19 +53,21 @@ public:
     const double* columnCos(std::size_t w) const { return columnCos_.data() + w * side_; }
     const double* columnSin(std::size_t w) const { return columnSin_.data() + w * side_; }
     Angle row(std::size_t w, std::size_t row) const { return {rowCos_[w * side_ + row], rowSin_[w * side_ + row]}; }
-    // Travelling wave `w` along row `row`: the column and row parts added.
-    TravellingRow travellingRow(std::size_t w, std::size_t row) const
+    // Travelling wave `w` from vertex `vertex` on (row after row): the column
+    // and row parts added.
+    TravellingRow travelling(std::size_t w, std::size_t vertex) const
     {
-        const std::size_t first = w * side_ * side_ + row * side_;
+        const std::size_t first = w * side_ * side_ + vertex;
         return {travellingCos_.data() + first, travellingSin_.data() + first};
     }
     // Counts the rebuilds: what was worked out from the tables stays good
     // while this stays the same.
     std::uint64_t generation() const { return generation_; }
-    // Radial wave `w` along row `row`.
-    RadialRow radialRow(std::size_t w, std::size_t row) const
+    // Radial wave `w` along row `row`, or from vertex `vertex` on.
+    RadialRow radialRow(std::size_t w, std::size_t row) const { return radial(w, row * side_); }
+    RadialRow radial(std::size_t w, std::size_t vertex) const
     {
-        const std::size_t first = w * side_ * side_ + row * side_;
+        const std::size_t first = w * side_ * side_ + vertex;
         return {radialDirX_.data() + first, radialDirY_.data() + first, radialCos_.data() + first,
                 radialSin_.data() + first};
     }

@@ -7,19 +7,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace WaterVertexRows {
 
-void Row::resize(std::size_t count)
+Block::Block()
 {
     for (std::vector<double>* sums : {&dx, &dy, &vx, &vy})
-        sums->resize(count);
-    for (std::vector<float>* values : {&rippleDx, &rippleDy, &rippleShade, &restX, &brightness, &x, &y})
-        values->resize(count);
+        sums->resize(kBlock);
+    for (std::vector<float>* values : {&rippleDx, &rippleDy, &rippleShade, &x, &y, &brightness})
+        values->resize(kBlock);
 }
 
-void Row::clearWaves()
+void Block::clearWaves()
 {
     std::fill(dx.begin(), dx.end(), 0.0);
     std::fill(dy.begin(), dy.end(), 0.0);
@@ -27,7 +33,7 @@ void Row::clearWaves()
     std::fill(vy.begin(), vy.end(), 0.0);
 }
 
-void Row::clearRipples()
+void Block::clearRipples()
 {
     std::fill(rippleDx.begin(), rippleDx.end(), 0.0f);
     std::fill(rippleDy.begin(), rippleDy.end(), 0.0f);
@@ -157,13 +163,13 @@ void radialBefore(std::size_t count, const double* __restrict phaseCos, const do
 }
 
 WATER_VECTOR_CLONES
-void positions(float* __restrict x, float* __restrict y, std::size_t count, const float* __restrict restX, float restY,
-               float share, const double* __restrict dx, const double* __restrict dy,
+void positions(float* __restrict x, float* __restrict y, std::size_t count, const float* __restrict restX,
+               const float* __restrict restY, float share, const double* __restrict dx, const double* __restrict dy,
                const float* __restrict rippleDx, const float* __restrict rippleDy)
 {
     for (std::size_t j = 0; j < count; ++j) {
         x[j] = restX[j] + share * (static_cast<float>(dx[j]) + rippleDx[j]);
-        y[j] = restY + share * (static_cast<float>(dy[j]) + rippleDy[j]);
+        y[j] = restY[j] + share * (static_cast<float>(dy[j]) + rippleDy[j]);
     }
 }
 
@@ -203,37 +209,135 @@ void brightness(float* __restrict brightness, std::size_t count, const double* _
 // The same with the two divisions as one product by `reciprocal` (1 / (step
 // * scale)): a few units in the last place of a double off, so the float
 // brightness comes out the same but where 1 + k lies within that of a
-// rounding boundary of floats. Brackets each vertex's k and returns true
-// when the bracket of a shaded vertex spans such a boundary; its caller then
-// takes the row again by the divisions. (While along < 0 the quotient is
+// rounding boundary of floats. Brackets the vertex's k and sets `unsure`
+// when the bracket of a shaded vertex spans such a boundary; the caller then
+// takes the block again by the divisions. (While along < 0 the quotient is
 // never above 0, and 1 + k rounds to 1.0f wherever it is not below.)
+[[gnu::always_inline]] inline float brightnessByProduct(double vx, double vy, float rippleShade, float previous,
+                                                        const Shading& s, double reciprocal, unsigned& unsure)
+{
+    const double squared = vx * vx + vy * vy;
+    const double along = vx * s.lightCos - vy * s.lightSin;
+    const double k = along * reciprocal;
+    const double margin = std::fabs(k) * 0x1p-40 + 0x1p-1000;
+    const float low = static_cast<float>(1.0 + (k - margin));
+    const float high = static_cast<float>(1.0 + (k + margin));
+    const bool shades = (squared >= s.speedCutoff) & (along < 0.0);
+    unsure |= static_cast<unsigned>(shades & !(low == high));
+    return Easing::ease(low, shades, rippleShade, previous, s);
+}
+
 WATER_VECTOR_CLONES
 bool brightnessByProduct(float* __restrict brightness, std::size_t count, const double* __restrict vx,
                          const double* __restrict vy, const float* __restrict rippleShade,
                          const float* __restrict previous, Shading s, double reciprocal)
 {
     unsigned unsure = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        brightness[j] = brightnessByProduct(vx[j], vy[j], rippleShade[j], previous[j], s, reciprocal, unsure);
+    return unsure != 0;
+}
+
+// The usual surface, two travelling waves and a radial one, in one pass:
+// the same sums in the same order as the wave-by-wave passes and
+// finishBlock, without storing them in between.
+WATER_VECTOR_CLONES
+bool twoWavesAndSwell(float* __restrict x, float* __restrict y, float* __restrict brightness, std::size_t count,
+                      const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
+                      const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
+                      const double* __restrict radialDirX, const double* __restrict radialDirY,
+                      const double* __restrict radialCos, const double* __restrict radialSin,
+                      double* __restrict history2, const float* __restrict restX, const float* __restrict restY,
+                      const float* __restrict rippleDx, const float* __restrict rippleDy,
+                      const float* __restrict rippleShade, const float* __restrict previous, const double* __restrict wave,
+                      WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
+{
+    // wave: direction x and y and amplitude of the travelling waves, then the
+    // radial wave's amplitude.
+    const double dirX0 = wave[0], dirY0 = wave[1], amplitude0 = wave[2];
+    const double dirX1 = wave[3], dirY1 = wave[4], amplitude1 = wave[5];
+    const double amplitude2 = wave[6];
+    unsigned unsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
-        const double squared = vx[j] * vx[j] + vy[j] * vy[j];
-        const double along = vx[j] * s.lightCos - vy[j] * s.lightSin;
-        const double k = along * reciprocal;
-        const double margin = std::fabs(k) * 0x1p-40 + 0x1p-1000;
-        const float low = static_cast<float>(1.0 + (k - margin));
-        const float high = static_cast<float>(1.0 + (k + margin));
-        const bool shades = (squared >= s.speedCutoff) & (along < 0.0);
-        unsure |= static_cast<unsigned>(shades & !(low == high));
-        brightness[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
+        const double before0 = history0[j];
+        const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
+        history0[j] = now0;
+        double dx = 0.0 + dirX0 * now0;
+        double dy = 0.0 + dirY0 * now0;
+        double vx = 0.0 + dirX0 * (now0 - before0);
+        double vy = 0.0 + dirY0 * (now0 - before0);
+
+        const double before1 = history1[j];
+        const double now1 = amplitude1 * (time1.sinNow * cos1[j] - time1.cosNow * sin1[j]);
+        history1[j] = now1;
+        dx += dirX1 * now1;
+        dy += dirY1 * now1;
+        vx += dirX1 * (now1 - before1);
+        vy += dirY1 * (now1 - before1);
+
+        const double before2 = history2[j];
+        const double now2 = amplitude2 * (time2.cosNow * radialCos[j] + time2.sinNow * radialSin[j]);
+        history2[j] = now2;
+        dx += radialDirX[j] * now2;
+        dy += radialDirY[j] * now2;
+        vx += radialDirX[j] * (now2 - before2);
+        vy += radialDirY[j] * (now2 - before2);
+
+        x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
+        y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
+        brightness[j] = brightnessByProduct(vx, vy, rippleShade[j], previous[j], s, reciprocal, unsure);
     }
     return unsure != 0;
+}
+
+// The block's new positions and brightness into the drawn vertices (whose
+// texture coordinates stay) and into the brightness kept for the next update.
+// With SSE, four vertices at a time: their x, y and brightness turned from
+// arrays into vertices by shuffles, eight bytes of each left untouched.
+void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t count, const float* __restrict x,
+           const float* __restrict y, const float* __restrict brightness)
+{
+    static_assert(sizeof(SDL_Vertex) == 8 * sizeof(float) && offsetof(SDL_Vertex, color) == 2 * sizeof(float) &&
+                  offsetof(SDL_Vertex, tex_coord) == 6 * sizeof(float));
+    std::memcpy(kept, brightness, count * sizeof(float));
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (; j + 4 <= count; j += 4) {
+        const __m128 xs = _mm_loadu_ps(x + j);
+        const __m128 ys = _mm_loadu_ps(y + j);
+        const __m128 values = _mm_loadu_ps(brightness + j);
+        const __m128 xy01 = _mm_unpacklo_ps(xs, ys);                // x0 y0 x1 y1
+        const __m128 xy23 = _mm_unpackhi_ps(xs, ys);                // x2 y2 x3 y3
+        const __m128 bb01 = _mm_unpacklo_ps(values, values);        // b0 b0 b1 b1
+        const __m128 bb23 = _mm_unpackhi_ps(values, values);        // b2 b2 b3 b3
+        const __m128 b1_01 = _mm_unpacklo_ps(values, one);          // b0 1 b1 1
+        const __m128 b1_23 = _mm_unpackhi_ps(values, one);          // b2 1 b3 1
+        auto* out = reinterpret_cast<float*>(vertices + j);
+        _mm_storeu_ps(out, _mm_movelh_ps(xy01, bb01));              // x0 y0 b0 b0
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), b1_01);    // b0 1
+        _mm_storeu_ps(out + 8, _mm_movehl_ps(bb01, xy01));          // x1 y1 b1 b1
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 12), b1_01);   // b1 1
+        _mm_storeu_ps(out + 16, _mm_movelh_ps(xy23, bb23));
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 20), b1_23);
+        _mm_storeu_ps(out + 24, _mm_movehl_ps(bb23, xy23));
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 28), b1_23);
+    }
+#endif
+    for (; j < count; ++j) {
+        const float value = brightness[j];
+        vertices[j].position = {x[j], y[j]};
+        vertices[j].color = {value, value, value, 1.0f};
+    }
 }
 
 }  // namespace Kernels
 
 namespace {
 
-Kernels::Sums sumsOf(Row& row)
+Kernels::Sums sumsOf(Block& block)
 {
-    return {row.dx.data(), row.dy.data(), row.vx.data(), row.vy.data()};
+    return {block.dx.data(), block.dy.data(), block.vx.data(), block.vy.data()};
 }
 
 }  // namespace
@@ -250,30 +354,49 @@ void radialWaveBefore(std::size_t count, const WaterPhaseTables::RadialRow& radi
     Kernels::radialBefore(count, radial.cos, radial.sin, amplitude, time, history);
 }
 
-void addTravellingWave(Row& row, bool first, WaterPhaseTables::TravellingRow phase, double dirX, double dirY,
-                       double amplitude, const WaveTime& time, double* history)
+void addTravellingWave(Block& block, std::size_t count, bool first, WaterPhaseTables::TravellingRow phase,
+                       double dirX, double dirY, double amplitude, const WaveTime& time, double* history)
 {
-    Kernels::travelling(sumsOf(row), first, row.dx.size(), phase.cos, phase.sin, dirX, dirY, amplitude, time,
-                        history);
+    Kernels::travelling(sumsOf(block), first, count, phase.cos, phase.sin, dirX, dirY, amplitude, time, history);
 }
 
-void addRadialWave(Row& row, bool first, const WaterPhaseTables::RadialRow& radial, double amplitude,
-                   const WaveTime& time, double* history)
+void addRadialWave(Block& block, std::size_t count, bool first, const WaterPhaseTables::RadialRow& radial,
+                   double amplitude, const WaveTime& time, double* history)
 {
-    Kernels::radial(sumsOf(row), first, row.dx.size(), radial.dirX, radial.dirY, radial.cos, radial.sin, amplitude,
-                    time, history);
+    Kernels::radial(sumsOf(block), first, count, radial.dirX, radial.dirY, radial.cos, radial.sin, amplitude, time,
+                    history);
 }
 
-void finishRow(Row& row, float restY, float share, const Shading& shading, const float* previous)
+void finishBlock(Block& block, std::size_t count, const float* restX, const float* restY, float share,
+                 const Shading& shading, float* brightness, SDL_Vertex* vertices)
 {
-    const std::size_t count = row.x.size();
-    Kernels::positions(row.x.data(), row.y.data(), count, row.restX.data(), restY, share, row.dx.data(),
-                       row.dy.data(), row.rippleDx.data(), row.rippleDy.data());
+    const float* previous = brightness;
+    Kernels::positions(block.x.data(), block.y.data(), count, restX, restY, share, block.dx.data(), block.dy.data(),
+                       block.rippleDx.data(), block.rippleDy.data());
     const double reciprocal = 1.0 / (shading.step * shading.scale);
-    if (Kernels::brightnessByProduct(row.brightness.data(), count, row.vx.data(), row.vy.data(),
-                                     row.rippleShade.data(), previous, shading, reciprocal))
-        Kernels::brightness(row.brightness.data(), count, row.vx.data(), row.vy.data(), row.rippleShade.data(),
-                            previous, shading);
+    if (Kernels::brightnessByProduct(block.brightness.data(), count, block.vx.data(), block.vy.data(),
+                                     block.rippleShade.data(), previous, shading, reciprocal))
+        Kernels::brightness(block.brightness.data(), count, block.vx.data(), block.vy.data(),
+                            block.rippleShade.data(), previous, shading);
+    Kernels::store(vertices, brightness, count, block.x.data(), block.y.data(), block.brightness.data());
+}
+
+bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSwell& waves, const float* restX,
+                            const float* restY, float share, const Shading& shading, float* brightness,
+                            SDL_Vertex* vertices)
+{
+    const double wave[] = {waves.dirX[0], waves.dirY[0], waves.amplitude[0], waves.dirX[1],
+                           waves.dirY[1], waves.amplitude[1], waves.radialAmplitude};
+    const double reciprocal = 1.0 / (shading.step * shading.scale);
+    if (Kernels::twoWavesAndSwell(block.x.data(), block.y.data(), block.brightness.data(), count, waves.phase[0].cos,
+                                  waves.phase[0].sin, waves.history[0], waves.phase[1].cos, waves.phase[1].sin,
+                                  waves.history[1], waves.radial.dirX, waves.radial.dirY, waves.radial.cos,
+                                  waves.radial.sin, waves.radialHistory, restX, restY, block.rippleDx.data(),
+                                  block.rippleDy.data(), block.rippleShade.data(), brightness, wave, waves.time[0],
+                                  waves.time[1], waves.radialTime, share, shading, reciprocal))
+        return false;
+    Kernels::store(vertices, brightness, count, block.x.data(), block.y.data(), block.brightness.data());
+    return true;
 }
 
 }  // namespace WaterVertexRows

@@ -151,7 +151,7 @@ class WaterMeshIdentityTest : public EngineWater {};
 struct FrameRun {
     const char* name;
     unsigned grid;
-    bool randomWaves;
+    int randomWaves;     // travelling ones beside a radial one; 0 keeps the usual surface
     int ripples;         // kept crossing, started again as they end
     float cameraStepX;   // per frame
     int stillFrames;     // then the camera jumps once
@@ -162,12 +162,13 @@ struct FrameRun {
 TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
 {
     const FrameRun runs[] = {
-        {"default, camera still", 60, false, 0, 0.0f, 1000, false, false},
-        {"default, camera walking", 60, false, 0, 2.0f, 1000, false, false},
-        {"default, ripples crossing", 24, false, 5, 0.0f, 1000, false, false},
-        {"random waves, still spells", 17, true, 0, 0.0f, 7, true, false},
-        {"random waves, ripples, settings change", 9, true, 3, 0.5f, 5, true, true},
-        {"smallest grid", 1, true, 1, 0.0f, 3, true, true},
+        {"default, camera still", 60, 0, 0, 0.0f, 1000, false, false},
+        {"default, camera walking", 60, 0, 0, 2.0f, 1000, false, false},
+        {"default, ripples crossing", 24, 0, 5, 0.0f, 1000, false, false},
+        {"two random waves, still spells", 17, 2, 0, 0.0f, 7, true, false},
+        {"three random waves, still spells", 33, 3, 0, 0.0f, 7, true, false},
+        {"random waves, ripples, settings change", 9, 1, 3, 0.5f, 5, true, true},
+        {"smallest grid", 1, 2, 1, 0.0f, 3, true, true},
     };
     std::mt19937 random(20261217);
     auto uniform = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
@@ -175,10 +176,10 @@ TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
         SCOPED_TRACE(run.name);
         WaterEffect water;
         water.setGridSize(run.grid);
-        if (run.randomWaves) {
+        if (run.randomWaves > 0) {
             water.reset();
             water.setGridSize(run.grid);
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < run.randomWaves; ++k)
                 water.addWave(uniform(0.0f, 30.0f), uniform(-8.0f, 8.0f), uniform(0.0f, 0.08f), uniform(-4.0f, 4.0f),
                               uniform(-50.0f, 50.0f));
             water.addRadialWave({uniform(0.0f, 30.0f), uniform(-5.0f, 5.0f), uniform(0.0f, 0.05f),
