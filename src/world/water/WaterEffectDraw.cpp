@@ -173,6 +173,7 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
 
 void WaterEffect::addRipples(std::size_t first, std::size_t count)
 {
+    block_.ripplesCleared = false;
     for (std::size_t k = 0; k < count; ++k) {
         const float nx = restX_[first + k] / static_cast<float>(width_);
         const float ny = restY_[first + k] / static_cast<float>(height_);

@@ -35,6 +35,9 @@ void Block::clearWaves()
 
 void Block::clearRipples()
 {
+    if (ripplesCleared)
+        return;
+    ripplesCleared = true;
     std::fill(rippleDx.begin(), rippleDx.end(), 0.0f);
     std::fill(rippleDy.begin(), rippleDy.end(), 0.0f);
     std::fill(rippleShade.begin(), rippleShade.end(), 1.0f);

@@ -49,8 +49,9 @@ struct Block {
 
     // No wave motion (when there are no waves).
     void clearWaves();
-    // No ripple.
+    // No ripple. Whoever writes the ripple arrays clears the flag.
     void clearRipples();
+    bool ripplesCleared = false;
 };
 
 // The least squared speed whose square root is above `threshold` (so that
