@@ -178,9 +178,9 @@ void WaterEffect::addRipples(std::size_t first, std::size_t count)
         const float nx = restX_[first + k] / static_cast<float>(width_);
         const float ny = restY_[first + k] / static_cast<float>(height_);
         const RippleShift ripple = sumRipples(height_, rippleMoments_, nx, ny);
-        block_.rippleDx[k] = ripple.dx;
-        block_.rippleDy[k] = ripple.dy;
-        block_.rippleShade[k] = ripple.shade;
+        block_.rippleDx()[k] = ripple.dx;
+        block_.rippleDy()[k] = ripple.dy;
+        block_.rippleShade()[k] = ripple.shade;
     }
 }
 

@@ -21,8 +21,7 @@ Block::Block()
 {
     for (std::vector<double>* sums : {&dx, &dy, &vx, &vy})
         sums->resize(kBlock);
-    for (std::vector<float>* values : {&rippleDx, &rippleDy, &rippleShade, &x, &y, &brightness})
-        values->resize(kBlock);
+    floats.resize(kFloatArrays * kBlock);
 }
 
 void Block::clearWaves()
@@ -38,9 +37,9 @@ void Block::clearRipples()
     if (ripplesCleared)
         return;
     ripplesCleared = true;
-    std::fill(rippleDx.begin(), rippleDx.end(), 0.0f);
-    std::fill(rippleDy.begin(), rippleDy.end(), 0.0f);
-    std::fill(rippleShade.begin(), rippleShade.end(), 1.0f);
+    std::fill(rippleDx(), rippleDx() + kBlock, 0.0f);
+    std::fill(rippleDy(), rippleDy() + kBlock, 0.0f);
+    std::fill(rippleShade(), rippleShade() + kBlock, 1.0f);
 }
 
 double speedCutoff(double threshold)
@@ -245,14 +244,13 @@ bool brightnessByProduct(float* __restrict brightness, std::size_t count, const 
 // the same sums in the same order as the wave-by-wave passes and
 // finishBlock, without storing them in between.
 WATER_VECTOR_CLONES
-bool twoWavesAndSwell(float* __restrict x, float* __restrict y, float* __restrict brightness, std::size_t count,
+bool twoWavesAndSwell(float* __restrict floats, std::size_t count,
                       const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
                       const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
                       const double* __restrict radialDirX, const double* __restrict radialDirY,
                       const double* __restrict radialCos, const double* __restrict radialSin,
                       double* __restrict history2, const float* __restrict restX, const float* __restrict restY,
-                      const float* __restrict rippleDx, const float* __restrict rippleDy,
-                      const float* __restrict rippleShade, const float* __restrict previous, const double* __restrict wave,
+                      const float* __restrict previous, const double* __restrict wave,
                       WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
 {
     // wave: direction x and y and amplitude of the travelling waves, then the
@@ -286,9 +284,13 @@ bool twoWavesAndSwell(float* __restrict x, float* __restrict y, float* __restric
         vx += radialDirX[j] * (now2 - before2);
         vy += radialDirY[j] * (now2 - before2);
 
-        x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
-        y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
-        brightness[j] = brightnessByProduct(vx, vy, rippleShade[j], previous[j], s, reciprocal, unsure);
+        const float rippleDx = floats[Block::kRippleDx * Block::kBlock + j];
+        const float rippleDy = floats[Block::kRippleDy * Block::kBlock + j];
+        const float rippleShade = floats[Block::kRippleShade * Block::kBlock + j];
+        floats[Block::kX * Block::kBlock + j] = restX[j] + share * (static_cast<float>(dx) + rippleDx);
+        floats[Block::kY * Block::kBlock + j] = restY[j] + share * (static_cast<float>(dy) + rippleDy);
+        floats[Block::kBrightness * Block::kBlock + j] =
+            brightnessByProduct(vx, vy, rippleShade, previous[j], s, reciprocal, unsure);
     }
     return unsure != 0;
 }
@@ -374,14 +376,14 @@ void finishBlock(Block& block, std::size_t count, const float* restX, const floa
                  const Shading& shading, float* brightness, SDL_Vertex* vertices)
 {
     const float* previous = brightness;
-    Kernels::positions(block.x.data(), block.y.data(), count, restX, restY, share, block.dx.data(), block.dy.data(),
-                       block.rippleDx.data(), block.rippleDy.data());
+    Kernels::positions(block.x(), block.y(), count, restX, restY, share, block.dx.data(), block.dy.data(),
+                       block.rippleDx(), block.rippleDy());
     const double reciprocal = 1.0 / (shading.step * shading.scale);
-    if (Kernels::brightnessByProduct(block.brightness.data(), count, block.vx.data(), block.vy.data(),
-                                     block.rippleShade.data(), previous, shading, reciprocal))
-        Kernels::brightness(block.brightness.data(), count, block.vx.data(), block.vy.data(),
-                            block.rippleShade.data(), previous, shading);
-    Kernels::store(vertices, brightness, count, block.x.data(), block.y.data(), block.brightness.data());
+    if (Kernels::brightnessByProduct(block.brightness(), count, block.vx.data(), block.vy.data(),
+                                     block.rippleShade(), previous, shading, reciprocal))
+        Kernels::brightness(block.brightness(), count, block.vx.data(), block.vy.data(),
+                            block.rippleShade(), previous, shading);
+    Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
 }
 
 bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSwell& waves, const float* restX,
@@ -391,14 +393,14 @@ bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSw
     const double wave[] = {waves.dirX[0], waves.dirY[0], waves.amplitude[0], waves.dirX[1],
                            waves.dirY[1], waves.amplitude[1], waves.radialAmplitude};
     const double reciprocal = 1.0 / (shading.step * shading.scale);
-    if (Kernels::twoWavesAndSwell(block.x.data(), block.y.data(), block.brightness.data(), count, waves.phase[0].cos,
+    if (Kernels::twoWavesAndSwell(block.floats.data(), count, waves.phase[0].cos,
                                   waves.phase[0].sin, waves.history[0], waves.phase[1].cos, waves.phase[1].sin,
                                   waves.history[1], waves.radial.dirX, waves.radial.dirY, waves.radial.cos,
-                                  waves.radial.sin, waves.radialHistory, restX, restY, block.rippleDx.data(),
-                                  block.rippleDy.data(), block.rippleShade.data(), brightness, wave, waves.time[0],
+                                  waves.radial.sin, waves.radialHistory, restX, restY, brightness, wave,
+                                  waves.time[0],
                                   waves.time[1], waves.radialTime, share, shading, reciprocal))
         return false;
-    Kernels::store(vertices, brightness, count, block.x.data(), block.y.data(), block.brightness.data());
+    Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
     return true;
 }
 

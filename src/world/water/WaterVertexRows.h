@@ -42,10 +42,17 @@ struct Block {
 
     // The waves' summed displacement and its change since the last update.
     std::vector<double> dx, dy, vx, vy;
-    // The ripples' push and shade.
-    std::vector<float> rippleDx, rippleDy, rippleShade;
-    // The new positions and brightness.
-    std::vector<float> x, y, brightness;
+    // The ripples' push and shade, then the new positions and brightness:
+    // kBlock each in one array, so that a loop over all of them needs one
+    // address only.
+    enum FloatArray : std::size_t { kRippleDx, kRippleDy, kRippleShade, kX, kY, kBrightness, kFloatArrays };
+    std::vector<float> floats;
+    float* rippleDx() { return floats.data() + kRippleDx * kBlock; }
+    float* rippleDy() { return floats.data() + kRippleDy * kBlock; }
+    float* rippleShade() { return floats.data() + kRippleShade * kBlock; }
+    float* x() { return floats.data() + kX * kBlock; }
+    float* y() { return floats.data() + kY * kBlock; }
+    float* brightness() { return floats.data() + kBrightness * kBlock; }
 
     // No wave motion (when there are no waves).
     void clearWaves();
