@@ -119,6 +119,8 @@ void WaterEffect::rebuildMesh()
     baseVertices_.clear();
     restX_.clear();
     restY_.clear();
+    areaX_.clear();
+    areaY_.clear();
     brightness_.clear();
     indices_.clear();
     const std::int32_t n = gridSize_;
@@ -159,6 +161,8 @@ void WaterEffect::rebuildMesh()
     for (const SDL_Vertex& vertex : vertices_) {
         restX_.push_back(vertex.position.x);
         restY_.push_back(vertex.position.y);
+        areaX_.push_back(vertex.position.x / static_cast<float>(w));
+        areaY_.push_back(vertex.position.y / static_cast<float>(h));
     }
     brightness_.assign(vertices_.size(), 1.0f);
     historyTables_ = 0;

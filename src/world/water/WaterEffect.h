@@ -4,6 +4,7 @@
 #include "engine/ripple/RippleGeometry.h"
 #include "world/geometry/WorldCoords.h"
 #include "world/water/WaterPhaseTables.h"
+#include "world/water/WaterRippleBlock.h"
 #include "world/water/WaterVertexRows.h"
 #include "world/water/WaterWaves.h"
 
@@ -134,6 +135,8 @@ private:
     std::vector<SDL_Vertex> baseVertices_;  // rest positions and texture coordinates
     std::vector<float> restX_;              // the rest positions as arrays
     std::vector<float> restY_;
+    std::vector<float> areaX_;              // and as fractions of the size
+    std::vector<float> areaY_;
     WaterPhaseTables phases_;
     std::vector<WaterVertexRows::WaveTime> waveTimes_;  // this update's; travelling waves first
     std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
@@ -145,6 +148,7 @@ private:
     std::uint64_t historyTables_ = 0;  // 0: none
     std::vector<float> brightness_;    // the vertices' brightness, last update's
     WaterVertexRows::Block block_;
+    WaterRippleBlock rippleBlock_;
     std::vector<int> indices_;
     std::uint64_t lastTime_ = 0;
     std::int32_t width_ = 0;

@@ -174,14 +174,8 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
 void WaterEffect::addRipples(std::size_t first, std::size_t count)
 {
     block_.ripplesCleared = false;
-    for (std::size_t k = 0; k < count; ++k) {
-        const float nx = restX_[first + k] / static_cast<float>(width_);
-        const float ny = restY_[first + k] / static_cast<float>(height_);
-        const RippleShift ripple = sumRipples(height_, rippleMoments_, nx, ny);
-        block_.rippleDx()[k] = ripple.dx;
-        block_.rippleDy()[k] = ripple.dy;
-        block_.rippleShade()[k] = ripple.shade;
-    }
+    rippleBlock_.sum(height_, rippleMoments_, count, areaX_.data() + first, areaY_.data() + first,
+                     block_.rippleDx(), block_.rippleDy(), block_.rippleShade());
 }
 
 void WaterEffect::finishBlock(std::size_t first, std::size_t count, const WaterVertexRows::Shading& shading)
