@@ -85,8 +85,14 @@ void WaterRippleBlock::sum(int scale, const std::vector<RippleMoment>& moments, 
         geometry(count, nx, ny, moment, ux_.data(), uy_.data(), distance_.data(), exponent_.data(), phase_.data());
         for (std::size_t j = 0; j < count; ++j) {
             gauss_[j] = std::exp(exponent_[j]);
+#if defined(__GLIBC__)
+            // The C library's sine and cosine in one call (which the compiler
+            // makes of the separate calls elsewhere), the same values.
+            ::sincos(phase_[j], &sine_[j], &cosine_[j]);
+#else
             cosine_[j] = std::cos(phase_[j]);
             sine_[j] = std::sin(phase_[j]);
+#endif
         }
         addPush(count, nx, ny, moment, ux_.data(), uy_.data(), distance_.data(), gauss_.data(), cosine_.data(),
                 sine_.data(), dx, dy, shade);
