@@ -155,18 +155,12 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
         waves.amplitude[w] = waves_[w].amplitude;
         waves.time[w] = waveTimes_[w];
         waves.history[w] = waveHistory_.data() + w * stride + first;
-        if (!historyKnown)
-            WaterVertexRows::travellingWaveBefore(count, waves.phase[w], waves.amplitude[w], waves.time[w],
-                                                  waves.history[w]);
     }
     waves.radial = phases_.radial(0, first);
     waves.radialAmplitude = radialWaves_[0].amplitude;
     waves.radialTime = waveTimes_[2];
     waves.radialHistory = waveHistory_.data() + 2 * stride + first;
-    if (!historyKnown)
-        WaterVertexRows::radialWaveBefore(count, waves.radial, waves.radialAmplitude, waves.radialTime,
-                                          waves.radialHistory);
-    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, waves, restX_.data() + first,
+    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, historyKnown, waves, restX_.data() + first,
                                                    restY_.data() + first, kDisplacementShare, shading,
                                                    brightness_.data() + first, vertices_.data() + first);
 }

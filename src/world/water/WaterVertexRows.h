@@ -106,11 +106,12 @@ struct TwoWavesAndSwell {
 };
 
 // addTravellingWave twice, addRadialWave and finishBlock in one pass, to the
-// same results; false (with the histories moved on but the vertices not)
-// when a vertex's brightness needs the divisions: the caller then takes the
-// block wave by wave.
-bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSwell& waves, const float* restX,
-                            const float* restY, float share, const Shading& shading, float* brightness,
-                            SDL_Vertex* vertices);
+// same results (without `historyKnown`, after travellingWaveBefore and
+// radialWaveBefore); false (with the histories moved on but the vertices
+// not) when a vertex's brightness needs the divisions: the caller then takes
+// the block wave by wave.
+bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
+                            const float* restX, const float* restY, float share, const Shading& shading,
+                            float* brightness, SDL_Vertex* vertices);
 
 }  // namespace WaterVertexRows

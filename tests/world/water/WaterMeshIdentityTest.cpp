@@ -171,7 +171,9 @@ TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
         {"smallest grid", 1, 2, 1, 0.0f, 3, true, true},
     };
     std::mt19937 random(20261217);
-    auto uniform = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto uniform = [&random](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
     for (const FrameRun& run : runs) {
         SCOPED_TRACE(run.name);
         WaterEffect water;

@@ -80,7 +80,7 @@ TEST(WaterShadingBoundary, ValuesOnABoundaryTakeTheDivisions)
 
             const float expected = static_cast<float>(1.0 + kCases[c].along);
             if (oneCase) {
-                EXPECT_EQ(finishTwoWavesAndSwell(block, 1, waves, rest.data(), rest.data(), 0.55f, plainShading(),
+                EXPECT_EQ(finishTwoWavesAndSwell(block, 1, true, waves, rest.data(), rest.data(), 0.55f, plainShading(),
                                                  brightness.data(), vertices.data()),
                           !kCases[c].onBoundary);
                 if (!kCases[c].onBoundary)
