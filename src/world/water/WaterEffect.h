@@ -26,6 +26,7 @@
 //   WaterEffectDraw.cpp  capture, the per-frame mesh update and the draw
 //   WaterPhaseTables     the waves' phases while the camera stays put
 //   WaterVertexRows      the per-vertex arithmetic, a block of vertices at a time
+//   WaterRippleBlock     the ripples' pushes and shades, a block at a time
 class WaterEffect {
 public:
     static constexpr unsigned kMaxGridSize = 256;
