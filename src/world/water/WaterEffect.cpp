@@ -117,6 +117,11 @@ void WaterEffect::rebuildMesh()
 {
     vertices_.clear();
     baseVertices_.clear();
+    restX_.clear();
+    restY_.clear();
+    areaX_.clear();
+    areaY_.clear();
+    brightness_.clear();
     indices_.clear();
     const std::int32_t n = gridSize_;
     int w = 0;
@@ -153,6 +158,14 @@ void WaterEffect::rebuildMesh()
         }
     }
     baseVertices_ = vertices_;
+    for (const SDL_Vertex& vertex : vertices_) {
+        restX_.push_back(vertex.position.x);
+        restY_.push_back(vertex.position.y);
+        areaX_.push_back(vertex.position.x / static_cast<float>(w));
+        areaY_.push_back(vertex.position.y / static_cast<float>(h));
+    }
+    brightness_.assign(vertices_.size(), 1.0f);
+    historyTables_ = 0;
 
     indices_.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 6);
     const int row = n + 1;

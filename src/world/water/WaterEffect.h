@@ -4,6 +4,7 @@
 #include "engine/ripple/RippleGeometry.h"
 #include "world/geometry/WorldCoords.h"
 #include "world/water/WaterPhaseTables.h"
+#include "world/water/WaterRippleBlock.h"
 #include "world/water/WaterVertexRows.h"
 #include "world/water/WaterWaves.h"
 
@@ -24,7 +25,8 @@
 //   WaterEffect.cpp      settings, waves and ripples, building the mesh
 //   WaterEffectDraw.cpp  capture, the per-frame mesh update and the draw
 //   WaterPhaseTables     the waves' phases while the camera stays put
-//   WaterVertexRows      the per-vertex arithmetic, a row at a time
+//   WaterVertexRows      the per-vertex arithmetic, a block of vertices at a time
+//   WaterRippleBlock     the ripples' pushes and shades, a block at a time
 class WaterEffect {
 public:
     static constexpr unsigned kMaxGridSize = 256;
@@ -98,12 +100,22 @@ private:
     void endCapture();
     // The wave times for `now` and `before` (seconds), for one update.
     void prepareWaveTimes(double now, double before);
-    // The waves' motion along row `row` into rowWork_.
-    void addWaveMotion(std::size_t row);
-    // The ripples' pushes and shades along row `row` into rowWork_.
-    void addRipples(std::size_t row);
-    // Moves and shades row `row` of the mesh from rowWork_.
-    void finishRow(std::size_t row, const WaterVertexRows::Shading& shading);
+    // The waves' motion at the `count` vertices from `first` on into
+    // block_; `historyKnown` when waveHistory_ holds the waves at this
+    // update's earlier time.
+    void addWaveMotion(std::size_t first, std::size_t count, bool historyKnown);
+    // The ripples' pushes and shades at those vertices into block_.
+    void addRipples(std::size_t first, std::size_t count);
+    // Moves and shades those vertices from block_.
+    void finishBlock(std::size_t first, std::size_t count, const WaterVertexRows::Shading& shading);
+    // The usual surface (two travelling waves and a radial one) all in one
+    // pass over those vertices; false when the block must be taken wave by
+    // wave after all (its history then at the earlier time no more).
+    bool moveUsualBlock(std::size_t first, std::size_t count, bool historyKnown,
+                        const WaterVertexRows::Shading& shading);
+    // The border vertices may only move outward, so no gap opens at the
+    // screen's edge.
+    void keepBorderOut();
 
     std::int32_t gridSize_ = 50;
     std::vector<WaterWave> waves_;
@@ -122,10 +134,22 @@ private:
     bool capturing_ = false;
     std::vector<SDL_Vertex> vertices_;      // drawn; last update's result until the next
     std::vector<SDL_Vertex> baseVertices_;  // rest positions and texture coordinates
+    std::vector<float> restX_;              // the rest positions as arrays
+    std::vector<float> restY_;
+    std::vector<float> areaX_;              // and as fractions of the size
+    std::vector<float> areaY_;
     WaterPhaseTables phases_;
     std::vector<WaterVertexRows::WaveTime> waveTimes_;  // this update's; travelling waves first
     std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
-    WaterVertexRows::Row rowWork_;
+    // Each wave's displacement at every vertex (travelling waves first) at
+    // historyTime_, from the phase tables of generation historyTables_: the
+    // next update's earlier time is usually this one's.
+    std::vector<double> waveHistory_;
+    std::uint64_t historyTime_ = 0;
+    std::uint64_t historyTables_ = 0;  // 0: none
+    std::vector<float> brightness_;    // the vertices' brightness, last update's
+    WaterVertexRows::Block block_;
+    WaterRippleBlock rippleBlock_;
     std::vector<int> indices_;
     std::uint64_t lastTime_ = 0;
     std::int32_t width_ = 0;

@@ -81,16 +81,32 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
     shading.floor = std::min(minBrightness_, kBrightnessFloor);
     shading.easeStep = step;
 
-    rowWork_.resize(side);
-    for (std::size_t column = 0; column < side; ++column)
-        rowWork_.restX[column] = baseVertices_[column].position.x;
-    for (std::size_t row = 0; row < side; ++row) {
-        rowWork_.clear();
-        addWaveMotion(row);
+    if (waves_.empty() && radialWaves_.empty())
+        block_.clearWaves();
+    if (rippleMoments_.empty())
+        block_.clearRipples();
+    const std::size_t count = side * side;
+    const std::size_t waveCount = waves_.size() + radialWaves_.size();
+    const bool historyKnown = historyTables_ == phases_.generation() && historyTime_ == before &&
+                              waveHistory_.size() == waveCount * count;
+    waveHistory_.resize(waveCount * count);
+    const bool usual = waves_.size() == 2 && radialWaves_.size() == 1;
+    for (std::size_t first = 0; first < count; first += WaterVertexRows::Block::kBlock) {
+        const std::size_t blockCount = std::min(WaterVertexRows::Block::kBlock, count - first);
         if (!rippleMoments_.empty())
-            addRipples(row);
-        finishRow(row, shading);
+            addRipples(first, blockCount);
+        bool historyAtBefore = historyKnown;
+        if (usual) {
+            if (moveUsualBlock(first, blockCount, historyKnown, shading))
+                continue;
+            historyAtBefore = false;
+        }
+        addWaveMotion(first, blockCount, historyAtBefore);
+        finishBlock(first, blockCount, shading);
     }
+    keepBorderOut();
+    historyTables_ = phases_.generation();
+    historyTime_ = time;
     lastTime_ = time;
 }
 
@@ -105,58 +121,77 @@ void WaterEffect::prepareWaveTimes(double now, double before)
                               std::sin(wave.angularSpeed * before), std::cos(wave.angularSpeed * before)});
 }
 
-void WaterEffect::addWaveMotion(std::size_t row)
+void WaterEffect::addWaveMotion(std::size_t first, std::size_t count, bool historyKnown)
 {
+    double* history = waveHistory_.data() + first;
+    const std::size_t historyStride = vertices_.size();
     std::size_t t = 0;
-    for (std::size_t w = 0; w < waves_.size(); ++w, ++t) {
+    for (std::size_t w = 0; w < waves_.size(); ++w, ++t, history += historyStride) {
         const WaterWave& wave = waves_[w];
-        WaterVertexRows::addTravellingWave(rowWork_, phases_.columnCos(w), phases_.columnSin(w), phases_.row(w, row),
-                                           wave.dirX, wave.dirY, wave.amplitude, waveTimes_[t]);
+        const WaterPhaseTables::TravellingRow phase = phases_.travelling(w, first);
+        if (!historyKnown)
+            WaterVertexRows::travellingWaveBefore(count, phase, wave.amplitude, waveTimes_[t], history);
+        WaterVertexRows::addTravellingWave(block_, count, t == 0, phase, wave.dirX, wave.dirY, wave.amplitude,
+                                           waveTimes_[t], history);
     }
-    for (std::size_t w = 0; w < radialWaves_.size(); ++w, ++t)
-        WaterVertexRows::addRadialWave(rowWork_, phases_.radialRow(w, row), radialWaves_[w].amplitude, waveTimes_[t]);
-}
-
-void WaterEffect::addRipples(std::size_t row)
-{
-    const std::size_t side = rowWork_.x.size();
-    const float ny = baseVertices_[row * side].position.y / static_cast<float>(height_);
-    for (std::size_t column = 0; column < side; ++column) {
-        const float nx = rowWork_.restX[column] / static_cast<float>(width_);
-        const RippleShift ripple = sumRipples(height_, rippleMoments_, nx, ny);
-        rowWork_.rippleDx[column] = ripple.dx;
-        rowWork_.rippleDy[column] = ripple.dy;
-        rowWork_.rippleShade[column] = ripple.shade;
+    for (std::size_t w = 0; w < radialWaves_.size(); ++w, ++t, history += historyStride) {
+        const WaterPhaseTables::RadialRow radial = phases_.radial(w, first);
+        if (!historyKnown)
+            WaterVertexRows::radialWaveBefore(count, radial, radialWaves_[w].amplitude, waveTimes_[t], history);
+        WaterVertexRows::addRadialWave(block_, count, t == 0, radial, radialWaves_[w].amplitude, waveTimes_[t],
+                                       history);
     }
 }
 
-void WaterEffect::finishRow(std::size_t row, const WaterVertexRows::Shading& shading)
+bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool historyKnown,
+                                 const WaterVertexRows::Shading& shading)
 {
-    const std::size_t side = rowWork_.x.size();
-    SDL_Vertex* vertices = vertices_.data() + row * side;
-    // The vertices still hold the last update's result; their texture
-    // coordinates never change.
-    for (std::size_t column = 0; column < side; ++column)
-        rowWork_.brightness[column] = vertices[column].color.r;
-    WaterVertexRows::finishRow(rowWork_, baseVertices_[row * side].position.y, kDisplacementShare, shading);
+    const std::size_t stride = vertices_.size();
+    WaterVertexRows::TwoWavesAndSwell waves{};
+    for (std::size_t w = 0; w < 2; ++w) {
+        waves.phase[w] = phases_.travelling(w, first);
+        waves.dirX[w] = waves_[w].dirX;
+        waves.dirY[w] = waves_[w].dirY;
+        waves.amplitude[w] = waves_[w].amplitude;
+        waves.time[w] = waveTimes_[w];
+        waves.history[w] = waveHistory_.data() + w * stride + first;
+    }
+    waves.radial = phases_.radial(0, first);
+    waves.radialAmplitude = radialWaves_[0].amplitude;
+    waves.radialTime = waveTimes_[2];
+    waves.radialHistory = waveHistory_.data() + 2 * stride + first;
+    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, historyKnown, waves, restX_.data() + first,
+                                                   restY_.data() + first, kDisplacementShare, shading,
+                                                   brightness_.data() + first, vertices_.data() + first);
+}
 
-    // The border vertices may only move outward, so no gap opens at the
-    // screen's edge.
-    std::vector<float>& x = rowWork_.x;
-    std::vector<float>& y = rowWork_.y;
-    x.front() = std::min(x.front(), 0.0f);
-    x.back() = std::max(x.back(), static_cast<float>(width_));
-    if (row == 0)
-        for (float& value : y)
-            value = std::min(value, 0.0f);
-    else if (row == side - 1)
-        for (float& value : y)
-            value = std::max(value, static_cast<float>(height_));
+void WaterEffect::addRipples(std::size_t first, std::size_t count)
+{
+    block_.ripplesCleared = false;
+    rippleBlock_.sum(height_, rippleMoments_, count, areaX_.data() + first, areaY_.data() + first,
+                     block_.rippleDx(), block_.rippleDy(), block_.rippleShade());
+}
 
-    for (std::size_t column = 0; column < side; ++column) {
-        const float brightness = rowWork_.brightness[column];
-        vertices[column].position = {x[column], y[column]};
-        vertices[column].color = {brightness, brightness, brightness, 1.0f};
+void WaterEffect::finishBlock(std::size_t first, std::size_t count, const WaterVertexRows::Shading& shading)
+{
+    WaterVertexRows::finishBlock(block_, count, restX_.data() + first, restY_.data() + first, kDisplacementShare,
+                                 shading, brightness_.data() + first, vertices_.data() + first);
+}
+
+void WaterEffect::keepBorderOut()
+{
+    const auto side = static_cast<std::size_t>(meshGrid_) + 1;
+    const auto right = static_cast<float>(width_);
+    const auto bottom = static_cast<float>(height_);
+    for (std::size_t i = 0; i < side; ++i) {
+        float& left = vertices_[i * side].position.x;
+        left = std::min(left, 0.0f);
+        float& rightEdge = vertices_[i * side + side - 1].position.x;
+        rightEdge = std::max(rightEdge, right);
+        float& top = vertices_[i].position.y;
+        top = std::min(top, 0.0f);
+        float& bottomEdge = vertices_[(side - 1) * side + i].position.y;
+        bottomEdge = std::max(bottomEdge, bottom);
     }
 }
 

@@ -30,6 +30,18 @@ void radialRow(std::size_t count, const double* __restrict ex, const double* __r
     }
 }
 
+// One row of a travelling wave: the column parts plus the row's part, by the
+// angle-sum rules.
+WATER_VECTOR_CLONES
+void travellingRow(std::size_t count, const double* __restrict columnCos, const double* __restrict columnSin,
+                   double rowCos, double rowSin, double* __restrict cosines, double* __restrict sines)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        cosines[j] = columnCos[j] * rowCos - columnSin[j] * rowSin;
+        sines[j] = columnSin[j] * rowCos + columnCos[j] * rowSin;
+    }
+}
+
 WATER_VECTOR_CLONES
 void sinesAndCosines(const double* __restrict angles, double* __restrict sines, double* __restrict cosines,
                      std::size_t count)
@@ -82,9 +94,27 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
         }
         sinesAndCosines(phase_.data(), rowSin_.data() + w * side, rowCos_.data() + w * side, side);
     }
+    buildTravelling();
     buildRadial(base);
     built_ = true;
+    ++generation_;
     return true;
+}
+
+void WaterPhaseTables::buildTravelling()
+{
+    const std::size_t side = side_;
+    const std::size_t count = side * side;
+    travellingCos_.resize(waves_.size() * count);
+    travellingSin_.resize(waves_.size() * count);
+    for (std::size_t w = 0; w < waves_.size(); ++w) {
+        for (std::size_t i = 0; i < side; ++i) {
+            const std::size_t first = w * count + i * side;
+            WaterPhaseTablesDetail::travellingRow(side, columnCos(w), columnSin(w), rowCos_[w * side + i],
+                                                  rowSin_[w * side + i], travellingCos_.data() + first,
+                                                  travellingSin_.data() + first);
+        }
+    }
 }
 
 

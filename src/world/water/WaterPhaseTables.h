@@ -13,9 +13,10 @@
 // is, worked out once for as long as the camera, the waves and the mesh stay
 // as they are. A travelling wave's phase at a vertex is a column part plus a
 // row part, so each wave keeps the cosine and sine of both per column and per
-// row; a radial wave keeps its direction and the cosine and sine of its phase
-// at every vertex. A frame then needs the sine and cosine of each wave's
-// time term only, and adds them by the angle-sum rules.
+// row, and of their sum (by the angle-sum rules) at every vertex; a radial
+// wave keeps its direction and the cosine and sine of its phase at every
+// vertex. A frame then needs the sine and cosine of each wave's time term
+// only.
 //
 // Each quantity is its own array (one value per column or vertex), so that
 // the per-frame loops over a row read them as vectors. A moving camera
@@ -27,7 +28,12 @@ public:
         double cos = 1.0;
         double sin = 0.0;
     };
-    // A radial wave along one row of vertices: direction and phase.
+    // A travelling wave's phase along a run of vertices.
+    struct TravellingRow {
+        const double* cos;
+        const double* sin;
+    };
+    // A radial wave along a run of vertices: direction and phase.
     struct RadialRow {
         const double* dirX;
         const double* dirY;
@@ -47,10 +53,21 @@ public:
     const double* columnCos(std::size_t w) const { return columnCos_.data() + w * side_; }
     const double* columnSin(std::size_t w) const { return columnSin_.data() + w * side_; }
     Angle row(std::size_t w, std::size_t row) const { return {rowCos_[w * side_ + row], rowSin_[w * side_ + row]}; }
-    // Radial wave `w` along row `row`.
-    RadialRow radialRow(std::size_t w, std::size_t row) const
+    // Travelling wave `w` from vertex `vertex` on (row after row): the column
+    // and row parts added.
+    TravellingRow travelling(std::size_t w, std::size_t vertex) const
     {
-        const std::size_t first = w * side_ * side_ + row * side_;
+        const std::size_t first = w * side_ * side_ + vertex;
+        return {travellingCos_.data() + first, travellingSin_.data() + first};
+    }
+    // Counts the rebuilds: what was worked out from the tables stays good
+    // while this stays the same.
+    std::uint64_t generation() const { return generation_; }
+    // Radial wave `w` along row `row`, or from vertex `vertex` on.
+    RadialRow radialRow(std::size_t w, std::size_t row) const { return radial(w, row * side_); }
+    RadialRow radial(std::size_t w, std::size_t vertex) const
+    {
+        const std::size_t first = w * side_ * side_ + vertex;
         return {radialDirX_.data() + first, radialDirY_.data() + first, radialCos_.data() + first,
                 radialSin_.data() + first};
     }
@@ -58,10 +75,12 @@ public:
 private:
     bool matches(PointF camera, const std::vector<WaterWave>& waves, const std::vector<WaterRadialWave>& radialWaves,
                  std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight) const;
+    void buildTravelling();
     void buildRadial(const std::vector<SDL_Vertex>& base);
 
     // What the tables were built for.
     bool built_ = false;
+    std::uint64_t generation_ = 0;
     PointF camera_;
     std::vector<WaterWave> waves_;
     std::vector<WaterRadialWave> radialWaves_;
@@ -73,6 +92,9 @@ private:
     std::vector<double> columnSin_;
     std::vector<double> rowCos_;  // per wave, `side_` rows
     std::vector<double> rowSin_;
+    // Per travelling wave, every vertex.
+    std::vector<double> travellingCos_;
+    std::vector<double> travellingSin_;
     // Per radial wave, every vertex.
     std::vector<double> radialDirX_;
     std::vector<double> radialDirY_;

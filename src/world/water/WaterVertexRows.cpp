@@ -7,27 +7,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace WaterVertexRows {
 
-void Row::resize(std::size_t count)
+Block::Block()
 {
     for (std::vector<double>* sums : {&dx, &dy, &vx, &vy})
-        sums->resize(count);
-    for (std::vector<float>* values : {&rippleDx, &rippleDy, &rippleShade, &restX, &brightness, &x, &y})
-        values->resize(count);
+        sums->resize(kBlock);
+    floats.resize(kFloatArrays * kBlock);
 }
 
-void Row::clear()
+void Block::clearWaves()
 {
     std::fill(dx.begin(), dx.end(), 0.0);
     std::fill(dy.begin(), dy.end(), 0.0);
     std::fill(vx.begin(), vx.end(), 0.0);
     std::fill(vy.begin(), vy.end(), 0.0);
-    std::fill(rippleDx.begin(), rippleDx.end(), 0.0f);
-    std::fill(rippleDy.begin(), rippleDy.end(), 0.0f);
-    std::fill(rippleShade.begin(), rippleShade.end(), 1.0f);
+}
+
+void Block::clearRipples()
+{
+    if (ripplesCleared)
+        return;
+    ripplesCleared = true;
+    std::fill(rippleDx(), rippleDx() + kBlock, 0.0f);
+    std::fill(rippleDy(), rippleDy() + kBlock, 0.0f);
+    std::fill(rippleShade(), rippleShade() + kBlock, 1.0f);
 }
 
 double speedCutoff(double threshold)
@@ -54,97 +66,368 @@ double speedCutoff(double threshold)
 
 namespace Kernels {
 
-WATER_VECTOR_CLONES
-void travelling(double* __restrict dx, double* __restrict dy, double* __restrict vx, double* __restrict vy,
-                std::size_t count, const double* __restrict columnCos, const double* __restrict columnSin,
-                double rowCos, double rowSin, double dirX, double dirY, double amplitude, WaveTime time)
+// Adds `value` to a sum, the first wave to a sum of 0 (the same additions as
+// summing from zero, without clearing the sums first).
+template <bool kFirst>
+[[gnu::always_inline]] inline void accumulate(double& sum, double value)
 {
+    if constexpr (kFirst)
+        sum = 0.0 + value;
+    else
+        sum += value;
+}
+
+struct Sums {
+    double* __restrict dx;
+    double* __restrict dy;
+    double* __restrict vx;
+    double* __restrict vy;
+};
+
+template <bool kFirst>
+[[gnu::always_inline]] inline void travellingLoop(Sums sums, std::size_t count, const double* __restrict cosS,
+                                                  const double* __restrict sinS, double dirX, double dirY,
+                                                  double amplitude, WaveTime time, double* __restrict history)
+{
+    double* __restrict dx = sums.dx;
+    double* __restrict dy = sums.dy;
+    double* __restrict vx = sums.vx;
+    double* __restrict vy = sums.vy;
     for (std::size_t j = 0; j < count; ++j) {
-        // The phase by the angle-sum rules, the time term taken off it by the
-        // angle-difference rules.
-        const double cosS = columnCos[j] * rowCos - columnSin[j] * rowSin;
-        const double sinS = columnSin[j] * rowCos + columnCos[j] * rowSin;
-        const double now = amplitude * (time.sinNow * cosS - time.cosNow * sinS);
-        const double before = amplitude * (time.sinBefore * cosS - time.cosBefore * sinS);
-        dx[j] += dirX * now;
-        dy[j] += dirY * now;
-        vx[j] += dirX * (now - before);
-        vy[j] += dirY * (now - before);
+        // The time term taken off the phase by the angle-difference rules.
+        const double before = history[j];
+        const double now = amplitude * (time.sinNow * cosS[j] - time.cosNow * sinS[j]);
+        history[j] = now;
+        accumulate<kFirst>(dx[j], dirX * now);
+        accumulate<kFirst>(dy[j], dirY * now);
+        accumulate<kFirst>(vx[j], dirX * (now - before));
+        accumulate<kFirst>(vy[j], dirY * (now - before));
     }
 }
 
 WATER_VECTOR_CLONES
-void radial(double* __restrict dx, double* __restrict dy, double* __restrict vx, double* __restrict vy,
-            std::size_t count, const double* __restrict dirX, const double* __restrict dirY,
-            const double* __restrict phaseCos, const double* __restrict phaseSin, double amplitude, WaveTime time)
+void travelling(Sums sums, bool first, std::size_t count, const double* __restrict cosS,
+                const double* __restrict sinS, double dirX, double dirY, double amplitude, WaveTime time,
+                double* __restrict history)
 {
+    if (first)
+        travellingLoop<true>(sums, count, cosS, sinS, dirX, dirY, amplitude, time, history);
+    else
+        travellingLoop<false>(sums, count, cosS, sinS, dirX, dirY, amplitude, time, history);
+}
+
+WATER_VECTOR_CLONES
+void travellingBefore(std::size_t count, const double* __restrict cosS, const double* __restrict sinS,
+                      double amplitude, WaveTime time, double* __restrict history)
+{
+    for (std::size_t j = 0; j < count; ++j)
+        history[j] = amplitude * (time.sinBefore * cosS[j] - time.cosBefore * sinS[j]);
+}
+
+template <bool kFirst>
+[[gnu::always_inline]] inline void radialLoop(Sums sums, std::size_t count, const double* __restrict dirX,
+                                              const double* __restrict dirY, const double* __restrict phaseCos,
+                                              const double* __restrict phaseSin, double amplitude, WaveTime time,
+                                              double* __restrict history)
+{
+    double* __restrict dx = sums.dx;
+    double* __restrict dy = sums.dy;
+    double* __restrict vx = sums.vx;
+    double* __restrict vy = sums.vy;
     for (std::size_t j = 0; j < count; ++j) {
+        const double before = history[j];
         const double now = amplitude * (time.cosNow * phaseCos[j] + time.sinNow * phaseSin[j]);
-        const double before = amplitude * (time.cosBefore * phaseCos[j] + time.sinBefore * phaseSin[j]);
-        dx[j] += dirX[j] * now;
-        dy[j] += dirY[j] * now;
-        vx[j] += dirX[j] * (now - before);
-        vy[j] += dirY[j] * (now - before);
+        history[j] = now;
+        accumulate<kFirst>(dx[j], dirX[j] * now);
+        accumulate<kFirst>(dy[j], dirY[j] * now);
+        accumulate<kFirst>(vx[j], dirX[j] * (now - before));
+        accumulate<kFirst>(vy[j], dirY[j] * (now - before));
     }
 }
 
 WATER_VECTOR_CLONES
-void positions(float* __restrict x, float* __restrict y, std::size_t count, const float* __restrict restX, float restY,
-               float share, const double* __restrict dx, const double* __restrict dy,
+void radial(Sums sums, bool first, std::size_t count, const double* __restrict dirX, const double* __restrict dirY,
+            const double* __restrict phaseCos, const double* __restrict phaseSin, double amplitude, WaveTime time,
+            double* __restrict history)
+{
+    if (first)
+        radialLoop<true>(sums, count, dirX, dirY, phaseCos, phaseSin, amplitude, time, history);
+    else
+        radialLoop<false>(sums, count, dirX, dirY, phaseCos, phaseSin, amplitude, time, history);
+}
+
+WATER_VECTOR_CLONES
+void radialBefore(std::size_t count, const double* __restrict phaseCos, const double* __restrict phaseSin,
+                  double amplitude, WaveTime time, double* __restrict history)
+{
+    for (std::size_t j = 0; j < count; ++j)
+        history[j] = amplitude * (time.cosBefore * phaseCos[j] + time.sinBefore * phaseSin[j]);
+}
+
+WATER_VECTOR_CLONES
+void positions(float* __restrict x, float* __restrict y, std::size_t count, const float* __restrict restX,
+               const float* __restrict restY, float share, const double* __restrict dx, const double* __restrict dy,
                const float* __restrict rippleDx, const float* __restrict rippleDy)
 {
     for (std::size_t j = 0; j < count; ++j) {
         x[j] = restX[j] + share * (static_cast<float>(dx[j]) + rippleDx[j]);
-        y[j] = restY + share * (static_cast<float>(dy[j]) + rippleDy[j]);
+        y[j] = restY[j] + share * (static_cast<float>(dy[j]) + rippleDy[j]);
     }
 }
 
+// The shading's brightness for a vertex whose motion lights it `lit`.
+struct Easing {
+    [[gnu::always_inline]] static float ease(float lit, bool shades, float rippleShade, float previous,
+                                             const Shading& s)
+    {
+        const float bounded = lit < s.minBrightness ? s.minBrightness : std::min(lit, 1.0f);
+        const float target = std::min(rippleShade, shades ? bounded : 1.0f);
+        // Eased from the last update's brightness.
+        const float eased =
+            previous - s.easeStep > target ? previous - s.easeStep : std::min(previous + s.easeStep, target);
+        return eased < s.floor ? s.floor : std::min(eased, 1.0f);
+    }
+};
+
+// Surfaces moving away from the light darken with their speed: the cosine
+// between the motion's heading (x, -y) and the light's angle, times the
+// speed, is the motion's share along the light. Only a negative share
+// darkens, by the share over the step and the scale.
 WATER_VECTOR_CLONES
 void brightness(float* __restrict brightness, std::size_t count, const double* __restrict vx,
-                const double* __restrict vy, const float* __restrict rippleShade, Shading s)
+                const double* __restrict vy, const float* __restrict rippleShade, const float* __restrict previous,
+                Shading s)
 {
     for (std::size_t j = 0; j < count; ++j) {
-        // Surfaces moving away from the light darken with their speed: the
-        // cosine between the motion's heading (x, -y) and the light's angle,
-        // times the speed, is the motion's share along the light. Only a
-        // negative share darkens.
         const double squared = vx[j] * vx[j] + vy[j] * vy[j];
         const double along = vx[j] * s.lightCos - vy[j] * s.lightSin;
         const double k = along / s.step / s.scale;
         const float lit = k < 0.0 ? static_cast<float>(1.0 + k) : 1.0f;
-        const float bounded = lit < s.minBrightness ? s.minBrightness : std::min(lit, 1.0f);
         const bool shades = (squared >= s.speedCutoff) & (along < 0.0);
-        const float target = std::min(rippleShade[j], shades ? bounded : 1.0f);
+        brightness[j] = Easing::ease(lit, shades, rippleShade[j], previous[j], s);
+    }
+}
 
-        // Eased from the last update's brightness.
-        const float previous = brightness[j];
-        const float eased =
-            previous - s.easeStep > target ? previous - s.easeStep : std::min(previous + s.easeStep, target);
-        brightness[j] = eased < s.floor ? s.floor : std::min(eased, 1.0f);
+// The same with the two divisions as one product by `reciprocal` (1 / (step
+// * scale)): a few units in the last place of a double off, so the float
+// brightness comes out the same but where 1 + k lies within that of a
+// rounding boundary of floats. Brackets the vertex's k and sets `unsure`
+// when the bracket of a shaded vertex spans such a boundary; the caller then
+// takes the block again by the divisions. (While along < 0 the quotient is
+// never above 0, and 1 + k rounds to 1.0f wherever it is not below.)
+[[gnu::always_inline]] inline float brightnessByProduct(double vx, double vy, float rippleShade, float previous,
+                                                        const Shading& s, double reciprocal, unsigned& unsure)
+{
+    const double squared = vx * vx + vy * vy;
+    const double along = vx * s.lightCos - vy * s.lightSin;
+    const double k = along * reciprocal;
+    const double margin = std::fabs(k) * 0x1p-40 + 0x1p-1000;
+    const float low = static_cast<float>(1.0 + (k - margin));
+    const float high = static_cast<float>(1.0 + (k + margin));
+    const bool shades = (squared >= s.speedCutoff) & (along < 0.0);
+    unsure |= static_cast<unsigned>(shades & !(low == high));
+    return Easing::ease(low, shades, rippleShade, previous, s);
+}
+
+WATER_VECTOR_CLONES
+bool brightnessByProduct(float* __restrict brightness, std::size_t count, const double* __restrict vx,
+                         const double* __restrict vy, const float* __restrict rippleShade,
+                         const float* __restrict previous, Shading s, double reciprocal)
+{
+    unsigned unsure = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        brightness[j] = brightnessByProduct(vx[j], vy[j], rippleShade[j], previous[j], s, reciprocal, unsure);
+    return unsure != 0;
+}
+
+// The usual surface, two travelling waves and a radial one, in one pass:
+// the same sums in the same order as the wave-by-wave passes and
+// finishBlock, without storing them in between. Without the history the
+// earlier displacements are worked out as travellingBefore and radialBefore
+// do.
+template <bool kHistoryKnown>
+[[gnu::always_inline]] inline bool
+twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
+                     const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
+                     const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
+                     const double* __restrict radialDirX, const double* __restrict radialDirY,
+                     const double* __restrict radialCos, const double* __restrict radialSin,
+                     double* __restrict history2, const float* __restrict restX, const float* __restrict restY,
+                     const float* __restrict previous, const double* __restrict wave,
+                     WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
+{
+    // wave: direction x and y and amplitude of the travelling waves, then the
+    // radial wave's amplitude.
+    const double dirX0 = wave[0], dirY0 = wave[1], amplitude0 = wave[2];
+    const double dirX1 = wave[3], dirY1 = wave[4], amplitude1 = wave[5];
+    const double amplitude2 = wave[6];
+    unsigned unsure = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const double before0 =
+            kHistoryKnown ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
+        const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
+        history0[j] = now0;
+        double dx = 0.0 + dirX0 * now0;
+        double dy = 0.0 + dirY0 * now0;
+        double vx = 0.0 + dirX0 * (now0 - before0);
+        double vy = 0.0 + dirY0 * (now0 - before0);
+
+        const double before1 =
+            kHistoryKnown ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
+        const double now1 = amplitude1 * (time1.sinNow * cos1[j] - time1.cosNow * sin1[j]);
+        history1[j] = now1;
+        dx += dirX1 * now1;
+        dy += dirY1 * now1;
+        vx += dirX1 * (now1 - before1);
+        vy += dirY1 * (now1 - before1);
+
+        const double before2 =
+            kHistoryKnown ? history2[j]
+                          : amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
+        const double now2 = amplitude2 * (time2.cosNow * radialCos[j] + time2.sinNow * radialSin[j]);
+        history2[j] = now2;
+        dx += radialDirX[j] * now2;
+        dy += radialDirY[j] * now2;
+        vx += radialDirX[j] * (now2 - before2);
+        vy += radialDirY[j] * (now2 - before2);
+
+        const float rippleDx = floats[Block::kRippleDx * Block::kBlock + j];
+        const float rippleDy = floats[Block::kRippleDy * Block::kBlock + j];
+        const float rippleShade = floats[Block::kRippleShade * Block::kBlock + j];
+        floats[Block::kX * Block::kBlock + j] = restX[j] + share * (static_cast<float>(dx) + rippleDx);
+        floats[Block::kY * Block::kBlock + j] = restY[j] + share * (static_cast<float>(dy) + rippleDy);
+        floats[Block::kBrightness * Block::kBlock + j] =
+            brightnessByProduct(vx, vy, rippleShade, previous[j], s, reciprocal, unsure);
+    }
+    return unsure != 0;
+}
+
+WATER_VECTOR_CLONES
+bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t count,
+                      const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
+                      const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
+                      const double* __restrict radialDirX, const double* __restrict radialDirY,
+                      const double* __restrict radialCos, const double* __restrict radialSin,
+                      double* __restrict history2, const float* __restrict restX, const float* __restrict restY,
+                      const float* __restrict previous, const double* __restrict wave,
+                      WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
+{
+    if (historyKnown)
+        return twoWavesAndSwellLoop<true>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
+                                          radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
+                                          time0, time1, time2, share, s, reciprocal);
+    return twoWavesAndSwellLoop<false>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
+                                       radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
+                                       time0, time1, time2, share, s, reciprocal);
+}
+
+// The block's new positions and brightness into the drawn vertices (whose
+// texture coordinates stay) and into the brightness kept for the next update.
+// With SSE, four vertices at a time: their x, y and brightness turned from
+// arrays into vertices by shuffles, eight bytes of each left untouched.
+void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t count, const float* __restrict x,
+           const float* __restrict y, const float* __restrict brightness)
+{
+    static_assert(sizeof(SDL_Vertex) == 8 * sizeof(float) && offsetof(SDL_Vertex, color) == 2 * sizeof(float) &&
+                  offsetof(SDL_Vertex, tex_coord) == 6 * sizeof(float));
+    std::memcpy(kept, brightness, count * sizeof(float));
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (; j + 4 <= count; j += 4) {
+        const __m128 xs = _mm_loadu_ps(x + j);
+        const __m128 ys = _mm_loadu_ps(y + j);
+        const __m128 values = _mm_loadu_ps(brightness + j);
+        const __m128 xy01 = _mm_unpacklo_ps(xs, ys);                // x0 y0 x1 y1
+        const __m128 xy23 = _mm_unpackhi_ps(xs, ys);                // x2 y2 x3 y3
+        const __m128 bb01 = _mm_unpacklo_ps(values, values);        // b0 b0 b1 b1
+        const __m128 bb23 = _mm_unpackhi_ps(values, values);        // b2 b2 b3 b3
+        const __m128 b1_01 = _mm_unpacklo_ps(values, one);          // b0 1 b1 1
+        const __m128 b1_23 = _mm_unpackhi_ps(values, one);          // b2 1 b3 1
+        auto* out = reinterpret_cast<float*>(vertices + j);
+        _mm_storeu_ps(out, _mm_movelh_ps(xy01, bb01));              // x0 y0 b0 b0
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), b1_01);    // b0 1
+        _mm_storeu_ps(out + 8, _mm_movehl_ps(bb01, xy01));          // x1 y1 b1 b1
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 12), b1_01);   // b1 1
+        _mm_storeu_ps(out + 16, _mm_movelh_ps(xy23, bb23));
+        _mm_storel_pi(reinterpret_cast<__m64*>(out + 20), b1_23);
+        _mm_storeu_ps(out + 24, _mm_movehl_ps(bb23, xy23));
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 28), b1_23);
+    }
+#endif
+    for (; j < count; ++j) {
+        const float value = brightness[j];
+        vertices[j].position = {x[j], y[j]};
+        vertices[j].color = {value, value, value, 1.0f};
     }
 }
 
 }  // namespace Kernels
 
-void addTravellingWave(Row& row, const double* columnCos, const double* columnSin, WaterPhaseTables::Angle rowPhase,
-                       double dirX, double dirY, double amplitude, const WaveTime& time)
+namespace {
+
+Kernels::Sums sumsOf(Block& block)
 {
-    Kernels::travelling(row.dx.data(), row.dy.data(), row.vx.data(), row.vy.data(), row.dx.size(), columnCos,
-                        columnSin, rowPhase.cos, rowPhase.sin, dirX, dirY, amplitude, time);
+    return {block.dx.data(), block.dy.data(), block.vx.data(), block.vy.data()};
 }
 
-void addRadialWave(Row& row, const WaterPhaseTables::RadialRow& radial, double amplitude, const WaveTime& time)
+}  // namespace
+
+void travellingWaveBefore(std::size_t count, WaterPhaseTables::TravellingRow phase, double amplitude,
+                          const WaveTime& time, double* history)
 {
-    Kernels::radial(row.dx.data(), row.dy.data(), row.vx.data(), row.vy.data(), row.dx.size(), radial.dirX,
-                    radial.dirY, radial.cos, radial.sin, amplitude, time);
+    Kernels::travellingBefore(count, phase.cos, phase.sin, amplitude, time, history);
 }
 
-void finishRow(Row& row, float restY, float share, const Shading& shading)
+void radialWaveBefore(std::size_t count, const WaterPhaseTables::RadialRow& radial, double amplitude,
+                      const WaveTime& time, double* history)
 {
-    Kernels::positions(row.x.data(), row.y.data(), row.x.size(), row.restX.data(), restY, share, row.dx.data(),
-                       row.dy.data(), row.rippleDx.data(), row.rippleDy.data());
-    Kernels::brightness(row.brightness.data(), row.brightness.size(), row.vx.data(), row.vy.data(),
-                        row.rippleShade.data(), shading);
+    Kernels::radialBefore(count, radial.cos, radial.sin, amplitude, time, history);
+}
+
+void addTravellingWave(Block& block, std::size_t count, bool first, WaterPhaseTables::TravellingRow phase,
+                       double dirX, double dirY, double amplitude, const WaveTime& time, double* history)
+{
+    Kernels::travelling(sumsOf(block), first, count, phase.cos, phase.sin, dirX, dirY, amplitude, time, history);
+}
+
+void addRadialWave(Block& block, std::size_t count, bool first, const WaterPhaseTables::RadialRow& radial,
+                   double amplitude, const WaveTime& time, double* history)
+{
+    Kernels::radial(sumsOf(block), first, count, radial.dirX, radial.dirY, radial.cos, radial.sin, amplitude, time,
+                    history);
+}
+
+void finishBlock(Block& block, std::size_t count, const float* restX, const float* restY, float share,
+                 const Shading& shading, float* brightness, SDL_Vertex* vertices)
+{
+    const float* previous = brightness;
+    Kernels::positions(block.x(), block.y(), count, restX, restY, share, block.dx.data(), block.dy.data(),
+                       block.rippleDx(), block.rippleDy());
+    const double reciprocal = 1.0 / (shading.step * shading.scale);
+    if (Kernels::brightnessByProduct(block.brightness(), count, block.vx.data(), block.vy.data(),
+                                     block.rippleShade(), previous, shading, reciprocal))
+        Kernels::brightness(block.brightness(), count, block.vx.data(), block.vy.data(),
+                            block.rippleShade(), previous, shading);
+    Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
+}
+
+bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
+                            const float* restX, const float* restY, float share, const Shading& shading,
+                            float* brightness, SDL_Vertex* vertices)
+{
+    const double wave[] = {waves.dirX[0], waves.dirY[0], waves.amplitude[0], waves.dirX[1],
+                           waves.dirY[1], waves.amplitude[1], waves.radialAmplitude};
+    const double reciprocal = 1.0 / (shading.step * shading.scale);
+    if (Kernels::twoWavesAndSwell(historyKnown, block.floats.data(), count, waves.phase[0].cos,
+                                  waves.phase[0].sin, waves.history[0], waves.phase[1].cos, waves.phase[1].sin,
+                                  waves.history[1], waves.radial.dirX, waves.radial.dirY, waves.radial.cos,
+                                  waves.radial.sin, waves.radialHistory, restX, restY, brightness, wave,
+                                  waves.time[0],
+                                  waves.time[1], waves.radialTime, share, shading, reciprocal))
+        return false;
+    Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
+    return true;
 }
 
 }  // namespace WaterVertexRows

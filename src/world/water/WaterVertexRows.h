@@ -2,13 +2,16 @@
 
 #include "world/water/WaterPhaseTables.h"
 
+#include <SDL3/SDL_render.h>
+
 #include <cstddef>
 #include <vector>
 
-// The water mesh update's per-vertex arithmetic, one row of vertices at a
-// time, each quantity in its own array so that the loops run as vectors.
-// The sums and products are the plain per-vertex ones in the same order: the
-// results are those of a vertex-by-vertex loop, to the bit.
+// The water mesh update's per-vertex arithmetic, a block of vertices (rows
+// after one another) at a time, each quantity in its own array so that the
+// loops run as vectors. The sums and products are the plain per-vertex ones
+// in the same order: the results are those of a vertex-by-vertex loop, to
+// the bit.
 namespace WaterVertexRows {
 
 // Sine and cosine of one wave's time term now and at the previous update.
@@ -32,19 +35,30 @@ struct Shading {
     float easeStep = 0.0f;  // brightness moves at most this far
 };
 
-// One row's working arrays; `resize` before use.
-struct Row {
+// One block's working arrays, for up to kBlock vertices.
+struct Block {
+    static constexpr std::size_t kBlock = 512;
+    Block();
+
     // The waves' summed displacement and its change since the last update.
     std::vector<double> dx, dy, vx, vy;
-    // The ripples' push and shade.
-    std::vector<float> rippleDx, rippleDy, rippleShade;
-    // Rest x of each column; last update's brightness in, the new position
-    // and brightness out.
-    std::vector<float> restX, brightness, x, y;
+    // The ripples' push and shade, then the new positions and brightness:
+    // kBlock each in one array, so that a loop over all of them needs one
+    // address only.
+    enum FloatArray : std::size_t { kRippleDx, kRippleDy, kRippleShade, kX, kY, kBrightness, kFloatArrays };
+    std::vector<float> floats;
+    float* rippleDx() { return floats.data() + kRippleDx * kBlock; }
+    float* rippleDy() { return floats.data() + kRippleDy * kBlock; }
+    float* rippleShade() { return floats.data() + kRippleShade * kBlock; }
+    float* x() { return floats.data() + kX * kBlock; }
+    float* y() { return floats.data() + kY * kBlock; }
+    float* brightness() { return floats.data() + kBrightness * kBlock; }
 
-    void resize(std::size_t count);
-    // No wave motion yet, no ripple.
-    void clear();
+    // No wave motion (when there are no waves).
+    void clearWaves();
+    // No ripple. Whoever writes the ripple arrays clears the flag.
+    void clearRipples();
+    bool ripplesCleared = false;
 };
 
 // The least squared speed whose square root is above `threshold` (so that
@@ -52,15 +66,52 @@ struct Row {
 // for a negative threshold, NaN (nothing passes) for NaN or infinity.
 double speedCutoff(double threshold);
 
-// Adds a travelling wave (its columns' and this row's phase parts, its
-// direction and amplitude) to the row's motion.
-void addTravellingWave(Row& row, const double* columnCos, const double* columnSin, WaterPhaseTables::Angle rowPhase,
-                       double dirX, double dirY, double amplitude, const WaveTime& time);
-// Adds a radial wave along the row.
-void addRadialWave(Row& row, const WaterPhaseTables::RadialRow& radial, double amplitude, const WaveTime& time);
+// A wave's displacement at each of `count` vertices at the update before,
+// into `history`, for when the last update's is not there to read.
+void travellingWaveBefore(std::size_t count, WaterPhaseTables::TravellingRow phase, double amplitude,
+                          const WaveTime& time, double* history);
+void radialWaveBefore(std::size_t count, const WaterPhaseTables::RadialRow& radial, double amplitude,
+                      const WaveTime& time, double* history);
 
-// The positions (rest plus `share` of waves and ripples, the row at rest
-// height `restY`) and eased brightness of the row.
-void finishRow(Row& row, float restY, float share, const Shading& shading);
+// Adds a travelling wave (its phase at the block's `count` vertices, its
+// direction and amplitude) to the block's motion; the first wave of an update
+// starts the sums. `history` holds the wave's displacement at the update
+// before and is left holding this update's.
+void addTravellingWave(Block& block, std::size_t count, bool first, WaterPhaseTables::TravellingRow phase,
+                       double dirX, double dirY, double amplitude, const WaveTime& time, double* history);
+// Adds a radial wave to the block, the same way.
+void addRadialWave(Block& block, std::size_t count, bool first, const WaterPhaseTables::RadialRow& radial,
+                   double amplitude, const WaveTime& time, double* history);
+
+// The positions (rest plus `share` of waves and ripples) and brightness of
+// the block's `count` vertices, eased from `brightness` (the last update's,
+// left holding this one's), into `vertices`.
+void finishBlock(Block& block, std::size_t count, const float* restX, const float* restY, float share,
+                 const Shading& shading, float* brightness, SDL_Vertex* vertices);
+
+// The usual surface's waves, two travelling ones and a radial one, at a
+// block's vertices: each wave's phase there, direction, amplitude, time terms
+// and history (as for addTravellingWave and addRadialWave).
+struct TwoWavesAndSwell {
+    WaterPhaseTables::TravellingRow phase[2];
+    double dirX[2];
+    double dirY[2];
+    double amplitude[2];
+    WaveTime time[2];
+    double* history[2];
+    WaterPhaseTables::RadialRow radial;
+    double radialAmplitude;
+    WaveTime radialTime;
+    double* radialHistory;
+};
+
+// addTravellingWave twice, addRadialWave and finishBlock in one pass, to the
+// same results (without `historyKnown`, after travellingWaveBefore and
+// radialWaveBefore); false (with the histories moved on but the vertices
+// not) when a vertex's brightness needs the divisions: the caller then takes
+// the block wave by wave.
+bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
+                            const float* restX, const float* restY, float share, const Shading& shading,
+                            float* brightness, SDL_Vertex* vertices);
 
 }  // namespace WaterVertexRows
