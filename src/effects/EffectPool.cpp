@@ -12,6 +12,24 @@
 #include <sys/mman.h>
 #endif
 
+// A released slot stays poisoned for the address sanitizer until it is
+// taken again, so that a use after release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define VESKARA_EFFECT_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESKARA_EFFECT_POOL_ASAN 1
+#endif
+#endif
+#if defined(VESKARA_EFFECT_POOL_ASAN)
+#include <sanitizer/asan_interface.h>
+#define VESKARA_EFFECT_POOL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define VESKARA_EFFECT_POOL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define VESKARA_EFFECT_POOL_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define VESKARA_EFFECT_POOL_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
+
 namespace {
 
 // One huge page: the block the translation caches map with one entry.
@@ -23,7 +41,11 @@ constexpr std::size_t kLineBytes = 64;
 // its store. The last released slot is the next one taken.
 class SlotStore {
 public:
-    SlotStore(std::size_t bytes, std::size_t alignment) : slotBytes_(strideFor(bytes, alignment)) {}
+    // Each slot begins `lead` bytes past a line.
+    SlotStore(std::size_t bytes, std::size_t alignment, std::size_t lead)
+        : slotBytes_(strideFor(lead + bytes, alignment)), lead_(lead)
+    {
+    }
 
     void* take()
     {
@@ -31,11 +53,12 @@ public:
         if (freeList_) {
             FreeSlot* slot = freeList_;
             freeList_ = slot->next;
+            VESKARA_EFFECT_POOL_UNPOISON(slot, slotBytes_ - lead_);
             return slot;
         }
         if (!nextFresh_ || nextFresh_ + slotBytes_ > blockEnd_)
             addBlock();
-        void* slot = nextFresh_;
+        void* slot = nextFresh_ + lead_;
         nextFresh_ += slotBytes_;
         return slot;
     }
@@ -46,6 +69,8 @@ public:
         auto* freed = static_cast<FreeSlot*>(slot);
         freed->next = freeList_;
         freeList_ = freed;
+        // All but the link to the next free slot.
+        VESKARA_EFFECT_POOL_POISON(freed + 1, slotBytes_ - lead_ - sizeof(FreeSlot));
     }
 
 private:
@@ -82,6 +107,7 @@ private:
     }
 
     const std::size_t slotBytes_;
+    const std::size_t lead_;
     std::mutex mutex_;
     std::vector<void*> blocks_;  // kept for leak checkers: they are never freed
     FreeSlot* freeList_ = nullptr;
@@ -89,11 +115,31 @@ private:
     char* blockEnd_ = nullptr;
 };
 
+// Where in a line a slot of T (the count block, then the effect) begins:
+// so that the effect's frame run, from Doing on, starts at the head of a
+// line, and what the manager's walks read of an idle effect is one line.
+template <class T>
+constexpr std::size_t slotLead()
+{
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+    constexpr std::size_t frameRun = offsetof(Effect, Doing);
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    // The count block comes first, the effect last.
+    constexpr std::size_t countBlock = sizeof(T) > sizeof(Effect) ? sizeof(T) - sizeof(Effect) : 0;
+    constexpr std::size_t gap = (kLineBytes - (countBlock + frameRun) % kLineBytes) % kLineBytes;
+    return (gap + alignof(T) - 1) / alignof(T) * alignof(T) % kLineBytes;
+}
+
 template <class T>
 SlotStore& storeFor()
 {
     // Never destroyed: see SlotStore.
-    static SlotStore* const store = new SlotStore(sizeof(T), alignof(T));
+    static SlotStore* const store = new SlotStore(sizeof(T), alignof(T), slotLead<T>());
     return *store;
 }
 
