@@ -375,6 +375,20 @@ public:
     // -- Read every frame --
     std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
     std::int32_t Level = 0;
+    // With the two above, what the manager's own walks over all effects
+    // read of an effect that does nothing this frame: kept in one line.
+    std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
+    // Where the manager last saw the effect in its list; a hint for reading
+    // ahead, checked before use.
+    std::size_t listPositionHint = 0;
+    bool frameStartValid = false;
+    bool MeteorMoveActive = false;
+    bool MagicWhenNewPositionInitialized = false;
+    bool Vanishing = false;
+    bool timingRanOut = false;
+    bool MoveBackActive = false;
+    bool MeteorArrivalPending = false;
+    bool FlightExpirationPending = false;
     std::uint64_t LifeTime = 0;   // length of the current phase, ms
     std::uint64_t BeginTime = 0;  // element time at which the current phase began
     // A waiting effect reads these every frame until it starts.
@@ -383,7 +397,6 @@ public:
     std::int32_t MagicWaitTimingMode = 0;
     std::shared_ptr<GameElement> User;  // the caster (an NPC or the player)
     MagicTiming lifeTiming;
-    std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
     TileCoord frameStartTile;
     PointF frameStartOffset;
     std::uint64_t spawnFrameSerial = kNoFrameSerial;
@@ -394,19 +407,8 @@ public:
     std::vector<AttachedCharacter> AttachedNPC;
     std::vector<std::weak_ptr<NPC>> LeapHitTarget;
     SoundChannel soundChannel;
-    // Where the manager last saw the effect in its list; a hint for reading
-    // ahead, checked before use.
-    std::size_t listPositionHint = 0;
     float collisionSize = 0.5f;  // diameter in tile units
     std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
-    bool MagicWhenNewPositionInitialized = false;
-    bool frameStartValid = false;
-    bool Vanishing = false;
-    bool timingRanOut = false;
-    bool MoveBackActive = false;
-    bool MeteorMoveActive = false;
-    bool MeteorArrivalPending = false;
-    bool FlightExpirationPending = false;
     bool RoundMoveActive = false;
     bool CircleMoveBaseDirectionInitialized = false;
     bool LeapFlying = false;

@@ -87,15 +87,16 @@ VESKARA_PREFETCH_INLINE void frameState(const Effect& effect)
 }
 
 // For a walk over a list of effects at `i` that asks each its movement kind:
-// the element header, state word and level of the effect eight places
-// ahead, and the level record of the one four places ahead (its level was
-// asked for four steps before).
+// the element header (its table of functions), level and level records'
+// handle of the effect eight places ahead, and the level record of the one
+// four places ahead (its level was asked for four steps before). Not the
+// state word: only a super-mode effect is asked whether it has finished.
 VESKARA_PREFETCH_INLINE void listAhead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i)
 {
     if (const Effect* far = ahead(list, i, 8)) {
         line(far);
-        line(&far->flags);
         line(&far->Level);
+        line(&far->magic.levels);
     }
     if (const Effect* near = ahead(list, i, 4))
         levelRecordLine(*near);

@@ -4,6 +4,7 @@
 // shake, but deals no damage itself.
 
 #include "effects/Effect.h"
+#include "effects/EffectPool.h"
 
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
@@ -25,7 +26,7 @@ void Effect::spawnVanishCopy(TileCoord tile, bool hasOffset, PointF offset)
     const std::shared_ptr<EffectManager> manager = game ? game->effectManager() : nullptr;
     if (!manager)
         return;
-    auto copy = std::make_shared<Effect>();
+    auto copy = EffectPool::make();
     copy->User = User;
     copy->Level = Level;
     copy->setMagic(std::make_shared<Magic>(magic), dispatchContext);

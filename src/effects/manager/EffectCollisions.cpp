@@ -80,10 +80,13 @@ bool scanSnapshot(const std::vector<Effect*>& snapshot, std::uint64_t frameSeria
     movers.assign(snapshot.size(), false);
     bool effectPhase = false;
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        // The phase, the frame's motion and the two magic values.
-        if (i + 8 < snapshot.size() && snapshot[i + 8]) {
+        // The phase sixteen effects on; eight on, once the phase is there,
+        // the frame's motion and the two magic values, which only a moving
+        // effect is asked for.
+        if (i + 16 < snapshot.size() && snapshot[i + 16])
+            EffectPrefetch::line(&snapshot[i + 16]->Doing);
+        if (i + 8 < snapshot.size() && isMover(snapshot[i + 8])) {
             const Effect* next = snapshot[i + 8];
-            EffectPrefetch::line(&next->Doing);
             EffectPrefetch::line(&next->spawnFrameSerial);
             EffectPrefetch::line(&next->frameStartValid);
             EffectPrefetch::line(&next->magic.DiscardOppositeMagic);

@@ -1,6 +1,7 @@
 #include "effects/parasitic/RepeatedHits.h"
 
 #include "effects/Effect.h"
+#include "effects/EffectPool.h"
 #include "npc/core/NPC.h"
 #include "world/geometry/SaturatingConversions.h"
 
@@ -35,7 +36,7 @@ bool takeInterval(std::uint64_t& clock, std::uint64_t delta, std::uint64_t inter
 
 std::shared_ptr<Effect> makeOneHitEffect(const Effect& source, const NPC& target)
 {
-    auto hit = std::make_shared<Effect>();
+    auto hit = EffectPool::make();
     hit->User = source.User;
     hit->Level = source.Level;
     hit->setMagic(std::make_shared<Magic>(source.magic), source.dispatchContext);

@@ -3,6 +3,7 @@
 #include "effects/save/EffectPersistenceFile.h"
 
 #include "effects/Effect.h"
+#include "effects/EffectPool.h"
 #include "effects/EffectManager.h"
 #include "effects/save/DetachedCasterSections.h"
 #include "effects/save/DetachedCasters.h"
@@ -124,7 +125,7 @@ void EffectManager::readSections(const INIReader& ini)
         const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);
         if (!SaveValues::isPresent(keys, "FileName") || level < 1 || level > 10)
             continue;
-        auto effect = std::make_shared<Effect>();
+        auto effect = EffectPool::make();
         effect->readSaveSection(&ini, section, &casters);
         if (!effect->magic.loaded || effect->Level < 1 || effect->Level > 10 || effect->moveKind() == 22)
             continue;

@@ -1,11 +1,12 @@
 #include "EffectSpawn.h"
 
 #include "effects/Effect.h"
+#include "effects/EffectPool.h"
 #include "magic/definition/Magic.h"
 
 std::shared_ptr<Effect> makeEffect()
 {
-    return std::make_shared<Effect>();
+    return EffectPool::make();
 }
 
 std::shared_ptr<Effect> spawnEffect(const std::shared_ptr<Magic>& magic, const std::shared_ptr<GameElement>& user,
