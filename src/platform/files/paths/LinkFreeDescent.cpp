@@ -15,23 +15,6 @@ bool isPlainName(std::string_view name)
     return !name.empty() && name != "." && name != ".." && name.find('\0') == std::string_view::npos;
 }
 
-// Every name between the slashes of an absolute text is plain.
-bool hasPlainNamesOnly(std::string_view text)
-{
-    if (!text.starts_with('/'))
-        return false;
-    size_t start = 1;
-    while (true) {
-        const size_t slash = text.find('/', start);
-        const std::string_view name = text.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (!isPlainName(name))
-            return false;
-        if (slash == std::string_view::npos)
-            return true;
-        start = slash + 1;
-    }
-}
-
 // One lookup of `names` below `folder` with `flags` that fails on the first
 // symbolic link on the way, the last name included. Undecided also where
 // the kernel offers no such lookup.
@@ -51,6 +34,22 @@ LinkFreeOpen walkWithoutLinks(int folder, const char* names, int flags, int& des
 }
 
 }  // namespace
+
+bool hasPlainNamesOnly(std::string_view text)
+{
+    if (!text.starts_with('/'))
+        return false;
+    size_t start = 1;
+    while (true) {
+        const size_t slash = text.find('/', start);
+        const std::string_view name = text.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (!isPlainName(name))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
+}
 
 LinkFreeOpen openLinkFreeDescent(std::string_view root, std::string_view path, int flags, int& descriptor)
 {

@@ -15,6 +15,10 @@
 // resolves as before (a link, a "..", an odd root or any failed query).
 bool isLinkFreeDescent(std::string_view root, std::string_view path);
 
+// "/" followed by plain names (no empty, ".", ".." or NUL-holding name), one
+// "/" between each two.
+bool hasPlainNamesOnly(std::string_view text);
+
 enum class LinkFreeOpen {
     Opened,     // a link-free descent, and `descriptor` holds its file
     Missing,    // a link-free descent whose file does not exist

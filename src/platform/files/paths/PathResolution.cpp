@@ -61,23 +61,6 @@ std::string collapseSegments(const std::string& text)
     return result;
 }
 
-// "/" and names other than "", "." and "..", one "/" between each two.
-bool isAbsoluteWithPlainNames(std::string_view text)
-{
-    if (!text.starts_with('/'))
-        return false;
-    size_t start = 1;
-    while (true) {
-        const size_t slash = text.find('/', start);
-        const std::string_view name = text.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (name.empty() || name == "." || name == "..")
-            return false;
-        if (slash == std::string_view::npos)
-            return true;
-        start = slash + 1;
-    }
-}
-
 // The weakly canonical form of `text`: links resolved where the path exists,
 // the rest normalised lexically. A symbolic link left in the unresolved
 // rest leads nowhere (or in a loop); creating a file through it could land
@@ -108,7 +91,7 @@ std::string joinUnderRoot(std::string_view root, std::string_view relative)
         std::string text = normalizeRootPath(root) + normalizeResourceKey(relative);
         std::replace(text.begin(), text.end(), '\\', '/');
         // Normalising leaves such a text as it is.
-        if (isAbsoluteWithPlainNames(text))
+        if (hasPlainNamesOnly(text))
             return text;
         return collapseSegments(fs::path(text).lexically_normal().generic_string());
     } catch (const std::exception&) {
