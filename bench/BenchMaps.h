@@ -6,14 +6,17 @@
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImage.h"
+#include "world/map/Map.h"
 #include "world/map/MapData.h"
 #include "world/map/MapFileFormat.h"
+#include "world/map/PreparedMap.h"
 
 #include <SDL3/SDL.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace BenchMaps {
 
@@ -51,6 +54,19 @@ inline std::shared_ptr<MapData> openGround(std::int32_t width, std::int32_t heig
 inline void setBarrier(MapData& data, std::int32_t x, std::int32_t y, std::uint8_t barrier)
 {
     data.tiles[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)].barrier = barrier;
+}
+
+// Commits `ground` (`width` x `height` tiles) to `map` as a loaded map
+// without tile images: its occupancy index sized to it, its empty tile sets
+// ready.
+inline void commitGround(Map& map, std::shared_ptr<MapData> ground, std::int32_t width, std::int32_t height)
+{
+    PreparedMap prepared;
+    prepared.mapData = std::move(ground);
+    prepared.occupancy.resize(width, height);
+    prepared.tileSets = std::make_shared<MapMpc>();
+    prepared.tileSetsReady = true;
+    map.commitPreparedMap(std::move(prepared), {}, {});
 }
 
 // Offscreen video and dummy audio; false when the engine does not start.

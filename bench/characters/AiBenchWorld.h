@@ -84,18 +84,14 @@ inline AttackOption benchOption(const std::shared_ptr<Magic>& magic, std::int32_
 
 inline void prepareMap(World& world)
 {
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kSide, kSide);
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSide, kSide);
     std::mt19937 random(20);
     std::bernoulli_distribution wall(0.2);
     for (std::int32_t y = 0; y < kSide; ++y)
         for (std::int32_t x = 0; x < kSide; ++x)
             if (wall(random))
-                BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
-    prepared.occupancy.resize(kSide, kSide);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    world.manager->map()->commitPreparedMap(std::move(prepared), {}, {});
+                BenchMaps::setBarrier(*ground, x, y, 0x80);
+    BenchMaps::commitGround(*world.manager->map(), std::move(ground), kSide, kSide);
 }
 
 inline std::shared_ptr<NPC> benchCharacter(World& world, TileCoord tile, std::int32_t relation,

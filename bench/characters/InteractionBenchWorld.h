@@ -52,16 +52,12 @@ inline std::shared_ptr<GameManager> makeWorld(const std::function<bool(std::int3
     factories.objectManager = [] { return std::make_shared<ListedObjects>(); };
     auto world = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
 
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kSize, kSize);
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSize, kSize);
     for (std::int32_t y = 0; y < kSize; ++y)
         for (std::int32_t x = 0; x < kSize; ++x)
             if (isWall(x, y))
-                BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
-    prepared.occupancy.resize(kSize, kSize);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    world->map()->commitPreparedMap(std::move(prepared), {}, {});
+                BenchMaps::setBarrier(*ground, x, y, 0x80);
+    BenchMaps::commitGround(*world->map(), std::move(ground), kSize, kSize);
     world->player()->moveToTile(kCentre, true, false);
     return world;
 }

@@ -49,14 +49,13 @@ World makePocketWorld()
     GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
     factories.map = [] { return std::make_shared<Map>(); };
     world.manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kSide, kSide);
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSide, kSide);
     std::mt19937 random(20);
     std::bernoulli_distribution wall(0.2);
     for (std::int32_t y = 0; y < kSide; ++y)
         for (std::int32_t x = 0; x < kSide; ++x)
             if (wall(random))
-                BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
+                BenchMaps::setBarrier(*ground, x, y, 0x80);
     // Pockets on a grid, each in a cleared band where its character stands.
     std::vector<TileCoord> pockets;
     for (std::int32_t y = 32; y + 32 < kSide && pockets.size() < kPocketFighters; y += 48)
@@ -68,14 +67,11 @@ World makePocketWorld()
             for (std::int32_t x = centre.x - band; x <= centre.x + band; ++x) {
                 const std::int32_t distance = tileStepDistance({x, y}, centre);
                 if (distance == kPocketRadius)
-                    BenchMaps::setBarrier(*prepared.mapData, x, y, 0x40);
+                    BenchMaps::setBarrier(*ground, x, y, 0x40);
                 else if (distance <= band)
-                    BenchMaps::setBarrier(*prepared.mapData, x, y, 0);
+                    BenchMaps::setBarrier(*ground, x, y, 0);
             }
-    prepared.occupancy.resize(kSide, kSide);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    world.manager->map()->commitPreparedMap(std::move(prepared), {}, {});
+    BenchMaps::commitGround(*world.manager->map(), std::move(ground), kSide, kSide);
     const IMPImagePtr sprite = benchSprite();
     const std::vector<AttackOption> options = {benchOption(benchMagic("blow.ini", 1, 0, 0), 1, 0),
                                                benchOption(benchMagic("bolt.ini", 8, 0, 16), 0, 1),

@@ -64,12 +64,8 @@ struct DrawScene {
         GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
         factories.map = [] { return std::make_shared<Map>(); };
         world = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
-        PreparedMap prepared;
-        prepared.mapData = BenchMaps::openGround(kMapSide, kMapSide);
-        prepared.occupancy.resize(kMapSide, kMapSide);
-        prepared.tileSets = std::make_shared<MapMpc>();
-        prepared.tileSetsReady = true;
-        world->map()->commitPreparedMap(std::move(prepared), {}, {});
+        std::shared_ptr<MapData> ground = BenchMaps::openGround(kMapSide, kMapSide);
+        BenchMaps::commitGround(*world->map(), std::move(ground), kMapSide, kMapSide);
         world->camera()->tileX = kCameraTile.x;
         world->camera()->tileY = kCameraTile.y;
         for (std::int32_t i = 0; i < kCharacters; ++i) {

@@ -63,19 +63,15 @@ World makeWorld()
     factories.map = [] { return std::make_shared<Map>(); };
     world.manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
 
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kWidth, kHeight);
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kWidth, kHeight);
     std::mt19937 random(25);
     std::bernoulli_distribution wall(0.25);
     for (std::int32_t y = 0; y < kHeight; ++y)
         for (std::int32_t x = 0; x < kWidth; ++x)
             if (wall(random))
-                BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
-    prepared.occupancy.resize(kWidth, kHeight);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
+                BenchMaps::setBarrier(*ground, x, y, 0x80);
     Map& map = *world.manager->map();
-    map.commitPreparedMap(std::move(prepared), {}, {});
+    BenchMaps::commitGround(map, std::move(ground), kWidth, kHeight);
 
     // Walkers on free tiles of the upper half, each with a free target
     // about 60 rows below it.

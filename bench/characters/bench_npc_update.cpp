@@ -67,12 +67,8 @@ Scene makeScene()
     GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
     factories.map = [] { return std::make_shared<Map>(); };
     scene.world = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kSize, kSize);
-    prepared.occupancy.resize(kSize, kSize);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    scene.world->map()->commitPreparedMap(std::move(prepared), {}, {});
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSize, kSize);
+    BenchMaps::commitGround(*scene.world->map(), std::move(ground), kSize, kSize);
     scene.world->camera()->tileX = kCentre.x;
     scene.world->camera()->tileY = kCentre.y;
     VariableList& variables = *scene.world->variableList();

@@ -51,16 +51,12 @@ std::shared_ptr<GameManager> makeWorld()
     factories.map = [] { return std::make_shared<Map>(); };
     auto world = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
 
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kSize, kSize);
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSize, kSize);
     for (std::int32_t y = 0; y < kSize; ++y)
         for (std::int32_t x = 0; x < kSize; ++x)
             if (isWall(x, y))
-                BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
-    prepared.occupancy.resize(kSize, kSize);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    world->map()->commitPreparedMap(std::move(prepared), {}, {});
+                BenchMaps::setBarrier(*ground, x, y, 0x80);
+    BenchMaps::commitGround(*world->map(), std::move(ground), kSize, kSize);
 
     // Script characters on free tiles of a 48 x 96 block round the centre,
     // which holds the radius-20 window.
@@ -163,12 +159,8 @@ std::shared_ptr<GameManager> makeCrowd(std::size_t count)
     GameManager::ChildFactories factories = GameManager::ChildFactories::defaults();
     factories.map = [] { return std::make_shared<Map>(); };
     auto made = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kCrowdSide, kCrowdSide);
-    prepared.occupancy.resize(kCrowdSide, kCrowdSide);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    prepared.tileSetsReady = true;
-    made->map()->commitPreparedMap(std::move(prepared), {}, {});
+    std::shared_ptr<MapData> ground = BenchMaps::openGround(kCrowdSide, kCrowdSide);
+    BenchMaps::commitGround(*made->map(), std::move(ground), kCrowdSide, kCrowdSide);
     for (std::size_t i = 0; i < count; ++i) {
         auto npc = std::make_shared<StandingFighter>();
         const auto slot = static_cast<std::int32_t>(i);

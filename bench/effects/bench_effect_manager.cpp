@@ -74,25 +74,21 @@ struct World {
         factories.map = [] { return std::make_shared<Map>(); };
         manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
         effects = manager->effectManager();
-        PreparedMap prepared;
-        prepared.mapData = BenchMaps::openGround(512, 2048);
+        std::shared_ptr<MapData> ground = BenchMaps::openGround(512, 2048);
         std::mt19937 random(25);
         std::bernoulli_distribution wall(0.25);
         for (std::int32_t y = 0; y < 2048; ++y)
             for (std::int32_t x = 0; x < 512; ++x)
                 if (wall(random))
-                    BenchMaps::setBarrier(*prepared.mapData, x, y, 0x80);
+                    BenchMaps::setBarrier(*ground, x, y, 0x80);
         for (const TileCoord end : {kStart, kFar}) {
-            BenchMaps::setBarrier(*prepared.mapData, end.x, end.y, 0);
+            BenchMaps::setBarrier(*ground, end.x, end.y, 0);
             for (int d = 0; d < 8; ++d) {
                 const TileCoord n = neighborTile(end, d);
-                BenchMaps::setBarrier(*prepared.mapData, n.x, n.y, 0);
+                BenchMaps::setBarrier(*ground, n.x, n.y, 0);
             }
         }
-        prepared.occupancy.resize(512, 2048);
-        prepared.tileSets = std::make_shared<MapMpc>();
-        prepared.tileSetsReady = true;
-        manager->map()->commitPreparedMap(std::move(prepared), {}, {});
+        BenchMaps::commitGround(*manager->map(), std::move(ground), 512, 2048);
     }
 };
 
