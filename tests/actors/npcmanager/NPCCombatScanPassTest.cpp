@@ -110,6 +110,15 @@ protected:
         return thinks;
     }
 
+    static void expectSameThinksOfAFightingCrowd(const std::vector<Think>& inPass, const std::vector<Think>& listWalk)
+    {
+        EXPECT_EQ(inPass, listWalk);
+        int engaged = 0;
+        for (const Think& think : listWalk)
+            engaged += think.engaged ? 1 : 0;
+        EXPECT_GT(engaged, 10) << "the crowd must fight for the comparison to mean something";
+    }
+
     void openPass() { world->list->afterTimeUpdate(); }
     void closePass() { world->list->update(); }
 
@@ -178,11 +187,7 @@ TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhateverChangedDuringIt
         closePass();
         EXPECT_FALSE(world->list->combatScanIndex().isBuilt());
         const std::vector<Think> listWalk = thinkAll();
-        EXPECT_EQ(inPass, listWalk);
-        int engaged = 0;
-        for (const Think& think : listWalk)
-            engaged += think.engaged ? 1 : 0;
-        EXPECT_GT(engaged, 10) << "the crowd must fight for the comparison to mean something";
+        expectSameThinksOfAFightingCrowd(inPass, listWalk);
     }
 }
 
@@ -229,11 +234,7 @@ TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhileSidesKindsAndGroup
         const std::vector<Think> inPass = thinkAll();
         closePass();
         const std::vector<Think> listWalk = thinkAll();
-        EXPECT_EQ(inPass, listWalk);
-        int engaged = 0;
-        for (const Think& think : listWalk)
-            engaged += think.engaged ? 1 : 0;
-        EXPECT_GT(engaged, 10) << "the crowd must fight for the comparison to mean something";
+        expectSameThinksOfAFightingCrowd(inPass, listWalk);
     }
 }
 
@@ -321,11 +322,7 @@ TEST_F(NPCCombatScanPassTest, ALaterPassChoosesAsTheListWalkAfterTilesSetByHandB
         ASSERT_TRUE(world->list->combatScanIndex().isBuilt());
         closePass();
         const std::vector<Think> listWalk = thinkAll();
-        EXPECT_EQ(inPass, listWalk);
-        int engaged = 0;
-        for (const Think& think : listWalk)
-            engaged += think.engaged ? 1 : 0;
-        EXPECT_GT(engaged, 10) << "the crowd must fight for the comparison to mean something";
+        expectSameThinksOfAFightingCrowd(inPass, listWalk);
     }
 }
 
