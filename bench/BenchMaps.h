@@ -56,6 +56,19 @@ inline void setBarrier(MapData& data, std::int32_t x, std::int32_t y, std::uint8
     data.tiles[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)].barrier = barrier;
 }
 
+// Open ground with a wall (barrier 0x80) on every tile where `isWall(x, y)`
+// says so, asked row by row.
+template <class IsWall>
+std::shared_ptr<MapData> walledGround(std::int32_t width, std::int32_t height, IsWall&& isWall)
+{
+    std::shared_ptr<MapData> ground = openGround(width, height);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            if (isWall(x, y))
+                setBarrier(*ground, x, y, 0x80);
+    return ground;
+}
+
 // Commits `ground` (`width` x `height` tiles) to `map` as a loaded map
 // without tile images: its occupancy index sized to it, its empty tile sets
 // ready.

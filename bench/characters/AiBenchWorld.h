@@ -84,13 +84,10 @@ inline AttackOption benchOption(const std::shared_ptr<Magic>& magic, std::int32_
 
 inline void prepareMap(World& world)
 {
-    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSide, kSide);
     std::mt19937 random(20);
     std::bernoulli_distribution wall(0.2);
-    for (std::int32_t y = 0; y < kSide; ++y)
-        for (std::int32_t x = 0; x < kSide; ++x)
-            if (wall(random))
-                BenchMaps::setBarrier(*ground, x, y, 0x80);
+    const auto isWall = [&](std::int32_t, std::int32_t) { return wall(random); };
+    std::shared_ptr<MapData> ground = BenchMaps::walledGround(kSide, kSide, isWall);
     BenchMaps::commitGround(*world.manager->map(), std::move(ground), kSide, kSide);
 }
 

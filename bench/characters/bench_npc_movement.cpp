@@ -63,13 +63,10 @@ World makeWorld()
     factories.map = [] { return std::make_shared<Map>(); };
     world.manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
 
-    std::shared_ptr<MapData> ground = BenchMaps::openGround(kWidth, kHeight);
     std::mt19937 random(25);
     std::bernoulli_distribution wall(0.25);
-    for (std::int32_t y = 0; y < kHeight; ++y)
-        for (std::int32_t x = 0; x < kWidth; ++x)
-            if (wall(random))
-                BenchMaps::setBarrier(*ground, x, y, 0x80);
+    const auto isWall = [&](std::int32_t, std::int32_t) { return wall(random); };
+    std::shared_ptr<MapData> ground = BenchMaps::walledGround(kWidth, kHeight, isWall);
     Map& map = *world.manager->map();
     BenchMaps::commitGround(map, std::move(ground), kWidth, kHeight);
 

@@ -51,11 +51,7 @@ std::shared_ptr<GameManager> makeWorld()
     factories.map = [] { return std::make_shared<Map>(); };
     auto world = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
 
-    std::shared_ptr<MapData> ground = BenchMaps::openGround(kSize, kSize);
-    for (std::int32_t y = 0; y < kSize; ++y)
-        for (std::int32_t x = 0; x < kSize; ++x)
-            if (isWall(x, y))
-                BenchMaps::setBarrier(*ground, x, y, 0x80);
+    std::shared_ptr<MapData> ground = BenchMaps::walledGround(kSize, kSize, isWall);
     BenchMaps::commitGround(*world->map(), std::move(ground), kSize, kSize);
 
     // Script characters on free tiles of a 48 x 96 block round the centre,

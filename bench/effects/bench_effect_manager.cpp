@@ -74,13 +74,10 @@ struct World {
         factories.map = [] { return std::make_shared<Map>(); };
         manager = std::make_shared<GameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
         effects = manager->effectManager();
-        std::shared_ptr<MapData> ground = BenchMaps::openGround(512, 2048);
         std::mt19937 random(25);
         std::bernoulli_distribution wall(0.25);
-        for (std::int32_t y = 0; y < 2048; ++y)
-            for (std::int32_t x = 0; x < 512; ++x)
-                if (wall(random))
-                    BenchMaps::setBarrier(*ground, x, y, 0x80);
+        const auto isWall = [&](std::int32_t, std::int32_t) { return wall(random); };
+        std::shared_ptr<MapData> ground = BenchMaps::walledGround(512, 2048, isWall);
         for (const TileCoord end : {kStart, kFar}) {
             BenchMaps::setBarrier(*ground, end.x, end.y, 0);
             for (int d = 0; d < 8; ++d) {
