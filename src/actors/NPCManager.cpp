@@ -1,6 +1,7 @@
 #include "actors/NPCManager.h"
 
 #include "actors/npcmanager/CombatScanIndex.h"
+#include "npc/core/HoverFlag.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 
@@ -35,6 +36,8 @@ void NPCManager::freeResource()
 void NPCManager::onEventsDone()
 {
     hoveredNpcIndex = -1;
+    if (HoverFlag::noneSet())
+        return;
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
         const std::shared_ptr<NPC>& npc = npcs_[i];
         if (npc && npc->isHovered && npc->isPresent) {

@@ -21,6 +21,13 @@ bool roamsByAIType(const NPC& npc)
     return npc.AI_TYPE == 1 || npc.AI_TYPE == 2;
 }
 
+// Whether the idle pass can give the character anything to do at all: only
+// the shy ones, the wanderers and the route walkers are ever chosen.
+bool mayIdle(const NPC& npc)
+{
+    return npc.Kind == NPCKind::IdleReaction || roamsByAIType(npc) || npc.Action == 1 || npc.Action == 2;
+}
+
 // Nothing else has a claim on the character this frame.
 bool isFreeForIdle(NPC& npc)
 {
@@ -90,10 +97,22 @@ void NPCManager::updateIdleBehaviour()
     NpcList evaders;
     NpcList wanderers;
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
-        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 4))
+        if (const NPC* far = NPCPrefetch::ahead(npcs_, i, 8))
+            NPCPrefetch::idleRoleLines(*far);
+        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 4); later && mayIdle(*later))
             NPCPrefetch::idleLines(*later);
         const std::shared_ptr<NPC>& npc = npcs_[i];
-        if (!npc || !isFreeForIdle(*npc))
+        if (!npc)
+            continue;
+        if (!mayIdle(*npc)) {
+            // Most characters (fighters, most townsfolk) never idle; of the
+            // free test only the follow check changes anything: it forgets
+            // a name nobody bears any more.
+            if (npc->isPresent && npc->isAIEnabled())
+                npc->isFollowTargetPresent();
+            continue;
+        }
+        if (!isFreeForIdle(*npc))
             continue;
         if (npc->Kind == NPCKind::IdleReaction && seesPlayerNear(*npc, player.get()))
             evaders.push_back(npc);

@@ -8,6 +8,7 @@
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
+#include "npc/core/HoverFlag.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/core/NPCPrefetch.h"
@@ -276,6 +277,9 @@ void NPCManager::drawNpc(const std::shared_ptr<NPC>& character, TileCoord viewTi
 
 bool NPCManager::drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF viewOffset)
 {
+    // Most frames nobody is hovered: no walk over the list for them.
+    if (HoverFlag::noneSet())
+        return false;
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
         if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 8))
             NPCPrefetch::hoverLines(*later);

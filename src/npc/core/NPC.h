@@ -5,6 +5,7 @@
 #include "engine/sound/SoundChannel.h"
 #include "magic/manager/MagicSlot.h"
 #include "npc/core/CombatKeyField.h"
+#include "npc/core/HoverFlag.h"
 #include "npc/records/AttributeRecords.h"
 #include "npc/records/CombatRecords.h"
 #include "npc/records/DisplayRecords.h"
@@ -109,6 +110,8 @@ public:
     bool overlayInterrupted = false;
     bool scriptMoveActive = false;
     bool destinationWalkActive = false;
+    // On the line of the collision snapshot, which reads it every frame.
+    std::int32_t jumpPhase = 0;  // kept by the Jump action; 1 in the air
     std::uint64_t specialStateRemaining = 0;
     std::weak_ptr<Effect> holderEffect;
     CollisionSnapshot collisionSnapshot;
@@ -160,7 +163,6 @@ public:
     std::int32_t StopFindingTarget = 0;
     std::int32_t KeepRadiusWhenFriendDeath = 0;
     std::int32_t Action = 0;
-    std::int32_t jumpPhase = 0;      // kept by the Jump action; 1 in the air
     bool interruptedMoveActive = false;
     std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
     std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
@@ -1014,7 +1016,7 @@ public:
     std::int32_t DialogRadius = 1;
     std::int32_t AttackRadius = 3;
     std::int32_t Lum = 0;
-    bool isHovered = false;
+    HoverFlag isHovered;
 
     // 18 Scripts, drops and timers.
     std::int32_t VisibleVariableValue = 0;

@@ -86,8 +86,18 @@ VESKARA_NPC_PREFETCH_INLINE void flagLines(const NPC& npc)
     line(&npc.isPresent);
 }
 
-// The lines the idle pass reads of a character: its clock and the run from
-// its state flags to the end of its action plan.
+// The lines the idle pass reads of every character: what tells whether it
+// may idle at all, and the name it follows.
+VESKARA_NPC_PREFETCH_INLINE void idleRoleLines(const NPC& npc)
+{
+    line(&npc.Kind);
+    line(&npc.Action);
+    line(&npc.AI_TYPE);
+    line(&npc.followTargetName);
+}
+
+// The lines the idle pass reads of a character that may idle: its clock and
+// the run from its state flags to the end of its action plan.
 VESKARA_NPC_PREFETCH_INLINE void idleLines(const NPC& npc)
 {
     line(&npc.elementTime);

@@ -9,6 +9,7 @@
 #include "npc/core/NPCKinds.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
+#include "world/sprites/SpriteShowMemo.h"
 #include "world/sprites/WorldSpriteDraw.h"
 
 #include <algorithm>
@@ -100,6 +101,24 @@ void drawBody(NPC& npc, const Image& body, int x, int y, std::int32_t colourMode
     drawWorldSpriteMeasured(engine, body, x, y, static_cast<std::uint32_t>(colourMode));
 }
 
+// Every part lies wholly outside the world draw's area (a part of no width
+// counts as one column wide, as the software renderer fills it; one of a
+// negative size is never left out).
+bool missesWorldDrawArea(const FilledRect* parts, std::size_t count)
+{
+    const SpriteShowMemo* memo = SpriteShowMemo::current();
+    if (!memo)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Rect& area = parts[i].area;
+        if (area.w < 0 || area.h < 0)
+            return false;
+        if (!memo->missesDrawArea(area.x, area.y, std::max(area.w, 1), std::max(area.h, 1)))
+            return false;
+    }
+    return true;
+}
+
 bool showsLifeBar(NPC& npc)
 {
     const Global* global = drawGlobal();
@@ -133,6 +152,8 @@ void drawLifeBar(NPC& npc, PointI anchor, std::int32_t bodyOffsetY)
     }
     if (filled > 0)
         parts[count++] = {{x, y, filled, 4}, colours.fill[0], colours.fill[1], colours.fill[2], 220};
+    if (missesWorldDrawArea(parts, count))
+        return;
     npc.engine->fillRects(parts, count);
 }
 

@@ -200,8 +200,10 @@ void WorldDrawPass::run()
     setUpView();
     int areaWidth = 0;
     int areaHeight = 0;
-    if (map_.engine && map_.engine->getDrawAreaSize(areaWidth, areaHeight))
+    if (map_.engine && map_.engine->getDrawAreaSize(areaWidth, areaHeight)) {
         map_.setTileDrawArea(areaWidth, areaHeight);
+        sprites_.setDrawArea(areaWidth, areaHeight);
+    }
     drawLayer(0);
     // Light halos lie on the ground, under everything that stands on it.
     if (world_ && world_->weather())

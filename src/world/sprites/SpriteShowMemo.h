@@ -48,6 +48,20 @@ public:
     // does not know every time.
     bool frameSize(Engine& engine, const Image& frame, int& width, int& height);
 
+    // The area the draw fills, from (0, 0); none (the default) for a size
+    // not above 0. A box wholly outside it shows nothing there, so its draw
+    // can be left out, as the map leaves out its tiles.
+    void setDrawArea(std::int32_t width, std::int32_t height)
+    {
+        areaWidth_ = width;
+        areaHeight_ = height;
+    }
+    bool missesDrawArea(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height) const
+    {
+        return areaWidth_ > 0 && areaHeight_ > 0 &&
+               (left >= areaWidth_ || top >= areaHeight_ || left + width <= 0 || top + height <= 0);
+    }
+
 private:
     bool remembersBlank(const IMPImagePtr& sprite);
     // The slot holding `key`, or a free one claimed for it (`claimed`
@@ -76,6 +90,8 @@ private:
     std::size_t kept_ = 0;
     std::array<SizeEntry, kSizeSlots> sizes_{};
     std::size_t sizesKept_ = 0;
+    std::int32_t areaWidth_ = 0;
+    std::int32_t areaHeight_ = 0;
 };
 
 // Whether no frame of the sprite holds a texture, a picture or pixels: the

@@ -92,7 +92,7 @@ void drawWorldSpriteMeasured(Engine* engine, const Image& image, int x, int y, s
     }
     int width = 0;
     int height = 0;
-    if (!memo->frameSize(*engine, image, width, height))
+    if (!memo->frameSize(*engine, image, width, height) || memo->missesDrawArea(x, y, width, height))
         return;
     drawWorldSpriteSized(engine, image, {x, y, width, height}, colour);
 }

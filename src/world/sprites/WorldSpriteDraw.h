@@ -41,5 +41,6 @@ void drawWorldSprite(Engine* engine, const Image& image, int x, int y, std::uint
 void drawWorldSpriteSized(Engine* engine, const Image& image, const Rect& box, std::uint32_t colour);
 // drawWorldSprite, opaque and unturned, with the image measured through the
 // world draw's memo while one is current (the size then known, the copy is
-// one engine call instead of two); the grey look as drawWorldSprite.
+// one engine call instead of two, and none for a frame wholly outside the
+// memo's draw area); the grey look as drawWorldSprite.
 void drawWorldSpriteMeasured(Engine* engine, const Image& image, int x, int y, std::uint32_t colour);

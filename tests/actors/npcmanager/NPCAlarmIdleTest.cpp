@@ -248,5 +248,50 @@ TEST_F(NPCIdleBehaviourTest, WanderersByActionAITypeRouteAndTheirIdleTime)
     EXPECT_EQ(patrol->aiTimerBase, 20000u + 777u);
 }
 
+TEST_F(NPCIdleBehaviourTest, AFollowedNameNobodyBearsIsForgottenWhereTheFreeTestReachesIt)
+{
+    placePlayer({39, 79});
+    auto leader = shy({30, 60}, NPCKind::Plain);
+    leader->Name = "Leader";
+    struct Case {
+        std::int32_t kind;
+        std::int32_t action;
+        std::int32_t aiType;
+        const char* follows;
+        bool aiDisabled;
+        bool present;
+        bool forgets;
+    };
+    // Characters that never idle (a fighter, a plain one without Action)
+    // as well as those that may: the test of whether one is free comes to
+    // the follow check only for a shown character whose AI runs.
+    const Case cases[] = {
+        {NPCKind::Fighter, 0, 0, "Nobody", false, true, true},
+        {NPCKind::Plain, 0, 0, "Nobody", false, true, true},
+        {NPCKind::Plain, 1, 0, "Nobody", false, true, true},
+        {NPCKind::Plain, 0, 2, "Nobody", false, true, true},
+        {NPCKind::IdleReaction, 0, 0, "Nobody", false, true, true},
+        {NPCKind::Fighter, 0, 0, "Leader", false, true, false},
+        {NPCKind::Plain, 1, 0, "Leader", false, true, false},
+        {NPCKind::Fighter, 0, 0, "Nobody", true, true, false},
+        {NPCKind::Plain, 1, 0, "Nobody", true, true, false},
+        {NPCKind::Fighter, 0, 0, "Nobody", false, false, false},
+        {NPCKind::Plain, 1, 0, "Nobody", false, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        auto npc = shy({10, 20 + static_cast<std::int32_t>(i) * 2}, c.kind);
+        npc->Action = c.action;
+        npc->AI_TYPE = c.aiType;
+        npc->followTargetName = c.follows;
+        npc->IsAIDisabled = c.aiDisabled;
+        npc->isPresent = c.present;
+        world->list->updateIdleBehaviour();
+        EXPECT_EQ(npc->followTargetName.empty(), c.forgets);
+        dropLast();
+    }
+}
+
 }  // namespace
 }  // namespace DeathTest
