@@ -51,6 +51,11 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
         double sine;
         double cosine;
         waterSineCosineOf(phase, sine, cosine);
+        // Past the vector sine's range only a ripple too far to push leaves
+        // no trace of them (the library's are finite there, times 0).
+        const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+        sine = near ? sine : 0.0;
+        cosine = near ? cosine : 0.0;
         const double ux = ddx / dist;
         const double uy = ddy / dist;
 
@@ -68,8 +73,7 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
         constexpr double kLeast = static_cast<double>(0.93f);
         const float litLow = static_cast<float>(std::clamp(lit - kShadeMargin, kLeast, 1.0));
         const float litHigh = static_cast<float>(std::clamp(lit + kShadeMargin, kLeast, 1.0));
-        const bool sure = sureX & sureY & (litLow == litHigh) &
-                          (std::fabs(phase) < WaterSineCosineDetail::kReducedLimit);
+        const bool sure = sureX & sureY & (litLow == litHigh) & (near | (gauss == 0.0));
 
         const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(dist < 0.001);
         const bool adds = pushes & sure;
