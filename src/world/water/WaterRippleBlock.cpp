@@ -12,52 +12,68 @@
 
 namespace WaterRippleBlockDetail {
 
-// The vector exponential, sine and cosine are within a unit in the last
-// place of the library's, which is within one of the true value: the push
-// made from them is within 2^-47 of the library's (relatively, or 2^-1060
-// once products leave the normal doubles) and the shade within 2^-48. The
-// margins below are wider still.
+// How far the loop's values may stray from the library's. Its exponential,
+// sine and cosine are within a unit in the last place of the library's
+// (relatively, 2^-52), and it multiplies by reciprocals where the library's
+// function divides: the exponent e is then off by up to |e| 2^-51 (so the
+// exponential relatively), the phase p by |p| 2^-51 (so the sine and cosine
+// absolutely) and the directions u by 2^-52. With the products' roundings
+// the push along u stays within |push| (2^-48 + |e| 2^-50) + |u| gauss fade
+// amplitude |p| 2^-51 of the library's (or 2^-1012 where the exponential is
+// below the normal doubles), the shade within 2^-51 + gauss fade |p| 2^-55.
+// The margins are eight times as wide and more.
 constexpr double kPushMargin = 0x1p-44;
+constexpr double kPushMarginPerExponent = 0x1p-48;
+constexpr double kPushMarginPerPhase = 0x1p-48;
 constexpr double kTinyPushMargin = 0x1p-1000;
 constexpr double kShadeMargin = 0x1p-44;
+constexpr double kShadeMarginPerPhase = 0x1p-53;
 
-// The ripples made by rippleMoment have a fade of 0 to 1 and an amplitude of
-// 5 to 9; the margins hold for anything up to these bounds.
+// The ripples made by rippleMoment have a fade of 0 to 1, an amplitude of 5
+// to 9, a width of 40 to 76 and a 2 sigma^2 of 8192 and more; the margins
+// hold for anything up to these bounds.
 bool vectorSafe(const RippleMoment& m)
 {
     return std::isfinite(m.x) && std::isfinite(m.y) && std::isfinite(m.front) && std::isfinite(m.width) &&
-           m.width > 0.0 && std::isfinite(m.twoSigmaSquared) && m.twoSigmaSquared > 0.0 && m.fade >= 0.0 &&
+           m.width >= 1.0 && std::isfinite(m.twoSigmaSquared) && m.twoSigmaSquared >= 1.0 && m.fade >= 0.0 &&
            m.fade <= 1.0 && m.amplitude >= 0.0 && m.amplitude <= 1024.0;
 }
 
 // One ripple's push and shade added to the sums at each vertex, as
 // rippleDisplacement makes them and sumRipples adds them (no push at the
 // centre itself or off the area's numbers), with the exponential, sine and
-// cosine of the vector loop. A push or shade whose bracket by the margins
-// spans a rounding boundary of floats is left out and the vertex marked in
-// `unsure`: the caller adds the library's for those. True when any is.
+// cosine of the vector loop and products by reciprocals. A push or shade
+// whose bracket by the margins spans a rounding boundary of floats is left
+// out and the vertex marked in `unsure`: the caller adds the library's for
+// those. True when any is.
 WATER_VECTOR_CLONES
 bool addPushes(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
                float* __restrict dx, float* __restrict dy, float* __restrict shade, float* __restrict unsure)
 {
+    const double perTwoSigmaSquared = 1.0 / m.twoSigmaSquared;
+    const double perWidth = 1.0 / m.width;
     unsigned anyUnsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const double ddx = static_cast<double>(nx[j] - m.x) * m.areaWidth;
         const double ddy = static_cast<double>(ny[j] - m.y) * m.areaHeight;
         const double dist = std::sqrt(ddx * ddx + ddy * ddy);
         const double d = dist - m.front;
-        const double gauss = waterExponential(-(d * d) / m.twoSigmaSquared);
-        const double phase = 2.0 * std::numbers::pi * d / m.width;
+        const double exponent = -(d * d) * perTwoSigmaSquared;
+        const double gauss = waterExponential(exponent);
+        const double phase = 2.0 * std::numbers::pi * d * perWidth;
         double sine;
         double cosine;
         waterSineCosineOf(phase, sine, cosine);
-        // Past the vector sine's range only a ripple too far to push leaves
-        // no trace of them (the library's are finite there, times 0).
+        // Past the vector sine's range they are 0 here, off by up to 1, as
+        // the margins allow for by a phase of 2^52; so only a ripple too far
+        // to push is sure there.
         const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
         sine = near ? sine : 0.0;
         cosine = near ? cosine : 0.0;
-        const double ux = ddx / dist;
-        const double uy = ddy / dist;
+        const double phaseSlack = near ? std::fabs(phase) : 0x1p52;
+        const double perDist = 1.0 / dist;
+        const double ux = ddx * perDist;
+        const double uy = ddy * perDist;
 
         const double c = cosine < 0.0 ? cosine * 0.35 : cosine;  // troughs shallower than crests
         const double radial = c * gauss * m.fade * m.amplitude;
@@ -66,14 +82,18 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
         const double pushX = ux * radial;
         const double pushY = uy * radial;
 
-        const double marginX = std::fabs(pushX) * kPushMargin + kTinyPushMargin;
-        const double marginY = std::fabs(pushY) * kPushMargin + kTinyPushMargin;
+        const double spread = gauss * m.fade * phaseSlack;
+        const double relative = kPushMargin + (exponent < -1024.0 ? 1024.0 : -exponent) * kPushMarginPerExponent;
+        const double perDirection = spread * m.amplitude * kPushMarginPerPhase;
+        const double marginX = std::fabs(pushX) * relative + std::fabs(ux) * perDirection + kTinyPushMargin;
+        const double marginY = std::fabs(pushY) * relative + std::fabs(uy) * perDirection + kTinyPushMargin;
         const bool sureX = static_cast<float>(pushX - marginX) == static_cast<float>(pushX + marginX);
         const bool sureY = static_cast<float>(pushY - marginY) == static_cast<float>(pushY + marginY);
         constexpr double kLeast = static_cast<double>(0.93f);
-        const float litLow = static_cast<float>(std::clamp(lit - kShadeMargin, kLeast, 1.0));
-        const float litHigh = static_cast<float>(std::clamp(lit + kShadeMargin, kLeast, 1.0));
-        const bool sure = sureX & sureY & (litLow == litHigh) & (near | (gauss == 0.0));
+        const double shadeMargin = kShadeMargin + spread * kShadeMarginPerPhase;
+        const float litLow = static_cast<float>(std::clamp(lit - shadeMargin, kLeast, 1.0));
+        const float litHigh = static_cast<float>(std::clamp(lit + shadeMargin, kLeast, 1.0));
+        const bool sure = sureX & sureY & (litLow == litHigh);
 
         const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(dist < 0.001);
         const bool adds = pushes & sure;
