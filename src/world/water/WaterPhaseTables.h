@@ -49,12 +49,22 @@ public:
                 const std::vector<SDL_Vertex>& base, std::size_t side, std::int32_t meshWidth,
                 std::int32_t meshHeight);
 
-    // Wave `w`'s phase parts of all columns (`side` each) and of row `row`.
+    // True when the last update rebuilt the tables (the camera moved).
+    bool rebuilt() const { return rebuilt_; }
+
+    // Wave `w`'s phase parts of all columns (`side` each) and of all rows,
+    // or of row `row`.
     const double* columnCos(std::size_t w) const { return columnCos_.data() + w * side_; }
     const double* columnSin(std::size_t w) const { return columnSin_.data() + w * side_; }
+    const double* rowCos(std::size_t w) const { return rowCos_.data() + w * side_; }
+    const double* rowSin(std::size_t w) const { return rowSin_.data() + w * side_; }
     Angle row(std::size_t w, std::size_t row) const { return {rowCos_[w * side_ + row], rowSin_[w * side_ + row]}; }
-    // Travelling wave `w` from vertex `vertex` on (row after row): the column
-    // and row parts added.
+    // The travelling waves' phases at every vertex (the column and row parts
+    // added), worked out once for the tables when first asked for: worth it
+    // only while the camera stays.
+    void addTravellingVertices();
+    // Travelling wave `w` from vertex `vertex` on (row after row), after
+    // addTravellingVertices.
     TravellingRow travelling(std::size_t w, std::size_t vertex) const
     {
         const std::size_t first = w * side_ * side_ + vertex;
@@ -75,11 +85,12 @@ public:
 private:
     bool matches(PointF camera, const std::vector<WaterWave>& waves, const std::vector<WaterRadialWave>& radialWaves,
                  std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight) const;
-    void buildTravelling();
     void buildRadial(const std::vector<SDL_Vertex>& base);
 
     // What the tables were built for.
     bool built_ = false;
+    bool rebuilt_ = false;
+    bool travellingBuilt_ = false;
     std::uint64_t generation_ = 0;
     PointF camera_;
     std::vector<WaterWave> waves_;
