@@ -13,10 +13,10 @@
 // is, worked out once for as long as the camera, the waves and the mesh stay
 // as they are. A travelling wave's phase at a vertex is a column part plus a
 // row part, so each wave keeps the cosine and sine of both per column and per
-// row, and of their sum (by the angle-sum rules) at every vertex; a radial
-// wave keeps its direction and the cosine and sine of its phase at every
-// vertex. A frame then needs the sine and cosine of each wave's time term
-// only.
+// row, and, while the camera stays, of their sum (by the angle-sum rules) at
+// every vertex; a radial wave keeps its direction and the cosine and sine of
+// its phase at every vertex. A frame then needs the sine and cosine of each
+// wave's time term only.
 //
 // Each quantity is its own array (one value per column or vertex), so that
 // the per-frame loops over a row read them as vectors. A moving camera
