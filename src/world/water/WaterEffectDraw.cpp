@@ -91,6 +91,12 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
                               waveHistory_.size() == waveCount * count;
     waveHistory_.resize(waveCount * count);
     const bool usual = waves_.size() == 2 && radialWaves_.size() == 1;
+    // While the camera moves the tables change every update: the usual
+    // surface then works its travelling phases out block by block instead
+    // of keeping them for every vertex.
+    travellingPerBlock_ = usual && phases_.rebuilt();
+    if (!travellingPerBlock_)
+        phases_.addTravellingVertices();
     for (std::size_t first = 0; first < count; first += WaterVertexRows::Block::kBlock) {
         const std::size_t blockCount = std::min(WaterVertexRows::Block::kBlock, count - first);
         if (!rippleMoments_.empty())
@@ -128,7 +134,8 @@ void WaterEffect::addWaveMotion(std::size_t first, std::size_t count, bool histo
     std::size_t t = 0;
     for (std::size_t w = 0; w < waves_.size(); ++w, ++t, history += historyStride) {
         const WaterWave& wave = waves_[w];
-        const WaterPhaseTables::TravellingRow phase = phases_.travelling(w, first);
+        const WaterPhaseTables::TravellingRow phase =
+            travellingPerBlock_ ? block_.travelling(w) : phases_.travelling(w, first);
         if (!historyKnown)
             WaterVertexRows::travellingWaveBefore(count, phase, wave.amplitude, waveTimes_[t], history);
         WaterVertexRows::addTravellingWave(block_, count, t == 0, phase, wave.dirX, wave.dirY, wave.amplitude,
@@ -147,9 +154,14 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
                                  const WaterVertexRows::Shading& shading)
 {
     const std::size_t stride = vertices_.size();
+    const auto side = static_cast<std::size_t>(meshGrid_) + 1;
     WaterVertexRows::TwoWavesAndSwell waves{};
     for (std::size_t w = 0; w < 2; ++w) {
-        waves.phase[w] = phases_.travelling(w, first);
+        if (travellingPerBlock_)
+            WaterVertexRows::travellingPhases(block_, w, count, first % side, side, phases_.columnCos(w),
+                                              phases_.columnSin(w), phases_.rowCos(w) + first / side,
+                                              phases_.rowSin(w) + first / side);
+        waves.phase[w] = travellingPerBlock_ ? block_.travelling(w) : phases_.travelling(w, first);
         waves.dirX[w] = waves_[w].dirX;
         waves.dirY[w] = waves_[w].dirY;
         waves.amplitude[w] = waves_[w].amplitude;

@@ -64,9 +64,11 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
                               std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight)
 {
     using WaterPhaseTablesDetail::sinesAndCosines;
+    rebuilt_ = false;
     if (matches(camera, waves, radialWaves, side, meshWidth, meshHeight))
         return true;
     built_ = false;
+    travellingBuilt_ = false;
     if (base.size() != side * side)
         return false;
     camera_ = camera;
@@ -94,15 +96,18 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
         }
         sinesAndCosines(phase_.data(), rowSin_.data() + w * side, rowCos_.data() + w * side, side);
     }
-    buildTravelling();
     buildRadial(base);
     built_ = true;
+    rebuilt_ = true;
     ++generation_;
     return true;
 }
 
-void WaterPhaseTables::buildTravelling()
+void WaterPhaseTables::addTravellingVertices()
 {
+    if (!built_ || travellingBuilt_)
+        return;
+    travellingBuilt_ = true;
     const std::size_t side = side_;
     const std::size_t count = side * side;
     travellingCos_.resize(waves_.size() * count);

@@ -13,10 +13,10 @@
 // is, worked out once for as long as the camera, the waves and the mesh stay
 // as they are. A travelling wave's phase at a vertex is a column part plus a
 // row part, so each wave keeps the cosine and sine of both per column and per
-// row, and of their sum (by the angle-sum rules) at every vertex; a radial
-// wave keeps its direction and the cosine and sine of its phase at every
-// vertex. A frame then needs the sine and cosine of each wave's time term
-// only.
+// row, and, while the camera stays, of their sum (by the angle-sum rules) at
+// every vertex; a radial wave keeps its direction and the cosine and sine of
+// its phase at every vertex. A frame then needs the sine and cosine of each
+// wave's time term only.
 //
 // Each quantity is its own array (one value per column or vertex), so that
 // the per-frame loops over a row read them as vectors. A moving camera
@@ -49,12 +49,22 @@ public:
                 const std::vector<SDL_Vertex>& base, std::size_t side, std::int32_t meshWidth,
                 std::int32_t meshHeight);
 
-    // Wave `w`'s phase parts of all columns (`side` each) and of row `row`.
+    // True when the last update rebuilt the tables (the camera moved).
+    bool rebuilt() const { return rebuilt_; }
+
+    // Wave `w`'s phase parts of all columns (`side` each) and of all rows,
+    // or of row `row`.
     const double* columnCos(std::size_t w) const { return columnCos_.data() + w * side_; }
     const double* columnSin(std::size_t w) const { return columnSin_.data() + w * side_; }
+    const double* rowCos(std::size_t w) const { return rowCos_.data() + w * side_; }
+    const double* rowSin(std::size_t w) const { return rowSin_.data() + w * side_; }
     Angle row(std::size_t w, std::size_t row) const { return {rowCos_[w * side_ + row], rowSin_[w * side_ + row]}; }
-    // Travelling wave `w` from vertex `vertex` on (row after row): the column
-    // and row parts added.
+    // The travelling waves' phases at every vertex (the column and row parts
+    // added), worked out once for the tables when first asked for: worth it
+    // only while the camera stays.
+    void addTravellingVertices();
+    // Travelling wave `w` from vertex `vertex` on (row after row), after
+    // addTravellingVertices.
     TravellingRow travelling(std::size_t w, std::size_t vertex) const
     {
         const std::size_t first = w * side_ * side_ + vertex;
@@ -75,11 +85,12 @@ public:
 private:
     bool matches(PointF camera, const std::vector<WaterWave>& waves, const std::vector<WaterRadialWave>& radialWaves,
                  std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight) const;
-    void buildTravelling();
     void buildRadial(const std::vector<SDL_Vertex>& base);
 
     // What the tables were built for.
     bool built_ = false;
+    bool rebuilt_ = false;
+    bool travellingBuilt_ = false;
     std::uint64_t generation_ = 0;
     PointF camera_;
     std::vector<WaterWave> waves_;

@@ -2,6 +2,8 @@
 // multiply-add contraction (see src/CMakeLists.txt), like the other water loops.
 #include "world/water/WaterRippleBlock.h"
 
+#include "world/water/WaterExponential.h"
+#include "world/water/WaterSineCosine.h"
 #include "world/water/WaterVectorClones.h"
 
 #include <algorithm>
@@ -10,45 +12,100 @@
 
 namespace WaterRippleBlockDetail {
 
-// Each vertex's offset from the ripple's centre: its direction, distance and
-// the exponent and phase of its wave, as rippleDisplacement has them.
-WATER_VECTOR_CLONES
-void geometry(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
-              double* __restrict ux, double* __restrict uy, double* __restrict distance, double* __restrict exponent,
-              double* __restrict phase)
+// How far the loop's values may stray from the library's. Its exponential,
+// sine and cosine are within a unit in the last place of the library's
+// (relatively, 2^-52), and it multiplies by reciprocals where the library's
+// function divides: the exponent e is then off by up to |e| 2^-51 (so the
+// exponential relatively), the phase p by |p| 2^-51 (so the sine and cosine
+// absolutely) and the directions u by 2^-52. With the products' roundings
+// the push along u stays within |push| (2^-48 + |e| 2^-50) + |u| gauss fade
+// amplitude |p| 2^-51 of the library's (or 2^-1012 where the exponential is
+// below the normal doubles), the shade within 2^-51 + gauss fade |p| 2^-55.
+// The margins are eight times as wide and more.
+constexpr double kPushMargin = 0x1p-44;
+constexpr double kPushMarginPerExponent = 0x1p-48;
+constexpr double kPushMarginPerPhase = 0x1p-48;
+constexpr double kTinyPushMargin = 0x1p-1000;
+constexpr double kShadeMargin = 0x1p-44;
+constexpr double kShadeMarginPerPhase = 0x1p-53;
+
+// The ripples made by rippleMoment have a fade of 0 to 1, an amplitude of 5
+// to 9, a width of 40 to 76 and a 2 sigma^2 of 8192 and more; the margins
+// hold for anything up to these bounds.
+bool vectorSafe(const RippleMoment& m)
 {
+    return std::isfinite(m.x) && std::isfinite(m.y) && std::isfinite(m.front) && std::isfinite(m.width) &&
+           m.width >= 1.0 && std::isfinite(m.twoSigmaSquared) && m.twoSigmaSquared >= 1.0 && m.fade >= 0.0 &&
+           m.fade <= 1.0 && m.amplitude >= 0.0 && m.amplitude <= 1024.0;
+}
+
+// One ripple's push and shade added to the sums at each vertex, as
+// rippleDisplacement makes them and sumRipples adds them (no push at the
+// centre itself or off the area's numbers), with the exponential, sine and
+// cosine of the vector loop and products by reciprocals. A push or shade
+// whose bracket by the margins spans a rounding boundary of floats is left
+// out and the vertex marked in `unsure`: the caller adds the library's for
+// those. True when any is.
+WATER_VECTOR_CLONES
+bool addPushes(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
+               float* __restrict dx, float* __restrict dy, float* __restrict shade, float* __restrict unsure)
+{
+    const double perTwoSigmaSquared = 1.0 / m.twoSigmaSquared;
+    const double perWidth = 1.0 / m.width;
+    unsigned anyUnsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const double ddx = static_cast<double>(nx[j] - m.x) * m.areaWidth;
         const double ddy = static_cast<double>(ny[j] - m.y) * m.areaHeight;
         const double dist = std::sqrt(ddx * ddx + ddy * ddy);
         const double d = dist - m.front;
-        distance[j] = dist;
-        exponent[j] = -(d * d) / m.twoSigmaSquared;
-        phase[j] = 2.0 * std::numbers::pi * d / m.width;
-        ux[j] = ddx / dist;
-        uy[j] = ddy / dist;
-    }
-}
+        const double exponent = -(d * d) * perTwoSigmaSquared;
+        const double gauss = waterExponential(exponent);
+        const double phase = 2.0 * std::numbers::pi * d * perWidth;
+        double sine;
+        double cosine;
+        waterSineCosineOf(phase, sine, cosine);
+        // Past the vector sine's range they are 0 here, off by up to 1, as
+        // the margins allow for by a phase of 2^52; so only a ripple too far
+        // to push is sure there.
+        const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+        sine = near ? sine : 0.0;
+        cosine = near ? cosine : 0.0;
+        const double phaseSlack = near ? std::fabs(phase) : 0x1p52;
+        const double perDist = 1.0 / dist;
+        const double ux = ddx * perDist;
+        const double uy = ddy * perDist;
 
-// The push and shade added to the sums, as rippleDisplacement and sumRipples
-// make and add them; no push at the centre itself or off the area's numbers.
-WATER_VECTOR_CLONES
-void addPush(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
-             const double* __restrict ux, const double* __restrict uy, const double* __restrict distance,
-             const double* __restrict gauss, const double* __restrict cosine, const double* __restrict sine,
-             float* __restrict dx, float* __restrict dy, float* __restrict shade)
-{
-    for (std::size_t j = 0; j < count; ++j) {
-        const double c = cosine[j] < 0.0 ? cosine[j] * 0.35 : cosine[j];  // troughs shallower than crests
-        const double radial = c * gauss[j] * m.fade * m.amplitude;
-        const double light = std::clamp(-0.7071067811865475 * (ux[j] + uy[j]) * sine[j], -1.0, 1.0);
-        const double lit = std::clamp(1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * gauss[j] * m.fade,
-                                      static_cast<double>(0.93f), 1.0);
-        const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(distance[j] < 0.001);
-        dx[j] += pushes ? static_cast<float>(ux[j] * radial) : 0.0f;
-        dy[j] += pushes ? static_cast<float>(uy[j] * radial) : 0.0f;
-        shade[j] *= pushes ? static_cast<float>(lit) : 1.0f;
+        const double c = cosine < 0.0 ? cosine * 0.35 : cosine;  // troughs shallower than crests
+        const double radial = c * gauss * m.fade * m.amplitude;
+        const double light = std::clamp(-0.7071067811865475 * (ux + uy) * sine, -1.0, 1.0);
+        const double lit = 1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * gauss * m.fade;
+        const double pushX = ux * radial;
+        const double pushY = uy * radial;
+
+        const double spread = gauss * m.fade * phaseSlack;
+        const double relative = kPushMargin + (exponent < -1024.0 ? 1024.0 : -exponent) * kPushMarginPerExponent;
+        const double perDirection = spread * m.amplitude * kPushMarginPerPhase;
+        const double marginX = std::fabs(pushX) * relative + std::fabs(ux) * perDirection + kTinyPushMargin;
+        const double marginY = std::fabs(pushY) * relative + std::fabs(uy) * perDirection + kTinyPushMargin;
+        const bool sureX = static_cast<float>(pushX - marginX) == static_cast<float>(pushX + marginX);
+        const bool sureY = static_cast<float>(pushY - marginY) == static_cast<float>(pushY + marginY);
+        constexpr double kLeast = static_cast<double>(0.93f);
+        const double shadeMargin = kShadeMargin + spread * kShadeMarginPerPhase;
+        const float litLow = static_cast<float>(std::clamp(lit - shadeMargin, kLeast, 1.0));
+        const float litHigh = static_cast<float>(std::clamp(lit + shadeMargin, kLeast, 1.0));
+        const bool sure = sureX & sureY & (litLow == litHigh);
+
+        const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(dist < 0.001);
+        const bool adds = pushes & sure;
+        // Adding 0 and multiplying by 1 leave a sum as it is (it is never -0).
+        dx[j] += adds ? static_cast<float>(pushX) : 0.0f;
+        dy[j] += adds ? static_cast<float>(pushY) : 0.0f;
+        shade[j] *= adds ? litLow : 1.0f;
+        const bool left = pushes & !sure;
+        unsure[j] = left ? 1.0f : 0.0f;
+        anyUnsure |= static_cast<unsigned>(left);
     }
+    return anyUnsure != 0;
 }
 
 // The summed pushes limited in length, the product of the shades kept
@@ -75,27 +132,24 @@ void WaterRippleBlock::sum(int scale, const std::vector<RippleMoment>& moments, 
     std::fill(dx, dx + count, 0.0f);
     std::fill(dy, dy + count, 0.0f);
     std::fill(shade, shade + count, 1.0f);
-    for (std::vector<double>* values : {&ux_, &uy_, &distance_, &exponent_, &phase_, &gauss_, &cosine_, &sine_})
-        values->resize(count);
+    unsure_.resize(count);
     for (const RippleMoment& moment : moments) {
         // An idle ripple pushes nothing: adding its 0 and multiplying by its
         // 1 would change no sum (which never becomes -0).
         if (!moment.active)
             continue;
-        geometry(count, nx, ny, moment, ux_.data(), uy_.data(), distance_.data(), exponent_.data(), phase_.data());
+        const bool vector = vectorSafe(moment);
+        if (vector && !addPushes(count, nx, ny, moment, dx, dy, shade, unsure_.data()))
+            continue;
+        // The library's push where the vector loop could not be sure of it.
         for (std::size_t j = 0; j < count; ++j) {
-            gauss_[j] = std::exp(exponent_[j]);
-#if defined(__GLIBC__)
-            // The C library's sine and cosine in one call (which the compiler
-            // makes of the separate calls elsewhere), the same values.
-            ::sincos(phase_[j], &sine_[j], &cosine_[j]);
-#else
-            cosine_[j] = std::cos(phase_[j]);
-            sine_[j] = std::sin(phase_[j]);
-#endif
+            if (vector && unsure_[j] == 0.0f)
+                continue;
+            const RippleShift one = rippleDisplacement(moment, nx[j], ny[j]);
+            dx[j] += one.dx;
+            dy[j] += one.dy;
+            shade[j] *= one.shade;
         }
-        addPush(count, nx, ny, moment, ux_.data(), uy_.data(), distance_.data(), gauss_.data(), cosine_.data(),
-                sine_.data(), dx, dy, shade);
     }
     const float length = scale <= 399 ? 10.0f : scale >= 760 ? 18.0f : static_cast<float>(scale / 40);
     limit(count, length, dx, dy, shade);

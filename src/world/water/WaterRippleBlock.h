@@ -7,8 +7,8 @@
 
 // The ripples' pushes and shades at a block of mesh vertices: the shared
 // ripple function (sumRipples over moments) to the bit, its per-vertex
-// arithmetic in vector loops around the exponential, sine and cosine, which
-// stay the library's calls.
+// arithmetic in vector loops, the exponential, sine and cosine too; the few
+// vertices whose floats those could round otherwise take the library's.
 class WaterRippleBlock {
 public:
     // `count` vertices at (nx[k], ny[k]) (fractions of the area) into dx, dy
@@ -17,6 +17,6 @@ public:
              float* dx, float* dy, float* shade);
 
 private:
-    // One ripple's working arrays.
-    std::vector<double> ux_, uy_, distance_, exponent_, phase_, gauss_, cosine_, sine_;
+    // The vertices the vector loop left to the library, for one ripple.
+    std::vector<float> unsure_;
 };

@@ -33,53 +33,61 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 
 }  // namespace WaterSineCosineDetail
 
+// Sine and cosine of one angle (radians) below kReducedLimit in size, the
+// library's values to within one unit in the last place; inlined into the
+// vector loops that use it. Larger angles, NaN and infinity give no useful
+// value: callers take those from the library.
+[[gnu::always_inline]] inline void waterSineCosineOf(double x, double& sineOut, double& cosineOut)
+{
+    using namespace WaterSineCosineDetail;
+    // x = n pi/2 + (r + tail), |r| <= pi/4, r + tail good to about 150 bits.
+    const double n = (x * kTwoOverPi + kRounder) - kRounder;
+    const double r1 = x - n * kHalfPi1;
+    const double w1 = n * kHalfPi2;
+    const double r2 = r1 - w1;
+    const double d2 = (r1 - r2) - w1;  // what the subtraction rounded off
+    const double w2 = n * kHalfPi3;
+    const double r3 = r2 - w2;
+    const double d3 = (r2 - r3) - w2;
+    const double correction = n * kHalfPi3Tail - (d2 + d3);
+    const double r = r3 - correction;
+    const double tail = (r3 - r) - correction;
+
+    const double z = r * r;
+    const double zz = z * z;
+    const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
+    const double v = z * r;
+    const double sine = r - ((z * (0.5 * tail - v * sPoly) - tail) - v * kS1);
+    const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
+    const double half = 0.5 * z;
+    const double rest = 1.0 - half;
+    const double cosine = rest + (((1.0 - rest) - half) + (z * cPoly - r * tail));
+
+    // The quadrant n mod 4, as -2 .. 2.
+    const double quarter = n * 0.25;
+    const double m = n - 4.0 * ((quarter + kRounder) - kRounder);
+    // Odd quadrants swap sine and cosine; the signs by the quadrant
+    // (written as selects of factors so that the loop stays a vector one).
+    const double turns = m < 0.0 ? -m : m;
+    const double s = turns == 1.0 ? cosine : sine;
+    const double c = turns == 1.0 ? sine : cosine;
+    const double sineSign = m == -1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
+    const double cosineSign = m == 1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
+    sineOut = s * sineSign;
+    cosineOut = c * cosineSign;
+}
+
 // Sine and cosine of `count` angles (radians) at once, in a loop that runs
 // as vectors: the library's values to within one unit in the last place
 // (the library itself takes angles of 823549 and more, NaN and infinity).
-// The three arrays must not overlap. Defined here for the one file that
-// uses it, which is compiled so that the loop vectorises (src/CMakeLists.txt).
+// The three arrays must not overlap. Defined here for the files that use it,
+// which are compiled so that the loop vectorises (src/CMakeLists.txt).
 inline void waterSineCosine(const double* __restrict angles, double* __restrict sines, double* __restrict cosines,
                             std::size_t count)
 {
-    using namespace WaterSineCosineDetail;
-    for (std::size_t j = 0; j < count; ++j) {
-        const double x = angles[j];
-        // x = n pi/2 + (r + tail), |r| <= pi/4, r + tail good to about 150 bits.
-        const double n = (x * kTwoOverPi + kRounder) - kRounder;
-        const double r1 = x - n * kHalfPi1;
-        const double w1 = n * kHalfPi2;
-        const double r2 = r1 - w1;
-        const double d2 = (r1 - r2) - w1;  // what the subtraction rounded off
-        const double w2 = n * kHalfPi3;
-        const double r3 = r2 - w2;
-        const double d3 = (r2 - r3) - w2;
-        const double correction = n * kHalfPi3Tail - (d2 + d3);
-        const double r = r3 - correction;
-        const double tail = (r3 - r) - correction;
-
-        const double z = r * r;
-        const double zz = z * z;
-        const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
-        const double v = z * r;
-        const double sine = r - ((z * (0.5 * tail - v * sPoly) - tail) - v * kS1);
-        const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
-        const double half = 0.5 * z;
-        const double rest = 1.0 - half;
-        const double cosine = rest + (((1.0 - rest) - half) + (z * cPoly - r * tail));
-
-        // The quadrant n mod 4, as -2 .. 2.
-        const double quarter = n * 0.25;
-        const double m = n - 4.0 * ((quarter + kRounder) - kRounder);
-        // Odd quadrants swap sine and cosine; the signs by the quadrant
-        // (written as selects of factors so that the loop stays a vector one).
-        const double turns = m < 0.0 ? -m : m;
-        const double s = turns == 1.0 ? cosine : sine;
-        const double c = turns == 1.0 ? sine : cosine;
-        const double sineSign = m == -1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
-        const double cosineSign = m == 1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
-        sines[j] = s * sineSign;
-        cosines[j] = c * cosineSign;
-    }
+    using WaterSineCosineDetail::kReducedLimit;
+    for (std::size_t j = 0; j < count; ++j)
+        waterSineCosineOf(angles[j], sines[j], cosines[j]);
     // Far angles (and NaN and infinity) by the library.
     for (std::size_t j = 0; j < count; ++j) {
         if (!(std::fabs(angles[j]) < kReducedLimit)) {

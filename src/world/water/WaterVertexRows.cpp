@@ -21,6 +21,8 @@ Block::Block()
 {
     for (std::vector<double>* sums : {&dx, &dy, &vx, &vy})
         sums->resize(kBlock);
+    travellingCos.resize(2 * kBlock);
+    travellingSin.resize(2 * kBlock);
     floats.resize(kFloatArrays * kBlock);
 }
 
@@ -162,6 +164,25 @@ void radialBefore(std::size_t count, const double* __restrict phaseCos, const do
 {
     for (std::size_t j = 0; j < count; ++j)
         history[j] = amplitude * (time.cosBefore * phaseCos[j] + time.sinBefore * phaseSin[j]);
+}
+
+// A travelling wave's phases along a run of rows: the column parts plus
+// each row's, by the angle-sum rules.
+WATER_VECTOR_CLONES
+void travellingPhases(std::size_t count, std::size_t firstColumn, std::size_t side,
+                      const double* __restrict columnCos, const double* __restrict columnSin,
+                      const double* __restrict rowCos, const double* __restrict rowSin, double* __restrict cosines,
+                      double* __restrict sines)
+{
+    std::size_t column = firstColumn;
+    for (std::size_t start = 0, row = 0; start < count; ++row, column = 0) {
+        const std::size_t length = std::min(side - column, count - start);
+        for (std::size_t j = 0; j < length; ++j) {
+            cosines[start + j] = columnCos[column + j] * rowCos[row] - columnSin[column + j] * rowSin[row];
+            sines[start + j] = columnSin[column + j] * rowCos[row] + columnCos[column + j] * rowSin[row];
+        }
+        start += length;
+    }
 }
 
 WATER_VECTOR_CLONES
@@ -372,6 +393,14 @@ Kernels::Sums sumsOf(Block& block)
 }
 
 }  // namespace
+
+void travellingPhases(Block& block, std::size_t w, std::size_t count, std::size_t firstColumn, std::size_t side,
+                      const double* columnCos, const double* columnSin, const double* rowCos, const double* rowSin)
+{
+    Kernels::travellingPhases(count, firstColumn, side, columnCos, columnSin, rowCos, rowSin,
+                              block.travellingCos.data() + w * Block::kBlock,
+                              block.travellingSin.data() + w * Block::kBlock);
+}
 
 void travellingWaveBefore(std::size_t count, WaterPhaseTables::TravellingRow phase, double amplitude,
                           const WaveTime& time, double* history)

@@ -42,6 +42,13 @@ struct Block {
 
     // The waves' summed displacement and its change since the last update.
     std::vector<double> dx, dy, vx, vy;
+    // The usual surface's two travelling waves' phases, kBlock each, while
+    // the camera moves (travellingPhases).
+    std::vector<double> travellingCos, travellingSin;
+    WaterPhaseTables::TravellingRow travelling(std::size_t w) const
+    {
+        return {travellingCos.data() + w * kBlock, travellingSin.data() + w * kBlock};
+    }
     // The ripples' push and shade, then the new positions and brightness:
     // kBlock each in one array, so that a loop over all of them needs one
     // address only.
@@ -65,6 +72,13 @@ struct Block {
 // `squared >= cutoff` decides sqrt(squared) > threshold exactly): -infinity
 // for a negative threshold, NaN (nothing passes) for NaN or infinity.
 double speedCutoff(double threshold);
+
+// Travelling wave `w`'s phase at the block's `count` vertices, which lie row
+// after row in rows of `side` from column `firstColumn` on, from its phase
+// parts of every column and of the rows from the block's first on (as
+// WaterPhaseTables::addTravellingVertices adds them), into the block.
+void travellingPhases(Block& block, std::size_t w, std::size_t count, std::size_t firstColumn, std::size_t side,
+                      const double* columnCos, const double* columnSin, const double* rowCos, const double* rowSin);
 
 // A wave's displacement at each of `count` vertices at the update before,
 // into `history`, for when the last update's is not there to read.

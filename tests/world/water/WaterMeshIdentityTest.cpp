@@ -165,6 +165,7 @@ TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
         {"default, camera still", 60, 0, 0, 0.0f, 1000, false, false},
         {"default, camera walking", 60, 0, 0, 2.0f, 1000, false, false},
         {"default, ripples crossing", 24, 0, 5, 0.0f, 1000, false, false},
+        {"default, walking through ripples, clock stutters", 40, 0, 3, 1.5f, 9, true, false},
         {"two random waves, still spells", 17, 2, 0, 0.0f, 7, true, false},
         {"three random waves, still spells", 33, 3, 0, 0.0f, 7, true, false},
         {"random waves, ripples, settings change", 9, 1, 3, 0.5f, 5, true, true},
