@@ -1,5 +1,6 @@
 #include "effects/Effect.h"
 
+#include "effects/EffectManager.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 
 #include <algorithm>
@@ -114,5 +115,8 @@ void Effect::resetRuntimeState()
     }
     LeapHitTarget.clear();
     PassThroughHitTarget.clear();
+    // The magic copy may be new: a listing manager looks at its levels again.
+    if (auto* manager = dynamic_cast<EffectManager*>(parent))
+        manager->effectMagicChanged(*this);
 }
 

@@ -12,6 +12,21 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace {
+
+// The whole state word, cleared. A clear word is not written again: the
+// removal pass reads the word of every effect each frame, and an idle
+// effect's line then stays clean instead of going back to memory.
+std::uint32_t takeStateWord(Effect& effect)
+{
+    const std::uint32_t word = effect.flags;
+    if (word != 0)
+        effect.flags = 0;
+    return word;
+}
+
+}  // namespace
+
 EffectManager::EffectManager()
 {
     name = "EffectManager";
@@ -36,6 +51,7 @@ void EffectManager::freeResource()
     // reach back into the manager.
     std::vector<std::shared_ptr<Effect>> released;
     released.swap(effects_);
+    superModeCandidates_.clear();
     for (std::shared_ptr<Effect>& effect : released) {
         if (!effect)
             continue;
@@ -44,6 +60,7 @@ void EffectManager::freeResource()
         effect.reset();
     }
     effects_.clear();
+    superModeCandidates_.clear();
     trails_.clear();
     delayedEffects_.clear();
     deferred_.clear();
@@ -138,7 +155,7 @@ void EffectManager::addEffect(const std::shared_ptr<Effect>& effect)
     touchEffects();
     effect->spawnFrameSerial = frameSerial_;
     effect->listPositionHint = effects_.size();
-    effects_.push_back(effect);
+    listEffect(effect);
     addChild(effect);
     effect->resetTime();
     // A second super-mode effect waits until the current one has ended.
@@ -162,6 +179,9 @@ void EffectManager::removeEffect(const std::shared_ptr<Effect>& effect)
     const auto entry = std::find(effects_.begin(), effects_.end(), target);
     if (entry != effects_.end()) {
         holdForOpenSnapshots(*this, *entry);
+        const auto at = entry - effects_.begin();
+        if (superModeCandidates_.size() == effects_.size())
+            superModeCandidates_.erase(superModeCandidates_.begin() + at);
         effects_.erase(entry);
     }
     removeChild(target);
@@ -185,7 +205,7 @@ void EffectManager::removeFinishedEffects()
         if (!effects_[first])
             break;
         // The whole word is cleared; only the finished bit is acted on.
-        firstWord = effects_[first]->takeFlags();
+        firstWord = takeStateWord(*effects_[first]);
         if ((firstWord & Effect::kFinishedState) != 0)
             break;
     }
@@ -193,9 +213,12 @@ void EffectManager::removeFinishedEffects()
         touchEffects();
         return;
     }
+    syncSuperModeCandidates();
     std::vector<std::shared_ptr<Effect>> kept;
     kept.reserve(effects_.size());
     kept.insert(kept.end(), effects_.begin(), effects_.begin() + static_cast<std::ptrdiff_t>(first));
+    std::vector<std::uint8_t> keptCandidates(superModeCandidates_.begin(),
+                                             superModeCandidates_.begin() + static_cast<std::ptrdiff_t>(first));
     // Let go of as children all together after the walk: one removal each
     // would walk the children once per finished effect. They stay alive
     // (and children) until then.
@@ -207,9 +230,12 @@ void EffectManager::removeFinishedEffects()
             EffectPrefetch::line(&next->flags);
         if (!effects_[i])
             continue;
-        const std::uint32_t word = i == first ? firstWord : effects_[i]->takeFlags();
+        const std::uint32_t word = i == first ? firstWord : takeStateWord(*effects_[i]);
         if ((word & Effect::kFinishedState) == 0) {
             kept.push_back(effects_[i]);
+            // Effects added meanwhile came with their marks; a list changed
+            // otherwise is marked again below.
+            keptCandidates.push_back(i < superModeCandidates_.size() ? superModeCandidates_[i] : 1);
             continue;
         }
         // Held from here: letting go may change the list.
@@ -223,7 +249,12 @@ void EffectManager::removeFinishedEffects()
         if (i < effects_.size() && effects_[i] == effect)
             effects_[i].reset();
     }
+    const bool marksInStep = superModeCandidates_.size() == effects_.size();
     effects_.swap(kept);
+    superModeCandidates_.swap(keptCandidates);
+    if (!marksInStep)
+        superModeCandidates_.clear();
+    syncSuperModeCandidates();
     removeChildren(finished);
     touchEffects();
 }

@@ -110,6 +110,9 @@ public:
     bool isSuperModeEffect(const Element* element);
     // The caster of the current super-mode effect, who alone may act.
     std::shared_ptr<GameElement> superModeUser();
+    // The effect's magic copy was replaced: whether it may be a super-mode
+    // effect is taken again. Unlisted effects are ignored.
+    void effectMagicChanged(const Effect& effect);
 
     // ---- Queries and bulk changes (manager/EffectManagerQueries.cpp) ----
 
@@ -210,6 +213,9 @@ protected:
     // The current super-mode effect as the per-child filters see it: the
     // remembered one while it lives, else a scan at most once per pass.
     std::shared_ptr<Effect> passSuperModeEffect();
+    // Appends to the effect list (the only way in besides a copy of the
+    // whole list), noting whether the effect may be in super mode.
+    void listEffect(const std::shared_ptr<Effect>& effect);
 
     std::vector<std::shared_ptr<Effect>> effects_;
     EffectTileIndex tileIndex_;
@@ -254,6 +260,19 @@ private:
     // no super-mode effect is remembered.
     std::uint64_t passStamp_ = 1;
     std::uint64_t noSuperModeStamp_ = 0;
+
+    // Parallel to `effects_`: whether the effect may be a super-mode effect
+    // at all (some level of its magic copy has MoveKind 23, or its class
+    // answers moveKind itself). A frame scans for the current super-mode
+    // effect three times; reading each effect's level record would fetch
+    // three lines of every effect from memory once their count outgrows
+    // the cache, where these bytes stay in it. The class never changes
+    // and the levels only with the magic copy (effectMagicChanged), so an
+    // effect marked 0 cannot answer MoveKind 23 at any Level.
+    std::vector<std::uint8_t> superModeCandidates_;
+    static bool mayBeSuperMode(const Effect* effect);
+    // Retakes every mark when the list was changed without them.
+    void syncSuperModeCandidates();
 
     // The list place of the child the filter was last asked about; a hint
     // for prefetchAfterChild, checked before use.

@@ -43,9 +43,10 @@ inline const Effect* ahead(const std::vector<std::shared_ptr<Effect>>& list, std
 
 // The lines the update and the collision pass read of `effect` every
 // frame, in two parts: the run at its head (the element's fields, the
-// effect's frame fields and the frame values at the head of its magic),
-// and the current level's records, whose address needs the level (itself
-// in the first part).
+// effect's frame fields and the frame values at the head of its magic)
+// with the handle of its level records, far behind it in the magic; and
+// the current level's records, whose address needs the level and that
+// handle (both in the first part).
 VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
 {
     const auto* at = reinterpret_cast<const char*>(&effect);
@@ -53,6 +54,7 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
     for (; at < end; at += 64)
         line(at);
     line(end - 1);
+    line(&effect.magic.levels);
 }
 
 // The element's lines the element tree's time pass reads of each child:
@@ -84,22 +86,6 @@ VESKARA_PREFETCH_INLINE void frameState(const Effect& effect)
 {
     stateLines(effect);
     levelLines(effect);
-}
-
-// For a walk over a list of effects at `i` that asks each its movement kind:
-// the element header (its table of functions), level and level records'
-// handle of the effect eight places ahead, and the level record of the one
-// four places ahead (its level was asked for four steps before). Not the
-// state word: only a super-mode effect is asked whether it has finished.
-VESKARA_PREFETCH_INLINE void listAhead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i)
-{
-    if (const Effect* far = ahead(list, i, 8)) {
-        line(far);
-        line(&far->Level);
-        line(&far->magic.levels);
-    }
-    if (const Effect* near = ahead(list, i, 4))
-        levelRecordLine(*near);
 }
 
 }  // namespace EffectPrefetch

@@ -73,13 +73,14 @@ struct MoverHints {
     std::vector<bool> list;
 };
 
-// Notes the movers of the snapshot and, on the same walk (it calls nothing
-// back), finds whether one opens the effect-versus-effect phase.
-bool scanSnapshot(const std::vector<Effect*>& snapshot, std::uint64_t frameSerial, std::vector<bool>& movers)
+// Notes the movers of the snapshot from `from` on and, on the same walk (it
+// calls nothing back), finds whether one opens the effect-versus-effect
+// phase. With `toFirstMover` the walk ends at the first mover, whose place
+// it answers; else, and without a mover, it answers the end.
+std::size_t scanSnapshot(const std::vector<Effect*>& snapshot, std::size_t from, std::uint64_t frameSerial,
+                         std::vector<bool>& movers, bool& effectPhase, bool toFirstMover)
 {
-    movers.assign(snapshot.size(), false);
-    bool effectPhase = false;
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    for (std::size_t i = from; i < snapshot.size(); ++i) {
         // The phase sixteen effects on; eight on, once the phase is there,
         // the frame's motion and the two magic values, which only a moving
         // effect is asked for.
@@ -95,8 +96,10 @@ bool scanSnapshot(const std::vector<Effect*>& snapshot, std::uint64_t frameSeria
         movers[i] = isMover(effect);
         if (!effectPhase && effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))
             effectPhase = true;
+        if (toFirstMover && movers[i])
+            return i;
     }
-    return effectPhase;
+    return snapshot.size();
 }
 
 }  // namespace
@@ -122,7 +125,17 @@ void resolveEffectCollisions(EffectManager& manager)
     const EffectPassSnapshot pass(manager);
     const std::vector<Effect*>& snapshot = pass.effects();
     MoverHints movers;
-    const bool effectPhase = scanSnapshot(snapshot, serial, movers.list);
+    movers.list.assign(snapshot.size(), false);
+    bool effectPhase = false;
+    // The pass acts on nothing before the first mover, so up to it the walk
+    // that looks at the effects is the only one: with a few thousand effects
+    // a second walk would fetch each of them from memory again. From that
+    // mover on every effect is looked at before any is acted on. Without a
+    // mover there is nothing to do (only a mover opens the effect phase).
+    const std::size_t firstMover = scanSnapshot(snapshot, 0, serial, movers.list, effectPhase, true);
+    if (firstMover == snapshot.size())
+        return;
+    scanSnapshot(snapshot, firstMover + 1, serial, movers.list, effectPhase, false);
 
     // Set up at the first mover: the margins read every character, and
     // nothing before that mover changes what they read.
@@ -132,7 +145,7 @@ void resolveEffectCollisions(EffectManager& manager)
     std::vector<bool> candidate(effectPhase ? snapshot.size() : 0, false);
     std::vector<bool> done(candidate.size(), false);
 
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    for (std::size_t i = firstMover; i < snapshot.size(); ++i) {
         // Ahead of use: of a mover the state two effects on and the level's
         // lines (whose address needs the level) one effect on; of the
         // others, which are only asked whether they move, that one line.

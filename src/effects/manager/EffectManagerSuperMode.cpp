@@ -4,7 +4,9 @@
 #include "effects/EffectManager.h"
 
 #include "effects/Effect.h"
-#include "effects/EffectPrefetch.h"
+
+#include <algorithm>
+#include <typeinfo>
 
 bool EffectManager::isLiveSuperModeEffect(const std::shared_ptr<Effect>& effect)
 {
@@ -17,14 +19,54 @@ void EffectManager::setSuperModeEffect(const std::shared_ptr<Effect>& effect)
     noSuperModeStamp_ = 0;
 }
 
+bool EffectManager::mayBeSuperMode(const Effect* effect)
+{
+    if (!effect)
+        return false;
+    if (typeid(*effect) != typeid(Effect))
+        return true;
+    // Every record the Level may select, the [Init] one included.
+    return std::any_of(effect->magic.levels.begin(), effect->magic.levels.end(),
+                       [](const MagicLevelData& level) { return level.MoveKind == 23; });
+}
+
+void EffectManager::listEffect(const std::shared_ptr<Effect>& effect)
+{
+    syncSuperModeCandidates();
+    effects_.push_back(effect);
+    superModeCandidates_.push_back(mayBeSuperMode(effect.get()) ? 1 : 0);
+}
+
+void EffectManager::syncSuperModeCandidates()
+{
+    if (superModeCandidates_.size() == effects_.size())
+        return;
+    superModeCandidates_.resize(effects_.size());
+    for (std::size_t i = 0; i < effects_.size(); ++i)
+        superModeCandidates_[i] = mayBeSuperMode(effects_[i].get()) ? 1 : 0;
+}
+
+void EffectManager::effectMagicChanged(const Effect& effect)
+{
+    if (effect.parent != this)
+        return;
+    syncSuperModeCandidates();
+    for (std::size_t i = 0; i < effects_.size(); ++i)
+        if (effects_[i].get() == &effect)
+            superModeCandidates_[i] = mayBeSuperMode(&effect) ? 1 : 0;
+}
+
 std::shared_ptr<Effect> EffectManager::currentSuperModeEffect()
 {
     if (std::shared_ptr<Effect> current = superModeEffect_.lock(); isLiveSuperModeEffect(current))
         return current;
     superModeEffect_.reset();
-    for (std::size_t i = 0; i < effects_.size(); ++i) {
-        EffectPrefetch::listAhead(effects_, i);
-        const std::shared_ptr<Effect>& effect = effects_[i];
+    syncSuperModeCandidates();
+    // Only the marked effects are read; the first live one in list order.
+    const auto marks = superModeCandidates_.begin();
+    for (auto mark = std::find(marks, superModeCandidates_.end(), std::uint8_t{1}); mark != superModeCandidates_.end();
+         mark = std::find(mark + 1, superModeCandidates_.end(), std::uint8_t{1})) {
+        const std::shared_ptr<Effect>& effect = effects_[static_cast<std::size_t>(mark - marks)];
         if (isLiveSuperModeEffect(effect)) {
             setSuperModeEffect(effect);
             return effect;

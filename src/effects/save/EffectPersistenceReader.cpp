@@ -132,7 +132,7 @@ void EffectManager::readSections(const INIReader& ini)
         // Not addEffect: a restored effect goes on where it was, its clock
         // and frame serial untouched.
         touchEffects();
-        effects_.push_back(effect);
+        listEffect(effect);
         addChild(effect);
         effect->restoreAfterLoad();
         if (isLiveSuperModeEffect(effect) && !currentSuperModeEffect())
