@@ -1,12 +1,12 @@
 #pragma once
 
-// An effect is some seven kilobytes (most of it its own magic), and a
+// An effect is some 3.5 kilobytes (half of it its own magic), and a
 // frame reads a few lines of each of a thousand effects: the run at its
 // head (its own frame state and its magic's frame values, laid out
-// together) and one line each of its level's record (shared by the effects
-// of one magic) and links. Asking for all of them at once, before the
-// first is used, lets the memory fetch them together instead of one miss
-// after another. Only a hint: it changes no value.
+// together) and one line each of its level's values and links (both
+// shared by the effects of one magic). Asking for all of them at once,
+// before the first is used, lets the memory fetch them together instead
+// of one miss after another. Only a hint: it changes no value.
 
 #include "effects/Effect.h"
 
@@ -44,7 +44,7 @@ inline const Effect* ahead(const std::vector<std::shared_ptr<Effect>>& list, std
 // The lines the update and the collision pass read of `effect` every
 // frame, in two parts: the run at its head (the element's fields, the
 // effect's frame fields and the frame values at the head of its magic)
-// with the handle of its level records, far behind it in the magic; and
+// with the handles of its level records, far behind it in the magic; and
 // the current level's records, whose address needs the level and that
 // handle (both in the first part).
 VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
@@ -54,6 +54,7 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
     for (; at < end; at += 64)
         line(at);
     line(end - 1);
+    line(&effect.magic.links);
     line(&effect.magic.levels);
 }
 
