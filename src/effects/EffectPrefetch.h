@@ -34,11 +34,44 @@ VESKARA_PREFETCH_INLINE void line(const void* address)
 #endif
 }
 
+// Into the core's second-level cache only: for lines asked for far ahead,
+// which the first level could not keep waiting in such numbers.
+VESKARA_PREFETCH_INLINE void farLine(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 0, 1);
+#else
+    (void)address;
+#endif
+}
+
+// How far ahead a walk that reads one line of each effect and does little
+// else asks for it: such a walk spends a nanosecond or two on an effect,
+// and once a few thousand effects have left the core's caches a line takes
+// a hundred nanoseconds to come. Far ahead into the second level, near
+// ahead from there into the first.
+#ifndef VESKARA_WALK_AHEAD
+#define VESKARA_WALK_AHEAD 64
+#endif
+constexpr std::size_t kLineWalkDistance = VESKARA_WALK_AHEAD;
+constexpr std::size_t kLineWalkNear = 8;
+
 // The effect `distance` places after `i` in a walk over `list`; null past
 // the end or for an empty place.
 inline const Effect* ahead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i, std::size_t distance)
 {
     return i + distance < list.size() ? list[i + distance].get() : nullptr;
+}
+
+// For a walk at place `i` of `list` that reads one line of each effect:
+// `field` gives an address on that line.
+template <class Field>
+VESKARA_PREFETCH_INLINE void walkLine(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i, Field field)
+{
+    if (const Effect* far = ahead(list, i, kLineWalkDistance))
+        farLine(field(*far));
+    if (const Effect* near = ahead(list, i, kLineWalkNear))
+        line(field(*near));
 }
 
 // The lines the update and the collision pass read of `effect` every
