@@ -84,11 +84,8 @@ void EffectManager::afterTimeUpdate()
                     npc->snapshotFrameStart(frameSerial_);
     }
     for (std::size_t i = 0; i < effects_.size(); ++i) {
-        if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8)) {
-            EffectPrefetch::line(&next->passedTiles);
-            EffectPrefetch::line(&next->listPositionHint);
-            EffectPrefetch::line(&next->frameStartValid);
-        }
+        // The three fields share a line (see EffectPool).
+        EffectPrefetch::walkLine(effects_, i, [](const Effect& next) { return &next.frameStartValid; });
         Effect* effect = effects_[i].get();
         if (!effect)
             continue;
@@ -200,8 +197,7 @@ void EffectManager::removeFinishedEffects()
     std::uint32_t firstWord = 0;
     for (; first < effects_.size(); ++first) {
         // Of a kept effect the walk reads the state word alone.
-        if (const Effect* next = EffectPrefetch::ahead(effects_, first, 8))
-            EffectPrefetch::line(&next->flags);
+        EffectPrefetch::walkLine(effects_, first, [](const Effect& next) { return &next.flags; });
         if (!effects_[first])
             break;
         // The whole word is cleared; only the finished bit is acted on.
@@ -226,8 +222,7 @@ void EffectManager::removeFinishedEffects()
     // By index: an effect letting go of its characters may add effects,
     // which are then walked as well.
     for (std::size_t i = first; i < effects_.size(); ++i) {
-        if (const Effect* next = EffectPrefetch::ahead(effects_, i, 8))
-            EffectPrefetch::line(&next->flags);
+        EffectPrefetch::walkLine(effects_, i, [](const Effect& next) { return &next.flags; });
         if (!effects_[i])
             continue;
         const std::uint32_t word = i == first ? firstWord : takeStateWord(*effects_[i]);

@@ -4,7 +4,7 @@
 
 class Effect;
 
-// Every pass of a frame walks every live effect, each some seven kilobytes:
+// Every pass of a frame walks every live effect, each some 3.5 kilobytes:
 // from the general heap a few thousand of them spread over more pages than
 // the address translation caches hold, so a frame's cost per effect grew
 // with their count. Effects made here share large blocks laid out in huge

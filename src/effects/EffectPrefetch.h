@@ -1,12 +1,12 @@
 #pragma once
 
-// An effect is some seven kilobytes (most of it its own magic), and a
+// An effect is some 3.5 kilobytes (half of it its own magic), and a
 // frame reads a few lines of each of a thousand effects: the run at its
 // head (its own frame state and its magic's frame values, laid out
-// together) and one line each of its level's record (shared by the effects
-// of one magic) and links. Asking for all of them at once, before the
-// first is used, lets the memory fetch them together instead of one miss
-// after another. Only a hint: it changes no value.
+// together) and one line each of its level's values and links (both
+// shared by the effects of one magic). Asking for all of them at once,
+// before the first is used, lets the memory fetch them together instead
+// of one miss after another. Only a hint: it changes no value.
 
 #include "effects/Effect.h"
 
@@ -34,6 +34,28 @@ VESKARA_PREFETCH_INLINE void line(const void* address)
 #endif
 }
 
+// Into the core's second-level cache only: for lines asked for far ahead,
+// which the first level could not keep waiting in such numbers.
+VESKARA_PREFETCH_INLINE void farLine(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 0, 1);
+#else
+    (void)address;
+#endif
+}
+
+// How far ahead a walk that reads one line of each effect and does little
+// else asks for it: such a walk spends a nanosecond or two on an effect,
+// and once a few thousand effects have left the core's caches a line takes
+// a hundred nanoseconds to come. Far ahead into the second level, near
+// ahead from there into the first.
+#ifndef VESKARA_WALK_AHEAD
+#define VESKARA_WALK_AHEAD 64
+#endif
+constexpr std::size_t kLineWalkDistance = VESKARA_WALK_AHEAD;
+constexpr std::size_t kLineWalkNear = 8;
+
 // The effect `distance` places after `i` in a walk over `list`; null past
 // the end or for an empty place.
 inline const Effect* ahead(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i, std::size_t distance)
@@ -41,10 +63,21 @@ inline const Effect* ahead(const std::vector<std::shared_ptr<Effect>>& list, std
     return i + distance < list.size() ? list[i + distance].get() : nullptr;
 }
 
+// For a walk at place `i` of `list` that reads one line of each effect:
+// `field` gives an address on that line.
+template <class Field>
+VESKARA_PREFETCH_INLINE void walkLine(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i, Field field)
+{
+    if (const Effect* far = ahead(list, i, kLineWalkDistance))
+        farLine(field(*far));
+    if (const Effect* near = ahead(list, i, kLineWalkNear))
+        line(field(*near));
+}
+
 // The lines the update and the collision pass read of `effect` every
 // frame, in two parts: the run at its head (the element's fields, the
 // effect's frame fields and the frame values at the head of its magic)
-// with the handle of its level records, far behind it in the magic; and
+// with the handles of its level records, far behind it in the magic; and
 // the current level's records, whose address needs the level and that
 // handle (both in the first part).
 VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
@@ -54,6 +87,7 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
     for (; at < end; at += 64)
         line(at);
     line(end - 1);
+    line(&effect.magic.links);
     line(&effect.magic.levels);
 }
 

@@ -84,6 +84,9 @@ std::size_t scanSnapshot(const std::vector<Effect*>& snapshot, std::size_t from,
         // The phase sixteen effects on; eight on, once the phase is there,
         // the frame's motion and the two magic values, which only a moving
         // effect is asked for.
+        constexpr std::size_t far = EffectPrefetch::kLineWalkDistance;
+        if (i + far < snapshot.size() && snapshot[i + far])
+            EffectPrefetch::farLine(&snapshot[i + far]->Doing);
         if (i + 16 < snapshot.size() && snapshot[i + 16])
             EffectPrefetch::line(&snapshot[i + 16]->Doing);
         if (i + 8 < snapshot.size() && isMover(snapshot[i + 8])) {

@@ -1,9 +1,30 @@
 #include "Magic.h"
 
+#include <algorithm>
 #include <utility>
 
+namespace {
+
+bool hasLinkedMagic(const MagicLevelLinks& level)
+{
+    for (const std::shared_ptr<Magic>* link :
+         {&level.attackMagic, &level.flyMagic, &level.parasiticMagic, &level.randMagic, &level.secondMagic,
+          &level.magicWhenNewPos, &level.magicToUseWhenKillEnemy, &level.bounceFlyEndMagic, &level.changeMagic,
+          &level.jumpEndMagic})
+        if (*link)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 Magic::Magic() = default;
-Magic::Magic(const Magic& other) = default;
+Magic::Magic(const Magic& other) : MagicValues(other)
+{
+    // A copy holds each of its linked magics itself, as the source does.
+    links.unshare();
+}
+
 Magic::Magic(Magic&& other) noexcept = default;
 Magic& Magic::operator=(Magic&& other) noexcept = default;
 Magic::~Magic() = default;
@@ -58,6 +79,11 @@ void Magic::releaseResources()
         link->reset();
     for (std::shared_ptr<Magic>& link : explodeMagicByLevel)
         link.reset();
+    // The level records may be shared with other copies: they are copied
+    // only when some level has a link to drop.
+    const auto& shared = std::as_const(links);
+    if (std::none_of(shared.begin(), shared.end(), hasLinkedMagic))
+        return;
     for (MagicLevelLinks& level : links) {
         for (std::shared_ptr<Magic>* link :
              {&level.attackMagic, &level.flyMagic, &level.parasiticMagic, &level.randMagic, &level.secondMagic,

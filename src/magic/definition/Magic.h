@@ -230,9 +230,12 @@ struct MagicValues {
     std::shared_ptr<Magic> jumpEndMagic;
 
     // ---- Levels 0..10 ----
-    std::array<MagicLevelLinks, kLevelCount> links;
-    // Shared between copies until one writes (the largest part of a
-    // definition).
+    // The level links are as large as the rest of an effect: shared by the
+    // effects' copies of the values (Magic::copyValuesFrom) until one
+    // writes, so that a frame's walks over thousands of effects span half
+    // the memory. A copied definition holds its own (Magic's copy
+    // constructor).
+    SharedLevelRecords<MagicLevelLinks, kLevelCount> links;
     SharedLevelRecords<MagicLevelData, kLevelCount> levels;
 };
 
@@ -266,7 +269,8 @@ public:
     virtual ~Magic();
     // The copy assignment's result without its temporary copy, for a source
     // that is kept alive apart from this definition (not through one of its
-    // linked magics) and is not this definition.
+    // linked magics) and is not this definition. The level links are shared
+    // with the source until either writes them.
     void copyValuesFrom(const Magic& other);
 
     // Every definition value back to its default and the level links

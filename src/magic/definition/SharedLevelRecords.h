@@ -45,6 +45,8 @@ public:
     const Record* data() const { return records_->data(); }
     Record* data() { return writable().data(); }
     static constexpr std::size_t size() { return Count; }
+    // Takes a private copy now if the records are shared.
+    void unshare() { writable(); }
 
 private:
     Records& writable()

@@ -105,6 +105,43 @@ TEST_F(MagicCopyTest, AssignmentFromItsOwnLinkedMagic)
     EXPECT_EQ(target.flyMagic, nullptr);
 }
 
+// An effect's copy of the values shares the level links with its source:
+// a write or a release on either side must still change that side alone.
+TEST_F(MagicCopyTest, CopiedValuesKeepTheirLevelLinksApart)
+{
+    struct Case {
+        const char* name;
+        bool writeTheCopy;  // else the source
+        bool release;       // releaseResources, else a value write
+    };
+    const Case cases[] = {
+        {"copy written", true, false},
+        {"source written", false, false},
+        {"copy released", true, true},
+        {"source released", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = linkedDefinition(*this);
+        Magic copy;
+        copy.copyValuesFrom(*source);
+        ASSERT_EQ(copy.links[3].flyMagic, source->flyMagic);
+        Magic& written = c.writeTheCopy ? copy : *source;
+        const Magic& other = c.writeTheCopy ? *source : copy;
+        if (c.release) {
+            written.releaseResources();
+            EXPECT_EQ(written.links[3].flyMagic, nullptr);
+        } else {
+            written.links[3].FlyInterval = 1234;
+            EXPECT_EQ(written.links[3].FlyInterval, 1234);
+        }
+        EXPECT_NE(other.links[3].flyMagic, nullptr);
+        EXPECT_EQ(other.links[3].flyMagic, other.flyMagic);
+        EXPECT_NE(other.links[3].FlyInterval, 1234);
+        EXPECT_EQ(other.links[3].FlyMagic, "spark.ini");
+    }
+}
+
 TEST_F(MagicCopyTest, LoadingTwiceEqualsLoadingOnce)
 {
     auto once = linkedDefinition(*this);
