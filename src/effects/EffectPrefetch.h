@@ -50,10 +50,7 @@ VESKARA_PREFETCH_INLINE void farLine(const void* address)
 // and once a few thousand effects have left the core's caches a line takes
 // a hundred nanoseconds to come. Far ahead into the second level, near
 // ahead from there into the first.
-#ifndef VESKARA_WALK_AHEAD
-#define VESKARA_WALK_AHEAD 64
-#endif
-constexpr std::size_t kLineWalkDistance = VESKARA_WALK_AHEAD;
+constexpr std::size_t kLineWalkDistance = 64;
 constexpr std::size_t kLineWalkNear = 8;
 
 // The effect `distance` places after `i` in a walk over `list`; null past
