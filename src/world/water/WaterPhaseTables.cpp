@@ -132,6 +132,7 @@ void WaterPhaseTables::buildRadial(const std::vector<SDL_Vertex>& base)
     radialDirY_.resize(radialWaves_.size() * count);
     radialCos_.resize(radialWaves_.size() * count);
     radialSin_.resize(radialWaves_.size() * count);
+    phase_.resize(count);
     offsetX_.resize(side);
     offsetXSquared_.resize(side);
     // Every vertex of a column has the column's x, every vertex of a row the
@@ -148,8 +149,9 @@ void WaterPhaseTables::buildRadial(const std::vector<SDL_Vertex>& base)
             const std::size_t first = w * count + i * side;
             WaterPhaseTablesDetail::radialRow(side, offsetX_.data(), offsetXSquared_.data(), ey, ey * ey,
                                               wave.waveNumber, radialDirX_.data() + first,
-                                              radialDirY_.data() + first, phase_.data());
-            sinesAndCosines(phase_.data(), radialSin_.data() + first, radialCos_.data() + first, side);
+                                              radialDirY_.data() + first, phase_.data() + i * side);
         }
+        // All rows' phases at once: one loop, its short tail once.
+        sinesAndCosines(phase_.data(), radialSin_.data() + w * count, radialCos_.data() + w * count, count);
     }
 }

@@ -114,5 +114,5 @@ private:
     // One row's or column's offsets from a radial wave's centre, and their squares.
     std::vector<double> offsetX_;
     std::vector<double> offsetXSquared_;
-    std::vector<double> phase_;  // one row's or column's phases
+    std::vector<double> phase_;  // one row's or column's phases, or a radial wave's all
 };
