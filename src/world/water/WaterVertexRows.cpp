@@ -288,10 +288,14 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
             kHistoryKnown ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
         const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
         history0[j] = now0;
-        double dx = 0.0 + dirX0 * now0;
-        double dy = 0.0 + dirY0 * now0;
-        double vx = 0.0 + dirX0 * (now0 - before0);
-        double vy = 0.0 + dirY0 * (now0 - before0);
+        // The sums start at the first wave's terms, not at 0 plus them: that
+        // differs only where a term is -0, and then only in the sign of a
+        // zero sum, which no position or brightness below tells apart
+        // (the ripple push added to the float sum is never -0).
+        double dx = dirX0 * now0;
+        double dy = dirY0 * now0;
+        double vx = dirX0 * (now0 - before0);
+        double vy = dirY0 * (now0 - before0);
 
         const double before1 =
             kHistoryKnown ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
@@ -346,13 +350,64 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
 // texture coordinates stay) and into the brightness kept for the next update.
 // With SSE, four vertices at a time: their x, y and brightness turned from
 // arrays into vertices by shuffles, eight bytes of each left untouched.
+static_assert(sizeof(SDL_Vertex) == 8 * sizeof(float) && offsetof(SDL_Vertex, color) == 2 * sizeof(float) &&
+              offsetof(SDL_Vertex, tex_coord) == 6 * sizeof(float));
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WATER_WIDE_STORE 1
+// With AVX-512, sixteen vertices at a time: each pair of vertices put
+// together in one register by two permutes and a blend and written by one
+// store whose mask leaves the texture coordinates alone. Returns how many
+// vertices it stored.
+__attribute__((target("avx512f"))) std::size_t storeWide(SDL_Vertex* __restrict vertices, std::size_t count,
+                                                         const float* __restrict x, const float* __restrict y,
+                                                         const float* __restrict brightness)
+{
+    // Pair 0's lanes: x0 . b0 b0 b0 . . . x1 . b1 b1 b1 from x (0..15) and
+    // the brightness (16..31); y0 and y1 into lanes 1 and 9, 1 into 5 and 13.
+    const __m512i fromXAndB = _mm512_setr_epi32(0, 0, 16, 16, 16, 0, 0, 0, 1, 1, 17, 17, 17, 1, 1, 1);
+    const __m512i fromY = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m512i nextPair = _mm512_set1_epi32(2);
+    const __m512 one = _mm512_set1_ps(1.0f);
+    constexpr __mmask16 kYLanes = 0x0202;
+    constexpr __mmask16 kOneLanes = 0x2020;
+    constexpr __mmask16 kWritten = 0x3F3F;
+    std::size_t j = 0;
+    for (; j + 16 <= count; j += 16) {
+        const __m512 xs = _mm512_loadu_ps(x + j);
+        const __m512 ys = _mm512_loadu_ps(y + j);
+        const __m512 values = _mm512_loadu_ps(brightness + j);
+        __m512i pairXAndB = fromXAndB;
+        __m512i pairY = fromY;
+        auto* out = reinterpret_cast<float*>(vertices + j);
+        for (int pair = 0; pair < 8; ++pair) {
+            __m512 both = _mm512_permutex2var_ps(xs, pairXAndB, values);
+            both = _mm512_mask_permutexvar_ps(both, kYLanes, pairY, ys);
+            both = _mm512_mask_mov_ps(both, kOneLanes, one);
+            _mm512_mask_storeu_ps(out + 16 * pair, kWritten, both);
+            pairXAndB = _mm512_add_epi32(pairXAndB, nextPair);
+            pairY = _mm512_add_epi32(pairY, nextPair);
+        }
+    }
+    return j;
+}
+
+bool hasWideStore()
+{
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    return wide;
+}
+#endif
+
 void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t count, const float* __restrict x,
            const float* __restrict y, const float* __restrict brightness)
 {
-    static_assert(sizeof(SDL_Vertex) == 8 * sizeof(float) && offsetof(SDL_Vertex, color) == 2 * sizeof(float) &&
-                  offsetof(SDL_Vertex, tex_coord) == 6 * sizeof(float));
     std::memcpy(kept, brightness, count * sizeof(float));
     std::size_t j = 0;
+#if defined(WATER_WIDE_STORE)
+    if (hasWideStore())
+        j = storeWide(vertices, count, x, y, brightness);
+#endif
 #if defined(__SSE2__)
     const __m128 one = _mm_set1_ps(1.0f);
     for (; j + 4 <= count; j += 4) {
