@@ -3,6 +3,7 @@
 // Neither changes a value.
 #include "world/water/WaterVertexRows.h"
 
+#include "world/water/WaterSineCosine.h"
 #include "world/water/WaterVectorClones.h"
 
 #include <algorithm>
@@ -21,9 +22,7 @@ Block::Block()
 {
     for (std::vector<double>* sums : {&dx, &dy, &vx, &vy})
         sums->resize(kBlock);
-    travellingCos.resize(2 * kBlock);
-    travellingSin.resize(2 * kBlock);
-    floats.resize(kFloatArrays * kBlock);
+    floats.resize(kFloatArrays * kStride);
 }
 
 void Block::clearWaves()
@@ -166,25 +165,6 @@ void radialBefore(std::size_t count, const double* __restrict phaseCos, const do
         history[j] = amplitude * (time.cosBefore * phaseCos[j] + time.sinBefore * phaseSin[j]);
 }
 
-// A travelling wave's phases along a run of rows: the column parts plus
-// each row's, by the angle-sum rules.
-WATER_VECTOR_CLONES
-void travellingPhases(std::size_t count, std::size_t firstColumn, std::size_t side,
-                      const double* __restrict columnCos, const double* __restrict columnSin,
-                      const double* __restrict rowCos, const double* __restrict rowSin, double* __restrict cosines,
-                      double* __restrict sines)
-{
-    std::size_t column = firstColumn;
-    for (std::size_t start = 0, row = 0; start < count; ++row, column = 0) {
-        const std::size_t length = std::min(side - column, count - start);
-        for (std::size_t j = 0; j < length; ++j) {
-            cosines[start + j] = columnCos[column + j] * rowCos[row] - columnSin[column + j] * rowSin[row];
-            sines[start + j] = columnSin[column + j] * rowCos[row] + columnCos[column + j] * rowSin[row];
-        }
-        start += length;
-    }
-}
-
 WATER_VECTOR_CLONES
 void positions(float* __restrict x, float* __restrict y, std::size_t count, const float* __restrict restX,
                const float* __restrict restY, float share, const double* __restrict dx, const double* __restrict dy,
@@ -316,12 +296,12 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
         vx += radialDirX[j] * (now2 - before2);
         vy += radialDirY[j] * (now2 - before2);
 
-        const float rippleDx = floats[Block::kRippleDx * Block::kBlock + j];
-        const float rippleDy = floats[Block::kRippleDy * Block::kBlock + j];
-        const float rippleShade = floats[Block::kRippleShade * Block::kBlock + j];
-        floats[Block::kX * Block::kBlock + j] = restX[j] + share * (static_cast<float>(dx) + rippleDx);
-        floats[Block::kY * Block::kBlock + j] = restY[j] + share * (static_cast<float>(dy) + rippleDy);
-        floats[Block::kBrightness * Block::kBlock + j] =
+        const float rippleDx = floats[Block::kRippleDx * Block::kStride + j];
+        const float rippleDy = floats[Block::kRippleDy * Block::kStride + j];
+        const float rippleShade = floats[Block::kRippleShade * Block::kStride + j];
+        floats[Block::kX * Block::kStride + j] = restX[j] + share * (static_cast<float>(dx) + rippleDx);
+        floats[Block::kY * Block::kStride + j] = restY[j] + share * (static_cast<float>(dy) + rippleDy);
+        floats[Block::kBrightness * Block::kStride + j] =
             brightnessByProduct(vx, vy, rippleShade, previous[j], s, reciprocal, unsure);
     }
     return unsure != 0;
@@ -344,6 +324,187 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
     return twoWavesAndSwellLoop<false>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
                                        radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
                                        time0, time1, time2, share, s, reciprocal);
+}
+
+// One row's share of the usual surface's waves while the camera moves:
+// each travelling wave's displacement now and before is its column part's
+// cosine times one factor less its sine times another (the amplitude times
+// the time term's and the row part's sines and cosines taken together by
+// the angle rules); the radial wave's row offset and its square.
+struct RowParts {
+    double nowCos[2];
+    double nowSin[2];
+    double beforeCos[2];
+    double beforeSin[2];
+    double radialY;
+    double radialYSquared;
+};
+
+// What every vertex of an update shares.
+struct PartsConstants {
+    double dirX[2];
+    double dirY[2];
+    double radialWaveNumber;
+    double radialAmplitude;
+    WaveTime radialTime;
+    double positionMargin;
+    double speedMargin;
+    double alongMargin;
+    double kMargin;  // alongMargin over the step and the scale, and then some
+};
+
+// How far the estimates may stray from the tables' sums, in units u of
+// 2^-53. With every cosine and sine at most 1, a travelling wave's
+// displacement a sin(..) comes out within 10 u |a| of its exact value by the
+// tables' way and within 9 u |a| by the parts', its change since the last
+// update so within 41 u |a|; the radial direction by one division is within
+// 3 u of the tables'; the sums' own roundings add 8 u S, S the amplitudes'
+// sum. So the displacements stay within 27 u S (S 2^-48), the speeds within
+// 53 u S (S 2^-47) and the share along the light within 91 u S (S 2^-46):
+// the margins are 8 times that and more.
+constexpr double kPositionMarginPerAmplitude = 0x1p-45;
+constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
+constexpr double kAlongMarginPerAmplitude = 0x1p-43;
+
+// The usual surface at `count` vertices of one row (and on to `lanes`),
+// from the parts; marks in `unsure` the vertices whose bracket spans a
+// rounding boundary (the caller works those out again) and tells whether
+// there are any among the first `count`.
+WATER_VECTOR_CLONES
+bool usualFromParts(std::size_t count, std::size_t lanes, const double* __restrict cos0, const double* __restrict sin0,
+                    const double* __restrict cos1, const double* __restrict sin1, const double* __restrict radialX,
+                    const double* __restrict radialXSquared, const float* __restrict restX,
+                    const float* __restrict restY, const float* __restrict previous,
+                    const float* __restrict rippleDx, const float* __restrict rippleDy,
+                    const float* __restrict rippleShade, float* __restrict x, float* __restrict y,
+                    float* __restrict bright, float* __restrict unsure, RowParts row, PartsConstants c, float share,
+                    Shading s, double reciprocal)
+{
+    unsigned anyUnsure = 0;
+    for (std::size_t j = 0; j < lanes; ++j) {
+        const double now0 = cos0[j] * row.nowCos[0] - sin0[j] * row.nowSin[0];
+        const double before0 = cos0[j] * row.beforeCos[0] - sin0[j] * row.beforeSin[0];
+        const double now1 = cos1[j] * row.nowCos[1] - sin1[j] * row.nowSin[1];
+        const double before1 = cos1[j] * row.beforeCos[1] - sin1[j] * row.beforeSin[1];
+
+        const double distance = std::sqrt(radialXSquared[j] + row.radialYSquared);
+        const double perDistance = 1.0 / distance;
+        const double alongX = radialX[j] * perDistance;
+        const double alongY = row.radialY * perDistance;
+        const double dirX2 = distance > 0.0 ? alongX : 1.0;
+        const double dirY2 = distance > 0.0 ? alongY : 0.0;
+        const double phase = distance * c.radialWaveNumber;
+        double sine;
+        double cosine;
+        waterSineCosineOf(phase, sine, cosine);
+        const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+        const WaveTime t2 = c.radialTime;
+        const double now2 = c.radialAmplitude * (t2.cosNow * cosine + t2.sinNow * sine);
+        const double before2 = c.radialAmplitude * (t2.cosBefore * cosine + t2.sinBefore * sine);
+
+        double dx = c.dirX[0] * now0;
+        double dy = c.dirY[0] * now0;
+        double vx = c.dirX[0] * (now0 - before0);
+        double vy = c.dirY[0] * (now0 - before0);
+        dx += c.dirX[1] * now1;
+        dy += c.dirY[1] * now1;
+        vx += c.dirX[1] * (now1 - before1);
+        vy += c.dirY[1] * (now1 - before1);
+        dx += dirX2 * now2;
+        dy += dirY2 * now2;
+        vx += dirX2 * (now2 - before2);
+        vy += dirY2 * (now2 - before2);
+
+        const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
+        const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
+        x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
+        y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
+
+        // Whether the motion shades, when both brackets agree on it.
+        const double squared = vx * vx + vy * vy;
+        const double along = vx * s.lightCos - vy * s.lightSin;
+        const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
+                                     c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
+        const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
+        const bool tooSlow = !(squared + squaredMargin >= s.speedCutoff);
+        const bool away = along < -c.alongMargin;
+        const bool toward = along >= c.alongMargin;
+        const bool shades = fastEnough & away;
+        // As brightnessByProduct, the bracket widened by the share's own.
+        const double k = along * reciprocal;
+        const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
+        const float low = static_cast<float>(1.0 + (k - margin));
+        const float high = static_cast<float>(1.0 + (k + margin));
+        const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
+        bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
+        unsure[j] = sure ? 0.0f : 1.0f;
+        anyUnsure |= static_cast<unsigned>(!sure & (j < count));
+    }
+    return anyUnsure != 0;
+}
+
+// One vertex of the usual surface the tables' way (the per-vertex phases,
+// the radial wave's two divisions and the library's sine and cosine past
+// the vector one's range, the shading's two divisions): what
+// finishTwoWavesAndSwell gives without the history.
+void usualVertexByTables(std::size_t j, std::size_t column, std::size_t rowIndex, const UsualSurfaceParts& p,
+                         const float* restX, const float* restY, const float* previous, Block& block, float share,
+                         const Shading& s)
+{
+    double now[2];
+    double before[2];
+    for (std::size_t w = 0; w < 2; ++w) {
+        const double columnCos = p.columnCos[w][column];
+        const double columnSin = p.columnSin[w][column];
+        const double rowCos = p.rowCos[w][rowIndex];
+        const double rowSin = p.rowSin[w][rowIndex];
+        const double cosS = columnCos * rowCos - columnSin * rowSin;
+        const double sinS = columnSin * rowCos + columnCos * rowSin;
+        const WaveTime& t = p.time[w];
+        now[w] = p.amplitude[w] * (t.sinNow * cosS - t.cosNow * sinS);
+        before[w] = p.amplitude[w] * (t.sinBefore * cosS - t.cosBefore * sinS);
+    }
+    const double ex = p.radialX[column];
+    const double ey = p.radialY[rowIndex];
+    const double distance = std::sqrt(p.radialXSquared[column] + ey * ey);
+    const double alongX = ex / distance;
+    const double alongY = ey / distance;
+    const double dirX2 = distance > 0.0 ? alongX : 1.0;
+    const double dirY2 = distance > 0.0 ? alongY : 0.0;
+    const double phase = distance * p.radialWaveNumber;
+    double sine;
+    double cosine;
+    if (std::fabs(phase) < WaterSineCosineDetail::kReducedLimit) {
+        waterSineCosineOf(phase, sine, cosine);
+    } else {
+        sine = std::sin(phase);
+        cosine = std::cos(phase);
+    }
+    const WaveTime& t2 = p.radialTime;
+    const double now2 = p.radialAmplitude * (t2.cosNow * cosine + t2.sinNow * sine);
+    const double before2 = p.radialAmplitude * (t2.cosBefore * cosine + t2.sinBefore * sine);
+
+    double dx = p.dirX[0] * now[0];
+    double dy = p.dirY[0] * now[0];
+    double vx = p.dirX[0] * (now[0] - before[0]);
+    double vy = p.dirY[0] * (now[0] - before[0]);
+    dx += p.dirX[1] * now[1];
+    dy += p.dirY[1] * now[1];
+    vx += p.dirX[1] * (now[1] - before[1]);
+    vy += p.dirY[1] * (now[1] - before[1]);
+    dx += dirX2 * now2;
+    dy += dirY2 * now2;
+    vx += dirX2 * (now2 - before2);
+    vy += dirY2 * (now2 - before2);
+
+    block.x()[j] = restX[j] + share * (static_cast<float>(dx) + block.rippleDx()[j]);
+    block.y()[j] = restY[j] + share * (static_cast<float>(dy) + block.rippleDy()[j]);
+    const double squared = vx * vx + vy * vy;
+    const double along = vx * s.lightCos - vy * s.lightSin;
+    const double k = along / s.step / s.scale;
+    const float lit = k < 0.0 ? static_cast<float>(1.0 + k) : 1.0f;
+    const bool shades = (squared >= s.speedCutoff) & (along < 0.0);
+    block.brightness()[j] = Easing::ease(lit, shades, block.rippleShade()[j], previous[j], s);
 }
 
 // The block's new positions and brightness into the drawn vertices (whose
@@ -449,14 +610,6 @@ Kernels::Sums sumsOf(Block& block)
 
 }  // namespace
 
-void travellingPhases(Block& block, std::size_t w, std::size_t count, std::size_t firstColumn, std::size_t side,
-                      const double* columnCos, const double* columnSin, const double* rowCos, const double* rowSin)
-{
-    Kernels::travellingPhases(count, firstColumn, side, columnCos, columnSin, rowCos, rowSin,
-                              block.travellingCos.data() + w * Block::kBlock,
-                              block.travellingSin.data() + w * Block::kBlock);
-}
-
 void travellingWaveBefore(std::size_t count, WaterPhaseTables::TravellingRow phase, double amplitude,
                           const WaveTime& time, double* history)
 {
@@ -512,6 +665,67 @@ bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, 
         return false;
     Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
     return true;
+}
+
+void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t firstColumn, std::size_t side,
+                                 const UsualSurfaceParts& parts, const float* restX, const float* restY, float share,
+                                 const Shading& shading, float* brightness, SDL_Vertex* vertices)
+{
+    const double amplitudes =
+        std::fabs(parts.amplitude[0]) + std::fabs(parts.amplitude[1]) + std::fabs(parts.radialAmplitude);
+    const double reciprocal = 1.0 / (shading.step * shading.scale);
+    Kernels::PartsConstants constants{};
+    for (std::size_t w = 0; w < 2; ++w) {
+        constants.dirX[w] = parts.dirX[w];
+        constants.dirY[w] = parts.dirY[w];
+    }
+    constants.radialWaveNumber = parts.radialWaveNumber;
+    constants.radialAmplitude = parts.radialAmplitude;
+    constants.radialTime = parts.radialTime;
+    constants.positionMargin = amplitudes * Kernels::kPositionMarginPerAmplitude;
+    constants.speedMargin = amplitudes * Kernels::kSpeedMarginPerAmplitude;
+    constants.alongMargin = amplitudes * Kernels::kAlongMarginPerAmplitude;
+    constants.kMargin = constants.alongMargin * reciprocal * 2.0;
+
+    bool anyUnsure = false;
+    std::size_t column = firstColumn;
+    for (std::size_t start = 0, row = 0; start < count; ++row, column = 0) {
+        const std::size_t length = std::min(side - column, count - start);
+        Kernels::RowParts rowParts{};
+        for (std::size_t w = 0; w < 2; ++w) {
+            const double rowCos = parts.rowCos[w][row];
+            const double rowSin = parts.rowSin[w][row];
+            const WaveTime& t = parts.time[w];
+            const double a = parts.amplitude[w];
+            rowParts.nowCos[w] = a * (t.sinNow * rowCos - t.cosNow * rowSin);
+            rowParts.nowSin[w] = a * (t.sinNow * rowSin + t.cosNow * rowCos);
+            rowParts.beforeCos[w] = a * (t.sinBefore * rowCos - t.cosBefore * rowSin);
+            rowParts.beforeSin[w] = a * (t.sinBefore * rowSin + t.cosBefore * rowCos);
+        }
+        rowParts.radialY = parts.radialY[row];
+        rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;
+        // On to whole vectors: the lanes past the row read the arrays'
+        // padding or the next row's values and write what the next row
+        // overwrites (or the block's padding), all finite.
+        const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
+        const bool unsure = Kernels::usualFromParts(
+            length, lanes, parts.columnCos[0] + column, parts.columnSin[0] + column, parts.columnCos[1] + column,
+            parts.columnSin[1] + column, parts.radialX + column, parts.radialXSquared + column, restX + start,
+            restY + start, brightness + start, block.rippleDx() + start, block.rippleDy() + start,
+            block.rippleShade() + start, block.x() + start, block.y() + start, block.brightness() + start,
+            block.unsure() + start, rowParts, constants, share, shading, reciprocal);
+        anyUnsure = anyUnsure || unsure;
+        start += length;
+    }
+    if (anyUnsure) {
+        const float* unsure = block.unsure();
+        for (std::size_t j = 0; j < count; ++j) {
+            if (unsure[j] != 0.0f)
+                Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts, restX,
+                                             restY, brightness, block, share, shading);
+        }
+    }
+    Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
 }
 
 }  // namespace WaterVertexRows
