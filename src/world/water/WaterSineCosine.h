@@ -79,6 +79,31 @@ constexpr double kC6 = -1.13596475577881948265e-11;
     cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
 }
 
+// The same sine and cosine to within 4 units of 2^-53 (absolutely) of the
+// library's, for loops that bracket what they make of them: the reduction
+// without its running correction, the polynomials without its tail.
+[[gnu::always_inline]] inline void waterSineCosineRough(double x, double& sineOut, double& cosineOut)
+{
+    using namespace WaterSineCosineDetail;
+    const double rounded = x * kTwoOverPi + kRounder;
+    const double n = rounded - kRounder;
+    const double r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
+    const double z = r * r;
+    const double zz = z * z;
+    const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
+    const double sine = r + z * r * (kS1 + z * sPoly);
+    const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
+    const double cosine = (1.0 - 0.5 * z) + z * cPoly;
+    const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(rounded);
+    const bool odd = (quadrant & 1u) != 0;
+    const double s = odd ? cosine : sine;
+    const double c = odd ? sine : cosine;
+    const std::uint64_t sineSign = (quadrant & 2u) << 62;
+    const std::uint64_t cosineSign = ((quadrant + 1u) & 2u) << 62;
+    sineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) ^ sineSign);
+    cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
+}
+
 // Sine and cosine of `count` angles (radians) at once, in a loop that runs
 // as vectors: the library's values to within one unit in the last place
 // (the library itself takes angles of 823549 and more, NaN and infinity).

@@ -334,8 +334,8 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
 struct RowParts {
     double nowCos[2];
     double nowSin[2];
-    double beforeCos[2];
-    double beforeSin[2];
+    double changeCos[2];  // the same for the change since the last update
+    double changeSin[2];
     double radialY;
     double radialYSquared;
 };
@@ -345,8 +345,12 @@ struct PartsConstants {
     double dirX[2];
     double dirY[2];
     double radialWaveNumber;
-    double radialAmplitude;
-    WaveTime radialTime;
+    // The radial wave's amplitude times its time term's cosine and sine,
+    // and times their change since the last update.
+    double radialNowCos;
+    double radialNowSin;
+    double radialChangeCos;
+    double radialChangeSin;
     double positionMargin;
     double speedMargin;
     double alongMargin;
@@ -354,14 +358,14 @@ struct PartsConstants {
 };
 
 // How far the estimates may stray from the tables' sums, in units u of
-// 2^-53. With every cosine and sine at most 1, a travelling wave's
-// displacement a sin(..) comes out within 10 u |a| of its exact value by the
-// tables' way and within 9 u |a| by the parts', its change since the last
-// update so within 41 u |a|; the radial direction by one division is within
-// 3 u of the tables'; the sums' own roundings add 8 u S, S the amplitudes'
-// sum. So the displacements stay within 27 u S (S 2^-48), the speeds within
-// 53 u S (S 2^-47) and the share along the light within 91 u S (S 2^-46):
-// the margins are 8 times that and more.
+// 2^-53, S being the amplitudes' sum. With every cosine and sine at most 1
+// (the rough ones within 3 u of the tables'), a travelling wave's term of
+// the displacement comes out within 21 u |a| of the tables', of the speed
+// within 46 u |a|; the radial wave's (its direction by one division within
+// 3 u) within 17 u |a| and 39 u |a|; the sums' own roundings add 4 u S and
+// 8 u S. So the displacements stay within 25 u S, the speeds within 54 u S
+// and the share along the light within 88 u S: the margins are ten times
+// that.
 constexpr double kPositionMarginPerAmplitude = 0x1p-45;
 constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
 constexpr double kAlongMarginPerAmplitude = 0x1p-43;
@@ -383,9 +387,9 @@ bool usualFromParts(std::size_t count, std::size_t lanes, const double* __restri
     unsigned anyUnsure = 0;
     for (std::size_t j = 0; j < lanes; ++j) {
         const double now0 = cos0[j] * row.nowCos[0] - sin0[j] * row.nowSin[0];
-        const double before0 = cos0[j] * row.beforeCos[0] - sin0[j] * row.beforeSin[0];
+        const double change0 = cos0[j] * row.changeCos[0] - sin0[j] * row.changeSin[0];
         const double now1 = cos1[j] * row.nowCos[1] - sin1[j] * row.nowSin[1];
-        const double before1 = cos1[j] * row.beforeCos[1] - sin1[j] * row.beforeSin[1];
+        const double change1 = cos1[j] * row.changeCos[1] - sin1[j] * row.changeSin[1];
 
         const double distance = std::sqrt(radialXSquared[j] + row.radialYSquared);
         const double perDistance = 1.0 / distance;
@@ -396,24 +400,23 @@ bool usualFromParts(std::size_t count, std::size_t lanes, const double* __restri
         const double phase = distance * c.radialWaveNumber;
         double sine;
         double cosine;
-        waterSineCosineOf(phase, sine, cosine);
+        waterSineCosineRough(phase, sine, cosine);
         const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
-        const WaveTime t2 = c.radialTime;
-        const double now2 = c.radialAmplitude * (t2.cosNow * cosine + t2.sinNow * sine);
-        const double before2 = c.radialAmplitude * (t2.cosBefore * cosine + t2.sinBefore * sine);
+        const double now2 = cosine * c.radialNowCos + sine * c.radialNowSin;
+        const double change2 = cosine * c.radialChangeCos + sine * c.radialChangeSin;
 
         double dx = c.dirX[0] * now0;
         double dy = c.dirY[0] * now0;
-        double vx = c.dirX[0] * (now0 - before0);
-        double vy = c.dirY[0] * (now0 - before0);
+        double vx = c.dirX[0] * change0;
+        double vy = c.dirY[0] * change0;
         dx += c.dirX[1] * now1;
         dy += c.dirY[1] * now1;
-        vx += c.dirX[1] * (now1 - before1);
-        vy += c.dirY[1] * (now1 - before1);
+        vx += c.dirX[1] * change1;
+        vy += c.dirY[1] * change1;
         dx += dirX2 * now2;
         dy += dirY2 * now2;
-        vx += dirX2 * (now2 - before2);
-        vy += dirY2 * (now2 - before2);
+        vx += dirX2 * change2;
+        vy += dirY2 * change2;
 
         const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
         const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
@@ -680,8 +683,11 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
         constants.dirY[w] = parts.dirY[w];
     }
     constants.radialWaveNumber = parts.radialWaveNumber;
-    constants.radialAmplitude = parts.radialAmplitude;
-    constants.radialTime = parts.radialTime;
+    const WaveTime& t2 = parts.radialTime;
+    constants.radialNowCos = parts.radialAmplitude * t2.cosNow;
+    constants.radialNowSin = parts.radialAmplitude * t2.sinNow;
+    constants.radialChangeCos = constants.radialNowCos - parts.radialAmplitude * t2.cosBefore;
+    constants.radialChangeSin = constants.radialNowSin - parts.radialAmplitude * t2.sinBefore;
     constants.positionMargin = amplitudes * Kernels::kPositionMarginPerAmplitude;
     constants.speedMargin = amplitudes * Kernels::kSpeedMarginPerAmplitude;
     constants.alongMargin = amplitudes * Kernels::kAlongMarginPerAmplitude;
@@ -699,8 +705,8 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
             const double a = parts.amplitude[w];
             rowParts.nowCos[w] = a * (t.sinNow * rowCos - t.cosNow * rowSin);
             rowParts.nowSin[w] = a * (t.sinNow * rowSin + t.cosNow * rowCos);
-            rowParts.beforeCos[w] = a * (t.sinBefore * rowCos - t.cosBefore * rowSin);
-            rowParts.beforeSin[w] = a * (t.sinBefore * rowSin + t.cosBefore * rowCos);
+            rowParts.changeCos[w] = rowParts.nowCos[w] - a * (t.sinBefore * rowCos - t.cosBefore * rowSin);
+            rowParts.changeSin[w] = rowParts.nowSin[w] - a * (t.sinBefore * rowSin + t.cosBefore * rowCos);
         }
         rowParts.radialY = parts.radialY[row];
         rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;

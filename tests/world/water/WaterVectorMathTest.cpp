@@ -114,6 +114,31 @@ TEST(WaterVectorMath, SineAndCosineWithinAUnitOfTheLibrary)
     }
 }
 
+// The moving camera's margins count on the rough ones being within 4 units
+// of 2^-53 of the library's.
+TEST(WaterVectorMath, RoughSineAndCosineWithinFourUnitsOfTheLibrary)
+{
+    auto expectClose = [](double x) {
+        double sine;
+        double cosine;
+        waterSineCosineRough(x, sine, cosine);
+        ASSERT_LE(std::fabs(sine - std::sin(x)), 0x1p-51) << x;
+        ASSERT_LE(std::fabs(cosine - std::cos(x)), 0x1p-51) << x;
+    };
+    std::mt19937_64 random(20261220);
+    for (const Range range : {Range{-1.0, 1.0}, Range{-300.0, 300.0}, Range{-823000.0, 823000.0}}) {
+        std::uniform_real_distribution<double> uniform(range.low, range.high);
+        for (int k = 0; k < 200000; ++k)
+            expectClose(uniform(random));
+    }
+    for (long quarter = -520000; quarter <= 520000; quarter += 331) {
+        const double zero = static_cast<double>(quarter) * (std::acos(-1.0) / 2.0);
+        for (const double x : {zero, std::nextafter(zero, 1.0e9), std::nextafter(zero, -1.0e9), zero + 0.7853981,
+                               zero - 0.7853981})
+            expectClose(x);
+    }
+}
+
 TEST(WaterVectorMath, SineAndCosineKeepTheirBitsWhateverTheQuadrant)
 {
     auto expectSame = [](double x) {
