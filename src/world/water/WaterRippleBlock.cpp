@@ -12,16 +12,20 @@
 
 namespace WaterRippleBlockDetail {
 
-// How far the loop's values may stray from the library's. Its exponential,
-// sine and cosine are within a unit in the last place of the library's
-// (relatively, 2^-52), and it multiplies by reciprocals where the library's
-// function divides: the exponent e is then off by up to |e| 2^-51 (so the
+// How far the loop's values may stray from the library's. Its exponential
+// is within a unit in the last place of the library's (relatively, 2^-52),
+// its sine and cosine within 2^-51 (absolutely, waterSineCosineRough), and
+// it multiplies by reciprocals where the library's function divides: the exponent e is then off by up to |e| 2^-51 (so the
 // exponential relatively), the phase p by |p| 2^-51 (so the sine and cosine
 // absolutely) and the directions u by 2^-52. With the products' roundings
 // the push along u stays within |push| (2^-48 + |e| 2^-50) + |u| gauss fade
 // amplitude |p| 2^-51 of the library's (or 2^-1012 where the exponential is
 // below the normal doubles), the shade within 2^-51 + gauss fade |p| 2^-55.
-// The margins are eight times as wide and more.
+// The margins are eight times as wide and more. The cosine's 2^-51 moves the
+// push by |u| gauss fade amplitude 2^-51 at most, less than a twelfth of
+// the margins' |push| 2^-44 + |u| gauss fade amplitude |p| 2^-48 (where the
+// cosine is near 0 the phase is near pi / 2); the sine's moves the shade by
+// less than 2^-55.
 constexpr double kPushMargin = 0x1p-44;
 constexpr double kPushMarginPerExponent = 0x1p-48;
 constexpr double kPushMarginPerPhase = 0x1p-48;
@@ -63,7 +67,7 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
         const double phase = 2.0 * std::numbers::pi * d * perWidth;
         double sine;
         double cosine;
-        waterSineCosineOf(phase, sine, cosine);
+        waterSineCosineRough(phase, sine, cosine);
         // Past the vector sine's range they are 0 here, off by up to 1, as
         // the margins allow for by a phase of 2^52; so only a ripple too far
         // to push is sure there.
