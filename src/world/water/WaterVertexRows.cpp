@@ -326,20 +326,6 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
                                        time0, time1, time2, share, s, reciprocal);
 }
 
-// One row's share of the usual surface's waves while the camera moves:
-// each travelling wave's displacement now and before is its column part's
-// cosine times one factor less its sine times another (the amplitude times
-// the time term's and the row part's sines and cosines taken together by
-// the angle rules); the radial wave's row offset and its square.
-struct RowParts {
-    double nowCos[2];
-    double nowSin[2];
-    double changeCos[2];  // the same for the change since the last update
-    double changeSin[2];
-    double radialY;
-    double radialYSquared;
-};
-
 // What every vertex of an update shares.
 struct PartsConstants {
     double dirX[2];
@@ -370,30 +356,43 @@ constexpr double kPositionMarginPerAmplitude = 0x1p-45;
 constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
 constexpr double kAlongMarginPerAmplitude = 0x1p-43;
 
-// The usual surface at `count` vertices of one row (and on to `lanes`),
-// from the parts; marks in `unsure` the vertices whose bracket spans a
-// rounding boundary (the caller works those out again) and tells whether
-// there are any among the first `count`.
+// The usual surface at a block's `count` vertices (rows of `side` from
+// column `firstColumn` on, one UsualRowParts each) from the parts; marks in
+// `unsure` the vertices whose bracket spans a rounding boundary (the caller
+// works those out again) and tells whether there are any. The loop along a
+// row is the vector one; the rows' loop around it keeps the constants in
+// registers.
 WATER_VECTOR_CLONES
-bool usualFromParts(std::size_t count, std::size_t lanes, const double* __restrict cos0, const double* __restrict sin0,
+bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side, const double* __restrict cos0,
+                    const double* __restrict sin0,
                     const double* __restrict cos1, const double* __restrict sin1, const double* __restrict radialX,
                     const double* __restrict radialXSquared, const float* __restrict restX,
                     const float* __restrict restY, const float* __restrict previous,
                     const float* __restrict rippleDx, const float* __restrict rippleDy,
                     const float* __restrict rippleShade, float* __restrict x, float* __restrict y,
-                    float* __restrict bright, float* __restrict unsure, RowParts row, PartsConstants c, float share,
+                    float* __restrict bright, float* __restrict unsure, const UsualRowParts* __restrict rows, PartsConstants c, float share,
                     Shading s, double reciprocal)
 {
     unsigned anyUnsure = 0;
-    for (std::size_t j = 0; j < lanes; ++j) {
-        const double now0 = cos0[j] * row.nowCos[0] - sin0[j] * row.nowSin[0];
-        const double change0 = cos0[j] * row.changeCos[0] - sin0[j] * row.changeSin[0];
-        const double now1 = cos1[j] * row.nowCos[1] - sin1[j] * row.nowSin[1];
-        const double change1 = cos1[j] * row.changeCos[1] - sin1[j] * row.changeSin[1];
+    std::size_t column = firstColumn;
+    for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
+    const std::size_t length = std::min(side - column, count - start);
+    // On to whole vectors: the lanes past the row read the arrays' padding
+    // or the next row's values and write what the next row overwrites (or
+    // the block's padding), all finite.
+    const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
+    const UsualRowParts row = rows[r];
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        const std::size_t j = start + lane;
+        const std::size_t i = column + lane;
+        const double now0 = cos0[i] * row.nowCos[0] - sin0[i] * row.nowSin[0];
+        const double change0 = cos0[i] * row.changeCos[0] - sin0[i] * row.changeSin[0];
+        const double now1 = cos1[i] * row.nowCos[1] - sin1[i] * row.nowSin[1];
+        const double change1 = cos1[i] * row.changeCos[1] - sin1[i] * row.changeSin[1];
 
-        const double distance = std::sqrt(radialXSquared[j] + row.radialYSquared);
+        const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
         const double perDistance = 1.0 / distance;
-        const double alongX = radialX[j] * perDistance;
+        const double alongX = radialX[i] * perDistance;
         const double alongY = row.radialY * perDistance;
         const double dirX2 = distance > 0.0 ? alongX : 1.0;
         const double dirY2 = distance > 0.0 ? alongY : 0.0;
@@ -441,7 +440,9 @@ bool usualFromParts(std::size_t count, std::size_t lanes, const double* __restri
         const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
         bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
         unsure[j] = sure ? 0.0f : 1.0f;
-        anyUnsure |= static_cast<unsigned>(!sure & (j < count));
+        anyUnsure |= static_cast<unsigned>(!sure & (lane < length));
+    }
+    start += length;
     }
     return anyUnsure != 0;
 }
@@ -693,11 +694,11 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
     constants.alongMargin = amplitudes * Kernels::kAlongMarginPerAmplitude;
     constants.kMargin = constants.alongMargin * reciprocal * 2.0;
 
-    bool anyUnsure = false;
-    std::size_t column = firstColumn;
-    for (std::size_t start = 0, row = 0; start < count; ++row, column = 0) {
-        const std::size_t length = std::min(side - column, count - start);
-        Kernels::RowParts rowParts{};
+    std::vector<UsualRowParts>& rows = block.rowParts;
+    const std::size_t rowCount = (firstColumn + count + side - 1) / side;
+    rows.resize(rowCount);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        UsualRowParts& rowParts = rows[row];
         for (std::size_t w = 0; w < 2; ++w) {
             const double rowCos = parts.rowCos[w][row];
             const double rowSin = parts.rowSin[w][row];
@@ -710,19 +711,12 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
         }
         rowParts.radialY = parts.radialY[row];
         rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;
-        // On to whole vectors: the lanes past the row read the arrays'
-        // padding or the next row's values and write what the next row
-        // overwrites (or the block's padding), all finite.
-        const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
-        const bool unsure = Kernels::usualFromParts(
-            length, lanes, parts.columnCos[0] + column, parts.columnSin[0] + column, parts.columnCos[1] + column,
-            parts.columnSin[1] + column, parts.radialX + column, parts.radialXSquared + column, restX + start,
-            restY + start, brightness + start, block.rippleDx() + start, block.rippleDy() + start,
-            block.rippleShade() + start, block.x() + start, block.y() + start, block.brightness() + start,
-            block.unsure() + start, rowParts, constants, share, shading, reciprocal);
-        anyUnsure = anyUnsure || unsure;
-        start += length;
     }
+    const bool anyUnsure = Kernels::usualFromParts(
+        count, firstColumn, side, parts.columnCos[0], parts.columnSin[0], parts.columnCos[1], parts.columnSin[1],
+        parts.radialX, parts.radialXSquared, restX, restY, brightness, block.rippleDx(), block.rippleDy(),
+        block.rippleShade(), block.x(), block.y(), block.brightness(), block.unsure(), rows.data(), constants, share,
+        shading, reciprocal);
     if (anyUnsure) {
         const float* unsure = block.unsure();
         for (std::size_t j = 0; j < count; ++j) {

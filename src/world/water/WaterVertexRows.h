@@ -35,6 +35,21 @@ struct Shading {
     float easeStep = 0.0f;  // brightness moves at most this far
 };
 
+// One row's share of the usual surface's waves while the camera moves:
+// each travelling wave's displacement now and before is its column part's
+// cosine times one factor less its sine times another (the amplitude times
+// the time term's and the row part's sines and cosines taken together by
+// the angle rules); the radial wave's row offset and its square.
+struct UsualRowParts {
+    double nowCos[2];
+    double nowSin[2];
+    double changeCos[2];  // the same for the change since the last update
+    double changeSin[2];
+    double radialY;
+    double radialYSquared;
+};
+
+
 // One block's working arrays, for up to kBlock vertices.
 struct Block {
     static constexpr std::size_t kBlock = 512;
@@ -56,6 +71,8 @@ struct Block {
     float* y() { return floats.data() + kY * kStride; }
     float* brightness() { return floats.data() + kBrightness * kStride; }
     float* unsure() { return floats.data() + kUnsure * kStride; }
+    // The moving camera's per-row terms of the block's rows.
+    std::vector<UsualRowParts> rowParts;
 
     // No wave motion (when there are no waves).
     void clearWaves();
