@@ -364,85 +364,84 @@ constexpr double kAlongMarginPerAmplitude = 0x1p-43;
 // registers.
 WATER_VECTOR_CLONES
 bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side, const double* __restrict cos0,
-                    const double* __restrict sin0,
-                    const double* __restrict cos1, const double* __restrict sin1, const double* __restrict radialX,
-                    const double* __restrict radialXSquared, const float* __restrict restX,
-                    const float* __restrict restY, const float* __restrict previous,
+                    const double* __restrict sin0, const double* __restrict cos1, const double* __restrict sin1,
+                    const double* __restrict radialX, const double* __restrict radialXSquared,
+                    const float* __restrict restX, const float* __restrict restY, const float* __restrict previous,
                     const float* __restrict rippleDx, const float* __restrict rippleDy,
                     const float* __restrict rippleShade, float* __restrict x, float* __restrict y,
-                    float* __restrict bright, float* __restrict unsure, const UsualRowParts* __restrict rows, PartsConstants c, float share,
-                    Shading s, double reciprocal)
+                    float* __restrict bright, float* __restrict unsure, const UsualRowParts* __restrict rows,
+                    PartsConstants c, float share, Shading s, double reciprocal)
 {
     unsigned anyUnsure = 0;
     std::size_t column = firstColumn;
     for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
-    const std::size_t length = std::min(side - column, count - start);
-    // On to whole vectors: the lanes past the row read the arrays' padding
-    // or the next row's values and write what the next row overwrites (or
-    // the block's padding), all finite.
-    const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
-    const UsualRowParts row = rows[r];
-    for (std::size_t lane = 0; lane < lanes; ++lane) {
-        const std::size_t j = start + lane;
-        const std::size_t i = column + lane;
-        const double now0 = cos0[i] * row.nowCos[0] - sin0[i] * row.nowSin[0];
-        const double change0 = cos0[i] * row.changeCos[0] - sin0[i] * row.changeSin[0];
-        const double now1 = cos1[i] * row.nowCos[1] - sin1[i] * row.nowSin[1];
-        const double change1 = cos1[i] * row.changeCos[1] - sin1[i] * row.changeSin[1];
+        const std::size_t length = std::min(side - column, count - start);
+        // On to whole vectors: the lanes past the row read the arrays' padding
+        // or the next row's values and write what the next row overwrites (or
+        // the block's padding), all finite.
+        const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
+        const UsualRowParts row = rows[r];
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t j = start + lane;
+            const std::size_t i = column + lane;
+            const double now0 = cos0[i] * row.nowCos[0] - sin0[i] * row.nowSin[0];
+            const double change0 = cos0[i] * row.changeCos[0] - sin0[i] * row.changeSin[0];
+            const double now1 = cos1[i] * row.nowCos[1] - sin1[i] * row.nowSin[1];
+            const double change1 = cos1[i] * row.changeCos[1] - sin1[i] * row.changeSin[1];
 
-        const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
-        const double perDistance = 1.0 / distance;
-        const double alongX = radialX[i] * perDistance;
-        const double alongY = row.radialY * perDistance;
-        const double dirX2 = distance > 0.0 ? alongX : 1.0;
-        const double dirY2 = distance > 0.0 ? alongY : 0.0;
-        const double phase = distance * c.radialWaveNumber;
-        double sine;
-        double cosine;
-        waterSineCosineRough(phase, sine, cosine);
-        const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
-        const double now2 = cosine * c.radialNowCos + sine * c.radialNowSin;
-        const double change2 = cosine * c.radialChangeCos + sine * c.radialChangeSin;
+            const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
+            const double perDistance = 1.0 / distance;
+            const double alongX = radialX[i] * perDistance;
+            const double alongY = row.radialY * perDistance;
+            const double dirX2 = distance > 0.0 ? alongX : 1.0;
+            const double dirY2 = distance > 0.0 ? alongY : 0.0;
+            const double phase = distance * c.radialWaveNumber;
+            double sine;
+            double cosine;
+            waterSineCosineRough(phase, sine, cosine);
+            const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+            const double now2 = cosine * c.radialNowCos + sine * c.radialNowSin;
+            const double change2 = cosine * c.radialChangeCos + sine * c.radialChangeSin;
 
-        double dx = c.dirX[0] * now0;
-        double dy = c.dirY[0] * now0;
-        double vx = c.dirX[0] * change0;
-        double vy = c.dirY[0] * change0;
-        dx += c.dirX[1] * now1;
-        dy += c.dirY[1] * now1;
-        vx += c.dirX[1] * change1;
-        vy += c.dirY[1] * change1;
-        dx += dirX2 * now2;
-        dy += dirY2 * now2;
-        vx += dirX2 * change2;
-        vy += dirY2 * change2;
+            double dx = c.dirX[0] * now0;
+            double dy = c.dirY[0] * now0;
+            double vx = c.dirX[0] * change0;
+            double vy = c.dirY[0] * change0;
+            dx += c.dirX[1] * now1;
+            dy += c.dirY[1] * now1;
+            vx += c.dirX[1] * change1;
+            vy += c.dirY[1] * change1;
+            dx += dirX2 * now2;
+            dy += dirY2 * now2;
+            vx += dirX2 * change2;
+            vy += dirY2 * change2;
 
-        const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
-        const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
-        x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
-        y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
+            const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
+            const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
+            x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
+            y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
 
-        // Whether the motion shades, when both brackets agree on it.
-        const double squared = vx * vx + vy * vy;
-        const double along = vx * s.lightCos - vy * s.lightSin;
-        const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
-                                     c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
-        const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
-        const bool tooSlow = !(squared + squaredMargin >= s.speedCutoff);
-        const bool away = along < -c.alongMargin;
-        const bool toward = along >= c.alongMargin;
-        const bool shades = fastEnough & away;
-        // As brightnessByProduct, the bracket widened by the share's own.
-        const double k = along * reciprocal;
-        const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
-        const float low = static_cast<float>(1.0 + (k - margin));
-        const float high = static_cast<float>(1.0 + (k + margin));
-        const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
-        bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
-        unsure[j] = sure ? 0.0f : 1.0f;
-        anyUnsure |= static_cast<unsigned>(!sure & (lane < length));
-    }
-    start += length;
+            // Whether the motion shades, when both brackets agree on it.
+            const double squared = vx * vx + vy * vy;
+            const double along = vx * s.lightCos - vy * s.lightSin;
+            const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
+                                         c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
+            const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
+            const bool tooSlow = !(squared + squaredMargin >= s.speedCutoff);
+            const bool away = along < -c.alongMargin;
+            const bool toward = along >= c.alongMargin;
+            const bool shades = fastEnough & away;
+            // As brightnessByProduct, the bracket widened by the share's own.
+            const double k = along * reciprocal;
+            const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
+            const float low = static_cast<float>(1.0 + (k - margin));
+            const float high = static_cast<float>(1.0 + (k + margin));
+            const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
+            bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
+            unsure[j] = sure ? 0.0f : 1.0f;
+            anyUnsure |= static_cast<unsigned>(!sure & (lane < length));
+        }
+        start += length;
     }
     return anyUnsure != 0;
 }

@@ -10,8 +10,9 @@
 // The water mesh update's per-vertex arithmetic, a block of vertices (rows
 // after one another) at a time, each quantity in its own array so that the
 // loops run as vectors. The sums and products are the plain per-vertex ones
-// in the same order: the results are those of a vertex-by-vertex loop, to
-// the bit.
+// in the same order, or (finishUsualSurfaceFromParts) others bracketed and
+// redone where a bracket is unsure: the results are those of a
+// vertex-by-vertex loop, to the bit.
 namespace WaterVertexRows {
 
 // Sine and cosine of one wave's time term now and at the previous update.
@@ -36,19 +37,19 @@ struct Shading {
 };
 
 // One row's share of the usual surface's waves while the camera moves:
-// each travelling wave's displacement now and before is its column part's
-// cosine times one factor less its sine times another (the amplitude times
-// the time term's and the row part's sines and cosines taken together by
-// the angle rules); the radial wave's row offset and its square.
+// each travelling wave's displacement, and its change since the last
+// update, is its column part's cosine times one factor less its sine times
+// another (the amplitude times the time terms' and the row part's sines and
+// cosines taken together by the angle rules); the radial wave's row offset
+// and its square.
 struct UsualRowParts {
     double nowCos[2];
     double nowSin[2];
-    double changeCos[2];  // the same for the change since the last update
+    double changeCos[2];
     double changeSin[2];
     double radialY;
     double radialYSquared;
 };
-
 
 // One block's working arrays, for up to kBlock vertices.
 struct Block {
