@@ -165,6 +165,9 @@ void WaterEffect::rebuildMesh()
         areaY_.push_back(vertex.position.y / static_cast<float>(h));
     }
     brightness_.assign(vertices_.size(), 1.0f);
+    restX_.resize(restX_.size() + WaterPhaseTables::kRowPadding, 0.0f);
+    restY_.resize(restY_.size() + WaterPhaseTables::kRowPadding, 0.0f);
+    brightness_.resize(brightness_.size() + WaterPhaseTables::kRowPadding, 1.0f);
     historyTables_ = 0;
 
     indices_.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 6);

@@ -139,7 +139,7 @@ private:
     std::vector<float> areaX_;              // and as fractions of the size
     std::vector<float> areaY_;
     WaterPhaseTables phases_;
-    bool travellingPerBlock_ = false;  // this update's travelling phases are block_'s
+    bool fromParts_ = false;  // this update works the usual surface from the tables' parts
     std::vector<WaterVertexRows::WaveTime> waveTimes_;  // this update's; travelling waves first
     std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
     // Each wave's displacement at every vertex (travelling waves first) at

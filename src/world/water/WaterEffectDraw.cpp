@@ -52,7 +52,8 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
     if (width_ <= 0 || height_ <= 0 || vertices_.empty() || vertices_.size() != baseVertices_.size())
         return;
     const auto side = static_cast<std::size_t>(meshGrid_) + 1;
-    if (!phases_.update(camera, waves_, radialWaves_, baseVertices_, side, width_, height_))
+    const bool usual = waves_.size() == 2 && radialWaves_.size() == 1;
+    if (!phases_.update(camera, waves_, radialWaves_, baseVertices_, side, width_, height_, usual))
         return;
     const std::uint64_t before = std::min(time, lastTime_);
     const double seconds = static_cast<double>(time) / 1000.0;
@@ -90,13 +91,14 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
     const bool historyKnown = historyTables_ == phases_.generation() && historyTime_ == before &&
                               waveHistory_.size() == waveCount * count;
     waveHistory_.resize(waveCount * count);
-    const bool usual = waves_.size() == 2 && radialWaves_.size() == 1;
     // While the camera moves the tables change every update: the usual
-    // surface then works its travelling phases out block by block instead
-    // of keeping them for every vertex.
-    travellingPerBlock_ = usual && phases_.rebuilt();
-    if (!travellingPerBlock_)
+    // surface then works from their parts per column and row instead of
+    // keeping them for every vertex.
+    fromParts_ = usual && phases_.rebuilt();
+    if (!fromParts_) {
         phases_.addTravellingVertices();
+        phases_.addRadialVertices();
+    }
     for (std::size_t first = 0; first < count; first += WaterVertexRows::Block::kBlock) {
         const std::size_t blockCount = std::min(WaterVertexRows::Block::kBlock, count - first);
         if (!rippleMoments_.empty())
@@ -111,7 +113,8 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
         finishBlock(first, blockCount, shading);
     }
     keepBorderOut();
-    historyTables_ = phases_.generation();
+    // Worked from the parts, the waves left no history.
+    historyTables_ = fromParts_ ? 0 : phases_.generation();
     historyTime_ = time;
     lastTime_ = time;
 }
@@ -134,8 +137,7 @@ void WaterEffect::addWaveMotion(std::size_t first, std::size_t count, bool histo
     std::size_t t = 0;
     for (std::size_t w = 0; w < waves_.size(); ++w, ++t, history += historyStride) {
         const WaterWave& wave = waves_[w];
-        const WaterPhaseTables::TravellingRow phase =
-            travellingPerBlock_ ? block_.travelling(w) : phases_.travelling(w, first);
+        const WaterPhaseTables::TravellingRow phase = phases_.travelling(w, first);
         if (!historyKnown)
             WaterVertexRows::travellingWaveBefore(count, phase, wave.amplitude, waveTimes_[t], history);
         WaterVertexRows::addTravellingWave(block_, count, t == 0, phase, wave.dirX, wave.dirY, wave.amplitude,
@@ -154,14 +156,33 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
                                  const WaterVertexRows::Shading& shading)
 {
     const std::size_t stride = vertices_.size();
-    const auto side = static_cast<std::size_t>(meshGrid_) + 1;
+    if (fromParts_) {
+        const auto side = static_cast<std::size_t>(meshGrid_) + 1;
+        WaterVertexRows::UsualSurfaceParts parts{};
+        for (std::size_t w = 0; w < 2; ++w) {
+            parts.columnCos[w] = phases_.columnCos(w);
+            parts.columnSin[w] = phases_.columnSin(w);
+            parts.rowCos[w] = phases_.rowCos(w) + first / side;
+            parts.rowSin[w] = phases_.rowSin(w) + first / side;
+            parts.dirX[w] = waves_[w].dirX;
+            parts.dirY[w] = waves_[w].dirY;
+            parts.amplitude[w] = waves_[w].amplitude;
+            parts.time[w] = waveTimes_[w];
+        }
+        parts.radialX = phases_.radialColumnOffset(0);
+        parts.radialXSquared = phases_.radialColumnOffsetSquared(0);
+        parts.radialY = phases_.radialRowOffset(0) + first / side;
+        parts.radialWaveNumber = radialWaves_[0].waveNumber;
+        parts.radialAmplitude = radialWaves_[0].amplitude;
+        parts.radialTime = waveTimes_[2];
+        WaterVertexRows::finishUsualSurfaceFromParts(block_, count, first % side, side, parts, restX_.data() + first,
+                                                     restY_.data() + first, kDisplacementShare, shading,
+                                                     brightness_.data() + first, vertices_.data() + first);
+        return true;
+    }
     WaterVertexRows::TwoWavesAndSwell waves{};
     for (std::size_t w = 0; w < 2; ++w) {
-        if (travellingPerBlock_)
-            WaterVertexRows::travellingPhases(block_, w, count, first % side, side, phases_.columnCos(w),
-                                              phases_.columnSin(w), phases_.rowCos(w) + first / side,
-                                              phases_.rowSin(w) + first / side);
-        waves.phase[w] = travellingPerBlock_ ? block_.travelling(w) : phases_.travelling(w, first);
+        waves.phase[w] = phases_.travelling(w, first);
         waves.dirX[w] = waves_[w].dirX;
         waves.dirY[w] = waves_[w].dirY;
         waves.amplitude[w] = waves_[w].amplitude;

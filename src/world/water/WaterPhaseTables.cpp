@@ -61,7 +61,8 @@ bool WaterPhaseTables::matches(PointF camera, const std::vector<WaterWave>& wave
 
 bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves,
                               const std::vector<WaterRadialWave>& radialWaves, const std::vector<SDL_Vertex>& base,
-                              std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight)
+                              std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight,
+                              bool radialLater)
 {
     using WaterPhaseTablesDetail::sinesAndCosines;
     rebuilt_ = false;
@@ -69,6 +70,7 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
         return true;
     built_ = false;
     travellingBuilt_ = false;
+    radialBuilt_ = false;
     if (base.size() != side * side)
         return false;
     camera_ = camera;
@@ -78,8 +80,8 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
     meshWidth_ = meshWidth;
     meshHeight_ = meshHeight;
 
-    columnCos_.resize(waves.size() * side);
-    columnSin_.resize(waves.size() * side);
+    columnCos_.resize(waves.size() * side + kRowPadding);
+    columnSin_.resize(waves.size() * side + kRowPadding);
     rowCos_.resize(waves.size() * side);
     rowSin_.resize(waves.size() * side);
     phase_.resize(side);
@@ -96,8 +98,10 @@ bool WaterPhaseTables::update(PointF camera, const std::vector<WaterWave>& waves
         }
         sinesAndCosines(phase_.data(), rowSin_.data() + w * side, rowCos_.data() + w * side, side);
     }
-    buildRadial(base);
+    buildRadialOffsets(base);
     built_ = true;
+    if (!radialLater)
+        addRadialVertices();
     rebuilt_ = true;
     ++generation_;
     return true;
@@ -122,34 +126,49 @@ void WaterPhaseTables::addTravellingVertices()
     }
 }
 
-
-void WaterPhaseTables::buildRadial(const std::vector<SDL_Vertex>& base)
+void WaterPhaseTables::buildRadialOffsets(const std::vector<SDL_Vertex>& base)
 {
-    using WaterPhaseTablesDetail::sinesAndCosines;
     const std::size_t side = side_;
-    const std::size_t count = side * side;
-    radialDirX_.resize(radialWaves_.size() * count);
-    radialDirY_.resize(radialWaves_.size() * count);
-    radialCos_.resize(radialWaves_.size() * count);
-    radialSin_.resize(radialWaves_.size() * count);
-    offsetX_.resize(side);
-    offsetXSquared_.resize(side);
+    radialOffsetX_.resize(radialWaves_.size() * side + kRowPadding);
+    radialOffsetXSquared_.resize(radialWaves_.size() * side + kRowPadding);
+    radialOffsetY_.resize(radialWaves_.size() * side);
     // Every vertex of a column has the column's x, every vertex of a row the
     // row's y: the offsets from the centre and their squares are the same
     // numbers for a whole column or row.
     for (std::size_t w = 0; w < radialWaves_.size(); ++w) {
         const WaterRadialWave& wave = radialWaves_[w];
         for (std::size_t j = 0; j < side; ++j) {
-            offsetX_[j] = static_cast<double>(base[j].position.x) + camera_.x - wave.centreX;
-            offsetXSquared_[j] = offsetX_[j] * offsetX_[j];
+            const double offset = static_cast<double>(base[j].position.x) + camera_.x - wave.centreX;
+            radialOffsetX_[w * side + j] = offset;
+            radialOffsetXSquared_[w * side + j] = offset * offset;
         }
+        for (std::size_t i = 0; i < side; ++i)
+            radialOffsetY_[w * side + i] = static_cast<double>(base[i * side].position.y) + camera_.y - wave.centreY;
+    }
+}
+
+void WaterPhaseTables::addRadialVertices()
+{
+    using WaterPhaseTablesDetail::sinesAndCosines;
+    if (!built_ || radialBuilt_)
+        return;
+    radialBuilt_ = true;
+    const std::size_t side = side_;
+    const std::size_t count = side * side;
+    radialDirX_.resize(radialWaves_.size() * count);
+    radialDirY_.resize(radialWaves_.size() * count);
+    radialCos_.resize(radialWaves_.size() * count);
+    radialSin_.resize(radialWaves_.size() * count);
+    phase_.resize(count);
+    for (std::size_t w = 0; w < radialWaves_.size(); ++w) {
         for (std::size_t i = 0; i < side; ++i) {
-            const double ey = static_cast<double>(base[i * side].position.y) + camera_.y - wave.centreY;
+            const double ey = radialOffsetY_[w * side + i];
             const std::size_t first = w * count + i * side;
-            WaterPhaseTablesDetail::radialRow(side, offsetX_.data(), offsetXSquared_.data(), ey, ey * ey,
-                                              wave.waveNumber, radialDirX_.data() + first,
-                                              radialDirY_.data() + first, phase_.data());
-            sinesAndCosines(phase_.data(), radialSin_.data() + first, radialCos_.data() + first, side);
+            WaterPhaseTablesDetail::radialRow(side, radialColumnOffset(w), radialColumnOffsetSquared(w), ey, ey * ey,
+                                              radialWaves_[w].waveNumber, radialDirX_.data() + first,
+                                              radialDirY_.data() + first, phase_.data() + i * side);
         }
+        // All rows' phases at once: one loop, its short tail once.
+        sinesAndCosines(phase_.data(), radialSin_.data() + w * count, radialCos_.data() + w * count, count);
     }
 }

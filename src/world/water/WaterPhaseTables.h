@@ -24,6 +24,11 @@
 // loop of WaterSineCosine.
 class WaterPhaseTables {
 public:
+    // The per-column arrays (and the per-vertex ones of WaterEffect) are
+    // followed by this many more readable values, so that a loop along a
+    // row may run on to whole vectors.
+    static constexpr std::size_t kRowPadding = 8;
+
     struct Angle {
         double cos = 1.0;
         double sin = 0.0;
@@ -45,9 +50,12 @@ public:
     // vertices, laid out as a grid: one x per column, one y per row, size
     // `meshWidth` x `meshHeight`) seen from `camera`; false (and no tables)
     // when `base` does not hold side x side vertices.
+    // With `radialLater` a rebuild leaves the radial waves' per-vertex
+    // tables for addRadialVertices (their offsets per column and row are
+    // there at once).
     bool update(PointF camera, const std::vector<WaterWave>& waves, const std::vector<WaterRadialWave>& radialWaves,
                 const std::vector<SDL_Vertex>& base, std::size_t side, std::int32_t meshWidth,
-                std::int32_t meshHeight);
+                std::int32_t meshHeight, bool radialLater = false);
 
     // True when the last update rebuilt the tables (the camera moved).
     bool rebuilt() const { return rebuilt_; }
@@ -73,7 +81,18 @@ public:
     // Counts the rebuilds: what was worked out from the tables stays good
     // while this stays the same.
     std::uint64_t generation() const { return generation_; }
-    // Radial wave `w` along row `row`, or from vertex `vertex` on.
+    // Radial wave `w`'s offsets from its centre: x and its square per
+    // column, y per row.
+    const double* radialColumnOffset(std::size_t w) const { return radialOffsetX_.data() + w * side_; }
+    const double* radialColumnOffsetSquared(std::size_t w) const
+    {
+        return radialOffsetXSquared_.data() + w * side_;
+    }
+    const double* radialRowOffset(std::size_t w) const { return radialOffsetY_.data() + w * side_; }
+    // The radial waves' per-vertex tables, when update left them for later.
+    void addRadialVertices();
+    // Radial wave `w` along row `row`, or from vertex `vertex` on (after
+    // addRadialVertices when update left them).
     RadialRow radialRow(std::size_t w, std::size_t row) const { return radial(w, row * side_); }
     RadialRow radial(std::size_t w, std::size_t vertex) const
     {
@@ -85,12 +104,13 @@ public:
 private:
     bool matches(PointF camera, const std::vector<WaterWave>& waves, const std::vector<WaterRadialWave>& radialWaves,
                  std::size_t side, std::int32_t meshWidth, std::int32_t meshHeight) const;
-    void buildRadial(const std::vector<SDL_Vertex>& base);
+    void buildRadialOffsets(const std::vector<SDL_Vertex>& base);
 
     // What the tables were built for.
     bool built_ = false;
     bool rebuilt_ = false;
     bool travellingBuilt_ = false;
+    bool radialBuilt_ = false;
     std::uint64_t generation_ = 0;
     PointF camera_;
     std::vector<WaterWave> waves_;
@@ -111,8 +131,9 @@ private:
     std::vector<double> radialDirY_;
     std::vector<double> radialCos_;
     std::vector<double> radialSin_;
-    // One row's or column's offsets from a radial wave's centre, and their squares.
-    std::vector<double> offsetX_;
-    std::vector<double> offsetXSquared_;
-    std::vector<double> phase_;  // one row's or column's phases
+    // Per radial wave, each column's and row's offsets from its centre.
+    std::vector<double> radialOffsetX_;
+    std::vector<double> radialOffsetXSquared_;
+    std::vector<double> radialOffsetY_;
+    std::vector<double> phase_;  // one row's or column's phases, or a radial wave's all
 };

@@ -12,16 +12,21 @@
 
 namespace WaterRippleBlockDetail {
 
-// How far the loop's values may stray from the library's. Its exponential,
-// sine and cosine are within a unit in the last place of the library's
-// (relatively, 2^-52), and it multiplies by reciprocals where the library's
-// function divides: the exponent e is then off by up to |e| 2^-51 (so the
-// exponential relatively), the phase p by |p| 2^-51 (so the sine and cosine
-// absolutely) and the directions u by 2^-52. With the products' roundings
-// the push along u stays within |push| (2^-48 + |e| 2^-50) + |u| gauss fade
-// amplitude |p| 2^-51 of the library's (or 2^-1012 where the exponential is
-// below the normal doubles), the shade within 2^-51 + gauss fade |p| 2^-55.
-// The margins are eight times as wide and more.
+// How far the loop's values may stray from the library's. Its exponential
+// is within a unit in the last place of the library's (relatively, 2^-52),
+// its sine and cosine within 2^-51 (absolutely, waterSineCosineRough), and
+// it multiplies by reciprocals where the library's function divides: the
+// exponent e is then off by up to |e| 2^-51 (so the exponential
+// relatively), the phase p by |p| 2^-51 (so the sine and cosine absolutely)
+// and the directions u by 2^-52. With the products' roundings the push
+// along u stays within |push| (2^-48 + |e| 2^-50) + |u| gauss fade amplitude
+// |p| 2^-51 of the library's (or 2^-1012 where the exponential is below the
+// normal doubles), the shade within 2^-51 + gauss fade |p| 2^-55. The
+// margins, |push| 2^-44 + |u| gauss fade amplitude |p| 2^-48 and 2^-44 +
+// gauss fade |p| 2^-53, are eight times as wide and more. The cosine's 2^-51 moves
+// the push by |u| gauss fade amplitude 2^-51 at most, less than a twelfth of
+// its margin (where the cosine is near 0 the phase is near pi / 2); the
+// sine's moves the shade by less than 2^-55.
 constexpr double kPushMargin = 0x1p-44;
 constexpr double kPushMarginPerExponent = 0x1p-48;
 constexpr double kPushMarginPerPhase = 0x1p-48;
@@ -52,6 +57,7 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
 {
     const double perTwoSigmaSquared = 1.0 / m.twoSigmaSquared;
     const double perWidth = 1.0 / m.width;
+    const double amplitudePerPhase = m.amplitude * kPushMarginPerPhase;
     unsigned anyUnsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const double ddx = static_cast<double>(nx[j] - m.x) * m.areaWidth;
@@ -63,7 +69,7 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
         const double phase = 2.0 * std::numbers::pi * d * perWidth;
         double sine;
         double cosine;
-        waterSineCosineOf(phase, sine, cosine);
+        waterSineCosineRough(phase, sine, cosine);
         // Past the vector sine's range they are 0 here, off by up to 1, as
         // the margins allow for by a phase of 2^52; so only a ripple too far
         // to push is sure there.
@@ -75,16 +81,19 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
         const double ux = ddx * perDist;
         const double uy = ddy * perDist;
 
+        // The library's products taken in another order here and there:
+        // a unit or two of 2^-53 apart, well within the margins.
+        const double faded = gauss * m.fade;
         const double c = cosine < 0.0 ? cosine * 0.35 : cosine;  // troughs shallower than crests
-        const double radial = c * gauss * m.fade * m.amplitude;
+        const double radial = c * faded * m.amplitude;
         const double light = std::clamp(-0.7071067811865475 * (ux + uy) * sine, -1.0, 1.0);
-        const double lit = 1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * gauss * m.fade;
+        const double lit = 1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * faded;
         const double pushX = ux * radial;
         const double pushY = uy * radial;
 
-        const double spread = gauss * m.fade * phaseSlack;
+        const double spread = faded * phaseSlack;
         const double relative = kPushMargin + (exponent < -1024.0 ? 1024.0 : -exponent) * kPushMarginPerExponent;
-        const double perDirection = spread * m.amplitude * kPushMarginPerPhase;
+        const double perDirection = spread * amplitudePerPhase;
         const double marginX = std::fabs(pushX) * relative + std::fabs(ux) * perDirection + kTinyPushMargin;
         const double marginY = std::fabs(pushY) * relative + std::fabs(uy) * perDirection + kTinyPushMargin;
         const bool sureX = static_cast<float>(pushX - marginX) == static_cast<float>(pushX + marginX);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace WaterSineCosineDetail {
 
@@ -41,7 +43,8 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 {
     using namespace WaterSineCosineDetail;
     // x = n pi/2 + (r + tail), |r| <= pi/4, r + tail good to about 150 bits.
-    const double n = (x * kTwoOverPi + kRounder) - kRounder;
+    const double rounded = x * kTwoOverPi + kRounder;
+    const double n = rounded - kRounder;
     const double r1 = x - n * kHalfPi1;
     const double w1 = n * kHalfPi2;
     const double r2 = r1 - w1;
@@ -63,18 +66,42 @@ constexpr double kC6 = -1.13596475577881948265e-11;
     const double rest = 1.0 - half;
     const double cosine = rest + (((1.0 - rest) - half) + (z * cPoly - r * tail));
 
-    // The quadrant n mod 4, as -2 .. 2.
-    const double quarter = n * 0.25;
-    const double m = n - 4.0 * ((quarter + kRounder) - kRounder);
-    // Odd quadrants swap sine and cosine; the signs by the quadrant
-    // (written as selects of factors so that the loop stays a vector one).
-    const double turns = m < 0.0 ? -m : m;
-    const double s = turns == 1.0 ? cosine : sine;
-    const double c = turns == 1.0 ? sine : cosine;
-    const double sineSign = m == -1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
-    const double cosineSign = m == 1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
-    sineOut = s * sineSign;
-    cosineOut = c * cosineSign;
+    // The quadrant n mod 4 is in the low bits of `rounded`. Odd quadrants
+    // swap sine and cosine; quadrants 2 and 3 negate the sine, 1 and 2 the
+    // cosine (by the sign bit, as a product by -1 would).
+    const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(rounded);
+    const bool odd = (quadrant & 1u) != 0;
+    const double s = odd ? cosine : sine;
+    const double c = odd ? sine : cosine;
+    const std::uint64_t sineSign = (quadrant & 2u) << 62;
+    const std::uint64_t cosineSign = ((quadrant + 1u) & 2u) << 62;
+    sineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) ^ sineSign);
+    cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
+}
+
+// The same sine and cosine to within 4 units of 2^-53 (absolutely) of the
+// library's, for loops that bracket what they make of them: the reduction
+// without its running correction, the polynomials without its tail.
+[[gnu::always_inline]] inline void waterSineCosineRough(double x, double& sineOut, double& cosineOut)
+{
+    using namespace WaterSineCosineDetail;
+    const double rounded = x * kTwoOverPi + kRounder;
+    const double n = rounded - kRounder;
+    const double r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
+    const double z = r * r;
+    const double zz = z * z;
+    const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
+    const double sine = r + z * r * (kS1 + z * sPoly);
+    const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
+    const double cosine = (1.0 - 0.5 * z) + z * cPoly;
+    const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(rounded);
+    const bool odd = (quadrant & 1u) != 0;
+    const double s = odd ? cosine : sine;
+    const double c = odd ? sine : cosine;
+    const std::uint64_t sineSign = (quadrant & 2u) << 62;
+    const std::uint64_t cosineSign = ((quadrant + 1u) & 2u) << 62;
+    sineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) ^ sineSign);
+    cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
 }
 
 // Sine and cosine of `count` angles (radians) at once, in a loop that runs
@@ -86,8 +113,13 @@ inline void waterSineCosine(const double* __restrict angles, double* __restrict 
                             std::size_t count)
 {
     using WaterSineCosineDetail::kReducedLimit;
-    for (std::size_t j = 0; j < count; ++j)
+    unsigned far = 0;
+    for (std::size_t j = 0; j < count; ++j) {
         waterSineCosineOf(angles[j], sines[j], cosines[j]);
+        far |= static_cast<unsigned>(!(std::fabs(angles[j]) < kReducedLimit));
+    }
+    if (far == 0)
+        return;
     // Far angles (and NaN and infinity) by the library.
     for (std::size_t j = 0; j < count; ++j) {
         if (!(std::fabs(angles[j]) < kReducedLimit)) {

@@ -3,6 +3,7 @@
 // Neither changes a value.
 #include "world/water/WaterVertexRows.h"
 
+#include "world/water/WaterSineCosine.h"
 #include "world/water/WaterVectorClones.h"
 
 #include <algorithm>
@@ -21,9 +22,7 @@ Block::Block()
 {
     for (std::vector<double>* sums : {&dx, &dy, &vx, &vy})
         sums->resize(kBlock);
-    travellingCos.resize(2 * kBlock);
-    travellingSin.resize(2 * kBlock);
-    floats.resize(kFloatArrays * kBlock);
+    floats.resize(kFloatArrays * kStride);
 }
 
 void Block::clearWaves()
@@ -166,25 +165,6 @@ void radialBefore(std::size_t count, const double* __restrict phaseCos, const do
         history[j] = amplitude * (time.cosBefore * phaseCos[j] + time.sinBefore * phaseSin[j]);
 }
 
-// A travelling wave's phases along a run of rows: the column parts plus
-// each row's, by the angle-sum rules.
-WATER_VECTOR_CLONES
-void travellingPhases(std::size_t count, std::size_t firstColumn, std::size_t side,
-                      const double* __restrict columnCos, const double* __restrict columnSin,
-                      const double* __restrict rowCos, const double* __restrict rowSin, double* __restrict cosines,
-                      double* __restrict sines)
-{
-    std::size_t column = firstColumn;
-    for (std::size_t start = 0, row = 0; start < count; ++row, column = 0) {
-        const std::size_t length = std::min(side - column, count - start);
-        for (std::size_t j = 0; j < length; ++j) {
-            cosines[start + j] = columnCos[column + j] * rowCos[row] - columnSin[column + j] * rowSin[row];
-            sines[start + j] = columnSin[column + j] * rowCos[row] + columnCos[column + j] * rowSin[row];
-        }
-        start += length;
-    }
-}
-
 WATER_VECTOR_CLONES
 void positions(float* __restrict x, float* __restrict y, std::size_t count, const float* __restrict restX,
                const float* __restrict restY, float share, const double* __restrict dx, const double* __restrict dy,
@@ -288,10 +268,14 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
             kHistoryKnown ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
         const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
         history0[j] = now0;
-        double dx = 0.0 + dirX0 * now0;
-        double dy = 0.0 + dirY0 * now0;
-        double vx = 0.0 + dirX0 * (now0 - before0);
-        double vy = 0.0 + dirY0 * (now0 - before0);
+        // The sums start at the first wave's terms, not at 0 plus them: that
+        // differs only where a term is -0, and then only in the sign of a
+        // zero sum, which no position or brightness below tells apart
+        // (the ripple push added to the float sum is never -0).
+        double dx = dirX0 * now0;
+        double dy = dirY0 * now0;
+        double vx = dirX0 * (now0 - before0);
+        double vy = dirY0 * (now0 - before0);
 
         const double before1 =
             kHistoryKnown ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
@@ -312,12 +296,12 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
         vx += radialDirX[j] * (now2 - before2);
         vy += radialDirY[j] * (now2 - before2);
 
-        const float rippleDx = floats[Block::kRippleDx * Block::kBlock + j];
-        const float rippleDy = floats[Block::kRippleDy * Block::kBlock + j];
-        const float rippleShade = floats[Block::kRippleShade * Block::kBlock + j];
-        floats[Block::kX * Block::kBlock + j] = restX[j] + share * (static_cast<float>(dx) + rippleDx);
-        floats[Block::kY * Block::kBlock + j] = restY[j] + share * (static_cast<float>(dy) + rippleDy);
-        floats[Block::kBrightness * Block::kBlock + j] =
+        const float rippleDx = floats[Block::kRippleDx * Block::kStride + j];
+        const float rippleDy = floats[Block::kRippleDy * Block::kStride + j];
+        const float rippleShade = floats[Block::kRippleShade * Block::kStride + j];
+        floats[Block::kX * Block::kStride + j] = restX[j] + share * (static_cast<float>(dx) + rippleDx);
+        floats[Block::kY * Block::kStride + j] = restY[j] + share * (static_cast<float>(dy) + rippleDy);
+        floats[Block::kBrightness * Block::kStride + j] =
             brightnessByProduct(vx, vy, rippleShade, previous[j], s, reciprocal, unsure);
     }
     return unsure != 0;
@@ -342,17 +326,252 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
                                        time0, time1, time2, share, s, reciprocal);
 }
 
+// What every vertex of an update shares.
+struct PartsConstants {
+    double dirX[2];
+    double dirY[2];
+    double radialWaveNumber;
+    // The radial wave's amplitude times its time term's cosine and sine,
+    // and times their change since the last update.
+    double radialNowCos;
+    double radialNowSin;
+    double radialChangeCos;
+    double radialChangeSin;
+    double positionMargin;
+    double speedMargin;
+    double alongMargin;
+    double kMargin;  // alongMargin over the step and the scale, and then some
+};
+
+// How far the estimates may stray from the tables' sums, in units u of
+// 2^-53, S being the amplitudes' sum. With every cosine and sine at most 1
+// (the rough ones within 3 u of the tables'), a travelling wave's term of
+// the displacement comes out within 21 u |a| of the tables', of the speed
+// within 46 u |a|; the radial wave's (its direction by one division within
+// 3 u) within 17 u |a| and 39 u |a|; the sums' own roundings add 4 u S and
+// 8 u S. So the displacements stay within 25 u S, the speeds within 54 u S
+// and the share along the light within 88 u S: the margins are ten times
+// that.
+constexpr double kPositionMarginPerAmplitude = 0x1p-45;
+constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
+constexpr double kAlongMarginPerAmplitude = 0x1p-43;
+
+// The usual surface at a block's `count` vertices (rows of `side` from
+// column `firstColumn` on, one UsualRowParts each) from the parts; marks in
+// `unsure` the vertices whose bracket spans a rounding boundary (the caller
+// works those out again) and tells whether there are any. The loop along a
+// row is the vector one; the rows' loop around it keeps the constants in
+// registers.
+WATER_VECTOR_CLONES
+bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side, const double* __restrict cos0,
+                    const double* __restrict sin0, const double* __restrict cos1, const double* __restrict sin1,
+                    const double* __restrict radialX, const double* __restrict radialXSquared,
+                    const float* __restrict restX, const float* __restrict restY, const float* __restrict previous,
+                    const float* __restrict rippleDx, const float* __restrict rippleDy,
+                    const float* __restrict rippleShade, float* __restrict x, float* __restrict y,
+                    float* __restrict bright, float* __restrict unsure, const UsualRowParts* __restrict rows,
+                    PartsConstants c, float share, Shading s, double reciprocal)
+{
+    unsigned anyUnsure = 0;
+    std::size_t column = firstColumn;
+    for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
+        const std::size_t length = std::min(side - column, count - start);
+        // On to whole vectors: the lanes past the row read the arrays' padding
+        // or the next row's values and write what the next row overwrites (or
+        // the block's padding), all finite.
+        const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
+        const UsualRowParts row = rows[r];
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t j = start + lane;
+            const std::size_t i = column + lane;
+            const double now0 = cos0[i] * row.nowCos[0] - sin0[i] * row.nowSin[0];
+            const double change0 = cos0[i] * row.changeCos[0] - sin0[i] * row.changeSin[0];
+            const double now1 = cos1[i] * row.nowCos[1] - sin1[i] * row.nowSin[1];
+            const double change1 = cos1[i] * row.changeCos[1] - sin1[i] * row.changeSin[1];
+
+            const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
+            const double perDistance = 1.0 / distance;
+            const double alongX = radialX[i] * perDistance;
+            const double alongY = row.radialY * perDistance;
+            const double dirX2 = distance > 0.0 ? alongX : 1.0;
+            const double dirY2 = distance > 0.0 ? alongY : 0.0;
+            const double phase = distance * c.radialWaveNumber;
+            double sine;
+            double cosine;
+            waterSineCosineRough(phase, sine, cosine);
+            const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+            const double now2 = cosine * c.radialNowCos + sine * c.radialNowSin;
+            const double change2 = cosine * c.radialChangeCos + sine * c.radialChangeSin;
+
+            double dx = c.dirX[0] * now0;
+            double dy = c.dirY[0] * now0;
+            double vx = c.dirX[0] * change0;
+            double vy = c.dirY[0] * change0;
+            dx += c.dirX[1] * now1;
+            dy += c.dirY[1] * now1;
+            vx += c.dirX[1] * change1;
+            vy += c.dirY[1] * change1;
+            dx += dirX2 * now2;
+            dy += dirY2 * now2;
+            vx += dirX2 * change2;
+            vy += dirY2 * change2;
+
+            const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
+            const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
+            x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
+            y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
+
+            // Whether the motion shades, when both brackets agree on it.
+            const double squared = vx * vx + vy * vy;
+            const double along = vx * s.lightCos - vy * s.lightSin;
+            const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
+                                         c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
+            const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
+            const bool tooSlow = !(squared + squaredMargin >= s.speedCutoff);
+            const bool away = along < -c.alongMargin;
+            const bool toward = along >= c.alongMargin;
+            const bool shades = fastEnough & away;
+            // As brightnessByProduct, the bracket widened by the share's own.
+            const double k = along * reciprocal;
+            const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
+            const float low = static_cast<float>(1.0 + (k - margin));
+            const float high = static_cast<float>(1.0 + (k + margin));
+            const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
+            bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
+            unsure[j] = sure ? 0.0f : 1.0f;
+            anyUnsure |= static_cast<unsigned>(!sure & (lane < length));
+        }
+        start += length;
+    }
+    return anyUnsure != 0;
+}
+
+// One vertex of the usual surface the tables' way (the per-vertex phases,
+// the radial wave's two divisions and the library's sine and cosine past
+// the vector one's range, the shading's two divisions): what
+// finishTwoWavesAndSwell gives without the history.
+void usualVertexByTables(std::size_t j, std::size_t column, std::size_t rowIndex, const UsualSurfaceParts& p,
+                         const float* restX, const float* restY, const float* previous, Block& block, float share,
+                         const Shading& s)
+{
+    double now[2];
+    double before[2];
+    for (std::size_t w = 0; w < 2; ++w) {
+        const double columnCos = p.columnCos[w][column];
+        const double columnSin = p.columnSin[w][column];
+        const double rowCos = p.rowCos[w][rowIndex];
+        const double rowSin = p.rowSin[w][rowIndex];
+        const double cosS = columnCos * rowCos - columnSin * rowSin;
+        const double sinS = columnSin * rowCos + columnCos * rowSin;
+        const WaveTime& t = p.time[w];
+        now[w] = p.amplitude[w] * (t.sinNow * cosS - t.cosNow * sinS);
+        before[w] = p.amplitude[w] * (t.sinBefore * cosS - t.cosBefore * sinS);
+    }
+    const double ex = p.radialX[column];
+    const double ey = p.radialY[rowIndex];
+    const double distance = std::sqrt(p.radialXSquared[column] + ey * ey);
+    const double alongX = ex / distance;
+    const double alongY = ey / distance;
+    const double dirX2 = distance > 0.0 ? alongX : 1.0;
+    const double dirY2 = distance > 0.0 ? alongY : 0.0;
+    const double phase = distance * p.radialWaveNumber;
+    double sine;
+    double cosine;
+    if (std::fabs(phase) < WaterSineCosineDetail::kReducedLimit) {
+        waterSineCosineOf(phase, sine, cosine);
+    } else {
+        sine = std::sin(phase);
+        cosine = std::cos(phase);
+    }
+    const WaveTime& t2 = p.radialTime;
+    const double now2 = p.radialAmplitude * (t2.cosNow * cosine + t2.sinNow * sine);
+    const double before2 = p.radialAmplitude * (t2.cosBefore * cosine + t2.sinBefore * sine);
+
+    double dx = p.dirX[0] * now[0];
+    double dy = p.dirY[0] * now[0];
+    double vx = p.dirX[0] * (now[0] - before[0]);
+    double vy = p.dirY[0] * (now[0] - before[0]);
+    dx += p.dirX[1] * now[1];
+    dy += p.dirY[1] * now[1];
+    vx += p.dirX[1] * (now[1] - before[1]);
+    vy += p.dirY[1] * (now[1] - before[1]);
+    dx += dirX2 * now2;
+    dy += dirY2 * now2;
+    vx += dirX2 * (now2 - before2);
+    vy += dirY2 * (now2 - before2);
+
+    block.x()[j] = restX[j] + share * (static_cast<float>(dx) + block.rippleDx()[j]);
+    block.y()[j] = restY[j] + share * (static_cast<float>(dy) + block.rippleDy()[j]);
+    const double squared = vx * vx + vy * vy;
+    const double along = vx * s.lightCos - vy * s.lightSin;
+    const double k = along / s.step / s.scale;
+    const float lit = k < 0.0 ? static_cast<float>(1.0 + k) : 1.0f;
+    const bool shades = (squared >= s.speedCutoff) & (along < 0.0);
+    block.brightness()[j] = Easing::ease(lit, shades, block.rippleShade()[j], previous[j], s);
+}
+
 // The block's new positions and brightness into the drawn vertices (whose
 // texture coordinates stay) and into the brightness kept for the next update.
 // With SSE, four vertices at a time: their x, y and brightness turned from
 // arrays into vertices by shuffles, eight bytes of each left untouched.
+static_assert(sizeof(SDL_Vertex) == 8 * sizeof(float) && offsetof(SDL_Vertex, color) == 2 * sizeof(float) &&
+              offsetof(SDL_Vertex, tex_coord) == 6 * sizeof(float));
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WATER_WIDE_STORE 1
+// With AVX-512, sixteen vertices at a time: each pair of vertices put
+// together in one register by two permutes and a blend and written by one
+// store whose mask leaves the texture coordinates alone. Returns how many
+// vertices it stored.
+__attribute__((target("avx512f"))) std::size_t storeWide(SDL_Vertex* __restrict vertices, std::size_t count,
+                                                         const float* __restrict x, const float* __restrict y,
+                                                         const float* __restrict brightness)
+{
+    // Pair 0's lanes: x0 . b0 b0 b0 . . . x1 . b1 b1 b1 from x (0..15) and
+    // the brightness (16..31); y0 and y1 into lanes 1 and 9, 1 into 5 and 13.
+    const __m512i fromXAndB = _mm512_setr_epi32(0, 0, 16, 16, 16, 0, 0, 0, 1, 1, 17, 17, 17, 1, 1, 1);
+    const __m512i fromY = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m512i nextPair = _mm512_set1_epi32(2);
+    const __m512 one = _mm512_set1_ps(1.0f);
+    constexpr __mmask16 kYLanes = 0x0202;
+    constexpr __mmask16 kOneLanes = 0x2020;
+    constexpr __mmask16 kWritten = 0x3F3F;
+    std::size_t j = 0;
+    for (; j + 16 <= count; j += 16) {
+        const __m512 xs = _mm512_loadu_ps(x + j);
+        const __m512 ys = _mm512_loadu_ps(y + j);
+        const __m512 values = _mm512_loadu_ps(brightness + j);
+        __m512i pairXAndB = fromXAndB;
+        __m512i pairY = fromY;
+        auto* out = reinterpret_cast<float*>(vertices + j);
+        for (int pair = 0; pair < 8; ++pair) {
+            __m512 both = _mm512_permutex2var_ps(xs, pairXAndB, values);
+            both = _mm512_mask_permutexvar_ps(both, kYLanes, pairY, ys);
+            both = _mm512_mask_mov_ps(both, kOneLanes, one);
+            _mm512_mask_storeu_ps(out + 16 * pair, kWritten, both);
+            pairXAndB = _mm512_add_epi32(pairXAndB, nextPair);
+            pairY = _mm512_add_epi32(pairY, nextPair);
+        }
+    }
+    return j;
+}
+
+bool hasWideStore()
+{
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    return wide;
+}
+#endif
+
 void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t count, const float* __restrict x,
            const float* __restrict y, const float* __restrict brightness)
 {
-    static_assert(sizeof(SDL_Vertex) == 8 * sizeof(float) && offsetof(SDL_Vertex, color) == 2 * sizeof(float) &&
-                  offsetof(SDL_Vertex, tex_coord) == 6 * sizeof(float));
     std::memcpy(kept, brightness, count * sizeof(float));
     std::size_t j = 0;
+#if defined(WATER_WIDE_STORE)
+    if (hasWideStore())
+        j = storeWide(vertices, count, x, y, brightness);
+#endif
 #if defined(__SSE2__)
     const __m128 one = _mm_set1_ps(1.0f);
     for (; j + 4 <= count; j += 4) {
@@ -393,14 +612,6 @@ Kernels::Sums sumsOf(Block& block)
 }
 
 }  // namespace
-
-void travellingPhases(Block& block, std::size_t w, std::size_t count, std::size_t firstColumn, std::size_t side,
-                      const double* columnCos, const double* columnSin, const double* rowCos, const double* rowSin)
-{
-    Kernels::travellingPhases(count, firstColumn, side, columnCos, columnSin, rowCos, rowSin,
-                              block.travellingCos.data() + w * Block::kBlock,
-                              block.travellingSin.data() + w * Block::kBlock);
-}
 
 void travellingWaveBefore(std::size_t count, WaterPhaseTables::TravellingRow phase, double amplitude,
                           const WaveTime& time, double* history)
@@ -457,6 +668,63 @@ bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, 
         return false;
     Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
     return true;
+}
+
+void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t firstColumn, std::size_t side,
+                                 const UsualSurfaceParts& parts, const float* restX, const float* restY, float share,
+                                 const Shading& shading, float* brightness, SDL_Vertex* vertices)
+{
+    const double amplitudes =
+        std::fabs(parts.amplitude[0]) + std::fabs(parts.amplitude[1]) + std::fabs(parts.radialAmplitude);
+    const double reciprocal = 1.0 / (shading.step * shading.scale);
+    Kernels::PartsConstants constants{};
+    for (std::size_t w = 0; w < 2; ++w) {
+        constants.dirX[w] = parts.dirX[w];
+        constants.dirY[w] = parts.dirY[w];
+    }
+    constants.radialWaveNumber = parts.radialWaveNumber;
+    const WaveTime& t2 = parts.radialTime;
+    constants.radialNowCos = parts.radialAmplitude * t2.cosNow;
+    constants.radialNowSin = parts.radialAmplitude * t2.sinNow;
+    constants.radialChangeCos = constants.radialNowCos - parts.radialAmplitude * t2.cosBefore;
+    constants.radialChangeSin = constants.radialNowSin - parts.radialAmplitude * t2.sinBefore;
+    constants.positionMargin = amplitudes * Kernels::kPositionMarginPerAmplitude;
+    constants.speedMargin = amplitudes * Kernels::kSpeedMarginPerAmplitude;
+    constants.alongMargin = amplitudes * Kernels::kAlongMarginPerAmplitude;
+    constants.kMargin = constants.alongMargin * reciprocal * 2.0;
+
+    std::vector<UsualRowParts>& rows = block.rowParts;
+    const std::size_t rowCount = (firstColumn + count + side - 1) / side;
+    rows.resize(rowCount);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        UsualRowParts& rowParts = rows[row];
+        for (std::size_t w = 0; w < 2; ++w) {
+            const double rowCos = parts.rowCos[w][row];
+            const double rowSin = parts.rowSin[w][row];
+            const WaveTime& t = parts.time[w];
+            const double a = parts.amplitude[w];
+            rowParts.nowCos[w] = a * (t.sinNow * rowCos - t.cosNow * rowSin);
+            rowParts.nowSin[w] = a * (t.sinNow * rowSin + t.cosNow * rowCos);
+            rowParts.changeCos[w] = rowParts.nowCos[w] - a * (t.sinBefore * rowCos - t.cosBefore * rowSin);
+            rowParts.changeSin[w] = rowParts.nowSin[w] - a * (t.sinBefore * rowSin + t.cosBefore * rowCos);
+        }
+        rowParts.radialY = parts.radialY[row];
+        rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;
+    }
+    const bool anyUnsure = Kernels::usualFromParts(
+        count, firstColumn, side, parts.columnCos[0], parts.columnSin[0], parts.columnCos[1], parts.columnSin[1],
+        parts.radialX, parts.radialXSquared, restX, restY, brightness, block.rippleDx(), block.rippleDy(),
+        block.rippleShade(), block.x(), block.y(), block.brightness(), block.unsure(), rows.data(), constants, share,
+        shading, reciprocal);
+    if (anyUnsure) {
+        const float* unsure = block.unsure();
+        for (std::size_t j = 0; j < count; ++j) {
+            if (unsure[j] != 0.0f)
+                Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts, restX,
+                                             restY, brightness, block, share, shading);
+        }
+    }
+    Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
 }
 
 }  // namespace WaterVertexRows

@@ -10,8 +10,9 @@
 // The water mesh update's per-vertex arithmetic, a block of vertices (rows
 // after one another) at a time, each quantity in its own array so that the
 // loops run as vectors. The sums and products are the plain per-vertex ones
-// in the same order: the results are those of a vertex-by-vertex loop, to
-// the bit.
+// in the same order, or (finishUsualSurfaceFromParts) others bracketed and
+// redone where a bracket is unsure: the results are those of a
+// vertex-by-vertex loop, to the bit.
 namespace WaterVertexRows {
 
 // Sine and cosine of one wave's time term now and at the previous update.
@@ -35,6 +36,21 @@ struct Shading {
     float easeStep = 0.0f;  // brightness moves at most this far
 };
 
+// One row's share of the usual surface's waves while the camera moves:
+// each travelling wave's displacement, and its change since the last
+// update, is its column part's cosine times one factor less its sine times
+// another (the amplitude times the time terms' and the row part's sines and
+// cosines taken together by the angle rules); the radial wave's row offset
+// and its square.
+struct UsualRowParts {
+    double nowCos[2];
+    double nowSin[2];
+    double changeCos[2];
+    double changeSin[2];
+    double radialY;
+    double radialYSquared;
+};
+
 // One block's working arrays, for up to kBlock vertices.
 struct Block {
     static constexpr std::size_t kBlock = 512;
@@ -42,24 +58,22 @@ struct Block {
 
     // The waves' summed displacement and its change since the last update.
     std::vector<double> dx, dy, vx, vy;
-    // The usual surface's two travelling waves' phases, kBlock each, while
-    // the camera moves (travellingPhases).
-    std::vector<double> travellingCos, travellingSin;
-    WaterPhaseTables::TravellingRow travelling(std::size_t w) const
-    {
-        return {travellingCos.data() + w * kBlock, travellingSin.data() + w * kBlock};
-    }
-    // The ripples' push and shade, then the new positions and brightness:
-    // kBlock each in one array, so that a loop over all of them needs one
-    // address only.
-    enum FloatArray : std::size_t { kRippleDx, kRippleDy, kRippleShade, kX, kY, kBrightness, kFloatArrays };
+    // The ripples' push and shade, then the new positions and brightness
+    // (and which vertices a bracket left unsure): kStride apart in one array,
+    // so that a loop over all of them needs one address only, each followed
+    // by room for a row loop's run to whole vectors.
+    enum FloatArray : std::size_t { kRippleDx, kRippleDy, kRippleShade, kX, kY, kBrightness, kUnsure, kFloatArrays };
+    static constexpr std::size_t kStride = kBlock + WaterPhaseTables::kRowPadding;
     std::vector<float> floats;
-    float* rippleDx() { return floats.data() + kRippleDx * kBlock; }
-    float* rippleDy() { return floats.data() + kRippleDy * kBlock; }
-    float* rippleShade() { return floats.data() + kRippleShade * kBlock; }
-    float* x() { return floats.data() + kX * kBlock; }
-    float* y() { return floats.data() + kY * kBlock; }
-    float* brightness() { return floats.data() + kBrightness * kBlock; }
+    float* rippleDx() { return floats.data() + kRippleDx * kStride; }
+    float* rippleDy() { return floats.data() + kRippleDy * kStride; }
+    float* rippleShade() { return floats.data() + kRippleShade * kStride; }
+    float* x() { return floats.data() + kX * kStride; }
+    float* y() { return floats.data() + kY * kStride; }
+    float* brightness() { return floats.data() + kBrightness * kStride; }
+    float* unsure() { return floats.data() + kUnsure * kStride; }
+    // The moving camera's per-row terms of the block's rows.
+    std::vector<UsualRowParts> rowParts;
 
     // No wave motion (when there are no waves).
     void clearWaves();
@@ -72,13 +86,6 @@ struct Block {
 // `squared >= cutoff` decides sqrt(squared) > threshold exactly): -infinity
 // for a negative threshold, NaN (nothing passes) for NaN or infinity.
 double speedCutoff(double threshold);
-
-// Travelling wave `w`'s phase at the block's `count` vertices, which lie row
-// after row in rows of `side` from column `firstColumn` on, from its phase
-// parts of every column and of the rows from the block's first on (as
-// WaterPhaseTables::addTravellingVertices adds them), into the block.
-void travellingPhases(Block& block, std::size_t w, std::size_t count, std::size_t firstColumn, std::size_t side,
-                      const double* columnCos, const double* columnSin, const double* rowCos, const double* rowSin);
 
 // A wave's displacement at each of `count` vertices at the update before,
 // into `history`, for when the last update's is not there to read.
@@ -127,5 +134,36 @@ struct TwoWavesAndSwell {
 bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
                             const float* restX, const float* restY, float share, const Shading& shading,
                             float* brightness, SDL_Vertex* vertices);
+
+// The usual surface while the camera moves, from the tables' parts: each
+// travelling wave's cosine and sine per column and per row (from the block's
+// first row on), the radial wave's offsets from its centre per column and
+// per row, and the waves' settings and time terms.
+struct UsualSurfaceParts {
+    const double* columnCos[2];
+    const double* columnSin[2];
+    const double* rowCos[2];
+    const double* rowSin[2];
+    double dirX[2];
+    double dirY[2];
+    double amplitude[2];
+    WaveTime time[2];
+    const double* radialX;
+    const double* radialXSquared;
+    const double* radialY;
+    double radialWaveNumber;
+    double radialAmplitude;
+    WaveTime radialTime;
+};
+
+// The same positions and brightness as finishTwoWavesAndSwell without the
+// history, but with no per-vertex table: the travelling waves by their row
+// parts taken together first, the radial wave's direction by one division.
+// Those round differently, so each vertex brackets its sums; where a bracket
+// spans a rounding boundary of floats the vertex is worked out again the
+// tables' way. The waves' histories are not written.
+void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t firstColumn, std::size_t side,
+                                 const UsualSurfaceParts& parts, const float* restX, const float* restY, float share,
+                                 const Shading& shading, float* brightness, SDL_Vertex* vertices);
 
 }  // namespace WaterVertexRows

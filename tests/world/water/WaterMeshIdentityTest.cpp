@@ -157,6 +157,7 @@ struct FrameRun {
     int stillFrames;     // then the camera jumps once
     bool clockStutters;  // repeated and backward times, long gaps
     bool changesSettings;
+    float radialWaveNumber = 0.05f;  // the random radial wave's at most
 };
 
 TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
@@ -170,6 +171,8 @@ TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
         {"three random waves, still spells", 33, 3, 0, 0.0f, 7, true, false},
         {"random waves, ripples, settings change", 9, 1, 3, 0.5f, 5, true, true},
         {"smallest grid", 1, 2, 1, 0.0f, 3, true, true},
+        // Phases past the vector sine's range: vertices worked out the tables' way.
+        {"two random waves, far radial phases, walking", 20, 2, 0, 1.0f, 9, true, false, 20000.0f},
     };
     std::mt19937 random(20261217);
     auto uniform = [&random](float low, float high) {
@@ -185,7 +188,7 @@ TEST_F(WaterMeshIdentityTest, UpdateMatchesThePlainVertexLoopToTheBit)
             for (int k = 0; k < run.randomWaves; ++k)
                 water.addWave(uniform(0.0f, 30.0f), uniform(-8.0f, 8.0f), uniform(0.0f, 0.08f), uniform(-4.0f, 4.0f),
                               uniform(-50.0f, 50.0f));
-            water.addRadialWave({uniform(0.0f, 30.0f), uniform(-5.0f, 5.0f), uniform(0.0f, 0.05f),
+            water.addRadialWave({uniform(0.0f, 30.0f), uniform(-5.0f, 5.0f), uniform(0.0f, run.radialWaveNumber),
                                  uniform(-400.0f, 900.0f), uniform(-400.0f, 900.0f)});
             water.setShading(uniform(-1.0f, 40.0f), uniform(0.0f, 1.0f), uniform(1.0f, 900.0f), uniform(-4.0f, 4.0f));
         }

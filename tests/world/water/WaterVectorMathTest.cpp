@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -19,6 +21,49 @@ double unitsApart(double value, double library)
     const double unit = std::nextafter(std::fabs(library), std::numeric_limits<double>::infinity()) -
                         std::fabs(library);
     return std::fabs(value - library) / unit;
+}
+
+// The sine and cosine with the quadrant's signs picked by products in
+// doubles, as before they came from the count's bits: the radial waves'
+// tables hold these values, so the loop must keep giving them to the bit.
+void quadrantByDoubles(double x, double& sineOut, double& cosineOut)
+{
+    using namespace WaterSineCosineDetail;
+    // x = n pi/2 + (r + tail), |r| <= pi/4, r + tail good to about 150 bits.
+    const double n = (x * kTwoOverPi + kRounder) - kRounder;
+    const double r1 = x - n * kHalfPi1;
+    const double w1 = n * kHalfPi2;
+    const double r2 = r1 - w1;
+    const double d2 = (r1 - r2) - w1;  // what the subtraction rounded off
+    const double w2 = n * kHalfPi3;
+    const double r3 = r2 - w2;
+    const double d3 = (r2 - r3) - w2;
+    const double correction = n * kHalfPi3Tail - (d2 + d3);
+    const double r = r3 - correction;
+    const double tail = (r3 - r) - correction;
+
+    const double z = r * r;
+    const double zz = z * z;
+    const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
+    const double v = z * r;
+    const double sine = r - ((z * (0.5 * tail - v * sPoly) - tail) - v * kS1);
+    const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
+    const double half = 0.5 * z;
+    const double rest = 1.0 - half;
+    const double cosine = rest + (((1.0 - rest) - half) + (z * cPoly - r * tail));
+
+    // The quadrant n mod 4, as -2 .. 2.
+    const double quarter = n * 0.25;
+    const double m = n - 4.0 * ((quarter + kRounder) - kRounder);
+    // Odd quadrants swap sine and cosine; the signs by the quadrant
+    // (written as selects of factors so that the loop stays a vector one).
+    const double turns = m < 0.0 ? -m : m;
+    const double s = turns == 1.0 ? cosine : sine;
+    const double c = turns == 1.0 ? sine : cosine;
+    const double sineSign = m == -1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
+    const double cosineSign = m == 1.0 ? -1.0 : (turns == 2.0 ? -1.0 : 1.0);
+    sineOut = s * sineSign;
+    cosineOut = c * cosineSign;
 }
 
 struct Range {
@@ -67,6 +112,58 @@ TEST(WaterVectorMath, SineAndCosineWithinAUnitOfTheLibrary)
         expectClose(std::nextafter(zero, 1.0e9));
         expectClose(std::nextafter(zero, -1.0e9));
     }
+}
+
+// The moving camera's margins count on the rough ones being within 4 units
+// of 2^-53 of the library's.
+TEST(WaterVectorMath, RoughSineAndCosineWithinFourUnitsOfTheLibrary)
+{
+    auto expectClose = [](double x) {
+        double sine;
+        double cosine;
+        waterSineCosineRough(x, sine, cosine);
+        ASSERT_LE(std::fabs(sine - std::sin(x)), 0x1p-51) << x;
+        ASSERT_LE(std::fabs(cosine - std::cos(x)), 0x1p-51) << x;
+    };
+    std::mt19937_64 random(20261220);
+    for (const Range range : {Range{-1.0, 1.0}, Range{-300.0, 300.0}, Range{-823000.0, 823000.0}}) {
+        std::uniform_real_distribution<double> uniform(range.low, range.high);
+        for (int k = 0; k < 200000; ++k)
+            expectClose(uniform(random));
+    }
+    for (long quarter = -520000; quarter <= 520000; quarter += 331) {
+        const double zero = static_cast<double>(quarter) * (std::acos(-1.0) / 2.0);
+        for (const double x : {zero, std::nextafter(zero, 1.0e9), std::nextafter(zero, -1.0e9), zero + 0.7853981,
+                               zero - 0.7853981})
+            expectClose(x);
+    }
+}
+
+TEST(WaterVectorMath, SineAndCosineKeepTheirBitsWhateverTheQuadrant)
+{
+    auto expectSame = [](double x) {
+        double sine;
+        double cosine;
+        double sineBefore;
+        double cosineBefore;
+        waterSineCosineOf(x, sine, cosine);
+        quadrantByDoubles(x, sineBefore, cosineBefore);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(sine), std::bit_cast<std::uint64_t>(sineBefore)) << x;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(cosine), std::bit_cast<std::uint64_t>(cosineBefore)) << x;
+    };
+    std::mt19937_64 random(20261219);
+    for (const Range range : {Range{-4.0, 4.0}, Range{-300.0, 300.0}, Range{-823000.0, 823000.0}}) {
+        std::uniform_real_distribution<double> uniform(range.low, range.high);
+        for (int k = 0; k < 200000; ++k)
+            expectSame(uniform(random));
+    }
+    for (long quarter = -400000; quarter <= 400000; quarter += 997) {
+        const double zero = static_cast<double>(quarter) * (std::acos(-1.0) / 2.0);
+        for (const double x : {zero, std::nextafter(zero, 1.0e9), std::nextafter(zero, -1.0e9)})
+            expectSame(x);
+    }
+    for (const double x : {0.0, -0.0, 1.0e-300, -1.0e-300})
+        expectSame(x);
 }
 
 }  // namespace
