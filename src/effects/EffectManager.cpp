@@ -7,6 +7,7 @@
 #include "effects/manager/EffectPassSnapshot.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "npc/core/NPCPrefetch.h"
 #include "player/core/Player.h"
 
 #include <algorithm>
@@ -78,10 +79,15 @@ void EffectManager::afterTimeUpdate()
     if (const GameManager* world = GameManager::getInstance()) {
         if (const std::shared_ptr<Player>& player = world->player())
             player->snapshotFrameStart(frameSerial_);
-        if (const std::shared_ptr<NPCManager>& npcs = world->npcManager())
-            for (const std::shared_ptr<NPC>& npc : npcs->npcs())
-                if (npc)
-                    npc->snapshotFrameStart(frameSerial_);
+        if (const std::shared_ptr<NPCManager>& npcs = world->npcManager()) {
+            const NPCManager::NpcList& list = npcs->npcs();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (const NPC* later = NPCPrefetch::ahead(list, i, 8))
+                    NPCPrefetch::snapshotLines(*later);
+                if (list[i])
+                    list[i]->snapshotFrameStart(frameSerial_);
+            }
+        }
     }
     for (std::size_t i = 0; i < effects_.size(); ++i) {
         // The three fields share a line (see EffectPool).

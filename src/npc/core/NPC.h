@@ -174,14 +174,10 @@ public:
     std::shared_ptr<Magic> weakMagic;  // own copies
     std::shared_ptr<Magic> buffMagic;
     std::vector<std::weak_ptr<Effect>> attachedEffects;
-    std::vector<std::string> flyMagicReplacements;
     std::vector<TileCoord> fixedPosPoints;
     std::string VisibleVariableName;
     std::string followTargetName;
     std::string TimerScriptFile;
-    std::string ScriptFile;
-    std::string ScriptFileRight;
-    std::string magicListReplacement;
     EquipmentBonus equipmentBonus;
     AIActionPlan actionPlan;
     KnockBackRecord knockBack;
@@ -1002,6 +998,8 @@ public:
     std::string replacementNpcIni;
 
     // 16 Magic replacements, carriers, summons.
+    std::vector<std::string> flyMagicReplacements;
+    std::string magicListReplacement;
     std::weak_ptr<Effect> flyMagicReplacementEffect;
     std::weak_ptr<Effect> carrierEffect;
     std::weak_ptr<Effect> summoningEffect;
@@ -1019,6 +1017,8 @@ public:
     HoverFlag isHovered;
 
     // 18 Scripts, drops and timers.
+    std::string ScriptFile;
+    std::string ScriptFileRight;
     std::int32_t VisibleVariableValue = 0;
     std::string BuyIniFile;
     std::string BuyIniString;

@@ -9,6 +9,7 @@
 // memory fetch them together instead of one miss after another. Only a
 // hint: it changes no value.
 
+#include "actors/actions/NPCActionKind.h"
 #include "npc/core/NPC.h"
 
 #include <cstddef>
@@ -65,11 +66,21 @@ VESKARA_NPC_PREFETCH_INLINE void updateLines(const NPC& npc)
     line(&npc.actionResources[ActionResourceIndex::FightStand].image);
 }
 
-// The action controller's line; its pointer lies in the head asked for
-// by updateLines steps before.
-VESKARA_NPC_PREFETCH_INLINE void controllerLine(const NPC& npc)
+// The action controller's line and, of a walking or running character,
+// the records of its two move sprites, which its sprite choice reads every
+// frame. The controller's pointer and the action kind lie in the head asked
+// for by updateLines steps before.
+VESKARA_NPC_PREFETCH_INLINE void controllerLines(const NPC& npc)
 {
     line(npc.actionController.get());
+    const std::int32_t kind = npc.actionKind;
+    if (NPCActionKind::isWalkKind(kind)) {
+        line(&npc.actionResources[ActionResourceIndex::Walk].image);
+        line(&npc.actionResources[ActionResourceIndex::FightWalk].image);
+    } else if (NPCActionKind::isRunKind(kind)) {
+        line(&npc.actionResources[ActionResourceIndex::Run].image);
+        line(&npc.actionResources[ActionResourceIndex::FightRun].image);
+    }
 }
 
 // For a walk over a list of characters at `i`: the character `distance`
@@ -102,6 +113,14 @@ VESKARA_NPC_PREFETCH_INLINE void idleLines(const NPC& npc)
 {
     line(&npc.elementTime);
     span(reinterpret_cast<std::uintptr_t>(&npc.isPresent), reinterpret_cast<std::uintptr_t>(&npc.actionPlan + 1));
+}
+
+// The lines the effects' frame-start snapshot reads and writes: from the
+// tile through the presence flags, the holder effect and the jump phase to
+// the snapshot itself.
+VESKARA_NPC_PREFETCH_INLINE void snapshotLines(const NPC& npc)
+{
+    span(reinterpret_cast<std::uintptr_t>(&npc.tileX), reinterpret_cast<std::uintptr_t>(&npc.collisionSnapshot + 1));
 }
 
 // The line the hover highlight reads of most characters: the hover flag.
