@@ -35,6 +35,23 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 
 }  // namespace WaterSineCosineDetail
 
+// The sine and cosine of x from those of its reduced angle: the quadrant
+// n mod 4 is in the low bits of `rounded`. Odd quadrants swap sine and
+// cosine; quadrants 2 and 3 negate the sine, 1 and 2 the cosine (by the
+// sign bit, as a product by -1 would).
+[[gnu::always_inline]] inline void waterSineCosineQuadrant(double rounded, double sine, double cosine,
+                                                           double& sineOut, double& cosineOut)
+{
+    const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(rounded);
+    const bool odd = (quadrant & 1u) != 0;
+    const double s = odd ? cosine : sine;
+    const double c = odd ? sine : cosine;
+    const std::uint64_t sineSign = (quadrant & 2u) << 62;
+    const std::uint64_t cosineSign = ((quadrant + 1u) & 2u) << 62;
+    sineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) ^ sineSign);
+    cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
+}
+
 // Sine and cosine of one angle (radians) below kReducedLimit in size, the
 // library's values to within one unit in the last place; inlined into the
 // vector loops that use it. Larger angles, NaN and infinity give no useful
@@ -66,17 +83,7 @@ constexpr double kC6 = -1.13596475577881948265e-11;
     const double rest = 1.0 - half;
     const double cosine = rest + (((1.0 - rest) - half) + (z * cPoly - r * tail));
 
-    // The quadrant n mod 4 is in the low bits of `rounded`. Odd quadrants
-    // swap sine and cosine; quadrants 2 and 3 negate the sine, 1 and 2 the
-    // cosine (by the sign bit, as a product by -1 would).
-    const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(rounded);
-    const bool odd = (quadrant & 1u) != 0;
-    const double s = odd ? cosine : sine;
-    const double c = odd ? sine : cosine;
-    const std::uint64_t sineSign = (quadrant & 2u) << 62;
-    const std::uint64_t cosineSign = ((quadrant + 1u) & 2u) << 62;
-    sineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) ^ sineSign);
-    cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
+    waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
 }
 
 // The same sine and cosine to within 4 units of 2^-53 (absolutely) of the
@@ -94,14 +101,7 @@ constexpr double kC6 = -1.13596475577881948265e-11;
     const double sine = r + z * r * (kS1 + z * sPoly);
     const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
     const double cosine = (1.0 - 0.5 * z) + z * cPoly;
-    const std::uint64_t quadrant = std::bit_cast<std::uint64_t>(rounded);
-    const bool odd = (quadrant & 1u) != 0;
-    const double s = odd ? cosine : sine;
-    const double c = odd ? sine : cosine;
-    const std::uint64_t sineSign = (quadrant & 2u) << 62;
-    const std::uint64_t cosineSign = ((quadrant + 1u) & 2u) << 62;
-    sineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(s) ^ sineSign);
-    cosineOut = std::bit_cast<double>(std::bit_cast<std::uint64_t>(c) ^ cosineSign);
+    waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
 }
 
 // Sine and cosine of `count` angles (radians) at once, in a loop that runs
