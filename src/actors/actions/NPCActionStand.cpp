@@ -15,9 +15,6 @@
 
 namespace {
 
-// A standing fighter looks for targets at most this often, counted from
-// its last scan or the end of its last attack or cast.
-constexpr std::uint64_t kScanIntervalMs = 80;
 // Follow decisions come 200 to 499 ms apart.
 constexpr std::uint64_t kFollowDelayMs = 200;
 constexpr int kFollowDelaySpreadMs = 299;

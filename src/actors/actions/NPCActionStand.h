@@ -18,6 +18,10 @@ class NPCActionStand : public NPCActionBase {
 public:
     using NPCActionBase::NPCActionBase;
 
+    // A standing fighter looks for targets at most this often, counted from
+    // its last scan or the end of its last attack or cast.
+    static constexpr std::uint64_t kScanIntervalMs = 80;
+
     void enter() override;
     void update(std::uint64_t deltaMs) override;
     void exit(std::int32_t nextKind, bool nextScripted) override;

@@ -134,15 +134,17 @@ void NPCManager::prefetchAfterChild(const Element* child)
     }
     // A chain of steps, each reading what the one before asked for: the
     // type word of the character six on, the update's lines of the one four
-    // on, the controller (and a walker's move sprites) of the one two on,
-    // and the running action of the next one (with the counts before it,
-    // which its update copies).
+    // on, the controller (and a walker's move sprites) and what its
+    // situation adds of the one two on, and the running action of the next
+    // one (with the counts before it, which its update copies).
     if (const Element* far = ahead(6))
         NPCPrefetch::line(far);
     if (const NPC* later = CharacterCasts::asCharacter(ahead(4)))
         NPCPrefetch::updateLines(*later);
-    if (const NPC* soon = CharacterCasts::asCharacter(ahead(2)))
+    if (const NPC* soon = CharacterCasts::asCharacter(ahead(2))) {
         NPCPrefetch::controllerLines(*soon);
+        NPCPrefetch::situationLines(*soon);
+    }
     if (const NPC* next = CharacterCasts::asCharacter(ahead(1)); next && next->actionController) {
         const auto action = reinterpret_cast<std::uintptr_t>(next->actionController->current().get());
         if (action)

@@ -9,6 +9,7 @@
 #include "world/global/Global.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -135,8 +136,13 @@ bool NPC::updatePartnerRegroup()
 void NPC::regenerateOutOfCombat(std::uint64_t elapsedMs)
 {
     if (!mayRecover(*this)) {
-        outOfCombatTime = 0;
-        regenCarry = {};
+        // Written only when set: most characters never recover, and their
+        // lines stay clean.
+        if (outOfCombatTime != 0)
+            outOfCombatTime = 0;
+        if (std::any_of(regenCarry.begin(), regenCarry.end(),
+                        [](double carry) { return std::bit_cast<std::uint64_t>(carry) != 0; }))
+            regenCarry = {};
         return;
     }
     // Written so that no frame length can overflow the sum.

@@ -997,8 +997,9 @@ public:
     NPCActionResourceSet savedActionResources;
     std::string replacementNpcIni;
 
-    // 16 Magic replacements, carriers, summons.
-    std::vector<std::string> flyMagicReplacements;
+    // 16 Magic replacements, carriers, summons. The two replacements share
+    // a cache line: every frame's timed states check both.
+    alignas(64) std::vector<std::string> flyMagicReplacements;
     std::string magicListReplacement;
     std::weak_ptr<Effect> flyMagicReplacementEffect;
     std::weak_ptr<Effect> carrierEffect;

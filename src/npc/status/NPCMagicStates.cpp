@@ -78,10 +78,9 @@ void NPC::applyMagicListReplacement(const Magic& magic)
 
 void NPC::clearMagicListReplacement(bool rebuild)
 {
-    const bool wasOn = !magicListReplacement.empty();
-    magicListReplacement.clear();
-    if (!wasOn)
+    if (magicListReplacement.empty())
         return;
+    magicListReplacement.clear();
     if (Kind != NPCKind::Player) {
         if (rebuild)
             rebuildMagicList();
@@ -174,7 +173,9 @@ void NPC::updateMagicStates(std::uint64_t elapsedMs)
         clearTarget();
         rebuildMagicList();
     }
-    if (weakRemaining == 0 || countDown(weakRemaining, elapsedMs))
+    // The resets below write only what is set: without a magic state the
+    // lines stay clean, and cost no write back to memory.
+    if ((weakRemaining == 0 || countDown(weakRemaining, elapsedMs)) && weakMagic)
         weakMagic.reset();
     if (buffRemaining > elapsedMs) {
         buffRemaining -= elapsedMs;
@@ -182,8 +183,10 @@ void NPC::updateMagicStates(std::uint64_t elapsedMs)
     }
     // Runs out now, or no buff is on: both calls do nothing without a
     // magic look or list, so no Stand is asked for every frame.
-    buffRemaining = 0;
-    buffMagic.reset();
+    if (buffRemaining != 0)
+        buffRemaining = 0;
+    if (buffMagic)
+        buffMagic.reset();
     restoreAppearance(true);
     clearMagicListReplacement(true);
 }

@@ -95,7 +95,8 @@ void NPC::regenerateLife(std::uint64_t elapsedMs)
     const bool stateAllows = !frozen && !poisoned && !petrified && !immobilized;
     if (!(lifeRegenRate > 0.0f) || elapsedMs == 0 || !regeneratesInAction(actionController->currentKind())
         || !stateAllows) {
-        lifeRegenElapsed = 0;
+        if (lifeRegenElapsed != 0)
+            lifeRegenElapsed = 0;
         return;
     }
     lifeRegenElapsed += elapsedMs;

@@ -72,11 +72,14 @@ void placeScreenRectangle(NPC& npc)
 {
     const GameManager* world = GameManager::getInstance();
     const Camera* camera = world ? world->camera().get() : nullptr;
-    if (isClickable(npc) && camera && npc.engine) {
+    if (camera && npc.engine) {
         int width = 0;
         int height = 0;
         npc.engine->getLogicalSize(width, height);
-        if (isNearCamera(npc.tile(), camera->tile(), width, height) && placeOnSprite(npc, *camera, width, height))
+        // The place first: it lies on a line the frame reads anyway, the
+        // script names of the clickable test on one it seldom needs.
+        if (isNearCamera(npc.tile(), camera->tile(), width, height) && isClickable(npc)
+            && placeOnSprite(npc, *camera, width, height))
             return;
     }
     // Off screen keeps the size, so nothing on screen is hit.

@@ -109,7 +109,10 @@ void runStatusClocks(NPC& npc, std::uint64_t elapsedMs, bool moveHeld)
     } else if (npc.frozen && !dying) {
         runFrozenClock(npc, elapsedMs);
     } else {
-        npc.clearFrozen();
+        // Written only when something is set: a clean line costs no write
+        // back to memory when it leaves the cache.
+        if (npc.frozen || npc.frozenRemaining != 0 || !npc.IsFronzenVisualEffect)
+            npc.clearFrozen();
         npc.tickTargetTimer(elapsedMs);
     }
 }

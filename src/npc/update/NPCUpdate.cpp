@@ -139,7 +139,9 @@ bool updateWorldActions(NPC& npc, std::uint64_t elapsedMs)
     }
     if (!isAlive(npc))
         return true;
-    npc.idleCounter = npc.Idle > 0 ? std::min(npc.idleCounter + 1, npc.Idle) : 0;
+    const std::int32_t idleCounter = npc.Idle > 0 ? std::min(npc.idleCounter + 1, npc.Idle) : 0;
+    if (idleCounter != npc.idleCounter)
+        npc.idleCounter = idleCounter;
     if (npc.TimerScriptFile.empty() || npc.TimerScriptInterval == 0 || !world)
         return true;
     npc.timerScriptElapsed += elapsedMs;
@@ -206,7 +208,7 @@ void NPC::update()
     applyPlayerSideProtection(*this);
     refreshPresence();
     const std::uint64_t elapsedMs = frameDelta();
-    if (Life > 0 && actionKind != NPCActionKind::Death)
+    if (defeatRewardGranted && Life > 0 && actionKind != NPCActionKind::Death)
         defeatRewardGranted = false;
     regenerateOutOfCombat(elapsedMs);
     if (!isPresent) {

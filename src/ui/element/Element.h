@@ -246,16 +246,19 @@ public:
     std::int32_t tag = -1;
     Engine* engine;            // the engine singleton; never owned
     Timer timer;               // linked to the parent's timer while a child
-    std::uint64_t childDelta = 0;  // the delta handed to the children (unscaled)
     std::string name = "Element";
-    Element* parent = nullptr;  // non-owning
+    // The children, the parent and the clock share one cache line of an
+    // element that starts on one, as a character does: every frame's time
+    // pass reads them of each child, and its update pass the clock.
     std::vector<std::shared_ptr<Element>> children;
+    Element* parent = nullptr;  // non-owning
+    std::uint64_t childDelta = 0;  // the delta handed to the children (unscaled)
+    std::uint64_t frameDeltaMs = 0;  // this frame's delta (read through frameDelta())
+    std::uint64_t elementTime = 0;
     std::int32_t dragSourceKind = -1;
     std::int32_t dragSourceIndex = -1;
     std::int32_t droppedIndex = -1;
     std::int32_t droppedKind = -1;
-    std::uint64_t frameDeltaMs = 0;  // this frame's delta (read through frameDelta())
-    std::uint64_t elementTime = 0;
     std::uint8_t visible = 1;
     std::uint8_t enabled = 1;
     std::uint8_t coversScreen = 0;

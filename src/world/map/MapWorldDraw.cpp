@@ -14,6 +14,7 @@
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
 #include "game/GameManager.h"
+#include "npc/core/NPCPrefetch.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
 #include "world/camera/Camera.h"
@@ -131,6 +132,9 @@ private:
     void drawEffects(const std::vector<std::size_t>& list, bool front);
     void drawObjects(TileCoord tile);
     void drawCharacters(TileCoord tile);
+    // Asks for the lines the draw reads of the characters on a tile of the
+    // next row, a row's draw before it needs them: only a hint.
+    void prefetchCharacters(TileCoord tile) const;
     void drawHighlight();
     void drawPlayerOnTop();
     void drawEffect(Effect& effect) const;
@@ -272,9 +276,23 @@ void WorldDrawPass::drawRows()
     for (std::int32_t row = window_.rowBegin; row < window_.rowEnd; ++row) {
         const TileRowAnchors anchors = rowAnchors(row);
         const EffectRow effects = effectRow(row);
-        for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column)
+        const bool rowBelow = row + 1 < window_.rowEnd;
+        for (std::int32_t column = window_.columnBegin; column < window_.columnEnd; ++column) {
+            if (rowBelow)
+                prefetchCharacters({column, row + 1});
             drawTileContents({column, row}, anchors.at(column), effects.at(column));
+        }
     }
+}
+
+void WorldDrawPass::prefetchCharacters(TileCoord tile) const
+{
+    const MapOccupancyIndex::Cell* cell = map_.occupancy().findCell(tile);
+    if (!cell)
+        return;
+    for (const std::weak_ptr<NPC>& standing : cell->standing)
+        if (const std::shared_ptr<NPC> character = standing.lock())
+            NPCPrefetch::drawLines(*character);
 }
 
 void WorldDrawPass::drawTileContents(TileCoord tile, PointI anchor, const std::vector<std::size_t>* list)
