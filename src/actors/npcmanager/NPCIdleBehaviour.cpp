@@ -41,12 +41,20 @@ void forgetAbsentFollowTarget(NPC& npc)
 // Nothing else has a claim on the character this frame.
 bool isFreeForIdle(NPC& npc)
 {
-    if (!npc.isPresent || !npc.isAIEnabled() || npc.isFollowTargetPresent() || npc.fighting)
+    if (!npc.isPresent)
+        return false;
+    // A character on its way or busy is not free whatever the AI says; of
+    // the tests only the follow check would change anything.
+    if (npc.fighting || npc.hasDestination() || !npc.isIdleOrForcedMoving()) {
+        forgetAbsentFollowTarget(npc);
+        return false;
+    }
+    if (!npc.isAIEnabled() || npc.isFollowTargetPresent())
         return false;
     if ((npc.actionPlan.kind != 0 && npc.isTargetAlive(npc.actionPlan.target)) ||
         npc.isTargetAlive(npc.currentCombatTarget) || npc.isTargetAlive(npc.lastCombatTarget))
         return false;
-    return !npc.hasDestination() && npc.isIdleOrForcedMoving();
+    return true;
 }
 
 bool seesPlayerNear(NPC& npc, const Player* player)
