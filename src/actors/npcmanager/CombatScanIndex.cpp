@@ -116,9 +116,8 @@ void CombatScanIndex::check(const std::vector<std::shared_ptr<NPC>>& list)
         }
         if (!npc)
             continue;
-        const Record record = records_[i];
-        const Entry& entry = cells_[record.cell][record.bucket].entries[record.index];
-        if (entry.x == npc->tileX && entry.y == npc->tileY)
+        const Record& record = records_[i];
+        if (record.x == npc->tileX && record.y == npc->tileY)
             continue;
         if (!isOnGrid(npc->tileX, npc->tileY)) {
             build(list);
@@ -204,9 +203,8 @@ void CombatScanIndex::applyMoves()
         const std::uint32_t order = orders_.find(npc);
         if (order == ListPositionTable::kMissing)
             continue;
-        const Record record = records_[order];
-        const Entry& entry = cells_[record.cell][record.bucket].entries[record.index];
-        if (entry.x == npc->tileX && entry.y == npc->tileY)
+        const Record& record = records_[order];
+        if (record.x == npc->tileX && record.y == npc->tileY)
             continue;
         unplace(order);
         place(order, npc->tileX, npc->tileY);
@@ -270,7 +268,7 @@ void CombatScanIndex::place(std::uint32_t order, std::int32_t x, std::int32_t y)
         buckets[bucket].filing = filing;
     }
     std::vector<Entry>& entries = buckets[bucket].entries;
-    records_[order] = {cell, static_cast<std::uint32_t>(bucket), static_cast<std::uint32_t>(entries.size())};
+    records_[order] = {cell, static_cast<std::uint32_t>(bucket), static_cast<std::uint32_t>(entries.size()), x, y};
     entries.push_back({x, y, order});
     cellFilingBits_[cell] |= filingBit(filing);
 }

@@ -100,6 +100,10 @@ private:
         std::uint32_t cell = 0;
         std::uint32_t bucket = 0;  // within the cell
         std::uint32_t index = 0;   // within the bucket
+        // The tile it was placed at, as its entry holds it: the checks
+        // compare here instead of following the record into the cell.
+        std::int32_t x = 0;
+        std::int32_t y = 0;
     };
     void build(const std::vector<std::shared_ptr<NPC>>& list);
     // Brings the build of an earlier pass up to `list`, or builds again.

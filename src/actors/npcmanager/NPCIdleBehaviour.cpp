@@ -28,15 +28,33 @@ bool mayIdle(const NPC& npc)
     return npc.Kind == NPCKind::IdleReaction || roamsByAIType(npc) || npc.Action == 1 || npc.Action == 2;
 }
 
+// What isFreeForIdle changes of a character that is not chosen anyway: the
+// follow check forgets a name nobody bears any more. Only a named follow
+// target of a present character with its AI on can be forgotten, so the
+// rest are spared those reads.
+void forgetAbsentFollowTarget(NPC& npc)
+{
+    if (!npc.followTargetName.empty() && npc.Kind != NPCKind::Partner && npc.isPresent && npc.isAIEnabled())
+        npc.isFollowTargetPresent();
+}
+
 // Nothing else has a claim on the character this frame.
 bool isFreeForIdle(NPC& npc)
 {
-    if (!npc.isPresent || !npc.isAIEnabled() || npc.isFollowTargetPresent() || npc.fighting)
+    if (!npc.isPresent)
+        return false;
+    // A character on its way or busy is not free whatever the AI says; of
+    // the tests only the follow check would change anything.
+    if (npc.fighting || npc.hasDestination() || !npc.isIdleOrForcedMoving()) {
+        forgetAbsentFollowTarget(npc);
+        return false;
+    }
+    if (!npc.isAIEnabled() || npc.isFollowTargetPresent())
         return false;
     if ((npc.actionPlan.kind != 0 && npc.isTargetAlive(npc.actionPlan.target)) ||
         npc.isTargetAlive(npc.currentCombatTarget) || npc.isTargetAlive(npc.lastCombatTarget))
         return false;
-    return !npc.hasDestination() && npc.isIdleOrForcedMoving();
+    return true;
 }
 
 bool seesPlayerNear(NPC& npc, const Player* player)
@@ -99,22 +117,28 @@ void NPCManager::updateIdleBehaviour()
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
         if (const NPC* far = NPCPrefetch::ahead(npcs_, i, 8))
             NPCPrefetch::idleRoleLines(*far);
-        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 4); later && mayIdle(*later))
-            NPCPrefetch::idleLines(*later);
+        // Of one that may idle the timer its turn waits on; of a shy one
+        // also what the free test reads.
+        if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 4); later && mayIdle(*later)) {
+            NPCPrefetch::line(&later->elementTime);
+            NPCPrefetch::line(&later->aiTimerBase);
+            if (later->Kind == NPCKind::IdleReaction)
+                NPCPrefetch::idleLines(*later);
+        }
         const std::shared_ptr<NPC>& npc = npcs_[i];
         if (!npc)
             continue;
-        if (!mayIdle(*npc)) {
-            // Most characters (fighters, most townsfolk) never idle; of the
-            // free test only the follow check changes anything: it forgets
-            // a name nobody bears any more.
-            if (npc->isPresent && npc->isAIEnabled())
-                npc->isFollowTargetPresent();
+        // Most characters (fighters, most townsfolk) never idle, and most
+        // wanderers wait for their next turn: the free test, which reads
+        // much of the character, only decides for the others.
+        const bool shy = npc->Kind == NPCKind::IdleReaction;
+        if (!mayIdle(*npc) || (!shy && !joinsWanderers(*npc))) {
+            forgetAbsentFollowTarget(*npc);
             continue;
         }
         if (!isFreeForIdle(*npc))
             continue;
-        if (npc->Kind == NPCKind::IdleReaction && seesPlayerNear(*npc, player.get()))
+        if (shy && seesPlayerNear(*npc, player.get()))
             evaders.push_back(npc);
         else if (joinsWanderers(*npc))
             wanderers.push_back(npc);

@@ -67,9 +67,11 @@ void NPCManager::update()
     // The size is read on every step: nothing is erased during the walk, but
     // a death script may add characters.
     for (std::size_t i = 0; i < npcs_.size(); ++i) {
+        // Most characters carry no flags: their presence, on another line,
+        // is not read, and their flags word is not written.
         if (const NPC* later = NPCPrefetch::ahead(npcs_, i, 8))
             NPCPrefetch::flagLines(*later);
-        if (!npcs_[i] || !npcs_[i]->isPresent)
+        if (!npcs_[i] || npcs_[i]->flags == 0 || !npcs_[i]->isPresent)
             continue;
         const std::uint32_t bits = npcs_[i]->takeFlags();
         if ((bits & (NPCFlags::DeathScriptPending | NPCFlags::DeathFinished)) == 0)

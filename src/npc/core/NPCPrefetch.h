@@ -127,11 +127,10 @@ inline const NPC* ahead(const std::vector<std::shared_ptr<NPC>>& list, std::size
     return i + distance < list.size() ? list[i + distance].get() : nullptr;
 }
 
-// The lines the manager's death pass reads: the flags and the presence.
+// The line the manager's death pass reads of most characters: the flags.
 VESKARA_NPC_PREFETCH_INLINE void flagLines(const NPC& npc)
 {
     line(&npc.flags);
-    line(&npc.isPresent);
 }
 
 // The lines the idle pass reads of every character: what tells whether it

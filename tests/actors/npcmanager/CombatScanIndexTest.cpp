@@ -192,6 +192,41 @@ TEST(CombatScanIndexTest, AChangedListIsBuiltAgain)
     expectSameAsThePlainWalk(index, list);
 }
 
+// Each pass checks the build against the tiles, which may have been set by
+// hand since the last one; within a pass the moves are told. Over passes of
+// seeded moves of both kinds the index answers as the plain walk.
+TEST(CombatScanIndexTest, TilesSetByHandBetweenPassesAreFoundByTheCheck)
+{
+    CombatScanIndex index;
+    List list = crowd(300);
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::int32_t span) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(span));
+    };
+    const auto moveSome = [&](bool told) {
+        for (const std::shared_ptr<NPC>& npc : list) {
+            if (!npc || next(4) != 0)
+                continue;
+            // Mostly a step, now and then across the grid or back again.
+            const bool far = next(10) == 0;
+            npc->tileX = far ? next(40) : npc->tileX + next(3) - 1;
+            npc->tileY = far ? next(80) : npc->tileY + next(5) - 2;
+            if (told)
+                index.noteMoved(npc.get());
+        }
+    };
+    for (int pass = 0; pass < 12; ++pass) {
+        SCOPED_TRACE(pass);
+        moveSome(false);
+        index.openPass();
+        expectSameAsThePlainWalk(index, list);
+        moveSome(true);
+        expectSameAsThePlainWalk(index, list);
+        index.closePass();
+    }
+}
+
 TEST(CombatScanIndexTest, ServesOnlyInsideAPassAndOnlyACharacterListedOnce)
 {
     CombatScanIndex index;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace DeathTest {
 namespace {
 
@@ -287,6 +289,39 @@ TEST_F(NPCIdleBehaviourTest, AFollowedNameNobodyBearsIsForgottenWhereTheFreeTest
         npc->followTargetName = c.follows;
         npc->IsAIDisabled = c.aiDisabled;
         npc->isPresent = c.present;
+        world->list->updateIdleBehaviour();
+        EXPECT_EQ(npc->followTargetName.empty(), c.forgets);
+        dropLast();
+    }
+}
+
+// A wanderer is tested for being free only once its turn comes, yet the
+// follow check forgets for it whenever the free test would have reached
+// that check: while it waits and while it is busy alike.
+TEST_F(NPCIdleBehaviourTest, AWaitingOrBusyWandererForgetsAsAFreeOneWould)
+{
+    placePlayer({39, 79});
+    struct Case {
+        const char* what;
+        std::function<void(NPC&)> set;
+        bool forgets;
+    };
+    const Case cases[] = {
+        {"waits for its turn", [](NPC& n) { n.aiTimerBase = 1000000; }, true},
+        {"its turn came", [](NPC& n) { n.aiTimerBase = 0; }, true},
+        {"fights", [](NPC& n) { n.fighting = true; }, true},
+        {"walks", [](NPC& n) { n.actionKind = 2; }, true},
+        {"has a destination", [](NPC& n) { n.DestinationMapPosX = 3; }, true},
+        {"waits with its AI off", [](NPC& n) { n.aiTimerBase = 1000000; n.IsAIDisabled = true; }, false},
+        {"fights while absent", [](NPC& n) { n.fighting = true; n.isPresent = false; }, false},
+        {"a partner that waits", [](NPC& n) { n.aiTimerBase = 1000000; n.Kind = NPCKind::Partner; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto npc = shy({10, 20}, NPCKind::Plain);
+        npc->Action = 1;
+        npc->followTargetName = "Nobody";
+        c.set(*npc);
         world->list->updateIdleBehaviour();
         EXPECT_EQ(npc->followTargetName.empty(), c.forgets);
         dropLast();
