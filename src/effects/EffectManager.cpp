@@ -121,17 +121,15 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     if (at >= effects_.size() || effects_[at].get() != &effect)
         return false;
     // The level lines of the next effect (its level and phase were asked
-    // for two updates ago: reading them must not wait), the state three
-    // effects on. A waiting effect reads only its level record, not the
-    // links.
-    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1)) {
-        if (next->Doing == 2)
-            EffectPrefetch::levelRecordLine(*next);
-        else
-            EffectPrefetch::levelLines(*next);
-    }
+    // for two updates ago: reading them must not wait), the rest of the
+    // state two effects on and its first part three effects on. A waiting
+    // effect reads only that first part.
+    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1); next && next->Doing != 2)
+        EffectPrefetch::levelLines(*next);
+    if (const Effect* second = EffectPrefetch::ahead(effects_, at, 2); second && second->Doing != 2)
+        EffectPrefetch::actingLines(*second);
     if (const Effect* later = EffectPrefetch::ahead(effects_, at, 3))
-        EffectPrefetch::stateLines(*later);
+        EffectPrefetch::waitingLines(*later);
     return at >= 3;
 }
 

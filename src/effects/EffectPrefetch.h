@@ -77,9 +77,24 @@ VESKARA_PREFETCH_INLINE void walkLine(const std::vector<std::shared_ptr<Effect>>
 // with the handles of its level records, far behind it in the magic; and
 // the current level's records, whose address needs the level and that
 // handle (both in the first part).
-VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
+//
+// The run splits where the fields that an update reads of an effect
+// waiting for its start end (the element's clock and place, the state
+// word and the effect's first frame fields): such an update reads nothing
+// of the magic, and asking for the rest would only crowd the cache.
+VESKARA_PREFETCH_INLINE void waitingLines(const Effect& effect)
 {
-    const auto* at = reinterpret_cast<const char*>(&effect);
+    line(&effect);
+    const auto* at = reinterpret_cast<const char*>(&effect.parent);
+    const auto* end = reinterpret_cast<const char*>(&effect.LifeTime);
+    for (; at < end; at += 64)
+        line(at);
+    line(end - 1);
+}
+
+VESKARA_PREFETCH_INLINE void actingLines(const Effect& effect)
+{
+    const auto* at = reinterpret_cast<const char*>(&effect.LifeTime);
     const auto* end = reinterpret_cast<const char*>(&effect.magic.sprites.superMode + 1);
     for (; at < end; at += 64)
         line(at);
@@ -88,15 +103,32 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
     line(&effect.magic.levels);
 }
 
+VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
+{
+    waitingLines(effect);
+    actingLines(effect);
+}
+
 // The element's lines the element tree's time pass reads of each child:
 // its clock, delta and parent, and the time factor.
 VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
 {
     line(&effect);
+    line(&effect.timer);
     line(&effect.childDelta);
     line(&effect.parent);
     line(&effect.elementTime);
     line(&effect.timeFactor);
+}
+
+VESKARA_PREFETCH_INLINE void farElementLines(const Effect& effect)
+{
+    farLine(&effect);
+    farLine(&effect.timer);
+    farLine(&effect.childDelta);
+    farLine(&effect.parent);
+    farLine(&effect.elementTime);
+    farLine(&effect.timeFactor);
 }
 
 // The frame values' line of the effect's level record.
