@@ -71,6 +71,17 @@ VESKARA_PREFETCH_INLINE void walkLine(const std::vector<std::shared_ptr<Effect>>
         line(field(*near));
 }
 
+// The same for a walk from the end of `list` toward its head.
+template <class Field>
+VESKARA_PREFETCH_INLINE void walkLineBackward(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i,
+                                              Field field)
+{
+    if (i >= kLineWalkDistance && list[i - kLineWalkDistance])
+        farLine(field(*list[i - kLineWalkDistance]));
+    if (i >= kLineWalkNear && list[i - kLineWalkNear])
+        line(field(*list[i - kLineWalkNear]));
+}
+
 // The lines the update and the collision pass read of `effect` every
 // frame, in two parts: the run at its head (the element's fields, the
 // effect's frame fields and the frame values at the head of its magic)
