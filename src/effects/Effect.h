@@ -373,9 +373,9 @@ public:
     // comes after the magic, out of the way.
 
     // -- Read every frame --
-    // First what a frame reads of an effect that does nothing (waiting for
-    // its start, or standing with nothing held or sounding): the manager's
-    // walks and its update then read three lines of these fields.
+    // First what a frame reads of an effect waiting for its start: besides
+    // the element's own lines, the manager's walks and the effect's update
+    // read these three lines of it, and nothing of its magic.
     std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
     std::int32_t Level = 0;
     std::int32_t MagicWaitTimingMode = 0;
@@ -406,7 +406,7 @@ public:
     bool controlFinished = false;
     std::vector<AttachedCharacter> AttachedNPC;
     SoundChannel soundChannel;
-    // What only an effect that acts reads.
+    // What an effect in flight, standing or holding a strike reads besides.
     std::uint64_t LifeTime = 0;  // length of the current phase, ms
     double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
     std::uint64_t spawnFrameSerial = kNoFrameSerial;

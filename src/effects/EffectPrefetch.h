@@ -121,7 +121,8 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
 }
 
 // The element's lines the element tree's time pass reads of each child:
-// its clock, delta and parent, and the time factor.
+// its clock (and whether it is paused), delta and parent, and the time
+// factor.
 VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
 {
     line(&effect);
@@ -130,16 +131,6 @@ VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
     line(&effect.parent);
     line(&effect.elementTime);
     line(&effect.timeFactor);
-}
-
-VESKARA_PREFETCH_INLINE void farElementLines(const Effect& effect)
-{
-    farLine(&effect);
-    farLine(&effect.timer);
-    farLine(&effect.childDelta);
-    farLine(&effect.parent);
-    farLine(&effect.elementTime);
-    farLine(&effect.timeFactor);
 }
 
 // The frame values' line of the effect's level record.
