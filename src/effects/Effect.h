@@ -373,10 +373,12 @@ public:
     // comes after the magic, out of the way.
 
     // -- Read every frame --
+    // First what a frame reads of an effect waiting for its start: besides
+    // the element's own lines, the manager's walks and the effect's update
+    // read these three lines of it, and nothing of its magic.
     std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
     std::int32_t Level = 0;
-    // With the two above, what the manager's own walks over all effects
-    // read of an effect that does nothing this frame: kept in one line.
+    std::int32_t MagicWaitTimingMode = 0;
     std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
     // Where the manager last saw the effect in its list; a hint for reading
     // ahead, checked before use.
@@ -389,33 +391,32 @@ public:
     bool MoveBackActive = false;
     bool MeteorArrivalPending = false;
     bool FlightExpirationPending = false;
-    std::uint64_t LifeTime = 0;   // length of the current phase, ms
     std::uint64_t BeginTime = 0;  // element time at which the current phase began
-    // A waiting effect reads these every frame until it starts.
-    std::uint64_t WaitTime = 0;  // delay before the flight
-    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
-    std::int32_t MagicWaitTimingMode = 0;
-    std::shared_ptr<GameElement> User;  // the caster (an NPC or the player)
-    MagicTiming lifeTiming;
+    std::uint64_t WaitTime = 0;   // delay before the flight
     TileCoord frameStartTile;
     PointF frameStartOffset;
-    std::uint64_t spawnFrameSerial = kNoFrameSerial;
-    std::uint64_t flightStartFrameSerial = kNoFrameSerial;
     std::weak_ptr<NPC> ParasiticTarget;
     std::weak_ptr<NPC> StickyTarget;
-    std::weak_ptr<NPC> CarriedUser;
-    std::vector<AttachedCharacter> AttachedNPC;
-    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
-    SoundChannel soundChannel;
-    float collisionSize = 0.5f;  // diameter in tile units
-    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
+    bool CarryUserActive = false;
     bool RoundMoveActive = false;
     bool CircleMoveBaseDirectionInitialized = false;
     bool LeapFlying = false;
-    bool CarryUserActive = false;
     bool userPositionKnown = false;  // the user's last position, for MoveImitateUser
     bool transportFinished = false;
     bool controlFinished = false;
+    std::vector<AttachedCharacter> AttachedNPC;
+    SoundChannel soundChannel;
+    // What an effect in flight, standing or holding a strike reads besides.
+    std::uint64_t LifeTime = 0;  // length of the current phase, ms
+    double MagicWaitFramesRemaining = -1.0;  // -1: the countdown has not begun
+    std::uint64_t spawnFrameSerial = kNoFrameSerial;
+    std::uint64_t flightStartFrameSerial = kNoFrameSerial;
+    std::shared_ptr<GameElement> User;  // the caster (an NPC or the player)
+    MagicTiming lifeTiming;
+    std::weak_ptr<NPC> CarriedUser;
+    std::vector<std::weak_ptr<NPC>> LeapHitTarget;
+    float collisionSize = 0.5f;  // diameter in tile units
+    std::int32_t Launcher = 2;  // the caster's side, for the hostility tests
 
     Magic magic;  // the effect's own copy of its magic
 

@@ -109,10 +109,41 @@ void EffectManager::update()
     if (!currentSuperModeEffect()) {
         updateDelayedEffects();
         updateTrails();
+        if (clearStillFrameStateWords()) {
+            touchEffects();
+            inTimePass_ = true;
+            return;
+        }
         resolveEffectCollisions(*this);
     }
     removeFinishedEffects();
     inTimePass_ = true;
+}
+
+bool EffectManager::clearStillFrameStateWords()
+{
+    // Without a mover the collision pass changes nothing, and without a
+    // finished effect or an empty place the removal pass only clears the
+    // state words: one walk does both, and calls nothing back. It goes from
+    // the end, where the update pass has just been. At a mover, a finished
+    // effect or an empty place it puts back the words it cleared, and the
+    // two passes run as ever.
+    clearedWords_.clear();
+    for (std::size_t i = effects_.size(); i-- > 0;) {
+        EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next.flags; });
+        EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next.Doing; });
+        Effect* effect = effects_[i].get();
+        if (!effect || isCollisionMover(effect) || (effect->flags & Effect::kFinishedState) != 0) {
+            for (auto entry = clearedWords_.rbegin(); entry != clearedWords_.rend(); ++entry)
+                effects_[entry->first]->flags = entry->second;
+            return false;
+        }
+        if (const std::uint32_t word = effect->flags; word != 0) {
+            clearedWords_.emplace_back(i, word);
+            effect->flags = 0;
+        }
+    }
+    return true;
 }
 
 bool EffectManager::prefetchFollowing(const Effect& effect) const
@@ -121,17 +152,15 @@ bool EffectManager::prefetchFollowing(const Effect& effect) const
     if (at >= effects_.size() || effects_[at].get() != &effect)
         return false;
     // The level lines of the next effect (its level and phase were asked
-    // for two updates ago: reading them must not wait), the state three
-    // effects on. A waiting effect reads only its level record, not the
-    // links.
-    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1)) {
-        if (next->Doing == 2)
-            EffectPrefetch::levelRecordLine(*next);
-        else
-            EffectPrefetch::levelLines(*next);
-    }
+    // for two updates ago: reading them must not wait), the rest of the
+    // state two effects on and its first part three effects on. A waiting
+    // effect reads only that first part.
+    if (const Effect* next = EffectPrefetch::ahead(effects_, at, 1); next && next->Doing != 2)
+        EffectPrefetch::levelLines(*next);
+    if (const Effect* second = EffectPrefetch::ahead(effects_, at, 2); second && second->Doing != 2)
+        EffectPrefetch::actingLines(*second);
     if (const Effect* later = EffectPrefetch::ahead(effects_, at, 3))
-        EffectPrefetch::stateLines(*later);
+        EffectPrefetch::waitingLines(*later);
     return at >= 3;
 }
 

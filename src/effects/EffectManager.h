@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Effect;
@@ -273,6 +274,13 @@ private:
     static bool mayBeSuperMode(const Effect* effect);
     // Retakes every mark when the list was changed without them.
     void syncSuperModeCandidates();
+
+    // The collision and removal passes of a frame in which no listed effect
+    // moves or has finished (and no place is empty): every state word
+    // cleared, true. Otherwise false, with every word as it was.
+    bool clearStillFrameStateWords();
+    // The words that walk cleared, by list place, to put back.
+    std::vector<std::pair<std::size_t, std::uint32_t>> clearedWords_;
 
     // The list place of the child the filter was last asked about; a hint
     // for prefetchAfterChild, checked before use.

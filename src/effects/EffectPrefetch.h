@@ -71,15 +71,41 @@ VESKARA_PREFETCH_INLINE void walkLine(const std::vector<std::shared_ptr<Effect>>
         line(field(*near));
 }
 
+// The same for a walk from the end of `list` toward its head.
+template <class Field>
+VESKARA_PREFETCH_INLINE void walkLineBackward(const std::vector<std::shared_ptr<Effect>>& list, std::size_t i,
+                                              Field field)
+{
+    if (i >= kLineWalkDistance && list[i - kLineWalkDistance])
+        farLine(field(*list[i - kLineWalkDistance]));
+    if (i >= kLineWalkNear && list[i - kLineWalkNear])
+        line(field(*list[i - kLineWalkNear]));
+}
+
 // The lines the update and the collision pass read of `effect` every
 // frame, in two parts: the run at its head (the element's fields, the
 // effect's frame fields and the frame values at the head of its magic)
 // with the handles of its level records, far behind it in the magic; and
 // the current level's records, whose address needs the level and that
 // handle (both in the first part).
-VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
+//
+// The run splits where the fields that an update reads of an effect
+// waiting for its start end (the element's clock and place, the state
+// word and the effect's first frame fields): such an update reads nothing
+// of the magic, and asking for the rest would only crowd the cache.
+VESKARA_PREFETCH_INLINE void waitingLines(const Effect& effect)
 {
-    const auto* at = reinterpret_cast<const char*>(&effect);
+    line(&effect);
+    const auto* at = reinterpret_cast<const char*>(&effect.parent);
+    const auto* end = reinterpret_cast<const char*>(&effect.LifeTime);
+    for (; at < end; at += 64)
+        line(at);
+    line(end - 1);
+}
+
+VESKARA_PREFETCH_INLINE void actingLines(const Effect& effect)
+{
+    const auto* at = reinterpret_cast<const char*>(&effect.LifeTime);
     const auto* end = reinterpret_cast<const char*>(&effect.magic.sprites.superMode + 1);
     for (; at < end; at += 64)
         line(at);
@@ -88,11 +114,19 @@ VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
     line(&effect.magic.levels);
 }
 
+VESKARA_PREFETCH_INLINE void stateLines(const Effect& effect)
+{
+    waitingLines(effect);
+    actingLines(effect);
+}
+
 // The element's lines the element tree's time pass reads of each child:
-// its clock, delta and parent, and the time factor.
+// its clock (and whether it is paused), delta and parent, and the time
+// factor.
 VESKARA_PREFETCH_INLINE void elementLines(const Effect& effect)
 {
     line(&effect);
+    line(&effect.timer);
     line(&effect.childDelta);
     line(&effect.parent);
     line(&effect.elementTime);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -332,6 +334,72 @@ TEST_F(EffectManagerTest, RemovalPassLeavesEachFinishedEffectAsASingleRemovalWou
             }
         }
     }
+}
+
+// The manager's update ends most frames in one walk over the effects; the
+// words it clears on the way must look untouched to whatever the collision
+// and removal passes call, as when those passes walk from the head.
+TEST_F(EffectManagerTest, FrameEndShowsEachStateWordAsTheFrameLeftItUntilTheRemovalTakesIt)
+{
+    // An effect whose release notes the state words of the listed effects.
+    class WatchingEffect : public ActingEffect {
+    public:
+        void releaseFollowedNpc(bool kill) override
+        {
+            if (watched)
+                for (const auto& effect : *watched)
+                    seen.push_back(effect->flags);
+            watched = nullptr;
+            Effect::releaseFollowedNpc(kill);
+        }
+
+        const std::vector<std::shared_ptr<Effect>>* watched = nullptr;
+        std::vector<std::uint32_t> seen;
+    };
+
+    // Per effect: 'W' waiting, 'V' waiting with the vanishing bit, 'M' in
+    // flight with it, 'F' finished (at most one, the watcher).
+    const std::vector<std::string> patterns{"", "WWW", "VWV", "F", "VF", "FV", "VVFVV", "WMVV", "VMVFV", "VFVMV"};
+    const auto magic = magicOfKind(1);
+    for (const std::string& pattern : patterns) {
+        SCOPED_TRACE(pattern);
+        manager->freeResource();
+        std::vector<std::shared_ptr<Effect>> listed;
+        std::shared_ptr<WatchingEffect> watcher;
+        for (const char mark : pattern) {
+            auto effect = std::make_shared<WatchingEffect>();
+            effect->Level = 1;
+            effect->setMagic(magic, nullptr);
+            effect->startFlight();
+            manager->addEffect(effect);
+            effect->Doing = mark == 'M' ? 0 : 2;
+            effect->flags = mark == 'V' || mark == 'M' ? Effect::kVanishingState : 0;
+            if (mark == 'F') {
+                effect->flags = Effect::kFinishedState;
+                effect->watched = &listed;
+                watcher = effect;
+            }
+            listed.push_back(effect);
+        }
+
+        manager->update();
+
+        for (const auto& effect : manager->effects())
+            EXPECT_EQ(effect->flags, 0u);
+        EXPECT_EQ(manager->effects().size(), pattern.size() - (watcher ? 1 : 0));
+        if (!watcher)
+            continue;
+        // From the head up to the finished effect the words are taken; the
+        // rest wait for the removal to reach them.
+        const std::size_t finished = pattern.find('F');
+        ASSERT_EQ(watcher->seen.size(), pattern.size());
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool vanishing = i > finished && (pattern[i] == 'V' || pattern[i] == 'M');
+            EXPECT_EQ(watcher->seen[i], vanishing ? Effect::kVanishingState : 0u);
+        }
+    }
+    manager->freeResource();
 }
 
 // An effect listed twice: its first entry is the one removed (and its

@@ -19,11 +19,6 @@
 
 namespace {
 
-bool isMover(const Effect* effect)
-{
-    return effect && (effect->Doing == 0 || effect->Doing == 4) && !effect->MeteorMoveActive;
-}
-
 // An obstacle stops the effect: a ball bounces back from the last free
 // tile, anything else ends its flight there.
 void stopAtObstacle(Effect& effect, const ObstacleHit& obstacle)
@@ -89,14 +84,14 @@ std::size_t scanSnapshot(const std::vector<Effect*>& snapshot, std::size_t from,
             EffectPrefetch::farLine(&snapshot[i + far]->Doing);
         if (i + 16 < snapshot.size() && snapshot[i + 16])
             EffectPrefetch::line(&snapshot[i + 16]->Doing);
-        if (i + 8 < snapshot.size() && isMover(snapshot[i + 8])) {
+        if (i + 8 < snapshot.size() && isCollisionMover(snapshot[i + 8])) {
             const Effect* next = snapshot[i + 8];
             EffectPrefetch::line(&next->spawnFrameSerial);
             EffectPrefetch::line(&next->frameStartValid);
             EffectPrefetch::line(&next->magic.DiscardOppositeMagic);
         }
         const Effect* effect = snapshot[i];
-        movers[i] = isMover(effect);
+        movers[i] = isCollisionMover(effect);
         if (!effectPhase && effect && !effect->MeteorMoveActive && takesPartInEffectCollisions(*effect, frameSerial))
             effectPhase = true;
         if (toFirstMover && movers[i])
@@ -106,6 +101,11 @@ std::size_t scanSnapshot(const std::vector<Effect*>& snapshot, std::size_t from,
 }
 
 }  // namespace
+
+bool isCollisionMover(const Effect* effect)
+{
+    return effect && (effect->Doing == 0 || effect->Doing == 4) && !effect->MeteorMoveActive;
+}
 
 void settleAfterCollisions(Effect& effect, bool collided)
 {
@@ -159,7 +159,7 @@ void resolveEffectCollisions(EffectManager& manager)
         if (i + 1 < snapshot.size() && movers.list[i + 1])
             EffectPrefetch::levelLines(*snapshot[i + 1]);
         Effect* effect = snapshot[i];
-        if (!isMover(effect))
+        if (!isCollisionMover(effect))
             continue;
         if (searchable && !search)
             search.emplace(map->occupancy(), characterSearchMargins(serial), serial);

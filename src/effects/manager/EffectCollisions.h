@@ -11,6 +11,10 @@ class EffectManager;
 // ends are only flagged; the manager removes them afterwards.
 void resolveEffectCollisions(EffectManager& manager);
 
+// An effect the pass acts on: moving this frame (in flight or on a path)
+// and not falling as a meteor. Without one the pass changes nothing.
+bool isCollisionMover(const Effect* effect);
+
 // The end of one effect's pass: a pending meteor arrival only when the
 // effect did not collide, then a pending life end and the carried sweep.
 void settleAfterCollisions(Effect& effect, bool collided);

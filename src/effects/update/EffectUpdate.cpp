@@ -119,7 +119,8 @@ void Effect::update()
     frameStartValid = true;
     const std::uint64_t delta = frameDelta();
 
-    if (moveKind() == 22 && !Vanishing && Doing != 2) {
+    // The phase first: a waiting effect does not read its level record.
+    if (Doing != 2 && !Vanishing && moveKind() == 22) {
         followSummonedNpc();
         updateSoundPosition();
         return;
