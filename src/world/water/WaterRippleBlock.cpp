@@ -51,35 +51,84 @@ bool vectorSafe(const RippleMoment& m)
 // whose bracket by the margins spans a rounding boundary of floats is left
 // out and the vertex marked in `unsure`: the caller adds the library's for
 // those. True when any is.
+//
+// Three loops over a run of at most kLanes vertices, the values between them
+// kept in `lanes`: one loop of the whole would be a chain too long for the
+// processor to overlap its vertices (the root, the exponential's polynomial
+// and the brackets one after the other), so it would wait on each. Stored
+// and read back, every value is the same double.
+struct RippleLanes {
+    static constexpr std::size_t kLanes = 128;
+    alignas(64) double dist[kLanes];
+    alignas(64) double exponent[kLanes];
+    alignas(64) double phase[kLanes];
+    alignas(64) double ux[kLanes];
+    alignas(64) double uy[kLanes];
+    alignas(64) double gauss[kLanes];
+    alignas(64) double sine[kLanes];
+    alignas(64) double cosine[kLanes];
+};
+
+// The distance from the centre, the exponent and phase of the ring there
+// and the direction away from the centre.
 WATER_VECTOR_CLONES
-bool addPushes(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
-               float* __restrict dx, float* __restrict dy, float* __restrict shade, float* __restrict unsure)
+void rippleGeometry(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
+                    double* __restrict distOut, double* __restrict exponentOut, double* __restrict phaseOut,
+                    double* __restrict uxOut, double* __restrict uyOut)
 {
     const double perTwoSigmaSquared = 1.0 / m.twoSigmaSquared;
     const double perWidth = 1.0 / m.width;
-    const double amplitudePerPhase = m.amplitude * kPushMarginPerPhase;
-    unsigned anyUnsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const double ddx = static_cast<double>(nx[j] - m.x) * m.areaWidth;
         const double ddy = static_cast<double>(ny[j] - m.y) * m.areaHeight;
         const double dist = std::sqrt(ddx * ddx + ddy * ddy);
         const double d = dist - m.front;
-        const double exponent = -(d * d) * perTwoSigmaSquared;
-        const double gauss = waterExponential(exponent);
-        const double phase = 2.0 * std::numbers::pi * d * perWidth;
+        distOut[j] = dist;
+        exponentOut[j] = -(d * d) * perTwoSigmaSquared;
+        phaseOut[j] = 2.0 * std::numbers::pi * d * perWidth;
+        const double perDist = 1.0 / dist;
+        uxOut[j] = ddx * perDist;
+        uyOut[j] = ddy * perDist;
+    }
+}
+
+// The ring's height there (the exponential) and the sine and cosine of its
+// phase.
+WATER_VECTOR_CLONES
+void rippleWave(std::size_t count, const double* __restrict exponent, const double* __restrict phase,
+                double* __restrict gaussOut, double* __restrict sineOut, double* __restrict cosineOut)
+{
+    for (std::size_t j = 0; j < count; ++j) {
+        gaussOut[j] = waterExponential(exponent[j]);
         double sine;
         double cosine;
-        waterSineCosineRough(phase, sine, cosine);
+        waterSineCosineRough(phase[j], sine, cosine);
+        sineOut[j] = sine;
+        cosineOut[j] = cosine;
+    }
+}
+
+WATER_VECTOR_CLONES
+bool rippleAdd(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
+               const RippleLanes& __restrict lanes, float* __restrict dx, float* __restrict dy,
+               float* __restrict shade, float* __restrict unsure)
+{
+    const double amplitudePerPhase = m.amplitude * kPushMarginPerPhase;
+    unsigned anyUnsure = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        const double dist = lanes.dist[j];
+        const double exponent = lanes.exponent[j];
+        const double phase = lanes.phase[j];
+        const double gauss = lanes.gauss[j];
+        const double ux = lanes.ux[j];
+        const double uy = lanes.uy[j];
         // Past the vector sine's range they are 0 here, off by up to 1, as
         // the margins allow for by a phase of 2^52; so only a ripple too far
         // to push is sure there.
         const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
-        sine = near ? sine : 0.0;
-        cosine = near ? cosine : 0.0;
+        const double sine = near ? lanes.sine[j] : 0.0;
+        const double cosine = near ? lanes.cosine[j] : 0.0;
         const double phaseSlack = near ? std::fabs(phase) : 0x1p52;
-        const double perDist = 1.0 / dist;
-        const double ux = ddx * perDist;
-        const double uy = ddy * perDist;
 
         // The library's products taken in another order here and there:
         // a unit or two of 2^-53 apart, well within the margins.
@@ -117,6 +166,20 @@ bool addPushes(std::size_t count, const float* __restrict nx, const float* __res
     return anyUnsure != 0;
 }
 
+bool addPushes(std::size_t count, const float* nx, const float* ny, const RippleMoment& m, float* dx, float* dy,
+               float* shade, float* unsure, RippleLanes& lanes)
+{
+    bool anyUnsure = false;
+    for (std::size_t first = 0; first < count; first += RippleLanes::kLanes) {
+        const std::size_t n = std::min(RippleLanes::kLanes, count - first);
+        rippleGeometry(n, nx + first, ny + first, m, lanes.dist, lanes.exponent, lanes.phase, lanes.ux, lanes.uy);
+        rippleWave(n, lanes.exponent, lanes.phase, lanes.gauss, lanes.sine, lanes.cosine);
+        anyUnsure |= rippleAdd(n, nx + first, ny + first, m, lanes, dx + first, dy + first, shade + first,
+                               unsure + first);
+    }
+    return anyUnsure;
+}
+
 // The summed pushes limited in length, the product of the shades kept
 // within its bounds (RippleGeometryDetail::limitSum).
 WATER_VECTOR_CLONES
@@ -142,13 +205,14 @@ void WaterRippleBlock::sum(int scale, const std::vector<RippleMoment>& moments, 
     std::fill(dy, dy + count, 0.0f);
     std::fill(shade, shade + count, 1.0f);
     unsure_.resize(count);
+    RippleLanes lanes;
     for (const RippleMoment& moment : moments) {
         // An idle ripple pushes nothing: adding its 0 and multiplying by its
         // 1 would change no sum (which never becomes -0).
         if (!moment.active)
             continue;
         const bool vector = vectorSafe(moment);
-        if (vector && !addPushes(count, nx, ny, moment, dx, dy, shade, unsure_.data()))
+        if (vector && !addPushes(count, nx, ny, moment, dx, dy, shade, unsure_.data(), lanes))
             continue;
         // The library's push where the vector loop could not be sure of it.
         for (std::size_t j = 0; j < count; ++j) {

@@ -372,6 +372,16 @@ bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side
                     float* __restrict bright, float* __restrict unsure, const UsualRowParts* __restrict rows,
                     PartsConstants c, float share, Shading s, double reciprocal)
 {
+    // The radial wave's direction, sine and cosine along a row, worked out
+    // first in a loop of their own: in one loop with the rest, the root, the
+    // division and the sine before the sums and brackets would be a chain too
+    // long for the processor to overlap its vertices. Stored and read back,
+    // every value is the same double.
+    alignas(64) double radialDirX[Block::kBlock];
+    alignas(64) double radialDirY[Block::kBlock];
+    alignas(64) double radialPhase[Block::kBlock];
+    alignas(64) double radialSine[Block::kBlock];
+    alignas(64) double radialCosine[Block::kBlock];
     unsigned anyUnsure = 0;
     std::size_t column = firstColumn;
     for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
@@ -382,6 +392,22 @@ bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side
         const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
         const UsualRowParts row = rows[r];
         for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t i = column + lane;
+            const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
+            const double perDistance = 1.0 / distance;
+            const double alongX = radialX[i] * perDistance;
+            const double alongY = row.radialY * perDistance;
+            radialDirX[lane] = distance > 0.0 ? alongX : 1.0;
+            radialDirY[lane] = distance > 0.0 ? alongY : 0.0;
+            const double phase = distance * c.radialWaveNumber;
+            double sine;
+            double cosine;
+            waterSineCosineRough(phase, sine, cosine);
+            radialPhase[lane] = phase;
+            radialSine[lane] = sine;
+            radialCosine[lane] = cosine;
+        }
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t j = start + lane;
             const std::size_t i = column + lane;
             const double now0 = cos0[i] * row.nowCos[0] - sin0[i] * row.nowSin[0];
@@ -389,17 +415,11 @@ bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side
             const double now1 = cos1[i] * row.nowCos[1] - sin1[i] * row.nowSin[1];
             const double change1 = cos1[i] * row.changeCos[1] - sin1[i] * row.changeSin[1];
 
-            const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
-            const double perDistance = 1.0 / distance;
-            const double alongX = radialX[i] * perDistance;
-            const double alongY = row.radialY * perDistance;
-            const double dirX2 = distance > 0.0 ? alongX : 1.0;
-            const double dirY2 = distance > 0.0 ? alongY : 0.0;
-            const double phase = distance * c.radialWaveNumber;
-            double sine;
-            double cosine;
-            waterSineCosineRough(phase, sine, cosine);
-            const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+            const double dirX2 = radialDirX[lane];
+            const double dirY2 = radialDirY[lane];
+            const double sine = radialSine[lane];
+            const double cosine = radialCosine[lane];
+            const bool near = std::fabs(radialPhase[lane]) < WaterSineCosineDetail::kReducedLimit;
             const double now2 = cosine * c.radialNowCos + sine * c.radialNowSin;
             const double change2 = cosine * c.radialChangeCos + sine * c.radialChangeSin;
 
