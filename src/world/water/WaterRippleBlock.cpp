@@ -93,20 +93,19 @@ void rippleGeometry(std::size_t count, const float* __restrict nx, const float* 
 }
 
 // The ring's height there (the exponential) and the sine and cosine of its
-// phase.
-WATER_VECTOR_CLONES
-void rippleWave(std::size_t count, const double* __restrict exponent, const double* __restrict phase,
-                double* __restrict gaussOut, double* __restrict sineOut, double* __restrict cosineOut)
-{
-    for (std::size_t j = 0; j < count; ++j) {
-        gaussOut[j] = waterExponential(exponent[j]);
-        double sine;
-        double cosine;
-        waterSineCosineRough(phase[j], sine, cosine);
-        sineOut[j] = sine;
-        cosineOut[j] = cosine;
+// phase; the margins allow for either kind of products.
+struct RippleWave {
+    template <class Products>
+    [[gnu::always_inline]] static void run(std::size_t count, const double* __restrict exponent,
+                                           const double* __restrict phase, double* __restrict gauss,
+                                           double* __restrict sine, double* __restrict cosine)
+    {
+        for (std::size_t j = 0; j < count; ++j) {
+            gauss[j] = waterExponential<Products>(exponent[j]);
+            waterSineCosineRough<Products>(phase[j], sine[j], cosine[j]);
+        }
     }
-}
+};
 
 WATER_VECTOR_CLONES
 bool rippleAdd(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
@@ -173,7 +172,7 @@ bool addPushes(std::size_t count, const float* nx, const float* ny, const Ripple
     for (std::size_t first = 0; first < count; first += RippleLanes::kLanes) {
         const std::size_t n = std::min(RippleLanes::kLanes, count - first);
         rippleGeometry(n, nx + first, ny + first, m, lanes.dist, lanes.exponent, lanes.phase, lanes.ux, lanes.uy);
-        rippleWave(n, lanes.exponent, lanes.phase, lanes.gauss, lanes.sine, lanes.cosine);
+        runWaterVectorLoop<RippleWave>(n, lanes.exponent, lanes.phase, lanes.gauss, lanes.sine, lanes.cosine);
         anyUnsure |= rippleAdd(n, nx + first, ny + first, m, lanes, dx + first, dy + first, shade + first,
                                unsure + first);
     }
