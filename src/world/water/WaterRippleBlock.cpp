@@ -107,63 +107,74 @@ struct RippleWave {
     }
 };
 
-WATER_VECTOR_CLONES
-bool rippleAdd(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
-               const RippleLanes& __restrict lanes, float* __restrict dx, float* __restrict dy,
-               float* __restrict shade, float* __restrict unsure)
-{
-    const double amplitudePerPhase = m.amplitude * kPushMarginPerPhase;
-    unsigned anyUnsure = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-        const double dist = lanes.dist[j];
-        const double exponent = lanes.exponent[j];
-        const double phase = lanes.phase[j];
-        const double gauss = lanes.gauss[j];
-        const double ux = lanes.ux[j];
-        const double uy = lanes.uy[j];
-        // Past the vector sine's range they are 0 here, off by up to 1, as
-        // the margins allow for by a phase of 2^52; so only a ripple too far
-        // to push is sure there.
-        const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
-        const double sine = near ? lanes.sine[j] : 0.0;
-        const double cosine = near ? lanes.cosine[j] : 0.0;
-        const double phaseSlack = near ? std::fabs(phase) : 0x1p52;
+// The pushes and shades from those, bracketed; the margins allow for either
+// kind of products. The margin along x, |ux| (|radial| relative +
+// perDirection), is |pushX| relative + |ux| perDirection but for a few units
+// of 2^-53 of itself (|pushX| is |ux| |radial| rounded once), which the
+// margins' eightfold width leaves room for; likewise along y.
+struct RippleAdd {
+    template <class Products>
+    [[gnu::always_inline]] static bool run(std::size_t count, const float* __restrict nx,
+                                           const float* __restrict ny, RippleMoment m,
+                                           const RippleLanes* __restrict lanes, float* __restrict dx,
+                                           float* __restrict dy, float* __restrict shade, float* __restrict unsure)
+    {
+        using P = Products;
+        const double amplitudePerPhase = m.amplitude * kPushMarginPerPhase;
+        const double shadePerFaded = -0.06999999284744263;
+        unsigned anyUnsure = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const double dist = lanes->dist[j];
+            const double exponent = lanes->exponent[j];
+            const double phase = lanes->phase[j];
+            const double gauss = lanes->gauss[j];
+            const double ux = lanes->ux[j];
+            const double uy = lanes->uy[j];
+            // Past the vector sine's range they are 0 here, off by up to 1, as
+            // the margins allow for by a phase of 2^52; so only a ripple too far
+            // to push is sure there.
+            const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
+            const double sine = near ? lanes->sine[j] : 0.0;
+            const double cosine = near ? lanes->cosine[j] : 0.0;
+            const double phaseSlack = near ? std::fabs(phase) : 0x1p52;
 
-        // The library's products taken in another order here and there:
-        // a unit or two of 2^-53 apart, well within the margins.
-        const double faded = gauss * m.fade;
-        const double c = cosine < 0.0 ? cosine * 0.35 : cosine;  // troughs shallower than crests
-        const double radial = c * faded * m.amplitude;
-        const double light = std::clamp(-0.7071067811865475 * (ux + uy) * sine, -1.0, 1.0);
-        const double lit = 1.0 - (0.5 - 0.5 * light) * 0.06999999284744263 * faded;
-        const double pushX = ux * radial;
-        const double pushY = uy * radial;
+            // The library's products taken in another order here and there:
+            // a unit or two of 2^-53 apart, well within the margins.
+            const double faded = gauss * m.fade;
+            const double c = cosine < 0.0 ? cosine * 0.35 : cosine;  // troughs shallower than crests
+            const double radial = c * faded * m.amplitude;
+            const double light = std::clamp(-0.7071067811865475 * (ux + uy) * sine, -1.0, 1.0);
+            const double lit = P::mulAdd(P::mulAdd(-0.5, light, 0.5) * shadePerFaded, faded, 1.0);
+            const double pushX = ux * radial;
+            const double pushY = uy * radial;
 
-        const double spread = faded * phaseSlack;
-        const double relative = kPushMargin + (exponent < -1024.0 ? 1024.0 : -exponent) * kPushMarginPerExponent;
-        const double perDirection = spread * amplitudePerPhase;
-        const double marginX = std::fabs(pushX) * relative + std::fabs(ux) * perDirection + kTinyPushMargin;
-        const double marginY = std::fabs(pushY) * relative + std::fabs(uy) * perDirection + kTinyPushMargin;
-        const bool sureX = static_cast<float>(pushX - marginX) == static_cast<float>(pushX + marginX);
-        const bool sureY = static_cast<float>(pushY - marginY) == static_cast<float>(pushY + marginY);
-        constexpr double kLeast = static_cast<double>(0.93f);
-        const double shadeMargin = kShadeMargin + spread * kShadeMarginPerPhase;
-        const float litLow = static_cast<float>(std::clamp(lit - shadeMargin, kLeast, 1.0));
-        const float litHigh = static_cast<float>(std::clamp(lit + shadeMargin, kLeast, 1.0));
-        const bool sure = sureX & sureY & (litLow == litHigh);
+            const double spread = faded * phaseSlack;
+            const double relative = P::mulAdd(std::min(-exponent, 1024.0), kPushMarginPerExponent, kPushMargin);
+            const double perPush = P::mulAdd(std::fabs(radial), relative, spread * amplitudePerPhase);
+            const double marginX = P::mulAdd(std::fabs(ux), perPush, kTinyPushMargin);
+            const double marginY = P::mulAdd(std::fabs(uy), perPush, kTinyPushMargin);
+            const bool sureX = static_cast<float>(pushX - marginX) == static_cast<float>(pushX + marginX);
+            const bool sureY = static_cast<float>(pushY - marginY) == static_cast<float>(pushY + marginY);
+            constexpr double kLeast = static_cast<double>(0.93f);
+            const double shadeMargin = P::mulAdd(spread, kShadeMarginPerPhase, kShadeMargin);
+            // lit is at most 1, and so is what the margin takes off it.
+            const float litLow = static_cast<float>(std::max(lit - shadeMargin, kLeast));
+            const float litHigh = static_cast<float>(std::clamp(lit + shadeMargin, kLeast, 1.0));
+            const bool sure = sureX & sureY & (litLow == litHigh);
 
-        const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(dist < 0.001);
-        const bool adds = pushes & sure;
-        // Adding 0 and multiplying by 1 leave a sum as it is (it is never -0).
-        dx[j] += adds ? static_cast<float>(pushX) : 0.0f;
-        dy[j] += adds ? static_cast<float>(pushY) : 0.0f;
-        shade[j] *= adds ? litLow : 1.0f;
-        const bool left = pushes & !sure;
-        unsure[j] = left ? 1.0f : 0.0f;
-        anyUnsure |= static_cast<unsigned>(left);
+            const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(dist < 0.001);
+            const bool adds = pushes & sure;
+            // Adding 0 and multiplying by 1 leave a sum as it is (it is never -0).
+            dx[j] += adds ? static_cast<float>(pushX) : 0.0f;
+            dy[j] += adds ? static_cast<float>(pushY) : 0.0f;
+            shade[j] *= adds ? litLow : 1.0f;
+            const bool left = pushes & !sure;
+            unsure[j] = left ? 1.0f : 0.0f;
+            anyUnsure |= static_cast<unsigned>(left);
+        }
+        return anyUnsure != 0;
     }
-    return anyUnsure != 0;
-}
+};
 
 bool addPushes(std::size_t count, const float* nx, const float* ny, const RippleMoment& m, float* dx, float* dy,
                float* shade, float* unsure, RippleLanes& lanes)
@@ -173,8 +184,8 @@ bool addPushes(std::size_t count, const float* nx, const float* ny, const Ripple
         const std::size_t n = std::min(RippleLanes::kLanes, count - first);
         rippleGeometry(n, nx + first, ny + first, m, lanes.dist, lanes.exponent, lanes.phase, lanes.ux, lanes.uy);
         runWaterVectorLoop<RippleWave>(n, lanes.exponent, lanes.phase, lanes.gauss, lanes.sine, lanes.cosine);
-        anyUnsure |= rippleAdd(n, nx + first, ny + first, m, lanes, dx + first, dy + first, shade + first,
-                               unsure + first);
+        anyUnsure |= runWaterVectorLoop<RippleAdd>(n, nx + first, ny + first, m, &lanes, dx + first, dy + first,
+                                                   shade + first, unsure + first);
     }
     return anyUnsure;
 }
