@@ -1,5 +1,6 @@
 // Compiled without errno and floating-point trap bookkeeping and without
-// multiply-add contraction (see src/CMakeLists.txt), like the other water loops.
+// multiply-add contraction (see src/CMakeLists.txt), like the other water loops;
+// the bracketed loops fuse where they say so (WaterVectorClones.h).
 #include "world/water/WaterRippleBlock.h"
 
 #include "world/water/WaterExponential.h"
@@ -26,7 +27,8 @@ namespace WaterRippleBlockDetail {
 // gauss fade |p| 2^-53, are eight times as wide and more. The cosine's 2^-51 moves
 // the push by |u| gauss fade amplitude 2^-51 at most, less than a twelfth of
 // its margin (where the cosine is near 0 the phase is near pi / 2); the
-// sine's moves the shade by less than 2^-55.
+// sine's moves the shade by less than 2^-55. Fused, a multiply and an add
+// round once instead of twice: none of these bounds grows.
 constexpr double kPushMargin = 0x1p-44;
 constexpr double kPushMarginPerExponent = 0x1p-48;
 constexpr double kPushMarginPerPhase = 0x1p-48;

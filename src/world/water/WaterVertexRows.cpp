@@ -351,7 +351,8 @@ struct PartsConstants {
 // 3 u) within 17 u |a| and 39 u |a|; the sums' own roundings add 4 u S and
 // 8 u S. So the displacements stay within 25 u S, the speeds within 54 u S
 // and the share along the light within 88 u S: the margins are ten times
-// that.
+// that. Fused (UsualFromParts, WaterVectorClones.h), a multiply and an add
+// round once instead of twice: none of these bounds grows.
 constexpr double kPositionMarginPerAmplitude = 0x1p-45;
 constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
 constexpr double kAlongMarginPerAmplitude = 0x1p-43;
@@ -401,15 +402,16 @@ struct UsualFromParts {
 };
 
 template <class Products>
-inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std::size_t side, const double* __restrict cos0,
-                         const double* __restrict sin0, const double* __restrict cos1, const double* __restrict sin1,
-                         const double* __restrict radialX, const double* __restrict radialXSquared,
-                         const float* __restrict restX, const float* __restrict restY,
-                         const float* __restrict previous, const float* __restrict rippleDx,
-                         const float* __restrict rippleDy, const float* __restrict rippleShade, float* __restrict x,
-                         float* __restrict y, float* __restrict bright, float* __restrict unsure,
-                         const UsualRowParts* __restrict rows, PartsConstants c, float share, Shading s,
-                         double reciprocal)
+inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std::size_t side,
+                                const double* __restrict cos0, const double* __restrict sin0,
+                                const double* __restrict cos1, const double* __restrict sin1,
+                                const double* __restrict radialX, const double* __restrict radialXSquared,
+                                const float* __restrict restX, const float* __restrict restY,
+                                const float* __restrict previous, const float* __restrict rippleDx,
+                                const float* __restrict rippleDy, const float* __restrict rippleShade,
+                                float* __restrict x, float* __restrict y, float* __restrict bright,
+                                float* __restrict unsure, const UsualRowParts* __restrict rows, PartsConstants c,
+                                float share, Shading s, double reciprocal)
 {
     using P = Products;
     // The radial wave's direction, sine and cosine along a row, worked out
