@@ -114,23 +114,12 @@ struct RippleWave {
 // perDirection), is |pushX| relative + |ux| perDirection but for a few units
 // of 2^-53 of itself (|pushX| is |ux| |radial| rounded once), which the
 // margins' eightfold width leaves room for; likewise along y.
-// With `starts` the sums start here (at 0 and 1) instead of being read.
 struct RippleAdd {
     template <class Products>
-    [[gnu::always_inline]] static bool run(std::size_t count, const float* nx, const float* ny, RippleMoment m,
-                                           const RippleLanes* lanes, bool starts, float* dx, float* dy,
-                                           float* shade, float* unsure)
-    {
-        if (starts)
-            return loop<Products, true>(count, nx, ny, m, lanes, dx, dy, shade, unsure);
-        return loop<Products, false>(count, nx, ny, m, lanes, dx, dy, shade, unsure);
-    }
-
-    template <class Products, bool kStarts>
-    [[gnu::always_inline]] static bool loop(std::size_t count, const float* __restrict nx,
-                                            const float* __restrict ny, RippleMoment m,
-                                            const RippleLanes* __restrict lanes, float* __restrict dx,
-                                            float* __restrict dy, float* __restrict shade, float* __restrict unsure)
+    [[gnu::always_inline]] static bool run(std::size_t count, const float* __restrict nx,
+                                           const float* __restrict ny, RippleMoment m,
+                                           const RippleLanes* __restrict lanes, float* __restrict dx,
+                                           float* __restrict dy, float* __restrict shade, float* __restrict unsure)
     {
         using P = Products;
         const double amplitudePerPhase = m.amplitude * kPushMarginPerPhase;
@@ -178,9 +167,9 @@ struct RippleAdd {
             const bool pushes = std::isfinite(nx[j]) & std::isfinite(ny[j]) & !(dist < 0.001);
             const bool adds = pushes & sure;
             // Adding 0 and multiplying by 1 leave a sum as it is (it is never -0).
-            dx[j] = (kStarts ? 0.0f : dx[j]) + (adds ? static_cast<float>(pushX) : 0.0f);
-            dy[j] = (kStarts ? 0.0f : dy[j]) + (adds ? static_cast<float>(pushY) : 0.0f);
-            shade[j] = (kStarts ? 1.0f : shade[j]) * (adds ? litLow : 1.0f);
+            dx[j] += adds ? static_cast<float>(pushX) : 0.0f;
+            dy[j] += adds ? static_cast<float>(pushY) : 0.0f;
+            shade[j] *= adds ? litLow : 1.0f;
             const bool left = pushes & !sure;
             unsure[j] = left ? 1.0f : 0.0f;
             anyUnsure |= static_cast<unsigned>(left);
@@ -189,16 +178,16 @@ struct RippleAdd {
     }
 };
 
-bool addPushes(std::size_t count, const float* nx, const float* ny, const RippleMoment& m, bool starts, float* dx,
-               float* dy, float* shade, float* unsure, RippleLanes& lanes)
+bool addPushes(std::size_t count, const float* nx, const float* ny, const RippleMoment& m, float* dx, float* dy,
+               float* shade, float* unsure, RippleLanes& lanes)
 {
     bool anyUnsure = false;
     for (std::size_t first = 0; first < count; first += RippleLanes::kLanes) {
         const std::size_t n = std::min(RippleLanes::kLanes, count - first);
         rippleGeometry(n, nx + first, ny + first, m, lanes.dist, lanes.exponent, lanes.phase, lanes.ux, lanes.uy);
         runWaterVectorLoop<RippleWave>(n, lanes.exponent, lanes.phase, lanes.gauss, lanes.sine, lanes.cosine);
-        anyUnsure |= runWaterVectorLoop<RippleAdd>(n, nx + first, ny + first, m, &lanes, starts, dx + first,
-                                                   dy + first, shade + first, unsure + first);
+        anyUnsure |= runWaterVectorLoop<RippleAdd>(n, nx + first, ny + first, m, &lanes, dx + first, dy + first,
+                                                   shade + first, unsure + first);
     }
     return anyUnsure;
 }
@@ -224,31 +213,19 @@ void WaterRippleBlock::sum(int scale, const std::vector<RippleMoment>& moments, 
                            const float* ny, float* dx, float* dy, float* shade)
 {
     using namespace WaterRippleBlockDetail;
+    std::fill(dx, dx + count, 0.0f);
+    std::fill(dy, dy + count, 0.0f);
+    std::fill(shade, shade + count, 1.0f);
     unsure_.resize(count);
     RippleLanes lanes;
-    // The sums start at 0 and 1: set by the first ripple the vector loop
-    // takes, or here.
-    bool started = false;
-    auto start = [&] {
-        std::fill(dx, dx + count, 0.0f);
-        std::fill(dy, dy + count, 0.0f);
-        std::fill(shade, shade + count, 1.0f);
-        started = true;
-    };
     for (const RippleMoment& moment : moments) {
         // An idle ripple pushes nothing: adding its 0 and multiplying by its
         // 1 would change no sum (which never becomes -0).
         if (!moment.active)
             continue;
         const bool vector = vectorSafe(moment);
-        if (!vector && !started)
-            start();
-        if (vector) {
-            const bool unsure = addPushes(count, nx, ny, moment, !started, dx, dy, shade, unsure_.data(), lanes);
-            started = true;
-            if (!unsure)
-                continue;
-        }
+        if (vector && !addPushes(count, nx, ny, moment, dx, dy, shade, unsure_.data(), lanes))
+            continue;
         // The library's push where the vector loop could not be sure of it.
         for (std::size_t j = 0; j < count; ++j) {
             if (vector && unsure_[j] == 0.0f)
@@ -259,8 +236,6 @@ void WaterRippleBlock::sum(int scale, const std::vector<RippleMoment>& moments, 
             shade[j] *= one.shade;
         }
     }
-    if (!started)
-        start();
     const float length = scale <= 399 ? 10.0f : scale >= 760 ? 18.0f : static_cast<float>(scale / 40);
     limit(count, length, dx, dy, shade);
 }
