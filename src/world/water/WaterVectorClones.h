@@ -34,10 +34,15 @@ enum class WaterVectorLevel { kBaseline, kFused, kWide };
 #define WATER_FUSED_VERSION __attribute__((target("avx2,fma")))
 inline WaterVectorLevel waterVectorLevel()
 {
-    static const WaterVectorLevel level = __builtin_cpu_supports("x86-64-v4") ? WaterVectorLevel::kWide
-                                          : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-                                              ? WaterVectorLevel::kFused
-                                              : WaterVectorLevel::kBaseline;
+    // x86-64-v4 is AVX2 and FMA (with the rest of v3, which comes with them)
+    // and these five AVX-512 parts.
+    static const bool fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool wide = fused && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512vl");
+    static const WaterVectorLevel level = wide    ? WaterVectorLevel::kWide
+                                          : fused ? WaterVectorLevel::kFused
+                                                  : WaterVectorLevel::kBaseline;
     return level;
 }
 #else
