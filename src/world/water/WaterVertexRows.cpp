@@ -246,7 +246,9 @@ bool brightnessByProduct(float* __restrict brightness, std::size_t count, const 
 // finishBlock, without storing them in between. Without the history the
 // earlier displacements are worked out as travellingBefore and radialBefore
 // do.
-template <bool kHistoryKnown>
+enum class History { kRead, kWorkOut, kNone };
+
+template <History kHistory>
 [[gnu::always_inline]] inline bool
 twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
                      const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
@@ -265,9 +267,10 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
     unsigned unsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const double before0 =
-            kHistoryKnown ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
+            kHistory == History::kRead ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
         const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
-        history0[j] = now0;
+        if constexpr (kHistory != History::kNone)
+            history0[j] = now0;
         // The sums start at the first wave's terms, not at 0 plus them: that
         // differs only where a term is -0, and then only in the sign of a
         // zero sum, which no position or brightness below tells apart
@@ -278,19 +281,22 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
         double vy = dirY0 * (now0 - before0);
 
         const double before1 =
-            kHistoryKnown ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
+            kHistory == History::kRead ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
         const double now1 = amplitude1 * (time1.sinNow * cos1[j] - time1.cosNow * sin1[j]);
-        history1[j] = now1;
+        if constexpr (kHistory != History::kNone)
+            history1[j] = now1;
         dx += dirX1 * now1;
         dy += dirY1 * now1;
         vx += dirX1 * (now1 - before1);
         vy += dirY1 * (now1 - before1);
 
         const double before2 =
-            kHistoryKnown ? history2[j]
-                          : amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
+            kHistory == History::kRead
+                ? history2[j]
+                : amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
         const double now2 = amplitude2 * (time2.cosNow * radialCos[j] + time2.sinNow * radialSin[j]);
-        history2[j] = now2;
+        if constexpr (kHistory != History::kNone)
+            history2[j] = now2;
         dx += radialDirX[j] * now2;
         dy += radialDirY[j] * now2;
         vx += radialDirX[j] * (now2 - before2);
@@ -308,7 +314,7 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
 }
 
 WATER_VECTOR_CLONES
-bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t count,
+bool twoWavesAndSwell(History history, float* __restrict floats, std::size_t count,
                       const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
                       const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
                       const double* __restrict radialDirX, const double* __restrict radialDirY,
@@ -317,13 +323,18 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
                       const float* __restrict previous, const double* __restrict wave,
                       WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
 {
-    if (historyKnown)
-        return twoWavesAndSwellLoop<true>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
-                                          radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
-                                          time0, time1, time2, share, s, reciprocal);
-    return twoWavesAndSwellLoop<false>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
-                                       radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
-                                       time0, time1, time2, share, s, reciprocal);
+    if (history == History::kRead)
+        return twoWavesAndSwellLoop<History::kRead>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
+                                                    radialDirX, radialDirY, radialCos, radialSin, history2, restX,
+                                                    restY, previous, wave, time0, time1, time2, share, s, reciprocal);
+    if (history == History::kWorkOut)
+        return twoWavesAndSwellLoop<History::kWorkOut>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
+                                                       radialDirX, radialDirY, radialCos, radialSin, history2,
+                                                       restX, restY, previous, wave, time0, time1, time2, share, s,
+                                                       reciprocal);
+    return twoWavesAndSwellLoop<History::kNone>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
+                                                radialDirX, radialDirY, radialCos, radialSin, history2, restX, restY,
+                                                previous, wave, time0, time1, time2, share, s, reciprocal);
 }
 
 // What every vertex of an update shares.
@@ -708,7 +719,10 @@ bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, 
     const double wave[] = {waves.dirX[0], waves.dirY[0], waves.amplitude[0], waves.dirX[1],
                            waves.dirY[1], waves.amplitude[1], waves.radialAmplitude};
     const double reciprocal = 1.0 / (shading.step * shading.scale);
-    if (Kernels::twoWavesAndSwell(historyKnown, block.floats.data(), count, waves.phase[0].cos,
+    const Kernels::History history = waves.history[0] == nullptr ? Kernels::History::kNone
+                                     : historyKnown               ? Kernels::History::kRead
+                                                                  : Kernels::History::kWorkOut;
+    if (Kernels::twoWavesAndSwell(history, block.floats.data(), count, waves.phase[0].cos,
                                   waves.phase[0].sin, waves.history[0], waves.phase[1].cos, waves.phase[1].sin,
                                   waves.history[1], waves.radial.dirX, waves.radial.dirY, waves.radial.cos,
                                   waves.radial.sin, waves.radialHistory, restX, restY, brightness, wave,
