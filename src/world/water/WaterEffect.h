@@ -109,10 +109,9 @@ private:
     // Moves and shades those vertices from block_.
     void finishBlock(std::size_t first, std::size_t count, const WaterVertexRows::Shading& shading);
     // The usual surface (two travelling waves and a radial one) all in one
-    // pass over those vertices; false when the block must be taken wave by
-    // wave after all (its history then at the earlier time no more).
-    bool moveUsualBlock(std::size_t first, std::size_t count, bool historyKnown,
-                        const WaterVertexRows::Shading& shading);
+    // pass over those vertices, without the history; false when the block
+    // must be taken wave by wave after all.
+    bool moveUsualBlock(std::size_t first, std::size_t count, const WaterVertexRows::Shading& shading);
     // The border vertices may only move outward, so no gap opens at the
     // screen's edge.
     void keepBorderOut();
@@ -144,7 +143,8 @@ private:
     std::vector<RippleMoment> rippleMoments_;  // this update's, one per ripple
     // Each wave's displacement at every vertex (travelling waves first) at
     // historyTime_, from the phase tables of generation historyTables_: the
-    // next update's earlier time is usually this one's.
+    // next update's earlier time is usually this one's. Not kept for the
+    // usual surface.
     std::vector<double> waveHistory_;
     std::uint64_t historyTime_ = 0;
     std::uint64_t historyTables_ = 0;  // 0: none

@@ -105,7 +105,7 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
             addRipples(first, blockCount);
         bool historyAtBefore = historyKnown;
         if (usual) {
-            if (moveUsualBlock(first, blockCount, historyKnown, shading))
+            if (moveUsualBlock(first, blockCount, shading))
                 continue;
             historyAtBefore = false;
         }
@@ -113,8 +113,9 @@ void WaterEffect::updateMesh(std::uint64_t time, PointF camera)
         finishBlock(first, blockCount, shading);
     }
     keepBorderOut();
-    // Worked from the parts, the waves left no history.
-    historyTables_ = fromParts_ ? 0 : phases_.generation();
+    // The usual surface keeps no history (its earlier displacements come
+    // from the tables), so its blocks left none or only some.
+    historyTables_ = usual ? 0 : phases_.generation();
     historyTime_ = time;
     lastTime_ = time;
 }
@@ -152,10 +153,8 @@ void WaterEffect::addWaveMotion(std::size_t first, std::size_t count, bool histo
     }
 }
 
-bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool historyKnown,
-                                 const WaterVertexRows::Shading& shading)
+bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, const WaterVertexRows::Shading& shading)
 {
-    const std::size_t stride = vertices_.size();
     if (fromParts_) {
         const auto side = static_cast<std::size_t>(meshGrid_) + 1;
         WaterVertexRows::UsualSurfaceParts parts{};
@@ -180,6 +179,8 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
                                                      brightness_.data() + first, vertices_.data() + first);
         return true;
     }
+    // No history: the earlier displacements from the tables cost less than
+    // reading and writing three doubles a vertex.
     WaterVertexRows::TwoWavesAndSwell waves{};
     for (std::size_t w = 0; w < 2; ++w) {
         waves.phase[w] = phases_.travelling(w, first);
@@ -187,13 +188,13 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, bool hist
         waves.dirY[w] = waves_[w].dirY;
         waves.amplitude[w] = waves_[w].amplitude;
         waves.time[w] = waveTimes_[w];
-        waves.history[w] = waveHistory_.data() + w * stride + first;
+        waves.history[w] = nullptr;
     }
     waves.radial = phases_.radial(0, first);
     waves.radialAmplitude = radialWaves_[0].amplitude;
     waves.radialTime = waveTimes_[2];
-    waves.radialHistory = waveHistory_.data() + 2 * stride + first;
-    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, historyKnown, waves, restX_.data() + first,
+    waves.radialHistory = nullptr;
+    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, false, waves, restX_.data() + first,
                                                    restY_.data() + first, kDisplacementShare, shading,
                                                    brightness_.data() + first, vertices_.data() + first);
 }

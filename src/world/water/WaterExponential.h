@@ -1,5 +1,7 @@
 #pragma once
 
+#include "world/water/WaterVectorClones.h"
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -37,28 +39,34 @@ constexpr double kE13 = 1.0 / 6227020800.0;
 // e^x for x from -708 to 0 to within a few units in the last place of the
 // library's value, in arithmetic that runs as vectors (inlined into the loop
 // that uses it). Below -708 it gives 0, above 0 and for NaN it gives NaN: a
-// caller that needs those exactly takes them from the library.
+// caller that needs those exactly takes them from the library. Products
+// (WaterVectorClones.h) may fuse the multiplies and adds: then each step
+// rounds once instead of twice and the result strays no further.
+template <class Products = WaterSeparateProducts>
 [[gnu::always_inline]] inline double waterExponential(double x)
 {
     using namespace WaterExponentialDetail;
-    // x = k ln 2 + r, |r| <= ln 2 / 2 (k ln2High and x minus it are exact).
-    const double rounded = x * kInverseLn2 + kRounder;
+    using P = Products;
+    // x = k ln 2 + r, |r| <= ln 2 / 2 (k ln2High and x minus it are exact;
+    // fused, k may round to the other integer at a tie, |r| then a unit
+    // above ln 2 / 2, where the polynomial is as good).
+    const double rounded = P::mulAdd(x, kInverseLn2, kRounder);
     const double k = rounded - kRounder;
-    const double r = (x - k * kLn2High) - k * kLn2Low;
+    const double r = P::mulAdd(-k, kLn2Low, P::mulAdd(-k, kLn2High, x));
     double p = kE13;
-    p = kE12 + r * p;
-    p = kE11 + r * p;
-    p = kE10 + r * p;
-    p = kE9 + r * p;
-    p = kE8 + r * p;
-    p = kE7 + r * p;
-    p = kE6 + r * p;
-    p = kE5 + r * p;
-    p = kE4 + r * p;
-    p = kE3 + r * p;
-    p = kE2 + r * p;
-    p = 1.0 + r * p;
-    p = 1.0 + r * p;
+    p = P::mulAdd(r, p, kE12);
+    p = P::mulAdd(r, p, kE11);
+    p = P::mulAdd(r, p, kE10);
+    p = P::mulAdd(r, p, kE9);
+    p = P::mulAdd(r, p, kE8);
+    p = P::mulAdd(r, p, kE7);
+    p = P::mulAdd(r, p, kE6);
+    p = P::mulAdd(r, p, kE5);
+    p = P::mulAdd(r, p, kE4);
+    p = P::mulAdd(r, p, kE3);
+    p = P::mulAdd(r, p, kE2);
+    p = P::mulAdd(r, p, 1.0);
+    p = P::mulAdd(r, p, 1.0);
     // 2^k built from its exponent bits (k - 1021 and up keep it normal).
     const std::uint64_t kBits = std::bit_cast<std::uint64_t>(rounded) - std::bit_cast<std::uint64_t>(kRounder);
     const double twoToK = std::bit_cast<double>((kBits + 1023u) << 52);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "world/water/WaterVectorClones.h"
+
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -88,19 +90,25 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 
 // The same sine and cosine to within 4 units of 2^-53 (absolutely) of the
 // library's, for loops that bracket what they make of them: the reduction
-// without its running correction, the polynomials without its tail.
+// without its running correction, the polynomials without its tail. Products
+// (WaterVectorClones.h) may fuse the multiplies and adds, each step then
+// rounding once instead of twice (and the count n perhaps the other integer
+// at a tie, |r| then a unit above pi / 4, where the polynomials are as good).
+template <class Products = WaterSeparateProducts>
 [[gnu::always_inline]] inline void waterSineCosineRough(double x, double& sineOut, double& cosineOut)
 {
     using namespace WaterSineCosineDetail;
-    const double rounded = x * kTwoOverPi + kRounder;
+    using P = Products;
+    const double rounded = P::mulAdd(x, kTwoOverPi, kRounder);
     const double n = rounded - kRounder;
-    const double r = ((x - n * kHalfPi1) - n * kHalfPi2) - n * kHalfPi3;
+    const double r = P::mulAdd(-n, kHalfPi3, P::mulAdd(-n, kHalfPi2, P::mulAdd(-n, kHalfPi1, x)));
     const double z = r * r;
     const double zz = z * z;
-    const double sPoly = kS2 + z * (kS3 + z * kS4) + z * zz * (kS5 + z * kS6);
-    const double sine = r + z * r * (kS1 + z * sPoly);
-    const double cPoly = z * (kC1 + z * (kC2 + z * kC3)) + zz * zz * (kC4 + z * (kC5 + z * kC6));
-    const double cosine = (1.0 - 0.5 * z) + z * cPoly;
+    const double sPoly = P::mulAdd(z * zz, P::mulAdd(z, kS6, kS5), P::mulAdd(z, P::mulAdd(z, kS4, kS3), kS2));
+    const double sine = P::mulAdd(z * r, P::mulAdd(z, sPoly, kS1), r);
+    const double cPoly =
+        P::mulAdd(zz * zz, P::mulAdd(z, P::mulAdd(z, kC6, kC5), kC4), z * P::mulAdd(z, P::mulAdd(z, kC3, kC2), kC1));
+    const double cosine = P::mulAdd(z, cPoly, P::mulAdd(-0.5, z, 1.0));
     waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
 }
 

@@ -246,7 +246,9 @@ bool brightnessByProduct(float* __restrict brightness, std::size_t count, const 
 // finishBlock, without storing them in between. Without the history the
 // earlier displacements are worked out as travellingBefore and radialBefore
 // do.
-template <bool kHistoryKnown>
+enum class History { kRead, kWorkOut, kNone };
+
+template <History kHistory>
 [[gnu::always_inline]] inline bool
 twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
                      const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
@@ -265,9 +267,10 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
     unsigned unsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
         const double before0 =
-            kHistoryKnown ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
+            kHistory == History::kRead ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
         const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
-        history0[j] = now0;
+        if constexpr (kHistory != History::kNone)
+            history0[j] = now0;
         // The sums start at the first wave's terms, not at 0 plus them: that
         // differs only where a term is -0, and then only in the sign of a
         // zero sum, which no position or brightness below tells apart
@@ -278,19 +281,22 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
         double vy = dirY0 * (now0 - before0);
 
         const double before1 =
-            kHistoryKnown ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
+            kHistory == History::kRead ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
         const double now1 = amplitude1 * (time1.sinNow * cos1[j] - time1.cosNow * sin1[j]);
-        history1[j] = now1;
+        if constexpr (kHistory != History::kNone)
+            history1[j] = now1;
         dx += dirX1 * now1;
         dy += dirY1 * now1;
         vx += dirX1 * (now1 - before1);
         vy += dirY1 * (now1 - before1);
 
         const double before2 =
-            kHistoryKnown ? history2[j]
-                          : amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
+            kHistory == History::kRead
+                ? history2[j]
+                : amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
         const double now2 = amplitude2 * (time2.cosNow * radialCos[j] + time2.sinNow * radialSin[j]);
-        history2[j] = now2;
+        if constexpr (kHistory != History::kNone)
+            history2[j] = now2;
         dx += radialDirX[j] * now2;
         dy += radialDirY[j] * now2;
         vx += radialDirX[j] * (now2 - before2);
@@ -308,7 +314,7 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
 }
 
 WATER_VECTOR_CLONES
-bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t count,
+bool twoWavesAndSwell(History history, float* __restrict floats, std::size_t count,
                       const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
                       const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
                       const double* __restrict radialDirX, const double* __restrict radialDirY,
@@ -317,13 +323,18 @@ bool twoWavesAndSwell(bool historyKnown, float* __restrict floats, std::size_t c
                       const float* __restrict previous, const double* __restrict wave,
                       WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
 {
-    if (historyKnown)
-        return twoWavesAndSwellLoop<true>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
-                                          radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
-                                          time0, time1, time2, share, s, reciprocal);
-    return twoWavesAndSwellLoop<false>(floats, count, cos0, sin0, history0, cos1, sin1, history1, radialDirX,
-                                       radialDirY, radialCos, radialSin, history2, restX, restY, previous, wave,
-                                       time0, time1, time2, share, s, reciprocal);
+    if (history == History::kRead)
+        return twoWavesAndSwellLoop<History::kRead>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
+                                                    radialDirX, radialDirY, radialCos, radialSin, history2, restX,
+                                                    restY, previous, wave, time0, time1, time2, share, s, reciprocal);
+    if (history == History::kWorkOut)
+        return twoWavesAndSwellLoop<History::kWorkOut>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
+                                                       radialDirX, radialDirY, radialCos, radialSin, history2,
+                                                       restX, restY, previous, wave, time0, time1, time2, share, s,
+                                                       reciprocal);
+    return twoWavesAndSwellLoop<History::kNone>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
+                                                radialDirX, radialDirY, radialCos, radialSin, history2, restX, restY,
+                                                previous, wave, time0, time1, time2, share, s, reciprocal);
 }
 
 // What every vertex of an update shares.
@@ -351,10 +362,37 @@ struct PartsConstants {
 // 3 u) within 17 u |a| and 39 u |a|; the sums' own roundings add 4 u S and
 // 8 u S. So the displacements stay within 25 u S, the speeds within 54 u S
 // and the share along the light within 88 u S: the margins are ten times
-// that.
+// that. Fused (UsualFromParts, WaterVectorClones.h), a multiply and an add
+// round once instead of twice: none of these bounds grows.
 constexpr double kPositionMarginPerAmplitude = 0x1p-45;
 constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
 constexpr double kAlongMarginPerAmplitude = 0x1p-43;
+
+// The radial wave along `count` vertices of a row (their offsets from the
+// centre per column, the row's): the direction away from the centre, the
+// phase and its sine and cosine, the one division as a product by the
+// reciprocal and the rough sine and cosine; the margins allow for either
+// kind of products.
+struct RadialAlongRow {
+    template <class Products>
+    [[gnu::always_inline]] static void run(std::size_t count, const double* __restrict radialX,
+                                           const double* __restrict radialXSquared, double radialY,
+                                           double radialYSquared, double waveNumber, double* __restrict dirX,
+                                           double* __restrict dirY, double* __restrict phase,
+                                           double* __restrict sine, double* __restrict cosine)
+    {
+        for (std::size_t j = 0; j < count; ++j) {
+            const double distance = std::sqrt(radialXSquared[j] + radialYSquared);
+            const double perDistance = 1.0 / distance;
+            const double alongX = radialX[j] * perDistance;
+            const double alongY = radialY * perDistance;
+            dirX[j] = distance > 0.0 ? alongX : 1.0;
+            dirY[j] = distance > 0.0 ? alongY : 0.0;
+            phase[j] = distance * waveNumber;
+            waterSineCosineRough<Products>(phase[j], sine[j], cosine[j]);
+        }
+    }
+};
 
 // The usual surface at a block's `count` vertices (rows of `side` from
 // column `firstColumn` on, one UsualRowParts each) from the parts; marks in
@@ -362,16 +400,41 @@ constexpr double kAlongMarginPerAmplitude = 0x1p-43;
 // works those out again) and tells whether there are any. The loop along a
 // row is the vector one; the rows' loop around it keeps the constants in
 // registers.
-WATER_VECTOR_CLONES
-bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side, const double* __restrict cos0,
-                    const double* __restrict sin0, const double* __restrict cos1, const double* __restrict sin1,
-                    const double* __restrict radialX, const double* __restrict radialXSquared,
-                    const float* __restrict restX, const float* __restrict restY, const float* __restrict previous,
-                    const float* __restrict rippleDx, const float* __restrict rippleDy,
-                    const float* __restrict rippleShade, float* __restrict x, float* __restrict y,
-                    float* __restrict bright, float* __restrict unsure, const UsualRowParts* __restrict rows,
-                    PartsConstants c, float share, Shading s, double reciprocal)
+struct UsualFromParts {
+    template <class Products>
+    [[gnu::always_inline]] static bool
+    run(std::size_t count, std::size_t firstColumn, std::size_t side, const double* __restrict cos0,
+        const double* __restrict sin0, const double* __restrict cos1, const double* __restrict sin1,
+        const double* __restrict radialX, const double* __restrict radialXSquared, const float* __restrict restX,
+        const float* __restrict restY, const float* __restrict previous, const float* __restrict rippleDx,
+        const float* __restrict rippleDy, const float* __restrict rippleShade, float* __restrict x,
+        float* __restrict y, float* __restrict bright, float* __restrict unsure,
+        const UsualRowParts* __restrict rows, PartsConstants c, float share, Shading s, double reciprocal);
+};
+
+template <class Products>
+inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std::size_t side,
+                                const double* __restrict cos0, const double* __restrict sin0,
+                                const double* __restrict cos1, const double* __restrict sin1,
+                                const double* __restrict radialX, const double* __restrict radialXSquared,
+                                const float* __restrict restX, const float* __restrict restY,
+                                const float* __restrict previous, const float* __restrict rippleDx,
+                                const float* __restrict rippleDy, const float* __restrict rippleShade,
+                                float* __restrict x, float* __restrict y, float* __restrict bright,
+                                float* __restrict unsure, const UsualRowParts* __restrict rows, PartsConstants c,
+                                float share, Shading s, double reciprocal)
 {
+    using P = Products;
+    // The radial wave's direction, sine and cosine along a row, worked out
+    // first in a loop of their own (RadialAlongRow): in one loop with the
+    // rest, the root, the division and the sine before the sums and brackets
+    // would be a chain too long for the processor to overlap its vertices.
+    // Stored and read back, every value is the same double.
+    alignas(64) double radialDirX[Block::kBlock];
+    alignas(64) double radialDirY[Block::kBlock];
+    alignas(64) double radialPhase[Block::kBlock];
+    alignas(64) double radialSine[Block::kBlock];
+    alignas(64) double radialCosine[Block::kBlock];
     unsigned anyUnsure = 0;
     std::size_t column = firstColumn;
     for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
@@ -381,40 +444,37 @@ bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side
         // the block's padding), all finite.
         const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
         const UsualRowParts row = rows[r];
+        RadialAlongRow::run<Products>(lanes, radialX + column, radialXSquared + column, row.radialY,
+                                      row.radialYSquared, c.radialWaveNumber, radialDirX, radialDirY, radialPhase,
+                                      radialSine, radialCosine);
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t j = start + lane;
             const std::size_t i = column + lane;
-            const double now0 = cos0[i] * row.nowCos[0] - sin0[i] * row.nowSin[0];
-            const double change0 = cos0[i] * row.changeCos[0] - sin0[i] * row.changeSin[0];
-            const double now1 = cos1[i] * row.nowCos[1] - sin1[i] * row.nowSin[1];
-            const double change1 = cos1[i] * row.changeCos[1] - sin1[i] * row.changeSin[1];
+            const double now0 = P::mulAdd(cos0[i], row.nowCos[0], -(sin0[i] * row.nowSin[0]));
+            const double change0 = P::mulAdd(cos0[i], row.changeCos[0], -(sin0[i] * row.changeSin[0]));
+            const double now1 = P::mulAdd(cos1[i], row.nowCos[1], -(sin1[i] * row.nowSin[1]));
+            const double change1 = P::mulAdd(cos1[i], row.changeCos[1], -(sin1[i] * row.changeSin[1]));
 
-            const double distance = std::sqrt(radialXSquared[i] + row.radialYSquared);
-            const double perDistance = 1.0 / distance;
-            const double alongX = radialX[i] * perDistance;
-            const double alongY = row.radialY * perDistance;
-            const double dirX2 = distance > 0.0 ? alongX : 1.0;
-            const double dirY2 = distance > 0.0 ? alongY : 0.0;
-            const double phase = distance * c.radialWaveNumber;
-            double sine;
-            double cosine;
-            waterSineCosineRough(phase, sine, cosine);
-            const bool near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit;
-            const double now2 = cosine * c.radialNowCos + sine * c.radialNowSin;
-            const double change2 = cosine * c.radialChangeCos + sine * c.radialChangeSin;
+            const double dirX2 = radialDirX[lane];
+            const double dirY2 = radialDirY[lane];
+            const double sine = radialSine[lane];
+            const double cosine = radialCosine[lane];
+            const bool near = std::fabs(radialPhase[lane]) < WaterSineCosineDetail::kReducedLimit;
+            const double now2 = P::mulAdd(sine, c.radialNowSin, cosine * c.radialNowCos);
+            const double change2 = P::mulAdd(sine, c.radialChangeSin, cosine * c.radialChangeCos);
 
             double dx = c.dirX[0] * now0;
             double dy = c.dirY[0] * now0;
             double vx = c.dirX[0] * change0;
             double vy = c.dirY[0] * change0;
-            dx += c.dirX[1] * now1;
-            dy += c.dirY[1] * now1;
-            vx += c.dirX[1] * change1;
-            vy += c.dirY[1] * change1;
-            dx += dirX2 * now2;
-            dy += dirY2 * now2;
-            vx += dirX2 * change2;
-            vy += dirY2 * change2;
+            dx = P::mulAdd(c.dirX[1], now1, dx);
+            dy = P::mulAdd(c.dirY[1], now1, dy);
+            vx = P::mulAdd(c.dirX[1], change1, vx);
+            vy = P::mulAdd(c.dirY[1], change1, vy);
+            dx = P::mulAdd(dirX2, now2, dx);
+            dy = P::mulAdd(dirY2, now2, dy);
+            vx = P::mulAdd(dirX2, change2, vx);
+            vy = P::mulAdd(dirY2, change2, vy);
 
             const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
             const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
@@ -422,8 +482,8 @@ bool usualFromParts(std::size_t count, std::size_t firstColumn, std::size_t side
             y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
 
             // Whether the motion shades, when both brackets agree on it.
-            const double squared = vx * vx + vy * vy;
-            const double along = vx * s.lightCos - vy * s.lightSin;
+            const double squared = P::mulAdd(vx, vx, vy * vy);
+            const double along = P::mulAdd(vx, s.lightCos, -(vy * s.lightSin));
             const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
                                          c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
             const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
@@ -659,7 +719,10 @@ bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, 
     const double wave[] = {waves.dirX[0], waves.dirY[0], waves.amplitude[0], waves.dirX[1],
                            waves.dirY[1], waves.amplitude[1], waves.radialAmplitude};
     const double reciprocal = 1.0 / (shading.step * shading.scale);
-    if (Kernels::twoWavesAndSwell(historyKnown, block.floats.data(), count, waves.phase[0].cos,
+    const Kernels::History history = waves.history[0] == nullptr ? Kernels::History::kNone
+                                     : historyKnown               ? Kernels::History::kRead
+                                                                  : Kernels::History::kWorkOut;
+    if (Kernels::twoWavesAndSwell(history, block.floats.data(), count, waves.phase[0].cos,
                                   waves.phase[0].sin, waves.history[0], waves.phase[1].cos, waves.phase[1].sin,
                                   waves.history[1], waves.radial.dirX, waves.radial.dirY, waves.radial.cos,
                                   waves.radial.sin, waves.radialHistory, restX, restY, brightness, wave,
@@ -711,7 +774,7 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
         rowParts.radialY = parts.radialY[row];
         rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;
     }
-    const bool anyUnsure = Kernels::usualFromParts(
+    const bool anyUnsure = runWaterVectorLoop<Kernels::UsualFromParts>(
         count, firstColumn, side, parts.columnCos[0], parts.columnSin[0], parts.columnCos[1], parts.columnSin[1],
         parts.radialX, parts.radialXSquared, restX, restY, brightness, block.rippleDx(), block.rippleDy(),
         block.rippleShade(), block.x(), block.y(), block.brightness(), block.unsure(), rows.data(), constants, share,

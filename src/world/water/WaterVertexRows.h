@@ -112,7 +112,9 @@ void finishBlock(Block& block, std::size_t count, const float* restX, const floa
 
 // The usual surface's waves, two travelling ones and a radial one, at a
 // block's vertices: each wave's phase there, direction, amplitude, time terms
-// and history (as for addTravellingWave and addRadialWave).
+// and history (as for addTravellingWave and addRadialWave), or no history
+// (null): the earlier displacements then come from the phases and the time
+// terms, as they came into the history, and no history is written.
 struct TwoWavesAndSwell {
     WaterPhaseTables::TravellingRow phase[2];
     double dirX[2];
@@ -127,10 +129,10 @@ struct TwoWavesAndSwell {
 };
 
 // addTravellingWave twice, addRadialWave and finishBlock in one pass, to the
-// same results (without `historyKnown`, after travellingWaveBefore and
-// radialWaveBefore); false (with the histories moved on but the vertices
-// not) when a vertex's brightness needs the divisions: the caller then takes
-// the block wave by wave.
+// same results (without `historyKnown` or without history, after
+// travellingWaveBefore and radialWaveBefore); false (with the histories
+// moved on but the vertices not) when a vertex's brightness needs the
+// divisions: the caller then takes the block wave by wave.
 bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
                             const float* restX, const float* restY, float share, const Shading& shading,
                             float* brightness, SDL_Vertex* vertices);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -164,6 +165,50 @@ TEST(WaterVectorMath, SineAndCosineKeepTheirBitsWhateverTheQuadrant)
     }
     for (const double x : {0.0, -0.0, 1.0e-300, -1.0e-300})
         expectSame(x);
+}
+
+// Fused, each multiply and add rounds once: the brackets count on the fused
+// estimates keeping the same bounds, at ties of the reductions' counts too
+// (where a fused count may round to the other integer).
+TEST(WaterVectorMath, FusedEstimatesKeepTheirBounds)
+{
+    std::mt19937_64 random(20261221);
+    const double halfPi = std::acos(-1.0) / 2.0;
+    const double ln2 = std::log(2.0);
+    auto nearTies = [](double unit, long from, long to, long step) {
+        std::vector<double> angles;
+        for (long count = from; count <= to; count += step) {
+            const double tie = (static_cast<double>(count) + 0.5) * unit;
+            angles.insert(angles.end(), {tie, std::nextafter(tie, 1.0e9), std::nextafter(tie, -1.0e9)});
+        }
+        return angles;
+    };
+
+    std::vector<double> exponents = nearTies(ln2, -1021, -1, 1);
+    for (const Range range : {Range{-1.0, 0.0}, Range{-60.0, 0.0}, Range{-708.0, 0.0}}) {
+        std::uniform_real_distribution<double> uniform(range.low, range.high);
+        for (int k = 0; k < 200000; ++k)
+            exponents.push_back(uniform(random));
+    }
+    for (const double x : exponents) {
+        if (x >= -708.0) {
+            ASSERT_LE(unitsApart(waterExponential<WaterFusedProducts>(x), std::exp(x)), 1.0) << x;
+        }
+    }
+
+    std::vector<double> angles = nearTies(halfPi, -520000, 520000, 331);
+    for (const Range range : {Range{-1.0, 1.0}, Range{-300.0, 300.0}, Range{-823000.0, 823000.0}}) {
+        std::uniform_real_distribution<double> uniform(range.low, range.high);
+        for (int k = 0; k < 200000; ++k)
+            angles.push_back(uniform(random));
+    }
+    for (const double x : angles) {
+        double sine;
+        double cosine;
+        waterSineCosineRough<WaterFusedProducts>(x, sine, cosine);
+        ASSERT_LE(std::fabs(sine - std::sin(x)), 0x1p-51) << x;
+        ASSERT_LE(std::fabs(cosine - std::cos(x)), 0x1p-51) << x;
+    }
 }
 
 }  // namespace
