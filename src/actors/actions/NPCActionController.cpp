@@ -13,12 +13,30 @@ NPCActionController::NPCActionController(NPC* owner) : npc_(owner)
     createAction(Stand);
 }
 
-// The current state is released without an exit.
-NPCActionController::~NPCActionController() = default;
+// The current state is released without an exit; a running one lives on
+// until its update returns.
+NPCActionController::~NPCActionController()
+{
+    replaceCurrent(nullptr);
+    for (RunningUpdate* at = running_; at; at = at->outer)
+        at->controller = nullptr;
+}
 
 void NPCActionController::createAction(std::int32_t kind)
 {
-    current_ = NPCActionFactory::makeAction(*npc_, kind);
+    replaceCurrent(NPCActionFactory::makeAction(*npc_, kind));
+}
+
+void NPCActionController::replaceCurrent(std::shared_ptr<NPCActionBase> state)
+{
+    // The outermost update of the state, which returns last.
+    RunningUpdate* keeper = nullptr;
+    for (RunningUpdate* at = running_; at; at = at->outer)
+        if (current_ && at->state == current_.get())
+            keeper = at;
+    if (keeper)
+        keeper->replaced = std::move(current_);
+    current_ = std::move(state);
 }
 
 void NPCActionController::switchTo(std::int32_t kind, bool scripted)
@@ -80,7 +98,7 @@ void NPCActionController::installAction(std::shared_ptr<NPCActionBase> state, bo
     const std::shared_ptr<NPCActionBase> previous = current_;
     if (previous)
         previous->exit(state->kind(), scripted);
-    current_ = std::move(state);
+    replaceCurrent(std::move(state));
     ++changeCounter_;
     const std::shared_ptr<NPCActionBase> next = current_;
     next->scripted = scripted;
@@ -103,8 +121,20 @@ bool NPCActionController::startOffsetWalk(std::int32_t direction, PointF targetO
 
 void NPCActionController::update(std::uint64_t deltaMs)
 {
-    if (const std::shared_ptr<NPCActionBase> running = current_)
-        running->update(deltaMs);
+    if (!current_)
+        return;
+    // Released, when a switch replaced the state, as the update returns.
+    RunningUpdate update{current_.get(), nullptr, running_, this};
+    running_ = &update;
+    struct Leave {
+        RunningUpdate& update;
+        ~Leave()
+        {
+            if (update.controller)
+                update.controller->running_ = update.outer;
+        }
+    } leave{update};
+    update.state->update(deltaMs);
 }
 
 std::int32_t NPCActionController::currentKind() const

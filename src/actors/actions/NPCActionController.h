@@ -84,7 +84,21 @@ public:
     const std::shared_ptr<NPCActionBase>& current() const { return current_; }
 
 private:
+    // A state whose update is running, on the update's stack: a switch
+    // away from it hands the controller's reference here, so that the
+    // state lives until its update returns, without a copy per frame.
+    // The controller is cleared when the character goes during the update.
+    struct RunningUpdate {
+        NPCActionBase* state;
+        std::shared_ptr<NPCActionBase> replaced;
+        RunningUpdate* outer;
+        NPCActionController* controller;
+    };
+    // Replaces the current state, keeping a running one alive.
+    void replaceCurrent(std::shared_ptr<NPCActionBase> state);
+
     std::uint64_t changeCounter_ = 0;  // grows by one on every switch
     NPC* npc_;                         // the owner; outlives the controller
     std::shared_ptr<NPCActionBase> current_;
+    RunningUpdate* running_ = nullptr;  // the innermost running update
 };

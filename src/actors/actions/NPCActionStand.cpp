@@ -56,10 +56,12 @@ void NPCActionStand::enter()
 
 void NPCActionStand::update(std::uint64_t)
 {
-    // The character may leave the world from inside a call below (the
-    // combat AI removes it); this reference keeps it alive to the end.
-    // The element is the character, so the plain cast is enough.
-    const std::shared_ptr<NPC> self = std::static_pointer_cast<NPC>(npc->weak_from_this().lock());
+    // Taken by the target scan for the combat AI, which may take the
+    // character out of the world, and held from there to the end. Every
+    // other frame takes no reference: the frame's pass over the children
+    // holds each child through its update, and every caller of the action's
+    // update reads the character after it returns.
+    std::shared_ptr<NPC> self;
     // Asked once: the character stays what it is for the whole tick.
     Player* player = CharacterCasts::asPlayer(npc);
     if (player) {
@@ -100,7 +102,7 @@ bool NPCActionStand::returnToKeptDestination()
     return true;
 }
 
-bool NPCActionStand::scanForTargets(const std::shared_ptr<NPC>& self)
+bool NPCActionStand::scanForTargets(std::shared_ptr<NPC>& self)
 {
     if (!npc->isAIEnabled())
         return false;
@@ -115,7 +117,11 @@ bool NPCActionStand::scanForTargets(const std::shared_ptr<NPC>& self)
         return false;
     npc->lastCombatThinkTime = now;
     const std::shared_ptr<NPCManager> manager = world ? world->npcManager() : nullptr;
-    return manager && self && manager->runCombatAI(self);
+    if (!manager)
+        return false;
+    // The element is the character, so the plain cast is enough.
+    self = std::static_pointer_cast<NPC>(npc->weak_from_this().lock());
+    return self && manager->runCombatAI(self);
 }
 
 void NPCActionStand::scheduleNextFollowCheck(std::uint64_t now)

@@ -41,8 +41,9 @@ private:
     std::size_t shownRecord(bool fight) const;
     bool returnToKeptDestination();
     // True when the scan ended this frame's tick. Not for the player;
-    // `self` holds the character through the think.
-    bool scanForTargets(const std::shared_ptr<NPC>& self);
+    // a scan that thinks takes `self`, which holds the character through
+    // the think and the rest of the tick.
+    bool scanForTargets(std::shared_ptr<NPC>& self);
     TickResult followTick();
     void chaseLeader(const std::shared_ptr<GameElement>& leader);
     void followLeader(TileCoord leaderTile, bool partner);

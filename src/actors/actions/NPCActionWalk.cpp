@@ -4,6 +4,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/PathFollowing.h"
 #include "engine/sprites/IMPFrameLookup.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 
@@ -84,10 +85,12 @@ void NPCActionWalk::resumeAfterHurt()
 void NPCActionWalk::update(std::uint64_t)
 {
     // A trap script or the combat AI may take the character out of the
-    // world from inside a call below; this reference keeps it alive.
-    const std::shared_ptr<NPC> self = std::dynamic_pointer_cast<NPC>(npc->weak_from_this().lock());
+    // world from inside a step; this reference, taken at the first step
+    // due, keeps it alive to the end. What comes before and the offset
+    // after touch only the character and its sound.
+    std::shared_ptr<NPC> self;
     if (!running_)
-        if (Player* player = dynamic_cast<Player*>(npc))
+        if (Player* player = CharacterCasts::asPlayer(npc))
             player->updateRecovery();
     chooseSpriteKind(false);
     if (elapsedInAction() >= npc->GameElement::actionDuration) {
@@ -101,6 +104,8 @@ void NPCActionWalk::update(std::uint64_t)
         const std::uint64_t now = npc->time();
         if (now < npc->stepStartTime || now - npc->stepStartTime < npc->stepInterval)
             break;
+        if (!self)
+            self = std::static_pointer_cast<NPC>(npc->weak_from_this().lock());
         const std::uint64_t stepStartBefore = npc->stepStartTime;
         if (npc->stepState == 0) {
             PathFollowing::arriveAtTile(*this);

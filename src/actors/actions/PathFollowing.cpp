@@ -5,6 +5,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/NPCActionWalk.h"
 #include "game/GameManager.h"
+#include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
@@ -210,7 +211,7 @@ void arriveAtTile(NPCActionWalk& state)
     npc.clearReservedTileInOccupancy();
     if (!npc.path.empty())
         npc.path.pop_front();
-    Player* player = dynamic_cast<Player*>(&npc);
+    Player* player = CharacterCasts::asPlayer(&npc);
     if (player && playerTileEvents(state, *player))
         return;
     if (controller.changeCounter() != changes)
@@ -253,13 +254,13 @@ bool playerTileEvents(NPCActionWalk& state, Player& player)
 bool scanForTargets(NPCActionWalk& state)
 {
     NPC& npc = *state.npc;
-    if (dynamic_cast<Player*>(&npc) || !npc.isAIEnabled())
+    if (CharacterCasts::asPlayer(&npc) || !npc.isAIEnabled())
         return false;
     if (!(npc.Kind == NPCKind::Fighter || (npc.Kind == NPCKind::Partner && partnerCombatOn())))
         return false;
     const GameManager* game = world();
     const std::shared_ptr<NPCManager> manager = game ? game->npcManager() : nullptr;
-    const std::shared_ptr<NPC> self = std::dynamic_pointer_cast<NPC>(npc.weak_from_this().lock());
+    const std::shared_ptr<NPC> self = std::static_pointer_cast<NPC>(npc.weak_from_this().lock());
     if (!manager || !self || !manager->runCombatAI(self))
         return false;
     return !state.isOwnKind(npc.actionController->currentKind());
@@ -268,7 +269,7 @@ bool scanForTargets(NPCActionWalk& state)
 bool followAtTile(NPCActionWalk& state, bool& keepAlive)
 {
     NPC& npc = *state.npc;
-    if (state.isRunning() && dynamic_cast<Player*>(&npc))
+    if (state.isRunning() && CharacterCasts::asPlayer(&npc))
         return false;
     if (!npc.canRunAI() || !npc.isFollowTargetPresent())
         return false;
