@@ -375,14 +375,10 @@ public:
     // -- Read every frame --
     // First what a frame reads of an effect waiting for its start: besides
     // the element's own lines, the manager's walks and the effect's update
-    // read these three lines of it, and nothing of its magic.
+    // read these three lines of it, and nothing of its magic. The manager's
+    // walks at the start of the frame and after the updates read only the
+    // first of them, up to listPositionHint.
     std::int32_t Doing = 1;  // 0 flying, 1 standing or vanishing, 2 waiting or ended, 3 modal strike, 4 on a path
-    std::int32_t Level = 0;
-    std::int32_t MagicWaitTimingMode = 0;
-    std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
-    // Where the manager last saw the effect in its list; a hint for reading
-    // ahead, checked before use.
-    std::size_t listPositionHint = 0;
     bool frameStartValid = false;
     bool MeteorMoveActive = false;
     bool MagicWhenNewPositionInitialized = false;
@@ -391,12 +387,17 @@ public:
     bool MoveBackActive = false;
     bool MeteorArrivalPending = false;
     bool FlightExpirationPending = false;
+    std::vector<TileCoord> passedTiles;  // tiles crossed by this frame's movement
+    // Where the manager last saw the effect in its list; a hint for reading
+    // ahead, checked before use.
+    std::size_t listPositionHint = 0;
+    std::int32_t Level = 0;
+    std::int32_t MagicWaitTimingMode = 0;
     std::uint64_t BeginTime = 0;  // element time at which the current phase began
     std::uint64_t WaitTime = 0;   // delay before the flight
     TileCoord frameStartTile;
     PointF frameStartOffset;
     std::weak_ptr<NPC> ParasiticTarget;
-    std::weak_ptr<NPC> StickyTarget;
     bool CarryUserActive = false;
     bool RoundMoveActive = false;
     bool CircleMoveBaseDirectionInitialized = false;
@@ -404,6 +405,7 @@ public:
     bool userPositionKnown = false;  // the user's last position, for MoveImitateUser
     bool transportFinished = false;
     bool controlFinished = false;
+    std::weak_ptr<NPC> StickyTarget;
     std::vector<AttachedCharacter> AttachedNPC;
     SoundChannel soundChannel;
     // What an effect in flight, standing or holding a strike reads besides.

@@ -89,14 +89,18 @@ VESKARA_PREFETCH_INLINE void walkLineBackward(const std::vector<std::shared_ptr<
 // the current level's records, whose address needs the level and that
 // handle (both in the first part).
 //
-// The run splits where the fields that an update reads of an effect
-// waiting for its start end (the element's clock and place, the state
-// word and the effect's first frame fields): such an update reads nothing
-// of the magic, and asking for the rest would only crowd the cache.
+// The first part is what an update reads of an effect waiting for its
+// start: the count block and table pointer, the element's parent and
+// clock, its state word and place (on lines of their own: see EffectPool)
+// and the effect's first frame fields. Such an update reads nothing of the
+// magic, and asking for the rest would only crowd the cache.
 VESKARA_PREFETCH_INLINE void waitingLines(const Effect& effect)
 {
     line(&effect);
-    const auto* at = reinterpret_cast<const char*>(&effect.parent);
+    line(&effect.parent);
+    line(&effect.flags);
+    line(&effect.timeFactor);
+    const auto* at = reinterpret_cast<const char*>(&effect.Doing);
     const auto* end = reinterpret_cast<const char*>(&effect.LifeTime);
     for (; at < end; at += 64)
         line(at);
