@@ -198,7 +198,7 @@ public:
     void addCharacters(std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i) {
-            auto npc = std::make_shared<NPC>();
+            auto npc = manager_->npcManager()->createNpc();
             for (NPCActionResource& record : npc->actionResources) {
                 record.image = body_;
                 record.shadow = shadow_;
@@ -268,7 +268,7 @@ public:
     void addDeaths()
     {
         for (std::size_t i = 0; i < kDeaths; ++i) {
-            auto npc = std::make_shared<NPC>();
+            auto npc = manager_->npcManager()->createNpc();
             npc->tileX = static_cast<std::int32_t>(i % 100);
             npc->tileY = static_cast<std::int32_t>(i / 100) * 2;
             npc->Kind = NPCKind::Fighter;

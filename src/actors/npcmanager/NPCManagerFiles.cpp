@@ -3,6 +3,7 @@
 #include "actors/NPCManager.h"
 
 #include "npc/core/NPC.h"
+#include "npc/core/NPCPool.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
@@ -46,7 +47,7 @@ void NPCManager::addNpcFromFile(const std::string& fileName, std::int32_t column
 
 std::shared_ptr<NPC> NPCManager::createNpc()
 {
-    return std::make_shared<NPC>();
+    return NPCPool::make();
 }
 
 void NPCManager::refreshPartnerRecord(NPC& npc)

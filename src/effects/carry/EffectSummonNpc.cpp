@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/core/NPCPool.h"
 #include "npc/summons/SummonQueue.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
@@ -29,7 +30,7 @@ std::shared_ptr<NPC> readSummonFile(const std::string& npcFile)
     if (!File::readFileWithLimit("ini\\npc\\" + npcFile, bytes, size, kSummonFileReadLimit) || size <= 0)
         return nullptr;
     INIReader ini = INIReader::fromText(bytes.get());
-    auto npc = std::make_shared<NPC>();
+    auto npc = NPCPool::make();
     npc->loadFromIni(ini, "Init");
     return npc;
 }

@@ -12,6 +12,7 @@
 #include "effects/save/SaveValues.h"
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "npc/core/NPCPool.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
 #include "platform/log/Log.h"
@@ -207,7 +208,7 @@ std::shared_ptr<NPC> readDetachedCaster(const INIReader& ini, const std::string&
     keys.makeFlat();
     if (!keys.getBoolean("DetachedEffectCaster", false))
         return nullptr;
-    auto caster = std::make_shared<NPC>();
+    auto caster = NPCPool::make();
     // The attribute reader takes a writable document: it gets this section
     // alone, since copying the whole file for each caster made a load with
     // hundreds of casters take a minute.

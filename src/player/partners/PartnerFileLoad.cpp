@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/core/NPCPool.h"
 #include "npc/inifile/NPCIniValues.h"
 #include "npc/levels/StrictIniInt.h"
 #include "npc/partner/PartnerFeature.h"
@@ -144,7 +145,7 @@ bool PartnerManager::load(std::int32_t slot, std::string* message)
     std::vector<std::shared_ptr<NPC>> loaded;
     loaded.reserve(sections.size());
     for (const std::string& section : sections) {
-        std::shared_ptr<NPC> npc = npcs ? npcs->createNpc() : std::make_shared<NPC>();
+        std::shared_ptr<NPC> npc = npcs ? npcs->createNpc() : NPCPool::make();
         npc->loadFromIni(document, section);
         if (legacy)
             restoreLegacyPartner(*npc, NPCIni::readInt32(document, section, "Level", 1));
