@@ -188,13 +188,11 @@ bool WaterEffect::moveUsualBlock(std::size_t first, std::size_t count, const Wat
         waves.dirY[w] = waves_[w].dirY;
         waves.amplitude[w] = waves_[w].amplitude;
         waves.time[w] = waveTimes_[w];
-        waves.history[w] = nullptr;
     }
     waves.radial = phases_.radial(0, first);
     waves.radialAmplitude = radialWaves_[0].amplitude;
     waves.radialTime = waveTimes_[2];
-    waves.radialHistory = nullptr;
-    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, false, waves, restX_.data() + first,
+    return WaterVertexRows::finishTwoWavesAndSwell(block_, count, waves, restX_.data() + first,
                                                    restY_.data() + first, kDisplacementShare, shading,
                                                    brightness_.data() + first, vertices_.data() + first);
 }

@@ -243,21 +243,16 @@ bool brightnessByProduct(float* __restrict brightness, std::size_t count, const 
 
 // The usual surface, two travelling waves and a radial one, in one pass:
 // the same sums in the same order as the wave-by-wave passes and
-// finishBlock, without storing them in between. Without the history the
-// earlier displacements are worked out as travellingBefore and radialBefore
-// do.
-enum class History { kRead, kWorkOut, kNone };
-
-template <History kHistory>
-[[gnu::always_inline]] inline bool
-twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
-                     const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
-                     const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
-                     const double* __restrict radialDirX, const double* __restrict radialDirY,
-                     const double* __restrict radialCos, const double* __restrict radialSin,
-                     double* __restrict history2, const float* __restrict restX, const float* __restrict restY,
-                     const float* __restrict previous, const double* __restrict wave,
-                     WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
+// finishBlock, without storing them in between. The earlier displacements
+// are worked out as travellingBefore and radialBefore do.
+WATER_VECTOR_CLONES
+bool twoWavesAndSwell(float* __restrict floats, std::size_t count, const double* __restrict cos0,
+                      const double* __restrict sin0, const double* __restrict cos1, const double* __restrict sin1,
+                      const double* __restrict radialDirX, const double* __restrict radialDirY,
+                      const double* __restrict radialCos, const double* __restrict radialSin,
+                      const float* __restrict restX, const float* __restrict restY, const float* __restrict previous,
+                      const double* __restrict wave, WaveTime time0, WaveTime time1, WaveTime time2, float share,
+                      Shading s, double reciprocal)
 {
     // wave: direction x and y and amplitude of the travelling waves, then the
     // radial wave's amplitude.
@@ -266,11 +261,8 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
     const double amplitude2 = wave[6];
     unsigned unsure = 0;
     for (std::size_t j = 0; j < count; ++j) {
-        const double before0 =
-            kHistory == History::kRead ? history0[j] : amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
+        const double before0 = amplitude0 * (time0.sinBefore * cos0[j] - time0.cosBefore * sin0[j]);
         const double now0 = amplitude0 * (time0.sinNow * cos0[j] - time0.cosNow * sin0[j]);
-        if constexpr (kHistory != History::kNone)
-            history0[j] = now0;
         // The sums start at the first wave's terms, not at 0 plus them: that
         // differs only where a term is -0, and then only in the sign of a
         // zero sum, which no position or brightness below tells apart
@@ -280,23 +272,15 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
         double vx = dirX0 * (now0 - before0);
         double vy = dirY0 * (now0 - before0);
 
-        const double before1 =
-            kHistory == History::kRead ? history1[j] : amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
+        const double before1 = amplitude1 * (time1.sinBefore * cos1[j] - time1.cosBefore * sin1[j]);
         const double now1 = amplitude1 * (time1.sinNow * cos1[j] - time1.cosNow * sin1[j]);
-        if constexpr (kHistory != History::kNone)
-            history1[j] = now1;
         dx += dirX1 * now1;
         dy += dirY1 * now1;
         vx += dirX1 * (now1 - before1);
         vy += dirY1 * (now1 - before1);
 
-        const double before2 =
-            kHistory == History::kRead
-                ? history2[j]
-                : amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
+        const double before2 = amplitude2 * (time2.cosBefore * radialCos[j] + time2.sinBefore * radialSin[j]);
         const double now2 = amplitude2 * (time2.cosNow * radialCos[j] + time2.sinNow * radialSin[j]);
-        if constexpr (kHistory != History::kNone)
-            history2[j] = now2;
         dx += radialDirX[j] * now2;
         dy += radialDirY[j] * now2;
         vx += radialDirX[j] * (now2 - before2);
@@ -311,30 +295,6 @@ twoWavesAndSwellLoop(float* __restrict floats, std::size_t count,
             brightnessByProduct(vx, vy, rippleShade, previous[j], s, reciprocal, unsure);
     }
     return unsure != 0;
-}
-
-WATER_VECTOR_CLONES
-bool twoWavesAndSwell(History history, float* __restrict floats, std::size_t count,
-                      const double* __restrict cos0, const double* __restrict sin0, double* __restrict history0,
-                      const double* __restrict cos1, const double* __restrict sin1, double* __restrict history1,
-                      const double* __restrict radialDirX, const double* __restrict radialDirY,
-                      const double* __restrict radialCos, const double* __restrict radialSin,
-                      double* __restrict history2, const float* __restrict restX, const float* __restrict restY,
-                      const float* __restrict previous, const double* __restrict wave,
-                      WaveTime time0, WaveTime time1, WaveTime time2, float share, Shading s, double reciprocal)
-{
-    if (history == History::kRead)
-        return twoWavesAndSwellLoop<History::kRead>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
-                                                    radialDirX, radialDirY, radialCos, radialSin, history2, restX,
-                                                    restY, previous, wave, time0, time1, time2, share, s, reciprocal);
-    if (history == History::kWorkOut)
-        return twoWavesAndSwellLoop<History::kWorkOut>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
-                                                       radialDirX, radialDirY, radialCos, radialSin, history2,
-                                                       restX, restY, previous, wave, time0, time1, time2, share, s,
-                                                       reciprocal);
-    return twoWavesAndSwellLoop<History::kNone>(floats, count, cos0, sin0, history0, cos1, sin1, history1,
-                                                radialDirX, radialDirY, radialCos, radialSin, history2, restX, restY,
-                                                previous, wave, time0, time1, time2, share, s, reciprocal);
 }
 
 // What every vertex of an update shares.
@@ -712,21 +672,16 @@ void finishBlock(Block& block, std::size_t count, const float* restX, const floa
     Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
 }
 
-bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
-                            const float* restX, const float* restY, float share, const Shading& shading,
-                            float* brightness, SDL_Vertex* vertices)
+bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSwell& waves, const float* restX,
+                            const float* restY, float share, const Shading& shading, float* brightness,
+                            SDL_Vertex* vertices)
 {
     const double wave[] = {waves.dirX[0], waves.dirY[0], waves.amplitude[0], waves.dirX[1],
                            waves.dirY[1], waves.amplitude[1], waves.radialAmplitude};
     const double reciprocal = 1.0 / (shading.step * shading.scale);
-    const Kernels::History history = waves.history[0] == nullptr ? Kernels::History::kNone
-                                     : historyKnown               ? Kernels::History::kRead
-                                                                  : Kernels::History::kWorkOut;
-    if (Kernels::twoWavesAndSwell(history, block.floats.data(), count, waves.phase[0].cos,
-                                  waves.phase[0].sin, waves.history[0], waves.phase[1].cos, waves.phase[1].sin,
-                                  waves.history[1], waves.radial.dirX, waves.radial.dirY, waves.radial.cos,
-                                  waves.radial.sin, waves.radialHistory, restX, restY, brightness, wave,
-                                  waves.time[0],
+    if (Kernels::twoWavesAndSwell(block.floats.data(), count, waves.phase[0].cos, waves.phase[0].sin,
+                                  waves.phase[1].cos, waves.phase[1].sin, waves.radial.dirX, waves.radial.dirY,
+                                  waves.radial.cos, waves.radial.sin, restX, restY, brightness, wave, waves.time[0],
                                   waves.time[1], waves.radialTime, share, shading, reciprocal))
         return false;
     Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());

@@ -111,31 +111,29 @@ void finishBlock(Block& block, std::size_t count, const float* restX, const floa
                  const Shading& shading, float* brightness, SDL_Vertex* vertices);
 
 // The usual surface's waves, two travelling ones and a radial one, at a
-// block's vertices: each wave's phase there, direction, amplitude, time terms
-// and history (as for addTravellingWave and addRadialWave), or no history
-// (null): the earlier displacements then come from the phases and the time
-// terms, as they came into the history, and no history is written.
+// block's vertices: each wave's phase there, direction, amplitude and time
+// terms (as for addTravellingWave and addRadialWave). The earlier
+// displacements come from the phases and the time terms, as they came into
+// a history, and no history is kept.
 struct TwoWavesAndSwell {
     WaterPhaseTables::TravellingRow phase[2];
     double dirX[2];
     double dirY[2];
     double amplitude[2];
     WaveTime time[2];
-    double* history[2];
     WaterPhaseTables::RadialRow radial;
     double radialAmplitude;
     WaveTime radialTime;
-    double* radialHistory;
 };
 
 // addTravellingWave twice, addRadialWave and finishBlock in one pass, to the
-// same results (without `historyKnown` or without history, after
-// travellingWaveBefore and radialWaveBefore); false (with the histories
-// moved on but the vertices not) when a vertex's brightness needs the
-// divisions: the caller then takes the block wave by wave.
-bool finishTwoWavesAndSwell(Block& block, std::size_t count, bool historyKnown, const TwoWavesAndSwell& waves,
-                            const float* restX, const float* restY, float share, const Shading& shading,
-                            float* brightness, SDL_Vertex* vertices);
+// same results (without `historyKnown`, after travellingWaveBefore and
+// radialWaveBefore); false (with the vertices not moved) when a vertex's
+// brightness needs the divisions: the caller then takes the block wave by
+// wave.
+bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSwell& waves, const float* restX,
+                            const float* restY, float share, const Shading& shading, float* brightness,
+                            SDL_Vertex* vertices);
 
 // The usual surface while the camera moves, from the tables' parts: each
 // travelling wave's cosine and sine per column and per row (from the block's

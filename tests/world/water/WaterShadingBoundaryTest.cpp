@@ -53,6 +53,7 @@ TEST(WaterShadingBoundary, ValuesOnABoundaryTakeTheDivisions)
     const std::size_t count = std::size(kCases);
     const std::vector<float> rest(count, 100.0f);
     const std::vector<double> zero(count, 0.0);
+    const std::vector<double> one(count, 1.0);
     std::vector<SDL_Vertex> vertices(count);
 
     for (const bool oneCase : {false, true}) {
@@ -62,25 +63,19 @@ TEST(WaterShadingBoundary, ValuesOnABoundaryTakeTheDivisions)
             block.clearRipples();
             std::vector<float> brightness(1, 1.0f);
 
-            // The first travelling wave is still now and was at -along: its
+            // The first travelling wave is at 0 now and was at -along: its
             // change is along, in x. The other waves stand still.
-            std::vector<double> history0(1, -kCases[c].along);
-            std::vector<double> history1(1, 0.0);
-            std::vector<double> history2(1, 0.0);
             TwoWavesAndSwell waves{};
-            waves.phase[0] = {zero.data(), zero.data()};
+            waves.phase[0] = {one.data(), zero.data()};
             waves.phase[1] = {zero.data(), zero.data()};
             waves.dirX[0] = 1.0;
             waves.amplitude[0] = 1.0;
-            waves.time[0] = {1.0, 0.0, 1.0, 0.0};
-            waves.history[0] = history0.data();
-            waves.history[1] = history1.data();
+            waves.time[0] = {0.0, 1.0, -kCases[c].along, 1.0};
             waves.radial = {zero.data(), zero.data(), zero.data(), zero.data()};
-            waves.radialHistory = history2.data();
 
             const float expected = static_cast<float>(1.0 + kCases[c].along);
             if (oneCase) {
-                EXPECT_EQ(finishTwoWavesAndSwell(block, 1, true, waves, rest.data(), rest.data(), 0.55f, plainShading(),
+                EXPECT_EQ(finishTwoWavesAndSwell(block, 1, waves, rest.data(), rest.data(), 0.55f, plainShading(),
                                                  brightness.data(), vertices.data()),
                           !kCases[c].onBoundary);
                 if (!kCases[c].onBoundary)
