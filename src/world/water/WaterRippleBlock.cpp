@@ -66,13 +66,17 @@ bool vectorSafe(const RippleMoment& m)
 // Three loops over a run of at most kLanes vertices, the values between them
 // kept in `lanes`: one loop of the whole would be a chain too long for the
 // processor to overlap its vertices (the root, the polynomials and the
-// brackets one after the other), so it would wait on each; and the first
-// loop's root and division keep the divider busy while the second keeps the
-// multipliers. Stored and read back, every value is the same double.
+// brackets one after the other), so it would wait on each. The root waits
+// for the divider alone in the first loop; the division, in the second, keeps
+// it busy while the multipliers work on the polynomials. Stored and read
+// back, every value is the same double.
 struct RippleLanes {
     static constexpr std::size_t kLanes = 128;
     alignas(64) double power[kLanes];
     alignas(64) double quarterTurns[kLanes];
+    alignas(64) double ddx[kLanes];
+    alignas(64) double ddy[kLanes];
+    alignas(64) double dist[kLanes];
     alignas(64) double ux[kLanes];
     alignas(64) double uy[kLanes];
     alignas(64) double radial[kLanes];
@@ -82,15 +86,14 @@ struct RippleLanes {
 };
 
 // The binary exponent of the ring's height and its phase in quarter turns
-// at each vertex, and the direction away from the centre (from the
-// library's distance, to the bit). The direction is NaN at the centre
-// itself and where the point is off the area's numbers, the phase past
-// kQuarterTurnLimit: brackets with a NaN in them are unsure, and the
-// library's function gives what the vertex takes there.
+// at each vertex, from the library's distance to the centre (to the bit),
+// and the offsets and distance for the direction away from the centre. The
+// phase is NaN past kQuarterTurnLimit: brackets with a NaN in them are
+// unsure, and the library's function gives what the vertex takes there.
 WATER_VECTOR_CLONES
 void rippleGeometry(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
-                    double* __restrict powerOut, double* __restrict quarterTurnsOut, double* __restrict uxOut,
-                    double* __restrict uyOut)
+                    double* __restrict powerOut, double* __restrict quarterTurnsOut, double* __restrict ddxOut,
+                    double* __restrict ddyOut, double* __restrict distOut)
 {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     const double powerPerSquare = -kLog2E / m.twoSigmaSquared;
@@ -103,21 +106,23 @@ void rippleGeometry(std::size_t count, const float* __restrict nx, const float* 
         powerOut[j] = (d * d) * powerPerSquare;
         const double quarterTurns = d * quarterTurnsPerPixel;
         quarterTurnsOut[j] = std::fabs(quarterTurns) < kQuarterTurnLimit ? quarterTurns : kNaN;
-        const double perDist = dist < 0.001 ? kNaN : 1.0 / dist;
-        uxOut[j] = ddx * perDist;
-        uyOut[j] = ddy * perDist;
+        ddxOut[j] = ddx;
+        ddyOut[j] = ddy;
+        distOut[j] = dist;
     }
 }
 
-// The ring's height there and the sine and cosine of its phase, and from
-// them the push along the direction (before its product by the direction),
-// the shade and the margins of both; the margins allow for either kind of
-// products.
+// The direction away from the centre (NaN at the centre itself and where
+// the point is off the area's numbers), the ring's height and the sine and
+// cosine of its phase, and from them the push along the direction (before
+// its product by the direction), the shade and the margins of both; the
+// margins allow for either kind of products.
 struct RippleWave {
     template <class Products>
     [[gnu::always_inline]] static void run(std::size_t count, RippleMoment m, RippleLanes* __restrict lanes)
     {
         using P = Products;
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
         const double fadedAmplitude = m.fade * m.amplitude;
         // lit = 1 - (0.5 - 0.5 light) 0.07 gauss fade with light = -(ux + uy) sine
         // / sqrt 2.
@@ -126,6 +131,12 @@ struct RippleWave {
         const double pushPerSpread = fadedAmplitude * kPushMarginPerQuarterTurn;
         const double shadePerSpread = m.fade * kShadeMarginPerQuarterTurn;
         for (std::size_t j = 0; j < count; ++j) {
+            const double dist = lanes->dist[j];
+            const double perDist = dist < 0.001 ? kNaN : 1.0 / dist;
+            const double ux = lanes->ddx[j] * perDist;
+            const double uy = lanes->ddy[j] * perDist;
+            lanes->ux[j] = ux;
+            lanes->uy[j] = uy;
             const double power = lanes->power[j];
             const double quarterTurns = lanes->quarterTurns[j];
             const double gauss = waterPowerOfTwoShallow<P>(power);
@@ -134,7 +145,7 @@ struct RippleWave {
             waterQuarterTurnsShallow<P>(quarterTurns, sine, cosine);
             const double c = std::max(cosine, cosine * 0.35);  // troughs shallower than crests
             const double radial = c * (gauss * fadedAmplitude);
-            const double diagonalSine = (lanes->ux[j] + lanes->uy[j]) * sine;
+            const double diagonalSine = (ux + uy) * sine;
             lanes->radial[j] = radial;
             lanes->lit[j] = P::mulAdd(P::mulAdd(diagonalSine, litPerLight, litBase), gauss, 1.0);
             const double spread = gauss * std::fabs(quarterTurns);
@@ -155,7 +166,7 @@ struct RippleAdd {
                                            float* __restrict dy, float* __restrict shade, float* __restrict unsure)
     {
         using P = Products;
-        constexpr double kLeast = static_cast<double>(0.93f);
+        constexpr float kLeast = 0.93f;
         // A 1 the compiler cannot see: knowing the product by it is the
         // shade itself, it would store only the lanes that change, by masked
         // loads and stores that cost more than the rest of the vertex.
@@ -177,10 +188,12 @@ struct RippleAdd {
             const bool sureY = lowY == static_cast<float>(pushY + marginY);
             const double lit = lanes->lit[j];
             const double shadeMargin = lanes->shadeMargin[j];
-            // lit is at most 1 but for a few units of 2^-53, the shade's
-            // bounds are 0.93f and 1.
-            const float litLow = static_cast<float>(std::max(lit - shadeMargin, kLeast));
-            const float litHigh = static_cast<float>(std::clamp(lit + shadeMargin, kLeast, 1.0));
+            // The shade's bounds are floats, 0.93f and 1, so clamping the
+            // float is clamping the double. lit is at most 1 but for a few
+            // units of 2^-53: where the margin takes lit + margin to a float
+            // above 1, lit - margin is below 1 and the bracket unsure anyway.
+            const float litLow = std::max(static_cast<float>(lit - shadeMargin), kLeast);
+            const float litHigh = std::max(static_cast<float>(lit + shadeMargin), kLeast);
             const bool sure = sureX & sureY & (litLow == litHigh);
             // Adding 0 and multiplying by 1 leave a sum as it is (it is never -0).
             const float factor = sure ? litLow : one;
@@ -200,7 +213,7 @@ bool addPushes(std::size_t count, const float* nx, const float* ny, const Ripple
     bool anyUnsure = false;
     for (std::size_t first = 0; first < count; first += RippleLanes::kLanes) {
         const std::size_t n = std::min(RippleLanes::kLanes, count - first);
-        rippleGeometry(n, nx + first, ny + first, m, lanes.power, lanes.quarterTurns, lanes.ux, lanes.uy);
+        rippleGeometry(n, nx + first, ny + first, m, lanes.power, lanes.quarterTurns, lanes.ddx, lanes.ddy, lanes.dist);
         runWaterVectorLoop<RippleWave>(n, m, &lanes);
         anyUnsure |= runWaterVectorLoop<RippleAdd>(n, &lanes, dx + first, dy + first, shade + first, unsure + first);
     }
