@@ -88,8 +88,9 @@ struct RippleLanes {
 // The binary exponent of the ring's height and its phase in quarter turns
 // at each vertex, from the library's distance to the centre (to the bit),
 // and the offsets and distance for the direction away from the centre. The
-// phase is NaN past kQuarterTurnLimit: brackets with a NaN in them are
-// unsure, and the library's function gives what the vertex takes there.
+// distance is NaN at the centre itself, the phase past kQuarterTurnLimit:
+// brackets with a NaN in them are unsure, and the library's function gives
+// what the vertex takes there.
 WATER_VECTOR_CLONES
 void rippleGeometry(std::size_t count, const float* __restrict nx, const float* __restrict ny, RippleMoment m,
                     double* __restrict powerOut, double* __restrict quarterTurnsOut, double* __restrict ddxOut,
@@ -108,7 +109,7 @@ void rippleGeometry(std::size_t count, const float* __restrict nx, const float* 
         quarterTurnsOut[j] = std::fabs(quarterTurns) < kQuarterTurnLimit ? quarterTurns : kNaN;
         ddxOut[j] = ddx;
         ddyOut[j] = ddy;
-        distOut[j] = dist;
+        distOut[j] = dist < 0.001 ? kNaN : dist;
     }
 }
 
@@ -122,17 +123,15 @@ struct RippleWave {
     [[gnu::always_inline]] static void run(std::size_t count, RippleMoment m, RippleLanes* __restrict lanes)
     {
         using P = Products;
-        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
         const double fadedAmplitude = m.fade * m.amplitude;
-        // lit = 1 - (0.5 - 0.5 light) 0.07 gauss fade with light = -(ux + uy) sine
-        // / sqrt 2.
+        // lit = 1 - (0.5 - 0.5 light) 0.07 gauss fade,
+        // light = -(ux + uy) sine / sqrt 2.
         const double litBase = -0.5 * kShadePerFaded * m.fade;
         const double litPerLight = litBase * kInverseSqrt2;
         const double pushPerSpread = fadedAmplitude * kPushMarginPerQuarterTurn;
         const double shadePerSpread = m.fade * kShadeMarginPerQuarterTurn;
         for (std::size_t j = 0; j < count; ++j) {
-            const double dist = lanes->dist[j];
-            const double perDist = dist < 0.001 ? kNaN : 1.0 / dist;
+            const double perDist = 1.0 / lanes->dist[j];
             const double ux = lanes->ddx[j] * perDist;
             const double uy = lanes->ddy[j] * perDist;
             lanes->ux[j] = ux;
@@ -149,7 +148,7 @@ struct RippleWave {
             lanes->radial[j] = radial;
             lanes->lit[j] = P::mulAdd(P::mulAdd(diagonalSine, litPerLight, litBase), gauss, 1.0);
             const double spread = gauss * std::fabs(quarterTurns);
-            const double relative = P::mulAdd(std::min(-power, 1500.0), kPushMarginPerExponent, kPushMargin);
+            const double relative = P::mulAdd(std::max(power, -1500.0), -kPushMarginPerExponent, kPushMargin);
             lanes->perPush[j] = P::mulAdd(std::fabs(radial), relative, spread * pushPerSpread);
             lanes->shadeMargin[j] = P::mulAdd(spread, shadePerSpread, kShadeMargin);
         }
