@@ -15,19 +15,19 @@ namespace WaterRippleBlockDetail {
 // How far the loop's values may stray from the library's. The loop takes
 // the ring's height as 2^t with t = -d^2 log2(e) / (2 sigma^2) by a
 // reciprocal worked out once, and its phase in quarter turns q = d 4 / width
-// (pi / 2 times q the library's phase but for four roundings): the
+// (pi / 2 times q is the library's phase but for five roundings): the
 // exponent, the library's e = t ln 2, is then off by up to |e| 2^-50 (so the
-// height relatively; |e| < |t|), the phase p by |p| 2^-51 (so the sine and
+// height relatively; |e| < |t|), the phase p by |p| 2^-50.5 (so the sine and
 // cosine absolutely; |p| < 2 |q|). With the library's exponential and sine
 // within a unit in the last place, the loop's 2^t within 2^-49 and its sine
 // and cosine within 2^-51 (WaterShallowMath.h), the directions by products
 // by reciprocals (2^-52) and the products taken in another order (a unit or
 // two of 2^-53 each), the push along u stays within
-// |push| (2^-48 + |t| 2^-50) + |u| gauss fade amplitude |q| 2^-49.5 of the
-// library's (or 2^-1012 where 2^t is below the normal doubles): the
-// cosine's own 2^-51 is part of the first term where |q| < 0.9 (the cosine
-// is above 0.15 there) and of the second elsewhere. The shade stays within
-// 2^-51 + gauss fade |q| 2^-54.5 (light times 0.035 at most, and the
+// |push| (2^-47 + |t| 2^-50) + |u| gauss fade amplitude |q| 2^-49 of the
+// library's (or 2^-1010 where 2^t is below the normal doubles): the sine's
+// and cosine's own errors are part of the first term where |q| < 0.9 (the
+// cosine is above 0.15 there) and of the second elsewhere. The shade stays
+// within 2^-51 + gauss fade |q| 2^-54.5 (light times 0.035 at most, and the
 // height's error times 0.07 gauss, below 2^-55.5 whatever t; the light is
 // not clamped to [-1, 1], which it leaves by a unit of 2^-53 at most). The
 // margins, |push| (2^-44 + |t| 2^-48) + |u| gauss fade amplitude |q| 2^-47

@@ -63,11 +63,11 @@ constexpr double kQC6 = -6.32474667886607e-09;
 // rounded once: less than a unit of 2^-53 of 2^f apart from the exact ones'
 // sum); the first term left out, |r|^13 / 13!, is below 2.2 units of 2^-53
 // of 2^f >= 0.7. Taken in pairs, then pairs of pairs (by f^2, f^4, f^8),
-// four sums round near 2^f < 1.42 (1 + P1 f, then the three by f^2, f^4 and
-// f^8), each off by at most a unit of 2^-53 of 1.42 (two, products apart);
-// the products in them are below 0.07 and round off less than a tenth of
-// that. Together that is below 16 units of 2^-53 of 2^f; the product by
-// 2^k is exact.
+// four sums are near 2^f, within 9% of it (1 + P1 f, then the three by f^2,
+// f^4 and f^8), and each rounds off at most a unit of 2^-53 of itself (two,
+// products apart); the products in them are below 0.07 and round off less
+// than a tenth of that, the sums between them smaller still. Together that
+// is below 16 units of 2^-53 of 2^f; the product by 2^k is exact.
 template <class Products = WaterSeparateProducts>
 [[gnu::always_inline]] inline double waterPowerOfTwoShallow(double t)
 {
@@ -105,9 +105,11 @@ template <class Products = WaterSeparateProducts>
 // polynomials of waterSineCosineRough, within 2^-57 of the sine and cosine
 // of r = f pi / 2 (|r| <= pi / 4), in f, their coefficients rounded once:
 // the sums of what those roundings move, |coefficient| 2^-53 |f|^k, are
-// below 2^-53 for the sine and 2^-54 for the cosine. The steps' roundings,
-// all but the last two on parts below 0.1, add less than three units of
-// 2^-53 to either; the quadrant's signs and swap are exact.
+// below 2^-53 for the sine and 2^-54 for the cosine. The last two steps of
+// each round values below 1.6 and 1 (about a unit of 2^-53 each, the sine's
+// first one scaled by |f| <= 1/2), the earlier ones values that the powers
+// of f then scale below 0.2: with the rest that stays below four units of
+// 2^-53. The quadrant's signs and swap are exact.
 template <class Products = WaterSeparateProducts>
 [[gnu::always_inline]] inline void waterQuarterTurnsShallow(double q, double& sineOut, double& cosineOut)
 {
