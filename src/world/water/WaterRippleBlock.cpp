@@ -63,13 +63,13 @@ bool vectorSafe(const RippleMoment& m)
 // left out and the vertex marked in `unsure`: the caller adds the library's
 // for those. True when any is.
 //
-// Three loops over a run of at most kLanes vertices, the values between them
+// Four loops over a run of at most kLanes vertices, the values between them
 // kept in `lanes`: one loop of the whole would be a chain too long for the
-// processor to overlap its vertices (the root, the polynomials and the
-// brackets one after the other), so it would wait on each. The root waits
-// for the divider alone in the first loop; the division, in the second, keeps
-// it busy while the multipliers work on the polynomials. Stored and read
-// back, every value is the same double.
+// processor to overlap its vertices (the root, the polynomials, the margins
+// and the brackets one after the other), so it would wait on each. The root
+// waits for the divider alone in the first loop; the division, in the
+// second, keeps it busy while the multipliers work on the polynomials.
+// Stored and read back, every value is the same double.
 struct RippleLanes {
     static constexpr std::size_t kLanes = 128;
     alignas(64) double power[kLanes];
@@ -79,6 +79,9 @@ struct RippleLanes {
     alignas(64) double dist[kLanes];
     alignas(64) double ux[kLanes];
     alignas(64) double uy[kLanes];
+    alignas(64) double gauss[kLanes];
+    alignas(64) double sine[kLanes];
+    alignas(64) double cosine[kLanes];
     alignas(64) double radial[kLanes];
     alignas(64) double lit[kLanes];
     alignas(64) double perPush[kLanes];
@@ -115,10 +118,27 @@ void rippleGeometry(std::size_t count, const float* __restrict nx, const float* 
 
 // The direction away from the centre (NaN at the centre itself and where
 // the point is off the area's numbers), the ring's height and the sine and
-// cosine of its phase, and from them the push along the direction (before
-// its product by the direction), the shade and the margins of both; the
-// margins allow for either kind of products.
+// cosine of its phase.
 struct RippleWave {
+    template <class Products>
+    [[gnu::always_inline]] static void run(std::size_t count, RippleLanes* __restrict lanes)
+    {
+        using P = Products;
+        for (std::size_t j = 0; j < count; ++j) {
+            const double perDist = 1.0 / lanes->dist[j];
+            lanes->ux[j] = lanes->ddx[j] * perDist;
+            lanes->uy[j] = lanes->ddy[j] * perDist;
+            lanes->gauss[j] = waterPowerOfTwoShallow<P>(lanes->power[j]);
+            waterQuarterTurnsShallow<P>(lanes->quarterTurns[j], lanes->sine[j], lanes->cosine[j]);
+        }
+    }
+};
+
+// From those the push along the direction (before its product by the
+// direction), the shade and the margins of both; the margins allow for
+// either kind of products. Apart from the polynomials' loop, whose chains
+// are long enough already.
+struct RippleShape {
     template <class Products>
     [[gnu::always_inline]] static void run(std::size_t count, RippleMoment m, RippleLanes* __restrict lanes)
     {
@@ -131,24 +151,15 @@ struct RippleWave {
         const double pushPerSpread = fadedAmplitude * kPushMarginPerQuarterTurn;
         const double shadePerSpread = m.fade * kShadeMarginPerQuarterTurn;
         for (std::size_t j = 0; j < count; ++j) {
-            const double perDist = 1.0 / lanes->dist[j];
-            const double ux = lanes->ddx[j] * perDist;
-            const double uy = lanes->ddy[j] * perDist;
-            lanes->ux[j] = ux;
-            lanes->uy[j] = uy;
-            const double power = lanes->power[j];
-            const double quarterTurns = lanes->quarterTurns[j];
-            const double gauss = waterPowerOfTwoShallow<P>(power);
-            double sine;
-            double cosine;
-            waterQuarterTurnsShallow<P>(quarterTurns, sine, cosine);
+            const double gauss = lanes->gauss[j];
+            const double cosine = lanes->cosine[j];
             const double c = std::max(cosine, cosine * 0.35);  // troughs shallower than crests
             const double radial = c * (gauss * fadedAmplitude);
-            const double diagonalSine = (ux + uy) * sine;
+            const double diagonalSine = (lanes->ux[j] + lanes->uy[j]) * lanes->sine[j];
             lanes->radial[j] = radial;
             lanes->lit[j] = P::mulAdd(P::mulAdd(diagonalSine, litPerLight, litBase), gauss, 1.0);
-            const double spread = gauss * std::fabs(quarterTurns);
-            const double relative = P::mulAdd(std::max(power, -1500.0), -kPushMarginPerExponent, kPushMargin);
+            const double spread = gauss * std::fabs(lanes->quarterTurns[j]);
+            const double relative = P::mulAdd(std::max(lanes->power[j], -1500.0), -kPushMarginPerExponent, kPushMargin);
             lanes->perPush[j] = P::mulAdd(std::fabs(radial), relative, spread * pushPerSpread);
             lanes->shadeMargin[j] = P::mulAdd(spread, shadePerSpread, kShadeMargin);
         }
@@ -213,7 +224,8 @@ bool addPushes(std::size_t count, const float* nx, const float* ny, const Ripple
     for (std::size_t first = 0; first < count; first += RippleLanes::kLanes) {
         const std::size_t n = std::min(RippleLanes::kLanes, count - first);
         rippleGeometry(n, nx + first, ny + first, m, lanes.power, lanes.quarterTurns, lanes.ddx, lanes.ddy, lanes.dist);
-        runWaterVectorLoop<RippleWave>(n, m, &lanes);
+        runWaterVectorLoop<RippleWave>(n, &lanes);
+        runWaterVectorLoop<RippleShape>(n, m, &lanes);
         anyUnsure |= runWaterVectorLoop<RippleAdd>(n, &lanes, dx + first, dy + first, shade + first, unsure + first);
     }
     return anyUnsure;
