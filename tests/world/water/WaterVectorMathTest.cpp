@@ -1,6 +1,5 @@
-// The ripple loop's margins count on its exponential, sine and cosine being
-// within a unit in the last place of the library's.
-#include "world/water/WaterExponential.h"
+// The water loops count on their sine and cosine being within a unit in the
+// last place of the library's (or, roughly, within a few units of 2^-53).
 #include "world/water/WaterSineCosine.h"
 
 #include <gtest/gtest.h>
@@ -71,25 +70,6 @@ struct Range {
     double low;
     double high;
 };
-
-TEST(WaterVectorMath, ExponentialWithinAUnitOfTheLibrary)
-{
-    std::mt19937_64 random(20261217);
-    for (const Range range : {Range{-1.0, 0.0}, Range{-60.0, 0.0}, Range{-708.0, 0.0}}) {
-        std::uniform_real_distribution<double> uniform(range.low, range.high);
-        for (int k = 0; k < 200000; ++k) {
-            const double x = uniform(random);
-            ASSERT_LE(unitsApart(waterExponential(x), std::exp(x)), 1.0) << x;
-        }
-    }
-    for (const double x : {0.0, -0.0, -1.0e-300, -0.5 * std::log(2.0), -708.0})
-        EXPECT_LE(unitsApart(waterExponential(x), std::exp(x)), 1.0) << x;
-    // Outside its range: 0 below, NaN above and for NaN.
-    EXPECT_EQ(waterExponential(-708.5), 0.0);
-    EXPECT_EQ(waterExponential(-std::numeric_limits<double>::infinity()), 0.0);
-    EXPECT_TRUE(std::isnan(waterExponential(0.5)));
-    EXPECT_TRUE(std::isnan(waterExponential(std::numeric_limits<double>::quiet_NaN())));
-}
 
 TEST(WaterVectorMath, SineAndCosineWithinAUnitOfTheLibrary)
 {
@@ -174,7 +154,6 @@ TEST(WaterVectorMath, FusedEstimatesKeepTheirBounds)
 {
     std::mt19937_64 random(20261221);
     const double halfPi = std::acos(-1.0) / 2.0;
-    const double ln2 = std::log(2.0);
     auto nearTies = [](double unit, long from, long to, long step) {
         std::vector<double> angles;
         for (long count = from; count <= to; count += step) {
@@ -183,18 +162,6 @@ TEST(WaterVectorMath, FusedEstimatesKeepTheirBounds)
         }
         return angles;
     };
-
-    std::vector<double> exponents = nearTies(ln2, -1021, -1, 1);
-    for (const Range range : {Range{-1.0, 0.0}, Range{-60.0, 0.0}, Range{-708.0, 0.0}}) {
-        std::uniform_real_distribution<double> uniform(range.low, range.high);
-        for (int k = 0; k < 200000; ++k)
-            exponents.push_back(uniform(random));
-    }
-    for (const double x : exponents) {
-        if (x >= -708.0) {
-            ASSERT_LE(unitsApart(waterExponential<WaterFusedProducts>(x), std::exp(x)), 1.0) << x;
-        }
-    }
 
     std::vector<double> angles = nearTies(halfPi, -520000, 520000, 331);
     for (const Range range : {Range{-1.0, 1.0}, Range{-300.0, 300.0}, Range{-823000.0, 823000.0}}) {
