@@ -150,6 +150,11 @@ public:
     std::uint64_t HurtPlayerInterval = 0;
     float lifeRegenRate = 0.0f;  // fraction of the effective LifeMax per second
     std::int32_t regroupBestDistance = 2147483647;
+    // What the idle pass reads of every character besides its kind, on
+    // one line: only the wanderers and the shy ones read more.
+    std::string followTargetName;
+    std::int32_t AI_TYPE = 0;
+    std::int32_t Action = 0;
     std::int32_t shieldCount = 0;
     std::int32_t DestinationMapPosX = 0;
     std::int32_t DestinationMapPosY = 0;
@@ -158,11 +163,9 @@ public:
     std::int32_t KeepAttackY = 0;
     std::int32_t Idle = 0;
     std::int32_t idleCounter = 0;
-    std::int32_t AI_TYPE = 0;
     std::int32_t NoAutoAttackPlayer = 0;
     std::int32_t StopFindingTarget = 0;
     std::int32_t KeepRadiusWhenFriendDeath = 0;
-    std::int32_t Action = 0;
     bool interruptedMoveActive = false;
     std::uint64_t nextIdleThinkTime = 0;    // next follow or idle think of the action states
     std::uint64_t lastCombatThinkTime = 0;  // the combat think runs at most every 80 ms
@@ -176,7 +179,6 @@ public:
     std::vector<std::weak_ptr<Effect>> attachedEffects;
     std::vector<TileCoord> fixedPosPoints;
     std::string VisibleVariableName;
-    std::string followTargetName;
     std::string TimerScriptFile;
     EquipmentBonus equipmentBonus;
     AIActionPlan actionPlan;
