@@ -89,9 +89,15 @@ void EffectManager::afterTimeUpdate()
             }
         }
     }
-    for (std::size_t i = 0; i < effects_.size(); ++i) {
+    // From the end toward the head, reading each effect's counts on the way:
+    // the element tree copies the children (every effect's counts) for the
+    // update pass next, from the head on, and finds the lines read last
+    // still in the cache. (With the slots' lead the counts share the line
+    // of the effect's table pointer.)
+    for (std::size_t i = effects_.size(); i-- > 0;) {
         // The three fields share a line (see EffectPool).
-        EffectPrefetch::walkLine(effects_, i, [](const Effect& next) { return &next.frameStartValid; });
+        EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next.frameStartValid; });
+        EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next; });
         Effect* effect = effects_[i].get();
         if (!effect)
             continue;
@@ -125,13 +131,16 @@ bool EffectManager::clearStillFrameStateWords()
     // Without a mover the collision pass changes nothing, and without a
     // finished effect or an empty place the removal pass only clears the
     // state words: one walk does both, and calls nothing back. It goes from
-    // the end, where the update pass has just been. At a mover, a finished
-    // effect or an empty place it puts back the words it cleared, and the
-    // two passes run as ever.
+    // the end, where the update pass has just been, and reads each effect's
+    // counts on the way: the element tree's copies of the children, let go
+    // of after the pass and taken again for the next frame's, walk them from
+    // the head on. At a mover, a finished effect or an empty place it puts
+    // back the words it cleared, and the two passes run as ever.
     clearedWords_.clear();
     for (std::size_t i = effects_.size(); i-- > 0;) {
         EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next.flags; });
         EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next.Doing; });
+        EffectPrefetch::walkLineBackward(effects_, i, [](const Effect& next) { return &next; });
         Effect* effect = effects_[i].get();
         if (!effect || isCollisionMover(effect) || (effect->flags & Effect::kFinishedState) != 0) {
             for (auto entry = clearedWords_.rbegin(); entry != clearedWords_.rend(); ++entry)
