@@ -7,8 +7,10 @@
 #include "world/water/WaterVectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -315,32 +317,39 @@ struct PartsConstants {
 };
 
 // How far the estimates may stray from the tables' sums, in units u of
-// 2^-53, S being the amplitudes' sum. With every cosine and sine at most 1
-// (the rough ones within 3 u of the tables'), a travelling wave's term of
-// the displacement comes out within 21 u |a| of the tables', of the speed
-// within 46 u |a|; the radial wave's (its direction by one division within
-// 3 u) within 17 u |a| and 39 u |a|; the sums' own roundings add 4 u S and
-// 8 u S. So the displacements stay within 25 u S, the speeds within 54 u S
-// and the share along the light within 88 u S: the margins are ten times
-// that. Fused (UsualFromParts, WaterVectorClones.h), a multiply and an add
-// round once instead of twice: none of these bounds grows.
-constexpr double kPositionMarginPerAmplitude = 0x1p-45;
-constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
-constexpr double kAlongMarginPerAmplitude = 0x1p-43;
+// 2^-53, S being the amplitudes' sum. With every cosine and sine at most 1,
+// a travelling wave's term of the displacement comes out within 21 u |a| of
+// the tables', of the speed within 46 u |a|. The radial wave's coarse sine
+// and cosine are within E = 2^-45 = 256 u of the tables' (and its direction
+// by one division within 3 u): its term of the displacement,
+// a (cos t cos p + sin t sin p), strays by at most |a| (|cos t| + |sin t|) E
+// <= 1.42 E |a| and 17 u |a| more, of the speed (the time terms' changes
+// being a vector of length 2 at most) by 2.83 E |a| and 39 u |a|. The sums'
+// own roundings add 4 u S and 8 u S. So the displacements stay within
+// 389 u S, the speeds within 772 u S and the share along the light (|cos|
+// + |sin| of the light at most 1.42) within 1110 u S: the margins are ten
+// times that and more. Fused (UsualFromParts, WaterVectorClones.h), a
+// multiply and an add round once instead of twice: none of these bounds
+// grows.
+constexpr double kPositionMarginPerAmplitude = 0x1p-41;
+constexpr double kSpeedMarginPerAmplitude = 0x1p-40;
+constexpr double kAlongMarginPerAmplitude = 0x1p-39;
 
 // The radial wave along `count` vertices of a row (their offsets from the
-// centre per column, the row's): the direction away from the centre, the
-// phase and its sine and cosine, the one division as a product by the
-// reciprocal and the rough sine and cosine; the margins allow for either
-// kind of products.
+// centre per column, the row's): the direction away from the centre and the
+// coarse sine and cosine of the phase, the one division as a product by the
+// reciprocal; the margins allow for either kind of products. Past the
+// reduction's range (or for a NaN phase) the sine is NaN: the vertex's
+// brackets then fail and it is worked out the tables' way.
 struct RadialAlongRow {
     template <class Products>
     [[gnu::always_inline]] static void run(std::size_t count, const double* __restrict radialX,
                                            const double* __restrict radialXSquared, double radialY,
                                            double radialYSquared, double waveNumber, double* __restrict dirX,
-                                           double* __restrict dirY, double* __restrict phase,
-                                           double* __restrict sine, double* __restrict cosine)
+                                           double* __restrict dirY, double* __restrict sine,
+                                           double* __restrict cosine)
     {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
         for (std::size_t j = 0; j < count; ++j) {
             const double distance = std::sqrt(radialXSquared[j] + radialYSquared);
             const double perDistance = 1.0 / distance;
@@ -348,8 +357,13 @@ struct RadialAlongRow {
             const double alongY = radialY * perDistance;
             dirX[j] = distance > 0.0 ? alongX : 1.0;
             dirY[j] = distance > 0.0 ? alongY : 0.0;
-            phase[j] = distance * waveNumber;
-            waterSineCosineRough<Products>(phase[j], sine[j], cosine[j]);
+            const double phase = distance * waveNumber;
+            double s;
+            double c;
+            waterSineCosineCoarse<Products>(phase, s, c);
+            const double near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit ? s : kNaN;
+            sine[j] = near;
+            cosine[j] = c;
         }
     }
 };
@@ -392,21 +406,19 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
     // Stored and read back, every value is the same double.
     alignas(64) double radialDirX[Block::kBlock];
     alignas(64) double radialDirY[Block::kBlock];
-    alignas(64) double radialPhase[Block::kBlock];
     alignas(64) double radialSine[Block::kBlock];
     alignas(64) double radialCosine[Block::kBlock];
-    unsigned anyUnsure = 0;
     std::size_t column = firstColumn;
     for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
         const std::size_t length = std::min(side - column, count - start);
         // On to whole vectors: the lanes past the row read the arrays' padding
         // or the next row's values and write what the next row overwrites (or
-        // the block's padding), all finite.
+        // the block's padding).
         const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
         const UsualRowParts row = rows[r];
         RadialAlongRow::run<Products>(lanes, radialX + column, radialXSquared + column, row.radialY,
-                                      row.radialYSquared, c.radialWaveNumber, radialDirX, radialDirY, radialPhase,
-                                      radialSine, radialCosine);
+                                      row.radialYSquared, c.radialWaveNumber, radialDirX, radialDirY, radialSine,
+                                      radialCosine);
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t j = start + lane;
             const std::size_t i = column + lane;
@@ -419,7 +431,6 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             const double dirY2 = radialDirY[lane];
             const double sine = radialSine[lane];
             const double cosine = radialCosine[lane];
-            const bool near = std::fabs(radialPhase[lane]) < WaterSineCosineDetail::kReducedLimit;
             const double now2 = P::mulAdd(sine, c.radialNowSin, cosine * c.radialNowCos);
             const double change2 = P::mulAdd(sine, c.radialChangeSin, cosine * c.radialChangeCos);
 
@@ -436,10 +447,14 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             vx = P::mulAdd(dirX2, change2, vx);
             vy = P::mulAdd(dirY2, change2, vy);
 
-            const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
-            const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
-            x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
-            y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
+            // Where a bracket's ends round alike, so does every value between
+            // them: the low end is float(dx) then.
+            const float lowX = static_cast<float>(dx - c.positionMargin);
+            const float highX = static_cast<float>(dx + c.positionMargin);
+            const float lowY = static_cast<float>(dy - c.positionMargin);
+            const float highY = static_cast<float>(dy + c.positionMargin);
+            x[j] = restX[j] + share * (lowX + rippleDx[j]);
+            y[j] = restY[j] + share * (lowY + rippleDy[j]);
 
             // Whether the motion shades, when both brackets agree on it.
             const double squared = P::mulAdd(vx, vx, vy * vy);
@@ -452,17 +467,23 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             const bool toward = along >= c.alongMargin;
             const bool shades = fastEnough & away;
             // As brightnessByProduct, the bracket widened by the share's own.
-            const double k = along * reciprocal;
+            // A motion that does not shade brackets 1 instead, which eases as
+            // no shading does (the minimum brightness being at most 1); where
+            // that bracket agrees, its ends are 1.
+            const double k = shades ? along * reciprocal : 0.0;
             const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
             const float low = static_cast<float>(1.0 + (k - margin));
             const float high = static_cast<float>(1.0 + (k + margin));
-            const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
-            bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
+            const bool sure = (lowX == highX) & (lowY == highY) & (shades | tooSlow | toward) & (low == high);
+            bright[j] = Easing::ease(low, true, rippleShade[j], previous[j], s);
             unsure[j] = sure ? 0.0f : 1.0f;
-            anyUnsure |= static_cast<unsigned>(!sure & (lane < length));
         }
         start += length;
     }
+    // The lanes past the block's end are not looked at.
+    unsigned anyUnsure = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        anyUnsure |= std::bit_cast<std::uint32_t>(unsure[j]);
     return anyUnsure != 0;
 }
 
@@ -729,7 +750,11 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
         rowParts.radialY = parts.radialY[row];
         rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;
     }
-    const bool anyUnsure = runWaterVectorLoop<Kernels::UsualFromParts>(
+    // The loop lights a motion that does not shade by 1, which eases the
+    // same only while the minimum brightness is at most 1 (as the settings
+    // keep it): otherwise every vertex the tables' way.
+    const bool all = !(shading.minBrightness <= 1.0f);
+    const bool anyUnsure = all || runWaterVectorLoop<Kernels::UsualFromParts>(
         count, firstColumn, side, parts.columnCos[0], parts.columnSin[0], parts.columnCos[1], parts.columnSin[1],
         parts.radialX, parts.radialXSquared, restX, restY, brightness, block.rippleDx(), block.rippleDy(),
         block.rippleShade(), block.x(), block.y(), block.brightness(), block.unsure(), rows.data(), constants, share,
@@ -737,7 +762,7 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
     if (anyUnsure) {
         const float* unsure = block.unsure();
         for (std::size_t j = 0; j < count; ++j) {
-            if (unsure[j] != 0.0f)
+            if (all || unsure[j] != 0.0f)
                 Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts, restX,
                                              restY, brightness, block, share, shading);
         }
