@@ -312,8 +312,12 @@ struct PartsConstants {
     double radialChangeSin;
     double positionMargin;
     double speedMargin;
+    double speedMarginTwice;
+    double squaredMarginFloor;  // twice the speed margin's square, and then some
     double alongMargin;
-    double kMargin;  // alongMargin over the step and the scale, and then some
+    double kMargin;  // alongMargin over the step and the scale, and then some (never 0)
+    // NaN: kept here, the compiler does not fold the brackets it makes.
+    double undecided;
 };
 
 // How far the estimates may stray from the tables' sums, in units u of
@@ -459,8 +463,12 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             // Whether the motion shades, when both brackets agree on it.
             const double squared = P::mulAdd(vx, vx, vy * vy);
             const double along = P::mulAdd(vx, s.lightCos, -(vy * s.lightSin));
-            const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
-                                         c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
+            // With s = |vx| + |vy|: the speeds' margins move the square by at
+            // most 2 s m + 2 m^2, and s^2 is at least the square, whose own
+            // rounding 2^-48 of s^2 covers.
+            const double speedSum = std::fabs(vx) + std::fabs(vy);
+            const double squaredMargin =
+                P::mulAdd(speedSum, P::mulAdd(speedSum, 0x1p-48, c.speedMarginTwice), c.squaredMarginFloor);
             const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
             const bool tooSlow = !(squared + squaredMargin >= s.speedCutoff);
             const bool away = along < -c.alongMargin;
@@ -468,13 +476,15 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             const bool shades = fastEnough & away;
             // As brightnessByProduct, the bracket widened by the share's own.
             // A motion that does not shade brackets 1 instead, which eases as
-            // no shading does (the minimum brightness being at most 1); where
-            // that bracket agrees, its ends are 1.
-            const double k = shades ? along * reciprocal : 0.0;
-            const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
+            // no shading does (the minimum brightness being at most 1), where
+            // that bracket agrees its ends being 1; one whose shading is
+            // undecided brackets NaN, which never agrees.
+            const double unshaded = (tooSlow | toward) ? 0.0 : c.undecided;
+            const double k = shades ? along * reciprocal : unshaded;
+            const double margin = P::mulAdd(std::fabs(k), 0x1p-40, c.kMargin);
             const float low = static_cast<float>(1.0 + (k - margin));
             const float high = static_cast<float>(1.0 + (k + margin));
-            const bool sure = (lowX == highX) & (lowY == highY) & (shades | tooSlow | toward) & (low == high);
+            const bool sure = (lowX == highX) & (lowY == highY) & (low == high);
             bright[j] = Easing::ease(low, true, rippleShade[j], previous[j], s);
             unsure[j] = sure ? 0.0f : 1.0f;
         }
@@ -730,7 +740,10 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
     constants.positionMargin = amplitudes * Kernels::kPositionMarginPerAmplitude;
     constants.speedMargin = amplitudes * Kernels::kSpeedMarginPerAmplitude;
     constants.alongMargin = amplitudes * Kernels::kAlongMarginPerAmplitude;
-    constants.kMargin = constants.alongMargin * reciprocal * 2.0;
+    constants.speedMarginTwice = constants.speedMargin * 2.0;
+    constants.squaredMarginFloor = constants.speedMargin * constants.speedMargin * 2.0 + 0x1p-1000;
+    constants.kMargin = constants.alongMargin * reciprocal * 2.0 + 0x1p-1000;
+    constants.undecided = std::numeric_limits<double>::quiet_NaN();
 
     std::vector<UsualRowParts>& rows = block.rowParts;
     const std::size_t rowCount = (firstColumn + count + side - 1) / side;
@@ -760,11 +773,20 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
         block.rippleShade(), block.x(), block.y(), block.brightness(), block.unsure(), rows.data(), constants, share,
         shading, reciprocal);
     if (anyUnsure) {
+        // Few are unsure: looked for eight at a time.
         const float* unsure = block.unsure();
-        for (std::size_t j = 0; j < count; ++j) {
-            if (all || unsure[j] != 0.0f)
-                Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts, restX,
-                                             restY, brightness, block, share, shading);
+        for (std::size_t group = 0; group < count; group += 8) {
+            const std::size_t end = std::min(group + 8, count);
+            std::uint32_t any = all ? 1u : 0u;
+            for (std::size_t j = group; j < end; ++j)
+                any |= std::bit_cast<std::uint32_t>(unsure[j]);
+            if (any == 0)
+                continue;
+            for (std::size_t j = group; j < end; ++j) {
+                if (all || unsure[j] != 0.0f)
+                    Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts,
+                                                 restX, restY, brightness, block, share, shading);
+            }
         }
     }
     Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());
