@@ -354,6 +354,8 @@ struct RadialAlongRow {
                                            double* __restrict cosine)
     {
         constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        // Two loops, each vertex's chain of dependent steps shorter: the
+        // processor then overlaps more vertices. The phases wait in `sine`.
         for (std::size_t j = 0; j < count; ++j) {
             const double distance = std::sqrt(radialXSquared[j] + radialYSquared);
             const double perDistance = 1.0 / distance;
@@ -361,7 +363,10 @@ struct RadialAlongRow {
             const double alongY = radialY * perDistance;
             dirX[j] = distance > 0.0 ? alongX : 1.0;
             dirY[j] = distance > 0.0 ? alongY : 0.0;
-            const double phase = distance * waveNumber;
+            sine[j] = distance * waveNumber;
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const double phase = sine[j];
             double s;
             double c;
             waterSineCosineCoarse<Products>(phase, s, c);
