@@ -480,13 +480,13 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             const bool toward = along >= c.alongMargin;
             const bool shades = fastEnough & away;
             // As brightnessByProduct, the bracket widened by the share's own.
-            // A motion that does not shade brackets 1 instead, which eases as
-            // no shading does (the minimum brightness being at most 1), where
-            // that bracket agrees its ends being 1; one whose shading is
-            // undecided brackets NaN, which never agrees.
+            // A motion that does not shade brackets 1 instead, with no margin,
+            // which eases as no shading does (the minimum brightness being at
+            // most 1); one whose shading is undecided brackets NaN, which
+            // never agrees.
             const double unshaded = (tooSlow | toward) ? 0.0 : c.undecided;
             const double k = shades ? along * reciprocal : unshaded;
-            const double margin = P::mulAdd(std::fabs(k), 0x1p-40, c.kMargin);
+            const double margin = P::mulAdd(std::fabs(k), 0x1p-40, shades ? c.kMargin : 0.0);
             const float low = static_cast<float>(1.0 + (k - margin));
             const float high = static_cast<float>(1.0 + (k + margin));
             const bool sure = (lowX == highX) & (lowY == highY) & (low == high);
