@@ -617,6 +617,57 @@ bool hasWideStore()
     static const bool wide = __builtin_cpu_supports("avx512f");
     return wide;
 }
+
+// With AVX2, eight vertices at a time, each by one whole store: its x, y
+// and brightness put together by shuffles, its texture coordinates read
+// back from it and blended in (half the stores of four at a time with SSE,
+// which write each vertex in two). Returns how many vertices it stored.
+__attribute__((target("avx2"))) std::size_t storeWhole(SDL_Vertex* __restrict vertices, std::size_t count,
+                                                       const float* __restrict x, const float* __restrict y,
+                                                       const float* __restrict brightness)
+{
+    const __m256 one = _mm256_set1_ps(1.0f);
+    // Lanes 6 and 7 (the texture coordinates) from the vertex as it is.
+    constexpr int kTexture = 0xC0;
+    std::size_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256 xs = _mm256_loadu_ps(x + j);
+        const __m256 ys = _mm256_loadu_ps(y + j);
+        const __m256 values = _mm256_loadu_ps(brightness + j);
+        // Per half: x0 y0 x1 y1, x2 y2 x3 y3, b0 1 b1 1, b2 1 b3 1 (vertices
+        // 0 to 3 in the low halves, 4 to 7 in the high ones).
+        const __m256 xy01 = _mm256_unpacklo_ps(xs, ys);
+        const __m256 xy23 = _mm256_unpackhi_ps(xs, ys);
+        const __m256 b1_01 = _mm256_unpacklo_ps(values, one);
+        const __m256 b1_23 = _mm256_unpackhi_ps(values, one);
+        // x y b b of vertices 0 and 4, 1 and 5, 2 and 6, 3 and 7.
+        const __m256 head0 = _mm256_shuffle_ps(xy01, b1_01, _MM_SHUFFLE(0, 0, 1, 0));
+        const __m256 head1 = _mm256_shuffle_ps(xy01, b1_01, _MM_SHUFFLE(2, 2, 3, 2));
+        const __m256 head2 = _mm256_shuffle_ps(xy23, b1_23, _MM_SHUFFLE(0, 0, 1, 0));
+        const __m256 head3 = _mm256_shuffle_ps(xy23, b1_23, _MM_SHUFFLE(2, 2, 3, 2));
+        // b 1 of the odd vertices moved to the front of their halves.
+        const __m256 tail1 = _mm256_shuffle_ps(b1_01, b1_01, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 tail3 = _mm256_shuffle_ps(b1_23, b1_23, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 heads[4] = {head0, head1, head2, head3};
+        const __m256 tails[4] = {b1_01, tail1, b1_23, tail3};
+        auto* out = reinterpret_cast<float*>(vertices + j);
+        for (int k = 0; k < 4; ++k) {
+            float* low = out + 8 * k;
+            float* high = out + 8 * (k + 4);
+            const __m256 lowVertex = _mm256_permute2f128_ps(heads[k], tails[k], 0x20);
+            const __m256 highVertex = _mm256_permute2f128_ps(heads[k], tails[k], 0x31);
+            _mm256_storeu_ps(low, _mm256_blend_ps(lowVertex, _mm256_loadu_ps(low), kTexture));
+            _mm256_storeu_ps(high, _mm256_blend_ps(highVertex, _mm256_loadu_ps(high), kTexture));
+        }
+    }
+    return j;
+}
+
+bool hasWholeStore()
+{
+    static const bool whole = __builtin_cpu_supports("avx2");
+    return whole;
+}
 #endif
 
 void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t count, const float* __restrict x,
@@ -627,6 +678,8 @@ void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t 
 #if defined(WATER_WIDE_STORE)
     if (hasWideStore())
         j = storeWide(vertices, count, x, y, brightness);
+    else if (hasWholeStore())
+        j = storeWhole(vertices, count, x, y, brightness);
 #endif
 #if defined(__SSE2__)
     const __m128 one = _mm_set1_ps(1.0f);
