@@ -112,6 +112,51 @@ template <class Products = WaterSeparateProducts>
     waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
 }
 
+namespace WaterSineCosineDetail {
+
+// Shorter polynomials (sin r = r + r z P(z), cos r = 1 + z Q(z), z = r^2),
+// fitted on |r| <= pi/4 (a little over, for ties of the fused count): P
+// within 2^-46 of sin there, Q within 2^-52 of cos.
+constexpr double kCoarseS1 = -1.66666666666638846e-01;
+constexpr double kCoarseS2 = 8.33333333107920578e-03;
+constexpr double kCoarseS3 = -1.98412669169684613e-04;
+constexpr double kCoarseS4 = 2.75559909242688472e-06;
+constexpr double kCoarseS5 = -2.48056357512400424e-08;
+constexpr double kCoarseC1 = -4.99999999999999667e-01;
+constexpr double kCoarseC2 = 4.16666666666309291e-02;
+constexpr double kCoarseC3 = -1.38888888821278979e-03;
+constexpr double kCoarseC4 = 2.48015826233239469e-05;
+constexpr double kCoarseC5 = -2.75558555060933128e-07;
+constexpr double kCoarseC6 = 2.06655044496518095e-09;
+
+}  // namespace WaterSineCosineDetail
+
+// Sine and cosine to within 2^-45 (absolutely) of the library's, for loops
+// whose brackets allow that much: 17 multiplies and adds where the rough ones
+// take 24. The reduction drops pi / 2's third part (below 2^-68 a count, so
+// under 2^-48 for angles below kReducedLimit); the polynomials stray up to
+// 2^-46 and their roundings (each term at most r z, the sums' roundings a
+// few units of 2^-54) add less than 2^-50. Angles of kReducedLimit and more
+// give no useful value.
+template <class Products = WaterSeparateProducts>
+[[gnu::always_inline]] inline void waterSineCosineCoarse(double x, double& sineOut, double& cosineOut)
+{
+    using namespace WaterSineCosineDetail;
+    using P = Products;
+    const double rounded = P::mulAdd(x, kTwoOverPi, kRounder);
+    const double n = rounded - kRounder;
+    const double r = P::mulAdd(-n, kHalfPi2, P::mulAdd(-n, kHalfPi1, x));
+    const double z = r * r;
+    const double sPoly =
+        P::mulAdd(z, P::mulAdd(z, P::mulAdd(z, P::mulAdd(z, kCoarseS5, kCoarseS4), kCoarseS3), kCoarseS2), kCoarseS1);
+    const double sine = P::mulAdd(r * z, sPoly, r);
+    const double cPoly = P::mulAdd(
+        z, P::mulAdd(z, P::mulAdd(z, P::mulAdd(z, P::mulAdd(z, kCoarseC6, kCoarseC5), kCoarseC4), kCoarseC3), kCoarseC2),
+        kCoarseC1);
+    const double cosine = P::mulAdd(z, cPoly, 1.0);
+    waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
+}
+
 // Sine and cosine of `count` angles (radians) at once, in a loop that runs
 // as vectors: the library's values to within one unit in the last place
 // (the library itself takes angles of 823549 and more, NaN and infinity).

@@ -7,8 +7,10 @@
 #include "world/water/WaterVectorClones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -310,37 +312,50 @@ struct PartsConstants {
     double radialChangeSin;
     double positionMargin;
     double speedMargin;
+    double speedMarginTwice;
+    double squaredMarginFloor;  // twice the speed margin's square, and then some
     double alongMargin;
-    double kMargin;  // alongMargin over the step and the scale, and then some
+    double kMargin;  // alongMargin over the step and the scale, and then some (never 0)
+    // NaN: kept here, the compiler does not fold the brackets it makes.
+    double undecided;
 };
 
 // How far the estimates may stray from the tables' sums, in units u of
-// 2^-53, S being the amplitudes' sum. With every cosine and sine at most 1
-// (the rough ones within 3 u of the tables'), a travelling wave's term of
-// the displacement comes out within 21 u |a| of the tables', of the speed
-// within 46 u |a|; the radial wave's (its direction by one division within
-// 3 u) within 17 u |a| and 39 u |a|; the sums' own roundings add 4 u S and
-// 8 u S. So the displacements stay within 25 u S, the speeds within 54 u S
-// and the share along the light within 88 u S: the margins are ten times
-// that. Fused (UsualFromParts, WaterVectorClones.h), a multiply and an add
-// round once instead of twice: none of these bounds grows.
-constexpr double kPositionMarginPerAmplitude = 0x1p-45;
-constexpr double kSpeedMarginPerAmplitude = 0x1p-44;
-constexpr double kAlongMarginPerAmplitude = 0x1p-43;
+// 2^-53, S being the amplitudes' sum. With every cosine and sine at most 1,
+// a travelling wave's term of the displacement comes out within 21 u |a| of
+// the tables', of the speed within 46 u |a|. The radial wave's coarse sine
+// and cosine are within E = 2^-45 = 256 u of the tables' (and its direction
+// by one division within 3 u): its term of the displacement,
+// a (cos t cos p + sin t sin p), strays by at most |a| (|cos t| + |sin t|) E
+// <= 1.42 E |a| and 17 u |a| more, of the speed (the time terms' changes
+// being a vector of length 2 at most) by 2.83 E |a| and 39 u |a|. The sums'
+// own roundings add 4 u S and 8 u S. So the displacements stay within
+// 389 u S, the speeds within 772 u S and the share along the light (|cos|
+// + |sin| of the light at most 1.42) within 1110 u S: the margins are ten
+// times that and more. Fused (UsualFromParts, WaterVectorClones.h), a
+// multiply and an add round once instead of twice: none of these bounds
+// grows.
+constexpr double kPositionMarginPerAmplitude = 0x1p-41;
+constexpr double kSpeedMarginPerAmplitude = 0x1p-40;
+constexpr double kAlongMarginPerAmplitude = 0x1p-39;
 
 // The radial wave along `count` vertices of a row (their offsets from the
-// centre per column, the row's): the direction away from the centre, the
-// phase and its sine and cosine, the one division as a product by the
-// reciprocal and the rough sine and cosine; the margins allow for either
-// kind of products.
+// centre per column, the row's): the direction away from the centre and the
+// coarse sine and cosine of the phase, the one division as a product by the
+// reciprocal; the margins allow for either kind of products. Past the
+// reduction's range (or for a NaN phase) the sine is NaN: the vertex's
+// brackets then fail and it is worked out the tables' way.
 struct RadialAlongRow {
     template <class Products>
     [[gnu::always_inline]] static void run(std::size_t count, const double* __restrict radialX,
                                            const double* __restrict radialXSquared, double radialY,
                                            double radialYSquared, double waveNumber, double* __restrict dirX,
-                                           double* __restrict dirY, double* __restrict phase,
-                                           double* __restrict sine, double* __restrict cosine)
+                                           double* __restrict dirY, double* __restrict sine,
+                                           double* __restrict cosine)
     {
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        // Two loops, each vertex's chain of dependent steps shorter: the
+        // processor then overlaps more vertices. The phases wait in `sine`.
         for (std::size_t j = 0; j < count; ++j) {
             const double distance = std::sqrt(radialXSquared[j] + radialYSquared);
             const double perDistance = 1.0 / distance;
@@ -348,8 +363,16 @@ struct RadialAlongRow {
             const double alongY = radialY * perDistance;
             dirX[j] = distance > 0.0 ? alongX : 1.0;
             dirY[j] = distance > 0.0 ? alongY : 0.0;
-            phase[j] = distance * waveNumber;
-            waterSineCosineRough<Products>(phase[j], sine[j], cosine[j]);
+            sine[j] = distance * waveNumber;
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            const double phase = sine[j];
+            double s;
+            double c;
+            waterSineCosineCoarse<Products>(phase, s, c);
+            const double near = std::fabs(phase) < WaterSineCosineDetail::kReducedLimit ? s : kNaN;
+            sine[j] = near;
+            cosine[j] = c;
         }
     }
 };
@@ -392,21 +415,19 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
     // Stored and read back, every value is the same double.
     alignas(64) double radialDirX[Block::kBlock];
     alignas(64) double radialDirY[Block::kBlock];
-    alignas(64) double radialPhase[Block::kBlock];
     alignas(64) double radialSine[Block::kBlock];
     alignas(64) double radialCosine[Block::kBlock];
-    unsigned anyUnsure = 0;
     std::size_t column = firstColumn;
     for (std::size_t start = 0, r = 0; start < count; ++r, column = 0) {
         const std::size_t length = std::min(side - column, count - start);
         // On to whole vectors: the lanes past the row read the arrays' padding
         // or the next row's values and write what the next row overwrites (or
-        // the block's padding), all finite.
+        // the block's padding).
         const std::size_t lanes = (length + WaterPhaseTables::kRowPadding - 1) & ~(WaterPhaseTables::kRowPadding - 1);
         const UsualRowParts row = rows[r];
         RadialAlongRow::run<Products>(lanes, radialX + column, radialXSquared + column, row.radialY,
-                                      row.radialYSquared, c.radialWaveNumber, radialDirX, radialDirY, radialPhase,
-                                      radialSine, radialCosine);
+                                      row.radialYSquared, c.radialWaveNumber, radialDirX, radialDirY, radialSine,
+                                      radialCosine);
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t j = start + lane;
             const std::size_t i = column + lane;
@@ -419,7 +440,6 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             const double dirY2 = radialDirY[lane];
             const double sine = radialSine[lane];
             const double cosine = radialCosine[lane];
-            const bool near = std::fabs(radialPhase[lane]) < WaterSineCosineDetail::kReducedLimit;
             const double now2 = P::mulAdd(sine, c.radialNowSin, cosine * c.radialNowCos);
             const double change2 = P::mulAdd(sine, c.radialChangeSin, cosine * c.radialChangeCos);
 
@@ -436,33 +456,49 @@ inline bool UsualFromParts::run(std::size_t count, std::size_t firstColumn, std:
             vx = P::mulAdd(dirX2, change2, vx);
             vy = P::mulAdd(dirY2, change2, vy);
 
-            const bool sureX = static_cast<float>(dx - c.positionMargin) == static_cast<float>(dx + c.positionMargin);
-            const bool sureY = static_cast<float>(dy - c.positionMargin) == static_cast<float>(dy + c.positionMargin);
-            x[j] = restX[j] + share * (static_cast<float>(dx) + rippleDx[j]);
-            y[j] = restY[j] + share * (static_cast<float>(dy) + rippleDy[j]);
+            // Where a bracket's ends round alike, so does every value between
+            // them: the low end is float(dx) then.
+            const float lowX = static_cast<float>(dx - c.positionMargin);
+            const float highX = static_cast<float>(dx + c.positionMargin);
+            const float lowY = static_cast<float>(dy - c.positionMargin);
+            const float highY = static_cast<float>(dy + c.positionMargin);
+            x[j] = restX[j] + share * (lowX + rippleDx[j]);
+            y[j] = restY[j] + share * (lowY + rippleDy[j]);
 
             // Whether the motion shades, when both brackets agree on it.
             const double squared = P::mulAdd(vx, vx, vy * vy);
             const double along = P::mulAdd(vx, s.lightCos, -(vy * s.lightSin));
-            const double squaredMargin = (std::fabs(vx) + std::fabs(vy)) * (c.speedMargin * 2.0) +
-                                         c.speedMargin * c.speedMargin + squared * 0x1p-48 + 0x1p-1000;
+            // With s = |vx| + |vy|: the speeds' margins move the square by at
+            // most 2 s m + 2 m^2, and s^2 is at least the square, whose own
+            // rounding 2^-48 of s^2 covers.
+            const double speedSum = std::fabs(vx) + std::fabs(vy);
+            const double squaredMargin =
+                P::mulAdd(speedSum, P::mulAdd(speedSum, 0x1p-48, c.speedMarginTwice), c.squaredMarginFloor);
             const bool fastEnough = squared - squaredMargin >= s.speedCutoff;
             const bool tooSlow = !(squared + squaredMargin >= s.speedCutoff);
             const bool away = along < -c.alongMargin;
             const bool toward = along >= c.alongMargin;
             const bool shades = fastEnough & away;
             // As brightnessByProduct, the bracket widened by the share's own.
-            const double k = along * reciprocal;
-            const double margin = std::fabs(k) * 0x1p-40 + c.kMargin + 0x1p-1000;
+            // A motion that does not shade brackets 1 instead, with no margin,
+            // which eases as no shading does (the minimum brightness being at
+            // most 1); one whose shading is undecided brackets NaN, which
+            // never agrees.
+            const double unshaded = (tooSlow | toward) ? 0.0 : c.undecided;
+            const double k = shades ? along * reciprocal : unshaded;
+            const double margin = P::mulAdd(std::fabs(k), 0x1p-40, shades ? c.kMargin : 0.0);
             const float low = static_cast<float>(1.0 + (k - margin));
             const float high = static_cast<float>(1.0 + (k + margin));
-            const bool sure = sureX & sureY & near & (shades | tooSlow | toward) & (!shades | (low == high));
-            bright[j] = Easing::ease(low, shades, rippleShade[j], previous[j], s);
+            const bool sure = (lowX == highX) & (lowY == highY) & (low == high);
+            bright[j] = Easing::ease(low, true, rippleShade[j], previous[j], s);
             unsure[j] = sure ? 0.0f : 1.0f;
-            anyUnsure |= static_cast<unsigned>(!sure & (lane < length));
         }
         start += length;
     }
+    // The lanes past the block's end are not looked at.
+    unsigned anyUnsure = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        anyUnsure |= std::bit_cast<std::uint32_t>(unsure[j]);
     return anyUnsure != 0;
 }
 
@@ -581,6 +617,57 @@ bool hasWideStore()
     static const bool wide = __builtin_cpu_supports("avx512f");
     return wide;
 }
+
+// With AVX2, eight vertices at a time, each by one whole store: its x, y
+// and brightness put together by shuffles, its texture coordinates read
+// back from it and blended in (half the stores of four at a time with SSE,
+// which write each vertex in two). Returns how many vertices it stored.
+__attribute__((target("avx2"))) std::size_t storeWhole(SDL_Vertex* __restrict vertices, std::size_t count,
+                                                       const float* __restrict x, const float* __restrict y,
+                                                       const float* __restrict brightness)
+{
+    const __m256 one = _mm256_set1_ps(1.0f);
+    // Lanes 6 and 7 (the texture coordinates) from the vertex as it is.
+    constexpr int kTexture = 0xC0;
+    std::size_t j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256 xs = _mm256_loadu_ps(x + j);
+        const __m256 ys = _mm256_loadu_ps(y + j);
+        const __m256 values = _mm256_loadu_ps(brightness + j);
+        // Per half: x0 y0 x1 y1, x2 y2 x3 y3, b0 1 b1 1, b2 1 b3 1 (vertices
+        // 0 to 3 in the low halves, 4 to 7 in the high ones).
+        const __m256 xy01 = _mm256_unpacklo_ps(xs, ys);
+        const __m256 xy23 = _mm256_unpackhi_ps(xs, ys);
+        const __m256 b1_01 = _mm256_unpacklo_ps(values, one);
+        const __m256 b1_23 = _mm256_unpackhi_ps(values, one);
+        // x y b b of vertices 0 and 4, 1 and 5, 2 and 6, 3 and 7.
+        const __m256 head0 = _mm256_shuffle_ps(xy01, b1_01, _MM_SHUFFLE(0, 0, 1, 0));
+        const __m256 head1 = _mm256_shuffle_ps(xy01, b1_01, _MM_SHUFFLE(2, 2, 3, 2));
+        const __m256 head2 = _mm256_shuffle_ps(xy23, b1_23, _MM_SHUFFLE(0, 0, 1, 0));
+        const __m256 head3 = _mm256_shuffle_ps(xy23, b1_23, _MM_SHUFFLE(2, 2, 3, 2));
+        // b 1 of the odd vertices moved to the front of their halves.
+        const __m256 tail1 = _mm256_shuffle_ps(b1_01, b1_01, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 tail3 = _mm256_shuffle_ps(b1_23, b1_23, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 heads[4] = {head0, head1, head2, head3};
+        const __m256 tails[4] = {b1_01, tail1, b1_23, tail3};
+        auto* out = reinterpret_cast<float*>(vertices + j);
+        for (int k = 0; k < 4; ++k) {
+            float* low = out + 8 * k;
+            float* high = out + 8 * (k + 4);
+            const __m256 lowVertex = _mm256_permute2f128_ps(heads[k], tails[k], 0x20);
+            const __m256 highVertex = _mm256_permute2f128_ps(heads[k], tails[k], 0x31);
+            _mm256_storeu_ps(low, _mm256_blend_ps(lowVertex, _mm256_loadu_ps(low), kTexture));
+            _mm256_storeu_ps(high, _mm256_blend_ps(highVertex, _mm256_loadu_ps(high), kTexture));
+        }
+    }
+    return j;
+}
+
+bool hasWholeStore()
+{
+    static const bool whole = __builtin_cpu_supports("avx2");
+    return whole;
+}
 #endif
 
 void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t count, const float* __restrict x,
@@ -591,6 +678,8 @@ void store(SDL_Vertex* __restrict vertices, float* __restrict kept, std::size_t 
 #if defined(WATER_WIDE_STORE)
     if (hasWideStore())
         j = storeWide(vertices, count, x, y, brightness);
+    else if (hasWholeStore())
+        j = storeWhole(vertices, count, x, y, brightness);
 #endif
 #if defined(__SSE2__)
     const __m128 one = _mm_set1_ps(1.0f);
@@ -709,7 +798,10 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
     constants.positionMargin = amplitudes * Kernels::kPositionMarginPerAmplitude;
     constants.speedMargin = amplitudes * Kernels::kSpeedMarginPerAmplitude;
     constants.alongMargin = amplitudes * Kernels::kAlongMarginPerAmplitude;
-    constants.kMargin = constants.alongMargin * reciprocal * 2.0;
+    constants.speedMarginTwice = constants.speedMargin * 2.0;
+    constants.squaredMarginFloor = constants.speedMargin * constants.speedMargin * 2.0 + 0x1p-1000;
+    constants.kMargin = constants.alongMargin * reciprocal * 2.0 + 0x1p-1000;
+    constants.undecided = std::numeric_limits<double>::quiet_NaN();
 
     std::vector<UsualRowParts>& rows = block.rowParts;
     const std::size_t rowCount = (firstColumn + count + side - 1) / side;
@@ -729,17 +821,30 @@ void finishUsualSurfaceFromParts(Block& block, std::size_t count, std::size_t fi
         rowParts.radialY = parts.radialY[row];
         rowParts.radialYSquared = rowParts.radialY * rowParts.radialY;
     }
-    const bool anyUnsure = runWaterVectorLoop<Kernels::UsualFromParts>(
+    // The loop lights a motion that does not shade by 1, which eases the
+    // same only while the minimum brightness is at most 1 (as the settings
+    // keep it): otherwise every vertex the tables' way.
+    const bool all = !(shading.minBrightness <= 1.0f);
+    const bool anyUnsure = all || runWaterVectorLoop<Kernels::UsualFromParts>(
         count, firstColumn, side, parts.columnCos[0], parts.columnSin[0], parts.columnCos[1], parts.columnSin[1],
         parts.radialX, parts.radialXSquared, restX, restY, brightness, block.rippleDx(), block.rippleDy(),
         block.rippleShade(), block.x(), block.y(), block.brightness(), block.unsure(), rows.data(), constants, share,
         shading, reciprocal);
     if (anyUnsure) {
+        // Few are unsure: looked for eight at a time.
         const float* unsure = block.unsure();
-        for (std::size_t j = 0; j < count; ++j) {
-            if (unsure[j] != 0.0f)
-                Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts, restX,
-                                             restY, brightness, block, share, shading);
+        for (std::size_t group = 0; group < count; group += 8) {
+            const std::size_t end = std::min(group + 8, count);
+            std::uint32_t any = all ? 1u : 0u;
+            for (std::size_t j = group; j < end; ++j)
+                any |= std::bit_cast<std::uint32_t>(unsure[j]);
+            if (any == 0)
+                continue;
+            for (std::size_t j = group; j < end; ++j) {
+                if (all || unsure[j] != 0.0f)
+                    Kernels::usualVertexByTables(j, (firstColumn + j) % side, (firstColumn + j) / side, parts,
+                                                 restX, restY, brightness, block, share, shading);
+            }
         }
     }
     Kernels::store(vertices, brightness, count, block.x(), block.y(), block.brightness());

@@ -120,6 +120,44 @@ TEST(WaterVectorMath, RoughSineAndCosineWithinFourUnitsOfTheLibrary)
     }
 }
 
+// The moving camera's radial wave counts on the coarse ones being within
+// 2^-45 of the library's, separate or fused, over the whole reduced range:
+// dense near the quadrants' edges and their ties, where the reduction and
+// the polynomials are at their worst, and up to the range's end.
+TEST(WaterVectorMath, CoarseSineAndCosineWithinTheirBound)
+{
+    const double halfPi = std::acos(-1.0) / 2.0;
+    std::vector<double> angles;
+    std::mt19937_64 random(20261222);
+    for (const Range range : {Range{-1.0, 1.0}, Range{-300.0, 300.0}, Range{-823549.0, 823549.0}}) {
+        std::uniform_real_distribution<double> uniform(range.low, range.high);
+        for (int k = 0; k < 300000; ++k)
+            angles.push_back(uniform(random));
+    }
+    for (long quarter = -524287; quarter <= 524287; quarter += 97) {
+        const double zero = static_cast<double>(quarter) * halfPi;
+        const double tie = (static_cast<double>(quarter) + 0.5) * halfPi;
+        for (const double x : {zero, std::nextafter(zero, 1.0e9), std::nextafter(zero, -1.0e9), tie,
+                               std::nextafter(tie, 1.0e9), std::nextafter(tie, -1.0e9)})
+            angles.push_back(x);
+    }
+    const double limit = WaterSineCosineDetail::kReducedLimit;
+    for (const double x : {0.0, -0.0, 1.0e-300, std::nextafter(limit, 0.0), -std::nextafter(limit, 0.0)})
+        angles.push_back(x);
+    for (const double x : angles) {
+        if (!(std::fabs(x) < limit))
+            continue;
+        double sine;
+        double cosine;
+        waterSineCosineCoarse<WaterSeparateProducts>(x, sine, cosine);
+        ASSERT_LE(std::fabs(sine - std::sin(x)), 0x1p-45) << x;
+        ASSERT_LE(std::fabs(cosine - std::cos(x)), 0x1p-45) << x;
+        waterSineCosineCoarse<WaterFusedProducts>(x, sine, cosine);
+        ASSERT_LE(std::fabs(sine - std::sin(x)), 0x1p-45) << x;
+        ASSERT_LE(std::fabs(cosine - std::cos(x)), 0x1p-45) << x;
+    }
+}
+
 TEST(WaterVectorMath, SineAndCosineKeepTheirBitsWhateverTheQuadrant)
 {
     auto expectSame = [](double x) {
