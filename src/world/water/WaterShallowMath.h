@@ -102,7 +102,7 @@ template <class Products = WaterSeparateProducts>
 // The sine and cosine of q quarter turns (q pi / 2 radians) for |q| below
 // 2^50, within 2^-51 of the exact values (absolutely); NaN and infinity give
 // NaN or no useful value. Bound: q = n + f exactly with |f| <= 1/2; the
-// polynomials of waterSineCosineRough, within 2^-57 of the sine and cosine
+// polynomials of waterSineCosineOf (without its tail), within 2^-57 of the sine and cosine
 // of r = f pi / 2 (|r| <= pi / 4), in f, their coefficients rounded once:
 // the sums of what those roundings move, |coefficient| 2^-53 |f|^k, are
 // below 2^-53 for the sine and 2^-54 for the cosine. The last two steps of

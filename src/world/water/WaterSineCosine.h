@@ -88,30 +88,6 @@ constexpr double kC6 = -1.13596475577881948265e-11;
     waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
 }
 
-// The same sine and cosine to within 4 units of 2^-53 (absolutely) of the
-// library's, for loops that bracket what they make of them: the reduction
-// without its running correction, the polynomials without its tail. Products
-// (WaterVectorClones.h) may fuse the multiplies and adds, each step then
-// rounding once instead of twice (and the count n perhaps the other integer
-// at a tie, |r| then a unit above pi / 4, where the polynomials are as good).
-template <class Products = WaterSeparateProducts>
-[[gnu::always_inline]] inline void waterSineCosineRough(double x, double& sineOut, double& cosineOut)
-{
-    using namespace WaterSineCosineDetail;
-    using P = Products;
-    const double rounded = P::mulAdd(x, kTwoOverPi, kRounder);
-    const double n = rounded - kRounder;
-    const double r = P::mulAdd(-n, kHalfPi3, P::mulAdd(-n, kHalfPi2, P::mulAdd(-n, kHalfPi1, x)));
-    const double z = r * r;
-    const double zz = z * z;
-    const double sPoly = P::mulAdd(z * zz, P::mulAdd(z, kS6, kS5), P::mulAdd(z, P::mulAdd(z, kS4, kS3), kS2));
-    const double sine = P::mulAdd(z * r, P::mulAdd(z, sPoly, kS1), r);
-    const double cPoly =
-        P::mulAdd(zz * zz, P::mulAdd(z, P::mulAdd(z, kC6, kC5), kC4), z * P::mulAdd(z, P::mulAdd(z, kC3, kC2), kC1));
-    const double cosine = P::mulAdd(z, cPoly, P::mulAdd(-0.5, z, 1.0));
-    waterSineCosineQuadrant(rounded, sine, cosine, sineOut, cosineOut);
-}
-
 namespace WaterSineCosineDetail {
 
 // Shorter polynomials (sin r = r + r z P(z), cos r = 1 + z Q(z), z = r^2),
@@ -132,7 +108,7 @@ constexpr double kCoarseC6 = 2.06655044496518095e-09;
 }  // namespace WaterSineCosineDetail
 
 // Sine and cosine to within 2^-45 (absolutely) of the library's, for loops
-// whose brackets allow that much: 17 multiplies and adds where the rough ones
+// whose brackets allow that much: 17 multiplies and adds where the full ones
 // take 24. The reduction drops pi / 2's third part (below 2^-68 a count, so
 // under 2^-48 for angles below kReducedLimit); the polynomials stray up to
 // 2^-46 and their roundings (each term at most r z, the sums' roundings a
