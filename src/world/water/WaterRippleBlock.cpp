@@ -181,7 +181,11 @@ struct RippleAdd {
         // shade itself, it would store only the lanes that change, by masked
         // loads and stores that cost more than the rest of the vertex.
         float one = 1.0f;
+#if defined(__x86_64__)
         asm("" : "+x"(one));
+#else
+        asm("" : "+m"(one));
+#endif
         unsigned anyUnsure = 0;
         for (std::size_t j = 0; j < count; ++j) {
             const double ux = lanes->ux[j];
