@@ -127,10 +127,9 @@ struct TwoWavesAndSwell {
 };
 
 // addTravellingWave twice, addRadialWave and finishBlock in one pass, to the
-// same results (without `historyKnown`, after travellingWaveBefore and
-// radialWaveBefore); false (with the vertices not moved) when a vertex's
-// brightness needs the divisions: the caller then takes the block wave by
-// wave.
+// same results as they give after travellingWaveBefore and radialWaveBefore;
+// false (with the vertices not moved) when a vertex's brightness needs the
+// divisions: the caller then takes the block wave by wave.
 bool finishTwoWavesAndSwell(Block& block, std::size_t count, const TwoWavesAndSwell& waves, const float* restX,
                             const float* restY, float share, const Shading& shading, float* brightness,
                             SDL_Vertex* vertices);
