@@ -37,10 +37,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,35 @@ std::vector<BenchRatios::Comparison> comparisons()
     return list;
 }
 
+// What one character out of view adds to the frame, as a share of what one
+// in view adds: (4096-frame - 500-frame) / 3,596 against (500-frame - empty
+// frame) / 500, for the whole frame and for its own CPU.
+constexpr double kOutOfViewShareAim = 0.25;
+
+void printOutOfViewShares(const BenchRatios::RecordingReporter& reporter)
+{
+    constexpr double kInView = static_cast<double>(kViewCharacters);
+    constexpr double kOutOfView = 4096.0 - kInView;
+    std::printf("\nPer character out of view / per character in view (CPU time per iteration):\n");
+    for (const int pixels : {1, 0}) {
+        const std::string label = std::string("world frame (") + (pixels ? "whole" : "own CPU") + ")";
+        const std::optional<double> empty = reporter.seconds(frameName(0, kNoEffects, pixels));
+        const std::optional<double> inView = reporter.seconds(frameName(500, kNoEffects, pixels));
+        const std::optional<double> crowd = reporter.seconds(frameName(4096, kNoEffects, pixels));
+        if (!empty || !inView || !crowd || *inView <= *empty) {
+            std::printf("  %-56s not measured\n", label.c_str());
+            continue;
+        }
+        const double each = (*inView - *empty) / kInView;
+        const double eachOut = (*crowd - *inView) / kOutOfView;
+        const double share = eachOut / each;
+        std::printf("  %-56s %8.3f  (%s / %s)  aim <= %.2f: %s\n", label.c_str(), share,
+                    BenchRatios::formatSeconds(eachOut).c_str(), BenchRatios::formatSeconds(each).c_str(),
+                    kOutOfViewShareAim, share <= kOutOfViewShareAim ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 BENCHMARK(BM_WorldFrame)
@@ -410,6 +441,7 @@ int main(int argc, char** argv)
     const int result = BenchRatios::runAndCompare(argc, argv, comparisons(), reporter);
     BenchRatios::printLimits(reporter, {{"world frame own CPU, 500 characters and 1,000 effects",
                                          frameName(500, kDrawnEffects, 0), kOwnFrameAimSeconds}});
+    printOutOfViewShares(reporter);
     Engine::getInstance().shutdown();
     return result;
 }
