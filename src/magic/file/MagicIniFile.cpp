@@ -110,11 +110,10 @@ bool Magic::readDefinitionFile()
             data = levels[level - 1];
         }
         readLevelDataKeys(section, levels[0], data);
-        const std::string* explode = section.find("ExplodeMagicFile");
-        explodeMagicFileByLevel[level] = explode ? *explode : ExplodeMagicFile;
-        data.hasLevelOverrides = level > 0 && namesLevelOverride(section);
+        const IniText* explode = section.find("ExplodeMagicFile");
+        explodeMagicFileByLevel[level] = explode ? std::string(explode->view()) : ExplodeMagicFile;
+        data.hasLevelOverrides = readLevelOverrideKeys(section, *this, data) && level > 0;
         overrides = overrides || data.hasLevelOverrides;
-        readLevelOverrideKeys(section, *this, data);
     }
     for (MagicLevelData& data : levels)
         data.hasLevelOverrides = overrides;

@@ -425,21 +425,21 @@ std::int32_t intFor(Rule rule, std::int64_t wide)
 
 // Reads one key into the record; the field's current value is the default.
 // A key that is absent leaves the field alone: every default already keeps
-// its key's rule.
+// its key's rule. True when the key itself (not its misspelt form) is there.
 template <class Record>
-void readKey(const MagicIniSection& section, const Key<Record>& key, Record& record)
+bool readKey(const MagicIniSection& section, const Key<Record>& key, Record& record)
 {
-    const std::string* written = section.find(key.key);
-    const std::string* preferred = key.winner.empty() ? nullptr : section.find(key.winner);
+    const IniText* written = section.find(key.key);
+    const IniText* preferred = key.winner.empty() ? nullptr : section.find(key.winner);
     if (!written && !preferred)
-        return;
+        return false;
     if (key.presence && written)
         record.*(key.presence) = true;
     switch (key.kind) {
     case Kind::Text: {
-        const std::string& value = preferred ? *preferred : *written;
+        const std::string_view value = (preferred ? *preferred : *written).view();
         if (key.rule != Rule::NonEmptyText || !value.empty())
-            record.*(key.textField) = value;
+            record.*(key.textField) = TextField<Record>(std::string(value));
         break;
     }
     case Kind::Long: {
@@ -453,6 +453,7 @@ void readKey(const MagicIniSection& section, const Key<Record>& key, Record& rec
         break;
     }
     }
+    return written != nullptr;
 }
 
 template <class Record>
@@ -504,16 +505,12 @@ void readLevelDataKeys(const MagicIniSection& section, const MagicLevelData& lev
     }
 }
 
-void readLevelOverrideKeys(const MagicIniSection& section, const Magic& magic, MagicLevelData& level)
+bool readLevelOverrideKeys(const MagicIniSection& section, const Magic& magic, MagicLevelData& level)
 {
+    bool named = false;
     for (const InitKey<MagicLevelData>& key : kLevelOverrideKeys) {
         copyFromInit(key, magic, level);
-        readKey(section, key.target, level);
+        named = readKey(section, key.target, level) || named;
     }
-}
-
-bool namesLevelOverride(const MagicIniSection& section)
-{
-    return std::any_of(std::begin(kLevelOverrideKeys), std::end(kLevelOverrideKeys),
-                       [&](const InitKey<MagicLevelData>& key) { return section.has(key.target.key); });
+    return named;
 }

@@ -27,7 +27,6 @@ void readLevelLinkKeys(const MagicIniSection& section, MagicLevelLinks& links);
 void readLevelDataKeys(const MagicIniSection& section, const MagicLevelData& levelZero, MagicLevelData& level);
 
 // The twenty whole-magic values a level may override, read into the level
-// record with the [Init] values as defaults.
-void readLevelOverrideKeys(const MagicIniSection& section, const Magic& magic, MagicLevelData& level);
-// The section names at least one of those twenty keys (any value).
-bool namesLevelOverride(const MagicIniSection& section);
+// record with the [Init] values as defaults. True when the section names
+// at least one of those keys (any value).
+bool readLevelOverrideKeys(const MagicIniSection& section, const Magic& magic, MagicLevelData& level);
