@@ -29,7 +29,7 @@ std::optional<PointF> effectSoundPosition(const Effect& effect)
 
 void Effect::playSound(std::int32_t kind)
 {
-    const std::string* soundName = nullptr;
+    const SharedText* soundName = nullptr;
     if (kind == 1)
         soundName = &magic.VanishSound;
     else if (kind == 3)

@@ -93,56 +93,56 @@ struct MagicValues {
     bool loaded = false;
 
     // ---- Texts and presentation ----
-    std::string Name;
-    std::string Type;
-    std::string InjuryType;
+    SharedText Name;
+    SharedText Type;
+    SharedText InjuryType;
     bool hasInjuryType = false;  // present in [Init], even empty
     std::int32_t SpriteType = 0;
     bool hasSpriteType = false;
     std::int32_t Attribute = 0;
     bool hasAttribute = false;
-    std::string ScriptFile;
+    SharedText ScriptFile;
     bool hasScriptFile = false;
-    std::string Intro;
-    std::string Image;
-    std::string Icon;
-    std::string FlyingImage;
-    std::string FlyingSound;
-    std::string VanishImage;
-    std::string VanishSound;
-    std::string LeapImage;
-    std::string ActionFile;
-    std::string ActionShadowFile;
-    std::string UseActionFile;
+    SharedText Intro;
+    SharedText Image;
+    SharedText Icon;
+    SharedText FlyingImage;
+    SharedText FlyingSound;
+    SharedText VanishImage;
+    SharedText VanishSound;
+    SharedText LeapImage;
+    SharedText ActionFile;
+    SharedText ActionShadowFile;
+    SharedText UseActionFile;
 
     // ---- Linked magic names ----
-    std::string AttackFile;
-    std::string FlyMagic;
-    std::string ExplodeMagicFile;
+    SharedText AttackFile;
+    SharedText FlyMagic;
+    SharedText ExplodeMagicFile;
     std::array<SharedText, kLevelCount> explodeMagicFileByLevel;
-    std::string ParasiticMagic;
-    std::string RandMagicFile;
-    std::string SecondMagicFile;
-    std::string MagicWhenNewPos;
-    std::string MagicToUseWhenKillEnemy;
-    std::string BounceFlyEndMagic;
-    std::string ChangeMagic;
-    std::string JumpEndMagic;
+    SharedText ParasiticMagic;
+    SharedText RandMagicFile;
+    SharedText SecondMagicFile;
+    SharedText MagicWhenNewPos;
+    SharedText MagicToUseWhenKillEnemy;
+    SharedText BounceFlyEndMagic;
+    SharedText ChangeMagic;
+    SharedText JumpEndMagic;
     // Stored only: other code loads these when it needs them.
-    std::string ReplaceMagic;
-    std::string SpecialKind9ReplaceFlyIni;
-    std::string SpecialKind9ReplaceFlyIni2;
-    std::string FlyIni;
-    std::string FlyIni2;
-    std::string MagicToUseWhenBeAttacked;
+    SharedText ReplaceMagic;
+    SharedText SpecialKind9ReplaceFlyIni;
+    SharedText SpecialKind9ReplaceFlyIni2;
+    SharedText FlyIni;
+    SharedText FlyIni2;
+    SharedText MagicToUseWhenBeAttacked;
     std::int32_t MagicDirectionWhenBeAttacked = 0;
-    std::string HitCountFlyingImage;
-    std::string HitCountVanishImage;
+    SharedText HitCountFlyingImage;
+    SharedText HitCountVanishImage;
     std::int64_t FlyInterval = 0;
     std::int64_t SecondMagicDelay = 0;
-    std::string SuperModeImage;
-    std::string SuperModeSound;
-    std::string RegionFile;
+    SharedText SuperModeImage;
+    SharedText SuperModeSound;
+    SharedText RegionFile;
 
     // ---- Region pattern (one for all levels) ----
     RegionPattern regionPattern;
@@ -155,9 +155,9 @@ struct MagicValues {
     // feature MagicLevelLimitFromDefinition was on while it was read (1
     // without level sections); 0 otherwise.
     std::int32_t levelLimit = 0;
-    std::string GoodsName;
-    std::string NpcFile;
-    std::string NpcIni;
+    SharedText GoodsName;
+    SharedText NpcFile;
+    SharedText NpcIni;
 
     // ---- Behaviour values of [Init] ----
     std::int32_t MaxCount = 0;

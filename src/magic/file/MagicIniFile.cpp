@@ -95,7 +95,7 @@ bool Magic::readDefinitionFile()
     readWholeMagicKeys(init, *this);
     // The hand-drawn launch pattern, one for all levels.
     if (!RegionFile.empty())
-        regionLoaded = loadRegionPattern(std::string(kMagicFolder) + RegionFile, regionPattern);
+        regionLoaded = loadRegionPattern(std::string(kMagicFolder) + RegionFile.str(), regionPattern);
 
     const MagicLevelLinks initLinks = levelLinksFromInit(*this);
     bool overrides = false;
@@ -111,7 +111,7 @@ bool Magic::readDefinitionFile()
         }
         readLevelDataKeys(section, levels[0], data);
         const IniText* explode = section.find("ExplodeMagicFile");
-        explodeMagicFileByLevel[level] = explode ? std::string(explode->view()) : ExplodeMagicFile;
+        explodeMagicFileByLevel[level] = explode ? SharedText(explode->view()) : ExplodeMagicFile;
         data.hasLevelOverrides = readLevelOverrideKeys(section, *this, data) && level > 0;
         overrides = overrides || data.hasLevelOverrides;
     }

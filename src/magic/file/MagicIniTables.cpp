@@ -33,19 +33,7 @@ enum class Rule : std::uint8_t {
 
 // The text fields' type of a record: the per-level records share theirs.
 template <class Record>
-struct TextFieldOf {
-    using type = std::string;
-};
-template <>
-struct TextFieldOf<MagicLevelLinks> {
-    using type = SharedText;
-};
-template <>
-struct TextFieldOf<MagicLevelData> {
-    using type = SharedText;
-};
-template <class Record>
-using TextField = typename TextFieldOf<Record>::type;
+using TextField = SharedText;
 
 template <class Record>
 struct Key {
@@ -80,7 +68,7 @@ constexpr Key<R> flaggedIntKey(std::string_view key, std::int32_t R::*field, boo
     return {key, Kind::Int, Rule::None, field, nullptr, nullptr, presence, {}};
 }
 template <class R>
-constexpr Key<R> flaggedTextKey(std::string_view key, std::string R::*field, bool R::*presence)
+constexpr Key<R> flaggedTextKey(std::string_view key, SharedText R::*field, bool R::*presence)
 {
     return {key, Kind::Text, Rule::None, nullptr, nullptr, field, presence, {}};
 }
@@ -101,7 +89,7 @@ struct InitKey {
     Key<Record> target;
     std::int32_t Magic::*intSource;
     std::int64_t Magic::*longSource;
-    std::string Magic::*textSource;
+    SharedText Magic::*textSource;
 };
 
 template <class R>
@@ -117,7 +105,7 @@ constexpr InitKey<R> fromInit(std::string_view key, std::int64_t R::*field, std:
     return {longKey(key, field, rule), nullptr, source, nullptr};
 }
 template <class R>
-constexpr InitKey<R> fromInit(std::string_view key, SharedText R::*field, std::string Magic::*source,
+constexpr InitKey<R> fromInit(std::string_view key, SharedText R::*field, SharedText Magic::*source,
                               Rule rule = Rule::None)
 {
     return {textKey<R>(key, field, rule), nullptr, nullptr, source};
@@ -439,7 +427,7 @@ bool readKey(const MagicIniSection& section, const Key<Record>& key, Record& rec
     case Kind::Text: {
         const std::string_view value = (preferred ? *preferred : *written).view();
         if (key.rule != Rule::NonEmptyText || !value.empty())
-            record.*(key.textField) = TextField<Record>(std::string(value));
+            record.*(key.textField) = SharedText(value);
         break;
     }
     case Kind::Long: {

@@ -73,7 +73,7 @@ void NPC::applyMagicListReplacement(const Magic& magic)
     // The player's list lives in the game's magic manager, which keeps each
     // replacement's state under the owner's and the magic's names.
     if (MagicManager* magics = gameMagicManager())
-        magics->applyReplacement(magic.ReplaceMagic, Name + "_" + magic.Name);
+        magics->applyReplacement(magic.ReplaceMagic, Name + "_" + magic.Name.str());
 }
 
 void NPC::clearMagicListReplacement(bool rebuild)
@@ -95,7 +95,7 @@ void NPC::beginFlyMagicReplacement(const std::shared_ptr<Effect>& effect)
     clearFlyMagicReplacement(true);
     if (!effect)
         return;
-    for (const std::string* file : {&effect->magic.SpecialKind9ReplaceFlyIni, &effect->magic.SpecialKind9ReplaceFlyIni2})
+    for (const SharedText* file : {&effect->magic.SpecialKind9ReplaceFlyIni, &effect->magic.SpecialKind9ReplaceFlyIni2})
         if (!file->empty())
             flyMagicReplacements.push_back(*file);
     if (flyMagicReplacements.empty())

@@ -10,7 +10,7 @@
 
 std::string summonQueueKey(const Magic& magic)
 {
-    return magic.fileName.empty() ? magic.Name : magic.fileName;
+    return magic.fileName.empty() ? magic.Name.str() : magic.fileName;
 }
 
 namespace {

@@ -44,6 +44,7 @@ public:
     operator std::string_view() const noexcept { return str(); }
 
     bool empty() const noexcept { return block_ == nullptr; }
+    void clear() noexcept { release(); }
     std::size_t size() const noexcept { return str().size(); }
     std::size_t length() const noexcept { return str().size(); }
     const char* c_str() const noexcept { return str().c_str(); }

@@ -80,7 +80,7 @@ void Player::syncGoodsMagics(const GoodsMagicCounts& counts)
             continue;
         }
         slot->HideCount = 1;
-        const std::string magicName = slot->magic ? slot->magic->Name : std::string();
+        const std::string magicName = slot->magic ? slot->magic->Name.str() : std::string();
         if (magics->setMagicHidden(file, true, false, false))
             world->showMessage(formatString("武功%s已不可使用", magicName.c_str()));
     }

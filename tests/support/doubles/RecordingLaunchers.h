@@ -39,7 +39,7 @@ public:
             record(*table.regionRow(region), "region " + std::to_string(region));
         record(table.roundMoveRow(), "round");
         previousSound_ = std::exchange(table.flyingSound, [this](const Magic* magic, const std::shared_ptr<GameElement>&) {
-            sounds.push_back(magic ? magic->FlyingSound : std::string());
+            sounds.push_back(magic ? magic->FlyingSound.str() : std::string());
         });
     }
     ~RecordingLaunchers()

@@ -114,7 +114,7 @@ void MagicMenu::drawOverlay()
         std::string text = kNoCombatMoves;
         if (!moves.empty()) {
             const auto& option = moves[static_cast<std::size_t>(first + r)];
-            text = option.magic ? option.magic->Name : std::string();
+            text = option.magic ? option.magic->Name.str() : std::string();
         }
         CachedText& row = combatMoveRowTexts[static_cast<std::size_t>(r)];
         row.update(engine, text, kCombatMoveFontSize, colours.text);

@@ -112,7 +112,7 @@ void MagicMenu::refreshDetail()
     if (auto quick = std::dynamic_pointer_cast<FlatTextButton>(getComponent("detailQuick")))
         quick->setText(ownSlots && magics->isBottomIndex(index) ? kTakeFromQuickBar : kPutInQuickBar);
     if (auto title = std::dynamic_pointer_cast<Label>(getComponent("detailName")))
-        title->setText(slot.magic ? slot.magic->Name : std::string());
+        title->setText(slot.magic ? slot.magic->Name.str() : std::string());
     if (auto icon = std::dynamic_pointer_cast<ImageContainer>(getComponent("detailIcon"));
         icon && (!icon->image || detailTextCache.empty())) {
         IMPImagePtr picture;
