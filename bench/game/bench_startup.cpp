@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "game/start/Game.h"
+#include "game/start/GameInputRegistration.h"
 #include "menus/system/title/Title.h"
 #include "platform/config/Config.h"
 #include "platform/log/LogFile.h"
@@ -39,13 +40,14 @@ fs::path& benchRoot()
     return root;
 }
 
-// Ends the run at the start of the title's second frame: the first one has
-// been presented by then.
+// Ends the run once the title's second frame is drawn: the first one has
+// been presented by then. The game installs its own frame hooks for the
+// run, so the count rides on its after-draw observer.
 void quitAfterFirstTitleFrame()
 {
     static int titleFrames = 0;
     titleFrames = 0;
-    Element::setFrameBeginHook([](Engine*) {
+    ScopedGameInputRegistration::setAfterDrawObserverForTesting([](Engine*) {
         const auto& stack = ElementState::globals().runStack;
         if (!stack.empty() && dynamic_cast<Title*>(stack.back().get()) && ++titleFrames == 2)
             Element::requestQuit();
@@ -69,7 +71,7 @@ void BM_StartToFirstTitleFrame(benchmark::State& state)
             status = game.run();
         }
     }
-    Element::setFrameBeginHook({});
+    ScopedGameInputRegistration::setAfterDrawObserverForTesting({});
     if (status != 2)
         state.SkipWithError("the game did not reach its title");
 }
