@@ -220,17 +220,6 @@ void MapOccupancyIndex::clampRect(TileRect& rect) const
     rect.y1 = std::min(rect.y1, height_ - 1);
 }
 
-const MapOccupancyIndex::Cell* MapOccupancyIndex::findCell(TileCoord tile) const
-{
-    const std::uint32_t number = cellNumberAt(tile);
-    return number == 0 ? nullptr : &cells_[number];
-}
-
-std::uint32_t MapOccupancyIndex::cellNumberAt(TileCoord tile) const
-{
-    return isInside(tile) ? cellNumbers_[slotOf(tile)] : 0;
-}
-
 MapOccupancyIndex::Cell* MapOccupancyIndex::cellOf(TileCoord tile)
 {
     const std::uint32_t number = cellNumberAt(tile);

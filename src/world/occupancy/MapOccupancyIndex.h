@@ -97,8 +97,13 @@ public:
     // Limits the rectangle to the index's tiles, in place.
     void clampRect(TileRect& rect) const;
     // The tile's cell, or null outside the index or without one. Readers that
-    // lock its references must skip those whose element is gone.
-    const Cell* findCell(TileCoord tile) const;
+    // lock its references must skip those whose element is gone. Inline: the
+    // collision, walk and draw passes ask it for every tile they look at.
+    const Cell* findCell(TileCoord tile) const
+    {
+        const std::uint32_t number = cellNumberAt(tile);
+        return number == 0 ? nullptr : &cells_[number];
+    }
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
@@ -109,7 +114,7 @@ public:
 
     // ---- Bookkeeping, read by tests and benchmarks ----
 
-    std::uint32_t cellNumberAt(TileCoord tile) const;
+    std::uint32_t cellNumberAt(TileCoord tile) const { return isInside(tile) ? cellNumbers_[slotOf(tile)] : 0; }
     std::size_t cellPoolSize() const { return cells_.size(); }
     std::size_t cellPoolCapacity() const { return cells_.capacity(); }
     const std::vector<std::uint32_t>& freeCells() const { return freeCells_; }
