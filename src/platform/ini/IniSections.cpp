@@ -252,19 +252,3 @@ bool iniBooleanOr(const IniText* text, bool defaultValue)
         parseBooleanWord(*text, value);
     return value;
 }
-
-std::int64_t iniIntegerOr(const std::string* text, std::int64_t defaultValue)
-{
-    std::int64_t value = defaultValue;
-    if (text)
-        parseIntegerPrefix(*text, value);
-    return value;
-}
-
-bool iniBooleanOr(const std::string* text, bool defaultValue)
-{
-    bool value = defaultValue;
-    if (text)
-        parseBooleanWord(*text, value);
-    return value;
-}

@@ -224,6 +224,3 @@ const IniText* findIniValue(const IniSectionMap& sections, std::string_view sect
 // absent or does not read as the type (see IniValueParsing.h).
 std::int64_t iniIntegerOr(const IniText* text, std::int64_t defaultValue);
 bool iniBooleanOr(const IniText* text, bool defaultValue);
-// The same readings of values kept as strings by their reader.
-std::int64_t iniIntegerOr(const std::string* text, std::int64_t defaultValue);
-bool iniBooleanOr(const std::string* text, bool defaultValue);
