@@ -15,9 +15,14 @@
 // nothing and what remains is our update and draw calls. The own CPU of the
 // frame with effects is set beside the same frame whose effects live but
 // are not drawn (their manager hands the map an empty tile index).
+//
+// Every run plays the same kFrames frames from a fresh scene with the same
+// random draws: the crowd's cost changes as its fights start and settle, so
+// a run whose length followed the host's speed would average other frames.
 #include "BenchEngine.h"
 #include "BenchMaps.h"
 #include "BenchRatios.h"
+#include "BenchSeededRandom.h"
 #include "EffectSceneBuilder.h"
 
 #include "actors/NPCManager.h"
@@ -52,6 +57,8 @@ namespace {
 
 constexpr std::int32_t kSide = 128;
 constexpr std::uint64_t kFrameMs = 16;
+// The frames of one run: eight seconds of the fake clock.
+constexpr benchmark::IterationCount kFrames = 500;
 constexpr std::size_t kViewCharacters = 500;
 constexpr std::size_t kEffects = 1000;
 constexpr std::size_t kDeaths = 500;
@@ -327,6 +334,7 @@ private:
 void BM_WorldFrame(benchmark::State& state)
 {
     const bool effects = state.range(1) != kNoEffects;
+    const BenchSeededRandom draws;
     BenchScene scene(state.range(1) != kUndrawnEffects);
     const auto count = static_cast<std::size_t>(state.range(0));
     scene.addCharacters(count);
@@ -370,7 +378,7 @@ void BM_DeathsWithDropTables(benchmark::State& state)
 std::string frameName(int characters, int effects, int pixels)
 {
     return "BM_WorldFrame/characters:" + std::to_string(characters) + "/effects:" + std::to_string(effects) +
-           "/pixels:" + std::to_string(pixels);
+           "/pixels:" + std::to_string(pixels) + "/iterations:" + std::to_string(kFrames);
 }
 
 std::vector<BenchRatios::Comparison> comparisons()
@@ -430,6 +438,7 @@ BENCHMARK(BM_WorldFrame)
     ->ArgsProduct({{500}, {kNoEffects, kDrawnEffects, kUndrawnEffects}, {0, 1}})
     ->ArgsProduct({{4096}, {kNoEffects}, {0, 1}})
     ->ArgNames({"characters", "effects", "pixels"})
+    ->Iterations(kFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeathsWithDropTables)->Unit(benchmark::kMillisecond);
 
