@@ -9,10 +9,13 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/INIReaderValues.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Writes one effect's section of the effect save file. Each key carries the
 // field of the same name; the reader (EffectSaveReader.cpp) gives the order
@@ -83,14 +86,20 @@ void writeOwnerKeys(const Effect& effect, const SectionWriter& out)
 void writeMeteorPath(const Effect& effect, const SectionWriter& out)
 {
     out.integer("MeteorPathCount", static_cast<std::int64_t>(effect.MeteorPath.size()));
+    // Up to 4096 points of four keys each, set in one pass: "MeteorPath10"
+    // sorts before "MeteorPath2", so keys set one by one would each move
+    // much of the path already stored.
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(effect.MeteorPath.size() * 4);
     std::uint64_t number = 0;
     for (const MeteorPoint& point : effect.MeteorPath) {
         const std::string prefix = "MeteorPath" + std::to_string(++number);
-        out.integer(prefix + "MapX", point.tile.x);
-        out.integer(prefix + "MapY", point.tile.y);
-        out.real(prefix + "OffsetX", point.offset.x);
-        out.real(prefix + "OffsetY", point.offset.y);
+        keys.emplace_back(prefix + "MapX", std::to_string(point.tile.x));
+        keys.emplace_back(prefix + "MapY", std::to_string(point.tile.y));
+        keys.emplace_back(prefix + "OffsetX", formatFloatFixed(point.offset.x));
+        keys.emplace_back(prefix + "OffsetY", formatFloatFixed(point.offset.y));
     }
+    out.ini.setStrings(out.section, std::move(keys));
 }
 
 void writeAttached(const Effect& effect, const SectionWriter& out)

@@ -4,6 +4,7 @@
 #include "IniLineParser.h"
 #include "IniSectionBuilder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -181,6 +182,26 @@ void INIReader::setString(std::string_view section, std::string_view key, std::s
     keys.set(caseMode_ == keepKeyCase ? key : lowerKey.view(), value);
 }
 
+void INIReader::setStrings(std::string_view section, std::vector<std::pair<std::string, std::string>> pairs)
+{
+    if (pairs.empty())
+        return;
+    if (caseMode_ != keepKeyCase) {
+        for (auto& pair : pairs)
+            pair.first = std::string(IniLowerName(pair.first).view());
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return IniNameLess()(a.first, b.first); });
+    // Staged in key order, each key appends to the staged section; of equal
+    // keys the last given wins, as it would one by one.
+    INIReader staged(caseMode_);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i + 1 == pairs.size() || pairs[i + 1].first != pairs[i].first)
+            staged.setString(section, pairs[i].first, pairs[i].second);
+    }
+    setSection(section, staged.section(section));
+}
+
 void INIReader::setInteger(std::string_view section, std::string_view key, std::int64_t value)
 {
     setString(section, key, decimalText(value));
@@ -225,9 +246,17 @@ void INIReader::setSection(std::string_view section, const IniSectionView& keys)
     // look-up each: the section's array is copied whole, its texts still
     // pointing into the byte stores of the source, which this document then
     // keeps too.
-    if (target.empty() && keys.store() && (caseMode_ == keepKeyCase || !keys.keepsKeyCase())) {
+    if (keys.store() && (caseMode_ == keepKeyCase || !keys.keepsKeyCase())) {
+        // Setting a section into itself changes nothing.
+        if (keys.stored() == &target)
+            return;
         sections_.keepStoresOf(*keys.store());
-        target = *keys.stored();
+        if (target.empty())
+            target = *keys.stored();
+        else
+            // One pass over both arrays: set one by one, each new key
+            // would move every key after it.
+            target.merge(keys.stored()->begin(), keys.stored()->size());
         return;
     }
     for (const auto& [key, value] : keys)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The program's editable INI document: game data, menus, saves and the
@@ -75,6 +76,10 @@ public:
     std::vector<std::string> getKeys(std::string_view section) const;
 
     void setString(std::string_view section, std::string_view key, std::string_view value);
+    // Every pair set as setString would set them in turn (of equal keys the
+    // last wins), in one pass over the section: for a long list of keys,
+    // which set one by one would each move the keys stored after them.
+    void setStrings(std::string_view section, std::vector<std::pair<std::string, std::string>> pairs);
     void setInteger(std::string_view section, std::string_view key, std::int64_t value);
     void setUnsigned(std::string_view section, std::string_view key, std::uint64_t value);
     // Six decimals, as "%f" writes them.

@@ -101,9 +101,10 @@ public:
     void set(std::string_view storedKey, std::string_view value);
     // Removes the key; false when it was absent.
     bool erase(std::string_view storedKey);
-    // Adds `count` entries at `entries` (sorted by key, each key once, in a
-    // byte store the document keeps), which win over keys already stored;
-    // an empty section takes them where they lie.
+    // Adds `count` entries at `entries` (sorted by key, each key once), which
+    // win over keys already stored. A section holding keys copies them; an
+    // empty section takes them where they lie, so they must then be in a
+    // byte store the document keeps.
     void merge(const IniEntry* entries, std::size_t count);
 
 private:

@@ -410,6 +410,28 @@ TEST_F(EffectSaveSectionTest, MeteorPathsAreCappedAndAnEmptyOneBecomesAnArrival)
     EXPECT_TRUE(read->MeteorArrivalPending);
 }
 
+// The longest path a meteor takes (its points numbered past 9, 99 and
+// 999, whose keys sort out of number order) is written whole, each point
+// under its own number, and reads back point for point.
+TEST_F(EffectSaveSectionTest, ALongestMeteorPathReadsBackPointForPoint)
+{
+    std::shared_ptr<Effect> effect = richEffect();
+    effect->MeteorPath.clear();
+    for (std::int32_t i = 0; i < 4096; ++i)
+        effect->MeteorPath.push_back(MeteorPoint{{i, -i}, {0.25f * static_cast<float>(i % 8), -1.5f}});
+    const INIReader document = written(*effect);
+    EXPECT_EQ(document.getInteger(kSection, "MeteorPathCount", 0), 4096);
+    EXPECT_EQ(document.getInteger(kSection, "MeteorPath10MapX", -1), 9);
+    EXPECT_EQ(document.getString(kSection, "MeteorPath4096OffsetX", ""), "1.750000");
+
+    const std::shared_ptr<Effect> read = readBack(document);
+    ASSERT_EQ(read->MeteorPath.size(), effect->MeteorPath.size());
+    for (std::size_t i = 0; i < read->MeteorPath.size(); ++i) {
+        EXPECT_EQ(read->MeteorPath[i].tile, effect->MeteorPath[i].tile) << i;
+        EXPECT_EQ(read->MeteorPath[i].offset, effect->MeteorPath[i].offset) << i;
+    }
+}
+
 TEST_F(EffectSaveSectionTest, HeldCharactersReturnOnlyWhereTheMagicHoldsThem)
 {
     // Neither Sticky nor CarryUser: no attachments, no sticky target, no carrying.

@@ -230,4 +230,52 @@ TEST(INIReaderSections, SettingASectionWholeMatchesKeyByKey)
     EXPECT_EQ(target.toText(), "");
 }
 
+// Many keys set at once must leave the document exactly as setString for
+// each pair in turn does: keys in any order and case, repeats (the last
+// wins), keys the section already holds, in either case mode.
+TEST(INIReaderSections, SettingManyKeysMatchesSettingThemInTurn)
+{
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        const char* target;  // the document written into, before
+        Pairs pairs;
+    };
+    const Case cases[] = {
+        {"out of order into a new section", INIReader::lowerCaseKeys, "",
+         {{"Path10X", "10"}, {"Path2X", "2"}, {"Path1X", "1"}, {"Count", "3"}}},
+        {"repeats in any case, the last winning", INIReader::lowerCaseKeys, "",
+         {{"Name", "first"}, {"zeta", "z"}, {"NAME", "second"}, {"name", "third"}, {"Zeta", "Z"}}},
+        {"held keys overwritten, others kept", INIReader::lowerCaseKeys, "[out]\nname=old\nkept=1\nz=9\n[other]\nx=1\n",
+         {{"z", "new"}, {"a", "1"}, {"Name", "new"}, {"m", ""}}},
+        {"keep case", INIReader::keepKeyCase, "[out]\nName=old\nname=1\n",
+         {{"name", "2"}, {"Name", "new"}, {"NAME", "3"}, {"Name", "newer"}}},
+    };
+    for (const Case& c : cases) {
+        INIReader together = INIReader::fromText(c.target, c.mode);
+        INIReader inTurn = INIReader::fromText(c.target, c.mode);
+        together.setStrings("Out", c.pairs);
+        for (const auto& [key, value] : c.pairs)
+            inTurn.setString("Out", key, value);
+        EXPECT_EQ(together.toText(), inTurn.toText()) << c.what;
+        EXPECT_EQ(together.getKeys("out"), inTurn.getKeys("out")) << c.what;
+    }
+
+    // No pairs make no section, as no setString call makes none.
+    INIReader target;
+    target.setStrings("out", {});
+    EXPECT_FALSE(target.hasSection("out"));
+}
+
+// A section set into itself stays as it is.
+TEST(INIReaderSections, SettingASectionIntoItselfChangesNothing)
+{
+    INIReader document = INIReader::fromText("[rec]\nb=2\na=1\n");
+    document.setString("rec", "c", "3");
+    const std::string before = document.toText();
+    document.setSection("rec", document.section("rec"));
+    EXPECT_EQ(document.toText(), before);
+}
+
 }  // namespace
