@@ -9,6 +9,7 @@
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/EntityReference.h"
 #include "effects/save/MagicReadScope.h"
+#include "effects/save/MeteorPathBudget.h"
 #include "effects/save/SaveValues.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
@@ -108,6 +109,7 @@ void EffectManager::readSections(const INIReader& ini)
     // The sections name the same few magic and level files many times over.
     const MagicReadScope magics;
     const LevelTableReadScope levelTables;
+    const MeteorPathBudget meteorPoints;
     const std::int64_t casterCount = SaveValues::readCount(ini, "Head", "DetachedCasterCount", EffectPersistence::kMaxCount);
     DetachedCasterList casters(casterCount);
     for (std::int64_t i = 0; i < casterCount; ++i)

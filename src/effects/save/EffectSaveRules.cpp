@@ -3,6 +3,7 @@
 #include "effects/MagicTiming.h"
 #include "effects/save/EffectSaveSteps.h"
 #include "effects/save/EntityReference.h"
+#include "effects/save/MeteorPathBudget.h"
 #include "effects/save/SaveValues.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
@@ -60,7 +61,7 @@ struct SavedTiming {
 
 void applyMeteorPath(Effect& effect, const SectionReader& in)
 {
-    const std::int64_t count = SaveValues::readCount(in.keys, "MeteorPathCount", 4096);
+    const std::int64_t count = MeteorPathBudget::take(SaveValues::readCount(in.keys, "MeteorPathCount", 4096));
     std::deque<MeteorPoint> path;
     for (std::int64_t i = 1; i <= count; ++i) {
         const std::string prefix = "MeteorPath" + std::to_string(i);

@@ -2,6 +2,7 @@
 
 #include "effects/save/DetachedCasterSections.h"
 #include "effects/save/DetachedCasters.h"
+#include "effects/save/MeteorPathBudget.h"
 #include "platform/files/writing/AtomicReplace.h"
 
 #include <string>
@@ -195,6 +196,46 @@ TEST_F(PersistenceFileTest, ACountOverTheLimitFailsTheSaveAndKeepsTheOldFile)
     EXPECT_FALSE(saved);
     EXPECT_EQ(log, "");
     EXPECT_EQ(readSave("game/proj.ini"), "old");
+}
+
+// A damaged file whose meteor path counts stand without their points may
+// make up as many default points as sixty-four of the longest paths, in
+// file order; the paths after that are cut, and the log says so once.
+TEST_F(PersistenceFileTest, MeteorPathsMadeUpFromBareCountsStopAtTheFilesBudget)
+{
+    constexpr std::size_t kPaths = MeteorPathBudget::kPointsPerFile / 4096;
+    for (std::size_t i = 0; i < kPaths + 2; ++i)
+        addEffect("fire.ini");
+    ASSERT_TRUE(manager().saveProjIni());
+    INIReader document = INIReader::fromText(readSave("game/proj.ini").c_str());
+    for (std::size_t n = 1; n <= kPaths + 2; ++n) {
+        const std::string section = EffectPersistence::numberedSection("PRO", static_cast<std::int64_t>(n));
+        ASSERT_TRUE(document.hasSection(section)) << section;
+        document.setInteger(section, "MeteorPathCount", 4096);
+    }
+    writeSave("game/proj.ini", document.toText());
+
+    bool loaded = false;
+    const std::string log = capturedLog([&] { loaded = manager().loadProjIni(); });
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(manager().effects().size(), kPaths + 2);
+    std::int64_t points = 0;
+    for (std::size_t i = 0; i < kPaths; ++i) {
+        EXPECT_EQ(manager().effects()[i]->MeteorPath.size(), 4096u) << i;
+        points += static_cast<std::int64_t>(manager().effects()[i]->MeteorPath.size());
+    }
+    EXPECT_EQ(points, MeteorPathBudget::kPointsPerFile);
+    EXPECT_TRUE(manager().effects()[kPaths]->MeteorPath.empty());
+    EXPECT_TRUE(manager().effects()[kPaths + 1]->MeteorPath.empty());
+    const std::string cut = "the saved meteor paths hold more points than an effect file may restore; "
+                            "the later paths are cut\n";
+    const std::size_t said = log.find(cut);
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_EQ(log.find(cut, said + 1), std::string::npos) << "said once";
+
+    // The budget is the file's: the next load starts afresh.
+    ASSERT_TRUE(manager().loadProjIni());
+    EXPECT_EQ(manager().effects()[0]->MeteorPath.size(), 4096u);
 }
 
 TEST_F(PersistenceFileTest, AFailedWriteKeepsTheOldFile)
