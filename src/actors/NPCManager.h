@@ -18,7 +18,7 @@
 
 class CombatScanIndex;
 class GameElement;
-class GameManager;
+class LiveWorld;
 class INIReader;
 class Map;
 class NPC;
@@ -263,9 +263,9 @@ public:
     // and run actions; true when it acted or holds the character.
     virtual bool runCombatAI(const std::shared_ptr<NPC>& seeker);
     // 0 or 1 for a target (smaller is better), kNoHostilityRank for none.
-    static std::int32_t targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+    static std::int32_t targetPriority(const LiveWorld* world, const std::shared_ptr<NPC>& seeker,
                                        const std::shared_ptr<NPC>& candidate);
-    static bool canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+    static bool canTarget(const LiveWorld* world, const std::shared_ptr<NPC>& seeker,
                           const std::shared_ptr<NPC>& candidate);
     // A character changed tile (NPC::placeOnTile and the character file
     // read tell it): keeps the scan's index current during the pass.

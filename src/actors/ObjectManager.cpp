@@ -2,7 +2,7 @@
 
 #include "actors/objects/Object.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 
 ObjectManager::ObjectManager()
 {
@@ -54,7 +54,7 @@ void ObjectManager::onEventsDone()
 
 bool ObjectManager::acceptsChild(const std::shared_ptr<Element>&)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->effectManager())
         return true;
     return !world->effectManager()->isSuperModeActive();

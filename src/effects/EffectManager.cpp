@@ -5,10 +5,10 @@
 #include "effects/EffectPrefetch.h"
 #include "effects/manager/EffectCollisions.h"
 #include "effects/manager/EffectPassSnapshot.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCPrefetch.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -76,7 +76,7 @@ void EffectManager::afterTimeUpdate()
     ++frameSerial_;
     ++passStamp_;
     touchEffects();
-    if (const GameManager* world = GameManager::getInstance()) {
+    if (const LiveWorld* world = LiveWorld::current()) {
         if (const std::shared_ptr<Player>& player = world->player())
             player->snapshotFrameStart(frameSerial_);
         if (const std::shared_ptr<NPCManager>& npcs = world->npcManager()) {

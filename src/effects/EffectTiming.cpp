@@ -5,7 +5,7 @@
 #include "effects/Effect.h"
 
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -36,19 +36,19 @@ std::uint64_t framesTimes(std::int32_t frames, double perFrame)
 // The game profile's timing mode; fixed milliseconds outside a game.
 std::int32_t profileTimingMode()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global ? global->magicTimingMode : 0;
 }
 
 bool hasGameManager()
 {
-    return GameManager::getInstance() != nullptr;
+    return LiveWorld::current() != nullptr;
 }
 
 bool rageSystemOn()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global && global->rageSystem;
 }

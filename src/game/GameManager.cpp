@@ -97,10 +97,12 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
 
     // From here on the children's constructors find the world.
     currentInstance = this;
+    LiveWorld::setCurrent(this);
     installMenuWorldAccess();
     ConstructionGuard guard([this] {
         MenuWorldAccess::remove();
         currentInstance = nullptr;
+        LiveWorld::setCurrent(nullptr);
         releaseChildren();
     });
 
@@ -123,6 +125,7 @@ GameManager::~GameManager()
     if (currentInstance == this) {
         MenuWorldAccess::remove();
         currentInstance = nullptr;
+        LiveWorld::setCurrent(nullptr);
     }
     // The members go in reverse declaration order: the own state, the
     // records from the script commands back to the world state, then the
@@ -133,6 +136,23 @@ GameManager::~GameManager()
 GameManager* GameManager::getInstance()
 {
     return currentInstance;
+}
+
+void GameManager::cancelControllerTargeting(bool stopWhenDropped)
+{
+    if (gameController_)
+        gameController_->cancelControllerTargeting(stopWhenDropped);
+}
+
+void GameManager::releaseTouchPointers()
+{
+    if (gameController_)
+        gameController_->releaseTouchPointers();
+}
+
+bool GameManager::areTouchControlsVisible() const
+{
+    return gameController_ && gameController_->areTouchControlsVisible();
 }
 
 void GameManager::installMenuWorldAccess()

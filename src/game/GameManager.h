@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game/cheats/CheatResult.h"
 #include "game/controller/FastInteraction.h"
 #include "game/interaction/InteractionRanking.h"
 #include "game/scripts/ScriptRequestQueue.h"
@@ -8,7 +7,9 @@
 #include "game/zoom/WorldZoomCanvas.h"
 #include "save/gameini/TimerState.h"
 #include "ui/element/Element.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/WorldCoords.h"
+#include "world/state/CheatResult.h"
 
 #include <atomic>
 #include <cstdint>
@@ -74,14 +75,13 @@ class RuntimeTraceWriter;
 //   touchvisibility/GameManagerTouchVisibility.cpp  showing and hiding the touch
 //                             controls, the gamepad-disconnect restore and the
 //                             three-finger restore gesture with its input lock
-class GameManager : public Element {
+class GameManager : public Element, public LiveWorld {
 public:
     static constexpr std::uint8_t kPriority = 112;
     // Flag bits that end the main scene: 1 the loop ended for a load or by
     // script, 2 quit, 0x200000 back to the title.
     static constexpr std::uint32_t kSceneEndFlags = 0x200003;
     static constexpr std::uint32_t kQuitResult = 2;
-    static constexpr std::int32_t kNoticeDurationMs = 7000;
 
     // How the nine children are made, in creation order. An empty factory or
     // a null result leaves the child absent. Tests hand in doubles here.
@@ -137,35 +137,36 @@ public:
 
     // ---- World access ----
 
-    const std::shared_ptr<MenuController>& menuController() const { return menuController_; }
+    const std::shared_ptr<MenuController>& menuController() const override { return menuController_; }
     const std::shared_ptr<GameController>& gameController() const { return gameController_; }
-    const std::shared_ptr<Weather>& weather() const { return weather_; }
-    const std::shared_ptr<Camera>& camera() const { return camera_; }
-    const std::shared_ptr<Map>& map() const { return map_; }
-    const std::shared_ptr<NPCManager>& npcManager() const { return npcManager_; }
-    const std::shared_ptr<ObjectManager>& objectManager() const { return objectManager_; }
-    const std::shared_ptr<EffectManager>& effectManager() const { return effectManager_; }
-    const std::shared_ptr<Player>& player() const { return player_; }
+    Element& worldElement() override { return *this; }
+    const std::shared_ptr<Weather>& weather() const override { return weather_; }
+    const std::shared_ptr<Camera>& camera() const override { return camera_; }
+    const std::shared_ptr<Map>& map() const override { return map_; }
+    const std::shared_ptr<NPCManager>& npcManager() const override { return npcManager_; }
+    const std::shared_ptr<ObjectManager>& objectManager() const override { return objectManager_; }
+    const std::shared_ptr<EffectManager>& effectManager() const override { return effectManager_; }
+    const std::shared_ptr<Player>& player() const override { return player_; }
 
-    Global* global() const { return global_.get(); }
-    Memo* memo() const { return memo_.get(); }
-    Traps* traps() const { return traps_.get(); }
-    GoodsManager* goodsManager() const { return goodsManager_.get(); }
-    MagicManager* magicManager() const { return magicManager_.get(); }
-    PartnerManager* partnerManager() const { return partnerManager_.get(); }
-    TalkTextList* talkTextList() const { return talkTextList_.get(); }
-    VariableList* variableList() const { return variableList_.get(); }
-    Script* script() const { return script_.get(); }
-    ScriptAPI* scriptAPI() const { return scriptAPI_.get(); }
+    Global* global() const override { return global_.get(); }
+    Memo* memo() const override { return memo_.get(); }
+    Traps* traps() const override { return traps_.get(); }
+    GoodsManager* goodsManager() const override { return goodsManager_.get(); }
+    MagicManager* magicManager() const override { return magicManager_.get(); }
+    PartnerManager* partnerManager() const override { return partnerManager_.get(); }
+    TalkTextList* talkTextList() const override { return talkTextList_.get(); }
+    VariableList* variableList() const override { return variableList_.get(); }
+    Script* script() const override { return script_.get(); }
+    ScriptAPI* scriptAPI() const override { return scriptAPI_.get(); }
 
     // The current map's name (the world state's), empty without one.
-    std::string currentMapName() const;
+    std::string currentMapName() const override;
     // The folder under "mpc\map\" holding the current map's tile sets; a
     // map load sets it before the load reads them.
-    const std::string& mapTileFolder() const { return mapTileFolder_; }
-    void setMapTileFolder(std::string folder) { mapTileFolder_ = std::move(folder); }
+    const std::string& mapTileFolder() const override { return mapTileFolder_; }
+    void setMapTileFolder(std::string folder) override { mapTileFolder_ = std::move(folder); }
     // An editor run's trace writer; null otherwise.
-    EditorRun::RuntimeTraceWriter* traceWriter() const { return traceWriter_; }
+    EditorRun::RuntimeTraceWriter* traceWriter() const override { return traceWriter_; }
 
     // ---- World zoom (zoom/GameManagerZoom.cpp) ----
     // The world and the weather are drawn into a canvas of the logical
@@ -189,21 +190,21 @@ public:
     // Whether the mapping matches the picture on screen for the current
     // zoom setting and logical size; pointer hit tests of the world hit
     // nothing while it does not.
-    virtual bool hasCurrentWorldZoomCanvas() const;
+    bool hasCurrentWorldZoomCanvas() const override;
     // The size of the world's view in logical pixels: the shown part of
     // the canvas while the canvas matches the logical size.
-    void worldViewSize(int& width, int& height) const;
+    void worldViewSize(int& width, int& height) const override;
     // A window point to the canvas point shown there, and back.
     PointF windowToZoomCanvas(PointF point) const;
-    PointF zoomCanvasToWindow(PointF point) const;
+    PointF zoomCanvasToWindow(PointF point) const override;
     // For the hit tests of the world's elements: false without a current
     // canvas, else the window pixel becomes the canvas pixel shown there.
-    bool windowPixelToZoomCanvas(int& pixelX, int& pixelY) const;
+    bool windowPixelToZoomCanvas(int& pixelX, int& pixelY) const override;
     // The tile under a canvas point, through the live camera.
     TileCoord logicalPointToTile(PointF point) const;
     // The tile under a window pixel: with a zoom through the camera as it
     // stood when the picture on screen was composed.
-    TileCoord screenToTile(int pixelX, int pixelY) const;
+    TileCoord screenToTile(int pixelX, int pixelY) const override;
     // The tile under the mouse pointer.
     TileCoord pointerTile() const;
     WorldZoomCanvas& worldZoomCanvas() { return zoomCanvas_; }
@@ -211,54 +212,54 @@ public:
 
     // ---- World pause by a menu ----
 
-    bool isWorldPaused() const { return worldPaused_; }
+    bool isWorldPaused() const override { return worldPaused_; }
     // Pausing stops the clocks of the game controller (with the world below
     // it), the menu controller and the weather and withholds their updates;
     // a clock that was already paused stays paused after resuming.
-    void setWorldPaused(bool paused);
+    void setWorldPaused(bool paused) override;
 
     // ---- Menus ----
 
     // A script runs or waits to run: a request in progress or a trap
     // script due. The system menu does not open meanwhile.
-    bool isEventPending();
+    bool isEventPending() override;
     // After the system menu's loop (GameManagerStart.cpp): resumes the
     // world; a load (0x4000) with `slot` 0 or more loads save slot + 1
     // behind a fade, showing a notice when it fails; quit (2) and back to
     // the title (0x200000) end the loop with those bits added.
-    virtual void handleSystemMenuResult(std::uint32_t flags, std::int32_t slot);
+    void handleSystemMenuResult(std::uint32_t flags, std::int32_t slot) override;
 
     // Builds the in-game windows and the touch panels. Main thread only:
     // elsewhere it logs, builds nothing and returns false.
     bool initMenus();
-    void closeAllMenus();
+    void closeAllMenus() override;
     bool isAnyWindowVisible();
-    bool isAnyMenuOpen();
+    bool isAnyMenuOpen() override;
     // Shows the text as a system notice for 7000 ms, when there are menus.
-    void showTimedNotice(const std::string& text);
+    void showTimedNotice(const std::string& text) override;
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus (through ScriptAPI::showMessage).
-    virtual void showMessage(const std::string& text);
+    void showMessage(const std::string& text) override;
     // Shows the text like showTimedNotice and hands both back (cheats).
     CheatResult noticeResult(bool ok, std::string text);
 
     // ---- Load errors ----
 
-    const std::string& lastLoadError() const { return lastLoadError_; }
+    const std::string& lastLoadError() const override { return lastLoadError_; }
     // Loads the save slot through ScriptAPI::loadGame (saves/GameManagerLoad.cpp).
-    bool loadGame(std::int32_t slot);
-    void clearLastLoadError() { lastLoadError_.clear(); }
-    void setLastLoadError(std::string text) { lastLoadError_ = std::move(text); }
+    bool loadGame(std::int32_t slot) override;
+    void clearLastLoadError() override { lastLoadError_.clear(); }
+    void setLastLoadError(std::string text) override { lastLoadError_ = std::move(text); }
 
     // ---- Autosave ----
 
-    void resetAutosaveClock();
+    void resetAutosaveClock() override;
     // Stores the player's automatic saving switch, restarts the clock and
     // writes the settings file; returns whether the write succeeded.
-    bool setAutomaticSave(bool on);
+    bool setAutomaticSave(bool on) override;
     // After a map load: asks for an autosave when the switch is on and the
     // load came from a running script outside an editor run.
-    void markAutosavePending();
+    void markAutosavePending() override;
     // Whether the world is in a state that may be saved right now.
     bool canAutosaveNow();
 
@@ -271,7 +272,8 @@ public:
     // asked between the steps. `reason`, when given, receives the player's
     // text for a refusal that has one, else is emptied. Exceptions of the
     // writers pass on, with the locks and the save root released.
-    bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {}, std::string* reason = nullptr);
+    bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {},
+                  std::string* reason = nullptr) override;
     // Writes every file of the current save from `state` (a copy of the
     // world state), giving the NPC and object lists a runtime name when
     // they need one and have none. True when every file was written.
@@ -283,11 +285,11 @@ public:
                                       std::vector<std::string>& usedNames) const;
     // Draws the current view into "save/shot/" as the slot's 260 x 200 PNG
     // (slot 1 to 9, 10 the autosave); the old picture stays when it cannot.
-    void saveThumbnail(std::int32_t slot);
+    void saveThumbnail(std::int32_t slot) override;
     AutosaveClock& autosaveClock() { return autosave_; }
     // Set for the whole of an exclusive loading task; atomic because the
     // loading worker reads it.
-    std::atomic<bool>& exclusiveLoadingActive() { return exclusiveLoadingActive_; }
+    std::atomic<bool>& exclusiveLoadingActive() override { return exclusiveLoadingActive_; }
 
     // ---- Touch controls and input ----
 
@@ -296,14 +298,19 @@ public:
     // while the touch controls show and no script runs.
     std::vector<FastInteractionEntry> fastInteractionList;
     // Flips the one-frame request to show or hide the touch controls.
-    void requestTouchControlsToggle() { touchControlsToggleRequested_ = !touchControlsToggleRequested_; }
+    void requestTouchControlsToggle() override { touchControlsToggleRequested_ = !touchControlsToggleRequested_; }
     // Reads and clears that request (the per-frame visibility step).
     bool takeTouchControlsToggleRequest() { return std::exchange(touchControlsToggleRequested_, false); }
+    // What the world's parts ask of the game controller, when there is one.
+    void cancelControllerTargeting(bool stopWhenDropped) override;
+    void releaseTouchPointers() override;
+    bool hasGameController() const override { return gameController_ != nullptr; }
+    bool areTouchControlsVisible() const override;
     // Ends the game's loop with result 2.
-    void quit();
+    void quit() override;
     // Before a blocking wait: cancels this element's pointers and the
     // engine's action states.
-    void releaseModalInput();
+    void releaseModalInput() override;
 
     // ---- Touch control visibility (touchvisibility/GameManagerTouchVisibility.cpp) ----
     // Once per frame the game decides whether the touch controls show: a
@@ -346,13 +353,13 @@ public:
     void setPostNewGameAutomation(bool on) { automation_.postNewGameAutomation = on; }
     void setAutomationWaitMilliseconds(std::uint64_t ms) { automation_.automationWaitMs = ms; }
     const AutomationInputs& automationInputs() const { return automation_; }
-    bool isEditorRun() const { return editorRun_; }
+    bool isEditorRun() const override { return editorRun_; }
     // Tests put the world in an editor run until the editor-run start exists.
     void setEditorRunForTesting(bool on) { editorRun_ = on; }
     // The number of the played character, which also numbers its player,
     // magic and goods files.
-    std::int32_t currentPlayerIndex() const { return playerIndex_; }
-    void setCurrentPlayerIndex(std::int32_t index) { playerIndex_ = index; }
+    std::int32_t currentPlayerIndex() const override { return playerIndex_; }
+    void setCurrentPlayerIndex(std::int32_t index) override { playerIndex_ = index; }
     bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
 
     // ---- Script dispatch (scripts/) ----
@@ -366,19 +373,19 @@ public:
     // A character's script (`script` empty: its own ScriptFile), with it as
     // the current character. `cancelPlayerAction` drops the player's queued
     // action first (the player's own talk does, a character's timer not).
-    void runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script, bool cancelPlayerAction);
+    void runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script, bool cancelPlayerAction) override;
     // A scene object's script (`script` empty: its ScriptFile), with it as
     // the current object; an object without either runs nothing at all.
-    virtual void runObjectScript(const std::shared_ptr<Object>& object, const std::string& script,
-                                 bool cancelPlayerAction);
+    void runObjectScript(const std::shared_ptr<Object>& object, const std::string& script,
+                                 bool cancelPlayerAction) override;
     // The Script of a used item; the player stops where it stands.
-    virtual void runGoodsScript(const std::shared_ptr<Goods>& goods);
+    void runGoodsScript(const std::shared_ptr<Goods>& goods) override;
     // A script run for a character and a map (death scripts); it does not
     // disarm the live effects. An empty name does nothing.
     void runTargetScript(const std::shared_ptr<NPC>& target, const std::string& script, const std::string& map);
     // The script of the current map's trap `index` (1 to 255), once until
     // the triggered traps are cleared; the player stops on it.
-    virtual void runTrapScript(std::int32_t index);
+    void runTrapScript(std::int32_t index) override;
     // Runs a trap request now.
     void runQueuedTrapScript(const ScriptRequest& request);
     // Runs the oldest pending target script (or puts it back behind a
@@ -390,11 +397,11 @@ public:
 
     // Queues a copy; false when a parallel request is refused (cap reached).
     // Safe from any thread.
-    bool enqueueScriptRequest(const ScriptRequest& request);
+    bool enqueueScriptRequest(const ScriptRequest& request) override;
     // Runs the due requests of the queue, once per update and on demand.
     void drainScriptRequests();
     // Drops the queued parallel scripts (a load, the return to the title).
-    void clearParallelScriptRequests();
+    void clearParallelScriptRequests() override;
     ScriptRequestQueue& scriptRequests() { return scriptRequests_; }
     // A trap script waits: queued, taken out by a drain and not yet run, or
     // the player's trap check still due.
@@ -402,39 +409,34 @@ public:
 
     // Scripts that wait for the running one to end, oldest first: the
     // target character, the script and the map it was queued on.
-    struct PendingTargetScript {
-        std::shared_ptr<NPC> target;
-        std::string script;
-        std::string map;
-    };
-    std::vector<PendingTargetScript> pendingTargetScripts;
+    std::vector<PendingTargetScript>& pendingTargetScripts() override { return pendingTargetScripts_; }
 
     // A script started by one of the run operations above runs.
-    bool isScriptRunning() const { return scriptRunning_; }
+    bool isScriptRunning() const override { return scriptRunning_; }
     // That, or any chunk of the Lua host (a parallel script, a nested run).
     bool isScriptInProgress() const;
     // The kind (ScriptRequest::Kind, 2 to 6) of the running dispatched
     // script, 0 when none; the commands find their character or object by it.
-    std::int32_t currentScriptKind() const { return currentScriptKind_; }
-    const std::shared_ptr<NPC>& currentScriptNpc() const { return currentScriptNpc_; }
-    const std::shared_ptr<Object>& currentScriptObject() const { return currentScriptObject_; }
-    const std::shared_ptr<Goods>& currentScriptGoods() const { return currentScriptGoods_; }
+    std::int32_t currentScriptKind() const override { return currentScriptKind_; }
+    const std::shared_ptr<NPC>& currentScriptNpc() const override { return currentScriptNpc_; }
+    const std::shared_ptr<Object>& currentScriptObject() const override { return currentScriptObject_; }
+    const std::shared_ptr<Goods>& currentScriptGoods() const override { return currentScriptGoods_; }
     // The world is emptied under a running script: its character and object
     // are gone.
-    void forgetCurrentScriptTargets()
+    void forgetCurrentScriptTargets() override
     {
         currentScriptNpc_.reset();
         currentScriptObject_.reset();
     }
     // Whether the script running now is that character's own (kind 2).
-    bool isRunningScriptOf(const NPC* character) const
+    bool isRunningScriptOf(const NPC* character) const override
     {
         return character && currentScriptKind_ == ScriptRequest::NpcScript && currentScriptNpc_.get() == character;
     }
     // How many times the player's death script has started.
     std::uint64_t deathScriptSerial() const { return deathScriptSerial_; }
     // The countdown timer that the update counts down.
-    TimerState& timerState() { return timer_; }
+    TimerState& timerState() override { return timer_; }
 
     // ---- The countdown and the parallel scripts in a save (scripts/GameManagerGameIni.cpp) ----
     // Both belong to the game manager rather than to the world's objects,
@@ -449,45 +451,35 @@ public:
     // After a load: the saved countdown becomes this world's (its window
     // follows), the pending target scripts go, and the whole request queue
     // is replaced by the saved parallel scripts, in order.
-    void readGameIniSections();
+    void readGameIniSections() override;
 
     // The script commands' lookups and runs of a script by name.
     std::int32_t runScriptForCurrentMap(const std::string& fileName);
     std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
     // Forward to the ScriptAPI's asynchronous map, character and object loads.
-    void loadMapAsync(const std::string& mapName);
+    void loadMapAsync(const std::string& mapName) override;
     void loadNPCAsync(const std::string& name);
-    void loadObjectAsync(const std::string& name);
+    void loadObjectAsync(const std::string& name) override;
 
     // ---- Music, script sounds and videos ----
     // The music the story asks for lives in Global (so a save keeps it);
     // these hold what the engine actually plays.
 
     // Forward to ScriptAPI::playMusic and ScriptAPI::stopMusic.
-    void playMusic(const std::string& track);
-    void stopMusic();
+    void playMusic(const std::string& track) override;
+    void stopMusic() override;
     // The name of the music loaded in the engine; empty when none.
-    const std::string& playingMusic() const { return playingMusic_; }
-    void setPlayingMusic(std::string track) { playingMusic_ = std::move(track); }
+    const std::string& playingMusic() const override { return playingMusic_; }
+    void setPlayingMusic(std::string track) override { playingMusic_ = std::move(track); }
 
     // Where the sound a script played last came from, for the player state
-    // queries: source type 0 none, 1 the script target, 2 the current
-    // object; the offsets are pixels times 1000.
-    struct ScriptSoundRecord {
-        std::int32_t positioned = 0;
-        std::int32_t sourceType = 0;
-        std::int32_t tileX = 0;
-        std::int32_t tileY = 0;
-        std::int32_t offsetXThousandths = 0;
-        std::int32_t offsetYThousandths = 0;
-        bool operator==(const ScriptSoundRecord&) const = default;
-    };
-    ScriptSoundRecord& lastScriptSound() { return lastScriptSound_; }
+    // queries.
+    ScriptSoundRecord& lastScriptSound() override { return lastScriptSound_; }
     const ScriptSoundRecord& lastScriptSound() const { return lastScriptSound_; }
 
     // The player of the video a script is playing; null otherwise.
-    const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const { return videoPlayer_; }
-    void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) { videoPlayer_ = std::move(player); }
+    const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const override { return videoPlayer_; }
+    void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) override { videoPlayer_ = std::move(player); }
 
     // ---- Cheats (cheats/GameManagerCheats.cpp) ----
     // Cheat mode unlocks the cheat operations; the switches live only as
@@ -496,18 +488,18 @@ public:
 
     // Damage, losses and abnormal states spare the player and its partners,
     // and the player's mana and thew are not spent.
-    bool isCheatInvincible() const { return cheatMode_ && cheatInvincible_; }
+    bool isCheatInvincible() const override { return cheatMode_ && cheatInvincible_; }
     // Running costs the player no thew.
-    bool isCheatRunWithoutStamina() const { return cheatMode_ && cheatRunWithoutStamina_; }
+    bool isCheatRunWithoutStamina() const override { return cheatMode_ && cheatRunWithoutStamina_; }
     // The raw switches, as the settings' cheat page shows them.
-    bool isCheatModeOn() const { return cheatMode_; }
-    bool cheatInvincibleSwitch() const { return cheatInvincible_; }
+    bool isCheatModeOn() const override { return cheatMode_; }
+    bool cheatInvincibleSwitch() const override { return cheatInvincible_; }
     // Turning cheat mode off also turns both switches off.
     CheatResult setCheatMode(bool on);
-    CheatResult toggleCheatMode();
+    CheatResult toggleCheatMode() override;
     // Kind 0 invincibility, 1 running without stamina, 2 refill, 3 the
     // practised magic's level, 4 the player's level, 5 money.
-    CheatResult applyCheat(std::uint32_t kind);
+    CheatResult applyCheat(std::uint32_t kind) override;
     // One level more for the player through the experience it lacks;
     // whether the level rose.
     bool levelUpPlayerOnce();
@@ -541,15 +533,15 @@ public:
     // Pointer paths (clicks, taps, the keyboard's nearest target): they end
     // the game controller's targeting; a touch request goes through the
     // player's touch move setting, the others are queued as they are.
-    virtual bool requestObjectInteraction(const std::shared_ptr<Object>& object, bool useRightScript, bool wantRun,
-                                          bool touchRequest);
-    virtual bool requestNpcInteraction(const std::shared_ptr<NPC>& npc, bool useRightScript, bool wantRun,
-                                       bool touchRequest);
+    bool requestObjectInteraction(const std::shared_ptr<Object>& object, bool useRightScript, bool wantRun,
+                                          bool touchRequest) override;
+    bool requestNpcInteraction(const std::shared_ptr<NPC>& npc, bool useRightScript, bool wantRun,
+                                       bool touchRequest) override;
     // The nearest interactive object or character within `range` steps
     // (a character also within its own DialogRadius); the first in list
     // order on equal distance.
-    bool interactWithNearestObject(bool useRightScript, bool wantRun, std::int32_t range);
-    bool interactWithNearestNpc(bool useRightScript, bool wantRun, std::int32_t range);
+    bool interactWithNearestObject(bool useRightScript, bool wantRun, std::int32_t range) override;
+    bool interactWithNearestNpc(bool useRightScript, bool wantRun, std::int32_t range) override;
     // The ranked candidates of the mode around the commanded character
     // (InteractionKind's modes); empty when it is unavailable or there is no map.
     std::vector<InteractionCandidate> rankInteractionTargets(std::int32_t mode, std::int32_t maxSteps,
@@ -691,6 +683,7 @@ private:
     std::shared_ptr<Object> currentScriptObject_;
     std::shared_ptr<Goods> currentScriptGoods_;
     ScriptRequestQueue scriptRequests_;
+    std::vector<PendingTargetScript> pendingTargetScripts_;
     std::uint64_t deathScriptSerial_ = 0;
     TimerState timer_;
     std::string playingMusic_;

@@ -136,7 +136,7 @@ bool GameManager::canAutosaveNow()
     // The scripts' input and saving switches.
     if (!global_ || !global_->canInput || global_->saveDisabled)
         return false;
-    if (!pendingTargetScripts.empty())
+    if (!pendingTargetScripts_.empty())
         return false;
     if (!engine->isForeground() || engine->isQuitRequested())
         return false;

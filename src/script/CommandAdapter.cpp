@@ -1,6 +1,6 @@
 #include "script/CommandAdapter.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -60,7 +60,7 @@ int pushCommandDefault(lua_State* state, CommandDefault answer)
     return 0;
 }
 
-GameManager* commandWorld()
+LiveWorld* commandWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class GameManager;
+class LiveWorld;
 struct lua_State;
 
 // The one adapter every command handler runs through. It turns a
@@ -16,7 +16,7 @@ struct lua_State;
 //   {"GetMoney", worldCommand<&getMoney, CommandDefault::Integer>},
 //   {"printf", plainCommand<&logText>},
 //
-// where `int getMoney(lua_State*, GameManager&)` reads its arguments, calls
+// where `int getMoney(lua_State*, LiveWorld&)` reads its arguments, calls
 // the world and returns the number of values it pushed.
 
 // What a command hands back when there is no world to ask: nothing, or the
@@ -29,7 +29,7 @@ enum class CommandDefault {
     TwoIntegers,  // 0, 0
 };
 
-using WorldCommandHandler = int (*)(lua_State* state, GameManager& game);
+using WorldCommandHandler = int (*)(lua_State* state, LiveWorld& game);
 
 // Runs `call(state, context)`; a std::exception it throws becomes the Lua
 // error named after the running command.
@@ -37,18 +37,18 @@ int runGuardedCommand(lua_State* state, int (*call)(lua_State*, void*), void* co
 // Pushes the default answer; returns how many values it pushed.
 int pushCommandDefault(lua_State* state, CommandDefault answer);
 // The live world the commands act on, or null.
-GameManager* commandWorld();
+LiveWorld* commandWorld();
 
 // A command of the live world: without a GameManager it does nothing and
 // answers its default (a host may run without a world).
 template <WorldCommandHandler handler, CommandDefault answer = CommandDefault::None>
 int worldCommand(lua_State* state)
 {
-    GameManager* game = commandWorld();
+    LiveWorld* game = commandWorld();
     if (!game)
         return pushCommandDefault(state, answer);
     return runGuardedCommand(
-        state, [](lua_State* s, void* world) { return handler(s, *static_cast<GameManager*>(world)); }, game);
+        state, [](lua_State* s, void* world) { return handler(s, *static_cast<LiveWorld*>(world)); }, game);
 }
 
 // A command that needs no world (printf).

@@ -1,8 +1,8 @@
 #include "script/CommandArgs.h"
 
-#include "game/GameManager.h"
 #include "game/TalkTextList.h"
 #include "platform/text/StringUtils.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -43,7 +43,7 @@ bool luaBoolArg(lua_State* state, int index)
 bool luaTalkTextArg(lua_State* state, std::string& text)
 {
     text.clear();
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->talkTextList())
         text = game->talkTextList()->findText(luaIntArg(state, 1));
     return true;

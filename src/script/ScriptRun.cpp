@@ -1,11 +1,12 @@
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "script/Script.h"
 #include "script/ScriptDiagnostics.h"
 #include "script/ScriptHook.h"
 #include "script/api/ScriptAPI.h"
+#include "ui/element/Element.h"
+#include "world/LiveWorld.h"
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -117,8 +118,8 @@ void Script::restoreInterfaceAfterRun()
     // Only the world's own host, and not once the script ended the world's
     // loop (the return to the title, a load) or the program quits: the
     // interface would show over what comes next.
-    GameManager* game = GameManager::getInstance();
-    if (!game || game->script() != this || !game->menuController() || game->flags != 0
+    LiveWorld* game = LiveWorld::current();
+    if (!game || game->script() != this || !game->menuController() || game->worldElement().flags != 0
         || Engine::getInstance().isQuitRequested())
         return;
     if (ScriptAPI* api = game->scriptAPI())

@@ -21,14 +21,14 @@ namespace {
 bool guardRan = false;
 
 // Leaves by a C++ exception, its guard restoring on the way.
-int throwingHandler(lua_State*, GameManager&)
+int throwingHandler(lua_State*, LiveWorld&)
 {
     ScopeGuard restore([] { guardRan = true; });
     throw std::runtime_error("the save folder is gone");
 }
 
 // Raises a Lua error of its own through the adapter.
-int luaErrorHandler(lua_State* state, GameManager&)
+int luaErrorHandler(lua_State* state, LiveWorld&)
 {
     ScopeGuard restore([] { guardRan = true; });
     lua_createtable(state, 0, 1);

@@ -102,7 +102,7 @@ TEST(ScriptLibrariesTest, EveryProfileOpensTheSandbox)
 
 int standaloneQueryCalls = 0;
 
-int countingQuery(lua_State* state, GameManager&)
+int countingQuery(lua_State* state, LiveWorld&)
 {
     ++standaloneQueryCalls;
     lua_pushinteger(state, 42);

@@ -2,11 +2,11 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -31,7 +31,7 @@ std::uint64_t roundToCount(double value)
 // is no world.
 std::int32_t packRunSpeedPixelsPerSecond()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global ? global->runSpeedPixelsPerSecond : 0;
 }

@@ -2,11 +2,11 @@
 
 #include "actors/actions/NPCActionController.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/element/GameElement.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
@@ -25,7 +25,7 @@ float isometricLength(PointI vector)
 
 const Map* jumpMap()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->map().get() : nullptr;
 }
 
@@ -140,7 +140,7 @@ void NPCActionJump::finish()
         player->dropNextAction();
     controller.setActionUnlessFinal(NPCActionKind::Stand);
     // After the switch, so the script meets a standing player.
-    if (GameManager* world = GameManager::getInstance())
+    if (LiveWorld* world = LiveWorld::current())
         world->runTrapScript(trap);
 }
 

@@ -2,9 +2,9 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <cmath>
 
@@ -19,7 +19,7 @@ constexpr std::int32_t kLowestThewToPay = 5;
 
 void showTiredNotice()
 {
-    if (GameManager* world = GameManager::getInstance())
+    if (LiveWorld* world = LiveWorld::current())
         world->showMessage("体力不足!");
 }
 

@@ -4,11 +4,11 @@
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -25,9 +25,9 @@ constexpr std::int32_t kFollowRunRadius = 5;
 // One idle cycle in this many shows the stand1 sprite.
 constexpr int kStand1Odds = 6;
 
-GameManager* liveWorld()
+LiveWorld* liveWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ bool NPCActionStand::returnToKeptDestination()
         npc->destinationWalkActive = false;
         return false;
     }
-    const GameManager* world = liveWorld();
+    const LiveWorld* world = liveWorld();
     const Map* map = world ? world->map().get() : nullptr;
     if (!map || !map->isWalkable(target))
         return false;
@@ -106,7 +106,7 @@ bool NPCActionStand::scanForTargets(std::shared_ptr<NPC>& self)
 {
     if (!npc->isAIEnabled())
         return false;
-    const GameManager* world = liveWorld();
+    const LiveWorld* world = liveWorld();
     const bool partnerFights = world && world->global() && world->global()->partnerCombat;
     if (!(npc->Kind == NPCKind::Fighter || (npc->Kind == NPCKind::Partner && partnerFights)))
         return false;
@@ -138,7 +138,7 @@ NPCActionStand::TickResult NPCActionStand::followTick()
         return TickResult::Continue;
 
     const bool partner = npc->Kind == NPCKind::Partner;
-    const GameManager* world = liveWorld();
+    const LiveWorld* world = liveWorld();
     std::shared_ptr<NPC> leader;
     if (partner) {
         leader = world ? world->player() : nullptr;
@@ -195,7 +195,7 @@ void NPCActionStand::followLeader(TileCoord leaderTile, bool partner)
 {
     std::int32_t radius = kFollowRadius;
     std::int32_t runRadius = kFollowRunRadius;
-    const GameManager* world = liveWorld();
+    const LiveWorld* world = liveWorld();
     if (partner && world && world->global()) {
         radius = world->global()->partnerFollowRadius();
         runRadius = world->global()->partnerFollowRunRadius();

@@ -4,11 +4,11 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/NPCActionWalk.h"
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -24,14 +24,14 @@ constexpr std::int32_t kWalkFollowRunRadius = 5;
 // Running costs the player this much thew per step.
 constexpr std::int32_t kRunStepThew = 2;
 
-GameManager* world()
+LiveWorld* world()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 bool partnerCombatOn()
 {
-    const GameManager* game = world();
+    const LiveWorld* game = world();
     return game && game->global() && game->global()->partnerCombat;
 }
 
@@ -82,7 +82,7 @@ bool runTrap(NPCActionWalk& state, Player& player, const Map& map)
     centreOnTile(npc);
     npc.actionStartTime = npc.stepStartTime + npc.stepInterval;
     npc.stand();
-    if (GameManager* game = world())
+    if (LiveWorld* game = world())
         game->runTrapScript(index);
     return true;
 }
@@ -132,7 +132,7 @@ bool follow(NPCActionWalk& state, TileCoord leaderTile, bool partner, bool& keep
     centreOnTile(npc);
     std::int32_t radius = kWalkFollowRadius;
     std::int32_t runRadius = kWalkFollowRunRadius;
-    const GameManager* game = world();
+    const LiveWorld* game = world();
     if (partner && game && game->global()) {
         radius = game->global()->partnerFollowRadius();
         runRadius = game->global()->partnerFollowRunRadius();
@@ -163,7 +163,7 @@ bool runOutOfThew(NPCActionWalk& state, Player* player)
         return true;
     player->path.clear();
     player->stand();
-    if (GameManager* game = world())
+    if (LiveWorld* game = world())
         game->showMessage("体力不足!");
     return true;
 }
@@ -173,7 +173,7 @@ bool cornerIsOpen(const NPC& npc, std::int32_t dir)
 {
     if (dir % 2 != 0 || npc.Kind == NPCKind::TerrainFree)
         return true;
-    const GameManager* game = world();
+    const LiveWorld* game = world();
     const Map* map = game ? game->map().get() : nullptr;
     if (!map)
         return false;
@@ -231,7 +231,7 @@ void arriveAtTile(NPCActionWalk& state)
 
 bool playerTileEvents(NPCActionWalk& state, Player& player)
 {
-    const GameManager* game = world();
+    const LiveWorld* game = world();
     const Map* map = game ? game->map().get() : nullptr;
     if (map && map->hasActiveTrapAt(player.tile()))
         return runTrap(state, player, *map);
@@ -258,7 +258,7 @@ bool scanForTargets(NPCActionWalk& state)
         return false;
     if (!(npc.Kind == NPCKind::Fighter || (npc.Kind == NPCKind::Partner && partnerCombatOn())))
         return false;
-    const GameManager* game = world();
+    const LiveWorld* game = world();
     const std::shared_ptr<NPCManager> manager = game ? game->npcManager() : nullptr;
     const std::shared_ptr<NPC> self = std::static_pointer_cast<NPC>(npc.weak_from_this().lock());
     if (!manager || !self || !manager->runCombatAI(self))
@@ -275,7 +275,7 @@ bool followAtTile(NPCActionWalk& state, bool& keepAlive)
         return false;
     const bool pursuing = npc.updatePursuit();
     const bool partner = npc.Kind == NPCKind::Partner;
-    const GameManager* game = world();
+    const LiveWorld* game = world();
     std::shared_ptr<NPC> leader;
     if (partner && partnerCombatOn()) {
         if (pursuing)

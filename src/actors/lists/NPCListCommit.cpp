@@ -5,10 +5,10 @@
 #include "actors/lists/ListFileCommon.h"
 #include "actors/lists/PreparedNpcList.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,7 +32,7 @@ bool NPCManager::commitPreparedNpcList(const PreparedNpcList& list, bool replace
                                        const ShouldContinue& shouldContinue, bool pickOneAtRandom)
 {
     const ListFiles::DirectoryCacheScope listings;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!list.reader || !world || !world->player() || !world->map() || !engine)
         return false;
     if (!Engine::isMainThread()) {
@@ -95,7 +95,7 @@ bool NPCManager::loadNpcListFromBytes(const std::string& sourceName, std::string
 {
     if (!ListFiles::acceptableBytes(sourceName, bytes))
         return false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->player() || !world->map())
         return false;
     PreparedNpcList list;

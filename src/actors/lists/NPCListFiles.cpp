@@ -3,13 +3,13 @@
 #include "actors/NPCManager.h"
 #include "actors/lists/ListFileCommon.h"
 #include "actors/lists/PreparedNpcList.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <string>
@@ -133,7 +133,7 @@ bool NPCManager::saveNpcList(const std::string& fileName)
     if (fileName.empty())
         return true;
     INIReader document;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     document.setString("Head", "Map", world ? world->currentMapName() : std::string());
     std::int32_t saved = 0;
     for (const std::shared_ptr<NPC>& npc : npcs_) {

@@ -5,8 +5,8 @@
 #include "actors/lists/PreparedObjectList.h"
 #include "actors/objects/Object.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <utility>
@@ -59,7 +59,7 @@ bool ObjectManager::loadExactObjectListFromBytes(const std::string& path, std::s
                                                  const BeforeReplace& beforeReplace,
                                                  const ShouldContinue& shouldContinue)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map())
         return false;
     PreparedObjectList prepared;

@@ -4,11 +4,11 @@
 #include "actors/lists/ListFileCommon.h"
 #include "actors/lists/PreparedObjectList.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <string>
@@ -127,7 +127,7 @@ bool ObjectManager::saveObjectList(const std::string& fileName)
     if (fileName.empty())
         return true;
     INIReader document;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     document.setString("Head", "Map", world ? world->currentMapName() : std::string());
     document.setInteger("Head", "Count", static_cast<std::int64_t>(objects_.size()));
     for (std::size_t i = 0; i < objects_.size(); ++i)

@@ -1,10 +1,10 @@
 #include "actors/npcmanager/CombatFiling.h"
 
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::int32_t RelationView::of(const NPC& npc) const
     return npc.Relation;
 }
 
-RelationView relationViewOf(const GameManager* world)
+RelationView relationViewOf(const LiveWorld* world)
 {
     if (!world || !world->player())
         return {};

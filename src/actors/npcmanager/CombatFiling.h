@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class GameManager;
+class LiveWorld;
 class NPC;
 
 // What the combat target priority reads of a candidate: its kind, its
@@ -27,7 +27,7 @@ struct RelationView {
     std::int32_t of(const NPC& npc) const;
 };
 
-RelationView relationViewOf(const GameManager* world);
+RelationView relationViewOf(const LiveWorld* world);
 
 CombatFiling combatFilingOf(const NPC& npc, const RelationView& relations);
 

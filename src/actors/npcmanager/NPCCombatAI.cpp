@@ -5,13 +5,13 @@
 #include "actors/npcmanager/CombatFiling.h"
 #include "actors/npcmanager/CombatScanIndex.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "npc/ai/SightMemo.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
-#include "npc/ai/SightMemo.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -25,7 +25,7 @@ constexpr std::int32_t kDeathActionKind = 11;
 constexpr std::int32_t kHideActionKind = 255;
 constexpr std::int32_t kAttackActionKind = 5;
 
-const NPC* worldPlayer(const GameManager* world)
+const NPC* worldPlayer(const LiveWorld* world)
 {
     return world && world->player() ? world->player().get() : nullptr;
 }
@@ -68,7 +68,7 @@ bool isValidCombatant(const std::shared_ptr<NPC>& npc)
     return !npc->isInTransport();
 }
 
-std::int32_t NPCManager::targetPriority(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+std::int32_t NPCManager::targetPriority(const LiveWorld* world, const std::shared_ptr<NPC>& seeker,
                                         const std::shared_ptr<NPC>& candidate)
 {
     if (!seeker || !candidate)
@@ -79,7 +79,7 @@ std::int32_t NPCManager::targetPriority(const GameManager* world, const std::sha
     return combatPriority(*seeker, relationOf(seeker), filing);
 }
 
-bool NPCManager::canTarget(const GameManager* world, const std::shared_ptr<NPC>& seeker,
+bool NPCManager::canTarget(const LiveWorld* world, const std::shared_ptr<NPC>& seeker,
                            const std::shared_ptr<NPC>& candidate)
 {
     return targetPriority(world, seeker, candidate) != kNoHostilityRank;
@@ -87,7 +87,7 @@ bool NPCManager::canTarget(const GameManager* world, const std::shared_ptr<NPC>&
 
 bool NPCManager::considerTrackedTarget(TargetSearch& search, const std::shared_ptr<GameElement>& candidate)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<NPC> target = CharacterCasts::asCharacter(candidate);
     NPC& seeker = *search.seeker;
     if (!target || !isValidCombatant(target) || target == search.seeker)
@@ -129,7 +129,7 @@ struct ScanEntry {
 // candidates are ranked first and only looked at in that order until one is
 // seen: on open ground that is a single look instead of one per improvement.
 template <typename Sees>
-void scanCandidates(const GameManager* world, const NPCManager::NpcList& list, NPCManager::TargetSearch& search,
+void scanCandidates(const LiveWorld* world, const NPCManager::NpcList& list, NPCManager::TargetSearch& search,
                     Sees&& sees)
 {
     NPC& seeker = *search.seeker;
@@ -185,7 +185,7 @@ enum class IndexedScan { Done, Stale };
 // the same order, as in scanCandidates. Characters of a filing the seeker
 // never attacks (most often its own side) are not even visited.
 template <typename Sees>
-IndexedScan scanIndexed(const GameManager* world, const RelationView& relations, const NPCManager::NpcList& list,
+IndexedScan scanIndexed(const LiveWorld* world, const RelationView& relations, const NPCManager::NpcList& list,
                         CombatScanIndex& index, NPCManager::TargetSearch& search, Sees&& sees)
 {
     NPC& seeker = *search.seeker;
@@ -258,7 +258,7 @@ IndexedScan scanIndexed(const GameManager* world, const RelationView& relations,
 }
 
 // Partners fight only while the world's partner-combat switch is on.
-bool partnerMayFight(const GameManager* world)
+bool partnerMayFight(const LiveWorld* world)
 {
     return world && world->global() && world->global()->partnerCombat;
 }
@@ -269,7 +269,7 @@ bool NPCManager::runCombatAI(const std::shared_ptr<NPC>& seeker)
 {
     if (!seeker || seeker->IsAIDisabled)
         return false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (seeker->Kind != NPCKind::Fighter) {
         if (seeker->Kind != NPCKind::Partner || !partnerMayFight(world))
             return false;

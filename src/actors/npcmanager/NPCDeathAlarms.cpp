@@ -3,10 +3,10 @@
 // killer.
 #include "actors/NPCManager.h"
 
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void NPCManager::ageDeathAlarms()
 
 std::shared_ptr<NPC> NPCManager::findDeathAlarmTarget(const std::shared_ptr<NPC>& seeker, std::int32_t radius) const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!seeker || !world || !world->map())
         return nullptr;
     for (const DeathAlarm& alarm : deathAlarms) {

@@ -7,14 +7,14 @@
 #include "actors/npcmanager/DeathDropTable.h"
 #include "actors/objects/Object.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
 
-bool dropsAllowed(const NPC& npc, const GameManager& world)
+bool dropsAllowed(const NPC& npc, const LiveWorld& world)
 {
     if (!world.objectManager() || npc.Relation != NPCRelation::Enemy)
         return false;
@@ -63,7 +63,7 @@ void dropGeneric(const NPC& npc, ObjectManager& objects, bool rolls)
 
 void NPCManager::dropDeathLoot(const std::shared_ptr<NPC>& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!npc || !world || !dropsAllowed(*npc, *world))
         return;
     ObjectManager& objects = *world->objectManager();

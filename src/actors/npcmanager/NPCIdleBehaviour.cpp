@@ -3,11 +3,11 @@
 #include "actors/NPCManager.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/core/NPCPrefetch.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -108,7 +108,7 @@ void wanderOnce(NPC& npc)
 
 void NPCManager::updateIdleBehaviour()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->global() || !world->global()->npcAIEnabled)
         return;
     const std::shared_ptr<Player> player = world->player();

@@ -6,12 +6,12 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/npcmanager/CombatScanIndex.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/HoverFlag.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/core/NPCPrefetch.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,8 +38,8 @@ bool settleFinishedDeath(NPCManager& manager, const std::shared_ptr<NPC>& npc)
 
 void queueDeathScript(const std::shared_ptr<NPC>& npc)
 {
-    if (GameManager* world = GameManager::getInstance())
-        world->pendingTargetScripts.push_back({npc, npc->DeathScript, world->currentMapName()});
+    if (LiveWorld* world = LiveWorld::current())
+        world->pendingTargetScripts().push_back({npc, npc->DeathScript, world->currentMapName()});
     npc->DeathScript.clear();
 }
 
@@ -102,7 +102,7 @@ bool NPCManager::acceptsChild(const std::shared_ptr<Element>& child)
 {
     prefetchAfterChild(child.get());
     // Asked for every character twice a frame: the manager is read, not held.
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     EffectManager* effects = world ? world->effectManager().get() : nullptr;
     if (!effects || !effects->isSuperModeActive())
         return Element::acceptsChild(child);
@@ -301,6 +301,6 @@ bool NPCManager::drawHoverHighlight(TileCoord viewTile, PointI viewPixel, PointF
 
 bool NPCManager::isOwnScriptRunning(const std::shared_ptr<NPC>& npc) const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->isRunningScriptOf(npc.get());
 }

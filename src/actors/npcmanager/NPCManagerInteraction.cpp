@@ -5,9 +5,9 @@
 // them, brings it within its DialogRadius.
 #include "actors/NPCManager.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -137,7 +137,7 @@ NPCManager::NpcList NPCManager::interactableNpcsNear(TileCoord tile, std::int32_
 NPCManager::NpcList NPCManager::interactionCandidates(TileCoord tile, std::int32_t radius) const
 {
     NpcList near = interactableNpcsNear(tile, radius);
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* map = world ? world->map().get() : nullptr;
     if (radius <= 0 || !map)
         return near;

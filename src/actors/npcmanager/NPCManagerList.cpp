@@ -2,16 +2,16 @@
 // out of it for a while (partners across a list replacement).
 #include "actors/NPCManager.h"
 
-#include "actors/npcmanager/CombatScanIndex.h"
 #include "actors/ObjectManager.h"
-#include "actors/objects/Object.h"
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
+#include "actors/npcmanager/CombatScanIndex.h"
+#include "actors/objects/Object.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -24,7 +24,7 @@ namespace {
 
 Map* worldMap()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->map().get() : nullptr;
 }
 
@@ -103,7 +103,7 @@ void disengageIfIdle(NPC& npc)
 
 void NPCManager::addNpc(const std::shared_ptr<NPC>& npc, bool keepAction)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!npc || (world && npc == world->player()) || !npc->ownerManager.expired())
         return;
     if (npcs_.size() >= kMaxNpcs) {
@@ -127,7 +127,7 @@ void NPCManager::removeNpc(const std::shared_ptr<NPC>& npc)
 {
     if (!npc)
         return;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->player())
         world->player()->releaseNpcIfControlled(npc);
     forgetNpcReferences(npc);
@@ -136,7 +136,7 @@ void NPCManager::removeNpc(const std::shared_ptr<NPC>& npc)
 
 void NPCManager::leaveWorld(const std::shared_ptr<NPC>& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->camera() && holds(world->camera()->followTarget, npc))
         world->camera()->followTarget.reset();
     npc->abortScriptWaits();
@@ -159,7 +159,7 @@ void NPCManager::forgetNpcReferences(const std::shared_ptr<NPC>& gone)
 
 void NPCManager::removeNpcsByName(std::string& characterName)
 {
-    if (const GameManager* world = GameManager::getInstance(); world && world->global())
+    if (const LiveWorld* world = LiveWorld::current(); world && world->global())
         characterName = world->global()->resolveNameToken(characterName);
     NpcList kept;
     kept.reserve(npcs_.size());
@@ -244,7 +244,7 @@ void NPCManager::clear(bool releaseImages)
     NpcList removed;
     removed.reserve(npcs_.size());
     std::unordered_set<const GameElement*> gone;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     for (std::shared_ptr<NPC>& entry : npcs_) {
         if (!entry)
             continue;
@@ -269,7 +269,7 @@ void NPCManager::clear(bool releaseImages)
 
 void NPCManager::clearKeepingPartners(bool rebuildOccupancy)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<Player> player = world ? world->player() : nullptr;
     if (!player)
         return;
@@ -287,7 +287,7 @@ void NPCManager::clearKeepingPartners(bool rebuildOccupancy)
 
 void NPCManager::clearAndReloadPlayer(bool rebuildOccupancy)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<Player> player = world ? world->player() : nullptr;
     if (!player)
         return;
@@ -306,14 +306,14 @@ void NPCManager::clearHoverFlags()
 
 void NPCManager::detachPartners()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (PartnerManager* partners = world ? world->partnerManager() : nullptr)
         partners->detachPartners();
 }
 
 void NPCManager::reattachPartners()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (PartnerManager* partners = world ? world->partnerManager() : nullptr)
         partners->reattachPartners();
 }

@@ -3,10 +3,10 @@
 // changes.
 #include "actors/NPCManager.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -17,7 +17,7 @@ namespace {
 
 std::shared_ptr<Player> worldPlayer()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->player() : nullptr;
 }
 
@@ -63,7 +63,7 @@ std::shared_ptr<NPC> nearestOf(const NPCManager::NpcList& candidates, TileCoord 
 
 NPCManager::NpcList NPCManager::findNpcsByName(const std::string& characterName) const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::string resolved =
         world && world->global() ? world->global()->resolveNameToken(characterName) : characterName;
     NpcList found;
@@ -153,7 +153,7 @@ std::shared_ptr<NPC> NPCManager::nearestNpcOfSide(std::int32_t side, TileCoord t
 std::shared_ptr<NPC> NPCManager::nearestVisibleNpcOfSide(std::int32_t side, TileCoord tile,
                                                          std::int32_t radius) const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* map = world ? world->map().get() : nullptr;
     if (!map)
         return nullptr;

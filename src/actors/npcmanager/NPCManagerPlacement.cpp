@@ -1,10 +1,10 @@
 // Moving and stopping the characters as a group.
 #include "actors/NPCManager.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 void NPCManager::placePartnersAround(std::int32_t column, std::int32_t row, std::int32_t facing)
@@ -24,7 +24,7 @@ void NPCManager::placePartnersAround(std::int32_t column, std::int32_t row, std:
 
 void NPCManager::standAll()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<Player> player = world ? world->player() : nullptr;
     if (!player)
         return;

@@ -1,10 +1,10 @@
 #include "actors/npcmanager/NPCRelations.h"
 
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::int32_t relationOf(const std::shared_ptr<NPC>& npc)
 {
     if (!npc)
         return -1;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Player* player = world ? world->player().get() : nullptr;
     if (!player)
         return npc->Relation;

@@ -5,9 +5,9 @@
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/MediaFileCandidates.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
@@ -88,7 +88,7 @@ void Object::setKind(std::int32_t kind)
 
 void Object::setTilePosition(std::int32_t newTileX, std::int32_t newTileY)
 {
-    if (const GameManager* world = GameManager::getInstance(); world && world->map())
+    if (const LiveWorld* world = LiveWorld::current(); world && world->map())
         world->map()->occupancy().moveObject(this, {newTileX, newTileY});
     tileX = newTileX;
     tileY = newTileY;

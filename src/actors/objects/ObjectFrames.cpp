@@ -6,7 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/sprites/WorldSpriteDraw.h"
@@ -163,7 +163,7 @@ bool Object::hitTest(int px, int py)
     // The pointer must meet the object where the world canvas showed it:
     // the window point becomes the canvas point shown there, and without a
     // current canvas nothing can be hit.
-    if (const GameManager* world = GameManager::getInstance(); world && !world->windowPixelToZoomCanvas(px, py))
+    if (const LiveWorld* world = LiveWorld::current(); world && !world->windowPixelToZoomCanvas(px, py))
         return false;
     if (!engine || !Element::hitTest(px, py))
         return false;

@@ -3,10 +3,10 @@
 #include "actors/ObjectManager.h"
 
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -44,7 +44,7 @@ void ObjectManager::listObject(const std::shared_ptr<Object>& object)
 {
     objects_.push_back(object);
     addChild(object);
-    if (const GameManager* world = GameManager::getInstance(); world && world->map()) {
+    if (const LiveWorld* world = LiveWorld::current(); world && world->map()) {
         world->map()->occupancy().registerObject(object);
         world->map()->occupancy().moveObject(object.get(), object->tile());
     }

@@ -5,8 +5,8 @@
 #include "actors/objects/Object.h"
 #include "actors/objects/ObjectSoundKey.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/routing/MediaFileCandidates.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 
@@ -109,7 +109,7 @@ void playGroup(Engine& engine, SoundGroup& group)
 
 void ObjectManager::update()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!engine || !world || !world->camera() || !acceptsChild(nullptr))
         return;
     int width = 0;

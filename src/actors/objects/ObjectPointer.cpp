@@ -6,10 +6,9 @@
 #include "actors/objects/Object.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameController.h"
-#include "game/GameManager.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -22,9 +21,9 @@ bool hasBothScripts(const Object& object)
 }
 
 // The world, when a touch on the object may act now.
-GameManager* touchWorld(const Object& object)
+LiveWorld* touchWorld(const Object& object)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (object.pressId == Element::kMousePointer || !world || world->isAnyMenuOpen())
         return nullptr;
     return world;
@@ -56,19 +55,18 @@ void Object::onPointerLeave()
 
 void Object::onPointerDown(int, int)
 {
-    GameManager* world = touchWorld(*this);
+    LiveWorld* world = touchWorld(*this);
     if (!world || hasBothScripts(*this))
         return;
     const std::shared_ptr<NextAction> action = useObjectAction(*this, world->player().get());
-    if (world->gameController())
-        world->gameController()->cancelControllerTargeting(true);
+    world->cancelControllerTargeting(true);
     if (world->player())
         world->player()->requestNextAction(action);
 }
 
 void Object::onPointerUp(int px, int py)
 {
-    GameManager* world = touchWorld(*this);
+    LiveWorld* world = touchWorld(*this);
     if (!world || !hasBothScripts(*this))
         return;
     const std::uint64_t now = time();

@@ -6,9 +6,9 @@
 
 #include "actors/ObjectManager.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
 
@@ -39,7 +39,7 @@ INIReader readResourceDocument(const std::string& fileName)
 
 IMPImagePtr resolveImage(const std::string& name)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (name.empty() || !world || !world->objectManager())
         return nullptr;
     return world->objectManager()->objectImage(name);
@@ -75,7 +75,7 @@ void readNames(Object& object, const INIReader& document, const std::string& sec
 // tile a character can reach.
 void keepOnMap(Object& object)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* map = world ? world->map().get() : nullptr;
     if (!map || !map->mapData() || map->isInside(object.tile()))
         return;

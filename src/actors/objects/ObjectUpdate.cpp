@@ -8,9 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
@@ -44,7 +44,7 @@ bool isInView(TileCoord tile, TileCoord camera, int width, int height)
 // they can be hovered or touched.
 void placeScreenRectangle(Object& object)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Camera* camera = world ? world->camera().get() : nullptr;
     int width = 0;
     int height = 0;
@@ -79,7 +79,7 @@ bool standsOn(const NPC& npc, const Object& object)
     return npc.tileX == object.tileX && npc.tileY == object.tileY;
 }
 
-void hurtListedCharacters(const GameManager& world, const Object& object)
+void hurtListedCharacters(const LiveWorld& world, const Object& object)
 {
     const std::shared_ptr<NPCManager>& npcs = world.npcManager();
     if (!npcs)
@@ -112,14 +112,14 @@ void Object::update()
         }
         MillisecondsToRemove -= delta;
     }
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!TimerScriptFile.empty() && TimerScriptInterval != 0 && world) {
         timerElapsed += delta;
         if (timerElapsed >= TimerScriptInterval) {
             timerElapsed -= TimerScriptInterval;
             auto object = std::static_pointer_cast<Object>(self);
             world->runObjectScript(object, TimerScriptFile, false);
-            world = GameManager::getInstance();
+            world = LiveWorld::current();
             if (!world || !world->objectManager() || !world->objectManager()->containsObject(object))
                 return;
         }
@@ -142,7 +142,7 @@ void Object::update()
 
 bool Object::applyTrapDamage()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (Damage <= 0 || !world || world->isScriptRunning())
         return false;
     hurtListedCharacters(*world, *this);
@@ -156,14 +156,14 @@ bool Object::applyTrapDamage()
 
 void Object::removeSelf()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->objectManager())
         world->objectManager()->removeObject(std::static_pointer_cast<Object>(shared_from_this()));
 }
 
 void Object::unregisterFromMap()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map() || weak_from_this().expired())
         return;
     world->map()->occupancy().removeObject(this);

@@ -5,8 +5,8 @@
 #include "effects/Effect.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -99,7 +99,7 @@ void Effect::moveAttachedCharacters()
     }
     if (hitsObstacleThisFrame())
         return;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Map* map = game ? game->map().get() : nullptr;
     bool dropped = false;
     for (AttachedCharacter& entry : AttachedNPC) {

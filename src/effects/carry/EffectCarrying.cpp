@@ -4,8 +4,8 @@
 #include "effects/Effect.h"
 
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 // follows, as the attached characters do.
 bool carryIsBlocked(const Effect& effect)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Map* map = game ? game->map().get() : nullptr;
     if (!map || !map->hasMap())
         return false;

@@ -4,7 +4,6 @@
 #include "effects/Effect.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/core/NPCPool.h"
@@ -12,6 +11,7 @@
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -55,7 +55,7 @@ bool Effect::summonNpc(const std::shared_ptr<Effect>& effect, TileCoord tile)
         return false;
     const std::shared_ptr<NPC> caster = std::dynamic_pointer_cast<NPC>(effect->User);
     const Magic& magic = effect->magic;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!caster || magic.NpcFile.empty() || !game || !game->map() || !game->npcManager())
         return false;
     const TileCoord place = game->map()->findNearestWalkableTile(tile);

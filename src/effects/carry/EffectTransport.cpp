@@ -4,9 +4,9 @@
 #include "effects/Effect.h"
 
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -27,7 +27,7 @@ std::optional<TileCoord> transportLandingTile(const Map& map, TileCoord destinat
 
 void landTransportedUser(const std::shared_ptr<NPC>& user, TileCoord destination)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Map* map = game ? game->map().get() : nullptr;
     if (!map || !isLiveWorldNpc(user))
         return;

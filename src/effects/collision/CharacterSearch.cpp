@@ -4,9 +4,9 @@
 #include "effects/Effect.h"
 #include "effects/collision/CollisionGeometry.h"
 #include "effects/collision/EffectTargets.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ std::int32_t loweredEdge(double tight, std::int32_t wide)
 CharacterSearchMargins characterSearchMargins(std::uint64_t frameSerial)
 {
     CharacterSearchMargins margins;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world)
         return margins;
     // By pointer: only the few far ones are kept by reference.

@@ -4,10 +4,10 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -17,14 +17,14 @@ constexpr std::int32_t kCharacterRollsHit = -1;
 
 bool isActiveInWorld(const std::shared_ptr<NPC>& character)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<NPCManager> npcs = world ? world->npcManager() : nullptr;
     return npcs && npcs->isActiveNpc(character);
 }
 
 bool partnersFight()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global && global->partnerCombat;
 }

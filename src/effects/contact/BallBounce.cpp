@@ -4,8 +4,8 @@
 
 #include "effects/Effect.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
@@ -41,7 +41,7 @@ std::int32_t signOf(std::int32_t value)
 // The live map, or none when no game stands.
 const Map* bounceMap()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->map().get() : nullptr;
 }
 

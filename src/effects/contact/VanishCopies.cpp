@@ -7,8 +7,8 @@
 #include "effects/EffectPool.h"
 
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 
 bool Effect::passThroughCharacter(const std::shared_ptr<NPC>& character, TileCoord tile, PointF offset)
 {
@@ -22,7 +22,7 @@ bool Effect::passThroughCharacter(const std::shared_ptr<NPC>& character, TileCoo
 
 void Effect::spawnVanishCopy(TileCoord tile, bool hasOffset, PointF offset)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const std::shared_ptr<EffectManager> manager = game ? game->effectManager() : nullptr;
     if (!manager)
         return;

@@ -4,7 +4,7 @@
 #include "effects/Effect.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 
@@ -16,7 +16,7 @@ namespace {
 // camera centre, scaled so that 128 pixels across or 64 down is 1.
 std::optional<PointF> effectSoundPosition(const Effect& effect)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->camera())
         return std::nullopt;
     const Camera& camera = *world->camera();

@@ -6,10 +6,10 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "effects/followup/FollowUpValues.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/launch/EffectSpawn.h"
+#include "world/LiveWorld.h"
 
 #include <limits>
 
@@ -28,7 +28,7 @@ void Effect::applyMagicWhenNewPos()
     const std::shared_ptr<Magic>& link = Magic::levelRecord(magic, Level).magicWhenNewPos;
     if (!followUpLinkCounts(link))
         return;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const std::shared_ptr<EffectManager> manager = game ? game->effectManager() : nullptr;
     if (!manager)
         return;

@@ -7,9 +7,9 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 #include <cstdlib>
@@ -80,7 +80,7 @@ void Effect::sweepAroundCarried()
 {
     if (magic.CarryUser != 4 || !CarryUserActive)
         return;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Map* map = game ? game->map().get() : nullptr;
     if (!map)
         return;

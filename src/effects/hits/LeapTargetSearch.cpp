@@ -6,9 +6,9 @@
 #include "actors/NPCManager.h"
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/update/TraceTargetSearch.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool isLeapCandidate(const Effect& effect, const std::shared_ptr<NPC>& candidate
     if (!isChaseableCharacter(*candidate) || !isTargetableCharacter(candidate))
         return false;
     if (!isPlayer) {
-        const std::shared_ptr<NPCManager> npcs = GameManager::getInstance()->npcManager();
+        const std::shared_ptr<NPCManager> npcs = LiveWorld::current()->npcManager();
         if (!npcs->isActiveNpc(candidate))
             return false;
     }
@@ -35,7 +35,7 @@ bool isLeapCandidate(const Effect& effect, const std::shared_ptr<NPC>& candidate
 
 std::shared_ptr<NPC> Effect::findNextLeapTarget(TileCoord tile)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->npcManager() || !game->map())
         return nullptr;
     std::shared_ptr<NPC> best;

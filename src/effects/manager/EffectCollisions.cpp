@@ -9,8 +9,8 @@
 #include "effects/collision/EffectTargets.h"
 #include "effects/collision/EffectVersusEffect.h"
 #include "effects/manager/EffectPassSnapshot.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 #include <memory>
@@ -120,7 +120,7 @@ void settleAfterCollisions(Effect& effect, bool collided)
 
 void resolveEffectCollisions(EffectManager& manager)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<Map> map = world ? world->map() : nullptr;
     const std::uint64_t serial = manager.frameSerial();
     // Effects added by a handler wait for the next frame; removed ones

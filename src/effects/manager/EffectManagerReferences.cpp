@@ -5,9 +5,9 @@
 
 #include "actors/NPCManager.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void EffectManager::replaceCharacterReferences(const std::shared_ptr<NPC>& outgo
         replaceUserReference(record.user, outgoing, replacement);
     for (TrailRecord& record : trails_)
         replaceUserReference(record.user, outgoing, replacement);
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world)
         return;
     if (const std::shared_ptr<Player>& player = world->player())

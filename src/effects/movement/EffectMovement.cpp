@@ -6,9 +6,9 @@
 
 #include "effects/Effect.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
@@ -29,7 +29,7 @@ std::int32_t roundedToInt(float value)
 
 const Map* currentMap()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->map().get() : nullptr;
 }
 

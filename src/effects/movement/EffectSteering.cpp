@@ -6,9 +6,9 @@
 #include "effects/Effect.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
@@ -69,7 +69,7 @@ bool Effect::followMouse()
 {
     if (magic.FollowMouse <= 0)
         return false;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->map() || !game->camera())
         return false;
     int mouseX = -1;

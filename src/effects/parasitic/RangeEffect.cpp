@@ -9,9 +9,9 @@
 #include "actors/actions/NPCActionKind.h"
 #include "effects/parasitic/RangeTargets.h"
 #include "effects/parasitic/RepeatedHits.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -22,7 +22,7 @@ namespace {
 
 bool rangeRageSystemOn()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     return global && global->rageSystem;
 }
@@ -60,7 +60,7 @@ bool RangeTargets::withinRadius(const Effect& effect, const NPC& character)
 
 void Effect::applyRangeEffect(std::uint64_t delta)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (magic.RangeEffect <= 0 || !game || !game->npcManager() || !game->map() || Level < 1 || Level > 10)
         return;
     const MagicLevelData& level = clampedLevelData();

@@ -8,11 +8,11 @@
 #include "effects/parasitic/RangeTargets.h"
 #include "effects/parasitic/RepeatedHits.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 bool partnersJoinCombat()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     return global && global->partnerCombat;
 }

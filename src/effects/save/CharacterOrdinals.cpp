@@ -1,10 +1,10 @@
 #include "effects/save/CharacterOrdinals.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 std::int32_t characterReferenceKind(const NPC& character)
 {
@@ -24,7 +24,7 @@ std::int32_t listedReferenceKind(const NPCManager& manager, const std::shared_pt
 
 CharacterOrdinals::CharacterOrdinals()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->npcManager())
         return;
     hasGame_ = true;

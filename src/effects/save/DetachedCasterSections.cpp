@@ -10,13 +10,13 @@
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/EntityReference.h"
 #include "effects/save/SaveValues.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCPool.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ bool motionSourcesReferTo(const NPC& holder, const std::shared_ptr<NPC>& charact
 
 bool isReferenced(EffectManager& manager, const std::shared_ptr<NPC>& character)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->player() && motionSourcesReferTo(*game->player(), character))
         return true;
     if (game && game->npcManager())

@@ -3,15 +3,14 @@
 #include "effects/save/EffectPersistenceFile.h"
 
 #include "effects/Effect.h"
-#include "effects/EffectPool.h"
 #include "effects/EffectManager.h"
+#include "effects/EffectPool.h"
 #include "effects/save/DetachedCasterSections.h"
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/EntityReference.h"
 #include "effects/save/MagicReadScope.h"
 #include "effects/save/MeteorPathBudget.h"
 #include "effects/save/SaveValues.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
@@ -23,6 +22,7 @@
 #include "platform/ini/IniSectionView.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,7 +95,7 @@ std::shared_ptr<Magic> EffectManager::readPersistedMagic(const INIReader& ini, c
     if (!magic->loaded)
         return {};
     const std::string ownerFile = ini.getString(section, "ExperienceOwnerMagicFile", "");
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (MagicManager* manager = game ? game->magicManager() : nullptr)
         magic->experienceOwner = manager->readExperienceOwner(ini, section);
     if (!ownerFile.empty())

@@ -7,7 +7,6 @@
 #include "effects/save/DetachedCasterSections.h"
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/EntityReference.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
@@ -16,6 +15,7 @@
 #include "platform/ini/IniSectionView.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 
 #include <cstdio>
 #include <string>
@@ -87,7 +87,7 @@ void writeQueuedOwner(INIReader& ini, const std::string& section, const Magic& m
                       const std::shared_ptr<MagicDispatchContext>& context)
 {
     ini.setString(section, "ExperienceOwnerMagicFile", magic.rootFileName);
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     MagicManager* manager = game ? game->magicManager() : nullptr;
     if (!manager)
         return;

@@ -6,9 +6,9 @@
 #include "effects/Effect.h"
 
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ void restoreShield(Effect& effect, NPC& user, const std::shared_ptr<Effect>& sel
 
 void restoreRage(NPC& user, const std::shared_ptr<Effect>& self)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->global() || !game->global()->rageSystem)
         return;
     if (auto* player = dynamic_cast<Player*>(&user))

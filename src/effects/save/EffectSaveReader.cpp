@@ -6,12 +6,12 @@
 #include "effects/save/EntityReference.h"
 #include "effects/save/MagicReadScope.h"
 #include "effects/save/SaveValues.h"
-#include "game/GameManager.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <optional>
@@ -97,7 +97,7 @@ void loadMagic(Effect& effect, const SectionReader& in)
     // The file name reaches only the magic loader, which keeps every read
     // inside the pack's magic folder.
     MagicReadScope::load(effect.magic, effect.FileName);
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (MagicManager* manager = game ? game->magicManager() : nullptr)
         effect.magic.experienceOwner = manager->readExperienceOwner(in.keys);
     else

@@ -4,12 +4,12 @@
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/EntityReference.h"
 #include "effects/save/TimingModeNames.h"
-#include "game/GameManager.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/INIReaderValues.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <optional>
@@ -72,7 +72,7 @@ void writeTiming(Effect& effect, const SectionWriter& out)
 void writeOwnerKeys(const Effect& effect, const SectionWriter& out)
 {
     out.ini.setString(out.section, "ExperienceOwnerMagicFile", effect.magic.rootFileName);
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     MagicManager* manager = game ? game->magicManager() : nullptr;
     // Without the player's magic manager no slot can be named; the reader
     // then finds no owner either.

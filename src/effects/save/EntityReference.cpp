@@ -4,11 +4,11 @@
 #include "effects/save/CharacterOrdinals.h"
 #include "effects/save/DetachedCasters.h"
 #include "effects/save/SaveValues.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <string>
 
@@ -66,7 +66,7 @@ EntityReference EntityReference::of(const GameElement* element, const CharacterO
         return {};
     if (ordinals)
         return ordinals->find(character);
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->npcManager())
         return {};
     if (game->player().get() == character)
@@ -100,7 +100,7 @@ std::shared_ptr<NPC> EntityReference::resolve(EntityReference reference, std::in
         return nullptr;
     if (ordinals)
         return ordinals->at(reference);
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->npcManager())
         return nullptr;
     if (reference.kind == kPlayer)

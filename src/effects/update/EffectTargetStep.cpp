@@ -9,9 +9,9 @@
 
 #include "actors/NPCManager.h"
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -23,7 +23,7 @@ bool isFitTarget(const Effect& effect, const std::shared_ptr<NPC>& character, co
 {
     if (!isChaseableCharacter(*character))
         return false;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const NPCManager* npcs = game ? game->npcManager().get() : nullptr;
     if (character != player && !(npcs && npcs->isActiveNpc(character)))
         return false;
@@ -34,7 +34,7 @@ bool isFitTarget(const Effect& effect, const std::shared_ptr<NPC>& character, co
 
 std::shared_ptr<NPC> effectWorldPlayer()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? std::static_pointer_cast<NPC>(game->player()) : nullptr;
 }
 
@@ -63,7 +63,7 @@ void offerCandidate(TraceTargetSearch& search, const std::shared_ptr<NPC>& candi
         return;
     if (!isChaseableCharacter(*candidate))
         return;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!listed && candidate != effectWorldPlayer()) {
         const NPCManager* npcs = game ? game->npcManager().get() : nullptr;
         if (!npcs || !npcs->isActiveNpc(candidate))
@@ -105,7 +105,7 @@ bool runTargetStep(Effect& effect, bool unlimited)
     search.user = effect.User;
     search.unlimited = unlimited;
     search.bestDistance = unlimited ? INT_MAX : 11;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (const NPCManager* npcs = game ? game->npcManager().get() : nullptr) {
         for (const std::shared_ptr<NPC>& candidate : npcs->npcs())
             offerCandidate(search, candidate, true);

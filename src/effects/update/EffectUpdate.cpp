@@ -10,9 +10,9 @@
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/EffectManager.h"
 #include "effects/EffectPrefetch.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <algorithm>
@@ -69,7 +69,7 @@ void followUser(Effect& effect)
 // world's, which needs no type check.
 EffectManager* owningManager(Element* parent)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     EffectManager* world = game ? game->effectManager().get() : nullptr;
     if (world && parent == world)
         return world;
@@ -99,7 +99,7 @@ void Effect::finish()
 
 void Effect::gainEffectExperience()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (MagicManager* manager = game ? game->magicManager() : nullptr)
         manager->gainEffectExperience(*this);
 }
@@ -242,7 +242,7 @@ Next updateWaiting(Effect& effect, std::uint64_t delta)
     const double overshoot = effect.waitRemainder(delta);
     if (overshoot < 0.0)
         return Next::FlyMagic;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (const EffectManager* manager = game ? game->effectManager().get() : nullptr)
         effect.flightStartFrameSerial = manager->frameSerial();
     // Formed from 64-bit milliseconds: fits.

@@ -5,8 +5,8 @@
 #include "effects/Effect.h"
 
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 
 #include <cmath>
@@ -90,7 +90,7 @@ void Effect::beginVanish(TileCoord tile, bool hasOffset, PointF offset)
     }
     applyExplodeMagic(this->tile());
     if (!VibrationTriggered && magic.VibratingScreen > 0) {
-        const GameManager* game = GameManager::getInstance();
+        const LiveWorld* game = LiveWorld::current();
         if (Camera* camera = game ? game->camera().get() : nullptr) {
             camera->shake(magic.VibratingScreen);
             VibrationTriggered = true;

@@ -39,7 +39,7 @@ bool GameManager::runPlayerDeathScript()
     player_->cancelNextAction(false, false);
     player_->cancelPendingTrapCheck();
     // Nothing that was waiting belongs to the story after the death.
-    pendingTargetScripts.clear();
+    pendingTargetScripts_.clear();
     scriptRequests_.clear();
     runTargetScript(player_, player_->DeathScript, currentMapName());
     return true;

@@ -55,7 +55,7 @@ void GameManager::readGameIniSections()
         }
     }
 
-    pendingTargetScripts.clear();
+    pendingTargetScripts_.clear();
 
     std::vector<ScriptRequest> restored;
     for (ParallelScriptEntry& entry : ParallelScriptState::read(document)) {

@@ -150,7 +150,7 @@ void GameManager::runTargetScript(const std::shared_ptr<NPC>& target, const std:
         return;
     dropPlayerQueuedAction();
     if (scriptRunning_) {
-        pendingTargetScripts.push_back({target, script, map});
+        pendingTargetScripts_.push_back({target, script, map});
         return;
     }
     if (target) {
@@ -197,9 +197,9 @@ void GameManager::runPendingTargetScript()
 {
     if (runPlayerDeathScript())
         return;
-    if (pendingTargetScripts.empty())
+    if (pendingTargetScripts_.empty())
         return;
-    PendingTargetScript next = std::move(pendingTargetScripts.front());
-    pendingTargetScripts.erase(pendingTargetScripts.begin());
+    PendingTargetScript next = std::move(pendingTargetScripts_.front());
+    pendingTargetScripts_.erase(pendingTargetScripts_.begin());
     runTargetScript(next.target, next.script, next.map);
 }

@@ -5,12 +5,12 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <string_view>
@@ -67,7 +67,7 @@ std::int32_t revivedRelation(const std::shared_ptr<GameElement>& user)
 
 std::optional<EffectList> castFromBodies(const MagicUseRequest& request)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (request.magic->BodyRadius <= 0 || !request.target || !world || !world->objectManager())
         return std::nullopt;
     const std::vector<std::shared_ptr<Object>> bodies =
@@ -94,7 +94,7 @@ std::optional<EffectList> castFromBodies(const MagicUseRequest& request)
 std::optional<EffectList> reviveBodies(const MagicUseRequest& request)
 {
     const Magic& magic = *request.magic;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (magic.ReviveBodyRadius <= 0 || !world || !world->objectManager() || !world->npcManager())
         return std::nullopt;
     const std::shared_ptr<NPCManager>& npcs = world->npcManager();

@@ -3,7 +3,6 @@
 #include "MagicUse.h"
 
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/launch/CasterRules.h"
@@ -11,6 +10,7 @@
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 #include "world/element/GameElement.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -86,7 +86,7 @@ void applyStartPosition(MagicUseRequest& request)
 // when the profile says so.
 void shareWithPartners(const MagicUseRequest& request, std::int32_t value)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->player() || request.user != world->player() || !world->partnerManager())
         return;
     for (const std::shared_ptr<NPC>& partner : world->partnerManager()->partners()) {
@@ -125,7 +125,7 @@ EffectList launchOnUser(const MagicUseRequest& request)
 // MoveKind 19: the effects appear later, as the user moves.
 EffectList launchTrail(const MagicUseRequest& request)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->effectManager())
         world->effectManager()->addTrail(request.magic, request.user, request.level, request.effectValue,
                                          request.evade, request.launcher, request.context);

@@ -6,10 +6,10 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
 
@@ -48,7 +48,7 @@ void carryUser(const MagicUseRequest& request, const EffectList& effects)
 void queueSecondMagic(const MagicUseRequest& request)
 {
     const MagicLevelLinks& links = request.levelLinks();
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!links.secondMagic || !world || !world->effectManager())
         return;
     std::shared_ptr<MagicDispatchContext> child =
@@ -98,7 +98,7 @@ void jumpToDestination(const MagicUseRequest& request)
 {
     const MagicLevelLinks& links = request.levelLinks();
     const std::shared_ptr<NPC> npc = liveCaster(request);
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!npc || links.JumpToTarget < 1 || !world || !world->map() || !world->map()->isInside(request.destination))
         return;
     std::shared_ptr<MagicDispatchContext> child;

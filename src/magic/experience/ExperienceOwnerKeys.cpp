@@ -1,7 +1,7 @@
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
+#include "world/LiveWorld.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ constexpr std::int64_t kNoCharacter = INT32_MIN;
 
 std::int32_t currentPlayerIndex()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->currentPlayerIndex() : 0;
 }
 

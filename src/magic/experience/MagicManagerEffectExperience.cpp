@@ -2,10 +2,10 @@
 #include "MagicExperienceRules.h"
 
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -43,7 +43,7 @@ void MagicManager::addEffectOwnerExperience(const Effect* effect, std::int32_t a
 
 void MagicManager::gainEffectExperience(const Effect& effect)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->global() || game->global()->supportMagicExperienceMode != 1 || !game->player() ||
         effect.Launcher != 2)
         return;

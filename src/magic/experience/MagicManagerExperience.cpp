@@ -1,12 +1,12 @@
 #include "ExperienceAmounts.h"
 #include "MagicExperienceRules.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "platform/files/reading/FirstExistingRead.h"
 #include "platform/text/StringUtils.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ std::int32_t levelCap(const Magic& magic)
 
 MenuController* liveMenuController()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -99,7 +99,7 @@ void MagicManager::onLevelGained(const MagicSlot& slot)
         menus->refreshPracticeProgressLabel();
         menus->refreshPracticeLevelLabel();
     }
-    if (GameManager* game = GameManager::getInstance(); game && slot.magic)
+    if (LiveWorld* game = LiveWorld::current(); game && slot.magic)
         game->showMessage(formatString("%s的等级提升了！", slot.magic->Name.c_str()));
 }
 
@@ -185,7 +185,7 @@ std::int32_t MagicManager::hitExperienceFor(std::int32_t amount) const
 void MagicManager::gainUseExperience(const std::shared_ptr<Magic>& definition, const MagicLevelData& level,
                                      std::int32_t casterLevel)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const std::int32_t mode = game && game->global() ? game->global()->supportMagicExperienceMode : 0;
     if (mode != 2 || !isSupportLevel(level) || casterLevel <= 0 || hitMagicExp <= 0)
         return;

@@ -7,13 +7,13 @@
 #include "MagicIniSection.h"
 #include "MagicIniTables.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/definition/MagicFileKey.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -27,7 +27,7 @@ constexpr std::int32_t kMagicFileLimit = 1 << 20;
 
 bool levelLimitFromDefinition()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->magicLevelLimitFromDefinition;
 }
 

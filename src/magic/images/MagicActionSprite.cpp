@@ -4,9 +4,9 @@
 #include "magic/images/MagicImages.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::string numberedActionFile(std::string_view actionFile, std::string_view npc
 IMPImagePtr Magic::actionSpriteForUser(const std::shared_ptr<GameElement>& user) const
 {
     const auto character = std::dynamic_pointer_cast<NPC>(user);
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (sprites.action || !character || character->Kind != 2 || !world || !world->npcManager())
         return sprites.action;
     // An empty name asks the character folders for nothing: no sprite.

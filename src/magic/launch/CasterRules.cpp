@@ -4,10 +4,10 @@
 
 #include "actors/npcmanager/NPCRelations.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/global/Global.h"
@@ -23,7 +23,7 @@ const MagicLevelData& levelData(const Magic& magic, int level)
 
 bool addsEffectToAttack()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global && global->magicEffectCalculationMode == MagicEffectCalculationMode::AddToAttack;
 }
@@ -125,7 +125,7 @@ std::optional<PointF> flyingSoundPosition(const Magic* magic, const std::shared_
 {
     if (!magic || magic->FlyingSound.empty() || !user)
         return std::nullopt;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->camera())
         return std::nullopt;
     const PointI pixel = user->offsetFromCamera(world->camera());

@@ -1,7 +1,7 @@
 // The per-level lookups of a definition that launches and effects share.
 #include "magic/definition/Magic.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ int clampLevel(int level)
 
 bool MagicLevelData::sharesWithPartners() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global && global->sharePartnerDrugEffects && MoveKind == 13 && SpecialKind == 1 && Effect >= 0;
 }

@@ -8,12 +8,12 @@
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/EffectSpawn.h"
 #include "magic/launch/LaunchGeometry.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ std::int32_t controlMaxLevel(const Magic& magic, std::int32_t level)
     return data.hasLevelOverrides ? data.MaxLevel : magic.MaxLevel;
 }
 
-std::shared_ptr<NPC> controllableTarget(const MagicLaunchArguments& arguments, const GameManager& game)
+std::shared_ptr<NPC> controllableTarget(const MagicLaunchArguments& arguments, const LiveWorld& game)
 {
     const auto* held = std::get_if<std::shared_ptr<GameElement>>(&arguments.extra);
     const std::shared_ptr<NPC> target = held ? std::dynamic_pointer_cast<NPC>(*held) : nullptr;
@@ -78,7 +78,7 @@ void Magic::launchTransport(EffectList& result, const MagicLaunchArguments& argu
 
 void Magic::launchControlNpc(EffectList& result, const MagicLaunchArguments& arguments)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!arguments.magic || !game || !game->effectManager() || !game->npcManager())
         return;
     const std::shared_ptr<Player>& player = game->player();

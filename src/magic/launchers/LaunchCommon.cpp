@@ -2,10 +2,10 @@
 
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/EffectSpawn.h"
 #include "magic/launch/LaunchGeometry.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 
@@ -13,7 +13,7 @@
 
 EffectManager* currentEffectManager()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->effectManager().get() : nullptr;
 }
 

@@ -13,12 +13,12 @@
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/EffectSpawn.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -35,7 +35,7 @@ constexpr float kStrikeReachY = 480.0f;
 // still, and lets them go on on every way out.
 class WorldStandstill {
 public:
-    WorldStandstill(const GameManager& game, EffectManager& effects) : effects_(effects)
+    WorldStandstill(const LiveWorld& game, EffectManager& effects) : effects_(effects)
     {
         const std::shared_ptr<Element> clocks[] = {game.npcManager(), game.player(), game.objectManager()};
         for (const std::shared_ptr<Element>& clock : clocks)
@@ -105,7 +105,7 @@ bool isStrikeTarget(const MagicLaunchArguments& arguments, const std::shared_ptr
 
 // The player first, then the fighters of the list in order, and the
 // partners while partners fight.
-std::vector<std::shared_ptr<NPC>> strikeTargets(const GameManager& game, const MagicLaunchArguments& arguments)
+std::vector<std::shared_ptr<NPC>> strikeTargets(const LiveWorld& game, const MagicLaunchArguments& arguments)
 {
     std::vector<std::shared_ptr<NPC>> targets;
     if (!arguments.user)
@@ -123,7 +123,7 @@ std::vector<std::shared_ptr<NPC>> strikeTargets(const GameManager& game, const M
     return targets;
 }
 
-void playStrike(const GameManager& game, EffectManager& effects, const std::shared_ptr<Effect>& main)
+void playStrike(const LiveWorld& game, EffectManager& effects, const std::shared_ptr<Effect>& main)
 {
     const WorldStandstill still(game, effects);
     effects.addEffect(main);
@@ -148,7 +148,7 @@ void strikeEach(const MagicLaunchArguments& arguments, EffectManager& effects, c
     }
 }
 
-void runScreenStrike(const GameManager& game, EffectManager& effects, const MagicLaunchArguments& arguments)
+void runScreenStrike(const LiveWorld& game, EffectManager& effects, const MagicLaunchArguments& arguments)
 {
     const EffectManager::PassScope striking(&effects);
     const std::shared_ptr<GameElement>& user = arguments.user;
@@ -166,13 +166,13 @@ void runScreenStrike(const GameManager& game, EffectManager& effects, const Magi
 void Magic::launchScreenStrike(EffectList& result, const MagicLaunchArguments& arguments)
 {
     (void)result;  // the strike's effects are never handed back
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     EffectManager* effects = game ? game->effectManager().get() : nullptr;
     if (!arguments.magic || !effects)
         return;
     if (effects->isInPass()) {
         effects->deferToFrameTop([arguments] {
-            const GameManager* later = GameManager::getInstance();
+            const LiveWorld* later = LiveWorld::current();
             if (EffectManager* manager = later ? later->effectManager().get() : nullptr)
                 runScreenStrike(*later, *manager, arguments);
         });

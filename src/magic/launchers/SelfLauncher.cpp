@@ -6,11 +6,11 @@
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/EffectSpawn.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ std::shared_ptr<Effect> makeSelfEffect(const MagicLaunchArguments& arguments, co
 
 bool isRageSystemOn()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->rageSystem;
 }
 

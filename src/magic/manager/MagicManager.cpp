@@ -1,10 +1,10 @@
 #include "MagicManager.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "menus/control/MenuController.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -16,7 +16,7 @@ namespace {
 const MagicSlotLayout& currentLayout()
 {
     static const MagicSlotLayout fixed;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->global())
         return game->global()->magicLayout;
     return fixed;
@@ -24,7 +24,7 @@ const MagicSlotLayout& currentLayout()
 
 MenuController* liveMenuController()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -49,7 +49,7 @@ MagicManager::~MagicManager()
 void MagicManager::initializeSlots()
 {
     std::int32_t count = kDefaultSlotCount;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->global()) {
         const std::int32_t layoutCount = game->global()->magicLayout.slotCount();
         if (layoutCount >= 1)
@@ -211,7 +211,7 @@ void MagicManager::purgeUnusedMagicCache()
 void MagicManager::refreshOwnerAttributes()
 {
     // A temporary manager (another character's list) never touches the player.
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || game->magicManager() != this || !game->player())
         return;
     game->player()->updateEffectiveAttributes();

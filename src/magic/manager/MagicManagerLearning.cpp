@@ -4,11 +4,11 @@
 #include "MagicManager.h"
 #include "TalentSlots.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "platform/log/Log.h"
 #include "platform/text/StringUtils.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -48,13 +48,13 @@ namespace TalentSlots {
 
 bool separateSlotsOn()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->separateTalentSlots;
 }
 
 std::optional<IndexRange> range()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game || !game->global())
         return std::nullopt;
     const MagicSlotLayout& layout = game->global()->magicLayout;
@@ -143,7 +143,7 @@ MagicSlot* MagicManager::learnMagic(std::string_view file, bool showNotice, bool
         refreshMagicMenus();
     else
         refreshMenuForIndex(index);
-    if (GameManager* game = GameManager::getInstance(); showNotice && game && slot.magic)
+    if (LiveWorld* game = LiveWorld::current(); showNotice && game && slot.magic)
         game->showMessage(formatString("学会了%s！", slot.magic->Name.c_str()));
     return &slot;
 }
@@ -162,7 +162,7 @@ MagicSlot* MagicManager::learnGrantedMagic(std::string_view file, bool showNotic
 
 void MagicManager::applyTalentBonus(MagicSlot& slot)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     // Only the played character's own list raises the player: a list read
     // for a partner or a script snapshot is not the player's.
     if (!game || !game->player() || game->magicManager() != this || !TalentSlots::separateSlotsOn() || !slot.magic)

@@ -3,11 +3,11 @@
 // node cannot be raised and the upgrade that spends a skill point.
 #include "MagicManager.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -24,13 +24,13 @@ constexpr std::int32_t kSkillTreeFileLimit = 1048576;
 // The game's settings, or null without a game.
 const Global* skillTreeSettings()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->global() : nullptr;
 }
 
 Player* skillTreePlayer()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->player().get() : nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "menus/control/MenuController.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/gamble/GambleMenu.h"
 #include "menus/dialogs/message/MsgBox.h"
@@ -28,6 +27,7 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "menus/system/system/System.h"
 #include "ui/components/containers/Panel.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <utility>
@@ -37,7 +37,7 @@ namespace {
 // Whether the live world's layout puts toolbar buttons on a top bar.
 bool topButtonsLayoutOn()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->topButtonsLayout;
 }
 

@@ -28,7 +28,7 @@ class ColumnMenu;
 class Dialog;
 class EquipMenu;
 class GambleMenu;
-class GameManager;
+class LiveWorld;
 class Goods;
 class GoodsMenu;
 class Magic;
@@ -233,7 +233,7 @@ public:
     bool activateTransferDomain(ControllerSlotKind kind, ControllerSlotDomain domain);
     // A binding connected to the game's slot transfer for a slot window to
     // fill in; its messages go to the game's message box.
-    static SlotInteractionBinding makeControllerSlotInteractionBinding(GameManager* game, ControllerSlotKind kind,
+    static SlotInteractionBinding makeControllerSlotInteractionBinding(LiveWorld* game, ControllerSlotKind kind,
                                                                        ControllerSlotDomain domain);
 
     // ---- Window queries (menu/MenuControllerQueries.cpp) ----

@@ -13,7 +13,7 @@ bool NPC::isFollowTargetPresent()
         return !partnerStays;
     if (followTargetName.empty())
         return false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->npcManager() && !world->npcManager()->findNpcsByName(followTargetName).empty())
         return true;
     // Nobody of that name is left to follow: forget the name.

@@ -55,7 +55,7 @@ bool NPC::keepAwayAfterFriendDeath()
     // before the world is asked.
     if (KeepRadiusWhenFriendDeath <= 0 || Kind == NPCKind::Partner)
         return false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<NPCManager> manager = world ? world->npcManager() : nullptr;
     if (!NpcAI::loadedMap() || !manager)
         return false;

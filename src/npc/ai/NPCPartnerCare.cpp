@@ -41,7 +41,7 @@ void resetRegroup(NPC& npc)
 // fight, not told to stay.
 bool mayRegroup(NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return npc.isAIEnabled() && world && NpcAI::loadedMap() && world->player() && npc.Kind == NPCKind::Partner
            && world->global() && world->global()->partnerCombat && !npc.partnerStays;
 }
@@ -55,7 +55,7 @@ bool isCombatAction(std::int32_t kind)
 
 bool mayRecover(NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (npc.Relation != NPCRelation::Friend || !npc.isActivePartner() || !world || world->isScriptRunning()
         || !npc.isAIEnabled())
         return false;
@@ -94,7 +94,7 @@ bool NPC::updatePartnerRegroup()
         regroupRetryTime = 0;
         return false;
     }
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::int32_t distance = tileStepDistance(tile(), world->player()->tile());
     const std::int32_t followRadius = world->global()->partnerFollowRadius();
     const std::uint64_t now = time();

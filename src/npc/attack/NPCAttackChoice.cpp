@@ -3,10 +3,10 @@
 // option first); one without a list falls back to FlyIni and FlyIni2. Under
 // the native rule the two fly magics are used as they stand.
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -29,7 +29,7 @@ std::size_t drawIndex(std::size_t count)
 
 bool nativeRuleProfileFlag()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     return global && global->nativeNpcAttackAtAnimationEnd;
 }
@@ -88,7 +88,7 @@ bool NPC::canAffordMagic(const std::shared_ptr<Magic>& magic, bool notify)
     if (magic->LifeFullToUse < 1 || Life >= lifeMax())
         return true;
     if (notify && Kind == NPCKind::Player) {
-        if (GameManager* world = GameManager::getInstance())
+        if (LiveWorld* world = LiveWorld::current())
             world->showMessage("满血才能使用");
     }
     return false;

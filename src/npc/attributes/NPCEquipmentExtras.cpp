@@ -4,9 +4,9 @@
 // one place for both.
 #include "npc/core/NPC.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 
 void NPC::resetEquipmentExtras()
 {
@@ -26,7 +26,7 @@ void NPC::applyMagicPassives(const Magic& magic, std::int32_t level)
         equipmentFlyMagics2.push_back(magic.FlyIni2);
     if (magic.MagicToUseWhenBeAttacked.empty())
         return;
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     if (!magics)
         return;

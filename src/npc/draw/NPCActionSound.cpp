@@ -4,7 +4,7 @@
 #include "npc/core/NPC.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 
@@ -34,7 +34,7 @@ std::size_t soundRecordOfKind(std::int32_t kind)
 
 PointF soundPosition(const NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Camera* camera = world ? world->camera().get() : nullptr;
     if (!camera)
         return {0.0f, 0.0f};

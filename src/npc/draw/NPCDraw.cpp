@@ -5,8 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/sprites/SpriteShowMemo.h"
@@ -38,7 +38,7 @@ BarColours lifeBarColours(std::int32_t relation)
 
 const Global* drawGlobal()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->global() : nullptr;
 }
 
@@ -231,7 +231,7 @@ bool NPC::hitTest(int px, int py)
     // The pointer must meet the sprite where the world canvas showed it:
     // the window point becomes the canvas point shown there, and without a
     // current canvas nothing can be hit.
-    if (const GameManager* world = GameManager::getInstance(); world && !world->windowPixelToZoomCanvas(px, py))
+    if (const LiveWorld* world = LiveWorld::current(); world && !world->windowPixelToZoomCanvas(px, py))
         return false;
     std::int32_t bx = 0;
     std::int32_t by = 0;

@@ -4,11 +4,10 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameController.h"
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ bool hasBothScripts(const NPC& npc)
     return !npc.ScriptFile.empty() && !npc.ScriptFileRight.empty();
 }
 
-bool playerCannotAct(const GameManager& world)
+bool playerCannotAct(const LiveWorld& world)
 {
     const std::shared_ptr<Player>& player = world.player();
     if (!player || !player->actionController)
@@ -53,19 +52,18 @@ std::shared_ptr<NextAction> touchAction(NPC& npc, const Player& player)
 void NPC::onPointerDown(int, int)
 {
     // Mouse clicks on characters belong to the game controller.
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (pressId == kMousePointer || !world || world->isAnyMenuOpen() || hasBothScripts(*this)
         || playerCannotAct(*world))
         return;
     const std::shared_ptr<NextAction> action = touchAction(*this, *world->player());
-    if (world->gameController())
-        world->gameController()->cancelControllerTargeting(true);
+    world->cancelControllerTargeting(true);
     world->player()->requestNextAction(action);
 }
 
 void NPC::onPointerUp(int px, int py)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (pressId == kMousePointer || !world || world->isAnyMenuOpen() || !hasBothScripts(*this))
         return;
     const std::uint64_t now = time();

@@ -6,13 +6,13 @@
 #include "npc/core/NPC.h"
 
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/global/Global.h"
 
@@ -120,7 +120,7 @@ bool earnsPartnerShare(NPC& partner)
 
 void NPC::grantDefeatExperience(const std::shared_ptr<Effect>& effect, const std::shared_ptr<NPC>& killer)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world || !world->player() || defeatRewardGranted)
         return;
     const std::shared_ptr<Player> player = world->player();

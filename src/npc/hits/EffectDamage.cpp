@@ -7,8 +7,8 @@
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/global/Global.h"
 
@@ -29,7 +29,7 @@ bool hitRollsWholeBlows(std::int32_t profile)
 std::int64_t hitDamageFloor(std::int32_t profile, std::int32_t ownLevel)
 {
     if (profile == DamageProfile::Shared) {
-        const GameManager* world = GameManager::getInstance();
+        const LiveWorld* world = LiveWorld::current();
         return world && world->global() ? world->global()->minimumMagicDamage : 10;
     }
     if (profile == DamageProfile::Vesk2)
@@ -59,7 +59,7 @@ std::int32_t NPC::computeEffectDamage(const std::shared_ptr<Effect>& effect, boo
     std::int64_t second = effect->Damage2 / divisor - defend2();
     std::int64_t third = effect->Damage3 / divisor - defend3();
 
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (hitRollsWholeBlows(damageProfile) && world && world->global()) {
         const std::int32_t relation = world->global()->relationBetween(effect->magic.Belong, Belong);
         if (relation > 0)

@@ -7,13 +7,13 @@
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/hits/HitChance.h"
 #include "npc/life/PartyDamage.h"
 #include "npc/reactions/FlightDirection.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -23,13 +23,13 @@ namespace {
 
 std::int32_t hitEntryDamageProfile()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() ? world->global()->damageProfile : 0;
 }
 
 void creditHitExperience(const std::shared_ptr<Effect>& effect, std::int32_t targetLevel)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (effect->Launcher == 2 && world && world->magicManager())
         world->magicManager()->gainHitExperience(effect.get(), targetLevel);
 }

@@ -5,10 +5,10 @@
 
 #include "effects/Effect.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/hits/HitChance.h"
 #include "player/core/Player.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace {
 
 std::int32_t hitRollDamageProfile()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() ? world->global()->damageProfile : DamageProfile::Shared;
 }
 
@@ -76,7 +76,7 @@ bool NPC::decideHurtReaction(std::int32_t damage, bool stateApplied, bool evaded
 std::int32_t NPC::applyCriticalHit(const std::shared_ptr<Effect>& effect, std::int32_t damage, bool& critical)
 {
     critical = false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!effect || !world || !world->global() || !world->global()->rageSystem || !world->player())
         return damage;
     if (effect->User != world->player())

@@ -8,10 +8,10 @@
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/inifile/NPCIniValues.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ std::uint64_t hitDuration(std::int64_t value)
 
 std::int32_t worldDamageProfile()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() ? world->global()->damageProfile : 0;
 }
 

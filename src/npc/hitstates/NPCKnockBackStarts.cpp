@@ -5,11 +5,11 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "npc/knockback/KnockBackRules.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ PointF scaled(PointF v, float factor)
 // A push or a throw overrides what the player had queued.
 void dropPlayerQueue(const NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->player().get() == &npc)
         world->player()->dropNextAction();
 }

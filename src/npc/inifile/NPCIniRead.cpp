@@ -6,7 +6,6 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
@@ -15,6 +14,7 @@
 #include "player/core/Player.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 #include <algorithm>
@@ -82,7 +82,7 @@ std::string shopListFromFile(const std::string& file)
 
 std::shared_ptr<Magic> cachedMagic(const std::string& file)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MagicManager* magics = game ? game->magicManager() : nullptr;
     if (!magics || file.empty())
         return nullptr;
@@ -252,7 +252,7 @@ void readStatusKeys(const IniSectionRead& r)
 // A negative level is relative to the player's level; the key keeps it.
 void applyRelativeLevel(NPC& n)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (n.Level >= 0 || !game || !game->player())
         return;
     n.applyLevelEntry(game->player()->Level + n.Level);
@@ -366,7 +366,7 @@ void restoreDeath(NPC& n, const IniDeathKeys& d)
 
 void placeInsideMap(NPC& n)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game || !game->map())
         return;
     const TileCoord tile{n.tileX, n.tileY};

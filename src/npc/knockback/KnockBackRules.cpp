@@ -2,11 +2,11 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "actors/npcmanager/NPCRelations.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/occupancy/TileHolding.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -18,13 +18,13 @@ namespace {
 
 const Map* liveKnockBackMap()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->map() ? world->map().get() : nullptr;
 }
 
 bool bumpedPartnersFight()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->partnerCombat;
 }
 
@@ -75,7 +75,7 @@ std::int32_t bumpVictimRank(const std::shared_ptr<NPC>& candidate, const NPC* mo
     if (candidate->actionKind == NPCActionKind::Death || candidate->actionKind == NPCActionKind::Hide
         || candidate->jumpPhase == 1)
         return kNoHostilityRank;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const bool isPlayer = world && world->player() && world->player() == candidate;
     const bool fights = candidate->Kind == NPCKind::Fighter
                         || (candidate->Kind == NPCKind::Partner && bumpedPartnersFight());
@@ -87,7 +87,7 @@ std::int32_t bumpVictimRank(const std::shared_ptr<NPC>& candidate, const NPC* mo
 std::shared_ptr<NPC> findBumpVictim(TileCoord tile, const NPC* mover, std::int32_t launcher,
                                     const std::shared_ptr<NPC>& source)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* map = liveKnockBackMap();
     if (!map || !map->isInside(tile))
         return nullptr;

@@ -5,13 +5,13 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "npc/knockback/KnockBackRules.h"
 #include "npc/occupancy/TileHolding.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
@@ -64,7 +64,7 @@ void NPC::startForcedMove(TileCoord destination, const std::weak_ptr<NPC>& sourc
                           std::int32_t touchDistance, bool blocksOnCharacters,
                           const std::shared_ptr<MagicDispatchContext>& context)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map() || actionKind == NPCActionKind::Hide || actionKind == NPCActionKind::Death
         || !world->map()->isInside(destination))
         return;
@@ -187,7 +187,7 @@ ForcedMoveSweep NPC::sweepForcedMove(TileCoord from, TileCoord to, bool blocksOn
                                      PointF vector)
 {
     ForcedMoveSweep result{false, from, from};
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map())
         return result;
     const auto testEnd = [&]() {
@@ -226,7 +226,7 @@ void NPC::finishForcedMove()
     forcedMoveResults.lastForcedMoveBlockedTile = move.forcedMoveHitCharacter ? move.forcedMoveHitTile : TileCoord{};
     forcedMoveResults.lastForcedMoveEndTile = tile();
     const std::shared_ptr<NPC> src = move.forcedMoveSource.lock();
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
 
     if (move.forcedMoveEndMagic && move.forcedMoveEndMagic->loaded && src && world) {
         TileCoord target = src->tile();

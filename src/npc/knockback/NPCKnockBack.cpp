@@ -4,10 +4,10 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "npc/knockback/KnockBackRules.h"
 #include "npc/occupancy/TileHolding.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
@@ -65,7 +65,7 @@ void NPC::updateBounce(std::uint64_t elapsedMs)
         endBounce();
         return;
     }
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* map = world && world->map() ? world->map().get() : nullptr;
     const float factor = Config::getSpeedFactor();
     const float t = static_cast<float>(elapsedMs);

@@ -2,16 +2,16 @@
 // releases everything the character holds and starts the Death action.
 #include "npc/core/NPC.h"
 
-#include "effects/Effect.h"
-#include "actors/actions/NPCActionBase.h"
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
+#include "actors/actions/NPCActionBase.h"
+#include "effects/Effect.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
-#include "player/inventory/GoodsManager.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
+#include "player/inventory/GoodsManager.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 namespace {
@@ -27,7 +27,7 @@ bool isWalkOrRunKind(std::int32_t kind)
 // A character the player steers by magic stops being steered as it dies.
 void releasePlayerControl(NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const std::shared_ptr<Player> player = world ? world->player() : nullptr;
     if (!player)
         return;
@@ -48,7 +48,7 @@ void vanishAtOwnTile(const std::shared_ptr<Effect>& effect)
 // a merchant's stock goes to the player's bag.
 void recordDeathAndHandOverGoods(const NPC& npc, const std::shared_ptr<NPC>& self)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world)
         return;
     if (self && world->npcManager())

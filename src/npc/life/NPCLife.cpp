@@ -4,12 +4,12 @@
 #include "npc/core/NPC.h"
 
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/life/PartyDamage.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,7 +40,7 @@ std::int32_t scalePartyDamage(std::int32_t value)
 
 bool NPC::isPlayerSideInvincible() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->isCheatInvincible())
         return false;
     return Kind == NPCKind::Partner || (world->player() && world->player().get() == this);
@@ -156,7 +156,7 @@ std::int32_t NPC::magicLauncher() const
 {
     if (Kind == NPCKind::Player)
         return 2;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->player() && world->player()->controlledNpc().get() == this)
         return 2;
     if (Relation == NPCRelation::Friend)

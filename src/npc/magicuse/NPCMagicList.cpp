@@ -3,13 +3,13 @@
 // magic replacements and a partner's saved magic list.
 #include "npc/magicuse/MagicReach.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/magicuse/MagicListText.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,7 +50,7 @@ void parseMagicListText(NPC& npc, const std::string& text, std::int32_t firstPri
 void NPC::addAttackOption(const std::string& magicFile, std::int32_t distance, std::int32_t optionPriority,
                           bool applyAdditionalEffect, std::int32_t level)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     const std::shared_ptr<Magic> magic = magics ? magics->getCachedMagic(magicFile) : nullptr;
     if (!magic || !magic->loaded)

@@ -3,8 +3,8 @@
 // What the movement files of a character share: the live map and the
 // movement a path walk starts.
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -18,7 +18,7 @@ namespace MovementSupport {
 // The map of the running game; null without a game manager or map.
 inline Map* liveMap()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->map().get() : nullptr;
 }
 

@@ -53,7 +53,7 @@ std::int32_t goalDistance(const NPC& npc)
 {
     if (npc.Kind != 3)
         return 1;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() ? world->global()->partnerFollowRadius() : 1;
 }
 

@@ -161,7 +161,7 @@ bool NPC::updateDestinationWalk()
 {
     if ((DestinationMapPosX == 0 && DestinationMapPosY == 0) || isMovementLocked())
         return false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->player() && world->player()->controlledNpc().get() == this)
         return false;
     const TileCoord destination{DestinationMapPosX, DestinationMapPosY};

@@ -9,8 +9,8 @@
 #include "actors/actions/NPCActionJump.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 using namespace NPCActionKind;
@@ -20,7 +20,7 @@ namespace {
 // The live map's index, when there is a game manager with a map.
 MapOccupancyIndex* liveOccupancy()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->map() ? &world->map()->occupancy() : nullptr;
 }
 
@@ -114,7 +114,7 @@ void NPC::tellManagerOfMove()
 {
     if (const std::shared_ptr<NPCManager> owner = ownerManager.lock())
         owner->noteTileMoved(this);
-    else if (const GameManager* world = GameManager::getInstance(); world && world->npcManager())
+    else if (const LiveWorld* world = LiveWorld::current(); world && world->npcManager())
         world->npcManager()->noteTileMoved(this);
 }
 
@@ -141,7 +141,7 @@ void NPC::teleportToTile(TileCoord target, std::int32_t mode)
     cancelScriptWaits();
     stopMovement();
     detachAllEffects();
-    if (const GameManager* world = GameManager::getInstance(); world && world->player()) {
+    if (const LiveWorld* world = LiveWorld::current(); world && world->player()) {
         Player& player = *world->player();
         player.releaseReferencesTo(*this);
         if (&player == this && (mode == 0 || mode == 3))
@@ -188,7 +188,7 @@ TileCoord NPC::currentOrJumpTargetTile() const
 
 void NPC::checkMovementBlocked()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* map = world ? world->map().get() : nullptr;
     if (!map || !isInWorld())
         return;

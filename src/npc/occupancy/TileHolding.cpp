@@ -1,14 +1,14 @@
 #include "npc/occupancy/TileHolding.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 bool isTileHeldByOther(TileCoord tile, const NPC* character)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map())
         return false;
     const Map& map = *world->map();

@@ -3,11 +3,11 @@
 // killed, which goes to whoever poisoned it.
 #include "npc/core/NPC.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/inifile/NPCIniValues.h"
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ std::int32_t entryLifeMax(const LevelEntry& entry)
 
 bool isLevelUpThresholdExclusive()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->levelUpThresholdExclusive != 0;
 }
 
@@ -91,7 +91,7 @@ void NPC::addExperienceAndLevel(std::int32_t amount)
 
 void NPC::grantPoisonKillExperience()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world || !world->player())
         return;
     if (const std::shared_ptr<NPC> poisonedBy = poisoner.lock()) {

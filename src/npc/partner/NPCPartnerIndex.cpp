@@ -6,10 +6,10 @@
 #include "PartnerFeature.h"
 #include "PartnerRecordFile.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniResourceFile.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void lookUpPartnerIndex(NPC& npc)
 
 std::int32_t NPC::partnerCharacterIndex() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !PartnerFeature::isOn() || Name.empty() || name == "player" || Kind == NPCKind::Player)
         return -1;
     // The cache is the character's own bookkeeping: a lookup changes no
@@ -63,7 +63,7 @@ bool NPC::isActivePartnerElement(const GameElement* element)
 
 bool NPC::isPartnerSystemPartner() const
 {
-    return GameManager::getInstance() && PartnerFeature::isOn() && isActivePartner();
+    return LiveWorld::current() && PartnerFeature::isOn() && isActivePartner();
 }
 
 bool NPC::isAlliedActivePartner() const

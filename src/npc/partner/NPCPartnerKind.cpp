@@ -4,11 +4,11 @@
 // that write fails the partner stays as it is and the script is told.
 #include "npc/core/NPC.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/partners/PartnerManager.h"
 #include "script/Script.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool needsDepartingSave(const NPC& npc, std::int32_t own, std::int32_t kind, std
 // relation, not a temporary one); on failure tells the player and the script.
 bool saveDepartingPartner(NPC& npc, std::int32_t own)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     PartnerManager* partners = world ? world->partnerManager() : nullptr;
     // Without a partner roster there is no record to keep in line.
     if (!partners)

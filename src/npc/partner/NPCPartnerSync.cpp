@@ -8,13 +8,13 @@
 #include "PartnerRecordFile.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/files/paths/DirectoryCache.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniResourceFile.h"
 #include "platform/log/Log.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ constexpr std::string_view kDefaultLevelFile = "level-npc.ini";
 
 bool maySyncPartnerRecord(const NPC& npc)
 {
-    if (!GameManager::getInstance() || !PartnerFeature::isOn())
+    if (!LiveWorld::current() || !PartnerFeature::isOn())
         return false;
     const bool sideAllowed = npc.Relation == NPCRelation::Friend ||
                              (npc.Kind == NPCKind::Partner && npc.Relation == NPCRelation::Neutral);
@@ -45,7 +45,7 @@ bool maySyncPartnerRecord(const NPC& npc)
 // The partner manager restores the equipment the record belongs with.
 bool restorePartnerEquipment(NPC& npc, std::int32_t index)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     PartnerManager* partners = world ? world->partnerManager() : nullptr;
     return partners && partners->restoreLegacyEquipment(npc, index);
 }

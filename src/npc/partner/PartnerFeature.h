@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 // The partner records count only while the game's profile keeps partners in
@@ -10,7 +10,7 @@ namespace PartnerFeature {
 
 inline bool isOn()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->restorePartnerAttributes;
 }
 

@@ -6,8 +6,8 @@
 
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/state/VariableList.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 
 bool NPC::isInWorld() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world)
         return false;
     if (world->player().get() == this)
@@ -26,7 +26,7 @@ bool NPC::isInWorld() const
 
 void NPC::refreshPresence()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const VariableList* variables = world ? world->variableList() : nullptr;
     bool present = true;
     if (!VisibleVariableName.empty() && variables) {

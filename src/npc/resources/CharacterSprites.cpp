@@ -1,12 +1,12 @@
 #include "npc/resources/CharacterSprites.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "platform/routing/ResourcePath.h"
+#include "world/LiveWorld.h"
 
 NPCManager* characterSpriteCache()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->npcManager().get() : nullptr;
 }
 

@@ -3,13 +3,13 @@
 // current action or over it) and the body left behind after death.
 #include "npc/core/NPC.h"
 
-#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
+#include "actors/objects/Object.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "platform/routing/ResourcePath.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr std::int32_t kOverlaySpecialAction = 1;
 
 bool overlaysSpecialActions()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->specialActionMode == kOverlaySpecialAction;
 }
 
@@ -82,7 +82,7 @@ void NPC::addBodyObject(std::uint64_t removalMs)
     // inside the pack's object folder.
     if (!isNormalizedRelativeResourcePath(BodyIni))
         return;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->objectManager())
         return;
     const std::shared_ptr<Object> body =

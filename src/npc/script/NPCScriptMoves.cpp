@@ -5,11 +5,11 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/movement/MoveDirections.h"
 #include "npc/occupancy/TileHolding.h"
 #include "platform/log/Log.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -32,8 +32,8 @@ bool isDyingOrHiddenMover(const NPC& npc)
 
 std::uint64_t scriptMoveClock()
 {
-    GameManager* world = GameManager::getInstance();
-    return world ? world->time() : 0;
+    LiveWorld* world = LiveWorld::current();
+    return world ? world->worldElement().time() : 0;
 }
 
 // The fields a blocking move takes over; an outer move on the same
@@ -144,7 +144,7 @@ private:
 
 bool playsSpecialActionsOver()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->specialActionMode == kOverlaySpecialActionMode;
 }
 
@@ -238,7 +238,7 @@ bool NPC::finishScriptMoveBesideTarget()
     if (!isTileHeldByOther(scriptMoveTarget, this))
         return false;
     if (toward % 2 == 0) {
-        const GameManager* world = GameManager::getInstance();
+        const LiveWorld* world = LiveWorld::current();
         const Map* map = world ? world->map().get() : nullptr;
         if (!map || !map->isPassable(neighborTile(here, (toward + 7) % 8))
             || !map->isPassable(neighborTile(here, (toward + 1) % 8)))

@@ -8,9 +8,9 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 
 #include <exception>
 
@@ -31,8 +31,8 @@ bool isDyingOrHiddenWaiter(const NPC& npc)
 
 std::uint64_t scriptWaitClock()
 {
-    GameManager* world = GameManager::getInstance();
-    return world ? world->time() : 0;
+    LiveWorld* world = LiveWorld::current();
+    return world ? world->worldElement().time() : 0;
 }
 
 bool isProgramQuitting()

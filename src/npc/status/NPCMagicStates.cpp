@@ -7,16 +7,16 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
 MagicManager* gameMagicManager()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->magicManager() : nullptr;
 }
 

@@ -5,9 +5,9 @@
 #include "npc/core/NPC.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -52,7 +52,7 @@ bool regeneratesInAction(std::int32_t kind)
     }
 }
 
-bool isControlledByPlayer(const NPC& npc, const GameManager& world)
+bool isControlledByPlayer(const NPC& npc, const LiveWorld& world)
 {
     const std::shared_ptr<Player>& player = world.player();
     return player && player->controlledNpc().get() == &npc;
@@ -119,7 +119,7 @@ void NPC::regenerateLife(std::uint64_t elapsedMs)
 
 bool NPC::catchUpWithPlayer()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (Relation != NPCRelation::Friend || !isActivePartner() || !canRunAI() || !world || world->isScriptRunning())
         return false;
     const std::shared_ptr<Player>& player = world->player();
@@ -154,7 +154,7 @@ bool NPC::isActivePartner() const
 
 bool NPC::isAIEnabled() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || IsAIDisabled || (world->global() && !world->global()->npcAIEnabled))
         return false;
     return !isControlledByPlayer(*this, *world);
@@ -162,7 +162,7 @@ bool NPC::isAIEnabled() const
 
 bool NPC::canRunAI() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || IsAIDisabled)
         return false;
     // A partner follows the player even with the characters' AI switched off.

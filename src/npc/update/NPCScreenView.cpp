@@ -4,9 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageTextures.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 
@@ -70,7 +70,7 @@ namespace NPCUpdateSteps {
 
 void placeScreenRectangle(NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Camera* camera = world ? world->camera().get() : nullptr;
     if (camera && npc.engine) {
         int width = 0;

@@ -1,9 +1,9 @@
 #include "npc/update/NPCStatusClocks.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -14,7 +14,7 @@ constexpr std::uint64_t kPoisonTickMs = 250;
 // takes little, the others a fixed amount.
 std::int32_t poisonTickDelta(const NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     if (global && global->damageProfile == DamageProfile::Lorun)
         return npc.Level < 16 ? -3 : -5;

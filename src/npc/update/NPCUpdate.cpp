@@ -9,12 +9,12 @@
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/update/NPCStatusClocks.h"
 #include "npc/update/NPCUpdateSteps.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -48,7 +48,7 @@ void applyPlayerSideProtection(NPC& npc)
 {
     if (npc.Kind != NPCKind::Player && npc.Kind != NPCKind::Partner)
         return;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->isCheatInvincible())
         return;
     npc.clearFrozen();
@@ -93,7 +93,7 @@ void updateShield(NPC& npc, std::uint64_t elapsedMs)
         npc.shieldCount = 0;
         if (effect && !effect->Vanishing) {
             effect->Vanishing = true;
-            const GameManager* world = GameManager::getInstance();
+            const LiveWorld* world = LiveWorld::current();
             if (world && world->magicManager())
                 world->magicManager()->gainEffectExperience(*effect);
             effect->beginVanish(effect->tile());
@@ -117,7 +117,7 @@ void updateShield(NPC& npc, std::uint64_t elapsedMs)
 // when the timer script took the character out of the world.
 bool updateWorldActions(NPC& npc, std::uint64_t elapsedMs)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (npc.HurtPlayerInterval != 0 && npc.HurtPlayerLife != 0) {
         if (!isAlive(npc))
             return true;

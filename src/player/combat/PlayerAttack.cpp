@@ -6,10 +6,10 @@
 #include "actors/actions/NPCActionBase.h"
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ std::int32_t playerAttackDirections(const Player& player, const Magic& magic)
 // The usable magic in the practice slot, or none.
 std::shared_ptr<Magic> practisedMagic()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     if (!magics)
         return nullptr;
@@ -74,7 +74,7 @@ void Player::attackTile(TileCoord target, const std::shared_ptr<GameElement>& ta
         return;
     const bool free = scripted || isInvincibleByCheat();
     if (!free && Thew < kAttackThewCost) {
-        if (GameManager* world = GameManager::getInstance())
+        if (LiveWorld* world = LiveWorld::current())
             world->showMessage("体力不足!");
         return;
     }

@@ -4,8 +4,8 @@
 #include "player/core/Player.h"
 
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ const MagicLevelData* liveCriticalBonus(const Player& player)
 
 const Global* criticalRules()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->global() : nullptr;
 }
 

@@ -7,11 +7,11 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/npcmanager/NPCRelations.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/hits/HitChance.h"
 #include "platform/config/Config.h"
 #include "player/combat/PlayerShield.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
 
@@ -22,7 +22,7 @@ namespace {
 
 std::int32_t playerHitDamageProfile()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() ? world->global()->damageProfile : 0;
 }
 

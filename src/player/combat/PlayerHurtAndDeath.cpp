@@ -6,9 +6,9 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "player/combat/PlayerShield.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -29,7 +29,7 @@ bool isPlayerJump(std::int32_t kind)
 
 bool activeTrapUnder(const Player& player)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->map() && world->map()->hasActiveTrapAt(player.tile());
 }
 

@@ -3,8 +3,8 @@
 // without a game manager.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 
 Player::~Player()
 {
@@ -22,7 +22,7 @@ void Player::freeResource()
 
 void Player::releasePlayerResources()
 {
-    if (const GameManager* world = GameManager::getInstance(); world && world->magicManager())
+    if (const LiveWorld* world = LiveWorld::current(); world && world->magicManager())
         world->magicManager()->purgeUnusedMagicCache();
     SpecialDeathAction.clear();
     Rage = 0;

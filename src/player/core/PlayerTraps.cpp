@@ -6,19 +6,19 @@
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 namespace {
 
 std::string playerMapName()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->currentMapName() : std::string{};
 }
 
 // The world's map, when one is loaded.
-Map* playerTrapMap(const GameManager* world)
+Map* playerTrapMap(const LiveWorld* world)
 {
     Map* map = world ? world->map().get() : nullptr;
     return map && map->hasMap() ? map : nullptr;
@@ -49,7 +49,7 @@ void Player::checkTrapAtTile()
         return;
     trapCheck.ignore = false;
     trapCheck.mapName.clear();
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     Map* map = playerTrapMap(world);
     if (map && map->hasActiveTrapAt(tile()))
         world->runTrapScript(map->trapIndexAt(tile()));
@@ -62,7 +62,7 @@ void Player::runPendingTrapCheck()
     trapCheck.check = false;
     // A player that walked off, died or started something else since the
     // script placed it is no longer standing on that trap.
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!playerTrapMap(world) || Life <= 0 || !isIdleOrForcedMoving() || isInDeathAction())
         return;
     if (tile() == trapCheck.tile && playerMapName() == trapCheck.mapName)
@@ -71,7 +71,7 @@ void Player::runPendingTrapCheck()
 
 void Player::runTouchScriptsAtTile()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world || world->isWorldPaused() || isHidden() || isInDeathAction())
         return;
     const std::shared_ptr<ObjectManager> objects = world->objectManager();

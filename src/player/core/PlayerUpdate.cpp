@@ -6,11 +6,11 @@
 #include "player/core/Player.h"
 
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/update/NPCStatusClocks.h"
 #include "player/inventory/GoodsManager.h"
+#include "world/LiveWorld.h"
 
 #include <utility>
 
@@ -38,7 +38,7 @@ void Player::update()
         disableSkillRemaining = 0;
     }
     const std::uint64_t elapsedMs = frameDelta();
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (world && world->magicManager())
         world->magicManager()->tickCooldowns(elapsedMs);
     // The inventory's goods cooldowns fall with the same frame delta.
@@ -84,7 +84,7 @@ void Player::updateShield(std::uint64_t elapsedMs)
     }
     shieldCount = 0;
     if (effect) {
-        if (GameManager* world = GameManager::getInstance(); world && world->magicManager())
+        if (LiveWorld* world = LiveWorld::current(); world && world->magicManager())
             world->magicManager()->gainEffectExperience(*effect);
     }
     endShieldEffect(effect);

@@ -3,9 +3,9 @@
 // and saturated, as scripts, cheats and packs can hand in any value.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ std::int32_t clampToMaximum(std::int32_t value, std::int32_t maximum)
 
 MenuController* playerMenus()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->menuController().get() : nullptr;
 }
 
@@ -70,7 +70,7 @@ void Player::refreshStatusDisplay()
 
 bool Player::isInvincibleByCheat() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->isCheatInvincible();
 }
 
@@ -94,7 +94,7 @@ void Player::setRage(std::int32_t value)
 
 void Player::addRage(std::int32_t delta)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     if (!global || !global->rageSystem)
         return;

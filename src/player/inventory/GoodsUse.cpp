@@ -7,13 +7,13 @@
 #include "InventoryWorld.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/attributes/EquipmentSlots.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/partners/PartnerManager.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ private:
     std::vector<const NPC*> served_;
 };
 
-std::vector<std::shared_ptr<NPC>> listedPartners(const GameManager* game)
+std::vector<std::shared_ptr<NPC>> listedPartners(const LiveWorld* game)
 {
     PartnerManager* partners = game ? game->partnerManager() : nullptr;
     return partners ? partners->partners() : std::vector<std::shared_ptr<NPC>>{};
@@ -78,7 +78,7 @@ std::vector<std::shared_ptr<NPC>> listedPartners(const GameManager* game)
 // then the pack's sharing of restore values with the remaining partners.
 void shareDrug(DrugTakers& takers, const Goods& goods)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game)
         return;
     if (goods.fighterFriendHasDrugEffect > 0) {
@@ -142,7 +142,7 @@ bool GoodsManager::useGoods(std::int32_t index)
     if (!goods->script.empty()) {
         // The script decides what the item does; it is neither consumed
         // nor cooled down here.
-        if (GameManager* game = GameManager::getInstance())
+        if (LiveWorld* game = LiveWorld::current())
             game->runGoodsScript(goods);
         return true;
     }
@@ -171,7 +171,7 @@ bool GoodsManager::useConsumable(std::int32_t index)
         takers.add(player.get());
     }
     shareDrug(takers, *goods);
-    if (GameManager* game = GameManager::getInstance())
+    if (LiveWorld* game = LiveWorld::current())
         if (ScriptAPI* api = game->scriptAPI())
             api->playSound(kUseSound);
 

@@ -6,11 +6,11 @@
 
 #include "InventoryWorld.h"
 
-#include "game/GameManager.h"
 #include "npc/attributes/EquipmentSlots.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <utility>
@@ -35,7 +35,7 @@ const NPC* levelHolder(const std::shared_ptr<NPC>& character, bool equipment)
 
 bool sexRestricted()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->equipmentSexRestriction;
 }
 

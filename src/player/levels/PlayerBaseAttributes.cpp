@@ -4,7 +4,7 @@
 // player.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/global/Global.h"
 
@@ -89,6 +89,6 @@ void Player::addEvade(std::int32_t amount)
 
 bool Player::isPointAllocationBlocked() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && (world->isScriptRunning() || (world->global() && !world->global()->canInput));
 }

@@ -4,11 +4,11 @@
 // change, so nothing can be counted twice or forgotten.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -116,7 +116,7 @@ void Player::updateEffectiveAttributes()
     effective.Defend3 = Defend3;
     effective.Evade = Evade;
 
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     GoodsMagicCounts counts;
     if (GoodsManager* inventory = world ? world->goodsManager() : nullptr)
         addInventoryBonuses(*this, *inventory, counts);

@@ -4,11 +4,11 @@
 // never taken back by a level-up.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/global/Global.h"
 
@@ -33,7 +33,7 @@ std::int32_t levelSum(std::int64_t a, std::int64_t b)
 
 Global* levelRules()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     return world ? world->global() : nullptr;
 }
 
@@ -64,7 +64,7 @@ bool thresholdIsExclusive(const Player& player)
 // Every partner with a record shares the player's gain.
 void shareExperienceWithPartners(const Player& player, std::int32_t amount)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (amount <= 0 || !world || world->player().get() != &player || !world->npcManager() || !world->global() ||
         !world->global()->restorePartnerAttributes || !world->partnerManager())
         return;
@@ -149,7 +149,7 @@ void Player::addExp(std::int32_t amount)
     // Copied: learning and adding goods refresh the player, which may read
     // the table again.
     const PlayerLevelRecord newLevel = levelRecords[static_cast<std::size_t>(Level - 1)];
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!newLevel.NewMagic.empty() && world && world->magicManager())
         world->magicManager()->learnLevelMagic(newLevel.NewMagic);
     if (!newLevel.NewGood.empty() && world && world->goodsManager())

@@ -5,10 +5,10 @@
 // last piece taken off hides it without losing its level or experience.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/text/StringUtils.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::int32_t addCounts(std::int32_t a, std::int32_t b)
     return SaturatingConversions::clampToInt32(static_cast<std::int64_t>(a) + b);
 }
 
-void showGoodsMagicNotice(GameManager& world, const char* format, const MagicSlot* slot)
+void showGoodsMagicNotice(LiveWorld& world, const char* format, const MagicSlot* slot)
 {
     if (slot && slot->magic)
         world.showMessage(formatString(format, slot->magic->Name.c_str()));
@@ -28,7 +28,7 @@ void showGoodsMagicNotice(GameManager& world, const char* format, const MagicSlo
 
 // A granted magic that is in neither list: shown again from the hidden
 // list or learnt. The slot it now has, or none.
-MagicSlot* bringGrantedMagic(GameManager& world, MagicManager& magics, const std::string& file)
+MagicSlot* bringGrantedMagic(LiveWorld& world, MagicManager& magics, const std::string& file)
 {
     if (magics.isHiddenMagic(file)) {
         MagicSlot* slot = magics.setMagicHidden(file, false, false, false);
@@ -48,7 +48,7 @@ std::int32_t grantOf(const Player::GoodsMagicCounts& counts, const std::string& 
 
 void Player::syncGoodsMagics(const GoodsMagicCounts& counts)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     if (!magics)
         return;

@@ -3,7 +3,6 @@
 // the level numbers always match the record indices.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "npc/levels/StrictIniInt.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
@@ -12,6 +11,7 @@
 #include "platform/routing/ResourcePath.h"
 #include "player/levels/PlayerLevelFiles.h"
 #include "ui/components/core/ComponentIni.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -33,7 +33,7 @@ constexpr std::pair<std::int32_t PlayerLevelRecord::*, std::string_view> kPlayer
 
 std::int32_t worldPlayerIndex()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() ? world->global()->playerCharacterIndex : -1;
 }
 

@@ -4,10 +4,10 @@
 #include "player/core/Player.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "platform/log/Log.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <memory>
@@ -61,7 +61,7 @@ void Player::levelUpEffect()
 {
     const GameProfile& profile = gameProfile();
     const std::string chosen = pickLevelUpEffect(profile.levelUpEffects(Sex));
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!chosen.empty()) {
         auto magic = std::make_shared<Magic>();
         magic->loadFromFile(chosen);

@@ -3,8 +3,8 @@
 // player exactly as it was.
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "player/points/AttributePointRules.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ bool refuseAllocation(std::string& message, const char* text)
 
 bool Player::allocateAttributePoints(const std::array<std::int32_t, 8>& amounts, std::string& message)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Global* global = world ? world->global() : nullptr;
     if (!global || !global->attributePointRules.enabled)
         return refuseAllocation(message, "属性分配未启用");

@@ -7,20 +7,20 @@
 
 #include "actors/NPCManager.h"
 #include "effects/Effect.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 
 namespace {
 
-GameManager* controlWorld()
+LiveWorld* controlWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 // Follows `character` (none: the player) and jumps there without lag.
 void followWithCamera(const std::shared_ptr<NPC>& character)
 {
-    const GameManager* world = controlWorld();
+    const LiveWorld* world = controlWorld();
     Camera* camera = world ? world->camera().get() : nullptr;
     if (!camera)
         return;
@@ -35,7 +35,7 @@ void followWithCamera(const std::shared_ptr<NPC>& character)
 
 bool cameraFollows(const std::shared_ptr<NPC>& character)
 {
-    const GameManager* world = controlWorld();
+    const LiveWorld* world = controlWorld();
     const Camera* camera = world ? world->camera().get() : nullptr;
     return camera && character && camera->followTarget.lock() == std::static_pointer_cast<GameElement>(character);
 }
@@ -48,7 +48,7 @@ std::shared_ptr<NPC> Player::controlledNpc() const
     const std::shared_ptr<NPC> character = controlledCharacter.lock();
     if (!effect || effect->isFinished() || !character || character->isInDeathAction() || character->isHidden())
         return nullptr;
-    const GameManager* world = controlWorld();
+    const LiveWorld* world = controlWorld();
     if (!world || !world->npcManager() || !world->npcManager()->isActiveNpc(character))
         return nullptr;
     return character;
@@ -97,7 +97,7 @@ void Player::endControllingNpc(const std::shared_ptr<Effect>& effect)
     if (character && wasControlling)
         character->stopMovement();
     if (character) {
-        const GameManager* world = controlWorld();
+        const LiveWorld* world = controlWorld();
         if (world && world->npcManager())
             world->npcManager()->forgetNpcReferences(character);
     }

@@ -9,8 +9,8 @@
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "player/nextaction/PendingTargetChecks.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <cstdint>
@@ -21,9 +21,9 @@ constexpr const char* kNoCastWhileControlling = "控制中不能使用武功";
 // A walk whose path failed this recently is not tried again.
 constexpr std::int64_t kPathRetryMs = 80;
 
-GameManager* commandWorld()
+LiveWorld* commandWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void Player::commandControlledNpc(const std::shared_ptr<NextAction>& action)
         if (CanFight)
             character->attackTile(action->tile, action->target.lock(), false);
     } else if (kind == NPCActionKind::Magic) {
-        if (GameManager* world = commandWorld())
+        if (LiveWorld* world = commandWorld())
             world->showMessage(kNoCastWhileControlling);
     }
 }
@@ -150,7 +150,7 @@ void Player::commandInteractWithNpc(const std::shared_ptr<NPC>& character, const
     const std::int32_t oldDirection = other->direction;
     other->direction = (character->direction + 4) % 8;
     const std::string script = rightButton && !other->ScriptFileRight.empty() ? other->ScriptFileRight : other->ScriptFile;
-    if (GameManager* world = commandWorld(); world && !script.empty())
+    if (LiveWorld* world = commandWorld(); world && !script.empty())
         world->runNpcScript(other, script, false);
     // A character that stands still by itself turns back once the talk is over.
     if (isListedCharacter(other) && other->Action == 0 && other->isIdleOrForcedMoving())
@@ -165,7 +165,7 @@ void Player::commandInteractWithObject(const std::shared_ptr<NPC>& character, co
     character->stand();
     character->direction = directionBetweenTiles(character->tile(), object->tile());
     const std::string script = object->interactionScript(rightButton);
-    if (GameManager* world = commandWorld(); world && !script.empty())
+    if (LiveWorld* world = commandWorld(); world && !script.empty())
         world->runObjectScript(object, script, false);
     const bool drop = object->Kind == ObjectKind::Drop || object->Kind == ObjectKind::AnimatedDrop;
     if (drop && isListedObject(object))

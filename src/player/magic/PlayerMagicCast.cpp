@@ -7,9 +7,9 @@
 #include "actors/actions/NPCActionBase.h"
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <algorithm>
@@ -24,14 +24,14 @@ constexpr const char* kNoManaUseNotice = "内力不足!";
 constexpr std::int32_t kInstantMoveKind = 13;
 constexpr std::int32_t kInstantSpecialKind = 8;
 
-GameManager* castWorld()
+LiveWorld* castWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 void showCastStartNotice(const char* text)
 {
-    if (GameManager* world = castWorld())
+    if (LiveWorld* world = castWorld())
         world->showMessage(text);
 }
 
@@ -51,7 +51,7 @@ void Player::castMagic(TileCoord tile, const std::weak_ptr<GameElement>& target,
 {
     if (!CanFight)
         return;
-    const GameManager* world = castWorld();
+    const LiveWorld* world = castWorld();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     if (!magics || currentMagicIndex < 0 || currentMagicIndex >= magics->bottomSlotCount())
         return;
@@ -90,7 +90,7 @@ void Player::castMagicFromSlot(NPC& character, MagicSlot& slot, TileCoord tile,
         character.playActionSound(NPCActionKind::Magic);
         character.endSpecialStateOnAction();
         character.useMagicAt(magic, tile, level, target.lock());
-        const GameManager* world = castWorld();
+        const LiveWorld* world = castWorld();
         if (MagicManager* magics = world ? world->magicManager() : nullptr) {
             magics->markMagicUsed(source, slotCooldownOf(source), slotIndex >= 0);
             if (&character == this && !scripted)

@@ -4,10 +4,10 @@
 
 #include "player/core/Player.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "player/inventory/GoodsManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -23,21 +23,21 @@ constexpr const char* kNoRageNotice = "怒气不足!";
 constexpr const char* kNoLifeNotice = "生命不足!";
 constexpr const char* kNoGoodsNotice = "物品不足!";
 
-GameManager* costWorld()
+LiveWorld* costWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 bool refuseCast(bool show, const char* text)
 {
-    if (GameManager* world = costWorld(); world && show)
+    if (LiveWorld* world = costWorld(); world && show)
         world->showMessage(text);
     return false;
 }
 
 bool castRageSystemOn()
 {
-    const GameManager* world = costWorld();
+    const LiveWorld* world = costWorld();
     return world && world->global() && world->global()->rageSystem;
 }
 
@@ -69,7 +69,7 @@ bool Player::payMagicCost(const std::shared_ptr<Magic>& magic, std::int32_t leve
         return refuseCast(showNotices, kNoRageNotice);
     if (Life < costs.LifeCost)
         return refuseCast(showNotices, kNoLifeNotice);
-    const GameManager* world = costWorld();
+    const LiveWorld* world = costWorld();
     GoodsManager* goods = world ? world->goodsManager() : nullptr;
     const std::string& item = magic->GoodsName;
     if (!item.empty() && (!goods || goods->countByFile(item) <= 0))
@@ -95,7 +95,7 @@ std::shared_ptr<Magic> Player::resolveMagicReplacement(const std::shared_ptr<Mag
     const auto found = magicReplacements.find(magic->fileName);
     if (found == magicReplacements.end() || found->second.empty())
         return magic;
-    const GameManager* world = costWorld();
+    const LiveWorld* world = costWorld();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     const std::shared_ptr<Magic> cached = magics ? magics->getCachedMagic(found->second) : nullptr;
     if (!cached || !cached->loaded)

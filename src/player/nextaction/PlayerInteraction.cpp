@@ -10,29 +10,29 @@
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "game/interaction/InteractionTargets.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
 namespace {
 
-GameManager* interactionWorld()
+LiveWorld* interactionWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 }  // namespace
 
 bool isListedCharacter(const std::shared_ptr<NPC>& character)
 {
-    const GameManager* world = interactionWorld();
+    const LiveWorld* world = interactionWorld();
     return character && world && world->npcManager() && world->npcManager()->isActiveNpc(character);
 }
 
 bool isListedObject(const std::shared_ptr<Object>& object)
 {
-    const GameManager* world = interactionWorld();
+    const LiveWorld* world = interactionWorld();
     return object && world && world->objectManager() && world->objectManager()->containsObject(object);
 }
 
@@ -120,7 +120,7 @@ bool Player::approachInteractionTarget()
         return false;
     if (!pendingInteraction.cancellable && pendingInteraction.mode != NextAction::kTalk)
         return false;
-    const GameManager* world = interactionWorld();
+    const LiveWorld* world = interactionWorld();
     if (!world || !world->map() || immobilized || petrified) {
         cancelNextAction(false, true);
         return true;
@@ -151,7 +151,7 @@ void Player::interactWithObject(const std::shared_ptr<Object>& object, bool righ
     stand();
     direction = directionBetweenTiles(tile(), object->tile());
     const std::string script = object->interactionScript(rightButton);
-    GameManager* world = interactionWorld();
+    LiveWorld* world = interactionWorld();
     if (world && !script.empty())
         world->runObjectScript(object, script, false);
     const bool drop = object->Kind == ObjectKind::Drop || object->Kind == ObjectKind::AnimatedDrop;
@@ -171,7 +171,7 @@ void Player::interactWithNpc(const std::shared_ptr<NPC>& character, bool rightBu
     character->direction = (direction + 4) % 8;
     const std::string script =
         rightButton && !character->ScriptFileRight.empty() ? character->ScriptFileRight : character->ScriptFile;
-    if (GameManager* world = interactionWorld(); world && !script.empty())
+    if (LiveWorld* world = interactionWorld(); world && !script.empty())
         world->runNpcScript(character, script, false);
     if (isListedCharacter(character) && character->Action == 0 && character->isIdleOrForcedMoving())
         character->direction = oldDirection;

@@ -9,8 +9,8 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 
@@ -25,7 +25,7 @@ constexpr const char* kMoveThewNotice = "体力不足!";
 
 void showMoveNotice()
 {
-    if (GameManager* world = GameManager::getInstance())
+    if (LiveWorld* world = LiveWorld::current())
         world->showMessage(kMoveThewNotice);
 }
 
@@ -147,7 +147,7 @@ bool Player::pathMoveToTile(TileCoord target, bool run, bool replan, bool script
     const std::uint64_t now = time();
     if (replan && now >= lastPathFailureTime && now - lastPathFailureTime < kReplanGate)
         return false;
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     const Map* map = world ? world->map().get() : nullptr;
     if (!map)
         return false;
@@ -254,7 +254,7 @@ bool Player::requestJump(TileCoord target, bool scriptedRequest)
     if ((current && current->kind() != NPCActionKind::Jump && !current->canSwitchTo(NPCActionKind::Jump))
         || isJumpDisabled() || !canPerformAction(NPCActionKind::Jump) || immobilized || petrified)
         return false;
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     const bool cheat = world && world->isCheatInvincible();
     if (!scriptedRequest && !cheat && Thew <= 9) {
         showMoveNotice();

@@ -7,11 +7,11 @@
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/CasterRules.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/config/Config.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 
@@ -25,21 +25,21 @@ constexpr std::uint64_t kThewNoticeInterval = 3500;
 constexpr const char* kThewNotice = "体力不足!";
 constexpr const char* kCastTargetLostNotice = "施法目标已失效";
 
-GameManager* nextActionWorld()
+LiveWorld* nextActionWorld()
 {
-    return GameManager::getInstance();
+    return LiveWorld::current();
 }
 
 void showNextActionNotice(const char* text)
 {
-    if (GameManager* world = nextActionWorld())
+    if (LiveWorld* world = nextActionWorld())
         world->showMessage(text);
 }
 
 // The usable slot at a bottom-bar position, or none.
 const MagicSlot* usableBottomSlot(std::int32_t position)
 {
-    GameManager* world = nextActionWorld();
+    LiveWorld* world = nextActionWorld();
     MagicManager* magics = world ? world->magicManager() : nullptr;
     if (!magics || position < 0 || position >= magics->bottomSlotCount())
         return nullptr;
@@ -64,7 +64,7 @@ bool Player::isRunDisabled() const
 {
     if (CanRun || Config::settings().ignoreRunDisabled)
         return false;
-    const GameManager* world = nextActionWorld();
+    const LiveWorld* world = nextActionWorld();
     if (!world || !world->global())
         return true;
     return !world->global()->ignoreRunDisabled;
@@ -77,7 +77,7 @@ bool Player::isJumpDisabled() const
 
 bool Player::runCostsNoThew() const
 {
-    const GameManager* world = nextActionWorld();
+    const LiveWorld* world = nextActionWorld();
     if (freeRunning || (world && (world->isCheatInvincible() || world->isCheatRunWithoutStamina())))
         return true;
     if (!world || !world->global() || world->global()->useThewWhenNormalRun)
@@ -161,7 +161,7 @@ bool Player::queueNextAction(const std::shared_ptr<NextAction>& record)
             copy.automaticMove = false;
         }
         if (checkTile && copy.interactionMode == NextAction::kNoInteraction) {
-            const GameManager* world = nextActionWorld();
+            const LiveWorld* world = nextActionWorld();
             const std::shared_ptr<NPC> asker =
                 std::static_pointer_cast<NPC>(commanded.shared_from_this());
             if (!world || !world->map() || !world->map()->isWalkableFor(copy.tile, asker))

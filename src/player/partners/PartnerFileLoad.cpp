@@ -3,7 +3,6 @@
 
 #include "actors/NPCManager.h"
 #include "actors/lists/ListFileCommon.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/core/NPCPool.h"
@@ -16,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/text/SemanticVersion.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ bool PartnerManager::load(std::int32_t slot, std::string* message)
     const std::string saveFolder = SaveFileManager::currentSaveRoot();
     const std::string name = PartnerFileName::forSlot(slot);
     const std::string path = saveFolder + name;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     NPCManager* npcs = world ? world->npcManager().get() : nullptr;
 
     INIReader document;

@@ -3,12 +3,12 @@
 
 #include "actors/NPCManager.h"
 #include "actors/lists/ListFileCommon.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 
 namespace PartnerFileName {
 
@@ -28,7 +28,7 @@ bool PartnerManager::save(std::int32_t slot)
         return false;
 
     heldPartners_.clear();
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (const NPCManager* npcs = world ? world->npcManager().get() : nullptr) {
         for (const std::shared_ptr<NPC>& npc : npcs->npcs()) {
             // A partner a magic summoned ends with the magic.

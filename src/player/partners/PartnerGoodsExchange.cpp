@@ -5,7 +5,6 @@
 // partner, the slots and the character record as they were.
 #include "PartnerManager.h"
 
-#include "game/GameManager.h"
 #include "npc/attributes/EquipmentSlots.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
@@ -13,6 +12,7 @@
 #include "player/inventory/GoodsManager.h"
 #include "player/inventory/GoodsSlot.h"
 #include "player/inventory/InventoryWorld.h"
+#include "world/LiveWorld.h"
 
 #include <limits>
 
@@ -42,7 +42,7 @@ bool exchangeDone(std::string* message)
 
 GoodsManager* playerInventory()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->goodsManager() : nullptr;
 }
 

@@ -1,15 +1,15 @@
 #include "PartnerManager.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
 NPCManager* liveNpcManager()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->npcManager().get() : nullptr;
 }
 

@@ -2,7 +2,6 @@
 #include "PartnerEquipmentRecord.h"
 
 #include "actors/lists/ListFileCommon.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/levels/StrictIniInt.h"
@@ -14,6 +13,7 @@
 #include "player/inventory/GoodsManager.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool blockedByBagOverflow(NPC& partner, const INIReader& goods, const std::strin
             continue;
         logMessage("PartnerManager: cannot replace equipment while saved bag overflow remains in %s\n",
                    goodsName.c_str());
-        if (GameManager* world = GameManager::getInstance())
+        if (LiveWorld* world = LiveWorld::current())
             world->showMessage(kBagOverflowNotice);
         return true;
     }

@@ -4,13 +4,13 @@
 #include "player/core/Player.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 
 void Player::sendPartnersToTile(TileCoord target)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     PartnerManager* partners = world ? world->partnerManager() : nullptr;
     if (!partners)
         return;
@@ -37,7 +37,7 @@ void Player::sendPartnersToTile(TileCoord target)
 
 void Player::releaseStayingPartners()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (PartnerManager* partners = world ? world->partnerManager() : nullptr)
         partners->setPartnersStaying(false);
 }

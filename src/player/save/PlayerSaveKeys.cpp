@@ -2,11 +2,11 @@
 // written with the rules of the player file.
 #include "PlayerSaveFile.h"
 
-#include "game/GameManager.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"
 #include "resources/ResourceManager.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ constexpr std::uint64_t kLoadedFightMs = 10000;
 
 const Global* worldGlobal()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->global() : nullptr;
 }
 

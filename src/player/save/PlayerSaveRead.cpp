@@ -4,13 +4,13 @@
 
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "player/points/AttributePoints.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
@@ -65,7 +65,7 @@ std::optional<INIReader> readPlayerDocument(const std::string& path, const std::
 // world's player on a loaded map.
 void registerWithWorld(Player& player)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map() || world->player().get() != &player)
         return;
     world->map()->occupancy().registerNpc(world->player());

@@ -1,7 +1,6 @@
 // Writing the player save file and, when due, the attribute points.
 #include "PlayerSaveFile.h"
 
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
@@ -11,6 +10,7 @@
 #include "player/points/AttributePoints.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr int kKeptPointNameAttempts = 1000;
 
 bool attributePointRulesOn()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->attributePointRules.enabled;
 }
 

@@ -1,9 +1,9 @@
 #include "script/api/InputPause.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
-ScopeGuard pauseWorldInput(GameManager& game)
+ScopeGuard pauseWorldInput(LiveWorld& game)
 {
     Global* global = game.global();
     if (!global)
@@ -11,7 +11,7 @@ ScopeGuard pauseWorldInput(GameManager& game)
     const bool previous = global->canInput;
     global->canInput = false;
     return ScopeGuard([&game, global, previous] {
-        if (GameManager::getInstance() == &game && game.global() == global)
+        if (LiveWorld::current() == &game && game.global() == global)
             global->canInput = previous;
     });
 }

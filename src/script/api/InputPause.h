@@ -2,7 +2,7 @@
 
 #include "script/ScopeGuard.h"
 
-class GameManager;
+class LiveWorld;
 
 // The waits of the scripts (Sleep, the blocking moves of the player) turn
 // the world's input switch (CanInput of the saved game state) off for
@@ -10,4 +10,4 @@ class GameManager;
 // goes out of scope, also when a quit or a script error unwinds the wait,
 // unless the world it belongs to is gone by then. Without a world state it
 // changes nothing.
-ScopeGuard pauseWorldInput(GameManager& game);
+ScopeGuard pauseWorldInput(LiveWorld& game);

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-ScriptAPI::ScriptAPI(GameManager* game) : game_(game), engine_(&Engine::getInstance()) {}
+ScriptAPI::ScriptAPI(LiveWorld* game) : game_(game), engine_(&Engine::getInstance()) {}
 
 bool ScriptAPI::isEmptyScriptName(const std::string& name)
 {

@@ -16,7 +16,7 @@
 #include <vector>
 
 class Engine;
-class GameManager;
+class LiveWorld;
 class NPC;
 class Object;
 struct PreparedSaveLoad;
@@ -111,11 +111,11 @@ public:
     static constexpr std::int32_t kMaxScriptFileBytes = 16 * 1024 * 1024;
 
     // `game` owns this object and outlives it.
-    explicit ScriptAPI(GameManager* game);
+    explicit ScriptAPI(LiveWorld* game);
     ScriptAPI(const ScriptAPI&) = delete;
     ScriptAPI& operator=(const ScriptAPI&) = delete;
 
-    GameManager& gameManager() const { return *game_; }
+    LiveWorld& gameManager() const { return *game_; }
     Engine& engine() const { return *engine_; }
 
     // ---- Running scripts by name ----
@@ -1114,7 +1114,7 @@ public:
     // `prepared`; a missing or unreadable list becomes an empty one marked
     // for writing back. False with the reason in `message`, or without one
     // when `check` (may be empty) stopped it. Any thread; touches no world.
-    static bool prepareSaveLoad(GameManager* world, const std::string& folder, PreparedSaveLoad& prepared,
+    static bool prepareSaveLoad(LiveWorld* world, const std::string& folder, PreparedSaveLoad& prepared,
                                 const ContinueCheck& check, std::string& message);
     // Restores the world from a save folder: true when it did.
     using SaveFolderLoader = std::function<bool(const std::string& folder, const ContinueCheck& check)>;
@@ -1243,7 +1243,7 @@ public:
     // character, for a key the edit does not know and a value that is no
     // number; false too when a Kind or Relation change is refused. Writes
     // no file and logs nothing of its own.
-    static bool applyNpcAttribute(GameManager* game, const std::shared_ptr<NPC>& character, std::string_view key,
+    static bool applyNpcAttribute(LiveWorld* game, const std::shared_ptr<NPC>& character, std::string_view key,
                                   const std::string& value);
     // AddNpcProperty: for every character of the name (the player
     // included, list order) reads the attribute (the stored base for the
@@ -1304,6 +1304,6 @@ private:
     void returnToTitleAfterFailedLoad();
     std::int32_t runFromPack(const std::string& fileName, const std::string& mapName);
 
-    GameManager* game_;
+    LiveWorld* game_;
     Engine* engine_;
 };

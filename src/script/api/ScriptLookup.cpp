@@ -2,10 +2,10 @@
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "script/Script.h"
+#include "world/LiveWorld.h"
 
 namespace {
 

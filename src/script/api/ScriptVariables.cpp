@@ -1,9 +1,9 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/text/CalendarDate.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/state/VariableList.h"
 
 #include <algorithm>

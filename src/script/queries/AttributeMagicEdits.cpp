@@ -5,9 +5,9 @@
 // which reads the file through the file layer's path checks.
 #include "script/queries/NpcAttributeEditRow.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,7 +18,7 @@ namespace AttributeMagicEditRules {
 
 // v within 0 and the effective maximum; a negative maximum counts as 0.
 template <std::int32_t NPC::*Current, std::int32_t (NPC::*EffectiveMax)()>
-bool setWithinMaximum(NPC& c, std::int32_t v, GameManager&)
+bool setWithinMaximum(NPC& c, std::int32_t v, LiveWorld&)
 {
     const std::int32_t maximum = std::max((c.*EffectiveMax)(), 0);
     c.*Current = std::clamp(v, 0, maximum);
@@ -49,7 +49,7 @@ void applyLevel(NPC& c)
     c.setLevel(c.Level);
 }
 
-std::shared_ptr<Magic> cachedMagic(GameManager& game, const std::string& file)
+std::shared_ptr<Magic> cachedMagic(LiveWorld& game, const std::string& file)
 {
     MagicManager* magics = game.magicManager();
     return magics ? magics->getCachedMagic(file) : nullptr;
@@ -57,7 +57,7 @@ std::shared_ptr<Magic> cachedMagic(GameManager& game, const std::string& file)
 
 // The file name and the shared definition it names replace the held ones.
 template <std::string NPC::*File, std::shared_ptr<Magic> NPC::*Definition>
-bool setMagicFile(NPC& c, const std::string& value, GameManager& game)
+bool setMagicFile(NPC& c, const std::string& value, LiveWorld& game)
 {
     c.*File = value;
     c.*Definition = cachedMagic(game, value);

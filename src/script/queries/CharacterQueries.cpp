@@ -1,7 +1,6 @@
 #include "script/queries/CharacterQueries.h"
 
 #include "effects/Effect.h"
-#include "game/GameManager.h"
 #include "npc/core/CharacterCasts.h"
 #include "npc/core/NPC.h"
 #include "npc/records/NPCActionResource.h"
@@ -9,6 +8,7 @@
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ std::shared_ptr<NPC> summonOwner(const NPC& character)
 
 EquipmentBonusTotals characterEquipmentTotals(const NPC& character)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->player().get() == &character)
         return game->goodsManager() ? inventoryTotals(*game->goodsManager()) : EquipmentBonusTotals{};
     return character.equipmentBonus;
@@ -135,7 +135,7 @@ EquipmentBonusTotals ScriptAPI::equipmentBonusTotals(const std::shared_ptr<NPC>&
 
 std::int32_t ScriptAPI::runtimeRelation(const NPC& character)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->player()) {
         const Player& player = *game->player();
         if (&player == &character)

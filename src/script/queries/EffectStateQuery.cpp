@@ -2,10 +2,10 @@
 
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueryFlow.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <algorithm>
@@ -187,7 +187,7 @@ private:
 
 // The effects of the world that pass the filter, in the manager's order,
 // each held until the query returns.
-QueriedEffects collectEffects(const GameManager& game, std::string_view filter)
+QueriedEffects collectEffects(const LiveWorld& game, std::string_view filter)
 {
     QueriedEffects collected;
     const std::shared_ptr<EffectManager>& manager = game.effectManager();

@@ -11,7 +11,7 @@ namespace IdentityBehaviourEditRules {
 
 // The element keeps the character's name under "npc-" so that the tree can
 // be searched by it; the player's element stays "player".
-bool rename(NPC& c, const std::string& value, GameManager&)
+bool rename(NPC& c, const std::string& value, LiveWorld&)
 {
     c.Name = value;
     if (c.name != "player")
@@ -21,12 +21,12 @@ bool rename(NPC& c, const std::string& value, GameManager&)
 
 // The new kind keeps the relation; a departing partner whose record cannot
 // be written refuses.
-bool setKind(NPC& c, std::int32_t v, GameManager&)
+bool setKind(NPC& c, std::int32_t v, LiveWorld&)
 {
     return c.setKindAndRelation(v, c.Relation, false);
 }
 
-bool setRelation(NPC& c, std::int32_t v, GameManager&)
+bool setRelation(NPC& c, std::int32_t v, LiveWorld&)
 {
     return c.setKindAndRelation(c.Kind, v, true);
 }
@@ -39,32 +39,32 @@ void reloadActionResources(NPC& c)
     c.setNpcIni(file);
 }
 
-bool moveToColumn(NPC& c, std::int32_t v, GameManager&)
+bool moveToColumn(NPC& c, std::int32_t v, LiveWorld&)
 {
     c.moveToTile(TileCoord{v, c.tileY}, true, false);
     return true;
 }
 
-bool moveToRow(NPC& c, std::int32_t v, GameManager&)
+bool moveToRow(NPC& c, std::int32_t v, LiveWorld&)
 {
     c.moveToTile(TileCoord{c.tileX, v}, true, false);
     return true;
 }
 
 // A stored attack speed counts as given, like one read from the file.
-bool setAttackSpeed(NPC& c, std::int32_t v, GameManager& game)
+bool setAttackSpeed(NPC& c, std::int32_t v, LiveWorld& game)
 {
     c.hasAttackSpeed = true;
     return AttributeEdits::assignAtLeastOne<&NPC::AttackSpeed>(c, v, game);
 }
 
-bool disableAI(NPC& c, std::int32_t v, GameManager&)
+bool disableAI(NPC& c, std::int32_t v, LiveWorld&)
 {
     c.setAIDisabled(v != 0);
     return true;
 }
 
-bool enableAI(NPC& c, std::int32_t v, GameManager&)
+bool enableAI(NPC& c, std::int32_t v, LiveWorld&)
 {
     c.setAIDisabled(v == 0);
     return true;

@@ -4,12 +4,12 @@
 // use ("isfrozened", "controledmagicsprite", ...) stay keys on purpose.
 #include "script/queries/NpcAttributeRow.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/CharacterQueries.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 // The rules of the rows below (a named namespace: the library builds in

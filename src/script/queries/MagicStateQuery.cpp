@@ -1,11 +1,11 @@
 #include "script/queries/MagicStateQuery.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueryFlow.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <memory>

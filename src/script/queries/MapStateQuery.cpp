@@ -1,7 +1,7 @@
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueryFlow.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 #include "world/map/MapData.h"
 

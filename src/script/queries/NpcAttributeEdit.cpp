@@ -46,7 +46,7 @@ std::vector<std::string_view> npcAttributeEditKeys()
     return keys;
 }
 
-bool ScriptAPI::applyNpcAttribute(GameManager* game, const std::shared_ptr<NPC>& character, std::string_view key,
+bool ScriptAPI::applyNpcAttribute(LiveWorld* game, const std::shared_ptr<NPC>& character, std::string_view key,
                                   const std::string& value)
 {
     if (!game || !character)

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-class GameManager;
+class LiveWorld;
 
 // The rows of the character attribute edit behind
 // ScriptAPI::applyNpcAttribute, beside the query rows of NpcAttributeRow.h.
@@ -20,8 +20,8 @@ class GameManager;
 
 // Each setter answers whether the edit took; only the Kind and Relation
 // changes can be refused.
-using TextAttributeSetter = bool (*)(NPC& character, const std::string& value, GameManager& game);
-using IntegerAttributeSetter = bool (*)(NPC& character, std::int32_t value, GameManager& game);
+using TextAttributeSetter = bool (*)(NPC& character, const std::string& value, LiveWorld& game);
+using IntegerAttributeSetter = bool (*)(NPC& character, std::int32_t value, LiveWorld& game);
 // Runs after a setter that took.
 using AttributeFollowUp = void (*)(NPC& character);
 
@@ -53,14 +53,14 @@ constexpr NpcAttributeEditRow integerKey(std::string_view key, IntegerAttributeS
 
 // The value as it stands.
 template <auto Member>
-bool assignText(NPC& character, const std::string& value, GameManager&)
+bool assignText(NPC& character, const std::string& value, LiveWorld&)
 {
     character.*Member = value;
     return true;
 }
 // v into a field of any integer width.
 template <auto Member>
-bool assign(NPC& character, std::int32_t v, GameManager&)
+bool assign(NPC& character, std::int32_t v, LiveWorld&)
 {
     using Field = std::remove_reference_t<decltype(character.*Member)>;
     character.*Member = static_cast<Field>(v);
@@ -68,14 +68,14 @@ bool assign(NPC& character, std::int32_t v, GameManager&)
 }
 // v is not 0.
 template <auto Member>
-bool assignFlag(NPC& character, std::int32_t v, GameManager&)
+bool assignFlag(NPC& character, std::int32_t v, LiveWorld&)
 {
     character.*Member = v != 0;
     return true;
 }
 // v, or 0 when it is negative; also for the unsigned millisecond fields.
 template <auto Member>
-bool assignNotNegative(NPC& character, std::int32_t v, GameManager&)
+bool assignNotNegative(NPC& character, std::int32_t v, LiveWorld&)
 {
     using Field = std::remove_reference_t<decltype(character.*Member)>;
     character.*Member = static_cast<Field>(v < 0 ? 0 : v);
@@ -83,7 +83,7 @@ bool assignNotNegative(NPC& character, std::int32_t v, GameManager&)
 }
 // v, or 1 when it is 0 or less: a speed of 0 would never move.
 template <auto Member>
-bool assignAtLeastOne(NPC& character, std::int32_t v, GameManager&)
+bool assignAtLeastOne(NPC& character, std::int32_t v, LiveWorld&)
 {
     character.*Member = v < 1 ? 1 : v;
     return true;

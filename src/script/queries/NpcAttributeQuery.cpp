@@ -1,10 +1,10 @@
 #include "script/queries/NpcAttributeQuery.h"
 
-#include "game/GameManager.h"
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/NpcAttributeRow.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <array>
@@ -84,7 +84,7 @@ bool ScriptAPI::queryNpcAttribute(const std::shared_ptr<NPC>& character, std::st
     if (found == rows.end())
         return false;
     AttributeWorld world;
-    world.game = GameManager::getInstance();
+    world.game = LiveWorld::current();
     world.player = world.game ? world.game->player().get() : nullptr;
     const NpcAttributeRow& row = *found->second;
     out = convertAttributeValue(row.conversion, row.get(*character, world));

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-class GameManager;
+class LiveWorld;
 class Player;
 
 // The rows of the character attribute table behind
@@ -45,7 +45,7 @@ std::int32_t convertAttributeValue(AttributeConversion conversion, const Attribu
 // The world a lookup sees: both null without a game world, the player null
 // without one.
 struct AttributeWorld {
-    GameManager* game = nullptr;
+    LiveWorld* game = nullptr;
     Player* player = nullptr;
 };
 

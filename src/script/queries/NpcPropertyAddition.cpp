@@ -1,10 +1,10 @@
 // AddNpcProperty: reads an attribute of every character of a name by key,
 // adds to it and writes the sum back through the attribute edit.
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <array>

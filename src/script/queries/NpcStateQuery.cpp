@@ -1,8 +1,8 @@
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueryFlow.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <memory>
@@ -29,7 +29,7 @@ constexpr StateKeyRow<NPC> kNpcStateRows[] = {
 
 // The player when it bears the name, else the first listed character of
 // that name; names compare byte for byte.
-std::shared_ptr<NPC> findStateTarget(const GameManager& game, const NPCManager& characters, const std::string& name)
+std::shared_ptr<NPC> findStateTarget(const LiveWorld& game, const NPCManager& characters, const std::string& name)
 {
     const std::string resolved = game.global() ? game.global()->resolveNameToken(name) : name;
     if (const std::shared_ptr<Player>& player = game.player(); player && player->Name == resolved)

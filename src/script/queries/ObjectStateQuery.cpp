@@ -2,9 +2,9 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueryFlow.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <array>

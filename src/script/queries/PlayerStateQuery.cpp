@@ -1,11 +1,11 @@
 #include "script/queries/PlayerStateQuery.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueryFlow.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
@@ -20,7 +20,7 @@ namespace PlayerStateRows {
 // as the script wrote it (the rows that hand over to the attribute table
 // pass it on unchanged).
 struct PlayerQuery {
-    GameManager& game;
+    LiveWorld& game;
     const std::shared_ptr<Player>& player;
     std::string_view key;
 

@@ -3,10 +3,10 @@
 // tiles) and of the action it performs or could start.
 #include "script/queries/NpcAttributeRow.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/records/NPCActionResource.h"
 #include "script/queries/CharacterQueries.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ bool isDeathScriptEnd(const NPC& c, const AttributeWorld& world)
         return false;
     if (!world.game)
         return true;
-    for (const GameManager::PendingTargetScript& pending : world.game->pendingTargetScripts) {
+    for (const LiveWorld::PendingTargetScript& pending : world.game->pendingTargetScripts()) {
         if (pending.target.get() == &c && !pending.script.empty())
             return false;
     }

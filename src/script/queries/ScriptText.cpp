@@ -1,7 +1,7 @@
 #include "script/queries/ScriptText.h"
 
-#include "game/GameManager.h"
 #include "platform/text/StringUtils.h"
+#include "world/LiveWorld.h"
 #include "world/state/VariableList.h"
 
 namespace ScriptText {
@@ -102,7 +102,7 @@ std::string stripVariableSigil(std::string_view text)
     return std::string(name);
 }
 
-std::int32_t resolveIntOperand(const GameManager& game, std::string_view text)
+std::int32_t resolveIntOperand(const LiveWorld& game, std::string_view text)
 {
     std::int32_t value = 0;
     if (parseTrimmedInt32(text, value))

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-class GameManager;
+class LiveWorld;
 
 // The small text functions the script commands share for keys, names,
 // numbers and resource paths. All of them are hand-written and read bytes
@@ -51,7 +51,7 @@ std::string stripVariableSigil(std::string_view text);
 // A number operand of a script condition: the text's integer when it is
 // one, else the story variable the text names (with or without "$"), 0
 // when that is absent.
-std::int32_t resolveIntOperand(const GameManager& game, std::string_view text);
+std::int32_t resolveIntOperand(const LiveWorld& game, std::string_view text);
 
 // A key trimmed and lower-cased into a fixed buffer, so that matching it
 // against a key table allocates nothing. A key longer than the buffer is

@@ -24,7 +24,7 @@ std::uint64_t secondsOf(std::int32_t v)
 
 // A status time and the flag that follows it.
 template <std::uint64_t NPC::*Time, bool NPC::*Flag, std::uint64_t (*Convert)(std::int32_t)>
-bool setStatusTime(NPC& c, std::int32_t v, GameManager&)
+bool setStatusTime(NPC& c, std::int32_t v, LiveWorld&)
 {
     c.*Time = Convert(v);
     c.*Flag = c.*Time != 0;
@@ -43,7 +43,7 @@ void restartPoisonTicks(NPC& c)
 }
 
 // A blinded character loses sight of what it fought.
-bool setBlindTime(NPC& c, std::int32_t v, GameManager&)
+bool setBlindTime(NPC& c, std::int32_t v, LiveWorld&)
 {
     c.blindRemaining = millisecondsOf(v);
     if (v > 0)

@@ -2,9 +2,9 @@
 
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/camera/CameraGeometry.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
@@ -21,7 +21,7 @@ Camera::~Camera() = default;
 
 void Camera::onEventsDone()
 {
-    if (const GameManager* world = GameManager::getInstance(); world && world->npcManager())
+    if (const LiveWorld* world = LiveWorld::current(); world && world->npcManager())
         world->npcManager()->sortChildrenByDrawOrder();
 }
 
@@ -55,13 +55,13 @@ void Camera::relayout(int, int)
 
 MapDataPtr Camera::loadedMapData() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->map() ? world->map()->mapData() : nullptr;
 }
 
 MapDataPtr Camera::worldMapData() const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->map())
         return nullptr;
     return loadedMapData();
@@ -69,7 +69,7 @@ MapDataPtr Camera::worldMapData() const
 
 void Camera::clampToMap()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const MapDataPtr data = worldMapData();
     if (!data || data->columns() <= 0 || data->rows() <= 0)
         return;
@@ -117,7 +117,7 @@ void Camera::resetToPlayer()
 
 std::shared_ptr<GameElement> Camera::followSubject()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world)
         return nullptr;
     std::shared_ptr<GameElement> player = world->player();
@@ -218,7 +218,7 @@ void Camera::removeShake()
 
 void Camera::followAgainIfOnPlayer()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (world && world->player() && world->player()->tile() == tile()) {
         repositionMarker.reset();
         followPlayer = true;

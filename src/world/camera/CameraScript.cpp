@@ -1,7 +1,7 @@
 #include "world/camera/Camera.h"
 
-#include "game/GameManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -12,7 +12,7 @@ class InputPause {
 public:
     InputPause()
     {
-        const GameManager* world = GameManager::getInstance();
+        const LiveWorld* world = LiveWorld::current();
         global_ = world ? world->global() : nullptr;
         if (!global_)
             return;
@@ -22,7 +22,7 @@ public:
     ~InputPause()
     {
         // The world may have ended during the move; its state is gone then.
-        const GameManager* world = GameManager::getInstance();
+        const LiveWorld* world = LiveWorld::current();
         if (global_ && world && world->global() == global_)
             global_->canInput = previous_;
     }
@@ -36,7 +36,7 @@ private:
 
 bool usesNormalizedMoveScreen()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->moveScreenProfile == 1;
 }
 
@@ -95,7 +95,7 @@ void Camera::centerOnControlled(const std::shared_ptr<GameElement>& controlled, 
     setFollowPlayer(true);
     if (controlled) {
         followTarget = controlled;
-    } else if (const GameManager* world = GameManager::getInstance(); world && world->player()) {
+    } else if (const LiveWorld* world = LiveWorld::current(); world && world->player()) {
         followTarget = std::static_pointer_cast<GameElement>(world->player());
     } else {
         followTarget.reset();

@@ -2,11 +2,11 @@
 
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/map/MapPreparation.h"
 #include "world/map/MapTileSets.h"
 
@@ -17,9 +17,9 @@
 namespace {
 
 // The game whose map this is, or null.
-GameManager* worldOf(const Map* map)
+LiveWorld* worldOf(const Map* map)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     return world && world->map().get() == map ? world : nullptr;
 }
 
@@ -38,7 +38,7 @@ void detachFromOldMap(NPC& npc)
 MapMpcPtr Map::loadTileSetsForCurrentMap(const MapDataPtr& mapData, const MapKeepGoing& keepGoing) const
 {
     std::string fallback;
-    if (const GameManager* world = GameManager::getInstance())
+    if (const LiveWorld* world = LiveWorld::current())
         fallback = "mpc\\map\\" + world->mapTileFolder() + "\\";
     return loadMapTileSets(mapData, fallback, keepGoing);
 }
@@ -65,7 +65,7 @@ bool Map::commitPreparedMap(PreparedMap&& prepared, const BeforeSwap& beforeSwap
     if (beforeSwap)
         beforeSwap();
 
-    GameManager* world = worldOf(this);
+    LiveWorld* world = worldOf(this);
     const std::shared_ptr<Player> player = world ? world->player() : nullptr;
     if (world) {
         if (player)

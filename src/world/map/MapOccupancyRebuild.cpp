@@ -4,11 +4,11 @@
 #include "world/map/Map.h"
 
 #include "actors/NPCManager.h"
-#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
-#include "game/GameManager.h"
+#include "actors/objects/Object.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <vector>
 
@@ -34,7 +34,7 @@ void Map::rebuildOccupancy()
     }
     occupancy_.resize(mapData_->tiles.columns(), mapData_->tiles.rows());
 
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->npcManager() || !world->objectManager())
         return;
     const std::shared_ptr<NPCManager>& manager = world->npcManager();

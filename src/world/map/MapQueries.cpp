@@ -3,8 +3,8 @@
 // with the views and are tested without a map element.
 #include "world/map/Map.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 #include "world/pathfinding/PathFinders.h"
 
 MapPassability Map::passability() const
@@ -115,7 +115,7 @@ std::deque<TileCoord> Map::findGreedyPath(TileCoord from, TileCoord to, std::int
 
 std::deque<TileCoord> Map::findStepPath(TileCoord from, TileCoord to, std::int32_t maxSteps, std::int32_t k) const
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Map* live = world ? world->map().get() : nullptr;
     return PathFinding::findStepPath(live ? live->passability() : MapPassability(), from, to, maxSteps, k);
 }

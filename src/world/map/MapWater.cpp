@@ -1,12 +1,12 @@
 #include "world/map/Map.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 
 PointF Map::cameraWorldPixel()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Camera* camera = world ? world->camera().get() : nullptr;
     if (!camera)
         return {};

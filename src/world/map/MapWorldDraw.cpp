@@ -8,15 +8,15 @@
 #include "world/map/Map.h"
 
 #include "actors/NPCManager.h"
-#include "actors/objects/Object.h"
 #include "actors/ObjectManager.h"
+#include "actors/objects/Object.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "npc/core/NPCPrefetch.h"
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -118,7 +118,7 @@ private:
 // One frame's world draw, with everything the steps share.
 class WorldDrawPass {
 public:
-    WorldDrawPass(Map& map, GameManager* world) : map_(map), world_(world) {}
+    WorldDrawPass(Map& map, LiveWorld* world) : map_(map), world_(world) {}
 
     void run();
 
@@ -175,7 +175,7 @@ private:
     }
 
     Map& map_;
-    GameManager* world_;
+    LiveWorld* world_;
     WorldColours colours_;
     TileCoord cameraTile_;
     PointF cameraOffset_;
@@ -441,5 +441,5 @@ void Map::setTileDrawArea(std::int32_t width, std::int32_t height)
 
 void Map::drawWorld()
 {
-    WorldDrawPass(*this, GameManager::getInstance()).run();
+    WorldDrawPass(*this, LiveWorld::current()).run();
 }

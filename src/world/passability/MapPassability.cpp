@@ -3,9 +3,9 @@
 #include "actors/objects/Object.h"
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/MapData.h"
 #include "world/occupancy/MapOccupancyIndex.h"
@@ -37,7 +37,7 @@ bool anyBlocks(const std::vector<std::weak_ptr<NPC>>& list, const NPC* asker)
 
 bool hasSolidEffect(TileCoord tile)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->effectManager() && world->effectManager()->blockingEffectAt(tile);
 }
 
@@ -160,7 +160,7 @@ bool MapPassability::hasActiveTrapAt(TileCoord tile) const
     const std::int32_t index = trapIndexAt(tile);
     if (index == 0)
         return false;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const Traps* traps = world ? world->traps() : nullptr;
     return traps && !traps->isIgnored(index) && !traps->get(world->currentMapName(), index).empty();
 }

@@ -1,7 +1,7 @@
 #include "world/weather/Weather.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -34,14 +34,14 @@ Weather::~Weather()
 
 void Weather::update()
 {
-    if (GameManager::getInstance())
+    if (LiveWorld::current())
         updateWeather();
     stepFade();
 }
 
 void Weather::draw()
 {
-    if (GameManager::getInstance())
+    if (LiveWorld::current())
         drawWeatherLayer();
     if (fadeLevel != 255)
         engine->renderCopyFill(fadeMask);
@@ -51,7 +51,7 @@ void Weather::drawWeatherLayer()
 {
     drawParticles(particles);
     drawParticles(snowParticles);
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     const bool overlayOn = !world || !world->global() || world->global()->ambientLumOverlay;
     if (overlayOn && !lightingOverlay)
         rebuildLightingOverlay();

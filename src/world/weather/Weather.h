@@ -47,7 +47,7 @@ struct WeatherLight {
 //
 // The game manager owns one as a child; the title scene owns one for its
 // fades. Everything it needs of the world it reaches through
-// GameManager::getInstance(); without a game manager only the fades and the
+// LiveWorld::current(); without a game manager only the fades and the
 // fade mask work. Main thread only.
 //
 // The implementation is split by concern:

@@ -1,7 +1,7 @@
 #include "world/weather/Weather.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ constexpr std::uint8_t kBrightestLevel = 30;
 // is not refused.
 bool ambientOverlayRefused()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && !world->global()->ambientLumOverlay;
 }
 
@@ -89,7 +89,7 @@ void Weather::fadeIn()
 
 void Weather::restoreFade()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     fadeLevel = world && world->global() ? static_cast<std::uint8_t>(world->global()->fadeLum) : 0;
     engine->setImageAlpha(fadeMask, static_cast<std::uint8_t>(255 - fadeLevel));
     if (fadeLevel != 255)

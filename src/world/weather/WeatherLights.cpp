@@ -4,7 +4,7 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -70,7 +70,7 @@ bool objectLight(std::int32_t lum, std::int32_t level, bool lumAsBrightness, Lig
 
 class LightCollector {
 public:
-    LightCollector(const GameManager& world, std::int32_t level) : world_(world), level_(level)
+    LightCollector(const LiveWorld& world, std::int32_t level) : world_(world), level_(level)
     {
         lumAsBrightness_ = world.global()->lumAsBrightness;
     }
@@ -110,7 +110,7 @@ private:
             lights_.push_back(makeLight(tile, effect.offset(), kEffectColour, intensity));
     }
 
-    const GameManager& world_;
+    const LiveWorld& world_;
     std::int32_t level_;
     bool lumAsBrightness_ = true;
     std::vector<WeatherLight> lights_;
@@ -122,7 +122,7 @@ std::vector<WeatherLight> Weather::collectLights()
 {
     // Lights show only in the game's world, with the ambient overlay in use
     // and a script having darkened the world to a level of 0 to 30.
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !world->global() || !world->global()->ambientLumOverlay || !world->camera() || !world->map())
         return {};
     const std::int32_t level = world->global()->mainLum;
@@ -156,7 +156,7 @@ void Weather::drawLights()
     const std::vector<WeatherLight> lights = collectLights();
     if (lights.empty() || !lightHalo)
         return;
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     int width = 0;
     int height = 0;
     engine->getLogicalSize(width, height);

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Rect.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/SaturatingConversions.h"
 
@@ -101,7 +101,7 @@ void initRain(WeatherParticle& particle, std::int32_t kind, std::int32_t customS
 // The camera's movement of the last frame; none without a camera.
 PointF lastScroll()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->camera() ? world->camera()->lastScroll : PointF{};
 }
 

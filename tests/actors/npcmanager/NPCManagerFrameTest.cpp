@@ -48,8 +48,8 @@ TEST_F(NPCManagerFrameTest, ScriptFirstThenBodyDropsAndRemovalOneFrameLater)
     auto npc = deadFoe({5, 9}, kBoth);
     npc->DeathScript = "death.txt";
     world->list->update();
-    ASSERT_EQ(world->manager->pendingTargetScripts.size(), 1u);
-    const auto& queued = world->manager->pendingTargetScripts.front();
+    ASSERT_EQ(world->manager->pendingTargetScripts().size(), 1u);
+    const auto& queued = world->manager->pendingTargetScripts().front();
     EXPECT_EQ(queued.target, npc);
     EXPECT_EQ(queued.script, "death.txt");
     EXPECT_EQ(queued.map, world->manager->currentMapName());
@@ -62,14 +62,14 @@ TEST_F(NPCManagerFrameTest, ScriptFirstThenBodyDropsAndRemovalOneFrameLater)
     EXPECT_EQ(world->objects->files(), (std::vector<std::string>{"body.ini", "loot.ini"}));
     EXPECT_EQ(world->objects->requests[1].tile, (TileCoord{5, 9}));
     EXPECT_FALSE(isListed(*world->list, npc));
-    EXPECT_EQ(world->manager->pendingTargetScripts.size(), 1u);
+    EXPECT_EQ(world->manager->pendingTargetScripts().size(), 1u);
 }
 
 TEST_F(NPCManagerFrameTest, AFinishedDeathAloneIsSettledInOneFrame)
 {
     auto npc = deadFoe({5, 9}, NPCFlags::DeathFinished);
     world->list->update();
-    EXPECT_TRUE(world->manager->pendingTargetScripts.empty());
+    EXPECT_TRUE(world->manager->pendingTargetScripts().empty());
     EXPECT_EQ(world->objects->files(), (std::vector<std::string>{"body.ini", "loot.ini"}));
     EXPECT_FALSE(isListed(*world->list, npc));
 }

@@ -25,7 +25,7 @@ TEST_F(FrameUpdateTest, APausedWorldRunsNothingUntilItResumes)
     ScriptRequest talk = request(ScriptRequest::NpcScript);
     talk.npc = talker;
     game().enqueueScriptRequest(talk);
-    game().pendingTargetScripts.push_back({talker, "pending.lua", kMap});
+    game().pendingTargetScripts().push_back({talker, "pending.lua", kMap});
     player().DeathScript = "pending.lua";
     player().flags |= NPCFlags::DeathScriptPending;
 
@@ -41,7 +41,7 @@ TEST_F(FrameUpdateTest, APausedWorldRunsNothingUntilItResumes)
     EXPECT_EQ(tags(), std::vector<std::string>{"pending.lua"});
     EXPECT_EQ(log[0].npc, world->world.player);
     EXPECT_TRUE(game().scriptRequests().snapshot().empty());
-    EXPECT_TRUE(game().pendingTargetScripts.empty());
+    EXPECT_TRUE(game().pendingTargetScripts().empty());
 }
 
 TEST_F(FrameUpdateTest, PendingTargetScriptsRunBeforeTheQueue)
@@ -52,7 +52,7 @@ TEST_F(FrameUpdateTest, PendingTargetScriptsRunBeforeTheQueue)
     ScriptRequest talk = request(ScriptRequest::NpcScript);
     talk.npc = talker;
     game().enqueueScriptRequest(talk);
-    game().pendingTargetScripts.push_back({talker, "pending.lua", kMap});
+    game().pendingTargetScripts().push_back({talker, "pending.lua", kMap});
     game().update();
     EXPECT_EQ(tags(), (std::vector<std::string>{"pending.lua", "talk.lua"}));
 }

@@ -165,7 +165,7 @@ TEST_F(GameIniSectionsTest, LoadReplacesTimerPendingScriptsAndTheWholeQueue)
               "[Timer]\nIsOn=1\nTotalSecond=30\nIsTimerWindowShow=0\nAccumulatedMilliseconds=420\n"
               "IsScriptSet=1\nTimerScript=end.lua\nTriggerTime=10\n"
               "[ParallelScript]\nCount=3\nScript0=a.lua\nMap0=Town\nDelay0=500\nScript1=\nScript2=b.lua\n");
-    world->pendingTargetScripts.push_back({nullptr, "target.lua", "Town"});
+    world->pendingTargetScripts().push_back({nullptr, "target.lua", "Town"});
     ASSERT_TRUE(world->enqueueScriptRequest(request(ScriptRequest::NpcScript, "npc.lua")));
     ASSERT_TRUE(world->enqueueScriptRequest(request(ScriptRequest::TrapScript, "trap.lua")));
     ASSERT_TRUE(world->enqueueScriptRequest(request(ScriptRequest::Parallel, "old.lua")));
@@ -173,7 +173,7 @@ TEST_F(GameIniSectionsTest, LoadReplacesTimerPendingScriptsAndTheWholeQueue)
     world->readGameIniSections();
     EXPECT_EQ(world->timerState(), runningTimer(true));
     EXPECT_EQ(timerCalls(), (std::vector<std::string>{"menu.openTimer 30", "menu.hideTimer"}));
-    EXPECT_TRUE(world->pendingTargetScripts.empty());
+    EXPECT_TRUE(world->pendingTargetScripts().empty());
     EXPECT_EQ(queue(), (std::vector<std::string>{"1 a.lua Town 500", "1 b.lua  0"}));
 }
 

@@ -138,7 +138,7 @@ TEST_F(ScriptQueueTest, APlayerKilledByARequestStartsTheDeathScriptAndDiscardsTh
             game().enqueueScriptRequest(talk);
         }
         game().enqueueScriptRequest(request(ScriptRequest::Parallel, 1, kNeverDue));
-        game().pendingTargetScripts.push_back({second, "later.lua", kMap});
+        game().pendingTargetScripts().push_back({second, "later.lua", kMap});
 
         drain(20);
 
@@ -147,7 +147,7 @@ TEST_F(ScriptQueueTest, APlayerKilledByARequestStartsTheDeathScriptAndDiscardsTh
         EXPECT_EQ(death.kind, ScriptRequest::TargetScript);
         EXPECT_EQ(death.npc, world->world.player);
         EXPECT_TRUE(game().scriptRequests().snapshot().empty());
-        EXPECT_TRUE(game().pendingTargetScripts.empty());
+        EXPECT_TRUE(game().pendingTargetScripts().empty());
         EXPECT_EQ(game().deathScriptSerial(), ++serial);
         EXPECT_EQ(player().flags & NPCFlags::DeathScriptPending, 0u);
     }

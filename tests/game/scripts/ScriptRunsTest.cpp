@@ -25,7 +25,7 @@ protected:
     }
     // A target script that waits for its turn; it runs after every
     // dispatched script as its last step.
-    void queuePendingTarget() { game().pendingTargetScripts.push_back({waiting, "pending.lua", kMap}); }
+    void queuePendingTarget() { game().pendingTargetScripts().push_back({waiting, "pending.lua", kMap}); }
     bool cameraFollowsPlayer() { return game().camera()->followPlayer; }
 
     std::shared_ptr<NPC> waiting;
@@ -81,7 +81,7 @@ TEST_F(ScriptRunsTest, EachRunSetsItsStateAroundTheScriptAndCleansUpAfterIt)
         EXPECT_EQ(game().currentScriptObject(), nullptr);
         EXPECT_EQ(game().currentScriptGoods(), nullptr);
         EXPECT_TRUE(cameraFollowsPlayer());
-        EXPECT_TRUE(game().pendingTargetScripts.empty());
+        EXPECT_TRUE(game().pendingTargetScripts().empty());
         game().effectManager()->removeEffect(probe);
     }
 }
@@ -117,13 +117,13 @@ TEST_F(ScriptRunsTest, AMissingOrInactiveTargetOrAnEmptyNameRunsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         log.clear();
-        game().pendingTargetScripts.clear();
+        game().pendingTargetScripts().clear();
         game().camera()->followPlayer = false;
         queuePendingTarget();
         c.run();
         EXPECT_EQ(tags(), c.afterSteps ? std::vector<std::string>{"pending.lua"} : std::vector<std::string>{});
         EXPECT_EQ(cameraFollowsPlayer(), c.afterSteps);
-        EXPECT_EQ(game().pendingTargetScripts.size(), c.afterSteps ? 0u : 1u);
+        EXPECT_EQ(game().pendingTargetScripts().size(), c.afterSteps ? 0u : 1u);
         EXPECT_FALSE(game().isScriptRunning());
     }
 }
@@ -165,13 +165,13 @@ TEST_F(ScriptRunsTest, ATargetScriptRequestedDuringAScriptRunsRightAfterIt)
     std::size_t pendingDuringRun = 0;
     actions["target"] = [&] {
         game().runTargetScript(waiting, "target.lua", kMap);
-        pendingDuringRun = game().pendingTargetScripts.size();
+        pendingDuringRun = game().pendingTargetScripts().size();
     };
     game().runNpcScript(speaker, "", false);
     EXPECT_EQ(pendingDuringRun, 1u);
     EXPECT_EQ(tags(), (std::vector<std::string>{"speaker", "speaker end", "target.lua"}));
     EXPECT_EQ(log.back().npc, waiting);
-    EXPECT_TRUE(game().pendingTargetScripts.empty());
+    EXPECT_TRUE(game().pendingTargetScripts().empty());
     EXPECT_TRUE(game().scriptRequests().snapshot().empty());
 }
 

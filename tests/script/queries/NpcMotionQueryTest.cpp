@@ -465,7 +465,7 @@ TEST_F(NpcMotionQueryTest, DeathScriptEndWaitsForTheScripts)
     mover->DeathScript = "die.lua";
     EXPECT_EQ(ask("Mover", "isdeathscriptend"), 0);
     mover->DeathScript.clear();
-    auto& pending = world->game().pendingTargetScripts;
+    auto& pending = world->game().pendingTargetScripts();
     pending.push_back({mover, "", "map"});
     EXPECT_EQ(ask("Mover", "isdeathscriptend"), 1) << "an entry without a script";
     pending.push_back({mover, "later.lua", "map"});

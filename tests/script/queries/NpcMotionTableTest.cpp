@@ -175,7 +175,7 @@ std::map<std::string, Expect> expectedAnswers(const std::function<bool(const NPC
     add({"isdeath", "isdeathinvoked"},
         [flag](NPC& c) { return flag(c.isInDeathAction() || c.isHidden() || c.Life <= 0); });
     add({"isdeathscriptend"}, [flag](NPC& c) {
-        for (const auto& pending : GameManager::getInstance()->pendingTargetScripts) {
+        for (const auto& pending : GameManager::getInstance()->pendingTargetScripts()) {
             if (pending.target.get() == &c && !pending.script.empty())
                 return flag(false);
         }
@@ -434,7 +434,7 @@ TEST_F(NpcMotionTableTest, EveryKeyOfSixCharactersAnswersFromItsOwnState)
         forlorn->currentCombatTarget = gone;
         forlorn->lastCombatTarget = gone;
     }
-    world->game().pendingTargetScripts.push_back({forlorn, "", "map"});
+    world->game().pendingTargetScripts().push_back({forlorn, "", "map"});
 
     const TileCoord walkerTile = walker->tile();
     const std::map<std::string, std::vector<Plain>> plain = {
@@ -518,7 +518,7 @@ TEST_F(NpcMotionTableTest, EveryKeyOfSixCharactersAnswersFromItsOwnState)
         }
         EXPECT_GT(answers.at("ensurerandwalkpathlength"), dressedOnes.count(character.get()) ? 0 : -1) << name;
     }
-    world->game().pendingTargetScripts.clear();
+    world->game().pendingTargetScripts().clear();
 }
 
 }  // namespace

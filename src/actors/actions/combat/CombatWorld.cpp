@@ -1,15 +1,15 @@
 #include "actors/actions/combat/CombatWorld.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
 
 const Global* combatGlobal()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->global() : nullptr;
 }
 
@@ -53,13 +53,13 @@ bool CombatWorld::petrifyDeathShown()
 
 MagicManager* CombatWorld::playerMagics()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world ? world->magicManager() : nullptr;
 }
 
 bool CombatWorld::isWorldPlayer(const NPC& npc)
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->player().get() == &npc;
 }
 

@@ -4,12 +4,12 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/actions/combat/CombatWorld.h"
 #include "engine/sprites/IMPFrameLookup.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/launch/CasterRules.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,7 +20,7 @@ constexpr std::uint64_t kCastFightMs = 10000;
 
 void showCastNotice(const std::string& text)
 {
-    if (GameManager* world = GameManager::getInstance())
+    if (LiveWorld* world = LiveWorld::current())
         world->showMessage(text);
 }
 

@@ -3,7 +3,6 @@
 // the window with the controller focus, and last the moves between windows.
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/control/focus/GamepadActions.h"
 #include "menus/dialogs/paper/PaperMenu.h"
 #include "menus/hud/map/MapThumbnailMenu.h"
@@ -11,6 +10,7 @@
 #include "menus/inventory/character/SkillTreeMenu.h"
 #include "menus/inventory/equip/PartnerEquipMenu.h"
 #include "menus/inventory/points/AttributePointMenu.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -34,7 +34,7 @@ std::int32_t tabStep(UIAction action)
 // Scripts run, or the story has switched the player's input off.
 bool worldInputHeld()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!game)
         return false;
     return game->isScriptRunning() || (game->global() && !game->global()->canInput);

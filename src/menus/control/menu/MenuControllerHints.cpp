@@ -3,7 +3,6 @@
 #include "menus/control/MenuController.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/hints/ControllerHintBar.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
@@ -18,6 +17,7 @@
 #include "menus/inventory/equip/EquipMenu.h"
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/points/AttributePointMenu.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -44,7 +44,7 @@ constexpr std::int32_t kThemedItemGap = 8;
 
 bool varneoThemeOn()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->varneoThemeActive;
 }
 

@@ -2,7 +2,6 @@
 // refreshed after a saved game was applied or the screen size changed.
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/bars/ColumnMenu.h"
 #include "menus/hud/bars/TopMenu.h"
@@ -15,6 +14,7 @@
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/state/Memo.h"
 
@@ -44,7 +44,7 @@ void scrollToMinimum(const std::shared_ptr<Scrollbar>& scrollbar)
 // The memo's scroll range: one line less than it holds, 0 when empty.
 std::int32_t memoLastLine()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Memo* memo = game ? game->memo() : nullptr;
     if (!memo || memo->getLines().empty())
         return 0;
@@ -90,7 +90,7 @@ void MenuController::showInterface()
 void MenuController::rebuildHudBars()
 {
     cancelTransferAndHideToolTip();
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const bool topLayout = game && game->global() && game->global()->topButtonsLayout;
     if (topLayout != (topMenu != nullptr)) {
         if (bottomMenu)

@@ -3,7 +3,6 @@
 #include "menus/control/MenuController.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/dialogs/paper/PaperMenu.h"
 #include "menus/inventory/character/SkillTreeMenu.h"
@@ -11,12 +10,13 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "player/skilltree/SkillTreeDefinition.h"
 #include "ui/components/containers/Panel.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
 
 // The world takes menu requests: no script runs and input is on.
-const Global* requestableWorld(const GameManager* game)
+const Global* requestableWorld(const LiveWorld* game)
 {
     if (!game || game->isScriptRunning())
         return nullptr;
@@ -43,7 +43,7 @@ Element& MenuController::requestedWindowHolder()
 
 bool MenuController::openSkillTreeMenu()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const Global* global = requestableWorld(game);
     if (!global || isModalMenuActive() || !global->skillTreeEnabled)
         return false;
@@ -66,7 +66,7 @@ bool MenuController::openSkillTreeMenu()
 bool MenuController::openAttributePointMenu(const std::shared_ptr<Element>& opener,
                                             const std::shared_ptr<Element>& returnFocus)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const Global* global = requestableWorld(game);
     if (!global || isModalMenuActive() || !global->attributePointRules.enabled)
         return false;

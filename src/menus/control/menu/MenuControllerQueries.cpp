@@ -1,7 +1,6 @@
 // What the world and the windows ask about open windows and the layout.
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/gamble/GambleMenu.h"
 #include "menus/dialogs/paper/PaperMenu.h"
@@ -22,6 +21,7 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/labels/Label.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <initializer_list>
@@ -113,7 +113,7 @@ bool MenuController::isEquipLayoutWithStatus() const
 {
     if (!equipMenu || !hasStatusLabels(*equipMenu))
         return false;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     const bool topButtons = global && global->topButtonsLayout;
     const bool integrated = global && global->stateEquipIntegratedLayout;
@@ -123,6 +123,6 @@ bool MenuController::isEquipLayoutWithStatus() const
 
 bool MenuController::magicOpensIntegratedEquip() const
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->magicButtonOpensIntegratedEquip && isEquipLayoutWithStatus();
 }

@@ -4,11 +4,11 @@
 // windows.
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/control/focus/KeyActions.h"
 #include "menus/hud/map/MapThumbnailMenu.h"
 #include "menus/hud/partners/PartnerHeadMenu.h"
 #include "menus/inventory/equip/PartnerEquipMenu.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 namespace {
@@ -98,7 +98,7 @@ bool MenuController::onEvent(AEvent& event)
         toggleMenu(kEquipMenuId);
         return true;
     case kKeyF3: {
-        const GameManager* game = GameManager::getInstance();
+        const LiveWorld* game = LiveWorld::current();
         const Global* global = game ? game->global() : nullptr;
         if (global && global->menuStyle == kLorunMenuStyle && global->practiceMenuDisabled)
             toggleMenu(kGoodsMenuId);

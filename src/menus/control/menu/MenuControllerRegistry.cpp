@@ -3,7 +3,6 @@
 // grouped and focused).
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/bars/TopMenu.h"
 #include "menus/hud/map/MapThumbnailMenu.h"
@@ -15,6 +14,7 @@
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ namespace {
 
 const Global* liveGlobal()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->global() : nullptr;
 }
 

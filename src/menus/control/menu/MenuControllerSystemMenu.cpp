@@ -2,13 +2,13 @@
 // still and the in-game windows are out of sight.
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/bars/TopMenu.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "menus/system/system/System.h"
 #include "platform/log/Log.h"
 #include "ui/components/buttons/Button.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void pressOptionButtons(MenuController& controller, bool pressed)
 
 void MenuController::openSystemMenu(std::int32_t mode)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game)
         return;
     if (game->isScriptRunning() || game->isEventPending()) {
@@ -53,17 +53,17 @@ void MenuController::openSystemMenu(std::int32_t mode)
     // A drag under way would otherwise end on the menu's elements.
     const DragCaptureView capture = dragCapture();
     if (capture.exists)
-        game->cancelPointerAndCapture(capture.pointerId);
+        game->worldElement().cancelPointerAndCapture(capture.pointerId);
     const std::uint8_t wasVisible = visible;
     visible = 0;
     if (toolTip && toolTip->parent == this)
         removeChild(toolTip);
 
-    game->addChild(system);
+    game->worldElement().addChild(system);
     const std::uint32_t result = system->run();
     const std::int32_t slot = system->resultValue;
 
-    game->removeChild(system);
+    game->worldElement().removeChild(system);
     visible = wasVisible;
     // The game manager resumes the world and carries out a load or an end.
     game->handleSystemMenuResult(result, slot);

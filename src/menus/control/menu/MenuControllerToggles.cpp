@@ -5,8 +5,6 @@
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
-#include "game/GameController.h"
-#include "game/GameManager.h"
 #include "menus/dialogs/paper/PaperMenu.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/bars/TopMenu.h"
@@ -24,6 +22,7 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "npc/core/NPC.h"
 #include "ui/components/buttons/Button.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ namespace {
 
 const Global* togglesGlobal()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->global() : nullptr;
 }
 
@@ -377,11 +376,10 @@ void MenuController::cancelTransferAndHideToolTip()
 
 void MenuController::releaseWorldInput()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game)
         return;
-    if (game->gameController())
-        game->gameController()->cancelControllerTargeting(true);
+    game->cancelControllerTargeting(true);
     if (game->npcManager())
         game->npcManager()->cancelPointers();
     if (game->objectManager())

@@ -3,11 +3,11 @@
 // ready-made bindings the slot windows fill in.
 #include "menus/control/MenuController.h"
 
-#include "game/GameManager.h"
 #include "menus/control/slots/ControllerTransferPolicies.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/inventory/equip/PartnerEquipMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <optional>
@@ -81,7 +81,7 @@ MenuController::findTransferDomainDescriptor(ControllerSlotKind kind, Controller
 void MenuController::configureControllerTransferDomains()
 {
     slotTransfer_.clear();
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     slotTransfer_.registerPolicy(ControllerSlotKind::GoodsKind, createGoodsControllerTransferPolicy(game));
     slotTransfer_.registerPolicy(ControllerSlotKind::MagicKind, createMagicControllerTransferPolicy(game));
     slotTransfer_.registerPolicy(
@@ -208,7 +208,7 @@ bool MenuController::activateTransferDomain(ControllerSlotKind kind, ControllerS
     return true;
 }
 
-SlotInteractionBinding MenuController::makeControllerSlotInteractionBinding(GameManager* game, ControllerSlotKind kind,
+SlotInteractionBinding MenuController::makeControllerSlotInteractionBinding(LiveWorld* game, ControllerSlotKind kind,
                                                                             ControllerSlotDomain domain)
 {
     SlotInteractionBinding binding;
@@ -217,7 +217,7 @@ SlotInteractionBinding MenuController::makeControllerSlotInteractionBinding(Game
     binding.kind = kind;
     binding.domain = domain;
     binding.showMessage = [](const std::string& text) {
-        if (GameManager* live = GameManager::getInstance())
+        if (LiveWorld* live = LiveWorld::current())
             live->showMessage(text);
     };
     return binding;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class GameManager;
+class LiveWorld;
 class NPC;
 
 // The transfer policies of the three slot kinds, as the menu controller
@@ -39,16 +39,16 @@ inline constexpr const char* kPartnerGoodsBadSlot = "同伴物品位置无效";
 // equipment while the equipment window shows a partner (or an address
 // names one) goes to a partner-goods policy of its own, with that partner's
 // parts in place of the player's.
-ControllerTransferPolicy createGoodsControllerTransferPolicy(GameManager* game);
+ControllerTransferPolicy createGoodsControllerTransferPolicy(LiveWorld* game);
 
 // Domains {MagicStore, MagicBottom, MagicPractice}; the practice slot only
 // while the game has a practice window. A move swaps the two slots.
-ControllerTransferPolicy createMagicControllerTransferPolicy(GameManager* game);
+ControllerTransferPolicy createMagicControllerTransferPolicy(LiveWorld* game);
 
 // Domains {PartnerBag, PartnerEquip}. `partner` gives the partner whose
 // equipment is shown; an address counts only while its owner is that very
 // partner, so a switch after the pick-up shows as a changed content.
 // `onChanged` refreshes the windows after every completed move.
-ControllerTransferPolicy createPartnerGoodsControllerTransferPolicy(GameManager* game,
+ControllerTransferPolicy createPartnerGoodsControllerTransferPolicy(LiveWorld* game,
                                                                     std::function<std::shared_ptr<NPC>()> partner,
                                                                     std::function<void()> onChanged);

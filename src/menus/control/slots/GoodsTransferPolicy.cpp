@@ -4,13 +4,13 @@
 // partner-goods policy this one keeps for it.
 #include "menus/control/slots/ControllerTransferPolicies.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/equip/EquipMenu.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/inventory/GoodsSlot.h"
+#include "world/LiveWorld.h"
 
 #include <string>
 #include <utility>
@@ -18,21 +18,21 @@
 namespace {
 
 // The equipment window while it is shown; null otherwise.
-EquipMenu* shownEquipWindow(GameManager* game)
+EquipMenu* shownEquipWindow(LiveWorld* game)
 {
     MenuController* menus = game ? game->menuController().get() : nullptr;
     EquipMenu* window = menus ? menus->equipMenu.get() : nullptr;
     return window && window->visible ? window : nullptr;
 }
 
-std::shared_ptr<NPC> shownEquipPartner(GameManager* game)
+std::shared_ptr<NPC> shownEquipPartner(LiveWorld* game)
 {
     EquipMenu* window = shownEquipWindow(game);
     return window ? window->selectedPartner() : nullptr;
 }
 
 // The inventory when the address is a slot of its domain's range.
-GoodsManager* inventoryOfAddress(GameManager* game, const ControllerSlotAddress& address)
+GoodsManager* inventoryOfAddress(LiveWorld* game, const ControllerSlotAddress& address)
 {
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     if (!inventory || address.kind != ControllerSlotKind::GoodsKind || address.slot < 0 ||
@@ -52,7 +52,7 @@ GoodsManager* inventoryOfAddress(GameManager* game, const ControllerSlotAddress&
 
 // Whether the player may wear the item of slot `item` at the part of the
 // equipment slot `equipment`; an empty item slot always may.
-bool passesEquipCheck(GameManager& game, GoodsManager& inventory, std::int32_t item, std::int32_t equipment,
+bool passesEquipCheck(LiveWorld& game, GoodsManager& inventory, std::int32_t item, std::int32_t equipment,
                       std::string& message)
 {
     if (!inventory.hasGoodsAt(item))
@@ -67,7 +67,7 @@ bool passesEquipCheck(GameManager& game, GoodsManager& inventory, std::int32_t i
 // The same slot seen from the partner view: an equipment slot becomes the
 // part, a bag or quick-use slot keeps its number and takes the shown
 // partner as owner.
-ControllerSlotAddress toPartnerAddress(GameManager* game, const ControllerSlotAddress& address)
+ControllerSlotAddress toPartnerAddress(LiveWorld* game, const ControllerSlotAddress& address)
 {
     ControllerSlotAddress converted{ControllerSlotKind::PartnerGoodsKind, ControllerSlotDomain::PartnerBag,
                                     address.slot, nullptr};
@@ -84,14 +84,14 @@ ControllerSlotAddress toPartnerAddress(GameManager* game, const ControllerSlotAd
 
 // A partner takes part: with the equipment window shown, it shows one or
 // an address names one; without it, an address names one.
-bool involvesPartner(GameManager* game, const ControllerSlotAddress& a, const ControllerSlotAddress* b = nullptr)
+bool involvesPartner(LiveWorld* game, const ControllerSlotAddress& a, const ControllerSlotAddress* b = nullptr)
 {
     if (a.owner || (b && b->owner))
         return true;
     return shownEquipPartner(game) != nullptr;
 }
 
-ControllerSlotContent goodsSlotContent(GameManager* game, const ControllerTransferPolicy& partnerPolicy,
+ControllerSlotContent goodsSlotContent(LiveWorld* game, const ControllerTransferPolicy& partnerPolicy,
                                        const ControllerSlotAddress& address)
 {
     if (address.domain == ControllerSlotDomain::GoodsEquip && involvesPartner(game, address))
@@ -103,7 +103,7 @@ ControllerSlotContent goodsSlotContent(GameManager* game, const ControllerTransf
     return {slot.goods, slot.iniFile + "#" + std::to_string(slot.count)};
 }
 
-ControllerTransferResult moveGoods(GameManager* game, const ControllerTransferPolicy& partnerPolicy,
+ControllerTransferResult moveGoods(LiveWorld* game, const ControllerTransferPolicy& partnerPolicy,
                                    const ControllerSlotAddress& source, const ControllerSlotAddress& target,
                                    std::string& message)
 {
@@ -137,7 +137,7 @@ ControllerTransferResult moveGoods(GameManager* game, const ControllerTransferPo
 
 }  // namespace
 
-ControllerTransferPolicy createGoodsControllerTransferPolicy(GameManager* game)
+ControllerTransferPolicy createGoodsControllerTransferPolicy(LiveWorld* game)
 {
     // The partner shown by the equipment window; after a move the goods
     // windows show the inventory afresh.

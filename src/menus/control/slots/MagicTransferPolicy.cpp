@@ -3,8 +3,8 @@
 // empty or hold another magic.
 #include "menus/control/slots/ControllerTransferPolicies.h"
 
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -13,7 +13,7 @@ namespace {
 
 // The player's magic list when the address is a slot of its domain's range;
 // the practice slot counts only while the game has a practice window.
-MagicManager* magicListOfAddress(GameManager* game, const ControllerSlotAddress& address)
+MagicManager* magicListOfAddress(LiveWorld* game, const ControllerSlotAddress& address)
 {
     MagicManager* magics = game ? game->magicManager() : nullptr;
     if (!magics || address.kind != ControllerSlotKind::MagicKind || address.slot < 0 ||
@@ -33,7 +33,7 @@ MagicManager* magicListOfAddress(GameManager* game, const ControllerSlotAddress&
     }
 }
 
-ControllerSlotContent magicSlotContent(GameManager* game, const ControllerSlotAddress& address)
+ControllerSlotContent magicSlotContent(LiveWorld* game, const ControllerSlotAddress& address)
 {
     const MagicManager* magics = magicListOfAddress(game, address);
     if (!magics || !magics->hasMagicAt(address.slot))
@@ -44,7 +44,7 @@ ControllerSlotContent magicSlotContent(GameManager* game, const ControllerSlotAd
 
 }  // namespace
 
-ControllerTransferPolicy createMagicControllerTransferPolicy(GameManager* game)
+ControllerTransferPolicy createMagicControllerTransferPolicy(LiveWorld* game)
 {
     ControllerTransferPolicy policy;
     policy.domains = {ControllerSlotDomain::MagicStore, ControllerSlotDomain::MagicBottom,

@@ -4,12 +4,12 @@
 // exchanges, or is a plain inventory exchange between two bag slots.
 #include "menus/control/slots/ControllerTransferPolicies.h"
 
-#include "game/GameManager.h"
 #include "npc/attributes/EquipmentSlots.h"
 #include "npc/core/NPC.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/inventory/GoodsSlot.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 
 #include <string>
 #include <utility>
@@ -19,7 +19,7 @@ namespace {
 // The shown partner, when the address is one of its slots: the partner is
 // still one (listed, active, its equipment changeable) and the address
 // names that very object as owner. Null otherwise.
-std::shared_ptr<NPC> partnerOfAddress(GameManager* game, const std::function<std::shared_ptr<NPC>()>& partner,
+std::shared_ptr<NPC> partnerOfAddress(LiveWorld* game, const std::function<std::shared_ptr<NPC>()>& partner,
                                       const ControllerSlotAddress& address)
 {
     if (!game || !game->partnerManager() || address.kind != ControllerSlotKind::PartnerGoodsKind || address.slot < 0 ||
@@ -40,7 +40,7 @@ std::shared_ptr<NPC> partnerOfAddress(GameManager* game, const std::function<std
     return nullptr;
 }
 
-ControllerSlotContent partnerSlotContent(GameManager* game, const std::function<std::shared_ptr<NPC>()>& partner,
+ControllerSlotContent partnerSlotContent(LiveWorld* game, const std::function<std::shared_ptr<NPC>()>& partner,
                                          const ControllerSlotAddress& address)
 {
     const std::shared_ptr<NPC> owner = partnerOfAddress(game, partner, address);
@@ -59,7 +59,7 @@ ControllerSlotContent partnerSlotContent(GameManager* game, const std::function<
     return {slot.goods, slot.iniFile + "#" + std::to_string(slot.count)};
 }
 
-ControllerTransferResult movePartnerGoods(GameManager* game, const std::function<std::shared_ptr<NPC>()>& partner,
+ControllerTransferResult movePartnerGoods(LiveWorld* game, const std::function<std::shared_ptr<NPC>()>& partner,
                         const std::function<void()>& onChanged, const ControllerSlotAddress& source,
                         const ControllerSlotAddress& target, std::string& message)
 {
@@ -104,7 +104,7 @@ ControllerTransferResult movePartnerGoods(GameManager* game, const std::function
 
 }  // namespace
 
-ControllerTransferPolicy createPartnerGoodsControllerTransferPolicy(GameManager* game,
+ControllerTransferPolicy createPartnerGoodsControllerTransferPolicy(LiveWorld* game,
                                                                     std::function<std::shared_ptr<NPC>()> partner,
                                                                     std::function<void()> onChanged)
 {

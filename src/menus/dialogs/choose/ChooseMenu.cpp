@@ -1,12 +1,12 @@
 #include "menus/dialogs/choose/ChooseMenu.h"
 
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "ui/components/buttons/ChooseTextButton.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentIni.h"
 #include "ui/components/labels/Label.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 // The live world's theme switch; off without a world.
 bool chooseThemeOn()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->global() && game->global()->varneoThemeActive;
 }
 

@@ -5,12 +5,12 @@
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageFiles.h"
-#include "game/GameManager.h"
 #include "ui/components/buttons/ChooseTextButton.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentIni.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/text/TextCharacters.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -146,7 +146,7 @@ void ChooseMenu::updateChoiceButtons()
     input.columnGap = ChooseMenuDefaults::kColumnGap;
     input.columns = multiSelect_ ? columns_ : 1;
     input.page = page_;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (twoChoice_ && game && game->global()) {
         const ChooseMenuLayoutModes modes =
             chooseMenuLayoutModes(game->global()->menuStyle, game->global()->varneoThemeActive, align);

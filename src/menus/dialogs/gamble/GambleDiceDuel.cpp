@@ -4,10 +4,10 @@
 #include "menus/dialogs/gamble/GambleMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/gamble/rules/DiceDuelTexts.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,7 +28,7 @@ constexpr std::int32_t kScriptLost = 2;
 
 Player* duelPlayer()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->player().get() : nullptr;
 }
 
@@ -73,7 +73,7 @@ void GambleMenu::applyDuelResult()
     Player* player = duelPlayer();
     if (player && net != 0) {
         payPlayer(net);
-    } else if (GameManager* game = GameManager::getInstance(); game && game->menuController()) {
+    } else if (LiveWorld* game = LiveWorld::current(); game && game->menuController()) {
         game->menuController()->refreshGoodsMoney();
     }
     result = duel.outcome() == kDicePlayerWins;

@@ -3,11 +3,11 @@
 #include "menus/dialogs/gamble/GambleMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/text/TextCharacters.h"
 #include "ui/components/text/TextWrap.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +71,7 @@ Rect keepDiceAreaInFrame(Rect rect, const GambleScreenFit& fit)
 
 std::string diceSideName()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const Player* player = game ? game->player().get() : nullptr;
     if (!player || player->Name.empty())
         return "玩家";
@@ -202,7 +202,7 @@ void GambleMenu::drawDiceDuel()
     drawDiceTextField(npcTalkText, "NpcText", npcTalkLines);
 
     std::string stakeLine = std::to_string(duel.stake());
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (const Player* player = game ? game->player().get() : nullptr; moneyDuel && player)
         stakeLine = "银两 " + std::to_string(player->Money) + "  庄家 " + std::to_string(duel.bankerSilver()) +
                     "  注 " + stakeLine;

@@ -3,12 +3,12 @@
 #include "menus/dialogs/gamble/GambleMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/gamble/rules/DiceDuelTexts.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "player/core/Player.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,13 +21,13 @@ constexpr const char* kNoStakeNotice = "请先下注！";
 
 Player* gamblePlayer()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->player().get() : nullptr;
 }
 
 MenuController* gambleMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -266,6 +266,6 @@ void GambleMenu::payPlayer(std::int64_t amount)
 
 void GambleMenu::showNotice(const std::string& text)
 {
-    if (GameManager* game = GameManager::getInstance())
+    if (LiveWorld* game = LiveWorld::current())
         game->showMessage(text);
 }

@@ -3,11 +3,11 @@
 // the gamepad.
 #include "menus/dialogs/gamble/GambleMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/focus/KeyActions.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 
 #include <SDL3/SDL_mouse.h>
 
@@ -171,7 +171,7 @@ bool GambleMenu::onEvent(AEvent& event)
         // event handed here directly ends the game and the world.
         finishIfRunning();
         exitLoop(ElementFlags::kQuit);
-        if (GameManager* game = GameManager::getInstance())
+        if (LiveWorld* game = LiveWorld::current())
             game->quit();
         return true;
     case AEventType::MouseButtonDown:

@@ -1,12 +1,13 @@
 #include "menus/dialogs/message/MsgBox.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/timer/TimerMenu.h"
+#include "save/gameini/TimerState.h"
 #include "ui/components/core/ComponentIni.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/text/TextWrap.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void MsgBox::update()
 
 void MsgBox::followThemedLayout()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game || !game->global() || !game->global()->varneoThemeActive || !game->menuController())
         return;
     const std::int32_t before = y;

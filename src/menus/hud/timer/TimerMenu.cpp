@@ -1,8 +1,9 @@
 #include "menus/hud/timer/TimerMenu.h"
 
-#include "game/GameManager.h"
 #include "platform/text/StringUtils.h"
+#include "save/gameini/TimerState.h"
 #include "ui/components/labels/Label.h"
+#include "world/LiveWorld.h"
 
 std::shared_ptr<TimerMenu> TimerMenu::createDefault()
 {
@@ -41,7 +42,7 @@ void TimerMenu::freeResource()
 
 void TimerMenu::update()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game) {
         visible = 0;
         return;

@@ -3,7 +3,6 @@
 // keeps a running visit.
 #include "menus/inventory/buysell/BuySellMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "player/goods/Goods.h"
@@ -11,6 +10,7 @@
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -99,7 +99,7 @@ void BuySellMenu::freeResource()
 {
     panes.clear();
     // A tooltip shown over the cells goes with them.
-    if (GameManager* game = visible ? GameManager::getInstance() : nullptr)
+    if (LiveWorld* game = visible ? LiveWorld::current() : nullptr)
         if (game->menuController())
             game->menuController()->hideToolTip();
     lastBagScroll = -1;
@@ -159,7 +159,7 @@ void BuySellMenu::relayout(int, int)
     refreshShopGrid();
     if (!visible)
         return;
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = game ? game->menuController().get() : nullptr;
     if (menus && menus->goodsMenu)
         addChild(menus->goodsMenu);
@@ -172,7 +172,7 @@ void BuySellMenu::refreshShopGrid()
 {
     if (!scrollbar)
         return;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     const std::int64_t offset = std::int64_t{scrollbar->position} * shopColumnsOf(*scrollbar);
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -6,7 +6,6 @@
 #include "menus/inventory/buysell/BuySellMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/MenuController.h"
 #include "menus/control/focus/KeyActions.h"
@@ -16,6 +15,7 @@
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <vector>
@@ -24,7 +24,7 @@ namespace {
 
 MenuController* controllerMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 

@@ -4,7 +4,6 @@
 // and the tooltip.
 #include "menus/inventory/buysell/BuySellMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "menus/inventory/goods/GoodsMenu.h"
@@ -12,6 +11,7 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,7 @@ namespace {
 
 MenuController* pointerMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 

@@ -3,13 +3,13 @@
 // tooltips of the controller grids.
 #include "menus/inventory/buysell/BuySellMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 #include "ui/components/items/Item.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +24,7 @@ constexpr const char* kTradeBuyOnly = "当前只能买物品";
 
 MenuController* tradeMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -69,7 +69,7 @@ void BuySellMenu::takeBoughtPiece(std::int32_t n)
 
 bool BuySellMenu::buyFromShop(std::int32_t n)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = tradeMenus();
     GoodsMenu* goodsWindow = tradeGoodsWindow();
     if (!game || !menus || !goodsWindow || !isTradeSlot(n) || shopSlots[static_cast<std::size_t>(n)].iniFile.empty())
@@ -110,7 +110,7 @@ bool BuySellMenu::buyFromShop(std::int32_t n)
 
 bool BuySellMenu::sellFromBag(std::int32_t bagIndex)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     Player* player = game ? game->player().get() : nullptr;
     MenuController* menus = tradeMenus();
     if (!player || !menus || !menus->goodsMenu || !visible)
@@ -189,7 +189,7 @@ bool BuySellMenu::addToShop(const std::string& iniFile, std::int32_t count)
 
 void BuySellMenu::sellDroppedStack(std::int32_t n, const Item& cell)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     Player* player = game ? game->player().get() : nullptr;
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     MenuController* menus = tradeMenus();
@@ -236,7 +236,7 @@ void BuySellMenu::sellDroppedStack(std::int32_t n, const Item& cell)
 
 void BuySellMenu::showShopToolTip(std::int32_t n, std::int32_t position)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = tradeMenus();
     if (!game || !menus)
         return;
@@ -254,7 +254,7 @@ void BuySellMenu::showShopToolTip(std::int32_t n, std::int32_t position)
 
 void BuySellMenu::showBagToolTip(std::int32_t bagIndex, std::int32_t position)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = tradeMenus();
     if (!game || !menus)
         return;

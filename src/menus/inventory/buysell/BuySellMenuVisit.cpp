@@ -3,7 +3,6 @@
 // to the UI root afterwards).
 #include "menus/inventory/buysell/BuySellMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "menus/inventory/character/MemoMenu.h"
@@ -18,12 +17,13 @@
 #include "ui/components/containers/Panel.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
 MenuController* shopMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -130,7 +130,7 @@ void BuySellMenu::runVisit(const std::function<void()>& fill)
     if (menus)
         menus->hideToolTip();
     if (!saveStock())
-        if (GameManager* game = GameManager::getInstance())
+        if (LiveWorld* game = LiveWorld::current())
             game->showMessage(kStockSaveFailed);
     visible = 0;
     // Windows made anew during the visit are already where they belong.

@@ -1,6 +1,6 @@
 #include "menus/inventory/character/StateMenu.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 std::shared_ptr<StateMenu> StateMenu::createDefault()
@@ -19,7 +19,7 @@ void StateMenu::refresh() {}
 
 bool StateMenu::canShowCharacter(const std::shared_ptr<NPC>&)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return !(game && game->global() && game->global()->characterPanelImages);
 }
 

@@ -3,7 +3,6 @@
 // character panel picture.
 #include "menus/inventory/equip/EquipMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/character/StateMenu.h"
 #include "npc/core/NPC.h"
@@ -19,6 +18,7 @@
 #include "ui/components/core/BaseComponent.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <cstdio>
@@ -28,11 +28,11 @@ namespace {
 
 const Global* equipGlobal()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->global() : nullptr;
 }
 
-void refreshEquipStateWindow(GameManager& game)
+void refreshEquipStateWindow(LiveWorld& game)
 {
     const std::shared_ptr<MenuController>& menus = game.menuController();
     if (menus && menus->stateMenu)
@@ -101,7 +101,7 @@ void EquipMenu::init()
         }
     }
 
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const GoodsManager fallback;
     const GoodsManager& inventory = game && game->goodsManager() ? *game->goodsManager() : fallback;
     for (std::int32_t part = 0; part < kPartCount; ++part) {
@@ -178,7 +178,7 @@ void EquipMenu::relayout(int width, int height)
     refresh();
     refreshMagicList();
     refreshDetailLabels();
-    if (GameManager* game = GameManager::getInstance())
+    if (LiveWorld* game = LiveWorld::current())
         refreshEquipStateWindow(*game);
 }
 
@@ -242,7 +242,7 @@ void EquipMenu::refreshPartnerSlot(Item& item, const std::shared_ptr<NPC>& partn
 
 void EquipMenu::refreshPlayerSlot(Item& item, std::int32_t part)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     const std::int32_t slot = inventory ? inventory->equipIndexOfPart(part) : -1;
     item.draggable = 1;
@@ -296,7 +296,7 @@ ImageContainer& EquipMenu::pictureHolder()
 
 void EquipMenu::refreshPanelImage()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     if (!global || !global->characterPanelImages)
         return;

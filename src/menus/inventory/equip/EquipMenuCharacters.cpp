@@ -3,7 +3,6 @@
 // windows; and the names, captions and portrait frames that follow it.
 #include "menus/inventory/equip/EquipMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/character/StateMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
@@ -19,6 +18,7 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ namespace {
 // The name tables are small INI files of the pack.
 constexpr std::int32_t kCharacterNameFileLimit = 1 << 20;
 
-bool partnerSystemOn(const GameManager& game)
+bool partnerSystemOn(const LiveWorld& game)
 {
     return game.global() && game.global()->restorePartnerAttributes;
 }
@@ -56,7 +56,7 @@ std::string readCharacterName(const char* path, const char* section, const std::
 
 std::shared_ptr<NPC> EquipMenu::selectedPartner()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     std::shared_ptr<NPC> partner = game ? selectedPartnerRef.lock() : nullptr;
     if (!partner || !PartnerManager::isPartner(*partner) || !partner->isPartnerSystemPartner())
         return nullptr;
@@ -71,7 +71,7 @@ bool EquipMenu::isSelectableCharacter(const std::shared_ptr<NPC>& character, boo
         return false;
     if (equipMode)
         return character->isEquippablePartner();
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const std::shared_ptr<MenuController> menus = game ? game->menuController() : nullptr;
     if (!menus)
         return false;
@@ -82,7 +82,7 @@ bool EquipMenu::isSelectableCharacter(const std::shared_ptr<NPC>& character, boo
 
 bool EquipMenu::selectCharacter(const std::shared_ptr<NPC>& character, bool equipMode)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const std::shared_ptr<MenuController> menus = game ? game->menuController() : nullptr;
     if (!menus)
         return false;
@@ -118,7 +118,7 @@ bool EquipMenu::selectCharacter(const std::shared_ptr<NPC>& character, bool equi
 
 bool EquipMenu::cycleCharacter(bool equipMode)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game || !partnerSystemOn(*game))
         return false;
     const std::shared_ptr<NPC> shown = selectedPartner();
@@ -138,7 +138,7 @@ bool EquipMenu::cycleCharacter(bool equipMode)
 
 bool EquipMenu::selectCharacterByPortrait(std::int32_t index)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game || !game->menuController() || !partnerSystemOn(*game))
         return false;
     const bool equipMode = currentTab == kEquipmentTab;
@@ -182,7 +182,7 @@ std::int32_t EquipMenu::characterNameIndex(const std::string& characterName) con
 
 void EquipMenu::refreshCharacterSelector(TextButton& selector, bool equipMode)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game || !game->player())
         return;
     bool interactive = false;
@@ -202,7 +202,7 @@ void EquipMenu::refreshCharacterSelector(TextButton& selector, bool equipMode)
 
 void EquipMenu::refreshNameLabels()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game || !game->player())
         return;
     if (characterSelector)

@@ -5,7 +5,6 @@
 // controller moves the focus with.
 #include "menus/inventory/equip/EquipMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "player/inventory/GoodsManager.h"
 #include "ui/components/buttons/Button.h"
@@ -13,6 +12,7 @@
 #include "ui/components/buttons/FlatTextButton.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/items/Item.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <array>
@@ -76,7 +76,7 @@ constexpr NeighbourTable kArrangementB{{
 void EquipMenu::configureControllerFocus()
 {
     paneRouter.clear();
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
 
     SlotInteractionBinding equipment = MenuController::makeControllerSlotInteractionBinding(
         game, ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsEquip);
@@ -84,7 +84,7 @@ void EquipMenu::configureControllerFocus()
     equipment.slots.assign(equipItems.begin(), equipItems.end());
     equipment.columns = equipmentTab ? 4 : 3;
     equipment.slotNumber = [](std::int32_t position) {
-        GameManager* live = GameManager::getInstance();
+        LiveWorld* live = LiveWorld::current();
         const GoodsManager* inventory = live ? live->goodsManager() : nullptr;
         if (!inventory || position < 0 || position >= kPartCount)
             return -1;
@@ -290,7 +290,7 @@ bool EquipMenu::onHandleUIAction(UIAction action)
     // Confirm may show another character, which rebuilds the bindings.
     const std::shared_ptr<Element> keep = sharedFromThis();
     if (attributeButtonFocused && action == UIAction::Confirm) {
-        GameManager* game = GameManager::getInstance();
+        LiveWorld* game = LiveWorld::current();
         if (game && game->menuController())
             return game->menuController()->openAttributePointMenu(sharedFromThis(), attributeButton);
     }

@@ -3,7 +3,6 @@
 // two tabs and the attribute allocation button.
 #include "menus/inventory/equip/EquipMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "npc/core/NPC.h"
 #include "platform/text/StringUtils.h"
@@ -12,6 +11,7 @@
 #include "ui/components/buttons/FlatTextButton.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/panels/MenuWorldAccess.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ std::optional<std::int32_t> partnerBindingValue(NPC& partner, std::string_view k
 
 void EquipMenu::refreshDetailLabels()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     Player* player = game ? game->player().get() : nullptr;
     if (currentTab != kAttributesTab || !player)
         return;
@@ -136,7 +136,7 @@ void EquipMenu::refreshCharacterBindings()
 
 void EquipMenu::placeAttributeButton()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     const bool shown = game && game->menuController() && global && global->attributePointRules.enabled &&
                        global->stateEquipIntegratedLayout && currentTab == kAttributesTab && !selectedPartner();
@@ -170,7 +170,7 @@ void EquipMenu::selectTab(std::uint8_t tab)
     if (!equipmentTab || !attributesTab)
         return;
     leaveControllerFocus();
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (game && game->menuController())
         game->menuController()->cancelTransferAndHideToolTip();
     currentTab = tab;

@@ -9,7 +9,6 @@
 // may put the store range anywhere in the 32-bit range.
 #include "menus/inventory/equip/EquipMenu.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
@@ -21,6 +20,7 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ constexpr const char* kQuickSlotsFull = "快捷武功栏已满";
 // without a game).
 IndexRange magicStoreRange()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->global())
         return game->global()->magicLayout.store();
     return MagicSlotLayout{}.store();
@@ -44,13 +44,13 @@ IndexRange magicStoreRange()
 
 MagicManager* playerMagics()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->magicManager() : nullptr;
 }
 
 MenuController* magicMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -123,7 +123,7 @@ const MagicSlot* EquipMenu::magicSlotAt(std::int64_t index)
 
 std::int32_t EquipMenu::magicListIndexAt(std::int32_t position)
 {
-    if (!GameManager::getInstance() || position < 0 || static_cast<std::size_t>(position) >= magicItems.size() ||
+    if (!LiveWorld::current() || position < 0 || static_cast<std::size_t>(position) >= magicItems.size() ||
         !magicItems[static_cast<std::size_t>(position)])
         return -1;
     const std::int64_t index = firstMagicListIndex() + position;
@@ -184,7 +184,7 @@ void EquipMenu::refreshMagicItem(std::int32_t position)
             remembered = shown;
             IMPImagePtr picture;
             if (slot->magic) {
-                const Global* global = GameManager::getInstance()->global();
+                const Global* global = LiveWorld::current()->global();
                 if (global && global->largeMenuImages)
                     picture = slot->magic->loadImage();
                 if (!picture)
@@ -285,7 +285,7 @@ void EquipMenu::activateMagic(std::int32_t index, std::int32_t position)
 
 void EquipMenu::assignMagicToQuickSlot(std::int32_t index)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MagicManager* magics = playerMagics();
     MenuController* menus = magicMenus();
     if (!game || !magics || !menus || selectedPartner() || !magics->hasMagicAt(index))

@@ -5,7 +5,6 @@
 // own parts.
 #include "menus/inventory/equip/EquipMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/control/slots/ControllerSlotTransfer.h"
 #include "menus/hud/bars/BottomMenu.h"
@@ -21,6 +20,7 @@
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/items/Item.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -29,11 +29,11 @@ namespace {
 
 MenuController* equipMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
-void showEquipRefusal(GameManager& game, const std::string& message)
+void showEquipRefusal(LiveWorld& game, const std::string& message)
 {
     if (!message.empty())
         game.showMessage(message);
@@ -105,7 +105,7 @@ void EquipMenu::onEventsDone()
 
 void EquipMenu::handlePartnerSlotFlags(std::int32_t part, Item& item, std::uint32_t itemFlags)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = equipMenus();
     const std::shared_ptr<Goods> worn = partnerEquipment[static_cast<std::size_t>(part)];
     if ((itemFlags & ElementFlags::kLongPressBegin) && worn && menus)
@@ -140,7 +140,7 @@ void EquipMenu::handlePartnerSlotFlags(std::int32_t part, Item& item, std::uint3
 
 void EquipMenu::handlePlayerSlotFlags(std::int32_t part, Item& item, std::uint32_t itemFlags)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = equipMenus();
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     if (!inventory)
@@ -182,7 +182,7 @@ void EquipMenu::handlePlayerSlotFlags(std::int32_t part, Item& item, std::uint32
 
 void EquipMenu::dropOnPlayerSlot(std::int32_t part, Item& item)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game->goodsManager();
     const std::int32_t source = item.droppedIndex;
     // A partner's part or a magic means nothing on the player's slot.
@@ -216,7 +216,7 @@ void EquipMenu::unequipSlot(std::int32_t slot, std::int32_t part)
         unequipSelectedPartnerPart(part);
         return;
     }
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     if (!inventory || !game->menuController() || !inventory->isEquipIndex(slot) || !inventory->hasGoodsAt(slot))
         return;
@@ -227,7 +227,7 @@ void EquipMenu::unequipSlot(std::int32_t slot, std::int32_t part)
 
 bool EquipMenu::equipSelectedPartnerFromBag(std::int32_t slot, std::int32_t part)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     PartnerManager* partners = game ? game->partnerManager() : nullptr;
     if (!partners)
         return false;
@@ -242,7 +242,7 @@ bool EquipMenu::equipSelectedPartnerFromBag(std::int32_t slot, std::int32_t part
 
 bool EquipMenu::unequipSelectedPartnerPart(std::int32_t part)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     PartnerManager* partners = game ? game->partnerManager() : nullptr;
     if (!partners)
         return false;
@@ -257,7 +257,7 @@ bool EquipMenu::unequipSelectedPartnerPart(std::int32_t part)
 
 void EquipMenu::showEquipToolTip(std::int32_t slot, std::int32_t part)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = equipMenus();
     if (part < 0 || part >= kPartCount) {
         hideToolTip();

@@ -3,7 +3,6 @@
 // tooltips.
 #include "menus/inventory/goods/GoodsMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "menus/inventory/equip/EquipMenu.h"
@@ -15,6 +14,7 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ constexpr std::int32_t kNoGoodsSlot = -1;
 
 GoodsManager* goodsInventory()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->goodsManager() : nullptr;
 }
 
@@ -222,7 +222,7 @@ void GoodsMenu::refreshCell(std::int32_t cell)
     item->image.reset();
     refreshCellText(cell);
     if (content.goods) {
-        const Global* global = GameManager::getInstance()->global();
+        const Global* global = LiveWorld::current()->global();
         IMPImagePtr picture = global && global->largeMenuImages ? content.goods->loadImage() : nullptr;
         item->image = picture ? picture : content.goods->loadIcon();
     }
@@ -292,7 +292,7 @@ void GoodsMenu::update()
 
 void GoodsMenu::refreshMoney()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (!game)
         return;
     if (game->global() && game->global()->varneoThemeActive) {
@@ -311,7 +311,7 @@ bool GoodsMenu::scrollBy(std::int32_t rows)
 
 void GoodsMenu::cancelControllerTransfer()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = game ? game->menuController().get() : nullptr;
     if (menus && menus->slotTransfer()->isHoldingFrom(ControllerSlotKind::GoodsKind))
         menus->slotTransfer()->cancelPickUp();
@@ -321,7 +321,7 @@ void GoodsMenu::cancelControllerTransfer()
 
 void GoodsMenu::useSlot(std::int32_t slot)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     if (!inventory || !inventory->isStoreIndex(slot) || !inventory->hasGoodsAt(slot))
         return;
@@ -352,7 +352,7 @@ void GoodsMenu::useCell(std::int32_t cell)
 
 void GoodsMenu::showCellToolTip(std::int32_t cell)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = game ? game->menuController().get() : nullptr;
     const std::int32_t slot = slotIndexOfCell(cell);
     if (!menus || !menus->toolTip || !menus->uiRoot || slot < 0 || !game->goodsManager()->hasGoodsAt(slot)) {
@@ -365,14 +365,14 @@ void GoodsMenu::showCellToolTip(std::int32_t cell)
 
 void GoodsMenu::hideToolTip()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (game && game->menuController())
         game->menuController()->hideToolTip();
 }
 
 void GoodsMenu::dropToolTip()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = game ? game->menuController().get() : nullptr;
     if (menus && menus->toolTip)
         menus->toolTip->visible = 0;

@@ -5,11 +5,11 @@
 // and the partner equipment windows navigate from their own focus.
 #include "menus/inventory/goods/GoodsMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "player/inventory/GoodsManager.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 
 #include <limits>
 
@@ -22,7 +22,7 @@ std::int32_t pagedBagSlot(const std::weak_ptr<GoodsMenu>& window, const std::wea
 {
     const std::shared_ptr<GoodsMenu> menu = window.lock();
     const std::shared_ptr<Scrollbar> scrollbar = bar.lock();
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     if (!menu || !scrollbar || !inventory || position < 0 || static_cast<std::size_t>(position) >= cells)
         return -1;
@@ -39,7 +39,7 @@ std::int32_t pagedBagSlot(const std::weak_ptr<GoodsMenu>& window, const std::wea
 void GoodsMenu::configureControllerFocus()
 {
     SlotInteractionBinding binding = MenuController::makeControllerSlotInteractionBinding(
-        GameManager::getInstance(), ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsStore);
+        LiveWorld::current(), ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsStore);
     binding.namePrefix = kFocusPrefix;
     binding.slots = items;
     binding.scrollbar = scrollbar;
@@ -56,7 +56,7 @@ void GoodsMenu::configureControllerFocus()
 
 SlotGridPaging GoodsMenu::controllerBagView()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const std::shared_ptr<MenuController> menus = game ? game->menuController() : nullptr;
     if (!menus || menus->goodsMenu.get() != this)
         return {};

@@ -4,7 +4,6 @@
 // partner's equipment and a shop.
 #include "menus/inventory/goods/GoodsMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/tooltip/ToolTip.h"
@@ -16,6 +15,7 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ constexpr const char* kGoodsSoldOut = "该物品已售罄";
 
 MenuController* goodsMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -43,7 +43,7 @@ std::shared_ptr<NPC> goodsEquipPartner(const std::shared_ptr<EquipMenu>& equip)
     return equip && equip->visible ? equip->selectedPartner() : nullptr;
 }
 
-void showGoodsRefusal(GameManager& game, const std::string& message)
+void showGoodsRefusal(LiveWorld& game, const std::string& message)
 {
     if (!message.empty())
         game.showMessage(message);
@@ -55,7 +55,7 @@ void GoodsMenu::onEventsDone()
 {
     // The panel's per-frame binding refresh is not wanted here: the money
     // is refreshed by whoever changes it.
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = goodsMenus();
     if (menus && menus->slotTransfer()->isHoldingFrom(ControllerSlotKind::GoodsKind) && dragCapture().exists)
         cancelControllerTransfer();  // a mouse drag ends a controller pick-up
@@ -92,7 +92,7 @@ void GoodsMenu::onEventsDone()
 
 bool GoodsMenu::handleCellFlags(std::int32_t cell, const std::shared_ptr<Item>& item, std::uint32_t cellFlags)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = goodsMenus();
     GoodsManager* inventory = game->goodsManager();
     const std::int32_t slot = item->dragSourceIndex;
@@ -161,7 +161,7 @@ void GoodsMenu::handleDrop(std::int32_t cell, std::int32_t target, std::int32_t 
 
 void GoodsMenu::dropPlayerGoods(std::int32_t cell, std::int32_t target, std::int32_t source)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game->goodsManager();
     if (!inventory->hasGoodsAt(source))
         return;
@@ -199,7 +199,7 @@ void GoodsMenu::dropPlayerGoods(std::int32_t cell, std::int32_t target, std::int
 
 void GoodsMenu::dropPartnerPart(std::int32_t target, std::int32_t part)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const std::shared_ptr<MenuController>& menus = game->menuController();
     const std::shared_ptr<NPC> partner = goodsEquipPartner(menus ? menus->equipMenu : nullptr);
     if (!partner || !game->partnerManager())
@@ -213,7 +213,7 @@ void GoodsMenu::dropPartnerPart(std::int32_t target, std::int32_t part)
 
 void GoodsMenu::dropShopGoods(std::int32_t cell, std::int32_t target, std::int32_t shopSlot, bool wholeStack)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game->goodsManager();
     BuySellMenu* shop = goodsShownShop();
     if (!shop || shopSlot < 0 || static_cast<std::size_t>(shopSlot) >= shop->shopSlots.size())
@@ -261,7 +261,7 @@ void GoodsMenu::dropShopGoods(std::int32_t cell, std::int32_t target, std::int32
 
 void GoodsMenu::bringPurchaseToCell(std::int32_t cell, std::int32_t target, const std::vector<bool>& before)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game->goodsManager();
     // Only a bag stack this purchase made moves: pieces that joined an
     // older stack (in the bag, the quick-use bar or worn) stay with it. A

@@ -3,7 +3,6 @@
 // the cooldown shade, the view layout and the skill tree button.
 #include "menus/inventory/magic/MagicMenu.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
@@ -17,6 +16,7 @@
 #include "ui/components/labels/Label.h"
 #include "ui/components/lists/MemoText.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ constexpr std::int32_t kSkillTreeHeight = 44;
 
 const Global* magicGlobal()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->global() : nullptr;
 }
 
@@ -46,13 +46,13 @@ const Global* magicGlobal()
 const MagicManager& magicSlotLayout()
 {
     static const MagicManager fallback;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->magicManager() ? *game->magicManager() : fallback;
 }
 
 MagicManager* windowPlayerMagics()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game ? game->magicManager() : nullptr;
 }
 
@@ -385,7 +385,7 @@ void MagicMenu::refreshItem(std::int32_t position)
 
 void MagicMenu::update()
 {
-    if (!visible || !GameManager::getInstance())
+    if (!visible || !LiveWorld::current())
         return;
     if (viewingPartner && !viewedPartner())
         setViewedCharacter(nullptr);  // the partner left the party
@@ -454,7 +454,7 @@ void MagicMenu::positionChanged()
 
 void MagicMenu::ensureSkillTreeButton()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     MagicManager* magics = game ? game->magicManager() : nullptr;
     const bool wanted = !viewingPartner && global && magics && global->skillTreeEnabled &&

@@ -4,11 +4,11 @@
 #include "menus/inventory/magic/MagicMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ struct CombatMoveColours {
 
 CombatMoveColours combatMoveColours()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (game && game->global() && game->global()->varneoThemeActive)
         return {{237, 235, 216, 255}, 0xFF453A29u};
     return {{28, 43, 36, 250}, 0xFFEAE5CCu};

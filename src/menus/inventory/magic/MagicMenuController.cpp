@@ -5,12 +5,12 @@
 // the menu controller moves the focus with.
 #include "menus/inventory/magic/MagicMenu.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "ui/components/buttons/CheckBox.h"
 #include "ui/components/buttons/FlatTextButton.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,7 +19,7 @@ namespace {
 
 MenuController* magicMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -33,7 +33,7 @@ bool magicShownAndInteractive(const Element& element)
 void MagicMenu::configureControllerFocus()
 {
     SlotInteractionBinding binding = MenuController::makeControllerSlotInteractionBinding(
-        GameManager::getInstance(), ControllerSlotKind::MagicKind, ControllerSlotDomain::MagicStore);
+        LiveWorld::current(), ControllerSlotKind::MagicKind, ControllerSlotDomain::MagicStore);
     binding.namePrefix = kFocusPrefix;
     binding.slots = cells;
     binding.scrollbar = scrollbar;

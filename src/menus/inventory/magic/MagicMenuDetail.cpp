@@ -4,13 +4,13 @@
 // and the practice and quick bar actions.
 #include "menus/inventory/magic/MagicMenu.h"
 
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/equip/EquipMenu.h"
 #include "ui/components/buttons/FlatTextButton.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -23,13 +23,13 @@ namespace magic_detail {
 
 MenuController* detailMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
 MagicManager* detailPlayerMagics()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->magicManager() : nullptr;
 }
 
@@ -134,7 +134,7 @@ void MagicMenu::turnDetailPage(std::int32_t delta)
 
 bool MagicMenu::applyDetailAction(bool practice)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MagicManager* magics = magic_detail::detailPlayerMagics();
     const std::int32_t index = detailSlotIndex();
     if (!detailOpen || !ownMagicTabShown() || !game || !magics || index < 0)

@@ -4,7 +4,6 @@
 // labels, and the page of it the labels show.
 #include "menus/inventory/magic/MagicMenu.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/definition/MagicLevels.h"
 #include "magic/manager/MagicManager.h"
@@ -15,6 +14,7 @@
 #include "ui/components/lists/MemoText.h"
 #include "ui/components/text/TextCharacters.h"
 #include "ui/components/text/TextWrap.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -102,7 +102,7 @@ void MagicMenu::refreshDetail()
         return;
     }
     const MagicSlot& slot = *slotAt(index);
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     const MagicManager* magics = game ? game->magicManager() : nullptr;
     const bool ownSlots = !viewingPartner && magics;

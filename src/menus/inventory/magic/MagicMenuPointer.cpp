@@ -4,7 +4,6 @@
 // the drops from the list, the quick bar and the practice slot.
 #include "menus/inventory/magic/MagicMenu.h"
 
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
 #include "menus/control/MenuController.h"
@@ -16,6 +15,7 @@
 #include "ui/components/items/Item.h"
 #include "ui/components/scroll/Scrollbar.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 
 #include <limits>
 #include <vector>
@@ -24,7 +24,7 @@ namespace {
 
 MenuController* pointerMenus()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     return game ? game->menuController().get() : nullptr;
 }
 
@@ -44,7 +44,7 @@ bool MagicMenu::practiceWindowShown() const
 
 std::int32_t MagicMenu::firstFreeQuickIndex() const
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     const MagicManager* magics = game ? game->magicManager() : nullptr;
     if (!magics)
         return -1;
@@ -59,7 +59,7 @@ std::int32_t MagicMenu::firstFreeQuickIndex() const
 
 void MagicMenu::onEventsDone()
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = pointerMenus();
     MagicManager* magics = game ? game->magicManager() : nullptr;
     if (!game || combatMovePartner())
@@ -136,7 +136,7 @@ void MagicMenu::onEventsDone()
 
 void MagicMenu::handleRightClick(std::int32_t position, const std::shared_ptr<Item>& cell)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = pointerMenus();
     MagicManager* magics = game->magicManager();
     cancelControllerTransfer();
@@ -162,7 +162,7 @@ void MagicMenu::handleRightClick(std::int32_t position, const std::shared_ptr<It
 
 void MagicMenu::handleDrop(std::int32_t position, const std::shared_ptr<Item>& cell)
 {
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MenuController* menus = pointerMenus();
     MagicManager* magics = game->magicManager();
     cancelControllerTransfer();
@@ -198,7 +198,7 @@ void MagicMenu::activateCell(std::int32_t position)
         showCellInfo(position);
         return;
     }
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     MagicManager* magics = game ? game->magicManager() : nullptr;
     const std::int32_t index = slotIndexOfCell(position);
     if (!magics || index < 0 || !magics->hasMagicAt(index))

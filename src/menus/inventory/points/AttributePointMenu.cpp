@@ -1,11 +1,11 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/control/owners/ControllerFocusParticipant.h"
 #include "player/core/Player.h"
 #include "ui/components/buttons/FlatTextButton.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -69,7 +69,7 @@ AttributePointMenu::~AttributePointMenu() = default;
 bool AttributePointMenu::open(const std::shared_ptr<Element>& openerWindow,
                               const std::shared_ptr<Element>& focusOnClose)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (visible || !game || !game->player() || !game->global() || !game->global()->attributePointRules.enabled)
         return false;
     opener = openerWindow;
@@ -155,7 +155,7 @@ std::int32_t AttributePointMenu::pendingTotal() const
 
 std::int32_t AttributePointMenu::availablePoints() const
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     return game && game->player() ? game->player()->attributePoints.totalPoint : 0;
 }
 
@@ -196,7 +196,7 @@ void AttributePointMenu::adjust(std::int32_t row, std::int32_t delta)
 
 bool AttributePointMenu::playStateHolds() const
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Global* global = game ? game->global() : nullptr;
     return global && global->playerCharacterIndex == playerIndexAtOpen && !game->isScriptRunning() &&
            global->canInput;
@@ -208,7 +208,7 @@ void AttributePointMenu::confirm()
         close(false);
         return;
     }
-    const std::shared_ptr<Player>& player = GameManager::getInstance()->player();
+    const std::shared_ptr<Player>& player = LiveWorld::current()->player();
     if (!player) {
         close(false);
         return;
@@ -242,7 +242,7 @@ void AttributePointMenu::close(bool restoreFocus)
         return;
     const std::shared_ptr<Element> openerWindow = opener.lock();
     const std::shared_ptr<Element> target = returnFocus.lock();
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     MenuController* menus = game ? game->menuController().get() : nullptr;
     if (!openerWindow || !target || !openerWindow->visible || !menus)
         return;
@@ -255,7 +255,7 @@ void AttributePointMenu::update()
 {
     if (!visible)
         return;
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const bool rulesOn = game && game->global() && game->global()->attributePointRules.enabled;
     if (rulesOn && playStateHolds())
         updateRows();  // the buttons follow changes of the available points

@@ -4,11 +4,11 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Rect.h"
-#include "game/GameManager.h"
 #include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/hints/ControllerHintBar.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ void AttributePointMenu::drawCachedText(CachedText& cache, const std::string& te
 
 void AttributePointMenu::draw()
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     if (!engine || !game || !visible)
         return;
     const std::int32_t px = panelX;
@@ -94,7 +94,7 @@ void AttributePointMenu::draw()
 
 void AttributePointMenu::drawRow(std::int32_t row, std::int32_t rowTop)
 {
-    const GameManager* game = GameManager::getInstance();
+    const LiveWorld* game = LiveWorld::current();
     const Player& player = *game->player();
     const auto index = static_cast<std::size_t>(row);
     fillPointRect(*engine, panelX + 12, rowTop, panelWidth - 24, 52,

@@ -2,7 +2,6 @@
 // and input dispatch, closing and the release of its parts.
 #include "menus/system/options/Option.h"
 
-#include "game/GameManager.h"
 #include "menus/control/focus/KeyActions.h"
 #include "menus/system/options/OptionComponentTable.h"
 #include "platform/config/Config.h"
@@ -13,6 +12,7 @@
 #include "ui/components/labels/Label.h"
 #include "ui/components/scroll/Scrollbar.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <SDL3/SDL_mouse.h>
@@ -29,7 +29,7 @@ std::shared_ptr<Component> lookUp(const Option& panel, const char* componentName
 
 bool themeActiveInWorld()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->varneoThemeActive;
 }
 
@@ -335,23 +335,25 @@ void Option::goBack()
 
 namespace OptionFrame {
 
-std::function<GameController*()>& gameControllerSource()
+Option::TouchControlsSource& touchControlsSource()
 {
-    static std::function<GameController*()> source;
+    static Option::TouchControlsSource source;
     return source;
 }
 
 }  // namespace OptionFrame
 
-void Option::setGameControllerSourceForTesting(std::function<GameController*()> source)
+void Option::setTouchControlsSourceForTesting(TouchControlsSource source)
 {
-    OptionFrame::gameControllerSource() = std::move(source);
+    OptionFrame::touchControlsSource() = std::move(source);
 }
 
-GameController* Option::liveGameController()
+std::optional<bool> Option::liveTouchControls()
 {
-    if (const auto& source = OptionFrame::gameControllerSource())
+    if (const auto& source = OptionFrame::touchControlsSource())
         return source();
-    const GameManager* world = GameManager::getInstance();
-    return world ? world->gameController().get() : nullptr;
+    const LiveWorld* world = LiveWorld::current();
+    if (!world || !world->hasGameController())
+        return std::nullopt;
+    return world->areTouchControlsVisible();
 }

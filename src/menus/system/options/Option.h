@@ -11,13 +11,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class Button;
 class CheckBox;
 class Element;
-class GameController;
 class ImageContainer;
 class Label;
 class Scrollbar;
@@ -175,10 +175,12 @@ public:
     void openMoreSettings();
     void configureMoreSettingsFocus(const std::string& focusName);
 
-    // The game controller the panel works with: the live world's, or what a
-    // test installed. Empty restores the world's.
-    static void setGameControllerSourceForTesting(std::function<GameController*()> source);
-    static GameController* liveGameController();
+    // The touch controls the panel works with: nothing without a game
+    // controller, else whether they show; the live world's, or what a test
+    // installed. Empty restores the world's.
+    using TouchControlsSource = std::function<std::optional<bool>()>;
+    static void setTouchControlsSourceForTesting(TouchControlsSource source);
+    static std::optional<bool> liveTouchControls();
 
     // ---- Members ----
 

@@ -6,11 +6,12 @@
 #include "menus/system/options/Option.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/system/options/OptionCheatLayout.h"
 #include "menus/system/options/OptionComponentTable.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/labels/Label.h"
+#include "world/LiveWorld.h"
+#include "world/state/CheatResult.h"
 
 #include <algorithm>
 #include <array>
@@ -105,7 +106,7 @@ void Option::ensureCheatButton(std::shared_ptr<FlatTextButton>& button, const st
 
 void Option::buildCheatPanel()
 {
-    if (!GameManager::getInstance() || w <= 16 || h <= 16)
+    if (!LiveWorld::current() || w <= 16 || h <= 16)
         return;
     ensureCheatLabel(cheatPanelTitle, "cheatPanelTitle");
     ensureCheatLabel(cheatResultLabel, "cheatResultLabel");
@@ -237,7 +238,7 @@ void Option::openCheatPanel(const std::string& focusName, const std::string& ret
     layoutCheatPanel();
     setCheatPanelVisible(true);
     refreshCheatPanel();
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (cheatResultLabel)
         cheatResultLabel->setText(world && world->isCheatModeOn() ? OptionCheatParts::kCheatModeOpenOn
                                                                   : OptionCheatParts::kCheatModeOpenOff);
@@ -290,7 +291,7 @@ void Option::configureCheatPanelFocus(const std::string& focusName)
 
 void Option::refreshCheatPanel()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     if (!world || !cheatModeButton)
         return;
     const bool cheatMode = world->isCheatModeOn();
@@ -319,7 +320,7 @@ void Option::showCheatResult(const std::string& message)
 
 void Option::toggleCheatMode()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world)
         return;
     showCheatResult(world->toggleCheatMode().message);
@@ -328,7 +329,7 @@ void Option::toggleCheatMode()
 
 void Option::toggleInvincibility()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world)
         return;
     showCheatResult(world->applyCheat(0).message);
@@ -337,7 +338,7 @@ void Option::toggleInvincibility()
 
 void Option::toggleRunWithoutThewCost()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world)
         return;
     showCheatResult(world->applyCheat(1).message);
@@ -346,7 +347,7 @@ void Option::toggleRunWithoutThewCost()
 
 void Option::runCheatAction(std::int32_t kind)
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world || kind < 2 || kind > 5)
         return;
     // The one-shot cheats leave the captions as they are.

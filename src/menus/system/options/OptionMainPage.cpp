@@ -4,14 +4,13 @@
 #include "menus/system/options/Option.h"
 
 #include "engine/Engine.h"
-#include "game/GameController.h"
-#include "game/GameManager.h"
 #include "platform/config/Config.h"
 #include "platform/routing/ResourceExistence.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/CheckBox.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/scroll/Scrollbar.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <array>
@@ -31,7 +30,7 @@ constexpr std::int32_t kButtonFont = 16;
 
 bool worldOffersAutosave()
 {
-    const GameManager* world = GameManager::getInstance();
+    const LiveWorld* world = LiveWorld::current();
     return world && world->global() && world->global()->automaticSave;
 }
 
@@ -138,9 +137,9 @@ void Option::setCaption(const std::shared_ptr<FlatTextButton>& button, const std
 
 void Option::toggleTouchControls()
 {
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     // The game shows or hides them at its next input step.
-    if (world && liveGameController())
+    if (world && liveTouchControls())
         world->requestTouchControlsToggle();
 }
 
@@ -149,14 +148,14 @@ void Option::refreshTouchControlsButton()
     using namespace OptionMainPageParts;
     if (!touchControlsButton)
         return;
-    const GameController* controller = GameManager::getInstance() ? liveGameController() : nullptr;
-    if (!controller) {
+    const std::optional<bool> touchControlsShown = LiveWorld::current() ? liveTouchControls() : std::nullopt;
+    if (!touchControlsShown) {
         hide(*touchControlsButton);
         return;
     }
     touchControlsButton->visible = 1;
     touchControlsButton->inputEnabled = 1;
-    setCaption(touchControlsButton, controller->areTouchControlsVisible() ? kTouchShown : kTouchHidden);
+    setCaption(touchControlsButton, *touchControlsShown ? kTouchShown : kTouchHidden);
 }
 
 std::string Option::themeCaption() const
@@ -178,7 +177,7 @@ void Option::toggleTheme()
 void Option::toggleAutomaticSave()
 {
     using namespace OptionMainPageParts;
-    GameManager* world = GameManager::getInstance();
+    LiveWorld* world = LiveWorld::current();
     if (!world)
         return;
     // Also restarts the autosave clock and saves the settings.
@@ -200,7 +199,7 @@ bool Option::mainButtonsMissing() const
 {
     if (!cheatSettingsButton || !experienceMultiplierButton)
         return true;
-    return !touchControlsButton && GameManager::getInstance() && liveGameController();
+    return !touchControlsButton && LiveWorld::current() && liveTouchControls();
 }
 
 std::shared_ptr<FlatTextButton> Option::createButton(const std::string& componentName, std::int32_t fontSize)
@@ -215,9 +214,9 @@ std::shared_ptr<FlatTextButton> Option::createButton(const std::string& componen
 void Option::ensureMainButtons()
 {
     using namespace OptionMainPageParts;
-    if (!GameManager::getInstance() || w <= 16 || h <= 16)
+    if (!LiveWorld::current() || w <= 16 || h <= 16)
         return;
-    if (liveGameController() && !touchControlsButton)
+    if (liveTouchControls() && !touchControlsButton)
         touchControlsButton = createButton("touchControlsButton", kButtonFont);
     if (!cheatSettingsButton) {
         cheatSettingsButton = createButton("cheatSettingsButton", kButtonFont);

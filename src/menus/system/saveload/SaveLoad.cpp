@@ -1,6 +1,5 @@
 #include "menus/system/saveload/SaveLoad.h"
 
-#include "game/GameManager.h"
 #include "platform/config/Config.h"
 #include "platform/routing/ResourceExistence.h"
 #include "save/folders/SlotCopies.h"
@@ -8,6 +7,7 @@
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/ComponentIni.h"
 #include "ui/components/lists/ListBox.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ void SaveLoad::freeResource()
 
 std::string SaveLoad::chooseMenuPath()
 {
-    if (!GameManager::getInstance() && Config::settings().varneoUi && File::exists(kThemedMenuPath))
+    if (!LiveWorld::current() && Config::settings().varneoUi && File::exists(kThemedMenuPath))
         return kThemedMenuPath;
     return kMenuPath;
 }
@@ -129,7 +129,7 @@ void SaveLoad::requestSave()
 {
     if (!saveEnabled || selectedIndex < 0 || selectedIndex >= kManualSlotEntries)
         return;
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     if (game && game->isScriptRunning()) {
         game->showMessage("事件进行中，暂时无法存档");
         return;

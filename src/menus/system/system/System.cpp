@@ -1,7 +1,6 @@
 #include "menus/system/system/System.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/system/options/Option.h"
 #include "menus/system/saveload/SaveLoad.h"
 #include "platform/log/Log.h"
@@ -9,6 +8,7 @@
 #include "ui/components/buttons/Button.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/element/ElementState.h"
+#include "world/LiveWorld.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -79,7 +79,7 @@ void System::saveChosenSlot(std::int32_t listIndex)
     resultValue = listIndex;
     const std::int32_t slot = listIndex + 1;
     const auto start = std::chrono::steady_clock::now();
-    GameManager* game = GameManager::getInstance();
+    LiveWorld* game = LiveWorld::current();
     ScriptAPI* script = game ? game->scriptAPI() : nullptr;
     const bool saved = script && script->saveGameWithFeedback(slot);
     if (!saved) {
@@ -101,14 +101,14 @@ void System::saveChosenSlot(std::int32_t listIndex)
 
 void System::reportSaveFailure()
 {
-    if (GameManager* game = GameManager::getInstance())
+    if (LiveWorld* game = LiveWorld::current())
         game->showMessage(kSaveFailed);
     exitLoop(kBackToGame);
 }
 
 void System::writeSaveThumbnail()
 {
-    if (GameManager* game = GameManager::getInstance())
+    if (LiveWorld* game = LiveWorld::current())
         game->saveThumbnail(resultValue + 1);
 }
 

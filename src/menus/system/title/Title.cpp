@@ -1,7 +1,6 @@
 #include "menus/system/title/Title.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/hud/notices/SystemNotice.h"
 #include "menus/system/saveload/SaveLoad.h"
 #include "menus/system/scenes/MainScene.h"
@@ -13,6 +12,7 @@
 #include "ui/components/core/BaseComponent.h"
 #include "ui/components/fades/FadeMask.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/weather/Weather.h"
 
 #include <algorithm>

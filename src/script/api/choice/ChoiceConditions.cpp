@@ -4,8 +4,8 @@
 // condition only reads variables that do not exist.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/state/VariableList.h"
 

@@ -2,12 +2,12 @@
 // script goes on, the answer stored in a story variable.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <memory>
@@ -17,13 +17,13 @@ namespace ChoiceOperationParts {
 
 // The menu a command asks in; the command holds its own reference, so the
 // window outlives the question even if the menus go meanwhile.
-std::shared_ptr<ChooseMenu> chooseMenu(GameManager& game)
+std::shared_ptr<ChooseMenu> chooseMenu(LiveWorld& game)
 {
     const std::shared_ptr<MenuController>& menus = game.menuController();
     return menus ? menus->chooseMenu : nullptr;
 }
 
-std::string expanded(const GameManager& game, const std::string& text)
+std::string expanded(const LiveWorld& game, const std::string& text)
 {
     const Global* state = game.global();
     return state ? state->expandNameTokens(text) : text;

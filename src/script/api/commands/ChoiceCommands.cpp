@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -24,7 +24,7 @@ std::vector<std::string> stringArgs(lua_State* state, int first, int last)
 }
 
 // Choose(message, option 1, option 2, variable).
-int choose(lua_State* state, GameManager& game)
+int choose(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 4)
@@ -34,7 +34,7 @@ int choose(lua_State* state, GameManager& game)
 
 // Select(message id, option 1 id, option 2 id, variable): texts of the talk
 // text table.
-int selectTalkTexts(lua_State* state, GameManager& game)
+int selectTalkTexts(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 4)
@@ -44,7 +44,7 @@ int selectTalkTexts(lua_State* state, GameManager& game)
 
 // ChooseEx(message, option 1, ..., option n, variable): the last argument
 // is always the variable.
-int chooseEx(lua_State* state, GameManager& game)
+int chooseEx(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -54,7 +54,7 @@ int chooseEx(lua_State* state, GameManager& game)
 }
 
 // ChooseMultiple(columns, required, variable prefix, message, option 1, ...).
-int chooseMultiple(lua_State* state, GameManager& game)
+int chooseMultiple(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -66,7 +66,7 @@ int chooseMultiple(lua_State* state, GameManager& game)
 
 // ChoosePlus(speaker, portrait index, layout mode, message, option 1, ...,
 // option n, variable): the last argument is always the variable.
-int choosePlus(lua_State* state, GameManager& game)
+int choosePlus(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -12,7 +12,7 @@
 namespace EntityFileCommandsDetail {
 
 // SetMapNpcAttr(name, "key:value;...", file)
-int setMapNpcAttr(lua_State* state, GameManager& game)
+int setMapNpcAttr(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -22,7 +22,7 @@ int setMapNpcAttr(lua_State* state, GameManager& game)
 
 // SetNpcTalkContent(name, content) changes the live character;
 // SetNpcTalkContent(name, content, file) edits the list.
-int setNpcTalkContent(lua_State* state, GameManager& game)
+int setNpcTalkContent(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -31,7 +31,7 @@ std::int32_t intOr(lua_State* state, int index, std::int32_t absent)
 }
 
 // AddGoods(file, count): the count defaults to one piece.
-int addGoods(lua_State* state, GameManager& game)
+int addGoods(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -39,7 +39,7 @@ int addGoods(lua_State* state, GameManager& game)
     return 0;
 }
 
-int addRandomGoods(lua_State* state, GameManager& game)
+int addRandomGoods(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -49,7 +49,7 @@ int addRandomGoods(lua_State* state, GameManager& game)
 
 // DelGoods(file) takes one piece of the file; DelGoods() one piece of the
 // goods whose own script is running.
-int removeGoods(lua_State* state, GameManager& game)
+int removeGoods(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -62,7 +62,7 @@ int removeGoods(lua_State* state, GameManager& game)
 }
 
 // DelGoodByName(name, count): no count removes every piece.
-int removeGoodsByName(lua_State* state, GameManager& game)
+int removeGoodsByName(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -70,14 +70,14 @@ int removeGoodsByName(lua_State* state, GameManager& game)
     return 0;
 }
 
-int clearGoods(lua_State* /*state*/, GameManager& game)
+int clearGoods(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->clearGoods();
     return 0;
 }
 
-int equipGoods(lua_State* state, GameManager& game)
+int equipGoods(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -86,14 +86,14 @@ int equipGoods(lua_State* state, GameManager& game)
 }
 
 // SaveGoods(index) / LoadGoods(index): no index means the unnumbered file.
-int saveGoods(lua_State* state, GameManager& game)
+int saveGoods(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->saveGoods(intOr(state, 1, -1));
     return 0;
 }
 
-int loadGoods(lua_State* state, GameManager& game)
+int loadGoods(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->loadGoods(intOr(state, 1, -1));
@@ -101,7 +101,7 @@ int loadGoods(lua_State* state, GameManager& game)
 }
 
 // GetGoodsNum(file) / GetGoodsNumByName(name) store into "GoodsNum".
-int storeGoodsCountByFile(lua_State* state, GameManager& game)
+int storeGoodsCountByFile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -109,7 +109,7 @@ int storeGoodsCountByFile(lua_State* state, GameManager& game)
     return 0;
 }
 
-int storeGoodsCountByName(lua_State* state, GameManager& game)
+int storeGoodsCountByName(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -119,21 +119,21 @@ int storeGoodsCountByName(lua_State* state, GameManager& game)
 
 // GetGoodsCountByFile(file) / ByName(name) answer the count; 0 without an
 // argument.
-int goodsCountByFile(lua_State* state, GameManager& game)
+int goodsCountByFile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api && given(state, 1) ? api->goodsCountByFile(luaStringArg(state, 1)) : 0);
     return 1;
 }
 
-int goodsCountByName(lua_State* state, GameManager& game)
+int goodsCountByName(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api && given(state, 1) ? api->goodsCountByName(luaStringArg(state, 1)) : 0);
     return 1;
 }
 
-int storeGoodsState(lua_State* state, GameManager& game)
+int storeGoodsState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 3))
@@ -141,7 +141,7 @@ int storeGoodsState(lua_State* state, GameManager& game)
     return 0;
 }
 
-int storeFreeGoodsSpace(lua_State* state, GameManager& game)
+int storeFreeGoodsSpace(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -149,14 +149,14 @@ int storeFreeGoodsSpace(lua_State* state, GameManager& game)
     return 0;
 }
 
-int hasFreeGoodsSpace(lua_State* state, GameManager& game)
+int hasFreeGoodsSpace(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api && api->hasFreeGoodsSpace() ? 1 : 0);
     return 1;
 }
 
-int storeWeaponEquipped(lua_State* state, GameManager& game)
+int storeWeaponEquipped(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -165,7 +165,7 @@ int storeWeaponEquipped(lua_State* state, GameManager& game)
 }
 
 // ShowGiveGoodsWin(goods, ifHas, ifNot): a branch, no window.
-int giveGoodsCheck(lua_State* state, GameManager& game)
+int giveGoodsCheck(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 3))
@@ -173,7 +173,7 @@ int giveGoodsCheck(lua_State* state, GameManager& game)
     return 0;
 }
 
-int addMoney(lua_State* state, GameManager& game)
+int addMoney(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -181,7 +181,7 @@ int addMoney(lua_State* state, GameManager& game)
     return 0;
 }
 
-int addRandomMoney(lua_State* state, GameManager& game)
+int addRandomMoney(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -189,7 +189,7 @@ int addRandomMoney(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setMoney(lua_State* state, GameManager& game)
+int setMoney(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -197,7 +197,7 @@ int setMoney(lua_State* state, GameManager& game)
     return 0;
 }
 
-int getMoney(lua_State* state, GameManager& game)
+int getMoney(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api ? api->money() : 0);
@@ -206,7 +206,7 @@ int getMoney(lua_State* state, GameManager& game)
 
 // GetMoneyNum(var): no name or an empty one stores into "MoneyNum". Without
 // a player nothing is stored.
-int storeMoney(lua_State* state, GameManager& game)
+int storeMoney(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || !game.player())

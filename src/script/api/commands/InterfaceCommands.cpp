@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -15,7 +15,7 @@
 namespace InterfaceCommandHandlers {
 
 // ShowSnow(switch): on for any switch but 0.
-int showSnow(lua_State* state, GameManager& game)
+int showSnow(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -23,7 +23,7 @@ int showSnow(lua_State* state, GameManager& game)
     return 0;
 }
 
-int showRandomSnow(lua_State* /*state*/, GameManager& game)
+int showRandomSnow(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->showRandomSnow();
@@ -31,7 +31,7 @@ int showRandomSnow(lua_State* /*state*/, GameManager& game)
 }
 
 // BeginRain(name).
-int beginRain(lua_State* state, GameManager& game)
+int beginRain(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -40,7 +40,7 @@ int beginRain(lua_State* state, GameManager& game)
 }
 
 // ShowRain(switch): on for any switch but 0.
-int showRain(lua_State* state, GameManager& game)
+int showRain(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -48,7 +48,7 @@ int showRain(lua_State* state, GameManager& game)
     return 0;
 }
 
-int endRain(lua_State* /*state*/, GameManager& game)
+int endRain(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->endRain();
@@ -57,14 +57,14 @@ int endRain(lua_State* /*state*/, GameManager& game)
 
 // HideInterface closes the windows as well; HideBottomWnd leaves them.
 template <bool closeMenus>
-int hideInterface(lua_State* /*state*/, GameManager& game)
+int hideInterface(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->hideInterface(closeMenus);
     return 0;
 }
 
-int showInterface(lua_State* /*state*/, GameManager& game)
+int showInterface(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->showInterface();
@@ -72,7 +72,7 @@ int showInterface(lua_State* /*state*/, GameManager& game)
 }
 
 // SetInterfaceVisible([switch]): shown unless the switch reads false.
-int setInterfaceVisible(lua_State* state, GameManager& game)
+int setInterfaceVisible(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -85,7 +85,7 @@ int setInterfaceVisible(lua_State* state, GameManager& game)
 }
 
 template <bool on>
-int switchInput(lua_State* /*state*/, GameManager& game)
+int switchInput(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setInputEnabled(on);
@@ -93,21 +93,21 @@ int switchInput(lua_State* /*state*/, GameManager& game)
 }
 
 // SetInputEnabled([switch]): on unless the switch reads false.
-int setInputEnabled(lua_State* state, GameManager& game)
+int setInputEnabled(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setInputEnabled(luaBoolArg(state, 1));
     return 0;
 }
 
-int hideMouseCursor(lua_State* /*state*/, GameManager& game)
+int hideMouseCursor(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->hideMouseCursor();
     return 0;
 }
 
-int showMouseCursor(lua_State* /*state*/, GameManager& game)
+int showMouseCursor(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->showMouseCursor();
@@ -116,7 +116,7 @@ int showMouseCursor(lua_State* /*state*/, GameManager& game)
 
 // ShowMessage(id or text): a number (a numeric string too) is a talk text,
 // and one without a text shows nothing; any other text shows, empty or not.
-int showMessage(lua_State* state, GameManager& game)
+int showMessage(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 1)
@@ -129,7 +129,7 @@ int showMessage(lua_State* state, GameManager& game)
 }
 
 // ShowSystemMsg(text[, milliseconds]): 3000 ms when no time is given.
-int showSystemMessage(lua_State* state, GameManager& game)
+int showSystemMessage(lua_State* state, LiveWorld& game)
 {
     constexpr std::int32_t kDefaultMs = 3000;
     ScriptAPI* api = game.scriptAPI();
@@ -140,7 +140,7 @@ int showSystemMessage(lua_State* state, GameManager& game)
 }
 
 // TalkSelfTip(name, text[, suffix]).
-int talkSelfTip(lua_State* state, GameManager& game)
+int talkSelfTip(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -150,7 +150,7 @@ int talkSelfTip(lua_State* state, GameManager& game)
     return 0;
 }
 
-int returnToTitle(lua_State* /*state*/, GameManager& game)
+int returnToTitle(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->returnToTitle();
@@ -158,7 +158,7 @@ int returnToTitle(lua_State* /*state*/, GameManager& game)
 }
 
 // OpenTimer(seconds): no argument starts nothing.
-int openTimer(lua_State* state, GameManager& game)
+int openTimer(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -166,14 +166,14 @@ int openTimer(lua_State* state, GameManager& game)
     return 0;
 }
 
-int closeTimer(lua_State* /*state*/, GameManager& game)
+int closeTimer(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->closeTimer();
     return 0;
 }
 
-int hideTimer(lua_State* /*state*/, GameManager& game)
+int hideTimer(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->hideTimer();

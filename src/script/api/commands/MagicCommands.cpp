@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -19,7 +19,7 @@ bool given(lua_State* state, int count)
 }
 
 template <bool talent>
-int learnMagic(lua_State* state, GameManager& game)
+int learnMagic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -28,7 +28,7 @@ int learnMagic(lua_State* state, GameManager& game)
 }
 
 // AddOneMagic(character, file): the player or a party character learns it.
-int addOneMagic(lua_State* state, GameManager& game)
+int addOneMagic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -36,7 +36,7 @@ int addOneMagic(lua_State* state, GameManager& game)
     return 0;
 }
 
-int removeMagic(lua_State* state, GameManager& game)
+int removeMagic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -44,7 +44,7 @@ int removeMagic(lua_State* state, GameManager& game)
     return 0;
 }
 
-int addMagicExperience(lua_State* state, GameManager& game)
+int addMagicExperience(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -52,7 +52,7 @@ int addMagicExperience(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setMagicLevel(lua_State* state, GameManager& game)
+int setMagicLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -61,7 +61,7 @@ int setMagicLevel(lua_State* state, GameManager& game)
 }
 
 // GetMagicLevel(file) answers the level; 0 without an argument.
-int magicLevel(lua_State* state, GameManager& game)
+int magicLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api && given(state, 1) ? api->playerMagicLevel(luaStringArg(state, 1)) : 0);
@@ -69,7 +69,7 @@ int magicLevel(lua_State* state, GameManager& game)
 }
 
 // GetPlayerMagicLevel(file, var) stores it.
-int storeMagicLevel(lua_State* state, GameManager& game)
+int storeMagicLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -77,7 +77,7 @@ int storeMagicLevel(lua_State* state, GameManager& game)
     return 0;
 }
 
-int moveMagic(lua_State* state, GameManager& game)
+int moveMagic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -85,14 +85,14 @@ int moveMagic(lua_State* state, GameManager& game)
     return 0;
 }
 
-int clearMagic(lua_State* /*state*/, GameManager& game)
+int clearMagic(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->clearPlayerMagic();
     return 0;
 }
 
-int storeFreeMagicSpace(lua_State* state, GameManager& game)
+int storeFreeMagicSpace(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -100,14 +100,14 @@ int storeFreeMagicSpace(lua_State* state, GameManager& game)
     return 0;
 }
 
-int hasFreeMagicSpace(lua_State* state, GameManager& game)
+int hasFreeMagicSpace(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api && api->hasFreePlayerMagicSlot() ? 1 : 0);
     return 1;
 }
 
-int storeLeechcraftDifference(lua_State* state, GameManager& game)
+int storeLeechcraftDifference(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))

@@ -1,10 +1,10 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -18,7 +18,7 @@ namespace MapCommandHandlers {
 // LoadMap(name): behind the loading screen when the settings say so. A map
 // that does not load is logged by the load and keeps the current one; the
 // script goes on either way.
-int loadMap(lua_State* state, GameManager& game)
+int loadMap(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 1)
@@ -33,7 +33,7 @@ int loadMap(lua_State* state, GameManager& game)
 
 // LoadGame(slot): the only command here whose failure ends the script, so
 // that nothing runs on in a world the script did not expect.
-int loadGame(lua_State* state, GameManager& game)
+int loadGame(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 1)
@@ -48,7 +48,7 @@ int loadGame(lua_State* state, GameManager& game)
     return lua_error(state);
 }
 
-int getCurrentMapPath(lua_State* state, GameManager& game)
+int getCurrentMapPath(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const std::string path = api ? api->currentMapPath() : std::string();
@@ -56,7 +56,7 @@ int getCurrentMapPath(lua_State* state, GameManager& game)
     return 1;
 }
 
-int freeMap(lua_State* /*state*/, GameManager& game)
+int freeMap(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->freeMap();
@@ -64,7 +64,7 @@ int freeMap(lua_State* /*state*/, GameManager& game)
 }
 
 // SetMapTrap(index, script).
-int setMapTrap(lua_State* state, GameManager& game)
+int setMapTrap(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -75,7 +75,7 @@ int setMapTrap(lua_State* state, GameManager& game)
 // SetTrap(index, script), SetTrap(index, script, map) or SetTrap(map,
 // index, script): a first argument that reads as a number is the index, so
 // a map named like a number cannot take the last form.
-int setTrap(lua_State* state, GameManager& game)
+int setTrap(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -96,28 +96,28 @@ int setTrap(lua_State* state, GameManager& game)
     return 0;
 }
 
-int saveMapTrap(lua_State* /*state*/, GameManager& game)
+int saveMapTrap(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->saveMapTraps();
     return 0;
 }
 
-int clearEffect(lua_State* /*state*/, GameManager& game)
+int clearEffect(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->clearEffect();
     return 0;
 }
 
-int saveGame(lua_State* /*state*/, GameManager& game)
+int saveGame(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->saveAutosaveFromScript();
     return 0;
 }
 
-int clearAllSaves(lua_State* /*state*/, GameManager& game)
+int clearAllSaves(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->clearManualSaves();
@@ -125,7 +125,7 @@ int clearAllSaves(lua_State* /*state*/, GameManager& game)
 }
 
 template <bool on>
-int switchSaving(lua_State* /*state*/, GameManager& game)
+int switchSaving(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setSaveEnabled(on);
@@ -133,7 +133,7 @@ int switchSaving(lua_State* /*state*/, GameManager& game)
 }
 
 // SetSaveEnabled([switch]): on unless the switch reads false.
-int setSaveEnabled(lua_State* state, GameManager& game)
+int setSaveEnabled(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setSaveEnabled(luaBoolArg(state, 1));

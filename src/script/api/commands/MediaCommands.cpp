@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -15,7 +15,7 @@ namespace MediaCommandHandlers {
 
 // PlayMusic(name): without a name nothing happens (an empty one stops the
 // music).
-int playMusic(lua_State* state, GameManager& game)
+int playMusic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -24,7 +24,7 @@ int playMusic(lua_State* state, GameManager& game)
 }
 
 // PlayRandomMusic(a, b, c): missing names are empty.
-int playRandomMusic(lua_State* state, GameManager& game)
+int playRandomMusic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -37,14 +37,14 @@ int playRandomMusic(lua_State* state, GameManager& game)
     return 0;
 }
 
-int stopMusic(lua_State* /*state*/, GameManager& game)
+int stopMusic(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->stopMusic();
     return 0;
 }
 
-int playSound(lua_State* state, GameManager& game)
+int playSound(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -52,7 +52,7 @@ int playSound(lua_State* state, GameManager& game)
     return 0;
 }
 
-int stopSounds(lua_State* /*state*/, GameManager& game)
+int stopSounds(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->stopSounds();
@@ -60,7 +60,7 @@ int stopSounds(lua_State* /*state*/, GameManager& game)
 }
 
 // PlayMovie(file): returns once the video has ended.
-int playMovie(lua_State* state, GameManager& game)
+int playMovie(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -68,7 +68,7 @@ int playMovie(lua_State* state, GameManager& game)
     return 0;
 }
 
-int stopMovie(lua_State* /*state*/, GameManager& game)
+int stopMovie(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->stopMovie();

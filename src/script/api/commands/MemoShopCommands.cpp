@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -16,7 +16,7 @@
 namespace ShopCommandHandlers {
 
 // BuyGoods(list): a shop where the player may sell too.
-int buyGoods(lua_State* state, GameManager& game)
+int buyGoods(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->openShop(luaOptionalStringArg(state), true);
@@ -24,7 +24,7 @@ int buyGoods(lua_State* state, GameManager& game)
 }
 
 // BuyGoodsOnly(list): a shop that only sells to the player.
-int buyGoodsOnly(lua_State* state, GameManager& game)
+int buyGoodsOnly(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->openShop(luaOptionalStringArg(state), false);
@@ -32,7 +32,7 @@ int buyGoodsOnly(lua_State* state, GameManager& game)
 }
 
 // SellGoods(list).
-int sellGoods(lua_State* state, GameManager& game)
+int sellGoods(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->sellGoods(luaOptionalStringArg(state));
@@ -44,7 +44,7 @@ int sellGoods(lua_State* state, GameManager& game)
 namespace MemoCommandHandlers {
 
 // Memo(text).
-int memo(lua_State* state, GameManager& game)
+int memo(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -54,7 +54,7 @@ int memo(lua_State* state, GameManager& game)
 
 // AddToMemo(id or text): a number (a numeric string too) is a talk text,
 // and one the table lacks adds nothing.
-int addToMemo(lua_State* state, GameManager& game)
+int addToMemo(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 1)
@@ -68,7 +68,7 @@ int addToMemo(lua_State* state, GameManager& game)
 
 // DelMemo(text): a number is the text of its digits, whatever the alias
 // says.
-int delMemo(lua_State* state, GameManager& game)
+int delMemo(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -76,7 +76,7 @@ int delMemo(lua_State* state, GameManager& game)
     return 0;
 }
 
-int clearMemo(lua_State*, GameManager& game)
+int clearMemo(lua_State*, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->clearMemo();
@@ -88,7 +88,7 @@ int clearMemo(lua_State*, GameManager& game)
 namespace PartnerSnapshotCommandHandlers {
 
 // GetPartnerIdx(variable).
-int getPartnerIdx(lua_State* state, GameManager& game)
+int getPartnerIdx(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -97,7 +97,7 @@ int getPartnerIdx(lua_State* state, GameManager& game)
 }
 
 // GetPartnerIndex(): the answer stays in its variable too.
-int getPartnerIndex(lua_State* state, GameManager& game)
+int getPartnerIndex(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api) {
@@ -115,14 +115,14 @@ std::int32_t snapshotArg(lua_State* state)
     return ScriptAPI::snapshotIndex(luaOptionalStringArg(state));
 }
 
-int savePlayerSnapshot(lua_State* state, GameManager& game)
+int savePlayerSnapshot(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->savePlayer(snapshotArg(state));
     return 0;
 }
 
-int loadPlayerSnapshot(lua_State* state, GameManager& game)
+int loadPlayerSnapshot(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->loadPlayerSnapshot(luaOptionalStringArg(state));
@@ -130,14 +130,14 @@ int loadPlayerSnapshot(lua_State* state, GameManager& game)
 }
 
 // A failed write is not reported, as SaveGoods does not report it.
-int saveGoodsSnapshot(lua_State* state, GameManager& game)
+int saveGoodsSnapshot(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->saveGoods(snapshotArg(state));
     return 0;
 }
 
-int loadGoodsSnapshot(lua_State* state, GameManager& game)
+int loadGoodsSnapshot(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->loadGoods(snapshotArg(state));
@@ -146,7 +146,7 @@ int loadGoodsSnapshot(lua_State* state, GameManager& game)
 
 // ClearAllVar(name, ...): any other argument than a string or a number
 // keeps the name "".
-int clearAllVar(lua_State* state, GameManager& game)
+int clearAllVar(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)

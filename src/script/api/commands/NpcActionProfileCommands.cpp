@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -12,7 +12,7 @@
 namespace NpcActionProfileHandlers {
 
 // (name, action[, x, y]): the tile only with both coordinates, else 0, 0.
-int setNpcAction(lua_State* state, GameManager& game)
+int setNpcAction(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -25,7 +25,7 @@ int setNpcAction(lua_State* state, GameManager& game)
 }
 
 // (name, type) or (type) for the script target.
-int setNpcActionType(lua_State* state, GameManager& game)
+int setNpcActionType(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);

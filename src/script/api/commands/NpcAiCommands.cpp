@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -18,7 +18,7 @@ bool namesCharacter(lua_State* state)
     return lua_gettop(state) >= 1 && !lua_isnil(state, 1);
 }
 
-int enableNpcAI(lua_State* state, GameManager& game)
+int enableNpcAI(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -30,7 +30,7 @@ int enableNpcAI(lua_State* state, GameManager& game)
     return 0;
 }
 
-int disableNpcAI(lua_State* state, GameManager& game)
+int disableNpcAI(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -44,7 +44,7 @@ int disableNpcAI(lua_State* state, GameManager& game)
 
 // SetNpcAIEnabled([enabled]) switches the world; (name, enabled) one
 // character.
-int setNpcAIEnabled(lua_State* state, GameManager& game)
+int setNpcAIEnabled(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -60,7 +60,7 @@ int setNpcAIEnabled(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setAllNpcIsEnemy(lua_State* /*state*/, GameManager& game)
+int setAllNpcIsEnemy(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setAllNpcIsEnemy();
@@ -68,7 +68,7 @@ int setAllNpcIsEnemy(lua_State* /*state*/, GameManager& game)
 }
 
 // Watch(watcher, target[, mode]): mode 0 when absent.
-int watch(lua_State* state, GameManager& game)
+int watch(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -16,7 +16,7 @@ namespace NpcLifecycleHandlers {
 
 // LoadNpc(file): the live list becomes the file's characters; an empty name
 // keeps only the partners. A failed load is the world commit's to report.
-int loadNpcList(lua_State* state, GameManager& game)
+int loadNpcList(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -25,7 +25,7 @@ int loadNpcList(lua_State* state, GameManager& game)
 }
 
 // LoadOneNpc(file, ...): every argument, in order.
-int loadOneNpcList(lua_State* state, GameManager& game)
+int loadOneNpcList(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -40,7 +40,7 @@ int loadOneNpcList(lua_State* state, GameManager& game)
 }
 
 // MergeNpc(file): the file's characters join the live list.
-int mergeNpcList(lua_State* state, GameManager& game)
+int mergeNpcList(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -50,7 +50,7 @@ int mergeNpcList(lua_State* state, GameManager& game)
 
 // AddNpc(file, x, y[, direction]): three arguments face direction 0; a
 // negative value takes the player's.
-int addNpcFromFile(lua_State* state, GameManager& game)
+int addNpcFromFile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -61,7 +61,7 @@ int addNpcFromFile(lua_State* state, GameManager& game)
     return 0;
 }
 
-int deleteNpcsByName(lua_State* state, GameManager& game)
+int deleteNpcsByName(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -70,7 +70,7 @@ int deleteNpcsByName(lua_State* state, GameManager& game)
 }
 
 // SaveNpc([file]): without one, the list the characters came from.
-int saveNpcList(lua_State* state, GameManager& game)
+int saveNpcList(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->saveNpc(luaOptionalStringArg(state));
@@ -78,7 +78,7 @@ int saveNpcList(lua_State* state, GameManager& game)
 }
 
 // ShowNpc(name, visible): 0 hides.
-int showNpcByName(lua_State* state, GameManager& game)
+int showNpcByName(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -28,7 +28,7 @@ NamedPair namedPair(lua_State* state)
 
 // Calls `command` with the named pair when at least two arguments came.
 template <typename Command>
-int withNamedPair(lua_State* state, GameManager& game, Command command)
+int withNamedPair(lua_State* state, LiveWorld& game, Command command)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 2)
@@ -38,7 +38,7 @@ int withNamedPair(lua_State* state, GameManager& game, Command command)
     return 0;
 }
 
-int getNpcPos(lua_State* state, GameManager& game)
+int getNpcPos(lua_State* state, LiveWorld& game)
 {
     TileCoord tile;
     ScriptAPI* api = game.scriptAPI();
@@ -50,7 +50,7 @@ int getNpcPos(lua_State* state, GameManager& game)
 }
 
 // (use right script, run, radius): absent flags are false, radius 2.
-int interactNearestNpc(lua_State* state, GameManager& game)
+int interactNearestNpc(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -61,7 +61,7 @@ int interactNearestNpc(lua_State* state, GameManager& game)
     return 1;
 }
 
-int setNpcState(lua_State* state, GameManager& game)
+int setNpcState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -69,12 +69,12 @@ int setNpcState(lua_State* state, GameManager& game)
     return 0;
 }
 
-int npcGoto(lua_State* state, GameManager& game)
+int npcGoto(lua_State* state, LiveWorld& game)
 {
     return withNamedPair(state, game, &ScriptAPI::npcGoto);
 }
 
-int npcRunTo(lua_State* state, GameManager& game)
+int npcRunTo(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -82,18 +82,18 @@ int npcRunTo(lua_State* state, GameManager& game)
     return 0;
 }
 
-int npcGotoEx(lua_State* state, GameManager& game)
+int npcGotoEx(lua_State* state, LiveWorld& game)
 {
     return withNamedPair(state, game, &ScriptAPI::npcGotoEx);
 }
 
-int npcGotoDir(lua_State* state, GameManager& game)
+int npcGotoDir(lua_State* state, LiveWorld& game)
 {
     return withNamedPair(state, game, &ScriptAPI::npcGotoDir);
 }
 
 // (name, leader) or (leader) for the script target.
-int followNpc(lua_State* state, GameManager& game)
+int followNpc(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -106,7 +106,7 @@ int followNpc(lua_State* state, GameManager& game)
     return 0;
 }
 
-int followPlayer(lua_State* state, GameManager& game)
+int followPlayer(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -114,13 +114,13 @@ int followPlayer(lua_State* state, GameManager& game)
     return 0;
 }
 
-int npcAttack(lua_State* state, GameManager& game)
+int npcAttack(lua_State* state, LiveWorld& game)
 {
     return withNamedPair(state, game, &ScriptAPI::npcAttack);
 }
 
 // (name, magic file, x, y[, level]): level 1 when absent.
-int npcUseMagic(lua_State* state, GameManager& game)
+int npcUseMagic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -131,7 +131,7 @@ int npcUseMagic(lua_State* state, GameManager& game)
 }
 
 // Also without arguments: the script target to tile 0, 0.
-int setNpcPos(lua_State* state, GameManager& game)
+int setNpcPos(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI()) {
         const NamedPair args = namedPair(state);
@@ -141,7 +141,7 @@ int setNpcPos(lua_State* state, GameManager& game)
 }
 
 // (name, dir), (dir) or nothing: the script target to direction 0.
-int setNpcDir(lua_State* state, GameManager& game)
+int setNpcDir(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -166,7 +166,7 @@ SpecialArgs specialArgs(lua_State* state)
     return {"", luaOptionalStringArg(state)};
 }
 
-int npcSpecialAction(lua_State* state, GameManager& game)
+int npcSpecialAction(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI()) {
         const SpecialArgs args = specialArgs(state);
@@ -175,7 +175,7 @@ int npcSpecialAction(lua_State* state, GameManager& game)
     return 0;
 }
 
-int npcSpecialActionEx(lua_State* state, GameManager& game)
+int npcSpecialActionEx(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI()) {
         const SpecialArgs args = specialArgs(state);
@@ -184,7 +184,7 @@ int npcSpecialActionEx(lua_State* state, GameManager& game)
     return 0;
 }
 
-int npcSpecialActionNonBlocking(lua_State* state, GameManager& game)
+int npcSpecialActionNonBlocking(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI()) {
         const SpecialArgs args = specialArgs(state);

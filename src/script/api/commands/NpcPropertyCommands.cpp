@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -14,7 +14,7 @@ namespace NpcPropertyHandlers {
 // The common forms: each runs its operation once the script gave the
 // arguments it needs, and does nothing with fewer.
 template <void (ScriptAPI::*operation)()>
-int noArguments(lua_State* /*state*/, GameManager& game)
+int noArguments(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         (api->*operation)();
@@ -22,7 +22,7 @@ int noArguments(lua_State* /*state*/, GameManager& game)
 }
 
 template <void (ScriptAPI::*operation)(const std::string&, std::int32_t)>
-int nameAndInt(lua_State* state, GameManager& game)
+int nameAndInt(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -31,7 +31,7 @@ int nameAndInt(lua_State* state, GameManager& game)
 }
 
 template <void (ScriptAPI::*operation)(const std::string&, const std::string&)>
-int nameAndText(lua_State* state, GameManager& game)
+int nameAndText(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -40,7 +40,7 @@ int nameAndText(lua_State* state, GameManager& game)
 }
 
 template <void (ScriptAPI::*operation)(const std::string&)>
-int nameOnly(lua_State* state, GameManager& game)
+int nameOnly(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -48,7 +48,7 @@ int nameOnly(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setDropEnabled(lua_State* state, GameManager& game)
+int setDropEnabled(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -61,7 +61,7 @@ int setDropEnabled(lua_State* state, GameManager& game)
 }
 
 // SetPartnerLevel(level) sets every partner; (name, level) one character.
-int setPartnerLevel(lua_State* state, GameManager& game)
+int setPartnerLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -74,7 +74,7 @@ int setPartnerLevel(lua_State* state, GameManager& game)
 }
 
 // ChangeNpcRes(name, file): neither may be empty.
-int changeNpcRes(lua_State* state, GameManager& game)
+int changeNpcRes(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 2)
@@ -87,7 +87,7 @@ int changeNpcRes(lua_State* state, GameManager& game)
 }
 
 // SetNpcRes(name, file), or SetNpcRes(file) for the script target.
-int setNpcRes(lua_State* state, GameManager& game)
+int setNpcRes(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -99,7 +99,7 @@ int setNpcRes(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setNpcActionFile(lua_State* state, GameManager& game)
+int setNpcActionFile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -107,7 +107,7 @@ int setNpcActionFile(lua_State* state, GameManager& game)
     return 0;
 }
 
-int showSignalTip(lua_State* state, GameManager& game)
+int showSignalTip(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -115,7 +115,7 @@ int showSignalTip(lua_State* state, GameManager& game)
     return 0;
 }
 
-int getNpcCount(lua_State* state, GameManager& game)
+int getNpcCount(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -17,7 +17,7 @@ using ListOperation = void (ScriptAPI::*)(const std::string&, const std::string&
 // Two arguments change a live character; a list file as third argument
 // edits that list instead and no live character.
 template <TextOperation live, ListOperation inList>
-int scriptCommand(lua_State* state, GameManager& game)
+int scriptCommand(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -31,7 +31,7 @@ int scriptCommand(lua_State* state, GameManager& game)
 }
 
 template <TextOperation operation>
-int nameAndText(lua_State* state, GameManager& game)
+int nameAndText(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -40,7 +40,7 @@ int nameAndText(lua_State* state, GameManager& game)
 }
 
 template <void (ScriptAPI::*operation)(const std::string&, std::int32_t, std::int32_t)>
-int nameAndTile(lua_State* state, GameManager& game)
+int nameAndTile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -49,7 +49,7 @@ int nameAndTile(lua_State* state, GameManager& game)
 }
 
 template <void (ScriptAPI::*operation)(const std::string&, const std::string&, std::int32_t)>
-int nameTextAndInt(lua_State* state, GameManager& game)
+int nameTextAndInt(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -59,7 +59,7 @@ int nameTextAndInt(lua_State* state, GameManager& game)
 
 // SetNpcMagicFile(name, magic), or SetNpcMagicFile(magic) for the script
 // target.
-int setNpcMagicFile(lua_State* state, GameManager& game)
+int setNpcMagicFile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -74,7 +74,7 @@ int setNpcMagicFile(lua_State* state, GameManager& game)
 // SetNpcMagicLevel(name, level) sets both levels; SetNpcMagicLevel(name,
 // magic, level) teaches a party character the magic at that level, or
 // gives a character outside the party the magic and both levels.
-int setNpcMagicLevel(lua_State* state, GameManager& game)
+int setNpcMagicLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -86,7 +86,7 @@ int setNpcMagicLevel(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setNpcPartner(lua_State* state, GameManager& game)
+int setNpcPartner(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)

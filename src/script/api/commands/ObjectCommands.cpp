@@ -2,11 +2,11 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -22,7 +22,7 @@ int objectArgumentCount(lua_State* state)
 
 // LoadObj(file): behind the loading screen when the settings say so; the
 // load itself logs a failure and keeps the current list.
-int loadObjectList(lua_State* state, GameManager& game)
+int loadObjectList(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || objectArgumentCount(state) < 1)
@@ -35,7 +35,7 @@ int loadObjectList(lua_State* state, GameManager& game)
     return 0;
 }
 
-int saveObjectList(lua_State* state, GameManager& game)
+int saveObjectList(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->saveObjectList(luaOptionalStringArg(state));
@@ -43,7 +43,7 @@ int saveObjectList(lua_State* state, GameManager& game)
 }
 
 // AddObj(file, x, y[, direction]): three arguments face direction 0.
-int addObject(lua_State* state, GameManager& game)
+int addObject(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = objectArgumentCount(state);
@@ -54,7 +54,7 @@ int addObject(lua_State* state, GameManager& game)
     return 0;
 }
 
-int deleteObject(lua_State* state, GameManager& game)
+int deleteObject(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && objectArgumentCount(state) >= 1)
@@ -62,14 +62,14 @@ int deleteObject(lua_State* state, GameManager& game)
     return 0;
 }
 
-int deleteCurrentObject(lua_State* /*state*/, GameManager& game)
+int deleteCurrentObject(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->deleteObject(std::string());
     return 0;
 }
 
-int clearBodies(lua_State* /*state*/, GameManager& game)
+int clearBodies(lua_State* /*state*/, LiveWorld& game)
 {
     if (const std::shared_ptr<ObjectManager>& objects = game.objectManager())
         objects->removeBodies();
@@ -77,13 +77,13 @@ int clearBodies(lua_State* /*state*/, GameManager& game)
 }
 
 // The object a command names in its first argument, held until it returns.
-std::shared_ptr<Object> namedObject(lua_State* state, GameManager& game)
+std::shared_ptr<Object> namedObject(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     return api ? api->findObject(luaStringArg(state, 1)) : nullptr;
 }
 
-int setObjectPosition(lua_State* state, GameManager& game)
+int setObjectPosition(lua_State* state, LiveWorld& game)
 {
     if (objectArgumentCount(state) < 3)
         return 0;
@@ -94,7 +94,7 @@ int setObjectPosition(lua_State* state, GameManager& game)
 
 // SetObjOfs(name, x, y); (x, y) for the current object; fewer arguments
 // put the current object back on its tile's corner.
-int setObjectOffset(lua_State* state, GameManager& game)
+int setObjectOffset(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -119,7 +119,7 @@ int setObjectOffset(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setObjectKind(lua_State* state, GameManager& game)
+int setObjectKind(lua_State* state, LiveWorld& game)
 {
     if (objectArgumentCount(state) < 2)
         return 0;
@@ -130,7 +130,7 @@ int setObjectKind(lua_State* state, GameManager& game)
 
 // SetObjScript(name, script) changes the live object; with a list file as
 // third argument it edits that saved list instead, never a live object.
-int setObjectScript(lua_State* state, GameManager& game)
+int setObjectScript(lua_State* state, LiveWorld& game)
 {
     const int count = objectArgumentCount(state);
     if (count >= 3) {
@@ -146,7 +146,7 @@ int setObjectScript(lua_State* state, GameManager& game)
 }
 
 template <void (ScriptAPI::*change)(const std::string&)>
-int changeBox(lua_State* state, GameManager& game)
+int changeBox(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         (api->*change)(luaOptionalStringArg(state));
@@ -155,7 +155,7 @@ int changeBox(lua_State* state, GameManager& game)
 
 // RunObjScript(name[, right]): without the second argument the object's only
 // script runs, whichever side it is on.
-int runObjectScript(lua_State* state, GameManager& game)
+int runObjectScript(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -166,7 +166,7 @@ int runObjectScript(lua_State* state, GameManager& game)
     return 0;
 }
 
-int runObjectRightScript(lua_State* state, GameManager& game)
+int runObjectRightScript(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->runObjectScript(luaStringArg(state, 1), true, false);
@@ -175,7 +175,7 @@ int runObjectRightScript(lua_State* state, GameManager& game)
 
 // InteractNearestObj([right[, run[, steps]]]): 1 once the player's walk to
 // the nearest object is queued.
-int interactWithNearestObject(lua_State* state, GameManager& game)
+int interactWithNearestObject(lua_State* state, LiveWorld& game)
 {
     const int count = objectArgumentCount(state);
     const bool right = count >= 1 && luaIntArg(state, 1) != 0;
@@ -185,7 +185,7 @@ int interactWithNearestObject(lua_State* state, GameManager& game)
     return 1;
 }
 
-int objectPosition(lua_State* state, GameManager& game)
+int objectPosition(lua_State* state, LiveWorld& game)
 {
     std::shared_ptr<Object> object;
     if (objectArgumentCount(state) >= 1 && game.objectManager())

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -18,7 +18,7 @@ bool hasArguments(lua_State* state, int count)
 
 // SetPlayerPos(x, y) places the command character; SetPlayerPos(name, x, y)
 // the first character of that name.
-int setPlayerPosition(lua_State* state, GameManager& game)
+int setPlayerPosition(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -32,7 +32,7 @@ int setPlayerPosition(lua_State* state, GameManager& game)
 
 // The moves that take a tile: (x, y).
 template <void (ScriptAPI::*move)(std::int32_t, std::int32_t)>
-int movePlayer(lua_State* state, GameManager& game)
+int movePlayer(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 2))
@@ -40,7 +40,7 @@ int movePlayer(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setPlayerDirection(lua_State* state, GameManager& game)
+int setPlayerDirection(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -49,7 +49,7 @@ int setPlayerDirection(lua_State* state, GameManager& game)
 }
 
 // SetPlayerState(flag): any flag but 0 means fighting.
-int setPlayerFightingState(lua_State* state, GameManager& game)
+int setPlayerFightingState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -57,7 +57,7 @@ int setPlayerFightingState(lua_State* state, GameManager& game)
     return 0;
 }
 
-int endFightingStates(lua_State* /*state*/, GameManager& game)
+int endFightingStates(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->endPlayerFightingStates();
@@ -68,7 +68,7 @@ int endFightingStates(lua_State* /*state*/, GameManager& game)
 
 // The commands of one integer argument; with none they do nothing.
 template <void (ScriptAPI::*change)(std::int32_t)>
-int changePlayer(lua_State* state, GameManager& game)
+int changePlayer(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -78,7 +78,7 @@ int changePlayer(lua_State* state, GameManager& game)
 
 // EnableRun, DisableRun and the like: a fixed value.
 template <void (ScriptAPI::*set)(bool), bool on>
-int switchPlayer(lua_State* /*state*/, GameManager& game)
+int switchPlayer(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         (api->*set)(on);
@@ -87,7 +87,7 @@ int switchPlayer(lua_State* /*state*/, GameManager& game)
 
 // SetRunEnabled(on) and the like: no argument means on.
 template <void (ScriptAPI::*set)(bool)>
-int setPlayerSwitch(lua_State* state, GameManager& game)
+int setPlayerSwitch(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         (api->*set)(luaBoolArg(state, 1));
@@ -96,14 +96,14 @@ int setPlayerSwitch(lua_State* state, GameManager& game)
 
 // The commands that take nothing.
 template <void (ScriptAPI::*act)()>
-int actOnPlayer(lua_State* /*state*/, GameManager& game)
+int actOnPlayer(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         (api->*act)();
     return 0;
 }
 
-int setLevelFile(lua_State* state, GameManager& game)
+int setLevelFile(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -112,7 +112,7 @@ int setLevelFile(lua_State* state, GameManager& game)
 }
 
 // LimitMana(flag): 0 allows mana, anything else forbids it.
-int limitMana(lua_State* state, GameManager& game)
+int limitMana(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -121,7 +121,7 @@ int limitMana(lua_State* state, GameManager& game)
 }
 
 template <ScriptAPI::PlayerStatusEffect effect>
-int applyStatusEffect(lua_State* state, GameManager& game)
+int applyStatusEffect(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -131,7 +131,7 @@ int applyStatusEffect(lua_State* state, GameManager& game)
 
 // AddAttack(delta, kind) and AddDefend(delta, kind): kind 1 when absent.
 template <void (ScriptAPI::*add)(std::int32_t, std::int32_t)>
-int addKindedAttribute(lua_State* state, GameManager& game)
+int addKindedAttribute(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -140,7 +140,7 @@ int addKindedAttribute(lua_State* state, GameManager& game)
 }
 
 // PlayerAddEmotion(delta) and PlayerAddJustice(delta): the story counters.
-int addToCounter(lua_State* state, GameManager& game, const char* counter)
+int addToCounter(lua_State* state, LiveWorld& game, const char* counter)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -148,19 +148,19 @@ int addToCounter(lua_State* state, GameManager& game, const char* counter)
     return 0;
 }
 
-int addEmotion(lua_State* state, GameManager& game)
+int addEmotion(lua_State* state, LiveWorld& game)
 {
     return addToCounter(state, game, "Emotion");
 }
 
-int addJustice(lua_State* state, GameManager& game)
+int addJustice(lua_State* state, LiveWorld& game)
 {
     return addToCounter(state, game, "Justice");
 }
 
 // GetExp(var) stores 0 without a player; GetPlayerLevel(var) then stores
 // nothing.
-int storeExp(lua_State* state, GameManager& game)
+int storeExp(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 1))
@@ -168,7 +168,7 @@ int storeExp(lua_State* state, GameManager& game)
     return 0;
 }
 
-int storeLevel(lua_State* state, GameManager& game)
+int storeLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && game.player() && hasArguments(state, 1))
@@ -176,7 +176,7 @@ int storeLevel(lua_State* state, GameManager& game)
     return 0;
 }
 
-int pushExp(lua_State* state, GameManager& game)
+int pushExp(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api ? api->playerExp() : 0);
@@ -185,7 +185,7 @@ int pushExp(lua_State* state, GameManager& game)
 
 // UseMagic(file) and UseMagic(file, x, y); a lone second argument is
 // ignored.
-int useMagic(lua_State* state, GameManager& game)
+int useMagic(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api)
@@ -197,7 +197,7 @@ int useMagic(lua_State* state, GameManager& game)
     return 0;
 }
 
-int setMagicWhenAttacked(lua_State* state, GameManager& game)
+int setMagicWhenAttacked(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && hasArguments(state, 2))
@@ -208,7 +208,7 @@ int setMagicWhenAttacked(lua_State* state, GameManager& game)
 // LoadPlayer(index) and SavePlayer(index): without an index the file
 // "player.ini" of index -1.
 template <void (ScriptAPI::*transfer)(std::int32_t)>
-int playerFile(lua_State* state, GameManager& game)
+int playerFile(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         (api->*transfer)(hasArguments(state, 1) ? luaIntArg(state, 1) : -1);

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -15,7 +15,7 @@
 namespace ScreenCommandHandlers {
 
 // MoveScreen(direction, distance[, speed]).
-int moveScreen(lua_State* state, GameManager& game)
+int moveScreen(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -29,7 +29,7 @@ int moveScreen(lua_State* state, GameManager& game)
 }
 
 // MoveScreenEx(x, y, speed).
-int moveScreenTo(lua_State* state, GameManager& game)
+int moveScreenTo(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -38,7 +38,7 @@ int moveScreenTo(lua_State* state, GameManager& game)
 }
 
 // SetMapPos(x, y).
-int setMapPos(lua_State* state, GameManager& game)
+int setMapPos(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -46,21 +46,21 @@ int setMapPos(lua_State* state, GameManager& game)
     return 0;
 }
 
-int centerCamera(lua_State* /*state*/, GameManager& game)
+int centerCamera(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->centerCamera(true);
     return 0;
 }
 
-int disableMapScroll(lua_State* /*state*/, GameManager& game)
+int disableMapScroll(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->disableMapScroll();
     return 0;
 }
 
-int enableMapScroll(lua_State* /*state*/, GameManager& game)
+int enableMapScroll(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->enableMapScroll();
@@ -68,7 +68,7 @@ int enableMapScroll(lua_State* /*state*/, GameManager& game)
 }
 
 // SetShowMapPos(switch): on for any switch above 0.
-int setShowMapPos(lua_State* state, GameManager& game)
+int setShowMapPos(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -76,14 +76,14 @@ int setShowMapPos(lua_State* state, GameManager& game)
     return 0;
 }
 
-int fadeIn(lua_State* /*state*/, GameManager& game)
+int fadeIn(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->fadeIn();
     return 0;
 }
 
-int fadeOut(lua_State* /*state*/, GameManager& game)
+int fadeOut(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->fadeOut();
@@ -92,7 +92,7 @@ int fadeOut(lua_State* /*state*/, GameManager& game)
 
 // The one-level setters: without the level nothing happens.
 template <void (ScriptAPI::*set)(std::int32_t)>
-int setLevel(lua_State* state, GameManager& game)
+int setLevel(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -102,7 +102,7 @@ int setLevel(lua_State* state, GameManager& game)
 
 // ChangeASFColor / ChangeMapColor(red, green, blue).
 template <void (ScriptAPI::*change)(std::int32_t, std::int32_t, std::int32_t)>
-int changeColour(lua_State* state, GameManager& game)
+int changeColour(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -111,7 +111,7 @@ int changeColour(lua_State* state, GameManager& game)
 }
 
 // ChangeMapColorPlus(text).
-int changeScreenColor(lua_State* state, GameManager& game)
+int changeScreenColor(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -119,14 +119,14 @@ int changeScreenColor(lua_State* state, GameManager& game)
     return 0;
 }
 
-int openWaterEffect(lua_State* /*state*/, GameManager& game)
+int openWaterEffect(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setWaterEffect(true);
     return 0;
 }
 
-int closeWaterEffect(lua_State* /*state*/, GameManager& game)
+int closeWaterEffect(lua_State* /*state*/, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->setWaterEffect(false);

@@ -1,10 +1,10 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -29,7 +29,7 @@ int printText(lua_State* state)
 // which goes on afterwards even when the script is missing or fails. Only
 // when the nested run failed and a load inside it left its error text does
 // the caller fail too, with "runscript failed: <text>".
-int runNestedScript(lua_State* state, GameManager& game)
+int runNestedScript(lua_State* state, LiveWorld& game)
 {
     if (lua_gettop(state) < 1)
         return 0;

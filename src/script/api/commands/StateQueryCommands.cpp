@@ -1,16 +1,16 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
 namespace {
 
 // GetNpcState(name, key, variable): fewer than three arguments ask nothing.
-int storeNpcState(lua_State* state, GameManager& game)
+int storeNpcState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -19,7 +19,7 @@ int storeNpcState(lua_State* state, GameManager& game)
 }
 
 // AddNpcProperty(name, key, delta): fewer than three arguments add nothing.
-int addNpcProperty(lua_State* state, GameManager& game)
+int addNpcProperty(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -28,7 +28,7 @@ int addNpcProperty(lua_State* state, GameManager& game)
 }
 
 // GetMapState(x, y, key, variable): fewer than four arguments ask nothing.
-int storeMapState(lua_State* state, GameManager& game)
+int storeMapState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 4)
@@ -37,7 +37,7 @@ int storeMapState(lua_State* state, GameManager& game)
 }
 
 // GetObjState(name, key, variable): fewer than three arguments ask nothing.
-int storeObjState(lua_State* state, GameManager& game)
+int storeObjState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -46,7 +46,7 @@ int storeObjState(lua_State* state, GameManager& game)
 }
 
 // GetEffectState(filter, key, variable): fewer than three arguments ask nothing.
-int storeEffectState(lua_State* state, GameManager& game)
+int storeEffectState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -55,7 +55,7 @@ int storeEffectState(lua_State* state, GameManager& game)
 }
 
 // GetMagicState(file, key, variable[, level]): without a level, level 0.
-int storeMagicState(lua_State* state, GameManager& game)
+int storeMagicState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)
@@ -65,7 +65,7 @@ int storeMagicState(lua_State* state, GameManager& game)
 }
 
 // GetPlayerState(key, variable): fewer than two arguments ask nothing.
-int storePlayerState(lua_State* state, GameManager& game)
+int storePlayerState(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -74,7 +74,7 @@ int storePlayerState(lua_State* state, GameManager& game)
 }
 
 // GetPlayerStat(key): the answer; without a key 0, and no variable written.
-int returnPlayerStat(lua_State* state, GameManager& game)
+int returnPlayerStat(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     lua_pushinteger(state, api && lua_gettop(state) >= 1 ? api->getPlayerStat(luaStringArg(state, 1)) : 0);

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -15,7 +15,7 @@ namespace StealCommandHandlers {
 
 // ShowStealWin(name, success, failure). With fewer than three arguments
 // only the name counts: a lone second argument is no success script.
-int showStealWin(lua_State* state, GameManager& game)
+int showStealWin(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);

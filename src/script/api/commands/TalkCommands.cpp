@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -16,7 +16,7 @@ namespace TalkCommandHandlers {
 
 // Talk(name) shows a talk of the map's talk file (a number names the
 // section of that text); Talk(from, to) a run of the talk text table.
-int talk(lua_State* state, GameManager& game)
+int talk(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -30,7 +30,7 @@ int talk(lua_State* state, GameManager& game)
 }
 
 // ShowTalk(from, to).
-int showTalk(lua_State* state, GameManager& game)
+int showTalk(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -41,7 +41,7 @@ int showTalk(lua_State* state, GameManager& game)
 // Say(text), Say(text, portrait), Say(speaker, text) or
 // Say(speaker, text, portrait): a number (a numeric string too) in second
 // place is the portrait; a missing portrait is -1.
-int say(lua_State* state, GameManager& game)
+int say(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -61,7 +61,7 @@ int say(lua_State* state, GameManager& game)
 }
 
 // DisplayMessage(text): does not wait.
-int displayMessage(lua_State* state, GameManager& game)
+int displayMessage(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)

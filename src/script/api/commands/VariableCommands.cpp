@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 // Assign(name, value): fewer than two arguments change nothing.
-int assignVariable(lua_State* state, GameManager& game)
+int assignVariable(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -22,7 +22,7 @@ int assignVariable(lua_State* state, GameManager& game)
 
 // GetVar(name): always one number, a float as scripts have always seen it
 // (5 comes back as 5.0).
-int getVariable(lua_State* state, GameManager& game)
+int getVariable(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const std::int32_t value = api && lua_gettop(state) >= 1 ? api->getVar(luaStringArg(state, 1)) : 0;
@@ -30,7 +30,7 @@ int getVariable(lua_State* state, GameManager& game)
     return 1;
 }
 
-int addToVariable(lua_State* state, GameManager& game)
+int addToVariable(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -40,7 +40,7 @@ int addToVariable(lua_State* state, GameManager& game)
 
 // Sub(name, value): the value is negated in 64 bits, so subtracting the
 // most negative integer adds its magnitude.
-int subtractFromVariable(lua_State* state, GameManager& game)
+int subtractFromVariable(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 2)
@@ -48,7 +48,7 @@ int subtractFromVariable(lua_State* state, GameManager& game)
     return 0;
 }
 
-int storeNewYearSeason(lua_State* state, GameManager& game)
+int storeNewYearSeason(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 1)
@@ -57,7 +57,7 @@ int storeNewYearSeason(lua_State* state, GameManager& game)
 }
 
 // GetRandNum(name, bound, bound): fewer than three arguments draw nothing.
-int storeRandomNumber(lua_State* state, GameManager& game)
+int storeRandomNumber(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && lua_gettop(state) >= 3)

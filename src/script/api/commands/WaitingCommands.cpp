@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -19,7 +19,7 @@ bool given(lua_State* state, int count)
 }
 
 // RunParallelScript(name, delay): the delay is 0 when only the name is given.
-int runParallelScript(lua_State* state, GameManager& game)
+int runParallelScript(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || !given(state, 1))
@@ -30,7 +30,7 @@ int runParallelScript(lua_State* state, GameManager& game)
 }
 
 // Sleep(ms): returns once the time has passed; no argument waits not at all.
-int sleep(lua_State* state, GameManager& game)
+int sleep(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 1))
@@ -40,7 +40,7 @@ int sleep(lua_State* state, GameManager& game)
 
 // RandRun(variable, first, second): the caller fails only when the chosen
 // run failed and a load inside it left its error text, as for RunScript.
-int randRun(lua_State* state, GameManager& game)
+int randRun(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || !given(state, 3))
@@ -53,7 +53,7 @@ int randRun(lua_State* state, GameManager& game)
     return lua_error(state);
 }
 
-int setNpcClickScript(lua_State* state, GameManager& game)
+int setNpcClickScript(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))
@@ -62,7 +62,7 @@ int setNpcClickScript(lua_State* state, GameManager& game)
 }
 
 // SetTimeScript(second, name).
-int setTimerScript(lua_State* state, GameManager& game)
+int setTimerScript(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (api && given(state, 2))

@@ -1,9 +1,9 @@
 #include "script/api/CommandTable.h"
 
-#include "game/GameManager.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "world/LiveWorld.h"
 
 #include <lua.h>
 
@@ -18,7 +18,7 @@ namespace WindowCommandHandlers {
 constexpr std::int32_t kDefaultMiniGameBank = 50;
 
 // OpenPaper(kind, text 1, ..., text n).
-int openPaper(lua_State* state, GameManager& game)
+int openPaper(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
@@ -32,7 +32,7 @@ int openPaper(lua_State* state, GameManager& game)
 }
 
 // ShowGamble(stake, opponent) -> 1 or 0.
-int showGamble(lua_State* state, GameManager& game)
+int showGamble(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const std::int32_t won = api ? api->gamble(luaIntArg(state, 1), luaIntArg(state, 2)) : 0;
@@ -41,7 +41,7 @@ int showGamble(lua_State* state, GameManager& game)
 }
 
 // Gamble(stake, opponent, variable): the outcome goes into the variable.
-int gambleToVariable(lua_State* state, GameManager& game)
+int gambleToVariable(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     if (!api || lua_gettop(state) < 3)
@@ -54,7 +54,7 @@ int gambleToVariable(lua_State* state, GameManager& game)
 }
 
 // ShowDiceGame(title).
-int showDiceGame(lua_State* state, GameManager& game)
+int showDiceGame(lua_State* state, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->showDiceGame(luaStringArg(state, 1));
@@ -62,7 +62,7 @@ int showDiceGame(lua_State* state, GameManager& game)
 }
 
 // ShowFishGame(): its arguments are not read.
-int showFishGame(lua_State*, GameManager& game)
+int showFishGame(lua_State*, LiveWorld& game)
 {
     if (ScriptAPI* api = game.scriptAPI())
         api->showFishGame();
@@ -72,7 +72,7 @@ int showFishGame(lua_State*, GameManager& game)
 // ShowMiniGame(kind, bank, opponent, character name, variable). Only the
 // full form reads more than the kind, which is read as text: a number
 // names no game.
-int showMiniGame(lua_State* state, GameManager& game)
+int showMiniGame(lua_State* state, LiveWorld& game)
 {
     ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);

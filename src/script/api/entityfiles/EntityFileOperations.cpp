@@ -6,7 +6,6 @@
 
 #include "actors/NPCManager.h"
 #include "actors/lists/ListFileCommon.h"
-#include "game/GameManager.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveFileNames.h"
@@ -14,6 +13,7 @@
 #include "save/folders/SaveRoot.h"
 #include "script/api/entityfiles/EntityListEdit.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <cstring>

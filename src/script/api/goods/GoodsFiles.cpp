@@ -3,13 +3,13 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniResourceFile.h"
 #include "platform/log/Log.h"
 #include "player/goods/GoodsFile.h"
 #include "player/inventory/GoodsManager.h"
+#include "world/LiveWorld.h"
 
 #include <string>
 
@@ -69,5 +69,5 @@ void ScriptAPI::loadGoods(std::int32_t index)
     logMessage("ScriptAPI: goods snapshot load failed index=%d reason=%s\n", index, reason.c_str());
     if (const std::shared_ptr<MenuController>& menus = game_->menuController())
         menus->showSystemNotice(reason.empty() ? ScriptGoodsFiles::kLoadFailedNotice : reason,
-                                GameManager::kNoticeDurationMs);
+                                LiveWorld::kNoticeDurationMs);
 }

@@ -2,11 +2,11 @@
 // commands, and the give check that branches a script on carried goods.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "npc/attributes/EquipmentSlots.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 

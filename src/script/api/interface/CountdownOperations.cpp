@@ -3,8 +3,9 @@
 // every frame, and the calls here make a change visible at once.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
+#include "save/gameini/TimerState.h"
+#include "world/LiveWorld.h"
 
 void ScriptAPI::openTimer(std::int32_t seconds)
 {

@@ -3,9 +3,8 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameController.h"
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 void ScriptAPI::hideInterface(bool closeMenus)
@@ -33,8 +32,7 @@ void ScriptAPI::setInputEnabled(bool on)
     // A button or finger still held would otherwise keep the player
     // walking after the switch went off.
     if (!on)
-        if (const std::shared_ptr<GameController>& controller = game_->gameController())
-            controller->releaseTouchPointers();
+        game_->releaseTouchPointers();
     if (Global* state = game_->global())
         state->canInput = on;
 }
@@ -57,5 +55,5 @@ void ScriptAPI::returnToTitle()
     game_->clearParallelScriptRequests();
     // The main scene reads the result in its next update; until then the
     // running script goes on.
-    game_->exitLoop(1);
+    game_->worldElement().exitLoop(1);
 }

@@ -2,9 +2,9 @@
 // game's own messages, which take the same road for "#name").
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/hud/notices/SystemNotice.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>

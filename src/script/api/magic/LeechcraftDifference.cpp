@@ -2,9 +2,9 @@
 // player's, which the scripts keep in the story variable "yiliao".
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 
 #include <algorithm>
 

@@ -5,7 +5,6 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "npc/core/NPC.h"
@@ -16,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ std::int32_t partyIndexOf(const std::string& name)
 }
 
 // Shown to the player and ending the running script.
-void reportFailure(GameManager& game, const std::string& text)
+void reportFailure(LiveWorld& game, const std::string& text)
 {
     game.showMessage(text);
     if (Script* host = game.script())
@@ -52,7 +52,7 @@ void reportFailure(GameManager& game, const std::string& text)
 
 // The live partners of that name take their saved magics anew, and the
 // windows that list magics show the change.
-void refreshPartners(GameManager& game, const ScriptAPI& api, const std::string& name)
+void refreshPartners(LiveWorld& game, const ScriptAPI& api, const std::string& name)
 {
     for (const std::shared_ptr<NPC>& character : api.findNpcsByName(name))
         if (character && character.get() != game.player().get() && character->Kind == NPCKind::Partner)

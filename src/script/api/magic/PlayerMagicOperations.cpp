@@ -3,8 +3,8 @@
 // questions the scripts ask about it.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
+#include "world/LiveWorld.h"
 
 void ScriptAPI::learnPlayerMagic(const std::string& file, bool talent)
 {

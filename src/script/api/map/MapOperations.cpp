@@ -3,9 +3,9 @@
 #include "script/api/ScriptAPI.h"
 
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 std::string ScriptAPI::currentMapPath() const

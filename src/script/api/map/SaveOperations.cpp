@@ -3,9 +3,9 @@
 // from saving.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveMaintenance.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 void ScriptAPI::saveAutosaveFromScript()

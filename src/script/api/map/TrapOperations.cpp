@@ -3,9 +3,9 @@
 // current map permanent in the save's "traps.ini".
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveRoot.h"
+#include "world/LiveWorld.h"
 #include "world/state/Traps.h"
 
 #include <mutex>

@@ -2,10 +2,10 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "script/ScopeGuard.h"
 #include "ui/components/video/VideoPlayer.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <memory>
@@ -24,11 +24,11 @@ void ScriptAPI::playMovie(const std::string& name)
     auto player = std::make_shared<VideoPlayer>(name);
     player->coversScreen = 1;
     game_->setCurrentVideoPlayer(player);
-    game_->addChild(player);
+    game_->worldElement().addChild(player);
     {
         // A quit or a script error must not leave the player in the world.
         ScopeGuard detach([this, &player] {
-            game_->removeChild(player);
+            game_->worldElement().removeChild(player);
             game_->setCurrentVideoPlayer(nullptr);
         });
         player->run();

@@ -3,11 +3,11 @@
 
 #include "actors/objects/Object.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "game/scripts/ScriptRequest.h"
 #include "npc/core/NPC.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/MediaFileCandidates.h"
+#include "world/LiveWorld.h"
 
 #include <string>
 
@@ -19,7 +19,7 @@ constexpr std::int32_t kObjectSource = 2;
 
 // Where the running script's sound comes from: an object script's own
 // object, any other script's character, each falling back on the other.
-void recordSource(const GameManager& game, GameManager::ScriptSoundRecord& record)
+void recordSource(const LiveWorld& game, LiveWorld::ScriptSoundRecord& record)
 {
     const NPC* character = game.currentScriptNpc().get();
     const Object* object = game.currentScriptObject().get();
@@ -37,7 +37,7 @@ void recordSource(const GameManager& game, GameManager::ScriptSoundRecord& recor
 
 void ScriptAPI::playSound(const std::string& name)
 {
-    GameManager::ScriptSoundRecord& record = game_->lastScriptSound();
+    LiveWorld::ScriptSoundRecord& record = game_->lastScriptSound();
     record = {};
     if (name.empty())
         return;

@@ -2,7 +2,7 @@
 // an entry into lines and tells its window.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/state/Memo.h"
 
@@ -11,7 +11,7 @@
 namespace MemoOperationParts {
 
 // The text with "#name" as the player is called.
-std::string withPlayerName(const GameManager& game, const std::string& text)
+std::string withPlayerName(const LiveWorld& game, const std::string& text)
 {
     const Global* state = game.global();
     return state ? state->expandNameTokens(text) : text;

@@ -2,9 +2,9 @@
 // a number makes, because the rule sets number some actions differently.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <optional>

@@ -3,10 +3,10 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <string_view>

@@ -3,11 +3,11 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 
 namespace NpcLevelDetail {
 

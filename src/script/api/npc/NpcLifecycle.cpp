@@ -3,10 +3,10 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 void ScriptAPI::addNpc(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t direction)

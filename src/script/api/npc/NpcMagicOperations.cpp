@@ -2,12 +2,12 @@
 // the fly-ini list, the magic cast back when attacked and the magic levels.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "npc/magicuse/MagicListText.h"
 #include "platform/text/StringUtils.h"
+#include "world/LiveWorld.h"
 
 #include <string_view>
 
@@ -16,13 +16,13 @@ namespace NpcMagicOperationsDetail {
 using MagicFileField = std::string NPC::*;
 using MagicDefinitionField = std::shared_ptr<Magic> NPC::*;
 
-std::shared_ptr<Magic> cachedMagic(GameManager& game, const std::string& file)
+std::shared_ptr<Magic> cachedMagic(LiveWorld& game, const std::string& file)
 {
     MagicManager* magics = game.magicManager();
     return magics ? magics->getCachedMagic(file) : nullptr;
 }
 
-void setSingleMagic(GameManager& game, NPC& character, MagicFileField file, MagicDefinitionField definition,
+void setSingleMagic(LiveWorld& game, NPC& character, MagicFileField file, MagicDefinitionField definition,
                     const std::string& magic)
 {
     character.*file = magic;

@@ -4,12 +4,12 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "script/api/InputPause.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 
@@ -22,7 +22,7 @@ TileCoord ownTileFor(const NPC& character, std::int32_t x, std::int32_t y)
     return {x < 0 ? character.tileX : x, y < 0 ? character.tileY : y};
 }
 
-bool extendedRuntime(const GameManager& game)
+bool extendedRuntime(const LiveWorld& game)
 {
     const Global* state = game.global();
     return state && state->npcRuntimeProfile == kExtendedRuntimeProfile;

@@ -3,10 +3,10 @@
 // party.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 namespace NpcScriptOperationsDetail {
 

@@ -3,9 +3,9 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/ObjectManager.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveFileNames.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 bool ScriptAPI::isSafeListSaveName(const std::string& name, const std::string& otherListName, const char* kind)

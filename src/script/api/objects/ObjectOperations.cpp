@@ -5,8 +5,8 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "game/GameManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 std::shared_ptr<Object> ScriptAPI::findObject(const std::string& name) const
 {

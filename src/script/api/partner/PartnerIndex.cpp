@@ -2,12 +2,12 @@
 // the story scripts use to tell which companion walks with the player.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/partner/PartnerRecordFile.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniResourceFile.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 
 #include <cstdint>
 #include <limits>

@@ -4,10 +4,10 @@
 // direct add-life mode is done here.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
 #include "resources/profile/GameProfile.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>

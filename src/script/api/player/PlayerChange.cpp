@@ -7,7 +7,6 @@
 #include "actors/NPCManager.h"
 #include "effects/EffectManager.h"
 #include "effects/save/DetachedCasterSections.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "npc/core/NPC.h"
@@ -17,6 +16,7 @@
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
 #include "script/Script.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/state/Memo.h"
 
@@ -30,7 +30,7 @@ constexpr const char* kRollbackFailed = "切换角色失败，且恢复原角色
 constexpr std::int32_t kPlayerChangeNoticeMs = 7000;
 
 // A refused change stops the script with the message and tells the player.
-void reportPlayerChangeFailure(GameManager& world, const std::string& message)
+void reportPlayerChangeFailure(LiveWorld& world, const std::string& message)
 {
     if (Script* host = world.script())
         host->setPendingError(message);
@@ -45,7 +45,7 @@ void logPlayerChangeRejected(std::int32_t index, const std::string& reason, std:
 }
 
 // The old character is back in place: the reason the new one failed.
-void reportRolledBack(GameManager& world, std::int32_t index, const std::string& reason)
+void reportRolledBack(LiveWorld& world, std::int32_t index, const std::string& reason)
 {
     logPlayerChangeRejected(index, reason, 1);
     reportPlayerChangeFailure(world, std::string(kChangeRefusedPrefix) +
@@ -54,7 +54,7 @@ void reportRolledBack(GameManager& world, std::int32_t index, const std::string&
 
 // Every file of the current character under `index`, all four written
 // whatever fails first.
-bool saveCurrentCharacter(GameManager& world, Player& player, MagicManager& magic, GoodsManager& goods,
+bool saveCurrentCharacter(LiveWorld& world, Player& player, MagicManager& magic, GoodsManager& goods,
                           std::int32_t index)
 {
     const bool playerSaved = player.save(index);
@@ -81,7 +81,7 @@ void refreshCharacterWindows(MenuController& menus)
 
 void ScriptAPI::changePlayer(std::int32_t index)
 {
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     const std::shared_ptr<Player> player = world.player();
     MagicManager* magic = world.magicManager();
     GoodsManager* goods = world.goodsManager();

@@ -3,10 +3,10 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <utility>
@@ -17,7 +17,7 @@ namespace {
 constexpr std::int32_t kControlMoveKind = 21;
 
 // The slot of that file that can be cast: a definition at level 1..10.
-MagicSlot* castableSlot(GameManager& game, const std::string& file)
+MagicSlot* castableSlot(LiveWorld& game, const std::string& file)
 {
     MagicManager* magics = game.magicManager();
     MagicSlot* slot = magics ? magics->findSlotByFile(file) : nullptr;
@@ -29,7 +29,7 @@ MagicSlot* castableSlot(GameManager& game, const std::string& file)
 // The character a control magic takes at the tile: the first one standing
 // exactly there that can be seen and is free of transports and timed
 // special states.
-std::shared_ptr<NPC> controlTargetAt(GameManager& game, TileCoord tile)
+std::shared_ptr<NPC> controlTargetAt(LiveWorld& game, TileCoord tile)
 {
     const std::shared_ptr<NPCManager>& npcs = game.npcManager();
     if (!npcs)

@@ -4,10 +4,10 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/actions/NPCActionController.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "npc/records/ScriptWait.h"
 #include "script/api/InputPause.h"
+#include "world/LiveWorld.h"
 
 #include <array>
 

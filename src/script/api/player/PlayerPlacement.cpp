@@ -4,10 +4,10 @@
 
 #include "actors/NPCManager.h"
 #include "engine/core/MainThread.h"
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/map/Map.h"
 

@@ -3,11 +3,11 @@
 // player; nothing else is undone. Without a player both do nothing.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::int32_t kPlayerSnapshotNoticeMs = 7000;
 
 // The script stops after the command with `message`, which the player sees
 // as a notice too.
-void reportPlayerFileFailure(GameManager& world, const std::string& message)
+void reportPlayerFileFailure(LiveWorld& world, const std::string& message)
 {
     if (Script* host = world.script())
         host->setPendingError(message);

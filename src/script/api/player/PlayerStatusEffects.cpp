@@ -3,8 +3,8 @@
 // already running keeps its own time.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 void ScriptAPI::applyPlayerStatusEffect(PlayerStatusEffect effect, std::int32_t milliseconds)
 {

@@ -2,9 +2,9 @@
 // The camera carries the moves out; these only find it.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // switches; all of them are saved game state that the world draw reads.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 std::uint32_t ScriptAPI::tintWord(std::int32_t red, std::int32_t green, std::int32_t blue)

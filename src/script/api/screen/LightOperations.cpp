@@ -2,7 +2,7 @@
 // values for a save, the weather shows them.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/weather/Weather.h"
 

@@ -3,10 +3,10 @@
 // list, runs the visit and logs a list it cannot read.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/inventory/buysell/BuySellMenu.h"
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@
 namespace ShopOperationParts {
 
 // The shop window; the visit holds its own reference.
-std::shared_ptr<BuySellMenu> shopWindow(GameManager& game)
+std::shared_ptr<BuySellMenu> shopWindow(LiveWorld& game)
 {
     const std::shared_ptr<MenuController>& menus = game.menuController();
     return menus ? menus->buySellMenu : nullptr;

@@ -6,7 +6,6 @@
 
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
@@ -15,6 +14,7 @@
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 #include "script/api/steal/StealList.h"
+#include "world/LiveWorld.h"
 #include "world/state/VariableList.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ std::string optionText(const StealList::Entry& entry)
 }
 
 // The greater of the player's thieving talent level and the story variable.
-std::int32_t stealingAbility(const GameManager& game)
+std::int32_t stealingAbility(const LiveWorld& game)
 {
     std::int32_t talentLevel = 0;
     if (MagicManager* magics = game.magicManager())
@@ -73,7 +73,7 @@ bool rollSucceeds(std::int32_t chance)
 
 // The attempt on the picked entry; true when its goods entered the
 // inventory, which then takes the entry off the owner's list.
-bool takeEntry(ScriptAPI& api, GameManager& game, NPC& owner, const std::vector<StealList::Entry>& entries,
+bool takeEntry(ScriptAPI& api, LiveWorld& game, NPC& owner, const std::vector<StealList::Entry>& entries,
                std::size_t picked)
 {
     if (stealingAbility(game) < std::max(owner.Steal, 0)) {

@@ -3,7 +3,6 @@
 // the player before the script goes on; and the message that does not wait.
 #include "script/api/ScriptAPI.h"
 
-#include "game/GameManager.h"
 #include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/talk/Dialog.h"
@@ -13,6 +12,7 @@
 #include "script/ScopeGuard.h"
 #include "script/api/InputPause.h"
 #include "ui/element/ElementFlags.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <memory>
@@ -26,7 +26,7 @@ constexpr const char* kKeepPortrait = "NoHeadChange";
 
 // The dialog a command shows its lines in; the command holds its own
 // reference, so the window outlives the lines even if the menus go.
-std::shared_ptr<Dialog> talkDialog(GameManager& game)
+std::shared_ptr<Dialog> talkDialog(LiveWorld& game)
 {
     const std::shared_ptr<MenuController>& menus = game.menuController();
     return menus ? menus->dialog : nullptr;
@@ -35,7 +35,7 @@ std::shared_ptr<Dialog> talkDialog(GameManager& game)
 // Shows one line, portraits already set, and holds the script until the
 // player has read it. False when a quit ended the run: the lines after it
 // are not shown.
-bool showLine(GameManager& game, Dialog& dialog, const std::string& line)
+bool showLine(LiveWorld& game, Dialog& dialog, const std::string& line)
 {
     const Global* state = game.global();
     dialog.layoutText(state ? state->expandNameTokens(line) : line);

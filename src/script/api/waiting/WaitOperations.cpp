@@ -5,14 +5,15 @@
 
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "game/scripts/ScriptRequest.h"
 #include "npc/core/NPC.h"
 #include "resources/profile/GameProfile.h"
-#include "script/Script.h"
+#include "save/gameini/TimerState.h"
 #include "script/ScopeGuard.h"
+#include "script/Script.h"
 #include "script/api/InputPause.h"
 #include "script/api/waiting/ScriptSleep.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -24,9 +25,9 @@ void ScriptAPI::sleep(std::int64_t milliseconds)
         return;
     const ScopeGuard input = pauseWorldInput(*game_);
     auto wait = std::make_shared<ScriptSleep>(milliseconds);
-    game_->addChild(wait);
+    game_->worldElement().addChild(wait);
     // A quit or a script error must not leave the element in the world.
-    const ScopeGuard detach([this, &wait] { game_->removeChild(wait); });
+    const ScopeGuard detach([this, &wait] { game_->worldElement().removeChild(wait); });
     wait->resetTime();
     wait->run();
 }

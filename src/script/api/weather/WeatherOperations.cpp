@@ -3,7 +3,7 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/weather/Weather.h"
 

@@ -4,12 +4,12 @@
 #include "script/api/ScriptAPI.h"
 
 #include "actors/NPCManager.h"
-#include "game/GameManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/gamble/GambleMenu.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ constexpr const char* kNotEnoughMoney = "金钱不足！";
 
 // The game window; the caller holds its own reference, so the window
 // outlives the game even if the menus are rebuilt meanwhile.
-std::shared_ptr<GambleMenu> gambleMenu(GameManager& game)
+std::shared_ptr<GambleMenu> gambleMenu(LiveWorld& game)
 {
     const std::shared_ptr<MenuController>& menus = game.menuController();
     return menus ? menus->gambleMenu : nullptr;

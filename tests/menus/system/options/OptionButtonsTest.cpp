@@ -239,7 +239,11 @@ TEST_F(OptionButtonsTest, AGameControllerThatAppearsGetsItsButtonOnTheNextFrame)
     startWorld();
     GameController* live = world->game().gameController().get();
     GameController* shown = nullptr;
-    Option::setGameControllerSourceForTesting([&shown] { return shown; });
+    Option::setTouchControlsSourceForTesting([&shown]() -> std::optional<bool> {
+        if (!shown)
+            return std::nullopt;
+        return shown->areTouchControlsVisible();
+    });
     const auto option = std::make_shared<Option>(false);
     EXPECT_FALSE(option->touchControlsButton);
     EXPECT_FALSE(option->mainButtonsMissing());

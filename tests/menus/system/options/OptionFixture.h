@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        Option::setGameControllerSourceForTesting({});
+        Option::setTouchControlsSourceForTesting({});
         Element::setEventObserverHook({});
         Element::setAfterEventsHook({});
         Element::setFrameBeginHook({});

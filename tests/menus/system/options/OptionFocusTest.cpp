@@ -85,7 +85,7 @@ TEST_F(OptionFocusTest, TheRowsAreOneListAndTheButtonRowWrapsWithLeftAndRight)
 TEST_F(OptionFocusTest, WithoutATouchButtonTheHooksPairCheatSettingsAndMultiplier)
 {
     startWorld();
-    Option::setGameControllerSourceForTesting([] { return nullptr; });
+    Option::setTouchControlsSourceForTesting([] { return std::nullopt; });
     const auto option = std::make_shared<Option>(false);
     ASSERT_FALSE(option->touchControlsButton);
     run(option, {focusOn(option, "cheat-settings"),

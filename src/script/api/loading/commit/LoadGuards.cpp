@@ -1,14 +1,14 @@
 #include "script/api/loading/commit/LoadGuards.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <utility>
 
 namespace ScriptLoading {
 
-MapNameRestoreGuard::MapNameRestoreGuard(GameManager* world) : world_(world)
+MapNameRestoreGuard::MapNameRestoreGuard(LiveWorld* world) : world_(world)
 {
     if (world_ && world_->global())
         savedName_ = world_->global()->mapName;
@@ -23,7 +23,7 @@ MapNameRestoreGuard::~MapNameRestoreGuard()
 ElementTimeResumeGuard::~ElementTimeResumeGuard()
 {
     if (world_)
-        world_->pauseTime(false);
+        world_->worldElement().pauseTime(false);
 }
 
 RenderTargetRestoreGuard::RenderTargetRestoreGuard(Engine& engine, SDL_Texture* previous, Image target)

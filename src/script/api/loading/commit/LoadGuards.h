@@ -9,7 +9,7 @@
 #include <string>
 
 class Engine;
-class GameManager;
+class LiveWorld;
 struct SDL_Texture;
 
 namespace ScriptLoading {
@@ -19,7 +19,7 @@ namespace ScriptLoading {
 // guard was made, so a failed load leaves the scripts on the map they knew.
 class MapNameRestoreGuard {
 public:
-    explicit MapNameRestoreGuard(GameManager* world);
+    explicit MapNameRestoreGuard(LiveWorld* world);
     ~MapNameRestoreGuard();
     MapNameRestoreGuard(const MapNameRestoreGuard&) = delete;
     MapNameRestoreGuard& operator=(const MapNameRestoreGuard&) = delete;
@@ -28,7 +28,7 @@ public:
     void markCompleted() { completed_ = true; }
 
 private:
-    GameManager* world_;
+    LiveWorld* world_;
     std::string savedName_;
     bool completed_ = false;
 };
@@ -37,13 +37,13 @@ private:
 // replaces the world: the clock runs again when the load is left, however.
 class ElementTimeResumeGuard {
 public:
-    explicit ElementTimeResumeGuard(GameManager* world) : world_(world) {}
+    explicit ElementTimeResumeGuard(LiveWorld* world) : world_(world) {}
     ~ElementTimeResumeGuard();
     ElementTimeResumeGuard(const ElementTimeResumeGuard&) = delete;
     ElementTimeResumeGuard& operator=(const ElementTimeResumeGuard&) = delete;
 
 private:
-    GameManager* world_;
+    LiveWorld* world_;
 };
 
 // Made once `target` became the render target in place of `previous`:

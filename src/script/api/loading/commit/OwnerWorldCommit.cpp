@@ -5,9 +5,9 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "script/api/loading/commit/CommitPhase.h"
+#include "world/LiveWorld.h"
 
 #include <exception>
 
@@ -69,7 +69,7 @@ bool ScriptAPI::runOwnerWorldCommit(const char* label, const WorldCommit& commit
 void ScriptAPI::discardPartialWorldCommit(const char* label)
 {
     const char* shown = commitLabelShown(label);
-    GameManager* world = game_;
+    LiveWorld* world = game_;
     if (world && world->lastLoadError().empty())
         world->setLastLoadError(std::string(kPartialCommitError) + shown);
     logMessage("ScriptAPI: %s commit may have partially changed the live world; discarding it and returning to "
@@ -84,7 +84,7 @@ void ScriptAPI::discardPartialWorldCommit(const char* label)
         return;
     try {
         world->clearParallelScriptRequests();
-        world->exitLoop(ScriptLoading::kReturnToTitleResult);
+        world->worldElement().exitLoop(ScriptLoading::kReturnToTitleResult);
     } catch (const std::exception& error) {
         logMessage("ScriptAPI: returning to title after a partial %s commit failed: %s\n", shown, error.what());
     }

@@ -7,12 +7,12 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "effects/EffectManager.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -42,7 +42,7 @@ void ScriptAPI::clearWorldForLoad()
 {
     if (!game_)
         return;
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     runWorldClearGroup("the rain", [&] { endRain(); });
     runWorldClearGroup("the effects", [&] {
         if (const auto& effects = world.effectManager())

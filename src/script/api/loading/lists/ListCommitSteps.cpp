@@ -4,9 +4,9 @@
 #include "actors/ObjectManager.h"
 #include "actors/lists/PreparedNpcList.h"
 #include "actors/lists/PreparedObjectList.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "script/api/SharedOperations.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
 #include <exception>
@@ -15,13 +15,13 @@ namespace ScriptLoading {
 
 namespace {
 
-void recordNpcListName(GameManager& world, const std::string& name)
+void recordNpcListName(LiveWorld& world, const std::string& name)
 {
     if (Global* state = world.global())
         state->npcListFile = name;
 }
 
-void recordObjectListName(GameManager& world, const std::string& name)
+void recordObjectListName(LiveWorld& world, const std::string& name)
 {
     if (Global* state = world.global())
         state->objectListFile = name;
@@ -41,31 +41,31 @@ void reportStarted(const PrimaryStarted& started)
 
 }  // namespace
 
-bool commitPreparedNpcListStep(GameManager& world, const PreparedNpcList& list, const PrimaryStarted& started,
+bool commitPreparedNpcListStep(LiveWorld& world, const PreparedNpcList& list, const PrimaryStarted& started,
                                const ContinueCheck& check)
 {
     const auto& npcs = world.npcManager();
     return npcs && npcs->commitPreparedNpcList(list, true, started, check, false);
 }
 
-bool commitPreparedObjectListStep(GameManager& world, PreparedObjectList& list, const PrimaryStarted& started,
+bool commitPreparedObjectListStep(LiveWorld& world, PreparedObjectList& list, const PrimaryStarted& started,
                                   const ContinueCheck& check)
 {
     const auto& objects = world.objectManager();
     return objects && objects->commitPreparedObjectList(list, started, check);
 }
 
-bool commitSaveLoadNpcList(GameManager& world, const PreparedNpcList& list, const ContinueCheck& check)
+bool commitSaveLoadNpcList(LiveWorld& world, const PreparedNpcList& list, const ContinueCheck& check)
 {
     return commitPreparedNpcListStep(world, list, {}, check);
 }
 
-bool commitSaveLoadObjectList(GameManager& world, PreparedObjectList& list, const ContinueCheck& check)
+bool commitSaveLoadObjectList(LiveWorld& world, PreparedObjectList& list, const ContinueCheck& check)
 {
     return commitPreparedObjectListStep(world, list, {}, check);
 }
 
-bool npcCheckpointLoad(GameManager& world, const std::string& name, const PrimaryStarted& started,
+bool npcCheckpointLoad(LiveWorld& world, const std::string& name, const PrimaryStarted& started,
                        const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader)
 {
     const auto& npcs = world.npcManager();
@@ -85,7 +85,7 @@ bool npcCheckpointLoad(GameManager& world, const std::string& name, const Primar
     return true;
 }
 
-bool objectCheckpointLoad(GameManager& world, const std::string& name, const PrimaryStarted& started,
+bool objectCheckpointLoad(LiveWorld& world, const std::string& name, const PrimaryStarted& started,
                           const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader)
 {
     const auto& objects = world.objectManager();
@@ -97,7 +97,7 @@ bool objectCheckpointLoad(GameManager& world, const std::string& name, const Pri
     return true;
 }
 
-bool npcListFromEditorRunBytes(GameManager& world, const std::string& name, std::string_view bytes,
+bool npcListFromEditorRunBytes(LiveWorld& world, const std::string& name, std::string_view bytes,
                                const PrimaryStarted& started, const PrimaryCompleted& completed)
 {
     const auto& npcs = world.npcManager();
@@ -108,7 +108,7 @@ bool npcListFromEditorRunBytes(GameManager& world, const std::string& name, std:
     return true;
 }
 
-bool objectListFromEditorRunBytes(GameManager& world, const std::string& name, std::string_view bytes,
+bool objectListFromEditorRunBytes(LiveWorld& world, const std::string& name, std::string_view bytes,
                                   const PrimaryStarted& started, const PrimaryCompleted& completed)
 {
     const auto& objects = world.objectManager();
@@ -119,7 +119,7 @@ bool objectListFromEditorRunBytes(GameManager& world, const std::string& name, s
     return true;
 }
 
-bool emptyEditorRunNpcList(GameManager& world, const PrimaryStarted& started, const PrimaryCompleted& completed)
+bool emptyEditorRunNpcList(LiveWorld& world, const PrimaryStarted& started, const PrimaryCompleted& completed)
 {
     const auto& npcs = world.npcManager();
     if (!npcs)
@@ -131,7 +131,7 @@ bool emptyEditorRunNpcList(GameManager& world, const PrimaryStarted& started, co
     return true;
 }
 
-bool emptyEditorRunObjectList(GameManager& world, const PrimaryStarted& started, const PrimaryCompleted& completed)
+bool emptyEditorRunObjectList(LiveWorld& world, const PrimaryStarted& started, const PrimaryCompleted& completed)
 {
     const auto& objects = world.objectManager();
     if (!objects)
@@ -143,7 +143,7 @@ bool emptyEditorRunObjectList(GameManager& world, const PrimaryStarted& started,
     return true;
 }
 
-bool npcMerge(GameManager& world, const std::string& name, const PrimaryStarted& started,
+bool npcMerge(LiveWorld& world, const std::string& name, const PrimaryStarted& started,
               const PrimaryCompleted& completed)
 {
     const auto& npcs = world.npcManager();
@@ -153,7 +153,7 @@ bool npcMerge(GameManager& world, const std::string& name, const PrimaryStarted&
     return true;
 }
 
-bool npcCollection(GameManager& world, const std::vector<std::string>& names, const PrimaryStarted& started,
+bool npcCollection(LiveWorld& world, const std::vector<std::string>& names, const PrimaryStarted& started,
                    const PrimaryCompleted& completed)
 {
     const auto& npcs = world.npcManager();

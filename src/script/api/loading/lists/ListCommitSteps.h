@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-class GameManager;
+class LiveWorld;
 class PreparedObjectList;
 struct PreparedNpcList;
 
@@ -34,16 +34,16 @@ using ListLoader = std::function<bool(const PrimaryStarted& started, const Conti
 
 // An asynchronous character load's loader: the prepared list replaces the
 // live list (the partners stay), `started` before the change.
-bool commitPreparedNpcListStep(GameManager& world, const PreparedNpcList& list, const PrimaryStarted& started,
+bool commitPreparedNpcListStep(LiveWorld& world, const PreparedNpcList& list, const PrimaryStarted& started,
                                const ContinueCheck& check);
 // An asynchronous object load's loader: the prepared list replaces the
 // live objects (the record's document is taken over).
-bool commitPreparedObjectListStep(GameManager& world, PreparedObjectList& list, const PrimaryStarted& started,
+bool commitPreparedObjectListStep(LiveWorld& world, PreparedObjectList& list, const PrimaryStarted& started,
                                   const ContinueCheck& check);
 // A save load's loaders: the same commits of the lists a save preparation
 // made, without a started callable (the save load reports its own start).
-bool commitSaveLoadNpcList(GameManager& world, const PreparedNpcList& list, const ContinueCheck& check);
-bool commitSaveLoadObjectList(GameManager& world, PreparedObjectList& list, const ContinueCheck& check);
+bool commitSaveLoadNpcList(LiveWorld& world, const PreparedNpcList& list, const ContinueCheck& check);
+bool commitSaveLoadObjectList(LiveWorld& world, PreparedObjectList& list, const ContinueCheck& check);
 
 // ---- Bodies ----
 
@@ -53,29 +53,29 @@ bool commitSaveLoadObjectList(GameManager& world, PreparedObjectList& list, cons
 // counts as no; no: false before started), then empties the list keeping
 // the partners with their actions and rebuilds the map's occupancy, Npc
 // empty. Then completed.
-bool npcCheckpointLoad(GameManager& world, const std::string& name, const PrimaryStarted& started,
+bool npcCheckpointLoad(LiveWorld& world, const std::string& name, const PrimaryStarted& started,
                        const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader);
 // An object list by name: `loader` when given, else the object manager's
 // compatible file load, an empty name included; success makes it the Obj
 // name, then completed.
-bool objectCheckpointLoad(GameManager& world, const std::string& name, const PrimaryStarted& started,
+bool objectCheckpointLoad(LiveWorld& world, const std::string& name, const PrimaryStarted& started,
                           const PrimaryCompleted& completed, const ContinueCheck& check, const ListLoader& loader);
 // Lists an editor run found in its roots, as bytes: the exact reads
 // (every promised section present), replacing the live list; success makes
 // `name` the list's name, then completed.
-bool npcListFromEditorRunBytes(GameManager& world, const std::string& name, std::string_view bytes,
+bool npcListFromEditorRunBytes(LiveWorld& world, const std::string& name, std::string_view bytes,
                                const PrimaryStarted& started, const PrimaryCompleted& completed);
-bool objectListFromEditorRunBytes(GameManager& world, const std::string& name, std::string_view bytes,
+bool objectListFromEditorRunBytes(LiveWorld& world, const std::string& name, std::string_view bytes,
                                   const PrimaryStarted& started, const PrimaryCompleted& completed);
 // An editor run whose roots hold no list: started, the list emptied (the
 // character list keeping its partners, the occupancy rebuilt), the name
 // empty, completed, true.
-bool emptyEditorRunNpcList(GameManager& world, const PrimaryStarted& started, const PrimaryCompleted& completed);
-bool emptyEditorRunObjectList(GameManager& world, const PrimaryStarted& started,
+bool emptyEditorRunNpcList(LiveWorld& world, const PrimaryStarted& started, const PrimaryCompleted& completed);
+bool emptyEditorRunObjectList(LiveWorld& world, const PrimaryStarted& started,
                               const PrimaryCompleted& completed);
 // MergeNpc: the list file's characters are added to the live list
 // (compatible read); the Npc name stays. Success: completed.
-bool npcMerge(GameManager& world, const std::string& name, const PrimaryStarted& started,
+bool npcMerge(LiveWorld& world, const std::string& name, const PrimaryStarted& started,
               const PrimaryCompleted& completed);
 // LoadOneNpc: the named lists in order, empty names skipped, each read
 // strictly and committed; the first that commits replaces the live list,
@@ -84,7 +84,7 @@ bool npcMerge(GameManager& world, const std::string& name, const PrimaryStarted&
 // changed a failure answers false at once and an exception passes out.
 // None committed: false. Otherwise the Npc name ends empty (the live list
 // comes from several files), then completed.
-bool npcCollection(GameManager& world, const std::vector<std::string>& names, const PrimaryStarted& started,
+bool npcCollection(LiveWorld& world, const std::vector<std::string>& names, const PrimaryStarted& started,
                    const PrimaryCompleted& completed);
 
 }  // namespace ScriptLoading

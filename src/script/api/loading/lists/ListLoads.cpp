@@ -4,9 +4,9 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "script/api/loading/lists/ListCommitSteps.h"
+#include "world/LiveWorld.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool ScriptAPI::loadNPCWithPreparationCheckpoint(const std::string& name, const 
 {
     if (!mayCommitListHere(engine_, "ScriptAPI: NPC commit must run on the SDL main thread\n"))
         return false;
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     return runOwnerWorldCommit(
         "NPC",
         [&](const CommitMoment& started, const CommitMoment& completed) {
@@ -46,7 +46,7 @@ void ScriptAPI::loadOneNpc(const std::vector<std::string>& names)
         return;
     if (!mayCommitListHere(engine_, "ScriptAPI: NPC collection commit must run on the SDL main thread\n"))
         return;
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     runOwnerWorldCommit(
         "NPC collection",
         [&](const CommitMoment& started, const CommitMoment& completed) {
@@ -59,7 +59,7 @@ void ScriptAPI::mergeNpc(const std::string& name)
 {
     if (!mayCommitListHere(engine_, "ScriptAPI: NPC merge commit must run on the SDL main thread\n"))
         return;
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     runOwnerWorldCommit(
         "NPC merge",
         [&](const CommitMoment& started, const CommitMoment& completed) {
@@ -73,7 +73,7 @@ bool ScriptAPI::loadObjectWithPreparationCheckpoint(const std::string& name, con
 {
     if (!mayCommitListHere(engine_, "ScriptAPI: object commit must run on the SDL main thread\n"))
         return false;
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     return runOwnerWorldCommit(
         "object",
         [&](const CommitMoment& started, const CommitMoment& completed) {

@@ -1,13 +1,13 @@
 #include "script/api/loading/map/MapCommitStep.h"
 
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 
 #include <utility>
 
 namespace ScriptLoading {
 
-bool commitPreparedMapStep(GameManager* world, PreparedMap& holder, const Map::BeforeSwap& beforeSwap,
+bool commitPreparedMapStep(LiveWorld* world, PreparedMap& holder, const Map::BeforeSwap& beforeSwap,
                            const MapKeepGoing& keepGoing)
 {
     // Taken out first: the holder is spent even when the commit refuses.

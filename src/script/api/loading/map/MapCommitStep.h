@@ -9,7 +9,7 @@
 #include "world/map/Map.h"
 #include "world/map/PreparedMap.h"
 
-class GameManager;
+class LiveWorld;
 
 namespace ScriptLoading {
 
@@ -17,7 +17,7 @@ namespace ScriptLoading {
 // with `beforeSwap` and `keepGoing`, and returns its answer. The holder is
 // empty afterwards. Without a world or a map nothing is committed (false,
 // one log line).
-bool commitPreparedMapStep(GameManager* world, PreparedMap& holder, const Map::BeforeSwap& beforeSwap,
+bool commitPreparedMapStep(LiveWorld* world, PreparedMap& holder, const Map::BeforeSwap& beforeSwap,
                            const MapKeepGoing& keepGoing);
 
 }  // namespace ScriptLoading

@@ -9,12 +9,12 @@
 #include "editorrun/RuntimeTraceWriter.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourcePath.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/api/loading/map/MapLoadPreparation.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -29,7 +29,7 @@ namespace {
 // keep the new one, an exception leaving the body included.
 class MapTileFolderGuard {
 public:
-    MapTileFolderGuard(GameManager& world, std::string folder)
+    MapTileFolderGuard(LiveWorld& world, std::string folder)
         : world_(world), saved_(world.mapTileFolder())
     {
         world_.setMapTileFolder(std::move(folder));
@@ -45,7 +45,7 @@ public:
     void keep() { armed_ = false; }
 
 private:
-    GameManager& world_;
+    LiveWorld& world_;
     std::string saved_;
     bool armed_ = true;
 };
@@ -61,7 +61,7 @@ bool ScriptAPI::loadMapWithFailurePolicy(const std::string& mapName, bool resetC
         logMessage("ScriptAPI: map commit must run on the SDL main thread\n");
         return false;
     }
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     const WorldCommit body = [&](const CommitMoment& started, const CommitMoment& completed) {
         MapTileFolderGuard folder(world,
                                   tileFolder.empty() ? ScriptLoading::resolveMapTileFolder(mapName) : tileFolder);

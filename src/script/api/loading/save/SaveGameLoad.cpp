@@ -6,12 +6,12 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "save/folders/SaveRoot.h"
 #include "save/folders/SlotCopies.h"
 #include "script/api/loading/lists/ListPreparations.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "world/LiveWorld.h"
 
 #include <memory>
 #include <mutex>
@@ -49,7 +49,7 @@ struct AsyncSaveLoad {
 
 bool ScriptAPI::loadGame(std::int32_t slot)
 {
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     world.clearLastLoadError();
     if (!engine_) {
         world.setLastLoadError(kNoEngine);
@@ -99,7 +99,7 @@ bool ScriptAPI::loadGame(std::int32_t slot)
 
 bool ScriptAPI::loadGameAsync(std::int32_t slot)
 {
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     world.clearLastLoadError();
     if (!engine_) {
         world.setLastLoadError(kNoEngine);
@@ -110,7 +110,7 @@ bool ScriptAPI::loadGameAsync(std::int32_t slot)
 
     const std::lock_guard lock(SaveFileManager::saveMutex());
     auto shared = std::make_shared<AsyncSaveLoad>();
-    GameManager* owner = game_;
+    LiveWorld* owner = game_;
     const LoadingTask task = [slot, shared, owner](const GameLoading::LoadingCancellationToken& token) {
         if (token.isCancellationRequested())
             return LoadingTaskResult::cancelled();
@@ -147,7 +147,7 @@ bool ScriptAPI::loadGameAsync(std::int32_t slot)
         clearWorldForLoad();
         if (!engine_->isQuitRequested()) {
             world.clearParallelScriptRequests();
-            world.exitLoop(1);
+            world.worldElement().exitLoop(1);
         }
     }
     return false;

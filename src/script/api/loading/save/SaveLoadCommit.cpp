@@ -8,11 +8,11 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "game/controllerhints/ControllerHintRequest.h"
 #include "platform/log/Log.h"
 #include "script/api/loading/commit/CommitPhase.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 
 #include <exception>
@@ -37,7 +37,7 @@ bool commitMayContinue(const ScriptAPI::ContinueCheck& check)
 
 ScriptAPI::PreparedSaveLoadCallbacks ScriptAPI::preparedSaveLoadCallbacks(PreparedSaveLoad& prepared)
 {
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     PreparedSaveLoadCallbacks callbacks;
     callbacks.tileFolder = prepared.tileFolder;
     callbacks.npcListNeedsRewrite = prepared.npcListNeedsRewrite;
@@ -72,7 +72,7 @@ void ScriptAPI::returnToTitleAfterFailedLoad()
 {
     clearWorldForLoad();
     game_->clearParallelScriptRequests();
-    game_->exitLoop(ScriptLoading::kReturnToTitleResult);
+    game_->worldElement().exitLoop(ScriptLoading::kReturnToTitleResult);
 }
 
 LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const ContinueCheck& check,
@@ -80,7 +80,7 @@ LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const Con
 {
     if (!commitMayContinue(check))
         return LoadingTaskResult::cancelled();
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     const std::shared_ptr<Map>& map = world.map();
     const MapDataPtr mapBefore = map ? map->mapData() : MapDataPtr();
     try {
@@ -103,7 +103,7 @@ LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const Con
             clearWorldForLoad();
             if (!engine_ || !engine_->isQuitRequested()) {
                 world.clearParallelScriptRequests();
-                world.exitLoop(ScriptLoading::kReturnToTitleResult);
+                world.worldElement().exitLoop(ScriptLoading::kReturnToTitleResult);
             }
         }
         return LoadingTaskResult::cancelled("Save load was cancelled.");

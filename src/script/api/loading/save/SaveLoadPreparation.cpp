@@ -8,7 +8,6 @@
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
-#include "game/GameManager.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
@@ -16,6 +15,7 @@
 #include "save/folders/SaveRoot.h"
 #include "script/api/loading/map/MapLoadPreparation.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "world/LiveWorld.h"
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
 
@@ -79,7 +79,7 @@ bool prepareObjectList(const std::string& name, PreparedSaveLoad& out)
 
 }  // namespace
 
-bool ScriptAPI::prepareSaveLoad(GameManager* world, const std::string& folder, PreparedSaveLoad& prepared,
+bool ScriptAPI::prepareSaveLoad(LiveWorld* world, const std::string& folder, PreparedSaveLoad& prepared,
                                 const ContinueCheck& check, std::string& message)
 {
     prepared = PreparedSaveLoad{};

@@ -11,7 +11,6 @@
 #include "actors/lists/ListFileCommon.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "platform/log/Log.h"
@@ -24,6 +23,7 @@
 #include "script/api/loading/commit/LoadGuards.h"
 #include "script/api/loading/save/RestoreRepairs.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -71,7 +71,7 @@ struct ListRestore {
 
 enum class ListOutcome { Restored, Repaired, Stopped };
 
-ListOutcome restoreList(ListRestore& list, const ScriptAPI::ContinueCheck& check, GameManager& world)
+ListOutcome restoreList(ListRestore& list, const ScriptAPI::ContinueCheck& check, LiveWorld& world)
 {
     const std::string& name = list.name;
     bool loaded = false;
@@ -144,7 +144,7 @@ bool ScriptAPI::loadGameFromFolder(const std::string& folder, const ContinueChec
 bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcList, bool compatibleObjectList,
                                 const PreparedSaveLoadCallbacks& callbacks)
 {
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     const auto stop = [&world](const std::string& text) {
         world.setLastLoadError(text);
         return false;
@@ -155,8 +155,8 @@ bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcLi
     // and held until the timers are back.
     const ListFiles::DirectoryCacheScope listings;
     stopMusic();
-    world.resetTimeTree();
-    world.pauseTime(true);
+    world.worldElement().resetTimeTree();
+    world.worldElement().pauseTime(true);
     const ScriptLoading::ElementTimeResumeGuard clock(&world);
     if (!proceed())
         return false;
@@ -373,7 +373,7 @@ bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcLi
         return false;
     if (weather)
         weather->setFadeLum(state->fadeLum);
-    world.pauseTime(false);
+    world.worldElement().pauseTime(false);
     playMusic(state->musicFile);
     if (!proceed())
         return false;

@@ -4,9 +4,9 @@
 #include "script/api/ScriptAPI.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "platform/log/Log.h"
 #include "script/api/loading/commit/LoadGuards.h"
+#include "world/LiveWorld.h"
 
 #include <exception>
 
@@ -24,7 +24,7 @@ Image ScriptAPI::captureSaveBackground()
         // From here on the previous target comes back however the draw ends.
         ScriptLoading::RenderTargetRestoreGuard restoreTarget(*engine_, previous, image);
         engine_->renderClear(0, 0, 0, 255);
-        game_->drawFrame();
+        game_->worldElement().drawFrame();
         if (!restoreTarget.restore() || !engine_->isForeground() || engine_->isQuitRequested())
             return {};
         return image;

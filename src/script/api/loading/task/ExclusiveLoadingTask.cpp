@@ -7,14 +7,14 @@
 
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
-#include "game/GameManager.h"
 #include "game/loading/ExclusiveLoadingRunner.h"
 #include "platform/log/Log.h"
 #include "script/ScopeGuard.h"
-#include "script/api/loading/task/ExclusiveTaskSteps.h"
 #include "script/api/loading/screen/LoadingDisplay.h"
 #include "script/api/loading/screen/LoadingDisplayFrame.h"
 #include "script/api/loading/screen/LoadingFrame.h"
+#include "script/api/loading/task/ExclusiveTaskSteps.h"
+#include "world/LiveWorld.h"
 
 #include <atomic>
 #include <exception>
@@ -40,7 +40,7 @@ LoadingTaskResult terminationRequestedResult()
 
 // Hands one held-back event to the world; a failure is logged and the
 // others still go out.
-void deliverHeldBackEvent(GameManager& world, std::uint32_t type, const AEvent* held, const char* failure)
+void deliverHeldBackEvent(LiveWorld& world, std::uint32_t type, const AEvent* held, const char* failure)
 {
     try {
         AEvent event;
@@ -48,7 +48,7 @@ void deliverHeldBackEvent(GameManager& world, std::uint32_t type, const AEvent* 
             event = *held;
         else
             event.type = type;
-        world.dispatchApplicationEvent(event);
+        world.worldElement().dispatchApplicationEvent(event);
     } catch (const std::exception&) {
         logMessage("ScriptAPI: %s\n", failure);
     }
@@ -84,12 +84,12 @@ LoadingTaskResult ScriptAPI::runExclusiveLoadingTask(const std::string& title, L
         return LoadingTaskResult::failure("Exclusive loading display creation failed.", std::current_exception());
     }
 
-    GameManager& world = *game_;
+    LiveWorld& world = *game_;
     ExclusiveLoadingCompletion& completion = display.completion;
     const KeepAlive keepAlive = [&display] { return ScriptLoading::loadingDisplayFrame(display); };
     {
         // However this block is left, the world is released from the task.
-        GameManager* owner = game_;
+        LiveWorld* owner = game_;
         const ScopeGuard restore([owner] { ScriptLoading::finishExclusiveLoading(owner); });
 
         bool handedOver = false;

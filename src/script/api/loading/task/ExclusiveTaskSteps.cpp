@@ -1,9 +1,9 @@
 #include "script/api/loading/task/ExclusiveTaskSteps.h"
 
 #include "engine/Engine.h"
-#include "game/GameManager.h"
 #include "game/loading/ExclusiveLoadingRunner.h"
 #include "platform/log/Log.h"
+#include "world/LiveWorld.h"
 
 #include <atomic>
 #include <exception>
@@ -19,7 +19,7 @@ LoadingTaskResult prepareSaveTask(const GameLoading::LoadingCancellationToken& /
     return LoadingTaskResult::success();
 }
 
-LoadingTaskResult commitSaveStep(GameManager& world, std::int32_t slot, const std::function<bool()>& check,
+LoadingTaskResult commitSaveStep(LiveWorld& world, std::int32_t slot, const std::function<bool()>& check,
                                  std::string* reason)
 {
     std::string refusal;
@@ -36,7 +36,7 @@ bool isLoadingResultReady(const Engine& engine, const GameLoading::ExclusiveLoad
     return engine.isForeground() || runner.isTerminationRequested();
 }
 
-void finishExclusiveLoading(GameManager* world)
+void finishExclusiveLoading(LiveWorld* world)
 {
     try {
         if (world)

@@ -12,7 +12,7 @@
 #include <string>
 
 class Engine;
-class GameManager;
+class LiveWorld;
 
 namespace GameLoading {
 class ExclusiveLoadingRunner;
@@ -30,7 +30,7 @@ GameLoading::LoadingTaskResult prepareSaveTask(const GameLoading::LoadingCancell
 // check; success, or a failure with the save's own text for the player
 // when it gave one, else kSaveFailed. `reason`, when given, receives that
 // own text (empty when there was none).
-GameLoading::LoadingTaskResult commitSaveStep(GameManager& world, std::int32_t slot,
+GameLoading::LoadingTaskResult commitSaveStep(LiveWorld& world, std::int32_t slot,
                                               const std::function<bool()>& check, std::string* reason = nullptr);
 
 // Whether the loading loop may take a finished task's result now: with the
@@ -42,6 +42,6 @@ bool isLoadingResultReady(const Engine& engine, const GameLoading::ExclusiveLoad
 // engine leaves its multithread mode and the world's held pointers and
 // controller actions are released. A std::exception on the way is logged
 // and swallowed: the task is over either way.
-void finishExclusiveLoading(GameManager* world);
+void finishExclusiveLoading(LiveWorld* world);
 
 }  // namespace ScriptLoading

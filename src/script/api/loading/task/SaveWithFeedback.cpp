@@ -18,7 +18,7 @@ bool ScriptAPI::saveGameWithFeedback(std::int32_t slot, std::string* reason)
     if (reason)
         reason->clear();
     const Image background = captureSaveBackground();
-    GameManager* world = game_;
+    LiveWorld* world = game_;
     auto refusal = std::make_shared<std::string>();
     const GameLoading::LoadingTaskResult result = runExclusiveLoadingTask(
         kSavingTitle, &ScriptLoading::prepareSaveTask,

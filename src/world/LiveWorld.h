@@ -1,0 +1,241 @@
+#pragma once
+
+#include "world/geometry/WorldCoords.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Camera;
+class EffectManager;
+class Element;
+class Global;
+class Goods;
+class GoodsManager;
+class MagicManager;
+class Map;
+class Memo;
+class MenuController;
+class NPC;
+class NPCManager;
+class Object;
+class ObjectManager;
+class PartnerManager;
+class Player;
+class Script;
+class ScriptAPI;
+class TalkTextList;
+class Traps;
+class VariableList;
+class VideoPlayer;
+class Weather;
+struct CheatResult;
+struct ScriptRequest;
+struct TimerState;
+namespace EditorRun {
+class RuntimeTraceWriter;
+}
+
+// The live game world as everything outside the game's own folder sees it:
+// the registry of the world's parts and the services of the world that the
+// characters, objects, effects, menus and script commands call. The game
+// manager is the one implementation; it registers itself while a game runs.
+//
+// Every accessor is null (or empty) while its part is absent. Main thread
+// only, like the world itself.
+class LiveWorld {
+public:
+    // How long a system notice shows.
+    static constexpr std::int32_t kNoticeDurationMs = 7000;
+
+    // The live world, or null outside a game.
+    static LiveWorld* current();
+
+    virtual ~LiveWorld() = default;
+    LiveWorld(const LiveWorld&) = delete;
+    LiveWorld& operator=(const LiveWorld&) = delete;
+
+    // ---- The world's parts ----
+
+    virtual const std::shared_ptr<MenuController>& menuController() const = 0;
+    virtual const std::shared_ptr<Weather>& weather() const = 0;
+    virtual const std::shared_ptr<Camera>& camera() const = 0;
+    virtual const std::shared_ptr<Map>& map() const = 0;
+    virtual const std::shared_ptr<NPCManager>& npcManager() const = 0;
+    virtual const std::shared_ptr<ObjectManager>& objectManager() const = 0;
+    virtual const std::shared_ptr<EffectManager>& effectManager() const = 0;
+    virtual const std::shared_ptr<Player>& player() const = 0;
+
+    virtual Global* global() const = 0;
+    virtual Memo* memo() const = 0;
+    virtual Traps* traps() const = 0;
+    virtual GoodsManager* goodsManager() const = 0;
+    virtual MagicManager* magicManager() const = 0;
+    virtual PartnerManager* partnerManager() const = 0;
+    virtual TalkTextList* talkTextList() const = 0;
+    virtual VariableList* variableList() const = 0;
+    virtual Script* script() const = 0;
+    virtual ScriptAPI* scriptAPI() const = 0;
+
+    // The world as an element of the scene tree (the menus hang windows on
+    // it and cancel its pointers).
+    virtual Element& worldElement() = 0;
+
+    // The current map's name (the world state's), empty without one.
+    virtual std::string currentMapName() const = 0;
+    // The folder under "mpc\map\" holding the current map's tile sets.
+    virtual const std::string& mapTileFolder() const = 0;
+    virtual void setMapTileFolder(std::string folder) = 0;
+    // An editor run's trace writer; null otherwise.
+    virtual EditorRun::RuntimeTraceWriter* traceWriter() const = 0;
+    virtual bool isEditorRun() const = 0;
+    // The number of the played character, which also numbers its player,
+    // magic and goods files.
+    virtual std::int32_t currentPlayerIndex() const = 0;
+    virtual void setCurrentPlayerIndex(std::int32_t index) = 0;
+
+    // ---- The view: zoom and the tiles under the screen ----
+
+    virtual bool hasCurrentWorldZoomCanvas() const = 0;
+    virtual void worldViewSize(int& width, int& height) const = 0;
+    virtual PointF zoomCanvasToWindow(PointF point) const = 0;
+    virtual bool windowPixelToZoomCanvas(int& pixelX, int& pixelY) const = 0;
+    virtual TileCoord screenToTile(int pixelX, int pixelY) const = 0;
+
+    // ---- Pause, menus, messages ----
+
+    virtual bool isWorldPaused() const = 0;
+    virtual void setWorldPaused(bool paused) = 0;
+    // A script runs or waits to run; the system menu does not open meanwhile.
+    virtual bool isEventPending() = 0;
+    virtual void handleSystemMenuResult(std::uint32_t flags, std::int32_t slot) = 0;
+    virtual void closeAllMenus() = 0;
+    virtual bool isAnyMenuOpen() = 0;
+    // Shows the text as a system notice for a while, when there are menus.
+    virtual void showTimedNotice(const std::string& text) = 0;
+    // Shows the text, "#name" replaced by the player's name, in the message
+    // box, when there are menus.
+    virtual void showMessage(const std::string& text) = 0;
+    // Ends the game's loop with the quit result.
+    virtual void quit() = 0;
+    // Before a blocking wait: cancels the world's pointers and the engine's
+    // action states.
+    virtual void releaseModalInput() = 0;
+
+    // ---- Loading and saving ----
+
+    virtual const std::string& lastLoadError() const = 0;
+    virtual void setLastLoadError(std::string text) = 0;
+    virtual void clearLastLoadError() = 0;
+    virtual bool loadGame(std::int32_t slot) = 0;
+    // Writes the live world into the current save and, for slot 1 to 9 or
+    // a negative slot (the autosave), copies it into the slot; see the game
+    // manager for the whole contract.
+    virtual bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {},
+                          std::string* reason = nullptr) = 0;
+    virtual void saveThumbnail(std::int32_t slot) = 0;
+    virtual bool setAutomaticSave(bool on) = 0;
+    virtual void resetAutosaveClock() = 0;
+    virtual void markAutosavePending() = 0;
+    virtual void readGameIniSections() = 0;
+    // Set for the whole of an exclusive loading task; the loading worker
+    // reads it.
+    virtual std::atomic<bool>& exclusiveLoadingActive() = 0;
+    virtual void loadMapAsync(const std::string& mapName) = 0;
+    virtual void loadObjectAsync(const std::string& name) = 0;
+
+    // ---- Scripts ----
+
+    virtual bool isScriptRunning() const = 0;
+    virtual void runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script,
+                              bool cancelPlayerAction) = 0;
+    virtual void runObjectScript(const std::shared_ptr<Object>& object, const std::string& script,
+                                 bool cancelPlayerAction) = 0;
+    virtual void runGoodsScript(const std::shared_ptr<Goods>& goods) = 0;
+    virtual void runTrapScript(std::int32_t index) = 0;
+    virtual bool enqueueScriptRequest(const ScriptRequest& request) = 0;
+    virtual void clearParallelScriptRequests() = 0;
+    // The kind of the running dispatched script (0 when none) and its
+    // character, object or item.
+    virtual std::int32_t currentScriptKind() const = 0;
+    virtual const std::shared_ptr<NPC>& currentScriptNpc() const = 0;
+    virtual const std::shared_ptr<Object>& currentScriptObject() const = 0;
+    virtual const std::shared_ptr<Goods>& currentScriptGoods() const = 0;
+    virtual void forgetCurrentScriptTargets() = 0;
+    // Whether the script running now is that character's own.
+    virtual bool isRunningScriptOf(const NPC* character) const = 0;
+
+    // Scripts that wait for the running one to end, oldest first.
+    struct PendingTargetScript {
+        std::shared_ptr<NPC> target;
+        std::string script;
+        std::string map;
+    };
+    virtual std::vector<PendingTargetScript>& pendingTargetScripts() = 0;
+
+    // The countdown timer.
+    virtual TimerState& timerState() = 0;
+
+    // ---- Music, script sounds and videos ----
+
+    virtual void playMusic(const std::string& track) = 0;
+    virtual void stopMusic() = 0;
+    virtual const std::string& playingMusic() const = 0;
+    virtual void setPlayingMusic(std::string track) = 0;
+
+    // Where the sound a script played last came from: source type 0 none,
+    // 1 the script target, 2 the current object; offsets are pixels times
+    // 1000.
+    struct ScriptSoundRecord {
+        std::int32_t positioned = 0;
+        std::int32_t sourceType = 0;
+        std::int32_t tileX = 0;
+        std::int32_t tileY = 0;
+        std::int32_t offsetXThousandths = 0;
+        std::int32_t offsetYThousandths = 0;
+        bool operator==(const ScriptSoundRecord&) const = default;
+    };
+    virtual ScriptSoundRecord& lastScriptSound() = 0;
+
+    virtual const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const = 0;
+    virtual void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) = 0;
+
+    // ---- Cheats ----
+
+    virtual bool isCheatInvincible() const = 0;
+    virtual bool isCheatRunWithoutStamina() const = 0;
+    virtual bool isCheatModeOn() const = 0;
+    virtual bool cheatInvincibleSwitch() const = 0;
+    virtual CheatResult toggleCheatMode() = 0;
+    virtual CheatResult applyCheat(std::uint32_t kind) = 0;
+
+    // ---- The player's interaction requests ----
+
+    virtual bool requestObjectInteraction(const std::shared_ptr<Object>& object, bool useRightScript, bool wantRun,
+                                          bool touchRequest) = 0;
+    virtual bool requestNpcInteraction(const std::shared_ptr<NPC>& npc, bool useRightScript, bool wantRun,
+                                       bool touchRequest) = 0;
+    virtual bool interactWithNearestObject(bool useRightScript, bool wantRun, std::int32_t range) = 0;
+    virtual bool interactWithNearestNpc(bool useRightScript, bool wantRun, std::int32_t range) = 0;
+
+    // ---- The game controller ----
+
+    // Ends a gamepad or touch targeting (a pointer took over).
+    virtual void cancelControllerTargeting(bool stopWhenDropped) = 0;
+    // Lets go of held touch buttons and fingers (input was switched off).
+    virtual void releaseTouchPointers() = 0;
+    // Whether a game controller runs and whether its touch controls show.
+    virtual bool hasGameController() const = 0;
+    virtual bool areTouchControlsVisible() const = 0;
+    // Asks the game to show or hide the touch controls at its next input step.
+    virtual void requestTouchControlsToggle() = 0;
+
+protected:
+    LiveWorld() = default;
+    // The implementation registers itself once its parts' constructors may
+    // look for it, and unregisters before they go.
+    static void setCurrent(LiveWorld* world);
+};
