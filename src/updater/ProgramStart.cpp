@@ -118,12 +118,16 @@ void setStartPollObserverForTesting(std::function<void()> observer)
     installedStartPollObserver() = std::move(observer);
 }
 
-bool startProgram(const fs::path& program, const fs::path& workingDirectory)
+bool startProgram(const fs::path& program, const fs::path& workingDirectory, const std::vector<std::string>& handedOn)
 {
     // Everything the child needs is made before the fork.
     std::string programText = program.string();
     const std::string directoryText = workingDirectory.string();
-    std::vector<char*> argv{programText.data(), nullptr};
+    std::vector<std::string> arguments = handedOn;
+    std::vector<char*> argv{programText.data()};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     int ends[2];
     if (::pipe(ends) != 0)

@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 namespace UpdaterTest {
 
 namespace {
-std::string readWhole(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeWhole(const fs::path& file, std::string_view bytes)
 {
     fs::create_directories(file.parent_path());
@@ -75,6 +69,12 @@ void writeReleaseFolders(const fs::path& program, const fs::path& engine, const 
 }
 }  // namespace
 
+std::string readWholeFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TreeSnapshot snapshotTree(const fs::path& folder)
 {
     TreeSnapshot tree;
@@ -89,7 +89,7 @@ TreeSnapshot snapshotTree(const fs::path& folder)
             tree[relative] = "dir";
         else
             tree[relative] = "file " + std::to_string(static_cast<unsigned>(status.permissions()) & 0777) + " " +
-                             readWhole(it->path());
+                             readWholeFile(it->path());
     }
     return tree;
 }
@@ -190,20 +190,22 @@ ReleaseFixture::ReleaseFixture(ReleaseOptions options)
 
 testing::AssertionResult ReleaseFixture::liveIs(Release release) const
 {
-    for (std::size_t i = 0; i < layout_.entries.size(); ++i) {
-        if (snapshotTree(layout_.entries[i].live) != folders_.at(release)[i])
-            return testing::AssertionFailure() << layout_.entries[i].live << " does not hold the "
-                                               << releaseName(release) << " release";
-    }
-    return testing::AssertionSuccess();
+    return foldersHold(&ProgramUpdater::ReleaseEntry::live, release);
 }
 
 testing::AssertionResult ReleaseFixture::stagedIs(Release release) const
 {
+    return foldersHold(&ProgramUpdater::ReleaseEntry::staged, release);
+}
+
+testing::AssertionResult ReleaseFixture::foldersHold(std::filesystem::path ProgramUpdater::ReleaseEntry::*place,
+                                                     Release release) const
+{
     for (std::size_t i = 0; i < layout_.entries.size(); ++i) {
-        if (snapshotTree(layout_.entries[i].staged) != folders_.at(release)[i])
-            return testing::AssertionFailure() << layout_.entries[i].staged << " does not hold the "
-                                               << releaseName(release) << " release";
+        const fs::path& folder = layout_.entries[i].*place;
+        if (snapshotTree(folder) != folders_.at(release)[i])
+            return testing::AssertionFailure() << folder << " does not hold the " << releaseName(release)
+                                               << " release";
     }
     return testing::AssertionSuccess();
 }

@@ -49,6 +49,7 @@ inline constexpr const char* kStubProbeVariable = "VESK_UPDATER_TEST_PROBE";
 // Every entry below a folder, links not followed: relative path to "dir",
 // "link <target>" or "file <mode> <bytes>".
 using TreeSnapshot = std::map<std::string, std::string>;
+std::string readWholeFile(const std::filesystem::path& file);
 TreeSnapshot snapshotTree(const std::filesystem::path& folder);
 
 // The script of a stub game that writes its record to `record` and then
@@ -97,6 +98,9 @@ public:
     testing::AssertionResult untouchedAround() const;
 
 private:
+    testing::AssertionResult foldersHold(std::filesystem::path ProgramUpdater::ReleaseEntry::*place,
+                                         Release release) const;
+
     TestSupport::TempDir temp_;
     std::filesystem::path root_;
     ProgramUpdater::ReleaseLayout layout_;
