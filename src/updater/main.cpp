@@ -1,9 +1,16 @@
+#include "updater/UpdaterRun.h"
+
+#include <unistd.h>
+
 #include <cstdio>
 
-// Program updater entry. Swapping a staged release comes with its own module.
-int main()
+int main(int argc, char** argv)
 {
-    std::fputs("vesk-program-updater: usage: --release-root <path> --target <win32|win64|linux> --wait-pid <pid>\n",
-               stderr);
-    return 1;
+    // A session of its own first: a Ctrl-C or hang-up of the terminal the old
+    // game ran in, or a signal to the game's process group, must not stop a
+    // swap half-way (the restarted game then runs in this session, without a
+    // controlling terminal). Already leading a process group, the updater
+    // cannot detach and goes on as it is.
+    ::setsid();
+    return ProgramUpdater::runUpdater(argc, argv, ProgramUpdater::systemProcessWatch(), stderr);
 }

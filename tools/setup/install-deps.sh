@@ -37,7 +37,7 @@ apt_packages=(
   xvfb xauth fonts-droid-fallback fonts-dejavu-core fonts-wqy-microhei locales lzop
   libinih-dev  # the INI benchmark's peer only
   gpg gpg-agent
-  unzip python3  # test-only: the save package tests check archives with unzip, zipinfo and zipfile
+  unzip python3 strace  # test-only: the save package tests check archives with unzip, zipinfo and zipfile; the updater tests end or fail its renames and removals with strace
   clang-14 libfuzzer-14-dev
 )
 
