@@ -1,8 +1,10 @@
 #include "update/https/HttpsUrl.h"
+#include "update/https/HttpsUrlList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,39 @@ TEST(HttpsUrlTest, ArtifactUrlsRefuseWhatCannotBeFetched)
     EXPECT_EQ(url, base + std::string(1023, 'a'));
     EXPECT_TRUE(OnlineUpdate::buildArtifactUrl(base, std::string(1022, 'a'), url));
     EXPECT_EQ(url.size(), 4096u);
+}
+
+}  // namespace
+
+namespace {
+
+struct UrlListCase {
+    std::string value;
+    bool directoryForm;
+    bool accepted;
+    std::vector<std::string> urls;
+};
+
+TEST(HttpsUrlTest, UrlListsInFileAndDirectoryForm)
+{
+    const UrlListCase cases[] = {
+        {"https://h/", false, false, {}},
+        {"https://h/", true, true, {"https://h/"}},
+        {"https://h/a", false, true, {"https://h/a"}},
+        {"https://h/a", true, false, {}},
+        {"https://h", false, false, {}},  // no "/" after the host
+        {"https://h", true, false, {}},
+        {"  ", true, true, {}},
+        {"https://h/a/, https://h/b/ ,https://h/a/", true, true, {"https://h/a/", "https://h/b/"}},
+        {"https://h/a/,,https://h/b/", true, false, {}},
+        {"https://h/a/,http://h/b/", true, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> urls = {"stale"};
+        EXPECT_EQ(OnlineUpdate::parseHttpsUrlList(c.value, urls, c.directoryForm), c.accepted)
+            << '"' << c.value << "\" directory form " << c.directoryForm;
+        EXPECT_EQ(urls, c.urls) << '"' << c.value << '"';
+    }
 }
 
 }  // namespace
