@@ -40,7 +40,7 @@ Urls numberedUrlList(int count)
 }
 
 // A list of `length` bytes: a valid one padded with a comment.
-std::string paddedTo(std::size_t length)
+std::string sourceListPaddedTo(std::size_t length)
 {
     std::string text = sources("1", "https://a/c.ini") + ";";
     text.resize(length, 'x');
@@ -58,8 +58,8 @@ TEST(MirrorSourceListTest, ReadsOnlyAcceptableLists)
         {"schema 2", sources("2", url), false, {}, {}},
         {"schema 4294967297", sources("4294967297", url), false, {}, {}},
         {"no schema", "[Sources]\nResourceCatalogUrls=" + url + "\n", false, {}, {}},
-        {"65536 bytes", paddedTo(65536), true, {"https://a/c.ini"}, {}},
-        {"65537 bytes", paddedTo(65537), false, {}, {}},
+        {"65536 bytes", sourceListPaddedTo(65536), true, {"https://a/c.ini"}, {}},
+        {"65537 bytes", sourceListPaddedTo(65537), false, {}, {}},
         {"a NUL", sources("1", url) + std::string(1, '\0'), false, {}, {}},
         {"bad UTF-8", sources("1", url) + ";\xC0\n", false, {}, {}},
         {"a bad line", sources("1", url) + "garbage\n", false, {}, {}},
