@@ -152,15 +152,21 @@ public:
     {
         RecordingReporter::ReportRuns(reports);
         for (const Run& run : reports) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
                 continue;
-            wall_[run.run_name.str()].push_back(run.GetAdjustedRealTime() /
-                                                benchmark::GetTimeUnitMultiplier(run.time_unit));
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                wall_[run.run_name.str()].push_back(seconds);
+            else if (run.aggregate_name == "median")
+                medians_[run.run_name.str()] = seconds;
         }
     }
 
+    // The median of the repetitions, or of the runs when there was one.
     double medianSeconds(const std::string& name) const
     {
+        if (const auto median = medians_.find(name); median != medians_.end())
+            return median->second;
         const auto found = wall_.find(name);
         if (found == wall_.end() || found->second.empty())
             return 0.0;
@@ -171,6 +177,7 @@ public:
 
 private:
     std::map<std::string, std::vector<double>> wall_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace
