@@ -1,41 +1,16 @@
 #include "SmallFileRead.h"
 
+#include "platform/files/descriptors/AnchoredFile.h"
 #include "platform/files/descriptors/SlotCloser.h"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace OnlineUpdate {
-
-namespace {
-
-// Reads until the end of the file; one byte more than `size` is asked for,
-// so that a file that grew after its size was taken is seen.
-bool readExactly(int file, std::size_t size, std::string& out)
-{
-    out.resize(size + 1);
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::read(file, out.data() + done, out.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    if (done != size)
-        return false;
-    out.resize(size);
-    return true;
-}
-
-}  // namespace
 
 bool readSmallRegularFile(const fs::path& path, std::uint64_t limit, std::string& out)
 {
@@ -53,10 +28,11 @@ bool readSmallRegularFile(const fs::path& path, std::uint64_t limit, std::string
     struct stat opened {};
     if (file < 0 || ::fstat(file, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)
         return false;
-    if (!readExactly(file, static_cast<std::size_t>(info.st_size), out)) {
-        out.clear();
+    std::unique_ptr<char[]> bytes;
+    int32_t size = 0;
+    if (!readAllFromDescriptor(file, bytes, size, limit) || size != info.st_size)
         return false;
-    }
+    out.assign(bytes.get(), static_cast<std::size_t>(size));
     return true;
 }
 

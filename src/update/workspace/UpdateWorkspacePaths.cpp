@@ -40,4 +40,9 @@ fs::path previousPackagePath(const fs::path& stagingDirectory, std::size_t index
     return stagingDirectory / kPreviousFolderName / packageFolderName(index);
 }
 
+fs::path discardedPackagePath(const fs::path& stagingDirectory, std::size_t index)
+{
+    return stagingDirectory / kDiscardFolderName / packageFolderName(index);
+}
+
 }  // namespace OnlineUpdate

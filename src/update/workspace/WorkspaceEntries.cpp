@@ -12,6 +12,26 @@ namespace fs = std::filesystem;
 
 namespace OnlineUpdate {
 
+namespace {
+
+// lstat or stat itself rather than queryPathStatus: a path through a file
+// (ENOTDIR) is a failed look here, not a missing entry.
+bool entryExists(const fs::path& path, bool followLinks, bool& ok)
+{
+    ok = false;
+    if (path.native().find('\0') != std::string::npos)
+        return false;
+    struct stat info {};
+    if ((followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) == 0) {
+        ok = true;
+        return true;
+    }
+    ok = errno == ENOENT;
+    return false;
+}
+
+}  // namespace
+
 bool isDirectoryNoFollow(const fs::path& path)
 {
     return queryPathStatus(path.string()).kind == PathKind::Directory;
@@ -24,18 +44,12 @@ bool isRegularFileNoFollow(const fs::path& path)
 
 bool pathEntryExists(const fs::path& path, bool& ok)
 {
-    // lstat itself rather than queryPathStatus: a path through a file
-    // (ENOTDIR) is a failed look here, not a missing entry.
-    ok = false;
-    if (path.native().find('\0') != std::string::npos)
-        return false;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        ok = true;
-        return true;
-    }
-    ok = errno == ENOENT;
-    return false;
+    return entryExists(path, false, ok);
+}
+
+bool entryExistsFollowingLinks(const fs::path& path, bool& ok)
+{
+    return entryExists(path, true, ok);
 }
 
 bool canonicalDirectory(const fs::path& path, fs::path& out)

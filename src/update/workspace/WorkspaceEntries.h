@@ -1,11 +1,11 @@
 #pragma once
 
-// Questions about entries of a collection and its update workspace. Each
-// looks at the entry itself and never follows a symbolic link: a link is
-// neither a directory nor a regular file here, so a planted link can never
-// make an install move, replace or delete something outside the collection.
-// None of these throws or logs; callers turn a false answer into a status
-// of their own.
+// Questions about entries of a collection and its update workspace. Unless
+// a name says otherwise they look at the entry itself and never follow a
+// symbolic link: a link is neither a directory nor a regular file here, so
+// a planted link can never make an install move, replace or delete
+// something outside the collection. None of these throws or logs; callers
+// turn a false answer into a status of their own.
 
 #include <filesystem>
 
@@ -20,6 +20,9 @@ bool isRegularFileNoFollow(const std::filesystem::path& path);
 // missing entry answers false with `ok` true; any other failure to look (a
 // path through a file, no permission) answers false with `ok` false.
 bool pathEntryExists(const std::filesystem::path& path, bool& ok);
+// The same asked through links, where a transaction wants to know whether
+// anything usable stands there: a dangling link does not.
+bool entryExistsFollowingLinks(const std::filesystem::path& path, bool& ok);
 
 // `out` = the absolute form of `path` with every link, "." and ".."
 // resolved; true only when that worked and it is a directory. `out` is

@@ -15,9 +15,9 @@ namespace OnlineUpdate {
 // link (even to a directory) or a failed look: false, nothing removed.
 bool removeDirectoryTree(const std::filesystem::path& path);
 
-// Removes the staging folder (a missing one counts as removed); when that
-// worked, also the workspace if it is now empty. The result of the staging
-// folder's removal.
+// Removes the staging folder (a missing one counts as removed), its
+// "install.ini" last; when that worked, also the workspace if it is now
+// empty. The result of the staging folder's removal.
 bool removeStagingArea(const std::filesystem::path& collectionRoot);
 
 // Removes the workspace folder only when it is empty (one that still holds

@@ -1,6 +1,8 @@
 #include "update/workspace/UpdateWorkspacePaths.h"
 #include "update/workspace/WorkspaceRemoval.h"
 
+#include "platform/files/directories/FolderTreeRemoval.h"
+
 #include "FolderContents.h"
 #include "TempDir.h"
 
@@ -50,6 +52,24 @@ TEST(WorkspaceRemoval, TheWorkspaceGoesOnlyWhenNothingElseIsInIt)
     EXPECT_FALSE(fs::exists(updateWorkspacePath(root)));
     // Nothing to remove is no failure.
     EXPECT_TRUE(removeStagingArea(root));
+}
+
+// A staging removal stopped part way must still hold the transaction's
+// record, or the next start takes what is left for an abandoned download.
+TEST(WorkspaceRemoval, TheStagingRecordIsRemovedLast)
+{
+    TestSupport::TempDir temp;
+    const fs::path root = temp.path();
+    temp.writeFile(".vesk-update/current/install.ini", "record");
+    temp.writeFile(".vesk-update/current/previous/package-0/keep.txt", "backup");
+    temp.writeFile(".vesk-update/current/zzz-after-the-record.txt", "later in the listing");
+    setFolderTreeRemovalHookForTesting([](std::string_view name) { return name != "keep.txt"; });
+    EXPECT_FALSE(removeStagingArea(root));
+    setFolderTreeRemovalHookForTesting({});
+    EXPECT_EQ(temp.readFile(".vesk-update/current/install.ini"), "record");
+
+    EXPECT_TRUE(removeStagingArea(root));
+    EXPECT_FALSE(fs::exists(updateWorkspacePath(root)));
 }
 
 }  // namespace
