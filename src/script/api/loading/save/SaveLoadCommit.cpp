@@ -8,7 +8,7 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "engine/Engine.h"
-#include "game/controllerhints/ControllerHintRequest.h"
+#include "menus/control/hints/ControllerHintRequest.h"
 #include "platform/log/Log.h"
 #include "script/api/loading/commit/CommitPhase.h"
 #include "script/api/loading/save/SaveSlotLoad.h"

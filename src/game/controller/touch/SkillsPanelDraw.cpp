@@ -1,6 +1,6 @@
 // SkillsPanel's aiming pictures: the jump preview while the jump button is
 // dragged, else the aim arrow of a dragged skill button.
-#include "menus/hud/touch/SkillsPanel.h"
+#include "game/controller/touch/SkillsPanel.h"
 
 #include "engine/Engine.h"
 #include "engine/sprites/IMPFrameLookup.h"

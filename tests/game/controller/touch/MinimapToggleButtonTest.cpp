@@ -1,7 +1,7 @@
 #include "TouchPanelFixture.h"
 
-#include "menus/hud/touch/MinimapToggleButton.h"
-#include "menus/hud/touch/TouchButtonCode.h"
+#include "game/controller/touch/MinimapToggleButton.h"
+#include "game/controller/touch/TouchButtonCode.h"
 #include "ui/element/ElementFlags.h"
 
 namespace TouchPanelTest {

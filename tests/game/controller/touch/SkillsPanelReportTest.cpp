@@ -1,8 +1,8 @@
 #include "TouchPanelFixture.h"
 
-#include "menus/hud/touch/MedicineTouchButton.h"
-#include "menus/hud/touch/MinimapToggleButton.h"
-#include "menus/hud/touch/TouchButtonCode.h"
+#include "game/controller/touch/MedicineTouchButton.h"
+#include "game/controller/touch/MinimapToggleButton.h"
+#include "game/controller/touch/TouchButtonCode.h"
 #include "ui/components/buttons/DragRoundButton.h"
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/items/Item.h"

@@ -1,4 +1,4 @@
-#include "menus/hud/touch/TouchGeometry.h"
+#include "game/controller/touch/TouchGeometry.h"
 
 #include <algorithm>
 #include <cmath>

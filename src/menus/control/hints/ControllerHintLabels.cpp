@@ -1,4 +1,4 @@
-#include "game/controllerhints/ControllerHintLabels.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 
 #include "engine/input/ControllerBindings.h"
 

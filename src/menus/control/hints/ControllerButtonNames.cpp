@@ -1,4 +1,4 @@
-#include "game/controllerhints/ControllerButtonNames.h"
+#include "menus/control/hints/ControllerButtonNames.h"
 
 #include <cstddef>
 

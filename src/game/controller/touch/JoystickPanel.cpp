@@ -1,4 +1,4 @@
-#include "menus/hud/touch/JoystickPanel.h"
+#include "game/controller/touch/JoystickPanel.h"
 
 #include "ui/components/input/Joystick.h"
 

@@ -1,4 +1,4 @@
-#include "menus/hud/touch/CooldownText.h"
+#include "game/controller/touch/CooldownText.h"
 
 #include <algorithm>
 #include <charconv>

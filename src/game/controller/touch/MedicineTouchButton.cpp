@@ -1,7 +1,7 @@
-#include "menus/hud/touch/MedicineTouchButton.h"
+#include "game/controller/touch/MedicineTouchButton.h"
 
 #include "engine/Engine.h"
-#include "menus/hud/touch/CooldownText.h"
+#include "game/controller/touch/CooldownText.h"
 #include "ui/components/core/ComponentIni.h"
 #include "ui/components/items/Item.h"
 

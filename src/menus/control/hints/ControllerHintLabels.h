@@ -5,8 +5,8 @@
 // ("[A] 交谈/互动") the hint bars and the help overlay show. Texts only;
 // every caller draws them itself.
 
-#include "game/controllerhints/ControllerButtonNames.h"
-#include "game/controllerhints/ControllerHintEntry.h"
+#include "menus/control/hints/ControllerButtonNames.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 
 #include <cstdint>
 #include <span>

@@ -12,10 +12,10 @@
 #include "WorldFixture.h"
 
 #include "game/GameManager.h"
+#include "game/controller/touch/JoystickPanel.h"
+#include "game/controller/touch/SkillsPanel.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
-#include "menus/hud/touch/JoystickPanel.h"
-#include "menus/hud/touch/SkillsPanel.h"
 #include "ui/components/core/BaseComponent.h"
 #include "world/camera/Camera.h"
 

@@ -1,6 +1,6 @@
 #include "TouchPanelFixture.h"
 
-#include "menus/hud/touch/MedicineTouchButton.h"
+#include "game/controller/touch/MedicineTouchButton.h"
 #include "ui/components/buttons/DragRoundButton.h"
 #include "ui/components/items/Item.h"
 

@@ -1,4 +1,4 @@
-#include "game/controllerhints/ControllerHintState.h"
+#include "menus/control/hints/ControllerHintState.h"
 
 void ControllerHintState::activate()
 {

@@ -1,4 +1,4 @@
-#include "menus/hud/touch/MinimapToggleButton.h"
+#include "game/controller/touch/MinimapToggleButton.h"
 
 #include "engine/Engine.h"
 #include "ui/components/core/ComponentIni.h"

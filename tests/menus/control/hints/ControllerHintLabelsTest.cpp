@@ -1,7 +1,7 @@
 // Controller hint texts: the controller family, the button names of each
 // family, the text of every action slot and the finished hint items.
 
-#include "game/controllerhints/ControllerHintLabels.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "game/controllerhints/ControllerHintRequest.h"
+#include "menus/control/hints/ControllerHintRequest.h"
 
 #include "engine/Engine.h"
 #include "engine/input/ControllerInput.h"
-#include "game/controllerhints/ControllerHintState.h"
+#include "menus/control/hints/ControllerHintState.h"
 
 void requestControllerHints()
 {

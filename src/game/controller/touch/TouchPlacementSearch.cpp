@@ -5,7 +5,7 @@
 // buttons first tries the positions flush with the edges around it; every
 // control then searches square rings of growing size around its start.
 
-#include "menus/hud/touch/TouchLayoutSteps.h"
+#include "game/controller/touch/TouchLayoutSteps.h"
 
 #include <algorithm>
 #include <array>
