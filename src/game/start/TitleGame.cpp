@@ -1,6 +1,6 @@
 #include "game/start/TitleGame.h"
 
-#include "menus/system/scenes/MainScene.h"
+#include "game/start/MainScene.h"
 
 #include <memory>
 

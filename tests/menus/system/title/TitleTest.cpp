@@ -11,10 +11,10 @@
 #include "../../../resources/ResourceManagerTestAccess.h"
 
 #include "game/GameManager.h"
+#include "game/start/MainScene.h"
 #include "game/start/TitleGame.h"
 #include "menus/hud/notices/SystemNotice.h"
 #include "menus/system/saveload/SaveLoad.h"
-#include "menus/system/scenes/MainScene.h"
 #include "menus/system/title/Title.h"
 #include "menus/system/title/TitleResourceListButton.h"
 #include "platform/config/Config.h"
