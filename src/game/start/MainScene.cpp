@@ -1,4 +1,4 @@
-#include "menus/system/scenes/MainScene.h"
+#include "game/start/MainScene.h"
 
 #include "script/Script.h"
 

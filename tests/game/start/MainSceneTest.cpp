@@ -1,12 +1,14 @@
 // The main scene over a real game manager on the offscreen driver: the
 // game's start, the flags that end the scene, the hand-over of the start
 // inputs, UI action forwarding and the end of the world with the scene.
-#include "SampleCollectionMenuTest.h"
 #include "SampleMaps.h"
 #include "TempDir.h"
 
+#include "../../menus/SampleCollectionMenuTest.h"
+
+#include "game/start/MainScene.h"
 #include "menus/control/MenuController.h"
-#include "menus/system/scenes/MainScene.h"
+#include "menus/dialogs/paper/PaperMenu.h"
 #include "platform/config/Config.h"
 #include "platform/routing/PreferenceFolder.h"
 #include "platform/routing/RoutingState.h"
