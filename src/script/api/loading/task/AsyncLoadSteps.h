@@ -5,7 +5,7 @@
 // the loading screen's keep-alive step as the commit's should-continue
 // check, so the screen keeps drawing while the world is built.
 
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <functional>
 
