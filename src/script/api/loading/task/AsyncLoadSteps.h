@@ -19,9 +19,6 @@ inline constexpr const char* kMapCommitFailed = "Map commit failed.";
 inline constexpr const char* kNpcCommitFailed = "NPC commit failed.";
 inline constexpr const char* kObjectCommitFailed = "Object commit failed.";
 
-// The keep-alive step asked once; a throw counts as "stop".
-bool keepAliveAnswer(const std::function<bool()>& keepAlive);
-
 // The finalizer of an asynchronous load: cancelled (empty message) when the
 // application is quitting before or after the commit; otherwise success
 // when `commit` put the prepared record in place, else `commitFailed`.
