@@ -6,6 +6,7 @@
 #include "ui/components/labels/Label.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
