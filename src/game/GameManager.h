@@ -62,16 +62,18 @@ class RuntimeTraceWriter;
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
 //   GameManagerState.cpp  pause, autosave clock, menu forwarding, start inputs
 //   GameManagerStart.cpp  the start slot (new or saved game) and the system menu's result
+//   GameManagerFrame.cpp  the per-frame update, enter, the countdown and
+//                         the script, load and music forwards
+//   GameManagerCheats.cpp  cheat mode, the cheat operations and their keys
+//   GameManagerBindings.cpp  the player values of bound menu labels, which
+//                         the menu access installed by GameManager.cpp reads
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
-//   scripts/GameManagerFrame.cpp       the per-frame update, enter, the countdown and
-//                                      the script, load and music forwards
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
+//   saves/        the save commit, the autosave, the slot picture and loads
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
-//   cheats/GameManagerCheats.cpp  cheat mode, the cheat operations and their keys
-//   bindings/GameManagerBindings.cpp  the player values of bound menu labels
 //   touchvisibility/GameManagerTouchVisibility.cpp  showing and hiding the touch
 //                             controls, the gamepad-disconnect restore and the
 //                             three-finger restore gesture with its input lock
@@ -485,7 +487,7 @@ public:
     const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const override { return videoPlayer_; }
     void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) override { videoPlayer_ = std::move(player); }
 
-    // ---- Cheats (cheats/GameManagerCheats.cpp) ----
+    // ---- Cheats (GameManagerCheats.cpp) ----
     // Cheat mode unlocks the cheat operations; the switches live only as
     // long as this world and are never saved. Every operation shows its
     // message as a notice and hands it back.
@@ -510,7 +512,7 @@ public:
     // The same for the magic in the practice slot.
     bool levelUpCurrentMagicOnce();
 
-    // ---- Player values for bound menu labels (bindings/GameManagerBindings.cpp) ----
+    // ---- Player values for bound menu labels (GameManagerBindings.cpp) ----
 
     // The value behind a binding key ("player.level", ...), compared
     // exactly; 0 for any other key. Values are handed out as stored.

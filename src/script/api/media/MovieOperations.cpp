@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "script/ScopeGuard.h"
 #include "ui/components/video/VideoPlayer.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 

@@ -24,6 +24,7 @@
 #include "script/api/loading/commit/LoadGuards.h"
 #include "script/api/loading/save/RestoreRepairs.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
