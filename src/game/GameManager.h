@@ -242,6 +242,12 @@ public:
     void showMessage(const std::string& text) override;
     // Shows the text like showTimedNotice and hands both back (cheats).
     CheatResult noticeResult(bool ok, std::string text);
+    // Hands the change to the menu controller, which refreshes the window
+    // that shows it.
+    void announceChange(WorldChange change) override;
+    // The menu controller's shown shop, or the full price without menus.
+    std::int32_t shopBuyPercent() override;
+    std::int32_t shopRecyclePercent() override;
 
     // ---- Load errors ----
 

@@ -101,6 +101,22 @@ CheatResult GameManager::noticeResult(bool ok, std::string text)
     return {ok, std::move(text)};
 }
 
+void GameManager::announceChange(WorldChange change)
+{
+    if (menuController_)
+        menuController_->applyWorldChange(change);
+}
+
+std::int32_t GameManager::shopBuyPercent()
+{
+    return menuController_ ? menuController_->buyPercent() : kFullPricePercent;
+}
+
+std::int32_t GameManager::shopRecyclePercent()
+{
+    return menuController_ ? menuController_->recyclePercent() : kFullPricePercent;
+}
+
 void GameManager::resetAutosaveClock()
 {
     autosave_.elapsedMs = 0;

@@ -35,6 +35,7 @@ class Weather;
 struct CheatResult;
 struct ScriptRequest;
 struct TimerState;
+enum class WorldChange : std::uint8_t;
 namespace EditorRun {
 class RuntimeTraceWriter;
 }
@@ -50,9 +51,13 @@ class LiveWorld {
 public:
     // How long a system notice shows.
     static constexpr std::int32_t kNoticeDurationMs = 7000;
+    // What goods cost and fetch without a shop's own percentages.
+    static constexpr std::int32_t kFullPricePercent = 100;
 
     // The live world, or null outside a game.
     static LiveWorld* current();
+    // Hands the change to the live world's windows; nothing outside a game.
+    static void announce(WorldChange change);
 
     virtual ~LiveWorld() = default;
     LiveWorld(const LiveWorld&) = delete;
@@ -119,6 +124,12 @@ public:
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus.
     virtual void showMessage(const std::string& text) = 0;
+    // Refreshes the windows that show what changed, when there are menus.
+    virtual void announceChange(WorldChange change) = 0;
+    // The shown shop's buy and recycle percentages; kFullPricePercent while
+    // no shop is shown.
+    virtual std::int32_t shopBuyPercent() = 0;
+    virtual std::int32_t shopRecyclePercent() = 0;
     // Ends the game's loop with the quit result.
     virtual void quit() = 0;
     // Before a blocking wait: cancels the world's pointers and the engine's
