@@ -60,13 +60,15 @@ class RuntimeTraceWriter;
 //
 // The implementation is split by concern:
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
-//   GameManagerState.cpp  pause, autosave clock, menu forwarding, start inputs
+//   GameManagerState.cpp  pause, autosave clock, menu forwarding (messages, change
+//                         notices, the shop's prices), start inputs
 //   GameManagerStart.cpp  the start slot (new or saved game) and the system menu's result
+//   GameManagerMusic.cpp  the background music by name
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
 //   scripts/GameManagerFrame.cpp       the per-frame update, enter, the countdown and
-//                                      the script, load and music forwards
+//                                      the script and load forwards
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
@@ -238,7 +240,8 @@ public:
     // Shows the text as a system notice for 7000 ms, when there are menus.
     void showTimedNotice(const std::string& text) override;
     // Shows the text, "#name" replaced by the player's name, in the message
-    // box, when there are menus (through ScriptAPI::showMessage).
+    // box for the time its length gives, when there are menus. The scripts'
+    // ShowMessage takes this road too.
     void showMessage(const std::string& text) override;
     // Shows the text like showTimedNotice and hands both back (cheats).
     CheatResult noticeResult(bool ok, std::string text);
@@ -475,12 +478,21 @@ public:
     // The music the story asks for lives in Global (so a save keeps it);
     // these hold what the engine actually plays.
 
-    // Forward to ScriptAPI::playMusic and ScriptAPI::stopMusic.
+    // The music name a request stands for: with `useWav` off, a name without
+    // an extension or with ".wav" in any case becomes its folder ("/"
+    // separators) + its stem + ".mp3"; any other name stays as it is.
+    static std::string requestedMusicName(const std::string& name, bool useWav);
+    // The scripts' PlayMusic (GameManagerMusic.cpp): the request is stored
+    // in Global (which a save keeps) and logged; the same request as the
+    // playing music keeps it playing without a restart. Otherwise the first
+    // of ".mp3", ".ogg", ".wma", ".wav" found under "music\" loops at the
+    // music volume. A file that cannot be read leaves no music but keeps
+    // both names, so asking again reads nothing. An empty name is stopMusic.
     void playMusic(const std::string& track) override;
+    // StopMusic: no music, requested or playing.
     void stopMusic() override;
     // The name of the music loaded in the engine; empty when none.
     const std::string& playingMusic() const override { return playingMusic_; }
-    void setPlayingMusic(std::string track) override { playingMusic_ = std::move(track); }
 
     // Where the sound a script played last came from, for the player state
     // queries.

@@ -90,9 +90,10 @@ void GameManager::showTimedNotice(const std::string& text)
 
 void GameManager::showMessage(const std::string& text)
 {
-    // One road with the scripts' ShowMessage.
-    if (scriptAPI_)
-        scriptAPI_->showMessage(text);
+    if (!menuController_)
+        return;
+    // 0: the box takes the time from the laid-out text.
+    menuController_->showMessageBox(global_ ? global_->expandNameTokens(text) : text, 0);
 }
 
 CheatResult GameManager::noticeResult(bool ok, std::string text)

@@ -199,7 +199,6 @@ public:
     virtual void playMusic(const std::string& track) = 0;
     virtual void stopMusic() = 0;
     virtual const std::string& playingMusic() const = 0;
-    virtual void setPlayingMusic(std::string track) = 0;
 
     // Where the sound a script played last came from: source type 0 none,
     // 1 the script target, 2 the current object; offsets are pixels times

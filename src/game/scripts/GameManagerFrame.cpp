@@ -1,7 +1,7 @@
 // The game manager's own frame: the per-frame script dispatch, the
 // countdown timer and the automatic save's tick, and the trap check when
-// the world is entered; the forwards to the script interface's runs, loads
-// and music.
+// the world is entered; the forwards to the script interface's runs and
+// loads.
 #include "game/GameManager.h"
 
 #include "engine/Engine.h"
@@ -45,18 +45,6 @@ void GameManager::loadObjectAsync(const std::string& listName)
 {
     if (scriptAPI_)
         scriptAPI_->loadObjectAsync(listName);
-}
-
-void GameManager::playMusic(const std::string& track)
-{
-    if (scriptAPI_)
-        scriptAPI_->playMusic(track);
-}
-
-void GameManager::stopMusic()
-{
-    if (scriptAPI_)
-        scriptAPI_->stopMusic();
 }
 
 void GameManager::enter()
