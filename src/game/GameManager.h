@@ -68,7 +68,7 @@ class RuntimeTraceWriter;
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
 //   scripts/GameManagerFrame.cpp       the per-frame update, enter, the countdown and
-//                                      the script and load forwards
+//                                      the script, load and sound forwards
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
@@ -446,6 +446,8 @@ public:
     {
         return character && currentScriptKind_ == ScriptRequest::NpcScript && currentScriptNpc_.get() == character;
     }
+    // Raised as the running script's error (Script::setPendingError).
+    void failRunningScript(const std::string& text) override;
     // How many times the player's death script has started.
     std::uint64_t deathScriptSerial() const { return deathScriptSerial_; }
     // The countdown timer that the update counts down.
@@ -493,6 +495,8 @@ public:
     void stopMusic() override;
     // The name of the music loaded in the engine; empty when none.
     const std::string& playingMusic() const override { return playingMusic_; }
+    // The scripts' PlaySound (ScriptAPI::playSound).
+    void playScriptSound(const std::string& file) override;
 
     // Where the sound a script played last came from, for the player state
     // queries.

@@ -182,6 +182,9 @@ public:
     virtual void forgetCurrentScriptTargets() = 0;
     // Whether the script running now is that character's own.
     virtual bool isRunningScriptOf(const NPC* character) const = 0;
+    // Fails the running script with the text as its error once the command
+    // that caused it returns; nothing outside a script run.
+    virtual void failRunningScript(const std::string& text) = 0;
 
     // Scripts that wait for the running one to end, oldest first.
     struct PendingTargetScript {
@@ -199,6 +202,9 @@ public:
     virtual void playMusic(const std::string& track) = 0;
     virtual void stopMusic() = 0;
     virtual const std::string& playingMusic() const = 0;
+    // Plays the file under "sound\" as the scripts' PlaySound does, which
+    // also makes it the last script sound.
+    virtual void playScriptSound(const std::string& name) = 0;
 
     // Where the sound a script played last came from: source type 0 none,
     // 1 the script target, 2 the current object; offsets are pixels times

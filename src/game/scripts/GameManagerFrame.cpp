@@ -1,12 +1,13 @@
 // The game manager's own frame: the per-frame script dispatch, the
 // countdown timer and the automatic save's tick, and the trap check when
-// the world is entered; the forwards to the script interface's runs and
-// loads.
+// the world is entered; the forwards to the script host's error and the
+// script interface's runs, loads and sounds.
 #include "game/GameManager.h"
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
 #include "player/core/Player.h"
+#include "script/Script.h"
 #include "script/api/ScriptAPI.h"
 
 #include <algorithm>
@@ -45,6 +46,18 @@ void GameManager::loadObjectAsync(const std::string& listName)
 {
     if (scriptAPI_)
         scriptAPI_->loadObjectAsync(listName);
+}
+
+void GameManager::failRunningScript(const std::string& text)
+{
+    if (script_)
+        script_->setPendingError(text);
+}
+
+void GameManager::playScriptSound(const std::string& file)
+{
+    if (scriptAPI_)
+        scriptAPI_->playSound(file);
 }
 
 void GameManager::enter()
