@@ -321,19 +321,7 @@ public:
     // Above this size a music or sound file counts as missing.
     static constexpr std::int32_t kMaxMediaFileBytes = 128 * 1024 * 1024;
 
-    // The music name a request stands for: with `useWav` off, a name without
-    // an extension or with ".wav" in any case becomes its folder ("/"
-    // separators) + its stem + ".mp3"; any other name stays as it is.
-    static std::string requestedMusicName(const std::string& name, bool useWav);
-    // PlayMusic: the request is stored in Global (which a save keeps) and
-    // logged; the same request as the playing music keeps it playing
-    // without a restart. Otherwise the first of ".mp3", ".ogg", ".wma",
-    // ".wav" found loops at the music volume. A file that cannot be read
-    // leaves no music but keeps both names, so asking again reads nothing.
-    // An empty name is stopMusic.
-    void playMusic(const std::string& name);
-    // StopMusic: no music, requested or playing.
-    void stopMusic();
+    // PlayMusic and StopMusic are the live world's playMusic and stopMusic.
     // PlayRandomMusic: one of the non-empty names, drawn only among two or
     // three.
     void playRandomMusic(const std::string& first, const std::string& second, const std::string& third);
@@ -468,10 +456,6 @@ public:
     void setInputEnabled(bool on);
     void hideMouseCursor();
     void showMouseCursor();
-    // ShowMessage and the game's own messages: the text, "#name" replaced
-    // by the player's name, in the message box for the time its length
-    // gives.
-    void showMessage(const std::string& text);
     // ShowSystemMsg: a line of the script messages for that many
     // milliseconds (below 0: none), "#name" replaced.
     void showSystemMessage(const std::string& text, std::int32_t milliseconds);
@@ -505,7 +489,7 @@ public:
     // none); the world's input switch is off while it shows and then as it
     // was, however the line ends.
     void say(const std::string& text, std::int32_t portrait);
-    // DisplayMessage: showMessage, returning at once.
+    // DisplayMessage: the live world's showMessage, returning at once.
     void displayMessage(const std::string& text);
     // The line Say shows for a speaker: "speaker: text", the speaker "#name"
     // becoming the player's name (the world state's, else the player
