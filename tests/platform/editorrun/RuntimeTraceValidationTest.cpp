@@ -13,7 +13,7 @@ using namespace EditorRun;
 
 constexpr std::uint64_t kTooLarge = kMaxTraceNumber + 1;
 
-RuntimeTraceRecord scriptStart()
+RuntimeTraceRecord validScriptStart()
 {
     ScriptStartEvent start;
     start.executionId = 1;
@@ -22,7 +22,7 @@ RuntimeTraceRecord scriptStart()
     return TraceGoldens::record(1, start);
 }
 
-RuntimeTraceRecord variable(TraceValueType type, std::string before, std::string after)
+RuntimeTraceRecord variableRecord(TraceValueType type, std::string before, std::string after)
 {
     return TraceGoldens::record(1, VariableChangeEvent{{}, "v", type, std::move(before), std::move(after)});
 }
@@ -37,7 +37,7 @@ TEST(RuntimeTraceValidation, RecordsPassOrFailByTheFormatsRules)
 {
     using Edit = std::function<void(RuntimeTraceRecord&)>;
     const auto start = [](Edit edit) {
-        auto r = scriptStart();
+        auto r = validScriptStart();
         edit(r);
         return r;
     };
@@ -66,7 +66,7 @@ TEST(RuntimeTraceValidation, RecordsPassOrFailByTheFormatsRules)
         {"elapsed too large", TraceGoldens::record(1, SessionStartEvent{}, true, kTooLarge), false},
         {"elapsed too large but unset", TraceGoldens::record(1, SessionStartEvent{}, false, kTooLarge), true},
         {"outcome out of range", plain(SessionFinishEvent{static_cast<SessionOutcome>(5)}), false},
-        {"script.start", scriptStart(), true},
+        {"script.start", validScriptStart(), true},
         {"execution id 0", start([](auto& r) { payload<ScriptStartEvent>(r).executionId = 0; }), false},
         {"execution id too large", start([](auto& r) { payload<ScriptStartEvent>(r).executionId = kTooLarge; }), false},
         {"parent 0", start([](auto& r) { payload<ScriptStartEvent>(r).parentExecutionId = {0, true}; }), false},
@@ -99,33 +99,33 @@ TEST(RuntimeTraceValidation, RecordsPassOrFailByTheFormatsRules)
         {"dropped 0", plain(TraceDroppedEvent{0}), false},
         {"dropped max", plain(TraceDroppedEvent{kMaxTraceNumber}), true},
         {"dropped too large", plain(TraceDroppedEvent{kTooLarge}), false},
-        {"integers -7 and 0", variable(TraceValueType::Integer, "-7", "0"), true},
-        {"integer 007", variable(TraceValueType::Integer, "0", "007"), false},
-        {"integer +7", variable(TraceValueType::Integer, "+7", "0"), false},
-        {"integer -0", variable(TraceValueType::Integer, "-0", "0"), false},
-        {"reals 1e5 and -0.5e-3", variable(TraceValueType::Real, "1e5", "-0.5e-3"), true},
-        {"reals -0.0 and -0e1", variable(TraceValueType::Real, "-0.0", "-0e1"), true},
-        {"real 1E5", variable(TraceValueType::Real, "0", "1E5"), false},
-        {"real 1e+5", variable(TraceValueType::Real, "0", "1e+5"), false},
-        {"real 1e05", variable(TraceValueType::Real, "0", "1e05"), false},
-        {"real .5", variable(TraceValueType::Real, "0", ".5"), false},
-        {"real 5.", variable(TraceValueType::Real, "0", "5."), false},
-        {"real -0", variable(TraceValueType::Real, "0", "-0"), false},
-        {"real nan", variable(TraceValueType::Real, "0", "nan"), false},
-        {"real inf", variable(TraceValueType::Real, "0", "inf"), false},
-        {"booleans", variable(TraceValueType::Boolean, "true", "false"), true},
-        {"boolean True", variable(TraceValueType::Boolean, "True", "false"), false},
-        {"nil empty", variable(TraceValueType::Nil, "", ""), true},
-        {"nil with a value", variable(TraceValueType::Nil, "", "0"), false},
-        {"value type 5", variable(static_cast<TraceValueType>(5), "", ""), false},
-        {"string with NUL, 65536 bytes", variable(TraceValueType::String, std::string(65535, 's') + '\0', ""), true},
-        {"string 65537 bytes", variable(TraceValueType::String, "", std::string(65537, 's')), false},
-        {"string invalid UTF-8", variable(TraceValueType::String, "\xc0\x80", ""), false},
+        {"integers -7 and 0", variableRecord(TraceValueType::Integer, "-7", "0"), true},
+        {"integer 007", variableRecord(TraceValueType::Integer, "0", "007"), false},
+        {"integer +7", variableRecord(TraceValueType::Integer, "+7", "0"), false},
+        {"integer -0", variableRecord(TraceValueType::Integer, "-0", "0"), false},
+        {"reals 1e5 and -0.5e-3", variableRecord(TraceValueType::Real, "1e5", "-0.5e-3"), true},
+        {"reals -0.0 and -0e1", variableRecord(TraceValueType::Real, "-0.0", "-0e1"), true},
+        {"real 1E5", variableRecord(TraceValueType::Real, "0", "1E5"), false},
+        {"real 1e+5", variableRecord(TraceValueType::Real, "0", "1e+5"), false},
+        {"real 1e05", variableRecord(TraceValueType::Real, "0", "1e05"), false},
+        {"real .5", variableRecord(TraceValueType::Real, "0", ".5"), false},
+        {"real 5.", variableRecord(TraceValueType::Real, "0", "5."), false},
+        {"real -0", variableRecord(TraceValueType::Real, "0", "-0"), false},
+        {"real nan", variableRecord(TraceValueType::Real, "0", "nan"), false},
+        {"real inf", variableRecord(TraceValueType::Real, "0", "inf"), false},
+        {"booleans", variableRecord(TraceValueType::Boolean, "true", "false"), true},
+        {"boolean True", variableRecord(TraceValueType::Boolean, "True", "false"), false},
+        {"nil empty", variableRecord(TraceValueType::Nil, "", ""), true},
+        {"nil with a value", variableRecord(TraceValueType::Nil, "", "0"), false},
+        {"value type 5", variableRecord(static_cast<TraceValueType>(5), "", ""), false},
+        {"string with NUL, 65536 bytes", variableRecord(TraceValueType::String, std::string(65535, 's') + '\0', ""), true},
+        {"string 65537 bytes", variableRecord(TraceValueType::String, "", std::string(65537, 's')), false},
+        {"string invalid UTF-8", variableRecord(TraceValueType::String, "\xc0\x80", ""), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(validateRuntimeTraceRecord(c.record), c.valid) << c.what;
 
-    auto longName = variable(TraceValueType::String, "", "");
+    auto longName = variableRecord(TraceValueType::String, "", "");
     payload<VariableChangeEvent>(longName).variableName = std::string(4096, 'n');
     EXPECT_TRUE(validateRuntimeTraceRecord(longName));
     payload<VariableChangeEvent>(longName).variableName += 'n';
