@@ -1,11 +1,13 @@
-#include "ZipCentralDirectory.h"
+#include "platform/zip/ZipCentralDirectory.h"
+
+#include "platform/zip/ZipChunkIo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
 
-namespace SavePackage {
+namespace Zip {
 
 namespace {
 
@@ -107,17 +109,7 @@ bool applyZip64Extra(ZipDirectoryRecord& record)
 ZipReadAt zipReaderOnDescriptor(int descriptor)
 {
     return [descriptor](uint64_t offset, void* out, size_t size) {
-        auto* bytes = static_cast<char*>(out);
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            done += static_cast<size_t>(got);
-        }
-        return true;
+        return size == 0 || readZipArchiveChunk(descriptor, offset, out, size) == size;
     };
 }
 
@@ -153,6 +145,7 @@ bool readZipDirectoryRecord(const ZipReadAt& read, const ZipDirectoryLocation& l
     const uint64_t recordSize = kZipDirectoryRecordSize + nameSize + extraSize + commentSize;
     if (location.size - entryOffset < recordSize)
         return false;
+    record.versionMadeBy = zipUint16(fixed + 4);
     record.flags = zipUint16(fixed + 8);
     record.method = zipUint16(fixed + 10);
     record.crc = zipUint32(fixed + 16);
@@ -170,4 +163,4 @@ bool readZipDirectoryRecord(const ZipReadAt& read, const ZipDirectoryLocation& l
     return applyZip64Extra(record);
 }
 
-}  // namespace SavePackage
+}  // namespace Zip

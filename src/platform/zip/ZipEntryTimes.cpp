@@ -1,12 +1,12 @@
-#include "ZipEntryTimes.h"
+#include "platform/zip/ZipEntryTimes.h"
 
-#include "ZipCentralDirectory.h"
+#include "platform/zip/ZipCentralDirectory.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace SavePackage {
+namespace Zip {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool clearEntryTimes(int descriptor, uint64_t firstEntry)
     return true;
 }
 
-}  // namespace SavePackage
+}  // namespace Zip
