@@ -35,6 +35,16 @@ void addUpdatePackageSeeds(Corpora& corpora)
                                                {"assets/engine/font/font.ttf", "font"},
                                                {"assets/common/version.ini", "[Common]\nVersion=1\n"},
                                                {"docs/readme.txt", "skipped"}})));
+    TestSupport::ZipEntrySpec escaping{"map/esc.map", "x"};
+    escaping.localName = "../esc.map";
+    TestSupport::ZipEntrySpec inflatesMore{"map/big.map", std::string(4096, 'z')};
+    inflatesMore.declaredSize = 10;
+    corpora.add("update_package", "local-name.zip",
+                bytesOf(TestSupport::buildZip({{"game_profile.ini", profile}, escaping})));
+    corpora.add("update_package", "declares-less.zip",
+                bytesOf(TestSupport::buildZip({{"game_profile.ini", profile},
+                                               {"map/streamed.map", std::string(3000, 's'), 8, 8},
+                                               inflatesMore})));
 }
 
 }  // namespace FuzzSeeds

@@ -6,6 +6,7 @@
 // Input: the package's bytes.
 // fuzz-links: veskara_update
 #include "FuzzSupport.h"
+#include "FuzzWorkFolder.h"
 #include "update/artifacts/Crc32.h"
 #include "update/artifacts/Crc32Text.h"
 #include "update/packages/PackageVerification.h"
@@ -22,16 +23,8 @@ namespace {
 const fs::path& workFolder()
 {
     static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "veskara-fuzz-update-package-XXXXXX").string();
-        FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        const fs::path made(pattern);
+        const fs::path made = Fuzz::makeWorkFolder("veskara-fuzz-update-package-");
         fs::create_directories(made / "out");
-        // Kept apart from the static: its destructor runs before this.
-        static const std::string* removed = new std::string(pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(*removed, ignored);
-        });
         return made;
     }();
     return folder;

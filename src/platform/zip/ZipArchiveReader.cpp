@@ -1,6 +1,8 @@
 #include "platform/zip/ZipArchiveReader.h"
 
 #include "platform/zip/ZipChunkIo.h"
+#include "platform/zip/ZipEntryStream.h"
+#include "platform/zip/ZipLocalHeader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,13 +94,9 @@ zip_int64_t archiveSourceCallback(void* userdata, void* data, zip_uint64_t lengt
 
 bool hasUnicodePathField(const std::string& extra)
 {
-    for (size_t at = 0; at + 4 <= extra.size();) {
-        const auto* header = reinterpret_cast<const unsigned char*>(extra.data() + at);
-        if (zipUint16(header) == kZipUnicodePathField)
-            return true;
-        at += 4 + zipUint16(header + 2);
-    }
-    return false;
+    std::string_view data;
+    bool malformed = false;
+    return findZipExtraField(extra, kZipUnicodePathField, data, malformed);
 }
 
 struct FileCloser {
@@ -150,7 +148,8 @@ ZipArchiveReader::OpenResult ZipArchiveReader::readDirectory(int descriptor, uin
     uint64_t offset = 0;
     for (uint64_t index = 0; index < location.entries; ++index) {
         ZipDirectoryRecord& record = records_.emplace_back();
-        if (!readZipDirectoryRecord(read, location, offset, record))
+        if (!readZipDirectoryRecord(read, location, offset, record) ||
+            !localHeaderMatches(read, record, location.offset))
             return OpenResult::NotZip;
         offset = record.next;
     }
@@ -212,19 +211,22 @@ ZipArchiveReader::ReadResult ZipArchiveReader::readEntry(uint64_t index, uint64_
         return ReadResult::Cancelled;
     if (!archive_ || index >= records_.size())
         return ReadResult::Corrupt;
-    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, index, 0));
-    if (!file) {
+    const ZipDirectoryRecord& record = records_[index];
+    std::unique_ptr<zip_file_t, FileCloser> raw(zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED));
+    if (!raw) {
         lastError_ = static_cast<uint32_t>(zip_error_code_zip(zip_get_error(archive_)));
         return ReadResult::Corrupt;
     }
+    ZipEntryStream content(record, raw.get());
     std::unique_ptr<char[]> block(new char[kZipBlockBytes]);
     uint64_t entryBytes = 0;
+    uLong crc = crc32_z(0, nullptr, 0);
     for (;;) {
         if (budget.isCancelled())
             return ReadResult::Cancelled;
-        const zip_int64_t got = zip_fread(file.get(), block.get(), kZipBlockBytes);
+        const int64_t got = content.next(block.get(), kZipBlockBytes);
         if (got < 0) {
-            lastError_ = static_cast<uint32_t>(zip_error_code_zip(zip_file_get_error(file.get())));
+            lastError_ = content.error();
             return ReadResult::Corrupt;
         }
         if (got == 0)
@@ -235,12 +237,21 @@ ZipArchiveReader::ReadResult ZipArchiveReader::readEntry(uint64_t index, uint64_
             budget.afterBlock(budget.inflated);
         if (entryBytes > entryCap || budget.inflated > budget.limit)
             return ReadResult::OverLimit;
+        // The declared size is what every unpacker would write: more is a lie.
+        if (entryBytes > record.uncompressedSize) {
+            lastError_ = ZIP_ER_INCONS;
+            return ReadResult::Corrupt;
+        }
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(block.get()), static_cast<z_size_t>(got));
         if (sink && !sink(block.get(), static_cast<size_t>(got)))
             return ReadResult::SinkFailed;
     }
-    const int closed = zip_fclose(file.release());
-    if (closed != 0) {
-        lastError_ = static_cast<uint32_t>(closed);
+    if (entryBytes != record.uncompressedSize) {
+        lastError_ = ZIP_ER_INCONS;
+        return ReadResult::Corrupt;
+    }
+    if (static_cast<uint32_t>(crc) != record.crc) {
+        lastError_ = ZIP_ER_CRC;
         return ReadResult::Corrupt;
     }
     return ReadResult::Done;

@@ -10,12 +10,14 @@
 #include <zip.h>
 
 // A zip archive on an open descriptor, read for a package (a save package,
-// an update package). The zip library inflates and checks the entries;
-// the central directory is also read from the archive's own bytes (names
-// as stored, flags, the system that made each entry, attributes), and the
-// two views must agree entry by entry, so an archive that two readers would
-// see differently is refused rather than half trusted. Entries are read
-// block by block against caps, with a cancellation asked before each block.
+// an update package). The zip library finds the entries; the central
+// directory is also read from the archive's own bytes (names as stored,
+// flags, the system that made each entry, attributes), and the two views
+// must agree entry by entry, as must each entry's local header, so an
+// archive that two readers would see differently is refused rather than
+// half trusted. Entries are inflated here from their raw bytes, block by
+// block against caps, with a cancellation asked before each block, and must
+// come to exactly their declared sizes and CRC-32.
 
 namespace Zip {
 
@@ -49,8 +51,11 @@ public:
 
     const std::vector<ZipDirectoryRecord>& records() const { return records_; }
 
-    // Inflates entry `index` to its end (so its CRC-32 is checked), at most
-    // `entryCap` bytes of it, handing each block to `sink` (may be empty).
+    // Inflates entry `index` to its end, at most `entryCap` bytes of it,
+    // handing each block to `sink` (may be empty). Corrupt unless the
+    // deflate stream ends exactly at the declared compressed size and the
+    // content has the declared size and CRC-32; a block past the declared
+    // size ends the read at once.
     ReadResult readEntry(uint64_t index, uint64_t entryCap, InflateBudget& budget,
                          const std::function<bool(const char* data, size_t size)>& sink);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The central directory of a zip archive, read straight from the archive's
 // bytes. The zip library answers most questions about an archive, but not
@@ -46,7 +47,8 @@ struct ZipDirectoryRecord {
 
 inline constexpr size_t kZipDirectoryRecordSize = 46;
 inline constexpr uint16_t kZipUtf8NameFlag = 0x0800;
-// The extra field id of an Info-ZIP Unicode Path field.
+// Extra field ids: the zip64 sizes and offset, and an Info-ZIP Unicode Path.
+inline constexpr uint16_t kZip64ExtraField = 0x0001;
 inline constexpr uint16_t kZipUnicodePathField = 0x7075;
 
 // Finds the end-of-central-directory record in the last 64 KiB and 22
@@ -58,6 +60,11 @@ bool findZipCentralDirectory(const ZipReadAt& read, uint64_t archiveSize, ZipDir
 // no record or runs past the directory's end.
 bool readZipDirectoryRecord(const ZipReadAt& read, const ZipDirectoryLocation& location, uint64_t entryOffset,
                             ZipDirectoryRecord& record);
+
+// The data of the first field `id` of an extra field (a run of records of a
+// 16-bit id, a 16-bit size and that many bytes). False when there is none;
+// `malformed` is then set if a record ran past the end first.
+bool findZipExtraField(std::string_view extra, uint16_t id, std::string_view& data, bool& malformed);
 
 // Little-endian values of a byte buffer.
 inline uint16_t zipUint16(const unsigned char* bytes)

@@ -1,5 +1,7 @@
 #include "platform/zip/ZipEntryName.h"
 
+#include <algorithm>
+#include <climits>
 #include <zlib.h>
 
 namespace Zip {
@@ -44,6 +46,19 @@ bool readZipEntryName(const ZipReadAt& archive, const ZipDirectoryLocation& dire
     ZipDirectoryRecord record;
     return readZipDirectoryRecord(archive, directory, entryOffset, record) &&
            zipEntryNameOfRecord(record, flags, name) && !name.empty();
+}
+
+bool fitsPlatformNameLimits(std::string_view name)
+{
+    if (name.size() >= PATH_MAX)
+        return false;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t slash = std::min(name.find('/', start), name.size());
+        if (slash - start > NAME_MAX)
+            return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 }  // namespace Zip

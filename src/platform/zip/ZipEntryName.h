@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Zip {
 
@@ -20,5 +21,11 @@ bool readZipEntryName(const ZipReadAt& archive, const ZipDirectoryLocation& dire
 
 // The same on a record already read.
 bool zipEntryNameOfRecord(const ZipDirectoryRecord& record, uint16_t flags, std::string& name);
+
+// Whether an entry name could name a file here at all: each "/"-separated
+// part at most NAME_MAX (255) bytes and the whole shorter than PATH_MAX
+// (4096). A longer name is refused as a name when the archive is read,
+// rather than failing its write later like a full disk.
+bool fitsPlatformNameLimits(std::string_view name);
 
 }  // namespace Zip

@@ -115,7 +115,8 @@ bool findTopFolder(ReadState& state, std::string& error)
 // take a backslash for a separator) of a plain file or folder.
 bool normalizeEntryName(const Zip::ZipDirectoryRecord& record, std::string& name)
 {
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos ||
+        !Zip::fitsPlatformNameLimits(name))
         return false;
     const uint32_t type = (record.externalAttributes >> 16) & kUnixTypeMask;
     if (type != 0 && type != kUnixDirectory && type != kUnixRegularFile)

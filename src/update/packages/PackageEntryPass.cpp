@@ -3,6 +3,7 @@
 #include "update/artifacts/CommonVersionFile.h"
 
 #include "platform/routing/ResourcePath.h"
+#include "platform/zip/ZipEntryName.h"
 #include "resources/catalog/CatalogText.h"
 
 #include <algorithm>
@@ -78,7 +79,8 @@ public:
         const NormalizedRelativePath normalized = request_.kind == PackageKind::Program
                                                       ? normalizeRelativeResourcePath(name)
                                                       : normalizeRelativeResourcePathLower(name);
-        if (normalized.status != RelativePathStatus::Ok || normalized.path != name || trailingSlash != directory)
+        if (normalized.status != RelativePathStatus::Ok || normalized.path != name || trailingSlash != directory ||
+            !Zip::fitsPlatformNameLimits(name))
             return run_.fail(PackageStatus::InvalidEntryPath, {}, record.rawName);
         if (!checkKind(record, directory, name) || !checkUnique(name) || !countSize(record, name))
             return false;

@@ -220,6 +220,20 @@ TEST_F(PackageStatusTable, EachRefusalHasItsStatusEntryAndPath)
 
         {"no zip", [&] { return importRequest("just text", PackageKind::Resource); }, PackageStatus::ArchiveUnreadable,
          "", "package.zip"},
+        {"a local header naming another file",
+         [&] {
+             ZipEntrySpec escaping{"data/esc.txt", "x"};
+             escaping.localName = "../../esc.txt";
+             return resourceImport(withProfile({escaping}));
+         },
+         PackageStatus::ArchiveUnreadable, "", "package.zip"},
+        {"compressed data declared past the directory",
+         [&] {
+             ZipEntrySpec huge{"data/x.txt", "fourteen bytes"};
+             huge.declaredCompressedSize = 2ull << 30;
+             return resourceImport(withProfile({huge}));
+         },
+         PackageStatus::ArchiveUnreadable, "", "package.zip"},
         {"exactly the most entries", [&] { return limited(resourceImport(withProfile({{"a", "a"}})), 2, 1000); },
          PackageStatus::Completed, "", "out/target"},
         {"one entry more than the most",
@@ -259,6 +273,9 @@ TEST_F(PackageStatusTable, EachRefusalHasItsStatusEntryAndPath)
          PackageStatus::InvalidEntryPath, "a\\b", ""},
         {"an empty segment", [&] { return resourceImport(withProfile({{"a//b", "x"}})); },
          PackageStatus::InvalidEntryPath, "a//b", ""},
+        {"a name longer than the system takes",
+         [&] { return resourceImport(withProfile({{"data/" + std::string(60000, 'a'), "x"}})); },
+         PackageStatus::InvalidEntryPath, "data/" + std::string(60000, 'a'), ""},
         {"an upper-case letter in a resource package", [&] { return resourceImport(withProfile({{"Data/a.txt", "x"}})); },
          PackageStatus::InvalidEntryPath, "Data/a.txt", ""},
         {"an upper-case letter in a program package",
@@ -351,6 +368,13 @@ TEST_F(PackageStatusTable, EachRefusalHasItsStatusEntryAndPath)
              return resourceImport(withProfile({}));
          },
          PackageStatus::WriteFailure, "game_profile.ini", "out/target/game_profile.ini"},
+        {"fewer bytes declared than inside",
+         [&] {
+             ZipEntrySpec bomb{"data/x.txt", std::string(8 << 20, 'z')};
+             bomb.declaredSize = 10;
+             return resourceImport(withProfile({bomb}));
+         },
+         PackageStatus::WriteFailure, "data/x.txt", "out/target/data/x.txt"},
         {"a manifest of 16 MiB and one byte",
          [&] { return resourceImport({{"game_profile.ini", "", 8, 0, bigCrc, (16u << 20) + 1, bigProfile}}); },
          PackageStatus::GameProfileUnreadable, "game_profile.ini", ""},
