@@ -124,28 +124,28 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     ok = (variableList_ ? variableList_->save() : true) && ok;
     ok = (memo_ ? memo_->save() : true) && ok;
     ok = (traps_ ? traps_->save() : true) && ok;
-    if (!GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (player_ && !player_->save(characterIndex)) {
         ok = false;
         saveRefusal_ = player_->saveRefusal();
     }
-    if (!GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (magicManager_)
         ok = magicManager_->saveList(characterIndex) && ok;
     if (goodsManager_)
         ok = goodsManager_->saveList(characterIndex) && ok;
-    if (!GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (npcManager_ && !state.npcListFile.empty())
         ok = npcManager_->saveNpcList(state.npcListFile) && ok;
     if (objectManager_ && !state.objectListFile.empty())
         ok = objectManager_->saveObjectList(state.objectListFile) && ok;
-    if (!GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (effectManager_)
@@ -156,7 +156,7 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     if (!ok)
         return false;
     root.reset();
-    return GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any);
+    return GameLoading::askToContinue(shouldContinue);
 }
 
 bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue, std::string* reason)
@@ -171,7 +171,7 @@ bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shoul
     }
     const Clock::time_point start = Clock::now();
     std::lock_guard<std::recursive_mutex> saveLock(SaveFileManager::saveMutex());
-    if (!GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any) || !global_)
+    if (!GameLoading::askToContinue(shouldContinue) || !global_)
         return false;
 
     Global state = *global_;
@@ -200,7 +200,7 @@ bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shoul
         return false;
     }
     const auto isCancelled = [&shouldContinue] {
-        return !GameLoading::askToContinue(shouldContinue, GameLoading::StopOnThrow::Any);
+        return !GameLoading::askToContinue(shouldContinue);
     };
     const bool copied = slot < 0 ? SaveFileManager::directSaveToAutoSlot(isCancelled)
                                  : SaveFileManager::directSaveToSlot(slot, isCancelled);

@@ -6,37 +6,30 @@ namespace GameLoading {
 
 namespace {
 
-// The callback's own answer, or `onThrow` for a throw `stopOn` covers.
-bool answerOrOnThrow(const std::function<bool()>& callback, StopOnThrow stopOn, bool onThrow)
+// The callback's own answer, or `onThrow` for a std::exception it throws.
+bool answerOrOnThrow(const std::function<bool()>& callback, bool onThrow)
 {
-    if (stopOn == StopOnThrow::Standard) {
-        try {
-            return callback();
-        } catch (const std::exception&) {
-            return onThrow;
-        }
-    }
     try {
         return callback();
-    } catch (...) {
+    } catch (const std::exception&) {
         return onThrow;
     }
 }
 
 }  // namespace
 
-bool askToContinue(const std::function<bool()>& shouldContinue, StopOnThrow stopOn, bool whenEmpty)
+bool askToContinue(const std::function<bool()>& shouldContinue, bool whenEmpty)
 {
     if (!shouldContinue)
         return whenEmpty;
-    return answerOrOnThrow(shouldContinue, stopOn, false);
+    return answerOrOnThrow(shouldContinue, false);
 }
 
-bool askIfCancelled(const std::function<bool()>& cancellation, StopOnThrow stopOn)
+bool askIfCancelled(const std::function<bool()>& cancellation)
 {
     if (!cancellation)
         return false;
-    return answerOrOnThrow(cancellation, stopOn, true);
+    return answerOrOnThrow(cancellation, true);
 }
 
 }  // namespace GameLoading

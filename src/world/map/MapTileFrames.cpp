@@ -107,7 +107,7 @@ bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord c
                 if (!seen.insert(&frame).second || frame.image || !IMP::holdsTextureSource(frame))
                     continue;
                 if (sinceYield >= perBatch) {
-                    if (!GameLoading::askToContinue(yield, GameLoading::StopOnThrow::Any))
+                    if (!GameLoading::askToContinue(yield))
                         return report(false);
                     sinceYield = 0;
                 }
@@ -119,7 +119,7 @@ bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord c
             }
         }
     }
-    if (sinceYield > 0 && !GameLoading::askToContinue(yield, GameLoading::StopOnThrow::Any))
+    if (sinceYield > 0 && !GameLoading::askToContinue(yield))
         return report(false);
     return report(true);
 }

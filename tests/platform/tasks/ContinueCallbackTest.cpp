@@ -11,8 +11,6 @@
 
 namespace ContinueCallbackTest {
 
-using GameLoading::StopOnThrow;
-
 // Not a standard exception, as a script error unwinding through C++ is not.
 struct ForeignThrow {};
 
@@ -27,23 +25,20 @@ TEST(ContinueCallbackTest, AnswersOfAContinueCallback)
     struct Case {
         const char* label;
         std::function<bool()> callback;
-        StopOnThrow stopOn;
         bool whenEmpty;
         bool goesOn;
     };
     const Case cases[] = {
-        {"empty, going on by default", {}, StopOnThrow::Standard, true, true},
-        {"empty, stopping when asked to", {}, StopOnThrow::Any, false, false},
-        {"yes", kYes, StopOnThrow::Standard, false, true},
-        {"no", kNo, StopOnThrow::Any, true, false},
-        {"a standard throw", kStandardThrow, StopOnThrow::Standard, true, false},
-        {"out of memory", kOutOfMemory, StopOnThrow::Standard, true, false},
-        {"a standard throw, any throw stopping", kStandardThrow, StopOnThrow::Any, true, false},
-        {"a foreign throw, any throw stopping", kForeignThrow, StopOnThrow::Any, true, false},
+        {"empty, going on by default", {}, true, true},
+        {"empty, stopping when asked to", {}, false, false},
+        {"yes", kYes, false, true},
+        {"no", kNo, true, false},
+        {"a standard throw", kStandardThrow, true, false},
+        {"out of memory", kOutOfMemory, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(GameLoading::askToContinue(c.callback, c.stopOn, c.whenEmpty), c.goesOn);
+        EXPECT_EQ(GameLoading::askToContinue(c.callback, c.whenEmpty), c.goesOn);
     }
     EXPECT_TRUE(GameLoading::askToContinue({})) << "an empty callback goes on by default";
 }
@@ -53,27 +48,24 @@ TEST(ContinueCallbackTest, AnswersOfACancellationCallback)
     struct Case {
         const char* label;
         std::function<bool()> callback;
-        StopOnThrow stopOn;
         bool cancelled;
     };
     const Case cases[] = {
-        {"empty", {}, StopOnThrow::Standard, false},
-        {"empty, any throw stopping", {}, StopOnThrow::Any, false},
-        {"asks to stop", kYes, StopOnThrow::Standard, true},
-        {"lets it go on", kNo, StopOnThrow::Any, false},
-        {"a standard throw", kStandardThrow, StopOnThrow::Standard, true},
-        {"a foreign throw, any throw stopping", kForeignThrow, StopOnThrow::Any, true},
+        {"empty", {}, false},
+        {"asks to stop", kYes, true},
+        {"lets it go on", kNo, false},
+        {"a standard throw", kStandardThrow, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(GameLoading::askIfCancelled(c.callback, c.stopOn), c.cancelled);
+        EXPECT_EQ(GameLoading::askIfCancelled(c.callback), c.cancelled);
     }
 }
 
-TEST(ContinueCallbackTest, AForeignThrowPassesOnWhenOnlyStandardOnesStop)
+TEST(ContinueCallbackTest, AThrowThatIsNoStandardExceptionPassesOn)
 {
-    EXPECT_THROW(GameLoading::askToContinue(kForeignThrow), ForeignThrow) << "only standard ones by default";
-    EXPECT_THROW(GameLoading::askToContinue(kForeignThrow, StopOnThrow::Standard, false), ForeignThrow);
+    EXPECT_THROW(GameLoading::askToContinue(kForeignThrow), ForeignThrow);
+    EXPECT_THROW(GameLoading::askToContinue(kForeignThrow, false), ForeignThrow);
     EXPECT_THROW(GameLoading::askIfCancelled(kForeignThrow), ForeignThrow);
 }
 

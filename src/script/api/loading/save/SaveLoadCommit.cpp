@@ -68,7 +68,7 @@ void ScriptAPI::returnToTitleAfterFailedLoad()
 LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const ContinueCheck& check,
                                             const SaveFolderLoader& loader)
 {
-    if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(check))
         return LoadingTaskResult::cancelled();
     LiveWorld& world = *game_;
     const std::shared_ptr<Map>& map = world.map();
@@ -80,7 +80,7 @@ LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const Con
             requestControllerHints();
             return LoadingTaskResult::success();
         }
-        if (GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any)) {
+        if (GameLoading::askToContinue(check)) {
             logMessage("ScriptAPI: save load failed; discarding the partial world and returning to title\n");
             std::string error = world.lastLoadError().empty() ? std::string("存档内容加载失败") : world.lastLoadError();
             world.setLastLoadError(error);

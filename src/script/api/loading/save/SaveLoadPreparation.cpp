@@ -103,29 +103,29 @@ bool ScriptAPI::prepareSaveLoad(LiveWorld* world, const std::string& folder, Pre
         return refuse("存档包含不安全的 NPC 或物件清单路径");
     if (!SaveFileManager::namesDiffer(npcList, objectList))
         return refuse("存档的 NPC 与物件清单使用了同一文件名");
-    if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(check))
         return false;
 
     prepared.tileFolder = ScriptLoading::resolveMapTileFolder(mapName);
     const std::string tileRoot = prepared.tileFolder.empty() ? std::string() : "mpc\\map\\" + prepared.tileFolder + "\\";
     const MapKeepGoing keepGoing = [&check] {
-        return GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any);
+        return GameLoading::askToContinue(check);
     };
     if (!prepareMapFile("map\\" + mapName, prepared.map, keepGoing, tileRoot)) {
-        if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+        if (!GameLoading::askToContinue(check))
             return false;
         return refuse("地图文件无法读取：" + mapName);
     }
 
-    if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(check))
         return false;
     if (!prepareNpcList(npcList, prepared))
         return refuse("无法建立兼容的空 NPC 清单");
-    if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(check))
         return false;
     if (!prepareObjectList(objectList, prepared))
         return refuse("无法建立兼容的空物件清单");
-    if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(check))
         return false;
 
     if (!prepared.map.mapData || !prepared.npcList.isValid() || !prepared.objectList.isValid())

@@ -77,14 +77,14 @@ ListOutcome restoreList(ListRestore& list, const ScriptAPI::ContinueCheck& check
         loaded = list.loader ? list.loader(check) : list.readFile(name);
     }
     if (!loaded) {
-        if (!list.loader && GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any)) {
+        if (!list.loader && GameLoading::askToContinue(check)) {
             logMessage(list.ignoredLog, name.c_str());
             loaded = list.readEmpty(list.placeholder);
             if (loaded)
                 list.needsRewrite = !name.empty();
         }
         if (!loaded) {
-            if (GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+            if (GameLoading::askToContinue(check))
                 world.setLastLoadError(list.emptyFailedText);
             return ListOutcome::Stopped;
         }
@@ -110,7 +110,7 @@ bool ScriptAPI::saveFileExists(const std::string& name)
 bool ScriptAPI::loadGameFromFolder(const std::string& folder, const ContinueCheck& check, bool compatibleNpcList,
                                    bool compatibleObjectList, const PreparedSaveLoadCallbacks& callbacks)
 {
-    if (!GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any))
+    if (!GameLoading::askToContinue(check))
         return false;
     try {
         const SaveFileManager::ScopedSaveRoot root(folder);
@@ -138,7 +138,7 @@ bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcLi
         world.setLastLoadError(text);
         return false;
     };
-    const auto proceed = [&check] { return GameLoading::askToContinue(check, GameLoading::StopOnThrow::Any); };
+    const auto proceed = [&check] { return GameLoading::askToContinue(check); };
 
     // Steps 1 and 2: listings cached, no music, the world's clock restarted
     // and held until the timers are back.

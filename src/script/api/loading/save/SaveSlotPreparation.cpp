@@ -182,7 +182,7 @@ SaveSlotPreparation ScriptAPI::prepareSaveSlotForLoad(std::int32_t slot, const F
     if (!slotFitsCopy(source, limits))
         return refuse(SaveSlotPreparationError::CopyFailed, source);
     // A stop asked for before the copy leaves the current save alone.
-    if (GameLoading::askIfCancelled(limits.cancellation, GameLoading::StopOnThrow::Any))
+    if (GameLoading::askIfCancelled(limits.cancellation))
         return refuse(SaveSlotPreparationError::Cancelled, std::string(saveGameFolder));
 
     destination = std::string(saveGameFolder);
@@ -191,6 +191,6 @@ SaveSlotPreparation ScriptAPI::prepareSaveSlotForLoad(std::int32_t slot, const F
                                                       limits.cancellation, limits);
     if (copied)
         return result;
-    const bool cancelled = GameLoading::askIfCancelled(limits.cancellation, GameLoading::StopOnThrow::Any);
+    const bool cancelled = GameLoading::askIfCancelled(limits.cancellation);
     return refuse(cancelled ? SaveSlotPreparationError::Cancelled : SaveSlotPreparationError::CopyFailed, destination);
 }

@@ -10,13 +10,13 @@ LoadingTaskResult finishAsyncLoad(const std::function<bool()>& keepAlive, const 
                                   const char* commitFailed)
 {
     // Without a keep-alive step the load does not go on.
-    if (!GameLoading::askToContinue(keepAlive, GameLoading::StopOnThrow::Any, false))
+    if (!GameLoading::askToContinue(keepAlive, false))
         return LoadingTaskResult::cancelled();
     if (commit())
         return LoadingTaskResult::success();
     // A commit that stopped because the application is quitting did not
     // fail: the player left.
-    if (GameLoading::askToContinue(keepAlive, GameLoading::StopOnThrow::Any, false))
+    if (GameLoading::askToContinue(keepAlive, false))
         return LoadingTaskResult::failure(commitFailed);
     return LoadingTaskResult::cancelled();
 }
