@@ -66,6 +66,15 @@ bool readZipDirectoryRecord(const ZipReadAt& read, const ZipDirectoryLocation& l
 // `malformed` is then set if a record ran past the end first.
 bool findZipExtraField(std::string_view extra, uint16_t id, std::string_view& data, bool& malformed);
 
+// The Unix file type an entry's external attributes carry in their high 16
+// bits (S_IFMT), 0 for none.
+inline constexpr uint32_t kZipUnixDirectory = 0040000;
+inline constexpr uint32_t kZipUnixRegularFile = 0100000;
+inline uint32_t zipUnixFileType(const ZipDirectoryRecord& record)
+{
+    return (record.externalAttributes >> 16) & 0170000;
+}
+
 // Little-endian values of a byte buffer.
 inline uint16_t zipUint16(const unsigned char* bytes)
 {

@@ -102,7 +102,8 @@ int64_t ZipEntryStream::nextInflated(char* out, size_t capacity)
                 return fail(ZIP_ER_INCONS);
             return produced;
         }
-        if ((status != Z_OK && status != Z_BUF_ERROR) || (produced == 0 && status == Z_BUF_ERROR && stream_.avail_in > 0))
+        const bool stuck = produced == 0 && status == Z_BUF_ERROR && stream_.avail_in > 0;
+        if ((status != Z_OK && status != Z_BUF_ERROR) || stuck)
             return fail(ZIP_ER_COMPRESSED_DATA);
         if (produced > 0)
             return produced;

@@ -6,7 +6,6 @@ namespace Zip {
 
 namespace {
 
-constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr uint32_t kZip64Marker = 0xffffffffu;
 
 // The zip64 sizes of a local extra field: uncompressed then compressed,
@@ -36,7 +35,7 @@ bool localHeaderMatches(const ZipReadAt& read, const ZipDirectoryRecord& record,
     unsigned char fixed[kZipLocalHeaderSize];
     if (record.localHeaderOffset > directoryOffset ||
         directoryOffset - record.localHeaderOffset < kZipLocalHeaderSize ||
-        !read(record.localHeaderOffset, fixed, sizeof fixed) || zipUint32(fixed) != kLocalHeaderSignature)
+        !read(record.localHeaderOffset, fixed, sizeof fixed) || zipUint32(fixed) != kZipLocalHeaderSignature)
         return false;
     const uint16_t flags = zipUint16(fixed + 6);
     const uint64_t nameSize = zipUint16(fixed + 26);

@@ -11,6 +11,7 @@
 
 namespace Zip {
 
+inline constexpr uint32_t kZipLocalHeaderSignature = 0x04034b50;
 inline constexpr uint64_t kZipLocalHeaderSize = 30;
 inline constexpr uint16_t kZipDataDescriptorFlag = 0x0008;  // CRC-32 and sizes follow the data
 

@@ -109,7 +109,8 @@ private:
     {
         if (result == Zip::ZipArchiveReader::ReadResult::Cancelled || budget_.isCancelled())
             return failInstall(error_, kCancelledMessage);
-        return failInstall(error_, result == Zip::ZipArchiveReader::ReadResult::OverLimit ? kOverLimitMessage : kIncomplete);
+        const bool overLimit = result == Zip::ZipArchiveReader::ReadResult::OverLimit;
+        return failInstall(error_, overLimit ? kOverLimitMessage : kIncomplete);
     }
 
     // A fresh folder beside the slot holds the new content; what an earlier

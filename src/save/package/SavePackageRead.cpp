@@ -26,9 +26,6 @@ namespace SavePackage {
 namespace {
 
 constexpr uint16_t kEncryptedFlag = 0x0001;
-constexpr uint32_t kUnixTypeMask = 0170000;
-constexpr uint32_t kUnixDirectory = 0040000;
-constexpr uint32_t kUnixRegularFile = 0100000;
 
 const char* const kCorrupt = "存档包内容损坏或未传输完整";
 
@@ -118,8 +115,8 @@ bool normalizeEntryName(const Zip::ZipDirectoryRecord& record, std::string& name
     if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos ||
         !Zip::fitsPlatformNameLimits(name))
         return false;
-    const uint32_t type = (record.externalAttributes >> 16) & kUnixTypeMask;
-    if (type != 0 && type != kUnixDirectory && type != kUnixRegularFile)
+    const uint32_t type = Zip::zipUnixFileType(record);
+    if (type != 0 && type != Zip::kZipUnixDirectory && type != Zip::kZipUnixRegularFile)
         return false;
     const NormalizedRelativePath normalized = normalizeRelativeResourcePath(name);
     if (normalized.status != RelativePathStatus::Ok)

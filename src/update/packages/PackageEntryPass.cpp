@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;  // encrypted, strong, directory masked
 constexpr std::uint16_t kUnixHost = 3;
-constexpr std::uint32_t kUnixTypeMask = 0170000;
-constexpr std::uint32_t kUnixDirectory = 0040000;
-constexpr std::uint32_t kUnixRegularFile = 0100000;
 constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr std::string_view kGameProfileName = "game_profile.ini";
 constexpr std::string_view kCommonVersionName = "version.ini";
@@ -30,7 +27,7 @@ std::uint32_t unixFileType(const Zip::ZipDirectoryRecord& record)
 {
     if ((record.versionMadeBy >> 8) != kUnixHost)
         return 0;
-    return (record.externalAttributes >> 16) & kUnixTypeMask;
+    return Zip::zipUnixFileType(record);
 }
 
 // A folder by its Unix type where it has one, else by the DOS folder bit or
@@ -39,7 +36,7 @@ bool isDirectoryEntry(const Zip::ZipDirectoryRecord& record, bool trailingSlash)
 {
     const std::uint32_t type = unixFileType(record);
     if (type != 0)
-        return type == kUnixDirectory;
+        return type == Zip::kZipUnixDirectory;
     return (record.externalAttributes & kDosDirectory) != 0 || trailingSlash;
 }
 
@@ -95,7 +92,7 @@ private:
     {
         const std::uint32_t type = unixFileType(record);
         const bool supported = (record.method == 0 || record.method == 8) && (record.flags & kEncryptionFlags) == 0 &&
-                               (type == 0 || type == (directory ? kUnixDirectory : kUnixRegularFile)) &&
+                               (type == 0 || type == (directory ? Zip::kZipUnixDirectory : Zip::kZipUnixRegularFile)) &&
                                (!directory || (record.compressedSize == 0 && record.uncompressedSize == 0));
         return supported || run_.fail(PackageStatus::UnsupportedEntry, {}, name);
     }

@@ -100,7 +100,9 @@ TEST_F(ZipArchiveReaderTest, RefusesHeadersThatDisagreeWhenOpening)
          })},
         {"2 GiB of compressed data declared", lying([](ZipEntrySpec& e) { e.declaredCompressedSize = 1ull << 31; })},
         {"compressed data running into the directory",
-         lying([](ZipEntrySpec& e) { e.declaredCompressedSize = TestSupport::deflateRaw("fourteen bytes").size() + 1; })},
+         lying([](ZipEntrySpec& e) {
+             e.declaredCompressedSize = TestSupport::deflateRaw("fourteen bytes").size() + 1;
+         })},
         {"two records over one local header",
          [] {
              ZipEntrySpec again{"again.ini", "first", 8};
