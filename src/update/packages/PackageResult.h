@@ -6,6 +6,7 @@
 // a server or from the user's disk, so each refusal has a status of its own
 // that the resource selection scene can explain.
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -73,5 +74,13 @@ struct PackageInstallResult {
     std::error_code error;             // the failing file operation's errno, generic category
     bool cleanupIncomplete = false;    // the new folder could not be removed after a failure
 };
+
+// The status of a failed write: 9 when it ran out of space (ENOSPC) or quota
+// (EDQUOT), which the user can mend, else 21.
+inline PackageStatus writeFailureStatus(int errnoValue)
+{
+    return errnoValue == ENOSPC || errnoValue == EDQUOT ? PackageStatus::InsufficientSpace
+                                                        : PackageStatus::WriteFailure;
+}
 
 }  // namespace OnlineUpdate

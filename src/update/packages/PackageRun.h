@@ -80,7 +80,4 @@ bool finishResourceImport(PackageRun& run);
 bool finishCommonPackage(PackageRun& run);
 bool finishProgramPackage(PackageRun& run);
 
-// 9 for a write that ran out of space or quota, else 21.
-PackageStatus writeFailureStatus(int value);
-
 }  // namespace OnlineUpdate

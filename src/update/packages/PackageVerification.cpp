@@ -124,11 +124,6 @@ std::string programEntryName(const PackageRequest& request)
     return request.programFolder.empty() ? std::string() : request.programFolder + "/" + request.programFile;
 }
 
-PackageStatus writeFailureStatus(int value)
-{
-    return value == ENOSPC || value == EDQUOT ? PackageStatus::InsufficientSpace : PackageStatus::WriteFailure;
-}
-
 PackageInstallResult verifyAndExtractPackage(const PackageRequest& request)
 {
     if (request.preview)

@@ -9,7 +9,7 @@ namespace OnlineUpdate {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // One line of the text: its content and the same with its ending.
 struct IniTextLine {
@@ -85,8 +85,8 @@ bool endsWithLineFeed(const std::string& text)
 bool parseIniSectionHeader(std::string_view line, std::string_view& name)
 {
     name = {};
-    if (line.starts_with(kByteOrderMark))
-        line.remove_prefix(kByteOrderMark.size());
+    if (line.starts_with(kUtf8ByteOrderMark))
+        line.remove_prefix(kUtf8ByteOrderMark.size());
     line = trimAsciiWhitespaceView(line);
     if (line.size() < 3 || line.front() != '[')
         return false;

@@ -6,7 +6,12 @@ namespace OnlineUpdate {
 
 bool sameNormalizedId(std::string_view text, const CatalogResource& entry)
 {
-    return catalogLower(catalogTrim(text)) == catalogLower(catalogTrim(entry.id));
+    return sameNormalizedId(text, entry.id);
+}
+
+bool sameNormalizedId(std::string_view text, std::string_view id)
+{
+    return catalogLower(catalogTrim(text)) == catalogLower(catalogTrim(id));
 }
 
 std::vector<std::string> normalizedIdList(const std::vector<std::string>& ids)

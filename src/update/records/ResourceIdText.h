@@ -14,6 +14,8 @@ namespace OnlineUpdate {
 
 // `text` and the entry's id are equal trimmed and ASCII lower-cased.
 bool sameNormalizedId(std::string_view text, const CatalogResource& entry);
+// The same against an id given alone (an import preview's).
+bool sameNormalizedId(std::string_view text, std::string_view id);
 
 // Each item trimmed and ASCII lower-cased, in the same order.
 std::vector<std::string> normalizedIdList(const std::vector<std::string>& ids);

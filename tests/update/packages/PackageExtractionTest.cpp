@@ -2,6 +2,8 @@
 
 #include "update/packages/PackageVerification.h"
 
+#include "CommandOutput.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -238,6 +240,26 @@ TEST_F(PackageExtractionTest, AFailureAfterTheTargetExistsLeavesNoTarget)
     EXPECT_EQ(stuck.status, PackageStatus::WriteFailure);
     EXPECT_TRUE(stuck.cleanupIncomplete);
     EXPECT_TRUE(fs::exists(target() / "game_profile.ini"));
+}
+
+// The test writer's packages are zips the common tools read: so a status of
+// the operation is about what a package says, not about the writer.
+TEST_F(PackageExtractionTest, TheTestPackagesAreZipsTheCommonToolsRead)
+{
+    Entries entries = programEntries();
+    entries.push_back(folder("docs/"));
+    entries.push_back({"docs/streamed.txt", std::string(5000, 's'), 8, 8});
+    const fs::path package = writePackage(buildZip(entries));
+    int status = -1;
+    const std::string tested = TestSupport::commandOutput("unzip -t '" + package.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << tested;
+    EXPECT_NE(tested.find("No errors detected"), std::string::npos) << tested;
+    const std::string details = TestSupport::commandOutput("zipinfo -v '" + package.string() + "' 2>&1", &status);
+    EXPECT_EQ(status, 0) << details;
+    EXPECT_NE(details.find("Unix file attributes (100600 octal)"), std::string::npos) << details;
+    EXPECT_NE(details.find("Unix file attributes (040755 octal)"), std::string::npos) << details;
+    EXPECT_EQ(OnlineUpdate::verifyAndExtractPackage(programRequest(buildZip(entries))).status,
+              PackageStatus::Completed);
 }
 
 TEST_F(PackageExtractionTest, ThePackageIsNeverChanged)
