@@ -1,50 +1,50 @@
-#include "ZipArchiveReader.h"
+#include "platform/zip/ZipArchiveReader.h"
 
+#include "platform/zip/ZipChunkIo.h"
+#include "platform/zip/ZipEntryStream.h"
+#include "platform/zip/ZipLocalHeader.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <unistd.h>
 
-namespace SavePackage {
+namespace Zip {
 
 namespace {
 
-constexpr uint16_t kUnicodePathField = 0x7075;
-
-// The zip library's read side of the cached copy, by position.
-struct CachedArchiveSource {
+// The zip library's read side of the archive, by position.
+struct DescriptorArchiveSource {
     int descriptor = -1;
     uint64_t size = 0;
     uint64_t position = 0;
     zip_error_t error{};
 };
 
-zip_int64_t readCached(CachedArchiveSource& source, void* data, zip_uint64_t length)
+zip_int64_t readArchive(DescriptorArchiveSource& source, void* data, zip_uint64_t length)
 {
     if (source.position >= source.size)
         return 0;
     const uint64_t wanted = std::min<uint64_t>(length, source.size - source.position);
-    ssize_t got = -1;
-    do {
-        got = ::pread(source.descriptor, data, static_cast<size_t>(wanted), static_cast<off_t>(source.position));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
+    const size_t got = readZipArchiveChunk(source.descriptor, source.position, data, static_cast<size_t>(wanted));
+    if (got == 0 && errno != 0) {
         zip_error_set(&source.error, ZIP_ER_READ, errno);
         return -1;
     }
-    source.position += static_cast<uint64_t>(got);
-    return got;
+    source.position += got;
+    return static_cast<zip_int64_t>(got);
 }
 
-zip_int64_t dispatchCached(CachedArchiveSource& source, void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t dispatchArchive(DescriptorArchiveSource& source, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     switch (command) {
     case ZIP_SOURCE_OPEN:
         source.position = 0;
         return 0;
     case ZIP_SOURCE_READ:
-        return readCached(source, data, length);
+        return readArchive(source, data, length);
     case ZIP_SOURCE_CLOSE:
         return 0;
     case ZIP_SOURCE_STAT: {
@@ -81,11 +81,11 @@ zip_int64_t dispatchCached(CachedArchiveSource& source, void* data, zip_uint64_t
 }
 
 // Called from the zip library's C code: nothing may be thrown through it.
-zip_int64_t cachedSourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+zip_int64_t archiveSourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
-    auto& source = *static_cast<CachedArchiveSource*>(userdata);
+    auto& source = *static_cast<DescriptorArchiveSource*>(userdata);
     try {
-        return dispatchCached(source, data, length, command);
+        return dispatchArchive(source, data, length, command);
     } catch (const std::exception&) {
         zip_error_set(&source.error, ZIP_ER_INTERNAL, 0);
         return -1;
@@ -94,13 +94,9 @@ zip_int64_t cachedSourceCallback(void* userdata, void* data, zip_uint64_t length
 
 bool hasUnicodePathField(const std::string& extra)
 {
-    for (size_t at = 0; at + 4 <= extra.size();) {
-        const auto* header = reinterpret_cast<const unsigned char*>(extra.data() + at);
-        if (zipUint16(header) == kUnicodePathField)
-            return true;
-        at += 4 + zipUint16(header + 2);
-    }
-    return false;
+    std::string_view data;
+    bool malformed = false;
+    return findZipExtraField(extra, kZipUnicodePathField, data, malformed);
 }
 
 struct FileCloser {
@@ -115,43 +111,73 @@ ZipArchiveReader::~ZipArchiveReader()
         zip_discard(archive_);
 }
 
-ZipArchiveReader::OpenResult ZipArchiveReader::open(int descriptor, uint64_t size)
+ZipArchiveReader::OpenResult ZipArchiveReader::open(int descriptor, uint64_t size, uint64_t maxEntries)
+{
+    if (archive_)
+        zip_discard(archive_);
+    archive_ = nullptr;
+    records_.clear();
+    lastError_ = 0;
+    const OpenResult read = readDirectory(descriptor, size, maxEntries);
+    if (read != OpenResult::Opened)
+        return read;
+    if (!openLibrary(descriptor, size))
+        return OpenResult::NotZip;
+    if (!matchesLibrary()) {
+        lastError_ = ZIP_ER_INCONS;
+        return OpenResult::NotZip;
+    }
+    return OpenResult::Opened;
+}
+
+ZipArchiveReader::OpenResult ZipArchiveReader::readDirectory(int descriptor, uint64_t size, uint64_t maxEntries)
 {
     const ZipReadAt read = zipReaderOnDescriptor(descriptor);
     ZipDirectoryLocation location;
-    if (!findZipCentralDirectory(read, size, location))
+    if (!findZipCentralDirectory(read, size, location)) {
+        lastError_ = ZIP_ER_NOZIP;
         return OpenResult::NotZip;
+    }
     // The count is checked before anything is sized by it.
-    if (location.entries > kMaxDirectoryEntries)
+    if (location.entries > maxEntries)
         return OpenResult::TooManyEntries;
+    lastError_ = ZIP_ER_INCONS;
     if (location.entries > location.size / kZipDirectoryRecordSize)
         return OpenResult::NotZip;
-    records_.clear();
+    records_.reserve(static_cast<size_t>(location.entries));
     uint64_t offset = 0;
     for (uint64_t index = 0; index < location.entries; ++index) {
         ZipDirectoryRecord& record = records_.emplace_back();
-        if (!readZipDirectoryRecord(read, location, offset, record))
+        if (!readZipDirectoryRecord(read, location, offset, record) ||
+            !localHeaderMatches(read, record, location.offset))
             return OpenResult::NotZip;
         offset = record.next;
     }
+    lastError_ = 0;
+    return OpenResult::Opened;
+}
 
-    auto* state = new CachedArchiveSource{descriptor, size};
+bool ZipArchiveReader::openLibrary(int descriptor, uint64_t size)
+{
+    auto* state = new DescriptorArchiveSource{descriptor, size};
     zip_error_init(&state->error);
-    zip_source_t* source = zip_source_function_create(cachedSourceCallback, state, nullptr);
+    zip_source_t* source = zip_source_function_create(archiveSourceCallback, state, nullptr);
     if (!source) {
         zip_error_fini(&state->error);
         delete state;
-        return OpenResult::NotZip;
+        lastError_ = ZIP_ER_MEMORY;
+        return false;
     }
     zip_error_t error;
     zip_error_init(&error);
     archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    lastError_ = static_cast<uint32_t>(zip_error_code_zip(&error));
     zip_error_fini(&error);
     if (!archive_) {
         zip_source_free(source);
-        return OpenResult::NotZip;
+        return false;
     }
-    return matchesLibrary() ? OpenResult::Opened : OpenResult::NotZip;
+    return true;
 }
 
 bool ZipArchiveReader::matchesLibrary() const
@@ -180,30 +206,55 @@ bool ZipArchiveReader::matchesLibrary() const
 ZipArchiveReader::ReadResult ZipArchiveReader::readEntry(uint64_t index, uint64_t entryCap, InflateBudget& budget,
                                                          const std::function<bool(const char*, size_t)>& sink)
 {
+    lastError_ = 0;
     if (budget.isCancelled())
         return ReadResult::Cancelled;
-    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_, index, 0));
-    if (!file)
+    if (!archive_ || index >= records_.size())
         return ReadResult::Corrupt;
-    std::unique_ptr<char[]> block(new char[kBlockBytes]);
+    const ZipDirectoryRecord& record = records_[index];
+    std::unique_ptr<zip_file_t, FileCloser> raw(zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED));
+    if (!raw) {
+        lastError_ = static_cast<uint32_t>(zip_error_code_zip(zip_get_error(archive_)));
+        return ReadResult::Corrupt;
+    }
+    ZipEntryStream content(record, raw.get());
+    std::unique_ptr<char[]> block(new char[kZipBlockBytes]);
     uint64_t entryBytes = 0;
+    uLong crc = crc32_z(0, nullptr, 0);
     for (;;) {
         if (budget.isCancelled())
             return ReadResult::Cancelled;
-        const zip_int64_t got = zip_fread(file.get(), block.get(), kBlockBytes);
-        if (got < 0)
+        const int64_t got = content.next(block.get(), kZipBlockBytes);
+        if (got < 0) {
+            lastError_ = content.error();
             return ReadResult::Corrupt;
+        }
         if (got == 0)
             break;
         entryBytes += static_cast<uint64_t>(got);
         budget.inflated += static_cast<uint64_t>(got);
-        reportPackageProgress({budget.stage, 0, budget.inflated});
-        if (entryBytes > entryCap || budget.inflated > kMaxInflatedBytes)
+        if (budget.afterBlock)
+            budget.afterBlock(budget.inflated);
+        if (entryBytes > entryCap || budget.inflated > budget.limit)
             return ReadResult::OverLimit;
+        // The declared size is what every unpacker would write: more is a lie.
+        if (entryBytes > record.uncompressedSize) {
+            lastError_ = ZIP_ER_INCONS;
+            return ReadResult::Corrupt;
+        }
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(block.get()), static_cast<z_size_t>(got));
         if (sink && !sink(block.get(), static_cast<size_t>(got)))
             return ReadResult::SinkFailed;
     }
-    return zip_fclose(file.release()) == 0 ? ReadResult::Done : ReadResult::Corrupt;
+    if (entryBytes != record.uncompressedSize) {
+        lastError_ = ZIP_ER_INCONS;
+        return ReadResult::Corrupt;
+    }
+    if (static_cast<uint32_t>(crc) != record.crc) {
+        lastError_ = ZIP_ER_CRC;
+        return ReadResult::Corrupt;
+    }
+    return ReadResult::Done;
 }
 
-}  // namespace SavePackage
+}  // namespace Zip

@@ -1,16 +1,15 @@
-#include "ZipEntryTimes.h"
+#include "platform/zip/ZipEntryTimes.h"
 
-#include "ZipCentralDirectory.h"
+#include "platform/zip/ZipCentralDirectory.h"
+#include "platform/zip/ZipLocalHeader.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace SavePackage {
+namespace Zip {
 
 namespace {
-
-constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 
 bool writeZeroTime(int descriptor, uint64_t offset)
 {
@@ -43,7 +42,7 @@ bool clearEntryTimes(int descriptor, uint64_t firstEntry)
             continue;
         unsigned char signature[4];
         if (!read(record.localHeaderOffset, signature, sizeof signature) ||
-            zipUint32(signature) != kLocalHeaderSignature)
+            zipUint32(signature) != kZipLocalHeaderSignature)
             return false;
         // Time and date stand at offset 12 of a directory record and at
         // offset 10 of a local header.
@@ -54,4 +53,4 @@ bool clearEntryTimes(int descriptor, uint64_t firstEntry)
     return true;
 }
 
-}  // namespace SavePackage
+}  // namespace Zip

@@ -1,22 +1,18 @@
-#include "ZipEntryName.h"
+#include "platform/zip/ZipEntryName.h"
 
+#include <algorithm>
+#include <climits>
 #include <zlib.h>
 
-namespace SaveFileManager {
+namespace Zip {
 
-namespace {
-
-constexpr uint16_t kUnicodePathField = 0x7075;
-
-}  // namespace
-
-bool zipEntryNameOfRecord(const SavePackage::ZipDirectoryRecord& record, uint16_t flags, std::string& name)
+bool zipEntryNameOfRecord(const ZipDirectoryRecord& record, uint16_t flags, std::string& name)
 {
     name.clear();
     if (record.rawName.empty())
         return false;
     name = record.rawName;
-    if (flags & SavePackage::kZipUtf8NameFlag)
+    if (flags & kZipUtf8NameFlag)
         return true;
     const auto* extra = reinterpret_cast<const unsigned char*>(record.extra.data());
     const size_t size = record.extra.size();
@@ -24,13 +20,13 @@ bool zipEntryNameOfRecord(const SavePackage::ZipDirectoryRecord& record, uint16_
     for (size_t at = 0; at < size;) {
         if (size - at < 4)
             return false;
-        const uint16_t id = SavePackage::zipUint16(extra + at);
-        const uint16_t length = SavePackage::zipUint16(extra + at + 2);
+        const uint16_t id = zipUint16(extra + at);
+        const uint16_t length = zipUint16(extra + at + 2);
         if (size - at - 4 < length)
             return false;
         const unsigned char* data = extra + at + 4;
-        if (!replaced && id == kUnicodePathField && length > 4 && data[0] == 1) {
-            const uint32_t stored = SavePackage::zipUint32(data + 1);
+        if (!replaced && id == kZipUnicodePathField && length > 4 && data[0] == 1) {
+            const uint32_t stored = zipUint32(data + 1);
             const uLong actual = crc32_z(0, reinterpret_cast<const Bytef*>(record.rawName.data()),
                                          record.rawName.size());
             if (stored == actual) {
@@ -43,13 +39,26 @@ bool zipEntryNameOfRecord(const SavePackage::ZipDirectoryRecord& record, uint16_
     return true;
 }
 
-bool readZipEntryName(const SavePackage::ZipReadAt& archive, const SavePackage::ZipDirectoryLocation& directory,
+bool readZipEntryName(const ZipReadAt& archive, const ZipDirectoryLocation& directory,
                       uint64_t entryOffset, uint16_t flags, std::string& name)
 {
     name.clear();
-    SavePackage::ZipDirectoryRecord record;
-    return SavePackage::readZipDirectoryRecord(archive, directory, entryOffset, record) &&
+    ZipDirectoryRecord record;
+    return readZipDirectoryRecord(archive, directory, entryOffset, record) &&
            zipEntryNameOfRecord(record, flags, name) && !name.empty();
 }
 
-}  // namespace SaveFileManager
+bool fitsPlatformNameLimits(std::string_view name)
+{
+    if (name.size() >= PATH_MAX)
+        return false;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t slash = std::min(name.find('/', start), name.size());
+        if (slash - start > NAME_MAX)
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace Zip

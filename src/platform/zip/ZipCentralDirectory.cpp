@@ -1,11 +1,13 @@
-#include "ZipCentralDirectory.h"
+#include "platform/zip/ZipCentralDirectory.h"
+
+#include "platform/zip/ZipChunkIo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
 
-namespace SavePackage {
+namespace Zip {
 
 namespace {
 
@@ -76,28 +78,18 @@ bool applyZip64(const ZipReadAt& read, uint64_t endPosition, ZipDirectoryLocatio
 // 32-bit field is all ones.
 bool applyZip64Extra(ZipDirectoryRecord& record)
 {
-    const std::string& extra = record.extra;
-    size_t at = 0;
-    while (at + 4 <= extra.size()) {
-        const auto* header = reinterpret_cast<const unsigned char*>(extra.data() + at);
-        const uint16_t id = zipUint16(header);
-        const uint16_t size = zipUint16(header + 2);
-        if (at + 4 + size > extra.size())
+    std::string_view data;
+    bool malformed = false;
+    if (!findZipExtraField(record.extra, kZip64ExtraField, data, malformed))
+        return !malformed;
+    size_t used = 0;
+    for (uint64_t* field : {&record.uncompressedSize, &record.compressedSize, &record.localHeaderOffset}) {
+        if (*field != 0xffffffffu)
+            continue;
+        if (used + 8 > data.size())
             return false;
-        if (id == 1) {
-            const auto* data = header + 4;
-            size_t used = 0;
-            for (uint64_t* field : {&record.uncompressedSize, &record.compressedSize, &record.localHeaderOffset}) {
-                if (*field != 0xffffffffu)
-                    continue;
-                if (used + 8 > size)
-                    return false;
-                *field = zipUint64(data + used);
-                used += 8;
-            }
-            return true;
-        }
-        at += 4 + size;
+        *field = zipUint64(reinterpret_cast<const unsigned char*>(data.data()) + used);
+        used += 8;
     }
     return true;
 }
@@ -107,18 +99,28 @@ bool applyZip64Extra(ZipDirectoryRecord& record)
 ZipReadAt zipReaderOnDescriptor(int descriptor)
 {
     return [descriptor](uint64_t offset, void* out, size_t size) {
-        auto* bytes = static_cast<char*>(out);
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t got = ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            done += static_cast<size_t>(got);
-        }
-        return true;
+        return size == 0 || readZipArchiveChunk(descriptor, offset, out, size) == size;
     };
+}
+
+bool findZipExtraField(std::string_view extra, uint16_t id, std::string_view& data, bool& malformed)
+{
+    data = {};
+    malformed = false;
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const auto* header = reinterpret_cast<const unsigned char*>(extra.data() + at);
+        const size_t size = zipUint16(header + 2);
+        if (extra.size() - at - 4 < size) {
+            malformed = true;
+            return false;
+        }
+        if (zipUint16(header) == id) {
+            data = extra.substr(at + 4, size);
+            return true;
+        }
+        at += 4 + size;
+    }
+    return false;
 }
 
 bool findZipCentralDirectory(const ZipReadAt& read, uint64_t archiveSize, ZipDirectoryLocation& location)
@@ -153,6 +155,7 @@ bool readZipDirectoryRecord(const ZipReadAt& read, const ZipDirectoryLocation& l
     const uint64_t recordSize = kZipDirectoryRecordSize + nameSize + extraSize + commentSize;
     if (location.size - entryOffset < recordSize)
         return false;
+    record.versionMadeBy = zipUint16(fixed + 4);
     record.flags = zipUint16(fixed + 8);
     record.method = zipUint16(fixed + 10);
     record.crc = zipUint32(fixed + 16);
@@ -170,4 +173,4 @@ bool readZipDirectoryRecord(const ZipReadAt& read, const ZipDirectoryLocation& l
     return applyZip64Extra(record);
 }
 
-}  // namespace SavePackage
+}  // namespace Zip

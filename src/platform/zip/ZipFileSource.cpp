@@ -1,4 +1,4 @@
-#include "ZipFileSource.h"
+#include "platform/zip/ZipFileSource.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace SavePackage {
+namespace Zip {
 
 namespace {
 
@@ -165,4 +165,4 @@ void setExportedFileReadHookForTesting(std::function<void(std::string_view path,
     slot.hook = std::move(hook);
 }
 
-}  // namespace SavePackage
+}  // namespace Zip

@@ -1,4 +1,4 @@
-#include "save/package/ZipEntryName.h"
+#include "platform/zip/ZipEntryName.h"
 
 #include "ZipWriter.h"
 
@@ -15,15 +15,15 @@ bool nameOf(const std::string& raw, uint16_t flags, const std::string& extra, st
     TestSupport::ZipEntrySpec entry{raw, "x", 0, flags};
     entry.centralExtra = extra;
     const std::string archive = TestSupport::buildZip({entry});
-    const SavePackage::ZipReadAt read = [&archive](uint64_t offset, void* out, size_t size) {
+    const Zip::ZipReadAt read = [&archive](uint64_t offset, void* out, size_t size) {
         if (offset > archive.size() || archive.size() - offset < size)
             return false;
         std::memcpy(out, archive.data() + offset, size);
         return true;
     };
-    SavePackage::ZipDirectoryLocation location;
-    EXPECT_TRUE(SavePackage::findZipCentralDirectory(read, archive.size(), location));
-    return SaveFileManager::readZipEntryName(read, location, 0, flags, name);
+    Zip::ZipDirectoryLocation location;
+    EXPECT_TRUE(Zip::findZipCentralDirectory(read, archive.size(), location));
+    return Zip::readZipEntryName(read, location, 0, flags, name);
 }
 
 TEST(ZipEntryName, TakesTheUnicodePathFieldOnlyByItsRules)

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ZipCentralDirectory.h"
+#include "platform/zip/ZipCentralDirectory.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-namespace SaveFileManager {
+namespace Zip {
 
 // The name of the zip entry whose central-directory record stands at
 // `entryOffset` within `directory`, read from the archive's own bytes.
@@ -15,10 +16,16 @@ namespace SaveFileManager {
 // empty name, a short read, or an extra field whose records run past its
 // end. The name is not checked here: callers check it as a path (UTF-8
 // included).
-bool readZipEntryName(const SavePackage::ZipReadAt& archive, const SavePackage::ZipDirectoryLocation& directory,
+bool readZipEntryName(const ZipReadAt& archive, const ZipDirectoryLocation& directory,
                       uint64_t entryOffset, uint16_t flags, std::string& name);
 
 // The same on a record already read.
-bool zipEntryNameOfRecord(const SavePackage::ZipDirectoryRecord& record, uint16_t flags, std::string& name);
+bool zipEntryNameOfRecord(const ZipDirectoryRecord& record, uint16_t flags, std::string& name);
 
-}  // namespace SaveFileManager
+// Whether an entry name could name a file here at all: each "/"-separated
+// part at most NAME_MAX (255) bytes and the whole shorter than PATH_MAX
+// (4096). A longer name is refused as a name when the archive is read,
+// rather than failing its write later like a full disk.
+bool fitsPlatformNameLimits(std::string_view name);
+
+}  // namespace Zip

@@ -7,16 +7,16 @@
 
 #include <zip.h>
 
-// The zip library's read side of one save file that the export packs. The
-// library pulls the bytes only when it writes the archive, long after the
-// file was checked, so the source opens the file again without following a
-// symbolic link, insists on the very file that was checked, and counts what
-// it hands over: a file that grew or shrank meanwhile fails the entry
-// instead of packing a torn save.
+// The zip library's read side of one file that an archive writer packs (a
+// save package export). The library pulls the bytes only when it writes the
+// archive, long after the file was checked, so the source opens the file
+// again without following a symbolic link, insists on the very file that
+// was checked, and counts what it hands over: a file that grew or shrank
+// meanwhile fails the entry instead of packing a torn file.
 
-namespace SavePackage {
+namespace Zip {
 
-// What the export learned about the file when it checked it.
+// What the writer learned about the file when it checked it.
 struct ExportedFile {
     std::string path;
     uint64_t size = 0;
@@ -33,4 +33,4 @@ zip_source_t* createExportedFileSource(zip_t* archive, const ExportedFile& file,
 // path and the bytes handed over so far. An empty function removes it.
 void setExportedFileReadHookForTesting(std::function<void(std::string_view path, uint64_t offset)> hook);
 
-}  // namespace SavePackage
+}  // namespace Zip
