@@ -197,6 +197,13 @@ void File::unregisterEditorRunSinkCloser(uint64_t id)
     std::erase_if(state.closers, [id](const SinkCloser& entry) { return entry.id == id; });
 }
 
+std::size_t File::editorRunSinkCloserCountForTesting()
+{
+    LayoutRegistry& state = registry();
+    const std::lock_guard lock(state.closerMutex);
+    return state.closers.size();
+}
+
 const std::string& sinkFilePath(const EditorRunFileLayout& layout, EditorRunSinkKind kind)
 {
     switch (kind) {

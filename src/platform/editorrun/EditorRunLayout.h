@@ -5,6 +5,7 @@
 #include "platform/routing/RoutingState.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +79,7 @@ void unlockEditorRunLayout(EditorRunLayoutGuardHandle& guard);
 // no sink keeps a file of a removed layout. An empty function gets id 0.
 uint64_t registerEditorRunSinkCloser(std::function<void()> closer);
 void unregisterEditorRunSinkCloser(uint64_t id);
+std::size_t editorRunSinkCloserCountForTesting();
 
 }  // namespace File
 

@@ -16,7 +16,7 @@ constexpr int kRefusedLevel = 17;
 constexpr std::uint64_t kMaxOrdinalDigits = 9007199254740991ULL;
 constexpr std::uint64_t kMaxRootOrdinal = 255;
 
-bool isDigit(char c)
+bool isAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -233,7 +233,7 @@ bool RoutingContractReader::readNumberToken(std::string_view& token)
 {
     skipWhitespace();
     const std::size_t start = position_;
-    const auto digitsFollow = [this] { return !atEnd() && isDigit(current()); };
+    const auto digitsFollow = [this] { return !atEnd() && isAsciiDigit(current()); };
     if (!atEnd() && current() == '-')
         ++position_;
     if (!digitsFollow())
@@ -270,7 +270,7 @@ bool RoutingContractReader::readRootOrdinal(std::uint64_t& ordinal)
         return false;
     ordinal = 0;
     for (char c : token) {
-        if (!isDigit(c))
+        if (!isAsciiDigit(c))
             return false;
         const auto digit = static_cast<std::uint64_t>(c - '0');
         if (ordinal > (kMaxOrdinalDigits - digit) / 10)
