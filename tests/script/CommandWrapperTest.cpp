@@ -4,10 +4,10 @@
 // their arguments.
 #include "ScriptWorld.h"
 
-#include "game/TalkTextList.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/ScopeGuard.h"
+#include "world/state/TalkTextList.h"
 
 #include <gtest/gtest.h>
 #include <lauxlib.h>

@@ -12,14 +12,13 @@
 #include "TempDir.h"
 
 #include "actors/NPCManager.h"
-#include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/talk/Dialog.h"
-#include "npc/core/NPC.h"
 #include "menus/inventory/buysell/BuySellMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
+#include "npc/core/NPC.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/MediaFileCandidates.h"
@@ -39,6 +38,7 @@
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
 #include "world/state/Memo.h"
+#include "world/state/TalkTextList.h"
 #include "world/weather/Weather.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/interaction/InteractionTargets.h"
+#include "player/nextaction/InteractionTargets.h"
 
 #include "actors/npcmanager/NPCRelations.h"
 #include "actors/objects/Object.h"

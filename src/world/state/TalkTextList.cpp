@@ -1,4 +1,4 @@
-#include "game/TalkTextList.h"
+#include "world/state/TalkTextList.h"
 
 #include "platform/files/reading/FirstExistingRead.h"
 #include "platform/files/reading/WholeFileRead.h"

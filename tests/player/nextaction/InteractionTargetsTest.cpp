@@ -8,9 +8,9 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
 #include "effects/Effect.h"
-#include "game/interaction/InteractionTargets.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
+#include "player/nextaction/InteractionTargets.h"
 
 #include <gtest/gtest.h>
 

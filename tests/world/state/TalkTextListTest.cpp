@@ -1,10 +1,10 @@
 // The talk text table: the line rule, the lookup walk, where the table is
 // read from, and the caps on what is read.
-#include "GamePackFixture.h"
 #include "Headless.h"
+#include "SaveFolderFixture.h"
 
-#include "game/TalkTextList.h"
 #include "platform/routing/RoutingState.h"
+#include "world/state/TalkTextList.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using GameTest::GamePackFixture;
+using TestSupport::SaveFolderFixture;
 
 struct Parsed {
     std::int32_t id;
@@ -151,12 +151,12 @@ TEST(TalkTextListLines, LongLinesAndDigitRunsLoad)
     ASSERT_EQ(list.entries().size(), 1u);
 }
 
-class TalkTextListFiles : public GamePackFixture {};
+class TalkTextListFiles : public SaveFolderFixture {};
 
 TEST_F(TalkTextListFiles, TheDefaultLocationComesFirst)
 {
-    writePackFile("script/common/talkindex.txt", "[1,0]current\r\n");
-    writePackFile("talkindex.txt", "[1,0]legacy\r\n[2,0]legacy only\r\n");
+    writePack("script/common/talkindex.txt", "[1,0]current\r\n");
+    writePack("talkindex.txt", "[1,0]legacy\r\n[2,0]legacy only\r\n");
     TalkTextList list;
     const std::string log = capturedLog([&] { list.load(""); });
     EXPECT_EQ(list.findText(1), "current");
@@ -166,7 +166,7 @@ TEST_F(TalkTextListFiles, TheDefaultLocationComesFirst)
 
 TEST_F(TalkTextListFiles, ALegacyOnlyTableIsReadAndNamed)
 {
-    writePackFile("talkindex.txt", "[2,0]legacy\n");
+    writePack("talkindex.txt", "[2,0]legacy\n");
     TalkTextList list;
     const std::string log = capturedLog([&] { list.load(""); });
     EXPECT_EQ(list.findText(2), "legacy");
@@ -181,7 +181,7 @@ TEST_F(TalkTextListFiles, MissingEmptyAndOversizedTablesLeaveTheListEmpty)
     EXPECT_TRUE(list.entries().empty()) << "a missing table empties the list";
     EXPECT_EQ(silent, "") << "and logs nothing";
 
-    writePackFile("script/common/talkindex.txt", "");
+    writePack("script/common/talkindex.txt", "");
     list.loadFromBytes("[1,0]old");
     list.load("");
     EXPECT_TRUE(list.entries().empty());
@@ -189,21 +189,21 @@ TEST_F(TalkTextListFiles, MissingEmptyAndOversizedTablesLeaveTheListEmpty)
     // One byte over the cap: refused whole, never read in part.
     std::string big = "[1,0]first\n";
     big.resize(static_cast<std::size_t>(TalkTextList::kReadLimit) + 1, 'x');
-    writePackFile("script/common/talkindex.txt", big);
+    writePack("script/common/talkindex.txt", big);
     list.load("");
     EXPECT_TRUE(list.entries().empty());
     list.load("script/common/talkindex.txt");
     EXPECT_TRUE(list.entries().empty());
 
     big.resize(static_cast<std::size_t>(TalkTextList::kReadLimit));
-    writePackFile("script/common/talkindex.txt", big);
+    writePack("script/common/talkindex.txt", big);
     list.load("");
     EXPECT_EQ(list.entries().size(), 1u) << "exactly at the cap is read";
 }
 
 TEST_F(TalkTextListFiles, AnExplicitPathIsReadAsAResource)
 {
-    writePackFile("script/other/talk.txt", "[4,0]four\n");
+    writePack("script/other/talk.txt", "[4,0]four\n");
     TalkTextList list;
     list.load("/script/other/talk.txt");
     EXPECT_EQ(list.findText(4), "four");
