@@ -325,8 +325,9 @@ TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers
     EXPECT_EQ(greet({0, 0}), expected);
     // Before the welcome gift that follows the talk.
     EXPECT_EQ(herbsAfterShop, 1) << "the herb is in the bag";
-    EXPECT_GT(moneyAfterShop, 0);
-    EXPECT_LT(moneyAfterShop, 1000) << "the herb was paid for";
+    // The herb is worth (life 40 + 2 x thew 10) x 2 = 120, sold at the
+    // shop's 120 %.
+    EXPECT_EQ(moneyAfterShop, 1000 - 144) << "the herb was paid for";
     EXPECT_EQ(static_cast<int>(greetingLines().size()), SampleGen::kSampleGreetingLines + 1);
     EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 0);
     EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 1);

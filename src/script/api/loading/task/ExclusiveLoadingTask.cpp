@@ -7,13 +7,14 @@
 
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "script/ScopeGuard.h"
 #include "script/api/loading/screen/LoadingDisplay.h"
 #include "script/api/loading/screen/LoadingDisplayFrame.h"
 #include "script/api/loading/screen/LoadingFrame.h"
 #include "script/api/loading/task/ExclusiveTaskSteps.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 
 #include <atomic>
