@@ -2,8 +2,8 @@
 
 #include "platform/editorrun/EditorRunLayout.h"
 #include "platform/files/writing/DurableSteps.h"
+#include "platform/zip/ZipFileSource.h"
 #include "save/package/SavePackageExport.h"
-#include "save/package/ZipFileSource.h"
 
 #include <ctime>
 #include <sys/stat.h>
@@ -24,7 +24,7 @@ public:
     }
     void TearDown() override
     {
-        SavePackage::setExportedFileReadHookForTesting({});
+        Zip::setExportedFileReadHookForTesting({});
         setDurableStepRecorderForTesting({});
     }
 
@@ -241,7 +241,7 @@ TEST_F(SavePackageExportTest, AFileThatChangesWhilePackedFailsAndKeepsTheOldDest
     for (const bool grow : {true, false}) {
         writeSave("rpg1/big.ini", big);
         bool changed = false;
-        SavePackage::setExportedFileReadHookForTesting([&](std::string_view path, uint64_t) {
+        Zip::setExportedFileReadHookForTesting([&](std::string_view path, uint64_t) {
             if (changed || !path.ends_with("rpg1/big.ini"))
                 return;
             changed = true;
@@ -255,7 +255,7 @@ TEST_F(SavePackageExportTest, AFileThatChangesWhilePackedFailsAndKeepsTheOldDest
         EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"kept.zip", "save"})) << grow;
     }
 
-    SavePackage::setExportedFileReadHookForTesting({});
+    Zip::setExportedFileReadHookForTesting({});
     writeSave("rpg1/big.ini", big);
     std::string error;
     ASSERT_TRUE(exportTo(destination, 1, error)) << error;
