@@ -114,6 +114,8 @@ int countingQuery(lua_State* state, LiveWorld&)
 TEST(ScriptLibrariesTest, WorldCommandsOfAHostWithoutAWorldAnswerTheirDefaults)
 {
     ASSERT_EQ(GameManager::getInstance(), nullptr);
+    // The count is shared with the test of a world's host, which may have run before.
+    standaloneQueryCalls = 0;
     Script host;
     host.registerCommand("none", &worldCommand<&countingQuery>);
     host.registerCommand("integer", &worldCommand<&countingQuery, CommandDefault::Integer>);

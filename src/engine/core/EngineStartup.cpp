@@ -29,6 +29,9 @@ int EngineBase::init(const std::string& title, int& width, int& height, FullScre
     recordMainThread();
     framePrepared_.store(false);
     lifecycle_.reset();
+    // The platform's key, button and finger tables start empty again; the
+    // releases of what an earlier session held will never come.
+    heldInput_.clear();
     sizeSerial_.store(0);
     acknowledgedSizeSerial_.store(0);
     targetsDirty_ = false;

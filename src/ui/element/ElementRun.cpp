@@ -103,6 +103,9 @@ void Element::resetGlobals()
     state.quit.store(false, std::memory_order_seq_cst);
     state.firstRunDone = false;
     state.inputLocked = false;
+    // A drag whose loop ended before its release belongs to a tree that is
+    // gone: kept, it would swallow the next release as its end.
+    state.drag.drop();
     Engine::getInstance().clearQuitRequest();
 }
 

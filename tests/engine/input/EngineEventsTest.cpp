@@ -236,7 +236,7 @@ TEST_F(EngineEventsTest, HeldKeysButtonsAndFingersFollowThePumpedEvents)
     EXPECT_TRUE(engine.isKeyPressed(SDL_SCANCODE_LSHIFT)) << "held across polls";
 }
 
-TEST_F(EngineEventsTest, FocusLossAndAnInputResetForgetEverythingHeld)
+TEST_F(EngineEventsTest, FocusLossAnInputResetAndARestartForgetEverythingHeld)
 {
     const auto holdAll = [&] {
         push(key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_A, false));
@@ -260,6 +260,13 @@ TEST_F(EngineEventsTest, FocusLossAndAnInputResetForgetEverythingHeld)
     holdAll();
     engine.clearHeldInput();
     expectNothingHeld("input reset");
+
+    // A restart begins, like the platform's own tables, with nothing held:
+    // the releases of the last session never come.
+    holdAll();
+    engine.teardown();
+    ASSERT_EQ(start(FullScreenSolutionMode::FixedResolution), 0);
+    expectNothingHeld("restart");
 }
 
 // ---- The logical-size change protocol ----

@@ -7,6 +7,7 @@
 #include "npc/core/NPC.h"
 #include "actors/objects/Object.h"
 #include "player/partners/PartnerManager.h"
+#include "platform/transactions/DirectoryCopy.h"
 #include "save/folders/SlotCopies.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,36 @@ TEST_F(SaveCommitTest, ACurrentSaveBeyondTheLoadLimitsKeepsTheSlot)
     std::string reason = "old";
     EXPECT_TRUE(manager->saveGame(4, {}, &reason));
     EXPECT_EQ(reason, "");
+}
+
+// The limit itself is allowed: a current save of exactly the load's number
+// of files (list.ini aside) is saved and the load copy takes the slot back;
+// one file more keeps the slot as it was.
+TEST_F(SaveCommitTest, ACurrentSaveOfExactlyTheFileLimitIsSavedAndOneMoreIsRefused)
+{
+    ASSERT_TRUE(manager->saveGame(4));
+    const std::uint64_t limit = SaveFileManager::loadCopyLimits().maxEntries;
+    std::uint64_t written = 0;
+    for (const auto& [name, bytes] : folder("game"))
+        written += name != "list.ini" ? 1 : 0;
+    ASSERT_LT(written, limit);
+    for (std::uint64_t i = written; i < limit; ++i)
+        writeSave("game/extra" + std::to_string(i) + ".dat", "x");
+    writeSave("game/list.ini", "never copied");
+
+    std::string reason = "old";
+    ASSERT_TRUE(manager->saveGame(4, {}, &reason)) << reason;
+    EXPECT_EQ(reason, "");
+    const FolderContents slot = folder("rpg4");
+    EXPECT_EQ(slot.size(), limit);
+    EXPECT_TRUE(File::overwriteDirectoryFiles("save\\rpg4\\", "save\\game\\", SaveFileManager::copyExclusions(), {},
+                                              SaveFileManager::loadCopyLimits()))
+        << "the load copy refused the slot the commit wrote";
+
+    writeSave("game/one-more.dat", "x");
+    EXPECT_FALSE(manager->saveGame(4, {}, &reason));
+    EXPECT_EQ(reason, "存档失败：存档超出读档上限，原档位已保留");
+    EXPECT_EQ(folder("rpg4"), slot);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "PackageFixture.h"
 
 #include "platform/editorrun/EditorRunLayout.h"
-#include "save/package/SavePackageExport.h"
+#include "platform/files/writing/DurableSteps.h"
 #include "platform/zip/ZipFileSource.h"
+#include "save/package/SavePackageExport.h"
 
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,7 +22,11 @@ public:
         dir.writeFile("save/gb/rpg1/game.ini", "other game");
         fs::create_directories(saveFolder());
     }
-    void TearDown() override { Zip::setExportedFileReadHookForTesting({}); }
+    void TearDown() override
+    {
+        Zip::setExportedFileReadHookForTesting({});
+        setDurableStepRecorderForTesting({});
+    }
 
     bool exportTo(const fs::path& destination, uint32_t slot, std::string& error,
                   const SavePackageTarget& target = gameA()) const
@@ -254,6 +261,40 @@ TEST_F(SavePackageExportTest, AFileThatChangesWhilePackedFailsAndKeepsTheOldDest
     ASSERT_TRUE(exportTo(destination, 1, error)) << error;
     EXPECT_EQ(run("unzip -p " + quoted(destination) + " rpg1/big.ini"), big);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"kept.zip", "save"}));
+}
+
+// A rename that reaches the disk before the archive's bytes can leave an
+// empty or cut archive under the user's name after a power cut: the archive
+// is flushed, then renamed over the destination, then its folder flushed.
+TEST_F(SavePackageExportTest, TheArchiveIsFlushedBeforeItTakesTheDestinationsName)
+{
+    writeSave("rpg1/game.ini", "g");
+    writeSave("rpg1/player.ini", std::string(50000, 'p'));
+    const fs::path destination = dir / "kept.zip";
+    dir.writeFile("kept.zip", "the user's old export");
+    std::vector<DurableStep> steps;
+    setDurableStepRecorderForTesting([&steps](const DurableStep& step) { steps.push_back(step); });
+    std::string error;
+    ASSERT_TRUE(exportTo(destination, 1, error)) << error;
+    setDurableStepRecorderForTesting({});
+
+    struct stat archive {};
+    struct stat folder {};
+    ASSERT_EQ(::stat(destination.c_str(), &archive), 0);
+    ASSERT_EQ(::stat(dir.path().c_str(), &folder), 0);
+    const auto is = [](const DurableStep& step, const struct stat& entry) {
+        return step.device == static_cast<uint64_t>(entry.st_dev) && step.inode == static_cast<uint64_t>(entry.st_ino);
+    };
+    std::vector<std::string> seen;
+    for (const DurableStep& step : steps) {
+        const bool flush = step.kind == DurableStepKind::Flush;
+        if (is(step, archive))
+            seen.push_back(flush ? "flush archive" : "rename archive to " + step.newName);
+        else if (is(step, folder))
+            seen.push_back(flush ? "flush folder" : "rename folder");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"flush archive", "rename archive to kept.zip", "flush folder"}));
+    EXPECT_EQ(run("unzip -p " + quoted(destination) + " rpg1/player.ini"), std::string(50000, 'p'));
 }
 
 TEST_F(SavePackageExportTest, ADestinationThatCannotBeOpenedNamesTheSystemError)

@@ -173,6 +173,28 @@ TEST_F(SavePackageInstallTest, AFailedExtractionKeepsTheOldSlot)
     EXPECT_EQ(slot5(), oldSlot5());
 }
 
+// The thumbnails belong to the slot folder beside them: while the new slot
+// cannot be published, the old slot keeps its own pictures.
+TEST_F(SavePackageInstallTest, AFailedPublicationKeepsTheOldSlotAndItsThumbnails)
+{
+    const SavePackage::Package package = read(slot2Package());
+    for (const char* refused : {"ready write", "pre-backup validation", "destination backup", "staging publication"}) {
+        SCOPED_TRACE(refused);
+        fs::remove_all(saveFolder());
+        plantOldSlot5();
+        setDirectoryTransactionCheckpointHookForTesting([refused](std::string_view point) { return point != refused; });
+        std::string error;
+        EXPECT_FALSE(package.install(chosen(), saveFolder(), 5, error));
+        EXPECT_EQ(error, "存档导入未完成，请检查可用空间后重试");
+        EXPECT_EQ(slot5(), oldSlot5());
+        EXPECT_EQ(namesIn(saveFolder()), (std::vector<std::string>{"rpg5", "shot"}));
+    }
+    setDirectoryTransactionCheckpointHookForTesting({});
+    std::string error;
+    ASSERT_TRUE(package.install(chosen(), saveFolder(), 5, error)) << error;
+    EXPECT_EQ(slot5(), newSlot5());
+}
+
 // The install in a child process that dies at each step the directory
 // transaction takes on disk: after the recovery the next start runs, slot 5
 // is the old save or the new one, never a mixture.
@@ -224,6 +246,11 @@ TEST_F(SavePackageInstallTest, ACrashAtAnyStepLeavesTheOldSlotOrTheNewOne)
         EXPECT_TRUE(png == "old png" || png == "new png") << crashAt;
         const bool bmp = fs::exists(saveFolder() / "shot/rpg5.bmp");
         EXPECT_TRUE(!bmp || readFile(saveFolder() / "shot/rpg5.bmp") == "old bmp") << crashAt;
+        // Before the slot is published its pictures are the old ones.
+        if (slot == oldFiles) {
+            EXPECT_EQ(png, "old png") << crashAt;
+            EXPECT_TRUE(bmp) << crashAt;
+        }
         sawNew += slot == newFiles ? 1 : 0;
     }
     EXPECT_TRUE(finished);

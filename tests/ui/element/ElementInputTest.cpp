@@ -190,6 +190,29 @@ TEST_F(ElementInputTest, ACancelledFingerLeavesAndDropsItsDrag)
     EXPECT_EQ(item->flags, ElementFlags::kSave) << "only the pointer-event bits are cleared";
 }
 
+// A loop that ends in the middle of a drag leaves the capture behind. The
+// reset of the element globals (a new game) drops it: kept, it would turn
+// the next release of that pointer into the end of a drag of an element
+// that is gone, and the release would click nothing.
+TEST_F(ElementInputTest, AResetDropsADragThatALoopLeftAndTheNextReleaseClicksAgain)
+{
+    auto item = addProbe("item", 10, 10, 50, 50);
+    item->draggable = 1;
+    runScript(scene, {{{fingerDown(kElementFinger, 20, 20)}}, {{fingerMove(kElementFinger, 100, 20)}}});
+    ASSERT_TRUE(item->isDragged()) << "the loop ended during the drag";
+
+    Element::resetGlobals();
+    EXPECT_FALSE(Element::dragCapture().exists);
+    EXPECT_FALSE(item->isDragged());
+
+    log.clear();
+    scene = makeProbe("scene", &log);
+    addProbe("button", 200, 10, 50, 50);
+    runScript(scene, {{{fingerDown(kElementFinger, 210, 20)}}, {{fingerUp(kElementFinger, 210, 20)}}});
+    EXPECT_EQ(log.count("button.click"), 1);
+    EXPECT_EQ(log.count("item.dragEnd"), 0) << "the old drag does not end on the new scene";
+}
+
 TEST_F(ElementInputTest, AFingerWhoseIdIsTheNoPointerMarkNeitherPressesNorDrags)
 {
     // Every unpressed element carries the mark; such a finger would drag any

@@ -72,6 +72,46 @@ TEST_F(SlotGridTest, PagingAtTheEdgesAndByScreens)
     runPresses(window, presses);
 }
 
+// Twelve cells in rows of four: the bottom row is full, so each of its
+// cells (the first one too) is on the edge, and the row above is not.
+TEST_F(SlotGridTest, EveryCellOfAFullBottomRowPagesAndTheRowAboveDoesNot)
+{
+    connectPad();
+    writeGridMenu(12, 4, {{"Min", "0"}, {"Max", "5"}, {"Position", "0"}, {"LineSize", "4"}, {"PageSize", "12"}});
+    auto window = std::make_shared<GridWindow>(kMenu);
+    ASSERT_EQ(window->cells.size(), 12u);
+    window->grid.bind(window->makeBinding());
+    const PadInput up = button(SDL_GAMEPAD_BUTTON_DPAD_UP);
+    const PadInput down = button(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    struct Case {
+        std::int32_t focus;
+        SlotGridTest::PadInput input;
+        std::int32_t scrollAfter;
+        std::int32_t focusAfter;
+    };
+    const Case cases[] = {
+        {8, down, 3, 8}, {11, down, 3, 11}, {7, down, 2, 11}, {4, down, 2, 8},
+        {0, up, 1, 0},   {3, up, 1, 3},     {4, up, 2, 0},    {11, up, 2, 7},
+    };
+    std::vector<SlotGridTest::Press> presses;
+    for (const Case& c : cases) {
+        presses.push_back({c.input,
+                           [&window, &c] {
+                               window->scrollbar->setPosition(2);
+                               ASSERT_TRUE(window->grid.isActive() || window->grid.activate());
+                               ASSERT_TRUE(window->grid.focusSlotIndex(c.focus));
+                               window->resetCounts();
+                           },
+                           [&window, &c] {
+                               SCOPED_TRACE(::testing::Message() << "from cell " << c.focus);
+                               EXPECT_EQ(window->scrollbar->position, c.scrollAfter);
+                               EXPECT_EQ(window->grid.focusedSlotIndex(), c.focusAfter);
+                               EXPECT_EQ(window->afterPageChanges, c.scrollAfter != 2 ? 1 : 0);
+                           }});
+    }
+    runPresses(window, presses);
+}
+
 TEST_F(SlotGridTest, SlotNumbersDecideWhatRunsAndWhatIsMarked)
 {
     connectPad();

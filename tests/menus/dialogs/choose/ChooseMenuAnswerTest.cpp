@@ -255,6 +255,25 @@ TEST(ChooseMenuAnswers, ClearTakesEveryPick)
     EXPECT_TRUE(outcome.endedOpen);
 }
 
+// A question may ask for as many picks as it shows (a hidden option aside):
+// it opens, and picking every shown option lets it be confirmed.
+TEST(ChooseMenuAnswers, ALimitOfEveryShownOptionOpensAndPickingThemAllAnswers)
+{
+    ChooseWorld chooser;
+    ChooseMenu& menu = chooser.menu();
+    const auto confirm = [&menu]() -> const Element* { return menu.confirmButton.get(); };
+    bool complete = false;
+    std::vector<Frame> picks{ChooseWorld::keyFrame(SDL_SCANCODE_2), ChooseWorld::keyFrame(SDL_SCANCODE_1)};
+    picks.back().check = [&] { complete = menu.confirmButton->inputEnabled != 0; };
+    const AskOutcome outcome =
+        chooser.ask([](ChooseMenu& asked) { asked.runMultipleChoice("Pick two", {"a", "", "c"}, {}, 1, 2); },
+                    joined({picks, ChooseWorld::clickFrames(confirm), {{}}}));
+    EXPECT_TRUE(complete);
+    EXPECT_FALSE(outcome.endedOpen);
+    EXPECT_TRUE(menu.selection().isConfirmed());
+    EXPECT_EQ(menu.selectedIndices(), (Picks{2, 0}));
+}
+
 TEST(ChooseMenuAnswers, AMultiSelectLimitThatCannotBeMetIsNotShown)
 {
     ChooseWorld chooser;

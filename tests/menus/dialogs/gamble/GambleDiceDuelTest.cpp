@@ -256,6 +256,28 @@ TEST(GambleDiceDuel, MoneyDuelRulesDecideTheEndAndWhatTheScriptReads)
     }
 }
 
+// Rule 1 ends on the round that leaves the banker nothing; a banker left
+// with a single piece of silver plays on.
+TEST(GambleDiceDuel, RuleOneEndsWhenTheBankerIsBrokeAndNotWhileItHoldsOne)
+{
+    GambleWorld table;
+    GambleMenu& menu = table.menu();
+    ScriptedRandom random;
+    for (const std::int32_t banker : {GambleMenu::kMoneyDuelStakeStep, GambleMenu::kMoneyDuelStakeStep + 1}) {
+        SCOPED_TRACE(banker);
+        table.player().Money = 500;
+        menu.startMoneyDiceDuel(banker, 1, "老孙");
+        menu.running = 1;
+        playRound(menu, random, kWin);
+        const std::int32_t left = banker - GambleMenu::kMoneyDuelStakeStep;
+        EXPECT_EQ(menu.duel.bankerSilver(), left);
+        EXPECT_EQ(menu.running == 0, left == 0);
+        EXPECT_EQ(menu.finished, left == 0);
+        EXPECT_EQ(table.player().Money, 600);
+        menu.running = 0;
+    }
+}
+
 TEST(GambleDiceDuel, CancelIsRefusedAboveAHundredAgainstASolventBanker)
 {
     for (const std::int32_t money : {101, 100}) {

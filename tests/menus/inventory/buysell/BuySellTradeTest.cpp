@@ -118,6 +118,30 @@ TEST_F(ShopWindowTest, BuyingOnePieceAndItsRefusals)
     }
 }
 
+// The last piece of a limited slot is sold, then the slot shows 0 and is
+// sold out: the next purchase takes no money and gives nothing.
+TEST_F(ShopWindowTest, ALimitedSlotBoughtDownToZeroIsSoldOutForTheNextPurchase)
+{
+    ShopWorld w;
+    w.writeGoods(kHerb, kPricedHerb);
+    w.writeList("stall.ini", listText(1, true, 120, 80, {{kHerb, 1}}));
+    w.player().Money = 500;
+    std::vector<std::string> messages;
+    std::vector<std::int32_t> counts;
+    duringVisit(w, buyVisit(true), [&] {
+        for (int purchase = 0; purchase < 2; ++purchase) {
+            w.shop().buyFromShop(0);
+            messages.push_back(lastMessage(w));
+            counts.push_back(w.shop().shopSlots[0].count);
+        }
+    });
+    EXPECT_EQ(messages, (std::vector<std::string>{kGot, "该物品已售罄"}));
+    EXPECT_EQ(counts, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(w.player().Money, 380);
+    EXPECT_EQ(piecesOf(w, kHerb), 1);
+    EXPECT_EQ(w.shop().shopSlots[0].iniFile, kHerb) << "a sold-out slot stays in a limited shop";
+}
+
 TEST_F(ShopWindowTest, BuyingNeedsAShopSlotWithGoods)
 {
     ShopWorld w;

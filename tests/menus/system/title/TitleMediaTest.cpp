@@ -199,18 +199,35 @@ protected:
         return result;
     }
 
-    // The paths of the video pages seen drawing, in order, each once.
+    // The paths of the video pages that presented a frame, in order, each
+    // once, as the engine's frame-end hook sees them. A page is told from
+    // the one before by the object itself, not by its address: a page made
+    // after another has gone may take the same memory.
     struct PageRecord {
         std::vector<std::string> played;
-        const Element* last = nullptr;
+        std::weak_ptr<Element> last;
+        // Runs when a page is seen for the first time.
+        std::function<void()> onNewPage;
+
+        PageRecord()
+        {
+            Engine::setFrameEndHookForTesting([this](Engine&) { note(); });
+        }
+        ~PageRecord() { Engine::setFrameEndHookForTesting({}); }
+        PageRecord(const PageRecord&) = delete;
+        PageRecord& operator=(const PageRecord&) = delete;
 
         void note()
         {
-            const auto* page = dynamic_cast<const VideoPage*>(topOfRunStack());
-            if (page && page != last)
-                played.push_back(page->path);
-            if (page)
-                last = page;
+            const auto& stack = ElementState::globals().runStack;
+            const std::shared_ptr<Element> top = stack.empty() ? nullptr : stack.back();
+            const auto page = std::dynamic_pointer_cast<VideoPage>(top);
+            if (!page || page == last.lock())
+                return;
+            last = page;
+            played.push_back(page->path);
+            if (onNewPage)
+                onNewPage();
         }
     };
 
@@ -259,7 +276,6 @@ TEST_F(TitleMediaTest, TheStartupVideosFollowTheSeasonAndTheSkipArgumentThenTheM
         bool musicDuringVideo = false;
         testing::internal::CaptureStderr();
         const std::uint32_t result = runTitle(title, [&](int) {
-            pages.note();
             if (topOfRunStack() == title.get())
                 return false;
             // The focus moves away while a video plays; the entry puts it back.
@@ -296,12 +312,15 @@ TEST_F(TitleMediaTest, AQuitDuringAVideoEndsTheTitleWithoutTheRest)
     profile().startupVideos = {"intro.avi", "logo.avi", "title.avi"};
     const auto title = std::make_shared<Title>(false);
     PageRecord pages;
-    testing::internal::CaptureStderr();
-    const std::uint32_t result = runTitle(title, [&](int) {
-        pages.note();
-        title->focusScope.focusByName("exit");
+    // The quit comes with the second video's first presented frame, however
+    // long the clips are and however fast they decode.
+    pages.onNewPage = [&pages] {
         if (pages.played.size() == 2)
             Element::requestQuit();
+    };
+    testing::internal::CaptureStderr();
+    const std::uint32_t result = runTitle(title, [&](int) {
+        title->focusScope.focusByName("exit");
         return true;
     });
     const std::string log = testing::internal::GetCapturedStderr();

@@ -180,6 +180,25 @@ TEST(FishingState, AFishIsLiftedOncePullsTireIt)
     EXPECT_TRUE(fishing.floatLanded()) << "the float stays drawn between fish";
 }
 
+// The lift comes with the pull that starts at exactly the lift strength,
+// not with the one before it.
+TEST(FishingState, APullFromExactlyTheLiftStrengthAllowsTheLift)
+{
+    FishingState fishing;
+    hookFishOf(fishing, FishingState::kLiftStrength + 2 * FishingState::kStrengthPerPull);
+    const std::pair<std::int32_t, bool> afterPull[] = {
+        {FishingState::kLiftStrength + FishingState::kStrengthPerPull, false},
+        {FishingState::kLiftStrength, false},
+        {FishingState::kLiftStrength - FishingState::kStrengthPerPull, true},
+    };
+    for (const auto& [strength, liftable] : afterPull) {
+        EXPECT_EQ(pullWith(fishing, {10}), 0u);
+        EXPECT_EQ(fishing.fishStrength(), strength);
+        EXPECT_EQ(fishing.canLift(), liftable) << "after the pull down to " << strength;
+        EXPECT_EQ(fishing.lift() == FishingEvents::kCaught, liftable);
+    }
+}
+
 TEST(FishingState, TheLiftStaysAllowedDuringAStruggle)
 {
     FishingState fishing;
