@@ -36,15 +36,6 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   exit "$status"
 fi
 
-# Without a sound card or a sound server the engine cannot open its sound
-# output and would not start: run silent instead.
-runtime_dir=${XDG_RUNTIME_DIR:-/nonexistent}
-if [[ -z ${SDL_AUDIO_DRIVER:-} ]] && ! compgen -G "/dev/snd/pcm*" >/dev/null \
-   && [[ ! -S $runtime_dir/pulse/native && ! -S $runtime_dir/pipewire-0 ]]; then
-  echo "No sound device or sound server found: the game runs silent (SDL_AUDIO_DRIVER=dummy)."
-  export SDL_AUDIO_DRIVER=dummy
-fi
-
 command+=("${@:2}")
 echo "Starting the game on the sample collection in $assets"
 echo "Command: XDG_DATA_HOME=$XDG_DATA_HOME ${command[*]}"
