@@ -3,6 +3,8 @@
 # collection and starts the game on it: a window opens on the sample pack's
 # title. The game's preferences and user data stay in the build folder, so
 # later runs remember what earlier ones chose, as they would for a player.
+# The game's log goes to build/release/sample/veskara.log (each run appends
+# to it), the file to send with a report of a problem.
 # Without a display it runs the resource probe instead (the identity of the
 # active pack, or why there is none) and exits with the probe's status.
 #   tools/setup/run-sample.sh [SOURCE_CACHE_DIR [VESKARA_ARGUMENTS...]]
@@ -36,8 +38,10 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   exit "$status"
 fi
 
-command+=("${@:2}")
+log="$build/sample/veskara.log"
+command+=(--log-file "$log" "${@:2}")
 echo "Starting the game on the sample collection in $assets"
+echo "The game's log: $log"
 echo "Command: XDG_DATA_HOME=$XDG_DATA_HOME ${command[*]}"
 status=0
 "${command[@]}" || status=$?
