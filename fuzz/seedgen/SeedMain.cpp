@@ -63,5 +63,6 @@ int main(int argc, char** argv)
     FuzzSeeds::addSavePackageSeeds(corpora);
     FuzzSeeds::addGameIniSeeds(corpora);
     FuzzSeeds::addGambleProfileSeeds(corpora);
+    FuzzSeeds::addInstallRecordSeeds(corpora);
     return writeCorpora(corpora, argv[1]) ? 0 : 1;
 }

@@ -42,5 +42,7 @@ void addSavePackageSeeds(Corpora& corpora);
 void addGameIniSeeds(Corpora& corpora);
 // dice_display_profile and fish_display_profile (the sample pack's profiles).
 void addGambleProfileSeeds(Corpora& corpora);
+// install_record (records as the install transaction writes them).
+void addInstallRecordSeeds(Corpora& corpora);
 
 }  // namespace FuzzSeeds

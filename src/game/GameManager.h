@@ -274,6 +274,10 @@ public:
     // writers pass on, with the locks and the save root released.
     bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {},
                   std::string* reason = nullptr) override;
+    // The save behind the loading screen, through
+    // ScriptAPI::saveGameWithFeedback (saves/GameManagerSaveWithFeedback.cpp);
+    // false without a script host.
+    bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr) override;
     // Writes every file of the current save from `state` (a copy of the
     // world state), giving the NPC and object lists a runtime name when
     // they need one and have none. True when every file was written.

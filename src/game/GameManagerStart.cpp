@@ -3,9 +3,9 @@
 #include "game/GameManager.h"
 
 #include "engine/Engine.h"
-#include "game/controllerhints/ControllerHintRequest.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
+#include "menus/control/hints/ControllerHintRequest.h"
 #include "platform/config/Config.h"
 #include "platform/log/Log.h"
 #include "platform/transactions/DirectoryCopy.h"

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/LogFile.h"
 #include "platform/routing/UserDataRoot.h"
+#include "update/install/ResourceInstallHandler.h"
 #include "world/sprites/ImageCandidates.h"
 
 #include <cstdio>
@@ -45,6 +46,9 @@ int32_t runProgram(int argc, const char* const* argv)
     // Before any road starts the engine: sprites named by one family are
     // also found under the other.
     IMP::setSpritePathVariantBuilder(&buildSpritePathVariants);
+    // Before any road starts the resource manager: an interrupted online
+    // install is finished or undone before the packs are listed.
+    setInstallTransactionHandler(std::make_shared<OnlineUpdate::ResourceInstallHandler>());
 
     // Editor-run sets up its own isolated folders and log, so nothing of the
     // normal start-up may run before it.

@@ -1,8 +1,8 @@
 #include "script/CommandArgs.h"
 
-#include "game/TalkTextList.h"
 #include "platform/text/StringUtils.h"
 #include "world/LiveWorld.h"
+#include "world/state/TalkTextList.h"
 
 #include <lua.h>
 

@@ -136,6 +136,10 @@ public:
     // manager for the whole contract.
     virtual bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {},
                           std::string* reason = nullptr) = 0;
+    // Saves as saveGame does, behind the loading screen "正在保存" over the
+    // world's picture (the system menu's save and the autosave); true when
+    // the save succeeded. `reason` as saveGame's.
+    virtual bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr) = 0;
     virtual void saveThumbnail(std::int32_t slot) = 0;
     virtual bool setAutomaticSave(bool on) = 0;
     virtual void resetAutosaveClock() = 0;

@@ -7,7 +7,6 @@
 #include "RecordingTraceWriter.h"
 
 #include "engine/core/MainThread.h"
-#include "game/TalkTextList.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/api/ScriptAPI.h"
@@ -15,6 +14,7 @@
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Memo.h"
+#include "world/state/TalkTextList.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
 

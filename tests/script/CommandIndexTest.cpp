@@ -1,6 +1,6 @@
 // The index of the command names: every registered name is the global of
-// its lower-case form, aliases share a handler, names with capitals are not
-// globals, and the names of families not built yet reach the one stub.
+// its lower-case form, aliases share a handler, and names with capitals are
+// not globals.
 #include "script/Script.h"
 #include "script/api/CommandTable.h"
 
@@ -80,30 +80,6 @@ TEST_F(CommandIndexTest, CommandsReplaceStandardGlobalsAndCapitalsFindNothing)
     EXPECT_NE(result.message.find("attempt to call a nil value (global 'Talk')"), std::string::npos)
         << result.message;
     EXPECT_NE(log.find("Lua runtime error: "), std::string::npos);
-}
-
-TEST_F(CommandIndexTest, StubbedNamesAreListedAndDoNothing)
-{
-    const std::vector<std::string> names = registeredCommandNames();
-    const std::vector<std::string> stubbed = commandsOnStub();
-    for (const std::string& name : stubbed) {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-        EXPECT_EQ(handlerOf(toLowerCopy(name)), &unbuiltCommand) << name;
-    }
-    EXPECT_EQ(std::find(stubbed.begin(), stubbed.end(), "printf"), stubbed.end()) << "printf is built";
-    for (const std::string& name : names)
-        if (std::find(stubbed.begin(), stubbed.end(), name) == stubbed.end()) {
-            EXPECT_NE(handlerOf(toLowerCopy(name)), &unbuiltCommand) << name;
-        }
-
-    // A stub takes any arguments and answers nothing.
-    if (stubbed.empty())
-        return;
-    const std::string chunk = "n = #{" + toLowerCopy(stubbed.front()) + "(1, 'x', {}, nil)}";
-    ASSERT_EQ(host.runBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size())), 0);
-    lua_getglobal(host.state(), "n");
-    EXPECT_EQ(lua_tointeger(host.state(), -1), 0);
-    lua_pop(host.state(), 1);
 }
 
 }  // namespace

@@ -12,14 +12,13 @@
 #include "TempDir.h"
 
 #include "actors/NPCManager.h"
-#include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/message/MsgBox.h"
 #include "menus/dialogs/talk/Dialog.h"
-#include "npc/core/NPC.h"
 #include "menus/inventory/buysell/BuySellMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
+#include "npc/core/NPC.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/routing/MediaFileCandidates.h"
@@ -39,6 +38,7 @@
 #include "world/map/Map.h"
 #include "world/map/MapPreparation.h"
 #include "world/state/Memo.h"
+#include "world/state/TalkTextList.h"
 #include "world/weather/Weather.h"
 
 #include <gtest/gtest.h>
@@ -333,8 +333,9 @@ TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers
     EXPECT_EQ(greet({0, 0}), expected);
     // Before the welcome gift that follows the talk.
     EXPECT_EQ(herbsAfterShop, 1) << "the herb is in the bag";
-    EXPECT_GT(moneyAfterShop, 0);
-    EXPECT_LT(moneyAfterShop, 1000) << "the herb was paid for";
+    // The herb is worth (life 40 + 2 x thew 10) x 2 = 120, sold at the
+    // shop's 120 %.
+    EXPECT_EQ(moneyAfterShop, 1000 - 144) << "the herb was paid for";
     EXPECT_EQ(static_cast<int>(greetingLines().size()), SampleGen::kSampleGreetingLines + 1);
     EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 0);
     EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 1);

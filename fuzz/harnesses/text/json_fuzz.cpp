@@ -68,9 +68,13 @@ void writeValue(JsonValue value, int depth, std::string& out)
     }
     case JsonKind::Object: {
         std::size_t count = 0;
+        std::string_view previous;
         out += '{';
         for (const auto [key, member] : value.members()) {
             FUZZ_REQUIRE(key.size() <= JsonReader::kMaxStringBytes);
+            // Members come in the strictly rising order of their keys' bytes.
+            FUZZ_REQUIRE(count == 0 || previous < key);
+            previous = key;
             out += count++ ? "," : "";
             writeString(key, out);
             out += ':';

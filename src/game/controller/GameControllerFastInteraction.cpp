@@ -10,7 +10,7 @@
 #include "game/GameManager.h"
 #include "game/controller/FastInteraction.h"
 #include "game/controller/GameControllerInput.h"
-#include "menus/hud/touch/SkillsPanel.h"
+#include "game/controller/touch/SkillsPanel.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/config/Config.h"

@@ -5,10 +5,10 @@
 #include "engine/input/ControllerInput.h"
 #include "game/GameController.h"
 #include "game/GameManager.h"
-#include "game/controllerhints/ControllerHintLabels.h"
-#include "game/controllerhints/ControllerHintState.h"
 #include "menus/control/MenuController.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintLabels.h"
+#include "menus/control/hints/ControllerHintState.h"
 #include "menus/hud/notices/SystemNotice.h"
 
 #include <SDL3/SDL_gamepad.h>

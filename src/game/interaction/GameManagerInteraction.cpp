@@ -11,11 +11,11 @@
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
 #include "game/GameController.h"
-#include "game/interaction/InteractionTargets.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
+#include "player/nextaction/InteractionTargets.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "game/interaction/InteractionTargets.h"
 #include "npc/core/NPC.h"
+#include "player/nextaction/InteractionTargets.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 

@@ -5,7 +5,6 @@
 
 #include "engine/Engine.h"
 #include "platform/config/Config.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -64,7 +63,7 @@ void GameManager::autosave(std::uint64_t sinceLastTickMs, std::uint64_t frameMs)
     // next interval.
     resetAutosaveClock();
     std::string reason;
-    if (scriptAPI_ && scriptAPI_->saveGameWithFeedback(kAutosaveSlot, &reason)) {
+    if (saveGameWithFeedback(kAutosaveSlot, &reason)) {
         saveThumbnail(kAutosaveThumbnailSlot);
         showMessage(kAutosaveDone);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scripts/ScriptRequest.h"
+#include "script/ScriptRequest.h"
 
 #include <atomic>
 #include <cstddef>

@@ -3,11 +3,11 @@
 #include "engine/Engine.h"
 #include "game/GameController.h"
 #include "game/GameManager.h"
-#include "game/controllerhints/ControllerHintState.h"
 #include "game/controllerhints/GameControllerHints.h"
 #include "game/start/ApplicationCloseConfirmation.h"
 #include "menus/control/focus/GamepadActions.h"
 #include "menus/control/focus/GlobalInputMode.h"
+#include "menus/control/hints/ControllerHintState.h"
 #include "ui/element/Element.h"
 
 #include <utility>

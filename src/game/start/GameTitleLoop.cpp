@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/PendingRoads.h"
+#include "game/start/TitleGame.h"
 #include "menus/system/title/Title.h"
 #include "platform/log/Log.h"
 #include "resources/ResourceManager.h"
@@ -29,6 +30,7 @@ std::int32_t Game::runTitleLoop()
         {
             // Released as soon as its run returns.
             const auto title = std::make_shared<Title>(skipStartupVideos_);
+            title->setPlayGame(playTitleGame);
             result = title->run();
         }
         if ((result & Title::kQuit) != 0 || engine.isQuitRequested())

@@ -6,8 +6,8 @@
 #include "engine/input/AEvent.h"
 #include "engine/input/ControllerInput.h"
 #include "game/GameController.h"
-#include "game/controllerhints/ControllerHintRequest.h"
 #include "menus/control/MenuController.h"
+#include "menus/control/hints/ControllerHintRequest.h"
 #include "platform/config/Config.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/UIFocusDirection.h"
 #include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "menus/control/owners/ControllerMenuDescriptor.h"
 #include "menus/control/owners/ControllerMenuOwner.h"
 #include "menus/control/owners/ControllerTransferDomainDescriptor.h"

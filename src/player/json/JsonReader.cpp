@@ -87,6 +87,7 @@ bool JsonReader::parseDocument(JsonDocument& document)
 {
     document.words_.clear();
     document.strings_.clear();
+    document.sortedKeys_.clear();
     if (text_.size() > kMaxTextBytes) {
         setError(JsonError::TextSize, "JSON text exceeds the supported size");
         return false;

@@ -3,6 +3,36 @@
 #include "JsonDocument.h"
 #include "JsonTape.h"
 
+#include <algorithm>
+
+const std::vector<std::uint32_t>* JsonDocument::sortedKeys(std::uint32_t object) const
+{
+    const auto known = sortedKeys_.find(object);
+    if (known != sortedKeys_.end())
+        return known->second.empty() ? nullptr : &known->second;
+    const std::uint32_t* words = words_.data();
+    const char* strings = strings_.data();
+    const std::uint32_t end = words[object + 1];
+    const auto nextKey = [words](std::uint32_t key) { return JsonTape::nextNode(words, JsonTape::nextNode(words, key)); };
+    bool ordered = true;
+    for (std::uint32_t key = object + 2, following = nextKey(key); ordered && following < end;
+         key = following, following = nextKey(following))
+        ordered = JsonTape::textOf(words, strings, key) < JsonTape::textOf(words, strings, following);
+    if (ordered) {
+        sortedKeys_.emplace(object, std::vector<std::uint32_t>{});
+        return nullptr;
+    }
+    std::vector<std::uint32_t> keys;
+    keys.reserve(JsonTape::sizeOf(words[object]));
+    for (std::uint32_t key = object + 2; key < end; key = nextKey(key))
+        keys.push_back(key);
+    // Keys are unique, so the order is total and needs no tie-break.
+    std::sort(keys.begin(), keys.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return JsonTape::textOf(words, strings, a) < JsonTape::textOf(words, strings, b);
+    });
+    return &sortedKeys_.emplace(object, std::move(keys)).first->second;
+}
+
 JsonKind JsonValue::kind() const
 {
     return document_ ? JsonTape::kindOf(document_->words_[node_]) : JsonKind::Null;
@@ -82,16 +112,29 @@ JsonElements JsonValue::elements() const
 
 JsonMembers JsonValue::members() const
 {
-    if (kind() != JsonKind::Object)
-        return {JsonValue{}, JsonValue{}, 0};
-    return {JsonValue(document_, firstChild()), JsonValue(document_, end()), size()};
+    if (kind() != JsonKind::Object || size() == 0)
+        return {JsonMemberIterator{}, JsonMemberIterator{}, 0};
+    if (const std::vector<std::uint32_t>* order = document_->sortedKeys(node_))
+        return {JsonMemberIterator(document_, order->data()),
+                JsonMemberIterator(document_, order->data() + order->size()), order->size()};
+    return {JsonMemberIterator(JsonValue(document_, firstChild())), JsonMemberIterator(JsonValue(document_, end())),
+            size()};
 }
 
 std::optional<JsonValue> JsonValue::findMember(std::string_view key) const
 {
-    for (const JsonMember member : members()) {
-        if (member.key == key)
-            return member.value;
+    // Keys are unique: the source order finds the same member, without
+    // sorting the object.
+    if (kind() != JsonKind::Object)
+        return std::nullopt;
+    const std::uint32_t* words = document_->words_.data();
+    const char* strings = document_->strings_.data();
+    const std::uint32_t last = end();
+    for (std::uint32_t node = firstChild(); node < last;) {
+        const std::uint32_t value = JsonTape::nextNode(words, node);
+        if (JsonTape::textOf(words, strings, node) == key)
+            return JsonValue(document_, value);
+        node = JsonTape::nextNode(words, value);
     }
     return std::nullopt;
 }
@@ -112,13 +155,17 @@ JsonElementIterator JsonElementIterator::operator++(int)
 JsonMember JsonMemberIterator::operator*() const
 {
     const JsonDocument& document = *key_.document_;
-    return {JsonTape::textOf(document.words_.data(), document.strings_.data(), key_.node_),
-            JsonValue(key_.document_, key_.next())};
+    const std::uint32_t key = keyNode();
+    return {JsonTape::textOf(document.words_.data(), document.strings_.data(), key),
+            JsonValue(key_.document_, JsonTape::nextNode(document.words_.data(), key))};
 }
 
 JsonMemberIterator& JsonMemberIterator::operator++()
 {
-    key_.node_ = JsonTape::nextNode(key_.document_->words_.data(), key_.next());
+    if (order_)
+        ++order_;
+    else
+        key_.node_ = JsonTape::nextNode(key_.document_->words_.data(), key_.next());
     return *this;
 }
 

@@ -51,7 +51,11 @@ public:
     // by elements() and members(). Past the end they give a null value.
     JsonValue element(std::size_t index) const;
     JsonMember member(std::size_t index) const;
-    // In source order; empty ranges for every other kind.
+    // Elements in source order, members in the order of their keys' bytes
+    // (unsigned, a shorter key before its longer continuations); empty
+    // ranges for every other kind. Readers that report the first unknown
+    // key or check members in turn thus behave the same however the text
+    // orders them.
     JsonElements elements() const;
     JsonMembers members() const;
 
@@ -131,12 +135,21 @@ public:
     JsonMember operator*() const;
     JsonMemberIterator& operator++();
     JsonMemberIterator operator++(int);
-    bool operator==(const JsonMemberIterator& other) const { return key_.node_ == other.key_.node_; }
+    bool operator==(const JsonMemberIterator& other) const
+    {
+        return order_ ? order_ == other.order_ : key_.node_ == other.key_.node_;
+    }
 
 private:
-    friend class JsonMembers;
+    friend class JsonValue;
+    // Walks the keys in source order (already in key order).
     explicit JsonMemberIterator(JsonValue key) : key_(key) {}
+    // Walks the document's sorted list of the object's key nodes.
+    JsonMemberIterator(const JsonDocument* document, const std::uint32_t* order) : key_(document, 0), order_(order) {}
+    std::uint32_t keyNode() const { return order_ ? *order_ : key_.node_; }
+
     JsonValue key_;
+    const std::uint32_t* order_ = nullptr;
 };
 
 class JsonElements {
@@ -163,7 +176,10 @@ public:
 
 private:
     friend class JsonValue;
-    JsonMembers(JsonValue first, JsonValue end, std::size_t size) : begin_(first), end_(end), size_(size) {}
+    JsonMembers(JsonMemberIterator first, JsonMemberIterator end, std::size_t size)
+        : begin_(first), end_(end), size_(size)
+    {
+    }
     JsonMemberIterator begin_;
     JsonMemberIterator end_;
     std::size_t size_ = 0;

@@ -4,13 +4,13 @@
 // each step after one re-checks what it still holds.
 
 #include "player/core/Player.h"
+#include "player/nextaction/InteractionTargets.h"
 #include "player/nextaction/PendingTargetChecks.h"
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "actors/actions/NPCActionKind.h"
 #include "actors/objects/Object.h"
-#include "game/interaction/InteractionTargets.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"

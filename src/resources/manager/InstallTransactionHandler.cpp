@@ -1,6 +1,7 @@
 #include "InstallTransactionHandler.h"
 
-#include <system_error>
+#include "InstallStaging.h"
+
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -13,18 +14,11 @@ std::shared_ptr<InstallTransactionHandler>& currentHandler()
     return handler;
 }
 
-bool hasNoFollowType(const fs::path& path, fs::file_type type)
-{
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(path, error);
-    return !error && status.type() == type;
-}
-
 }  // namespace
 
 fs::path InstallTransactionHandler::stagingPath(const fs::path& collectionRoot) const
 {
-    return collectionRoot / ".vesk-update" / "current";
+    return installStagingPath(collectionRoot);
 }
 
 ResourceInstallReport InstallTransactionHandler::recover(const fs::path& collectionRoot)
@@ -42,13 +36,7 @@ ResourceInstallReport InstallTransactionHandler::complete(const fs::path& collec
 
 bool InstallTransactionHandler::isCommonResourceDirectory(const fs::path& directory) const
 {
-    if (!hasNoFollowType(directory, fs::file_type::directory) ||
-        !hasNoFollowType(directory / "version.ini", fs::file_type::regular))
-        return false;
-    // Any entry named like a manifest, even a dangling link, makes it a pack.
-    std::error_code error;
-    const fs::file_status manifest = fs::symlink_status(directory / "game_profile.ini", error);
-    return error && manifest.type() == fs::file_type::not_found;
+    return isCommonResourcesFolder(directory);
 }
 
 InstallTransactionHandler& installTransactionHandler()

@@ -33,27 +33,12 @@ std::span<const CommandFamily> commandFamilies()
     return families;
 }
 
-int unbuiltCommand(lua_State* /*state*/)
-{
-    return 0;
-}
-
 std::vector<std::string> registeredCommandNames()
 {
     std::vector<std::string> names;
     for (const CommandFamily family : commandFamilies())
         for (const CommandEntry& entry : family())
             names.emplace_back(entry.name);
-    return names;
-}
-
-std::vector<std::string> commandsOnStub()
-{
-    std::vector<std::string> names;
-    for (const CommandFamily family : commandFamilies())
-        for (const CommandEntry& entry : family())
-            if (entry.handler == &unbuiltCommand)
-                names.emplace_back(entry.name);
     return names;
 }
 

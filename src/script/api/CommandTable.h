@@ -10,20 +10,13 @@
 // per command family (commands/), each file opening with its table. Every
 // registered name, aliases and misspelled legacy names included, becomes
 // the global of its lower-case form; Script::registerCommands walks the
-// families in the order of commandFamilies().
-//
-// A family that is not built yet points its names at unbuiltCommand, the
-// one shared stub; building a family replaces its stubs with handlers
-// (through worldCommand or plainCommand, script/CommandAdapter.h).
+// families in the order of commandFamilies(). Every handler goes through
+// worldCommand or plainCommand (script/CommandAdapter.h).
 
 struct CommandEntry {
     const char* name;  // the registered name in its mixed-case form
     ScriptHandler handler;
 };
-
-// The shared stub of the commands not built yet: takes any arguments, does
-// nothing, returns no values.
-int unbuiltCommand(lua_State* state);
 
 // A family: the function that hands out its table.
 using CommandFamily = std::span<const CommandEntry> (*)();
@@ -32,9 +25,6 @@ using CommandFamily = std::span<const CommandEntry> (*)();
 std::span<const CommandFamily> commandFamilies();
 // Every registered name in registration order (351, aliases included).
 std::vector<std::string> registeredCommandNames();
-// The registered names that still reach the stub; empty once every family
-// is built.
-std::vector<std::string> commandsOnStub();
 
 // The families.
 std::span<const CommandEntry> scriptRunCommands();  // Running scripts: printing to the log and running another script.

@@ -1,7 +1,7 @@
 #include "VariableList.h"
 
 #include "StateFile.h"
-#include "editorrun/RuntimeTraceWriter.h"
+#include "platform/editorrun/RuntimeTraceWriter.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveRoot.h"
 

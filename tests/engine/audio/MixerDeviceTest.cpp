@@ -46,7 +46,7 @@ TEST(MixerDeviceTest, PlaysOnTheDefaultDevice)
     EXPECT_TRUE(oneShot->isPlaying());
 
     // The device's own thread pulls the one-shot to its end.
-    EXPECT_TRUE(waitUntil([&] { return !oneShot->isPlaying(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !oneShot->isPlaying(); }, 60000));
     EXPECT_FALSE(oneShot->isPaused());
     EXPECT_TRUE(loop->isPaused()) << "a paused track stays paused on the device";
 

@@ -19,11 +19,12 @@ TEST(SleepSeamTest, AReplacedSleepRecordsTheAskedPausesAndTheRealOneWaits)
         std::uint32_t total = 0;
         EngineTest::FakeSleep sleeps([&total](std::uint32_t milliseconds) { total += milliseconds; });
         Engine::delay(16);
-        Engine::delay(1000);
-        EXPECT_EQ(sleeps.asked(), (std::vector<std::uint32_t>{16, 1000}));
-        EXPECT_EQ(total, 1016u);
+        // A day: had it really been slept, the test would never get past it.
+        Engine::delay(86'400'000);
+        EXPECT_EQ(sleeps.asked(), (std::vector<std::uint32_t>{16, 86'400'000}));
+        EXPECT_EQ(total, 86'400'016u);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500)) << "nothing was slept";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::hours(1)) << "nothing was slept";
 
     // Removed, the platform's sleep is back.
     const auto before = std::chrono::steady_clock::now();

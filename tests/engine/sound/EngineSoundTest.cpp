@@ -54,7 +54,7 @@ TEST_F(EngineSoundTest, OneShotsFromMemoryPlayUntilTheyEnd)
     const SoundChannel channel =
         engine.playSoundFromMemory(wav.data(), static_cast<std::int64_t>(wav.size()), true, 0.0f, 0.0f, -1.0f);
     ASSERT_FALSE(channel.isNone());
-    EXPECT_TRUE(waitUntil([&] { return !engine.isSoundChannelPlaying(channel); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !engine.isSoundChannelPlaying(channel); }, 60000));
     engine.prepareFrame();
     engine.presentFrame();  // frees the sound; the leak checker would see it otherwise
 

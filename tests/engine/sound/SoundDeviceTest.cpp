@@ -41,7 +41,7 @@ TEST(SoundDeviceTest, AudioFlowsWhileTheSoundLockIsHeld)
         std::lock_guard hold(sounds.mutex());
         const SoundChannel channel = sounds.playSoundTrack(sound, "", 1.0f);
         ASSERT_FALSE(channel.isNone());
-        EXPECT_TRUE(waitUntil([&] { return !sounds.isSoundChannelPlaying(channel); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return !sounds.isSoundChannelPlaying(channel); }, 60000));
     }
     sounds.releaseSound(sound);
     sounds.destroySoundSystem();

@@ -4,9 +4,9 @@
 #include "MagicListBuilder.h"
 
 #include "actors/actions/NPCActionKind.h"
+#include "game/controller/touch/JoystickPanel.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
-#include "menus/hud/touch/JoystickPanel.h"
 #include "npc/core/NPCKinds.h"
 
 namespace {

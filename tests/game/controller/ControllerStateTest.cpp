@@ -4,12 +4,12 @@
 #include "MagicListBuilder.h"
 
 #include "actors/actions/NPCActionKind.h"
-#include "game/scripts/ScriptRequest.h"
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/records/NPCActionResource.h"
+#include "script/ScriptRequest.h"
 
 #include <functional>
 

@@ -11,9 +11,9 @@
 
 #include "engine/Engine.h"
 #include "engine/input/ControllerInput.h"
-#include "game/controllerhints/ControllerHintRequest.h"
-#include "game/controllerhints/ControllerHintState.h"
 #include "game/start/GameInputRegistration.h"
+#include "menus/control/hints/ControllerHintRequest.h"
+#include "menus/control/hints/ControllerHintState.h"
 #include "platform/config/Config.h"
 #include "platform/routing/RoutingState.h"
 #include "ui/element/Element.h"

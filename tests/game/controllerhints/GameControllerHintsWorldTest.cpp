@@ -6,9 +6,9 @@
 #include "controller/GamepadWorld.h"
 
 #include "engine/core/TickSource.h"
-#include "game/controllerhints/ControllerHintRequest.h"
-#include "game/controllerhints/ControllerHintState.h"
 #include "game/start/GameInputRegistration.h"
+#include "menus/control/hints/ControllerHintRequest.h"
+#include "menus/control/hints/ControllerHintState.h"
 #include "menus/hud/notices/SystemNotice.h"
 
 #include <functional>

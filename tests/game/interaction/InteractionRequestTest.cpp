@@ -4,7 +4,7 @@
 #include "InteractionWorld.h"
 
 #include "game/interaction/InteractionRanking.h"
-#include "game/interaction/InteractionTargets.h"
+#include "player/nextaction/InteractionTargets.h"
 
 #include "world/global/Global.h"
 

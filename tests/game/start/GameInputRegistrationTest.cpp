@@ -7,10 +7,10 @@
 
 #include "engine/Engine.h"
 #include "engine/input/ControllerInput.h"
-#include "game/controllerhints/ControllerHintRequest.h"
-#include "game/controllerhints/ControllerHintState.h"
 #include "game/start/GameInputRegistration.h"
 #include "menus/control/focus/GlobalInputMode.h"
+#include "menus/control/hints/ControllerHintRequest.h"
+#include "menus/control/hints/ControllerHintState.h"
 #include "platform/config/Config.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementState.h"

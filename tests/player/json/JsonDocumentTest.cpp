@@ -89,7 +89,7 @@ TEST(JsonDocument, DecodesAndRefusesAsTheTreeReaderDid)
     }
 }
 
-TEST(JsonDocument, MembersKeepTheirSourceOrder)
+TEST(JsonDocument, MembersComeInTheOrderOfTheirKeyBytes)
 {
     const JsonParseResult result = parseJsonText("{\"b\":1,\"abcd\":[2],\"a\":{\"z\":0,\"y\":1},\"\":\"long text\"}");
     ASSERT_TRUE(result.ok);
@@ -98,18 +98,66 @@ TEST(JsonDocument, MembersKeepTheirSourceOrder)
     std::vector<std::string_view> keys;
     for (const JsonMember member : root.members())
         keys.push_back(member.key);
-    EXPECT_EQ(keys, (std::vector<std::string_view>{"b", "abcd", "a", ""}));
-    EXPECT_EQ(root.member(2).key, "a");
-    EXPECT_EQ(root.member(2).value.member(0).key, "z");
-    EXPECT_EQ(root.member(3).value.text(), "long text");
-    EXPECT_EQ(root.member(1).value.element(0).number(), "2");
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"", "a", "abcd", "b"}));
+    EXPECT_EQ(root.member(1).key, "a");
+    EXPECT_EQ(root.member(1).value.member(0).key, "y");
+    EXPECT_EQ(root.member(0).value.text(), "long text");
+    EXPECT_EQ(root.member(2).value.element(0).number(), "2");
+    EXPECT_EQ(root.member(3).value.number(), "1");
+    // The lookup by key finds the same values.
+    EXPECT_EQ(root.findMember("abcd")->element(0).number(), "2");
+    EXPECT_EQ(root.findMember("")->text(), "long text");
+    EXPECT_FALSE(root.findMember("c"));
     // Past the end, and on a value of another kind, the accessors give nothing.
     EXPECT_EQ(root.member(4).value.kind(), JsonKind::Null);
     EXPECT_EQ(root.element(0).kind(), JsonKind::Null);
     EXPECT_TRUE(root.elements().empty());
-    EXPECT_TRUE(root.member(3).value.members().empty());
-    EXPECT_EQ(root.member(0).value.text(), "");
-    EXPECT_EQ(root.member(3).value.number(), "");
+    EXPECT_TRUE(root.member(0).value.members().empty());
+    EXPECT_EQ(root.member(3).value.text(), "");
+    EXPECT_EQ(root.member(0).value.number(), "");
+}
+
+// Keys compare as unsigned bytes, a key before its longer continuations;
+// the table writes each object's keys in reverse of the expected order, and
+// once in that order.
+TEST(JsonDocument, KeyOrderComparesUnsignedBytes)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> keys;  // in the expected order
+    };
+    const std::vector<Row> rows = {
+        {"letter case", {"B", "a", "b"}},
+        {"an escaped NUL byte", {std::string("a"), std::string("a\\u0000"), std::string("a\\u0000b"), "ab"}},
+        {"a multi-byte character after ASCII", {"z", "\xC3\xA9", "\xE5\x89\x91"}},
+        {"the empty key", {"", " ", "x"}},
+        {"prefixes", {"ab", "abc", "abd", "b"}},
+    };
+    for (const Row& row : rows) {
+        for (const bool reversed : {true, false}) {
+            std::string text = "{";
+            for (std::size_t i = 0; i < row.keys.size(); ++i) {
+                const std::string& key = reversed ? row.keys[row.keys.size() - 1 - i] : row.keys[i];
+                text += (i ? "," : "") + std::string("\"") + key + "\":" + std::to_string(i);
+            }
+            text += "}";
+            const JsonParseResult result = parseJsonText(text);
+            ASSERT_TRUE(result.ok) << row.what << ": " << result.message;
+            std::vector<std::string> found;
+            for (const JsonMember member : result.document.root().members())
+                found.emplace_back(member.key);
+            std::vector<std::string> expected;
+            for (const std::string& key : row.keys) {
+                const JsonParseResult decoded = parseJsonText("\"" + key + "\"");
+                expected.emplace_back(decoded.document.root().text());
+            }
+            EXPECT_EQ(found, expected) << row.what << (reversed ? ", reversed" : ", in order");
+            // Walking twice gives the same order, and member(i) follows it.
+            std::size_t index = 0;
+            for (const JsonMember member : result.document.root().members())
+                EXPECT_EQ(result.document.root().member(index++).key, member.key) << row.what;
+        }
+    }
 }
 
 TEST(JsonDocument, ElementsWalkPastNestedValues)

@@ -313,4 +313,25 @@ TEST(JsonReader, ADocumentReplacesWhatItHeld)
     EXPECT_EQ(document.root().kind(), JsonKind::Null);
 }
 
+// The reader's own cap keeps every size and offset within the node fields:
+// a text above 128 MiB is refused before anything is read.
+TEST(JsonReader, TextsAbove128MiBAreRefusedWithCode9)
+{
+    std::string text(JsonReader::kMaxTextBytes, ' ');
+    text[0] = '0';
+    JsonDocument document;
+    JsonReader atTheLimit(text);
+    EXPECT_TRUE(atTheLimit.parseDocument(document)) << atTheLimit.errorMessage();
+    EXPECT_EQ(document.root().number(), "0");
+
+    text.push_back(' ');
+    JsonReader over(text);
+    EXPECT_FALSE(over.parseDocument(document));
+    EXPECT_EQ(over.errorCode(), JsonError::TextSize);
+    EXPECT_EQ(static_cast<int>(over.errorCode()), 9);
+    EXPECT_EQ(over.errorMessage(), "JSON text exceeds the supported size");
+    EXPECT_EQ(over.position(), 0u);
+    EXPECT_TRUE(document.empty());
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editorrun/RuntimeTraceWriter.h"
+#include "platform/editorrun/RuntimeTraceWriter.h"
 
 #include <ostream>
 #include <string>

@@ -21,9 +21,15 @@
 
 namespace TestSupport {
 
+// Hands the child's step counter to checkpoint hooks of layers above the
+// platform (which this header cannot include), so that their checkpoints
+// count as steps too.
+using StepCounterInstaller = std::function<void(const std::function<void()>& countStep)>;
+
 // True when the child died at the step; false when it finished first,
 // having passed every step.
-inline bool runKilledAtStep(int crashAt, const std::function<void()>& action)
+inline bool runKilledAtStep(int crashAt, const std::function<void()>& action,
+                            const StepCounterInstaller& alsoCount = {})
 {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -39,6 +45,8 @@ inline bool runKilledAtStep(int crashAt, const std::function<void()>& action)
             step();
             return true;
         });
+        if (alsoCount)
+            alsoCount(step);
         action();
         ::_exit(0);
     }

@@ -1,6 +1,6 @@
 #include "menus/control/help/ControllerHelpEntries.h"
 
-#include "game/controllerhints/ControllerHintLabels.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 
 namespace {
 

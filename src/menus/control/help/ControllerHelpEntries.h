@@ -5,7 +5,7 @@
 // the way the hint bar names it for the connected pad's family, so the page
 // and the hints always agree.
 
-#include "game/controllerhints/ControllerButtonNames.h"
+#include "menus/control/hints/ControllerButtonNames.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "engine/core/Rect.h"
 #include "engine/image/ImageHandle.h"
-#include "game/controllerhints/ControllerButtonNames.h"
 #include "menus/control/help/ControllerHelpEntries.h"
 #include "menus/control/help/ControllerHelpLayout.h"
+#include "menus/control/hints/ControllerButtonNames.h"
 #include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
 

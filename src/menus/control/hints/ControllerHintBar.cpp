@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/input/ControllerInput.h"
-#include "game/controllerhints/ControllerHintLabels.h"
 #include "menus/control/focus/GlobalInputMode.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 #include "menus/control/hints/ControllerHintText.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 // entry n draws the n-th item in reading order, so an unchanged hint set
 // reuses its textures. Main thread only.
 
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "menus/control/hints/ControllerHintRows.h"
 #include "ui/components/text/CachedText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/controllerhints/ControllerHintEntry.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Rect.h"
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/UIFocusScope.h"
 #include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "menus/dialogs/gamble/profiles/DiceDisplayProfile.h"
 #include "menus/dialogs/gamble/profiles/FishDisplayProfile.h"
 #include "menus/dialogs/gamble/profiles/GambleImageLayout.h"

@@ -3,9 +3,9 @@
 #include "menus/dialogs/paper/PaperMenu.h"
 
 #include "engine/Engine.h"
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 
 #include <algorithm>
 #include <array>

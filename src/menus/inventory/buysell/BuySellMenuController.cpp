@@ -6,11 +6,11 @@
 #include "menus/inventory/buysell/BuySellMenu.h"
 
 #include "engine/Engine.h"
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/MenuController.h"
 #include "menus/control/focus/KeyActions.h"
 #include "menus/control/focus/UIFocusScope.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "menus/hud/tooltip/ToolTip.h"
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "ui/components/items/Item.h"

@@ -4,9 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Rect.h"
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "player/core/Player.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"

@@ -4,9 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/input/ControllerInput.h"
-#include "game/controllerhints/ControllerHintEntry.h"
-#include "game/controllerhints/ControllerHintLabels.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintEntry.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 #include "menus/system/options/OptionHintBar.h"
 #include "ui/components/buttons/Button.h"
 

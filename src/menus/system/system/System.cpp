@@ -4,7 +4,6 @@
 #include "menus/system/options/Option.h"
 #include "menus/system/saveload/SaveLoad.h"
 #include "platform/log/Log.h"
-#include "script/api/ScriptAPI.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/element/ElementState.h"
@@ -80,8 +79,7 @@ void System::saveChosenSlot(std::int32_t listIndex)
     const std::int32_t slot = listIndex + 1;
     const auto start = std::chrono::steady_clock::now();
     LiveWorld* game = LiveWorld::current();
-    ScriptAPI* script = game ? game->scriptAPI() : nullptr;
-    const bool saved = script && script->saveGameWithFeedback(slot);
+    const bool saved = game && game->saveGameWithFeedback(slot);
     if (!saved) {
         // The program is ending: no notice, and the quit stays the result.
         if (ElementState::globals().quit.load() || (engine && engine->isQuitRequested())) {

@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "menus/hud/notices/SystemNotice.h"
 #include "menus/system/saveload/SaveLoad.h"
-#include "menus/system/scenes/MainScene.h"
 #include "menus/system/title/TitleResourceListButton.h"
 #include "platform/log/Log.h"
 #include "resources/ResourceManager.h"
@@ -12,7 +11,6 @@
 #include "ui/components/core/BaseComponent.h"
 #include "ui/components/fades/FadeMask.h"
 #include "ui/element/ElementFlags.h"
-#include "world/LiveWorld.h"
 #include "world/weather/Weather.h"
 
 #include <algorithm>
@@ -207,28 +205,33 @@ void Title::onEventsDone()
         openLoadMenu();
 }
 
-std::string Title::gameMessage(const MainScene& scene, std::uint32_t result)
+bool Title::canPlayGame() const
 {
-    std::string message = scene.gameManager ? scene.gameManager->lastLoadError() : std::string();
-    if (message.empty() && (result & ElementFlags::kStartRefused))
+    if (playGame)
+        return true;
+    logMessage("Title: no game is installed, nothing starts\n");
+    return false;
+}
+
+std::string Title::gameMessage(const GameOutcome& outcome)
+{
+    std::string message = outcome.error;
+    if (message.empty() && (outcome.result & ElementFlags::kStartRefused))
         message = "游戏场景初始化失败";
     return message;
 }
 
 void Title::startNewGame()
 {
+    if (!canPlayGame())
+        return;
     if (notice)
         notice->clear();
     if (weather)
         weather->fadeOut();
     engine->stopMusic();
-    std::uint32_t result = 0;
-    std::string message;
-    {
-        const auto scene = std::make_shared<MainScene>(0);
-        result = scene->run();
-        message = gameMessage(*scene, result);
-    }
+    const GameOutcome outcome = playGame(0);
+    const std::uint32_t result = outcome.result;
     if (result & ElementFlags::kQuit) {
         quit();
         return;
@@ -237,7 +240,7 @@ void Title::startNewGame()
     playTitleMusic();
     if (weather)
         weather->restoreFade();
-    showFailureNotice(message, 0, false, (result & ElementFlags::kStartRefused) != 0);
+    showFailureNotice(gameMessage(outcome), 0, false, (result & ElementFlags::kStartRefused) != 0);
 }
 
 void Title::openLoadMenu()
@@ -251,7 +254,7 @@ void Title::openLoadMenu()
         quit();
         return;
     }
-    if (!(chosen & SaveLoad::kLoadChosen)) {
+    if (!(chosen & SaveLoad::kLoadChosen) || !canPlayGame()) {
         removeChild(menu);
         return;
     }
@@ -264,13 +267,8 @@ void Title::openLoadMenu()
     }
     removeChild(menu);
     engine->stopMusic();
-    std::uint32_t result = 0;
-    std::string message;
-    {
-        const auto scene = std::make_shared<MainScene>(slot);
-        result = scene->run();
-        message = gameMessage(*scene, result);
-    }
+    const GameOutcome outcome = playGame(slot);
+    const std::uint32_t result = outcome.result;
     if (result & ElementFlags::kQuit) {
         quit();
         return;
@@ -281,7 +279,7 @@ void Title::openLoadMenu()
         loadingFadeMask->fadeIn();
         loadingFadeMask->visible = 0;
     }
-    showFailureNotice(message, slot, true, (result & ElementFlags::kStartRefused) != 0);
+    showFailureNotice(gameMessage(outcome), slot, true, (result & ElementFlags::kStartRefused) != 0);
 }
 
 void Title::showFailureNotice(const std::string& message, std::int32_t slot, bool loadForm, bool startRefused)

@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Button;
-class MainScene;
 class FadeMask;
 class SystemNotice;
 class TitleResourceListButton;
@@ -24,10 +24,12 @@ class Weather;
 
 // The title screen of a resource pack: a full-screen menu from the pack's
 // title menu file with five actions (new game, load game, team page, exit,
-// back to the pack list). The title loop makes one per pass and runs it;
-// the game, the load list and the team page run as nested loops from its
-// handlers. The run's result: 2 quit (the exit action, a quit or close
-// request, or a quit inside a nested loop), 0x400000 back to the pack list.
+// back to the pack list). The title loop makes one per pass, hands it the
+// game's way of playing a slot (the title knows no game of its own) and
+// runs it; the game, the load list and the team page run as nested loops
+// from its handlers. The run's result: 2 quit (the exit action, a quit or
+// close request, or a quit inside a nested loop), 0x400000 back to the
+// pack list.
 //
 // Title.cpp holds construction, the menu and the flows; TitleInput.cpp keys,
 // focus and the hint bar.
@@ -49,8 +51,23 @@ public:
     using Clock = std::function<SystemTimeNanoseconds()>;
     using NoticeFactory = std::function<std::shared_ptr<SystemNotice>()>;
 
+    // What the title learns of one game it started: the bits that ended the
+    // game's run (ElementFlags: kQuit, kStartRefused, ...) and the error the
+    // game recorded, empty when none.
+    struct GameOutcome {
+        std::uint32_t result = 0;
+        std::string error;
+    };
+    // Plays one game to its end and releases its world before it returns:
+    // slot 0 starts a new game, 1 to 10 load that save slot (10 the autosave).
+    using PlayGame = std::function<GameOutcome(std::int32_t slot)>;
+
     explicit Title(bool skipStartupVideos);
     ~Title() override;
+
+    // The game installs how a game is played; without it the new game and
+    // a chosen save start nothing.
+    void setPlayGame(PlayGame play) { playGame = std::move(play); }
 
     void freeResource() override;
     // Reads the buttons once per frame; stops as soon as the loop has ended.
@@ -86,7 +103,7 @@ public:
 
     // The message of a finished game: its recorded error, else the generic
     // one for a refused start.
-    static std::string gameMessage(const MainScene& scene, std::uint32_t result);
+    static std::string gameMessage(const GameOutcome& outcome);
 
     // Test hooks: where "now" comes from for the season, and how the
     // notice is made; empty restores the defaults.
@@ -104,6 +121,7 @@ public:
     std::shared_ptr<FadeMask> loadingFadeMask;
     std::shared_ptr<SystemNotice> notice;
     bool skipStartupVideos = false;
+    PlayGame playGame;
     UIFocusScope focusScope;
     std::vector<CachedText> hintCache;
 
@@ -144,4 +162,6 @@ private:
     void quit();
     void backToPackList();
     void createResourceListButton();
+    // Whether a game was installed; logs why nothing starts when not.
+    bool canPlayGame() const;
 };

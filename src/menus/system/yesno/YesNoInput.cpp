@@ -4,9 +4,9 @@
 #include "menus/system/yesno/YesNo.h"
 
 #include "engine/Engine.h"
-#include "game/controllerhints/ControllerHintEntry.h"
 #include "menus/control/focus/KeyActions.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/element/ElementFlags.h"
 

@@ -2,13 +2,13 @@
 // script goes on, the answer stored in a story variable.
 #include "script/api/ScriptAPI.h"
 
-#include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "script/queries/ScriptText.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
+#include "world/state/TalkTextList.h"
 
 #include <memory>
 #include <string>

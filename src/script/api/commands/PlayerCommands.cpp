@@ -231,8 +231,7 @@ constexpr ScriptHandler setMagicWhenAttackedCommand = worldCommand<&setMagicWhen
 }  // namespace
 
 // The player.
-// Names on one line are aliases of one command. Those still on the shared
-// stub are not built yet.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> playerCommands()
 {
     static constexpr CommandEntry table[] = {

@@ -84,8 +84,7 @@ int returnPlayerStat(lua_State* state, LiveWorld& game)
 }  // namespace
 
 // State queries.
-// Names on one line are aliases of one command. The names on the stub are
-// not built yet.
+// Names on one line are aliases of one command.
 std::span<const CommandEntry> stateQueryCommands()
 {
     static constexpr CommandEntry table[] = {

@@ -3,10 +3,10 @@
 
 #include "actors/objects/Object.h"
 #include "engine/Engine.h"
-#include "game/scripts/ScriptRequest.h"
 #include "npc/core/NPC.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/MediaFileCandidates.h"
+#include "script/ScriptRequest.h"
 #include "world/LiveWorld.h"
 
 #include <string>

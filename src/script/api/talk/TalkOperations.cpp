@@ -3,7 +3,6 @@
 // the player before the script goes on; and the message that does not wait.
 #include "script/api/ScriptAPI.h"
 
-#include "game/TalkTextList.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "platform/files/reading/WholeFileRead.h"
@@ -14,6 +13,7 @@
 #include "ui/element/ElementFlags.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
+#include "world/state/TalkTextList.h"
 
 #include <memory>
 #include <vector>

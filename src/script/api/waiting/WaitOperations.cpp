@@ -5,12 +5,12 @@
 
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
-#include "game/scripts/ScriptRequest.h"
 #include "npc/core/NPC.h"
 #include "resources/profile/GameProfile.h"
 #include "save/gameini/TimerState.h"
 #include "script/ScopeGuard.h"
 #include "script/Script.h"
+#include "script/ScriptRequest.h"
 #include "script/api/InputPause.h"
 #include "script/api/waiting/ScriptSleep.h"
 #include "world/LiveWorld.h"

@@ -1,7 +1,7 @@
 // The help page's lines: the button in front named for the pad's family,
 // as the hint bar names it, and the text alone where no button applies.
-#include "game/controllerhints/ControllerHintLabels.h"
 #include "menus/control/help/ControllerHelpEntries.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // a running loop with a virtual pad.
 #include "MenuLoopFixture.h"
 
-#include "game/controllerhints/ControllerHintLabels.h"
 #include "menus/control/hints/ControllerHintBar.h"
+#include "menus/control/hints/ControllerHintLabels.h"
 #include "menus/control/hints/ControllerHintText.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 #include "menus/control/hints/ControllerHintRows.h"
 #include "menus/control/hints/ControllerHintText.h"
 
+#include "WorkGrowth.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -309,9 +311,22 @@ TEST(ControllerHintFitTest, AbsurdFontSizesAndGapsFitPromptly)
     layout.fontSize = std::numeric_limits<std::int32_t>::max();
     layout.itemGap = std::numeric_limits<std::int32_t>::max();
     const Items items(10, "[A] \xE7\xA1\xAE\xE8\xAE\xA4");
-    const auto start = std::chrono::steady_clock::now();
     const ControllerHintRows rows = fitControllerHintRows(items, layout);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // The search skips the fonts taller than the band: a font and gap of
+    // the largest integer cost about what a font and gap of a thousand do,
+    // not a step for every size in between.
+    ControllerHintBarLayout large = layout;
+    large.fontSize = 1000;
+    large.itemGap = 1000;
+    const auto absurd = TestSupport::threadCpuTime([&] {
+        for (int i = 0; i < 20; ++i)
+            fitControllerHintRows(items, layout);
+    });
+    const auto thousand = TestSupport::threadCpuTime([&] {
+        for (int i = 0; i < 20; ++i)
+            fitControllerHintRows(items, large);
+    });
+    EXPECT_LT(absurd.count(), 10 * std::max<std::int64_t>(thousand.count(), 1000));
     // Rows taller than the 44 pixels inside the band never fit: the font
     // that fits is at most 42.
     EXPECT_LE(rows.fontSize, 42);

@@ -8,6 +8,7 @@
 #include "player/partners/PartnerManager.h"
 #include "ui/components/buttons/CheckBox.h"
 #include "ui/components/labels/Label.h"
+#include "ui/element/ElementFlags.h"
 
 #include <gtest/gtest.h>
 

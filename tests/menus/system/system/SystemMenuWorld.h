@@ -11,10 +11,10 @@
 #include "TempDir.h"
 
 #include "game/GameManager.h"
+#include "game/start/MainScene.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/message/MsgBox.h"
 #include "menus/system/saveload/SaveLoad.h"
-#include "menus/system/scenes/MainScene.h"
 #include "menus/system/system/System.h"
 #include "platform/config/Config.h"
 #include "platform/routing/PreferenceFolder.h"

@@ -15,6 +15,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "game/GameManager.h"
+#include "game/start/TitleGame.h"
 #include "menus/system/scenes/VideoPage.h"
 #include "menus/system/title/Title.h"
 #include "platform/config/Config.h"
@@ -375,6 +376,7 @@ TEST_F(TitleMediaTest, TheMusicIsTheFirstCandidateThatReadsDecodesAndPlays)
 TEST_F(TitleMediaTest, TheMusicStopsForAGameAndStartsAgainWhenTheTitleComesBack)
 {
     const auto title = std::make_shared<Title>(true);
+    title->setPlayGame(playTitleGame);
     bool aloneAtFirst = false;
     bool heardInGame = false;
     int gameFrames = 0;

@@ -11,9 +11,10 @@
 #include "../../../resources/ResourceManagerTestAccess.h"
 
 #include "game/GameManager.h"
+#include "game/start/MainScene.h"
+#include "game/start/TitleGame.h"
 #include "menus/hud/notices/SystemNotice.h"
 #include "menus/system/saveload/SaveLoad.h"
-#include "menus/system/scenes/MainScene.h"
 #include "menus/system/title/Title.h"
 #include "menus/system/title/TitleResourceListButton.h"
 #include "platform/config/Config.h"
@@ -27,6 +28,7 @@
 #include "ui/components/buttons/TextButton.h"
 #include "ui/components/core/BaseComponent.h"
 #include "ui/components/fades/FadeMask.h"
+#include "ui/element/ElementFlags.h"
 #include "world/map/Map.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +266,7 @@ TEST_F(TitleTest, ExitAndTheWayBackEndTheTitle)
 TEST_F(TitleTest, ANewGameReachesTheSampleMapAndComesBackWithoutANotice)
 {
     const auto title = std::make_shared<Title>(true);
+    title->setPlayGame(playTitleGame);
     std::string mapName;
     bool ownRoot = false;
     const Step inGame = [&] {
@@ -294,6 +297,7 @@ TEST_F(TitleTest, ARefusedNewGameShowsOneNoticeWithItsReason)
         dir.writeFile("bare/pack/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
     usePack(pack);
     const auto title = std::make_shared<Title>(true);
+    title->setPlayGame(playTitleGame);
     EXPECT_EQ(runTitle(title, {pressOn(&title->initBtn), {}, {}, {}, {}, {}, {}, {}}), kRanOut);
     const auto texts = pushed(title);
     ASSERT_EQ(texts.size(), 1u);
@@ -328,17 +332,97 @@ TEST_F(TitleTest, TheNoticeTextsAndTheGenericMessage)
         title->showFailureNotice(c.message, c.slot, c.load, c.refused);
         EXPECT_EQ(notice->texts, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
     }
-    // A scene whose world recorded nothing: only a refused start has a message.
-    const auto scene = std::make_shared<MainScene>(0);
-    EXPECT_EQ(Title::gameMessage(*scene, 4), "游戏场景初始化失败");
-    EXPECT_EQ(Title::gameMessage(*scene, 0), "");
-    EXPECT_EQ(Title::gameMessage(*scene, 1), "");
+    // A game that recorded nothing: only a refused start has a message.
+    EXPECT_EQ(Title::gameMessage({4, ""}), "游戏场景初始化失败");
+    EXPECT_EQ(Title::gameMessage({0, ""}), "");
+    EXPECT_EQ(Title::gameMessage({1, ""}), "");
+    EXPECT_EQ(Title::gameMessage({4, "X"}), "X");
+}
+
+TEST_F(TitleTest, TheGamesOutcomeDecidesTheNoticeAndAQuitEndsTheTitle)
+{
+    const struct {
+        const char* what;
+        Title::GameOutcome outcome;
+        std::uint32_t titleResult;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"back by script", {1, ""}, kRanOut, {}},
+        {"refused with its reason", {ElementFlags::kStartRefused, "X"}, kRanOut, {"系统：新游戏初始化失败：X。"}},
+        {"refused without one",
+         {ElementFlags::kStartRefused, ""},
+         kRanOut,
+         {"系统：新游戏初始化失败：游戏场景初始化失败。"}},
+        {"failed while running", {1, "Y"}, kRanOut, {"系统：游戏运行失败：Y。"}},
+        {"quit", {ElementFlags::kQuit, "Z"}, 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto title = std::make_shared<Title>(true);
+        std::vector<std::int32_t> slots;
+        title->setPlayGame([&](std::int32_t slot) {
+            slots.push_back(slot);
+            return c.outcome;
+        });
+        // The weather's fade before the game takes frames of its own.
+        std::vector<Step> steps{pressOn(&title->initBtn)};
+        steps.insert(steps.end(), 40, Step{});
+        EXPECT_EQ(runTitle(title, steps), c.titleResult);
+        EXPECT_EQ(slots, std::vector<std::int32_t>{0}) << "a new game is slot 0";
+        EXPECT_EQ(pushed(title), c.texts);
+    }
+}
+
+TEST_F(TitleTest, AChosenSaveIsPlayedByItsSlotNumberAndNothingStartsWithoutAGame)
+{
+    ASSERT_TRUE(SaveFileManager::copySaveFolder(SaveFileManager::baseSaveFolder, SaveFileManager::slotSaveFolder(3)));
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "with a game" : "without one");
+        const auto title = std::make_shared<Title>(true);
+        std::vector<std::int32_t> slots;
+        if (installed)
+            title->setPlayGame([&](std::int32_t slot) {
+                slots.push_back(slot);
+                return Title::GameOutcome{ElementFlags::kStartRefused, "X"};
+            });
+        // The slot is chosen in the list; once the title has the input again
+        // (after the list and the fade), a new game.
+        bool chosen = false;
+        bool newGame = false;
+        const Step step = [&] {
+            if (const auto list = openList(*title)) {
+                if (!chosen) {
+                    chosen = true;
+                    ASSERT_TRUE(list->selectSlot(2));
+                    list->requestLoad();
+                }
+                return;
+            }
+            if (chosen && !newGame && Element::isTopOfRunStack(title.get())) {
+                newGame = true;
+                pressOn(&title->initBtn)();
+            }
+        };
+        std::vector<Step> steps{pressOn(&title->loadBtn)};
+        steps.insert(steps.end(), 80, step);
+        EXPECT_EQ(runTitle(title, steps), kRanOut);
+        EXPECT_TRUE(newGame);
+        EXPECT_EQ(openList(*title), nullptr);
+        if (installed) {
+            EXPECT_EQ(slots, (std::vector<std::int32_t>{3, 0}));
+            EXPECT_EQ(pushed(title),
+                      (std::vector<std::string>{"系统：读档失败（存档槽 3）：X。", "系统：新游戏初始化失败：X。"}));
+        } else {
+            EXPECT_EQ(pushed(title), std::vector<std::string>{});
+        }
+    }
 }
 
 TEST_F(TitleTest, LoadingSlotTenFadesAndStartsItsGame)
 {
     ASSERT_TRUE(SaveFileManager::copySaveFolder(SaveFileManager::baseSaveFolder, SaveFileManager::slotSaveFolder(10)));
     const auto title = std::make_shared<Title>(true);
+    title->setPlayGame(playTitleGame);
     std::int32_t listPriority = -1;
     bool chosen = false;
     std::int32_t startedSlot = -1;
@@ -404,6 +488,7 @@ TEST_F(TitleTest, AQuitInsideANestedLoopEndsTheTitleAtOnce)
     {
         // Inside the game, with a load click in the same frame as the new game's.
         const auto title = std::make_shared<Title>(true);
+        title->setPlayGame(playTitleGame);
         bool sawList = false;
         const Step both = [&title] {
             pressOn(&title->initBtn)();

@@ -7,12 +7,12 @@
 
 #include "actors/NPCManager.h"
 #include "game/GameManager.h"
-#include "game/scripts/ScriptRequest.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "resources/profile/GameProfile.h"
 #include "script/CommandArgs.h"
 #include "script/Script.h"
+#include "script/ScriptRequest.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,6 @@
 
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
-#include "game/TalkTextList.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "player/core/Player.h"
@@ -20,6 +19,7 @@
 #include "ui/components/core/BaseComponent.h"
 #include "ui/element/Element.h"
 #include "ui/element/UIAction.h"
+#include "world/state/TalkTextList.h"
 #include "world/state/VariableList.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "ScriptedRandom.h"
 
 #include "engine/Engine.h"
-#include "game/scripts/ScriptRequest.h"
+#include "script/ScriptRequest.h"
 
 #include <gtest/gtest.h>
 #include <lua.h>

@@ -4,7 +4,7 @@
 // message log.
 #include "InterfaceCommandFixture.h"
 
-#include "game/TalkTextList.h"
+#include "world/state/TalkTextList.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 
 #include "SampleTalkDialog.h"
 
-#include "game/TalkTextList.h"
 #include "menus/dialogs/talk/Dialog.h"
 #include "player/core/Player.h"
 #include "ui/components/core/BaseComponent.h"
 #include "ui/element/Element.h"
 #include "ui/element/UIAction.h"
+#include "world/state/TalkTextList.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // that lasts through the save folder.
 #include "api/loading/LoadStepsFixture.h"
 
-#include "game/TalkTextList.h"
 #include "world/state/Memo.h"
+#include "world/state/TalkTextList.h"
 
 #include <gtest/gtest.h>
 

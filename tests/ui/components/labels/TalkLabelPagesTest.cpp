@@ -6,6 +6,8 @@
 
 #include "platform/ini/INIReader.h"
 
+#include "WorkGrowth.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -222,16 +224,29 @@ TEST_F(TalkLabelPagesTest, TheScannerMatchesWhatTheRegularExpressionMatches)
 
 TEST_F(TalkLabelPagesTest, AHugeTextOfUnclosedColourTagsLaysOutInLinearTime)
 {
-    std::string text;
-    while (text.size() < (1u << 20))
-        text += "<color=";
-    const auto start = std::chrono::steady_clock::now();
+    const auto unclosedTags = [](std::size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += "<color=";
+        return text;
+    };
+    const std::string text = unclosedTags(1u << 20);
     const std::vector<TalkPage> pages = labelWith()->layoutPages(text);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     std::size_t glyphs = 0;
     for (const TalkPage& page : pages)
         glyphs += page.size();
     EXPECT_EQ(glyphs, text.size()) << "every byte is a character of text";
+
+    // Sixteen times the text costs about sixteen times the work; a scan
+    // from every tag to the end would cost some two hundred and fifty times.
+    const auto label = labelWith();
+    const double growth = TestSupport::cpuTimeGrowth(
+        [&](std::size_t bytes) {
+            const std::string tags = unclosedTags(bytes);
+            label->layoutPages(tags);
+        },
+        1u << 16, 1u << 20);
+    EXPECT_LT(growth, 64.0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "ui/components/text/TextCharacters.h"
 #include "ui/components/text/TextWrap.h"
 
+#include "WorkGrowth.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -365,13 +367,17 @@ TEST(RichTextTest, CountingCharactersAgreesWithTheLayoutAtEveryWidth)
 TEST(RichTextTest, AHugeTextOfOpenBracketsLaysOutInLinearTime)
 {
     const std::string text(1 << 20, '<');
-    const auto start = std::chrono::steady_clock::now();
     const RichTextLayout layout = wrapRichText(text, 1 << 30, kTextWhite, {});
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(layout.size(), 1u);
     ASSERT_EQ(layout[0].size(), 1u);
     EXPECT_EQ(layout[0][0].text.size(), text.size());
-    EXPECT_LT(elapsed, std::chrono::seconds(10));
+
+    // Sixteen times the text costs about sixteen times the work; a scan
+    // from every bracket to the end would cost some two hundred and fifty.
+    const double growth = TestSupport::cpuTimeGrowth(
+        [](std::size_t bytes) { wrapRichText(std::string(bytes, '<'), 1 << 30, kTextWhite, {}); }, 1u << 16,
+        1u << 20);
+    EXPECT_LT(growth, 64.0);
 }
 
 TEST(TextLinesTest, LineArithmetic)

@@ -6,9 +6,9 @@
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
-#include "editorrun/RuntimeTraceWriter.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
+#include "platform/editorrun/RuntimeTraceWriter.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourcePath.h"
 #include "player/core/Player.h"

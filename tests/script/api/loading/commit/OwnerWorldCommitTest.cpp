@@ -4,7 +4,7 @@
 #include "api/loading/LoadStepsFixture.h"
 
 #include "engine/Engine.h"
-#include "game/scripts/ScriptRequest.h"
+#include "script/ScriptRequest.h"
 
 #include <stdexcept>
 
