@@ -4,7 +4,7 @@
 // world, the stick walking the player through a running loop, and the
 // touch-control step fed every frame.
 #include "HintBandProbe.h"
-#include "controller/GamepadWorld.h"
+#include "GamepadWorld.h"
 
 #include "engine/core/TickSource.h"
 #include "engine/input/ControllerBindings.h"
