@@ -8,7 +8,7 @@
 
 #include "engine/core/TickSource.h"
 #include "engine/input/ControllerBindings.h"
-#include "game/controllerhints/GameControllerHints.h"
+#include "game/controller/GameControllerHints.h"
 #include "game/start/GameInputRegistration.h"
 #include "menus/control/hints/ControllerHintRequest.h"
 #include "menus/control/hints/ControllerHintState.h"
@@ -118,7 +118,7 @@ protected:
     std::unique_ptr<ScopedGameInputRegistration> registration;
 };
 
-TEST_F(GameControllerHintsWorldTest, ARequestShowsTheSevenInWorldEntriesAtTheTop)
+TEST_F(GameControllerHintsWorldTest, ARequestShowsTheInWorldEntriesAtTheTop)
 {
     requestControllerHints();
     EXPECT_TRUE(controllerHintState().inWorld);
