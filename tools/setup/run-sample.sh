@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 veskara_install_deps "${1:-}"
 build="$VESKARA_ROOT/build/release"
 # The test font has no Latin letters; the game's window draws the sample's
-# English texts with one that has both.
+# Chinese texts, its numbers and the key names with a CJK font that has both.
 veskara_configure Release "$build" -DVESKARA_BUILD_TESTS=OFF -DVESKARA_BUILD_BENCH=OFF \
   -DVESKARA_SAMPLE_COLLECTION_FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 cmake --build "$build" -j "$(nproc)"
