@@ -5,6 +5,7 @@
 #include "SampleChooseMenu.h"
 #include "SampleControllerHelp.h"
 #include "SampleEquipMenu.h"
+#include "SampleStateMenu.h"
 #include "SampleGamble.h"
 #include "SampleGoods.h"
 #include "SampleHoldMagic.h"
@@ -162,6 +163,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTitleFiles,
         sampleGuardFiles,
         sampleScoutFiles,
+        sampleStateMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
