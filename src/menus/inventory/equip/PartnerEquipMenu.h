@@ -189,10 +189,8 @@ private:
     bool isEquipmentPaneAvailable();
     void leaveBagPane();
     void leaveEquipmentPane();
+    // Confirm on a bag cell: its goods go on the part they name.
     void confirmBagSlot(std::int32_t inventoryIndex);
-    // The window or one of its parts lies under the point (the tooltip,
-    // attached above it, does not count).
-    bool isUnderPointer(int px, int py) const;
 
     std::shared_ptr<NPC> shownPartner_;
     bool tearingDown_ = false;
