@@ -330,6 +330,38 @@ TEST_F(PartnerEquipWindowTest, TheWheelScrollsTheBagWhereItShould)
     }
 }
 
+TEST_F(PartnerEquipWindowTest, DuringADragTheWheelScrollsNothing)
+{
+    Opened o;
+    for (std::int32_t i = 0; i < o.w.inventory().storeIndexEnd() - o.w.inventory().storeIndexBegin(); ++i)
+        o.w.putInBag(i, kHerb);
+    o.w.goods().refresh();
+    const auto cell = o.w.bagCell(kFreeColumn);
+    const int px = EquipWorld::centreX(*cell);
+    const int py = EquipWorld::centreY(*cell);
+    bool dragging = false;
+    bool taken = false;
+    std::int32_t before = -1;
+    std::int32_t after = -1;
+    o.w.run({
+        {[=] { TestSupport::restMouseAt(px, py); }, {}},
+        {[=] { TestSupport::pushMouseButton(true, px, py); }, {}},
+        {[=] { TestSupport::restMouseAt(px + 8, py); }, {}},
+        {[=] { TestSupport::restMouseAt(px + 16, py + 4); },
+         [&] {
+             dragging = Element::dragCapture().exists;
+             before = o.w.goods().scrollbar->position;
+             AEvent wheel{AEventType::MouseWheel, 1, px + 16, py + 4, 1, 0};
+             taken = o.w.window().onHandleMouseWheel(wheel);
+             after = o.w.goods().scrollbar->position;
+         }},
+        {[=] { TestSupport::pushMouseButton(false, px + 16, py + 4); }, {}},
+    });
+    EXPECT_TRUE(dragging);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(PartnerEquipWindowTest, ARelayoutFocusesTheSamePaneAndSlotsAgain)
 {
     for (const bool theme : {false, true}) {
