@@ -31,6 +31,7 @@
 #include "SampleSkillProgress.h"
 #include "SampleSkillTree.h"
 #include "SampleSprites.h"
+#include "SampleStateMenu.h"
 #include "SampleSteal.h"
 #include "SampleSystemMenu.h"
 #include "SampleVillagers.h"
@@ -169,6 +170,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleMagicSpriteFiles,
         sampleObjectFiles,
         sampleDropFiles,
+        sampleStateMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -4,6 +4,7 @@
 #include "menus/inventory/equip/EquipMenu.h"
 
 #include "menus/control/MenuController.h"
+#include "menus/inventory/points/AttributePointButton.h"
 #include "npc/core/NPC.h"
 #include "platform/text/StringUtils.h"
 #include "player/core/Player.h"
@@ -14,21 +15,12 @@
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t kAttributeButtonWidth = 88;
-constexpr std::int32_t kAttributeButtonHeight = 44;
-constexpr std::int32_t kAttributeButtonInset = 100;  // from the window's right edge
-constexpr std::int32_t kAttributeButtonTop = 8;
-constexpr std::int32_t kAttributeButtonFontSize = 16;
-constexpr const char* kAttributeButtonCaption = "属性分配";
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -141,28 +133,14 @@ void EquipMenu::placeAttributeButton()
     const bool shown = game && game->menuController() && global && global->attributePointRules.enabled &&
                        global->stateEquipIntegratedLayout && currentTab == kAttributesTab && !selectedPartner();
     if (shown && !attributeButton) {
-        attributeButton = std::make_shared<FlatTextButton>();
-        attributeButton->setText(kAttributeButtonCaption);
-        attributeButton->setFontSize(kAttributeButtonFontSize);
+        attributeButton = makeAttributePointButton();
         addChild(attributeButton);
     }
     if (!attributeButton)
         return;
-    attributeButton->visible = shown ? 1 : 0;
-    attributeButton->inputEnabled = shown ? 1 : 0;
-    // In 64 bits: a window rectangle near the integer limits must not wrap.
-    const std::int64_t offset = std::max<std::int64_t>(std::int64_t{w} - kAttributeButtonInset, 0);
-    const auto clampToInt = [](std::int64_t value) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    };
-    attributeButton->x = clampToInt(std::int64_t{x} + offset);
-    attributeButton->y = clampToInt(std::int64_t{y} + kAttributeButtonTop);
-    attributeButton->w = kAttributeButtonWidth;
-    attributeButton->h = kAttributeButtonHeight;
-    if (!shown) {
+    placeAttributePointButton(*attributeButton, *this, shown);
+    if (!shown)
         attributeButtonFocused = false;
-        attributeButton->focusHighlight = 0;
-    }
 }
 
 void EquipMenu::selectTab(std::uint8_t tab)

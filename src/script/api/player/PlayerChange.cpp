@@ -9,6 +9,7 @@
 #include "effects/save/DetachedCasterSections.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
+#include "menus/inventory/character/StateMenu.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
@@ -69,6 +70,9 @@ bool saveCurrentCharacter(LiveWorld& world, Player& player, MagicManager& magic,
 void refreshCharacterWindows(MenuController& menus)
 {
     menus.refreshStatusWindow();
+    // The state page's panel picture and portrait follow the new character.
+    if (menus.stateMenu)
+        menus.stateMenu->refreshPanelImage();
     menus.refreshEquipMenu();
     menus.refreshGoodsMenu();
     menus.refreshBottomGoodsSlots();
