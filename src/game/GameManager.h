@@ -38,6 +38,7 @@ class PartnerManager;
 class Player;
 class Script;
 class ScriptAPI;
+class WorldLoading;
 class TalkTextList;
 class Traps;
 class VariableList;
@@ -162,6 +163,8 @@ public:
     VariableList* variableList() const override { return variableList_.get(); }
     Script* script() const override { return script_.get(); }
     ScriptAPI* scriptAPI() const override { return scriptAPI_.get(); }
+    WorldLoading& worldLoading() const override { return *worldLoading_; }
+    std::uint64_t currentScriptExecutionId() const override;
 
     // The current map's name (the world state's), empty without one.
     std::string currentMapName() const override;
@@ -257,7 +260,7 @@ public:
     // ---- Load errors ----
 
     const std::string& lastLoadError() const override { return lastLoadError_; }
-    // Loads the save slot through ScriptAPI::loadGame (saves/GameManagerLoad.cpp).
+    // Loads the save slot through WorldLoading::loadGame (saves/GameManagerLoad.cpp).
     bool loadGame(std::int32_t slot) override;
     void clearLastLoadError() override { lastLoadError_.clear(); }
     void setLastLoadError(std::string text) override { lastLoadError_ = std::move(text); }
@@ -286,7 +289,7 @@ public:
     bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {},
                   std::string* reason = nullptr) override;
     // The save behind the loading screen, through
-    // ScriptAPI::saveGameWithFeedback (saves/GameManagerSaveWithFeedback.cpp);
+    // WorldLoading::saveGameWithFeedback (saves/GameManagerSaveWithFeedback.cpp);
     // false without a script host.
     bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr) override;
     // Writes every file of the current save from `state` (a copy of the
@@ -473,7 +476,7 @@ public:
     // The script commands' lookups and runs of a script by name.
     std::int32_t runScriptForCurrentMap(const std::string& fileName);
     std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
-    // Forward to the ScriptAPI's asynchronous map, character and object loads.
+    // Forward to the world loading's asynchronous map, character and object loads.
     void loadMapAsync(const std::string& mapName) override;
     void loadNPCAsync(const std::string& name);
     void loadObjectAsync(const std::string& name) override;
@@ -685,6 +688,7 @@ private:
     std::shared_ptr<VariableList> variableList_;
     std::shared_ptr<Script> script_;
     std::shared_ptr<ScriptAPI> scriptAPI_;
+    std::unique_ptr<WorldLoading> worldLoading_;
 
     // Own state.
     ScriptLibraryProfile scriptProfile_;

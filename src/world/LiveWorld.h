@@ -27,6 +27,7 @@ class PartnerManager;
 class Player;
 class Script;
 class ScriptAPI;
+class WorldLoading;
 class TalkTextList;
 class Traps;
 class VariableList;
@@ -84,6 +85,11 @@ public:
     virtual VariableList* variableList() const = 0;
     virtual Script* script() const = 0;
     virtual ScriptAPI* scriptAPI() const = 0;
+    // Loading and saving the world (maps, lists, saved games).
+    virtual WorldLoading& worldLoading() const = 0;
+    // The innermost traced execution id of the script host; 0 outside
+    // traced runs and without a host.
+    virtual std::uint64_t currentScriptExecutionId() const = 0;
 
     // The world as an element of the scene tree (the menus hang windows on
     // it and cancel its pointers).

@@ -1,8 +1,8 @@
 #include "game/GameManager.h"
 
-#include "script/api/ScriptAPI.h"
+#include "loading/WorldLoading.h"
 
 bool GameManager::loadGame(std::int32_t slot)
 {
-    return scriptAPI_ && scriptAPI_->loadGame(slot);
+    return worldLoading_ && worldLoading_->loadGame(slot);
 }

@@ -12,7 +12,6 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
-#include "script/api/ScriptAPI.h"
 #include "world/camera/Camera.h"
 #include "world/state/Traps.h"
 

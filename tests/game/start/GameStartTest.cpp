@@ -126,7 +126,7 @@ TEST_F(GameStartTest, ANewGameStartsFromAnEmptyCurrentSaveAndLeavesTheSlotsAlone
     bool listFromBase = false;
     world->command("look", [&](lua_State*) {
         atScriptStart = folder("game");
-        listFromBase = ScriptAPI::saveFileExists("list.ini");
+        listFromBase = WorldLoading::saveFileExists("list.ini");
         return 0;
     });
     writePack("script/common/newgame.txt", "look()\nloadmap(\"town.map\")\n");

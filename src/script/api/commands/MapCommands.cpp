@@ -1,5 +1,6 @@
 #include "script/api/CommandTable.h"
 
+#include "loading/WorldLoading.h"
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
@@ -22,9 +23,9 @@ int loadMap(lua_State* state, ScriptAPI& api)
 {
     const std::string name = luaStringArg(state, 1);
     if (Config::settings().loadAsync)
-        api.loadMapAsync(name);
+        api.gameManager().worldLoading().loadMapAsync(name);
     else
-        api.loadMap(name, true);
+        api.gameManager().worldLoading().loadMap(name, true);
     return 0;
 }
 
@@ -33,7 +34,7 @@ int loadMap(lua_State* state, ScriptAPI& api)
 int loadGame(lua_State* state, ScriptAPI& api)
 {
     const std::int32_t slot = luaIntArg(state, 1);
-    const bool loaded = Config::settings().loadAsync ? api.loadGameAsync(slot) : api.loadGame(slot);
+    const bool loaded = Config::settings().loadAsync ? api.gameManager().worldLoading().loadGameAsync(slot) : api.gameManager().worldLoading().loadGame(slot);
     if (loaded)
         return 0;
     const std::string reason = api.gameManager().lastLoadError().empty() ? std::string("unknown reason") : api.gameManager().lastLoadError();

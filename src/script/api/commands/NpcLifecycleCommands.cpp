@@ -1,5 +1,6 @@
 #include "script/api/CommandTable.h"
 
+#include "loading/WorldLoading.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
@@ -18,7 +19,7 @@ namespace NpcLifecycleHandlers {
 // keeps only the partners. A failed load is the world commit's to report.
 int loadNpcList(lua_State* state, ScriptAPI& api)
 {
-    api.loadNPC(luaStringArg(state, 1));
+    api.gameManager().worldLoading().loadNPC(luaStringArg(state, 1));
     return 0;
 }
 
@@ -30,14 +31,14 @@ int loadOneNpcList(lua_State* state, ScriptAPI& api)
     names.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
         names.push_back(luaStringArg(state, i));
-    api.loadOneNpc(names);
+    api.gameManager().worldLoading().loadOneNpc(names);
     return 0;
 }
 
 // MergeNpc(file): the file's characters join the live list.
 int mergeNpcList(lua_State* state, ScriptAPI& api)
 {
-    api.mergeNpc(luaStringArg(state, 1));
+    api.gameManager().worldLoading().mergeNpc(luaStringArg(state, 1));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
+#include "loading/WorldLoading.h"
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
@@ -26,9 +27,9 @@ int loadObjectList(lua_State* state, ScriptAPI& api)
 {
     const std::string name = luaStringArg(state, 1);
     if (Config::settings().loadAsync)
-        api.loadObjectAsync(name);
+        api.gameManager().worldLoading().loadObjectAsync(name);
     else
-        api.loadObject(name);
+        api.gameManager().worldLoading().loadObject(name);
     return 0;
 }
 
