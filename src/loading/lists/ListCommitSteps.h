@@ -13,6 +13,13 @@
 // Successful bodies also record the list's name in the world state (Npc or
 // Obj of game.ini), which a save writes the live list under. Without the
 // list manager a body changes nothing and answers false. Main thread only.
+//
+// The character and object steps come in pairs but are not one step over
+// two lists: the character list keeps the partners and rebuilds the map's
+// occupancy when it is emptied, an empty character list name empties the
+// list while an empty object list name is a load like any other, and only
+// characters merge and load several lists at once. The two managers share
+// no interface for these loads, so each pair stays written out.
 
 #include "loading/commit/CommitPhase.h"
 

@@ -14,6 +14,28 @@ void LoadingDisplay::rememberSizeChange(const AEvent& event)
     hasPendingSizeChange = true;
 }
 
+void LoadingDisplay::takeWindowEvents(Engine& frameEngine, const std::function<void()>& onClose,
+                                      const std::function<void()>& onQuit)
+{
+    AEvent event;
+    while (frameEngine.pollEvent(event) != 0) {
+        switch (event.type) {
+        case AEventType::CloseRequested:
+            onClose();
+            break;
+        case AEventType::Quit:
+            onQuit();
+            frameEngine.requestQuit();
+            break;
+        case AEventType::LogicalSizeChanged:
+            rememberSizeChange(event);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 void LoadingDisplay::stepTitle(std::uint64_t now)
 {
     if (titleImages.empty())

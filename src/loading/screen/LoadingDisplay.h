@@ -58,6 +58,12 @@ struct LoadingDisplay {
 
     // Keeps `event` as the pending size change, replacing an earlier one.
     void rememberSizeChange(const AEvent& event);
+    // Empties the engine's queue for both loading frames. The world is half
+    // loaded, so no input reaches it: a window close calls `onClose`, a quit
+    // calls `onQuit` and asks the engine to quit, the latest logical-size
+    // change is kept for the world, everything else is dropped.
+    void takeWindowEvents(Engine& frameEngine, const std::function<void()>& onClose,
+                          const std::function<void()>& onQuit);
     // Moves the dots on when there is a title and more than kTitleStepMs
     // passed since the last step; `now` becomes the time of the step.
     void stepTitle(std::uint64_t now);

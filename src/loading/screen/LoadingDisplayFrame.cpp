@@ -6,26 +6,13 @@ namespace LoadingSteps {
 
 namespace {
 
+// A close or quit during the commit goes into the task's result.
 void takeKeepAliveEvents(Engine& engine, LoadingDisplay& display)
 {
     GameLoading::ExclusiveLoadingCompletion& completion = display.completion;
-    AEvent event;
-    while (engine.pollEvent(event) != 0) {
-        switch (event.type) {
-        case AEventType::CloseRequested:
-            completion.closeRequested = true;
-            break;
-        case AEventType::Quit:
-            completion.terminationRequested = true;
-            engine.requestQuit();
-            break;
-        case AEventType::LogicalSizeChanged:
-            display.rememberSizeChange(event);
-            break;
-        default:
-            break;
-        }
-    }
+    display.takeWindowEvents(
+        engine, [&completion] { completion.closeRequested = true; },
+        [&completion] { completion.terminationRequested = true; });
 }
 
 bool isFrameDue(Engine& engine, const LoadingDisplay& display)

@@ -14,28 +14,12 @@ void requestRunnerTermination(GameLoading::ExclusiveLoadingRunner& runner)
     runner.requestCancellation();
 }
 
-// Empties the engine's queue. The world is half loaded, so no input reaches
-// it; the events the world must still hear are kept on the runner and in
-// the display for the loop to deliver after the load.
+// The events the world must still hear are kept on the runner (close,
+// quit) and in the display (the size) for the loop to deliver after the load.
 void takeLoadingFrameEvents(Engine& engine, LoadingDisplay& display, GameLoading::ExclusiveLoadingRunner& runner)
 {
-    AEvent event;
-    while (engine.pollEvent(event) != 0) {
-        switch (event.type) {
-        case AEventType::CloseRequested:
-            runner.requestClose();
-            break;
-        case AEventType::Quit:
-            requestRunnerTermination(runner);
-            engine.requestQuit();
-            break;
-        case AEventType::LogicalSizeChanged:
-            display.rememberSizeChange(event);
-            break;
-        default:
-            break;
-        }
-    }
+    display.takeWindowEvents(
+        engine, [&runner] { runner.requestClose(); }, [&runner] { requestRunnerTermination(runner); });
 }
 
 }  // namespace
