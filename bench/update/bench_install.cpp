@@ -1,5 +1,5 @@
 // Installing a downloaded pack of 2,000 files (about 256 MB: mostly small
-// files, eight large ones) over an installed pack of the same size through
+// files, eight large ones; BenchPackFiles.h) over an installed pack of the same size through
 // the install transaction (stage, recover, complete: checks, a few folder
 // renames and flushes, the record written three times, the old pack
 // deleted), beside what an installer without a transaction would do:
@@ -8,6 +8,7 @@
 // the staging folder outside the timing, as the download worker has
 // written it before the transaction starts.
 
+#include "BenchPackFiles.h"
 #include "BenchRatios.h"
 
 #include "update/install/InstallTransaction.h"
@@ -26,42 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSmallFiles = 1992;
-constexpr int kLargeFiles = 8;
-constexpr std::size_t kLargeFileBytes = 28u << 20;
-constexpr int kFilesPerFolder = 50;
-
-std::string fileBytes(std::size_t size, std::uint32_t seed)
-{
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
-
-// A pack of game id "alpha": the manifest, small files of 4 to 32 KiB in
-// folders of fifty, and the large ones (videos, music) beside them. Returns
-// its size in bytes.
+// The pack of game id "alpha": the manifest and the benchmark pack's files.
+// Returns its size in bytes.
 std::int64_t writePack(const fs::path& folder)
 {
     std::int64_t total = 0;
     fs::create_directories(folder);
     std::ofstream(folder / "game_profile.ini", std::ios::binary) << "[Game]\nId=alpha\nName=Alpha\nType=0\n";
-    for (int i = 0; i < kSmallFiles; ++i) {
-        const fs::path sub = folder / "data" / ("part" + std::to_string(i / kFilesPerFolder));
-        fs::create_directories(sub);
-        const std::size_t size = 4096 + static_cast<std::size_t>((i * 7919) % 28673);
-        std::ofstream(sub / ("file" + std::to_string(i) + ".bin"), std::ios::binary)
-            << fileBytes(size, static_cast<std::uint32_t>(i));
-        total += static_cast<std::int64_t>(size);
-    }
-    fs::create_directories(folder / "video");
-    for (int i = 0; i < kLargeFiles; ++i) {
-        std::ofstream(folder / "video" / ("clip" + std::to_string(i) + ".bin"), std::ios::binary)
-            << fileBytes(kLargeFileBytes, static_cast<std::uint32_t>(100000 + i));
-        total += static_cast<std::int64_t>(kLargeFileBytes);
+    for (const BenchPackFiles::PackFile& file : BenchPackFiles::packFiles()) {
+        fs::create_directories((folder / file.name).parent_path());
+        std::ofstream(folder / file.name, std::ios::binary) << BenchPackFiles::fileBytes(file.size, file.seed);
+        total += static_cast<std::int64_t>(file.size);
     }
     return total;
 }

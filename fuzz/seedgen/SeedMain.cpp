@@ -64,5 +64,6 @@ int main(int argc, char** argv)
     FuzzSeeds::addGameIniSeeds(corpora);
     FuzzSeeds::addGambleProfileSeeds(corpora);
     FuzzSeeds::addInstallRecordSeeds(corpora);
+    FuzzSeeds::addUpdatePackageSeeds(corpora);
     return writeCorpora(corpora, argv[1]) ? 0 : 1;
 }

@@ -44,5 +44,7 @@ void addGameIniSeeds(Corpora& corpora);
 void addGambleProfileSeeds(Corpora& corpora);
 // install_record (records as the install transaction writes them).
 void addInstallRecordSeeds(Corpora& corpora);
+// update_package (packages of the test-side zip writer).
+void addUpdatePackageSeeds(Corpora& corpora);
 
 }  // namespace FuzzSeeds

@@ -5,6 +5,7 @@
 // once the package is dropped, after every input.
 // fuzz-links: veskara_save
 #include "FuzzSupport.h"
+#include "FuzzWorkFolder.h"
 #include "platform/routing/ResourcePath.h"
 #include "save/package/PackageLimits.h"
 #include "save/package/SavePackageRead.h"
@@ -23,17 +24,9 @@ namespace {
 const fs::path& workFolder()
 {
     static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "veskara-fuzz-package-XXXXXX").string();
-        FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        const fs::path made(pattern);
+        const fs::path made = Fuzz::makeWorkFolder("veskara-fuzz-package-");
         fs::create_directories(made / "tmp");
         ::setenv("TMPDIR", (made / "tmp").c_str(), 1);
-        // Kept apart from the static: its destructor runs before this.
-        static const std::string* removed = new std::string(pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(*removed, ignored);
-        });
         return made;
     }();
     return folder;

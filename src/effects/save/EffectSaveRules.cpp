@@ -61,7 +61,13 @@ struct SavedTiming {
 
 void applyMeteorPath(Effect& effect, const SectionReader& in)
 {
-    const std::int64_t count = MeteorPathBudget::take(SaveValues::readCount(in.keys, "MeteorPathCount", 4096));
+    // The writer gives every point four keys, so a section of K keys holds
+    // fewer than K points: a count above that could only be made up of
+    // default points, the section's few bytes standing for thousands.
+    const IniSection* stored = in.keys.stored();
+    const std::int64_t keyCount = stored ? static_cast<std::int64_t>(stored->size()) : 0;
+    const std::int64_t count = MeteorPathBudget::take(
+        std::min(SaveValues::readCount(in.keys, "MeteorPathCount", 4096), keyCount));
     std::deque<MeteorPoint> path;
     for (std::int64_t i = 1; i <= count; ++i) {
         const std::string prefix = "MeteorPath" + std::to_string(i);

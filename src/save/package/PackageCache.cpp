@@ -77,7 +77,7 @@ int openChosenFile(const std::string& path, std::string& error)
     return file;
 }
 
-bool copyInto(int from, Package::Source& source, InflateBudget& budget, uint64_t& size, std::string& error)
+bool copyInto(int from, Package::Source& source, Zip::InflateBudget& budget, uint64_t& size, std::string& error)
 {
     std::unique_ptr<char[]> block(new char[kBlockBytes]);
     size = 0;
@@ -111,7 +111,7 @@ bool copyInto(int from, Package::Source& source, InflateBudget& budget, uint64_t
 
 }  // namespace
 
-bool cachePackageFile(const std::string& path, Package::Source& source, InflateBudget& budget, uint64_t& size,
+bool cachePackageFile(const std::string& path, Package::Source& source, Zip::InflateBudget& budget, uint64_t& size,
                       std::string& error)
 {
     int chosen = openChosenFile(path, error);

@@ -17,7 +17,7 @@ namespace SavePackage {
 // Fills `source` (its folder and stream as soon as they exist, so dropping
 // it cleans up) with a copy of the file at `path`. False with the player's
 // message.
-bool cachePackageFile(const std::string& path, Package::Source& source, InflateBudget& budget, uint64_t& size,
+bool cachePackageFile(const std::string& path, Package::Source& source, Zip::InflateBudget& budget, uint64_t& size,
                       std::string& error);
 
 }  // namespace SavePackage

@@ -38,4 +38,14 @@ void reportPackageProgress(const PackageProgress& progress)
         observer(progress);
 }
 
+Zip::InflateBudget packageInflateBudget(const GameLoading::LoadingCancellationToken* token, PackageStage stage)
+{
+    Zip::InflateBudget budget;
+    budget.limit = kMaxInflatedBytes;
+    if (token)
+        budget.cancelled = [token] { return token->isCancellationRequested(); };
+    budget.afterBlock = [stage](uint64_t inflated) { reportPackageProgress({stage, 0, inflated}); };
+    return budget;
+}
+
 }  // namespace SavePackage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/zip/ZipArchiveReader.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,13 +38,8 @@ struct PackageProgress {
 void setPackageProgressObserverForTesting(std::function<void(const PackageProgress&)> observer);
 void reportPackageProgress(const PackageProgress& progress);
 
-// What one read or install may still inflate, and whether it must stop.
-struct InflateBudget {
-    const GameLoading::LoadingCancellationToken* token = nullptr;
-    uint64_t inflated = 0;
-    PackageStage stage = PackageStage::Verify;
-
-    bool isCancelled() const { return token && token->isCancellationRequested(); }
-};
+// What one read or install may still inflate (kMaxInflatedBytes), stopped
+// by `token` (may be null) and reporting each block at `stage`.
+Zip::InflateBudget packageInflateBudget(const GameLoading::LoadingCancellationToken* token, PackageStage stage);
 
 }  // namespace SavePackage

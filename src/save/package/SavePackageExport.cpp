@@ -4,8 +4,6 @@
 #include "PackageManifest.h"
 #include "SavePackage.h"
 #include "ZipDestination.h"
-#include "ZipEntryTimes.h"
-#include "ZipFileSource.h"
 
 #include "save/folders/PackageIdentity.h"
 #include "save/folders/SavedSlots.h"
@@ -13,6 +11,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/transactions/DirectoryTransactionRecovery.h"
+#include "platform/zip/ZipEntryTimes.h"
+#include "platform/zip/ZipFileSource.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,7 +98,7 @@ bool planExport(const fs::path& saveFolder, const SavePackageTarget& target, uin
 }
 
 // What the source reads later must be this very file.
-bool describeFile(const ExportItem& item, ExportedFile& file, std::string& error)
+bool describeFile(const ExportItem& item, Zip::ExportedFile& file, std::string& error)
 {
     const int descriptor = ::open(item.source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
@@ -141,7 +141,7 @@ struct ArchiveGuard {
 bool writeArchive(const SavePackageTarget& target, const std::vector<ExportItem>& items,
                   ZipDestination& destination, std::string& error)
 {
-    zip_source_t* output = destination.createSource([](int descriptor) { return clearEntryTimes(descriptor, 1); });
+    zip_source_t* output = destination.createSource([](int descriptor) { return Zip::clearEntryTimes(descriptor, 1); });
     zip_error_t openError;
     zip_error_init(&openError);
     ArchiveGuard guard{output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr};
@@ -164,11 +164,11 @@ bool writeArchive(const SavePackageTarget& target, const std::vector<ExportItem>
     // One flag per source, alive until the archive is closed or discarded.
     std::deque<bool> sourceFailed;
     for (const ExportItem& item : items) {
-        ExportedFile file;
+        Zip::ExportedFile file;
         if (!describeFile(item, file, error))
             return false;
         bool& failed = sourceFailed.emplace_back(false);
-        if (!addEntry(guard.archive, item.entryName, createExportedFileSource(guard.archive, file, failed))) {
+        if (!addEntry(guard.archive, item.entryName, Zip::createExportedFileSource(guard.archive, file, failed))) {
             error = "存档读取、压缩或导出写入失败，请检查可用空间";
             return false;
         }

@@ -1,6 +1,5 @@
+#include "PackageLimits.h"
 #include "SavePackage.h"
-
-#include "ZipArchiveReader.h"
 
 #include "save/folders/SavedSlots.h"
 #include "save/folders/SlotNames.h"
@@ -12,6 +11,7 @@
 #include "platform/log/Log.h"
 #include "platform/text/StringUtils.h"
 #include "platform/transactions/DirectoryCopy.h"
+#include "platform/zip/ZipArchiveReader.h"
 
 #include <cerrno>
 #include <exception>
@@ -87,12 +87,11 @@ std::vector<SlotPlan> planSlots(const Package& package, uint32_t slot)
 
 class SlotInstaller {
 public:
-    SlotInstaller(ZipArchiveReader& reader, const fs::path& saveFolder, const SlotPlan& plan,
+    SlotInstaller(Zip::ZipArchiveReader& reader, const fs::path& saveFolder, const SlotPlan& plan,
                   const GameLoading::LoadingCancellationToken& token, std::string& error)
-        : reader_(reader), saveFolder_(saveFolder), plan_(plan), token_(token), error_(error)
+        : reader_(reader), saveFolder_(saveFolder), plan_(plan), token_(token), error_(error),
+          budget_(packageInflateBudget(&token, PackageStage::Extract))
     {
-        budget_.token = &token;
-        budget_.stage = PackageStage::Extract;
     }
 
     bool run()
@@ -106,11 +105,12 @@ public:
     }
 
 private:
-    bool failWith(ZipArchiveReader::ReadResult result)
+    bool failWith(Zip::ZipArchiveReader::ReadResult result)
     {
-        if (result == ZipArchiveReader::ReadResult::Cancelled || budget_.isCancelled())
+        if (result == Zip::ZipArchiveReader::ReadResult::Cancelled || budget_.isCancelled())
             return failInstall(error_, kCancelledMessage);
-        return failInstall(error_, result == ZipArchiveReader::ReadResult::OverLimit ? kOverLimitMessage : kIncomplete);
+        const bool overLimit = result == Zip::ZipArchiveReader::ReadResult::OverLimit;
+        return failInstall(error_, overLimit ? kOverLimitMessage : kIncomplete);
     }
 
     // A fresh folder beside the slot holds the new content; what an earlier
@@ -150,7 +150,7 @@ private:
                                               [output](const char* data, size_t size) {
                                                   return writeAllBytes(output, data, static_cast<int32_t>(size));
                                               });
-        if (result != ZipArchiveReader::ReadResult::Done)
+        if (result != Zip::ZipArchiveReader::ReadResult::Done)
             return failWith(result);
         return flushToStorage(output) || failInstall(error_, kIncomplete);
     }
@@ -164,7 +164,7 @@ private:
                                                       bytes.append(data, size);
                                                       return true;
                                                   });
-            if (result != ZipArchiveReader::ReadResult::Done)
+            if (result != Zip::ZipArchiveReader::ReadResult::Done)
                 return failWith(result);
         }
         return true;
@@ -210,12 +210,12 @@ private:
         return true;
     }
 
-    ZipArchiveReader& reader_;
+    Zip::ZipArchiveReader& reader_;
     const fs::path& saveFolder_;
     const SlotPlan& plan_;
     const GameLoading::LoadingCancellationToken& token_;
     std::string& error_;
-    InflateBudget budget_;
+    Zip::InflateBudget budget_;
     std::map<std::string, std::string> thumbnails_;
 };
 
@@ -228,11 +228,11 @@ bool installUnchecked(const Package& package, const SavePackageTarget& chosen, c
         return failInstall(error, "导入目标档位无效");
     if (!package.source || package.source->stream < 0)
         return failInstall(error, "存档包尚未读取");
-    ZipArchiveReader reader;
+    Zip::ZipArchiveReader reader;
     struct stat info {};
     if (::fstat(package.source->stream, &info) != 0 ||
-        reader.open(package.source->stream, static_cast<uint64_t>(info.st_size)) !=
-            ZipArchiveReader::OpenResult::Opened)
+        reader.open(package.source->stream, static_cast<uint64_t>(info.st_size), kMaxDirectoryEntries) !=
+            Zip::ZipArchiveReader::OpenResult::Opened)
         return failInstall(error, "存档包缓存不可读取，请重新选择文件");
     std::error_code linkError;
     if (fs::symlink_status(saveFolder, linkError).type() == fs::file_type::symlink ||

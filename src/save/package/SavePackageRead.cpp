@@ -2,8 +2,6 @@
 
 #include "PackageCache.h"
 #include "PackageManifest.h"
-#include "ZipArchiveReader.h"
-#include "ZipEntryName.h"
 
 #include "save/folders/PackageIdentity.h"
 #include "save/folders/SlotNames.h"
@@ -13,6 +11,8 @@
 #include "platform/log/Log.h"
 #include "platform/routing/ResourcePath.h"
 #include "platform/text/StringUtils.h"
+#include "platform/zip/ZipArchiveReader.h"
+#include "platform/zip/ZipEntryName.h"
 
 #include <cstdint>
 #include <exception>
@@ -26,15 +26,12 @@ namespace SavePackage {
 namespace {
 
 constexpr uint16_t kEncryptedFlag = 0x0001;
-constexpr uint32_t kUnixTypeMask = 0170000;
-constexpr uint32_t kUnixDirectory = 0040000;
-constexpr uint32_t kUnixRegularFile = 0100000;
 
 const char* const kCorrupt = "存档包内容损坏或未传输完整";
 
 struct ReadState {
-    ZipArchiveReader reader;
-    InflateBudget budget;
+    Zip::ZipArchiveReader reader;
+    Zip::InflateBudget budget;
     std::vector<std::string> names;  // as read, empty where unreadable
     std::string topFolder;
     std::unordered_set<std::string> nameSet;
@@ -51,12 +48,12 @@ bool failRead(std::string& error, const char* message)
     return false;
 }
 
-const char* messageOf(ZipArchiveReader::ReadResult result)
+const char* messageOf(Zip::ZipArchiveReader::ReadResult result)
 {
     switch (result) {
-    case ZipArchiveReader::ReadResult::OverLimit:
+    case Zip::ZipArchiveReader::ReadResult::OverLimit:
         return kOverLimitMessage;
-    case ZipArchiveReader::ReadResult::Cancelled:
+    case Zip::ZipArchiveReader::ReadResult::Cancelled:
         return kCancelledMessage;
     default:
         return kCorrupt;
@@ -66,7 +63,7 @@ const char* messageOf(ZipArchiveReader::ReadResult result)
 bool drain(ReadState& state, uint64_t index, std::string& error)
 {
     const auto result = state.reader.readEntry(index, kMaxEntryBytes, state.budget, {});
-    return result == ZipArchiveReader::ReadResult::Done || failRead(error, messageOf(result));
+    return result == Zip::ZipArchiveReader::ReadResult::Done || failRead(error, messageOf(result));
 }
 
 bool extractWhole(ReadState& state, uint64_t index, uint64_t cap, std::string& bytes, std::string& error)
@@ -78,14 +75,14 @@ bool extractWhole(ReadState& state, uint64_t index, uint64_t cap, std::string& b
         bytes.append(data, size);
         return true;
     });
-    return result == ZipArchiveReader::ReadResult::Done || failRead(error, messageOf(result));
+    return result == Zip::ZipArchiveReader::ReadResult::Done || failRead(error, messageOf(result));
 }
 
 void readNames(ReadState& state)
 {
-    for (const ZipDirectoryRecord& record : state.reader.records()) {
+    for (const Zip::ZipDirectoryRecord& record : state.reader.records()) {
         std::string name;
-        if (!SaveFileManager::zipEntryNameOfRecord(record, record.flags, name))
+        if (!Zip::zipEntryNameOfRecord(record, record.flags, name))
             name.clear();
         state.names.push_back(std::move(name));
     }
@@ -113,12 +110,13 @@ bool findTopFolder(ReadState& state, std::string& error)
 
 // An acceptable relative path (no "\" or NUL either: another unpacker may
 // take a backslash for a separator) of a plain file or folder.
-bool normalizeEntryName(const ZipDirectoryRecord& record, std::string& name)
+bool normalizeEntryName(const Zip::ZipDirectoryRecord& record, std::string& name)
 {
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos)
+    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos ||
+        !Zip::fitsPlatformNameLimits(name))
         return false;
-    const uint32_t type = (record.externalAttributes >> 16) & kUnixTypeMask;
-    if (type != 0 && type != kUnixDirectory && type != kUnixRegularFile)
+    const uint32_t type = Zip::zipUnixFileType(record);
+    if (type != 0 && type != Zip::kZipUnixDirectory && type != Zip::kZipUnixRegularFile)
         return false;
     const NormalizedRelativePath normalized = normalizeRelativeResourcePath(name);
     if (normalized.status != RelativePathStatus::Ok)
@@ -166,7 +164,7 @@ bool readSlotEntry(ReadState& state, uint64_t index, const std::string& name, in
 
 bool readEntry(ReadState& state, uint64_t index, std::string& error)
 {
-    const ZipDirectoryRecord& record = state.reader.records()[index];
+    const Zip::ZipDirectoryRecord& record = state.reader.records()[index];
     if ((record.method != 0 && record.method != 8) || (record.flags & kEncryptedFlag))
         return failRead(error, "存档包含不支持的文件条目");
     std::string name = state.names[index];
@@ -213,16 +211,16 @@ bool readUnchecked(const std::string& path, Package& package, std::string& error
 {
     auto source = std::make_shared<Package::Source>();
     ReadState state;
-    state.budget.token = &token;
+    state.budget = packageInflateBudget(&token, PackageStage::Verify);
     uint64_t size = 0;
     if (!cachePackageFile(path, *source, state.budget, size, error))
         return false;
-    switch (state.reader.open(source->stream, size)) {
-    case ZipArchiveReader::OpenResult::NotZip:
+    switch (state.reader.open(source->stream, size, kMaxDirectoryEntries)) {
+    case Zip::ZipArchiveReader::OpenResult::NotZip:
         return failRead(error, "所选文件不是有效的 ZIP 存档包");
-    case ZipArchiveReader::OpenResult::TooManyEntries:
+    case Zip::ZipArchiveReader::OpenResult::TooManyEntries:
         return failRead(error, kOverLimitMessage);
-    case ZipArchiveReader::OpenResult::Opened:
+    case Zip::ZipArchiveReader::OpenResult::Opened:
         break;
     }
     readNames(state);

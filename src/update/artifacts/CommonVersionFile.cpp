@@ -2,6 +2,7 @@
 
 #include "update/artifacts/Crc32Text.h"
 #include "update/catalog/CatalogValueRules.h"
+#include "update/records/InstalledRecordFile.h"
 #include "update/text/CommaList.h"
 
 #include "platform/ini/IniDocument.h"
@@ -9,11 +10,6 @@
 #include "resources/manager/ResourceManagerText.h"
 
 namespace OnlineUpdate {
-
-namespace {
-constexpr std::size_t kMaxCommonVersionFileBytes = 4096;
-constexpr const char* kCommonSection = "Common";
-}  // namespace
 
 bool parseCommonVersionFile(std::string_view text, CommonVersionFile& file)
 {
@@ -28,7 +24,7 @@ bool parseCommonVersionFile(std::string_view text, CommonVersionFile& file)
     std::string version = trimAsciiWhitespace(document.get(kCommonSection, "Version", ""));
     if (!isPlainTextVersion(version))
         return false;
-    const std::string crc32 = trimAsciiWhitespace(document.get(kCommonSection, "InstalledArtifactCrc32", ""));
+    const std::string crc32 = trimAsciiWhitespace(document.get(kCommonSection, kInstalledArtifactKey, ""));
     file.version = std::move(version);
     if (isEightHexDigits(crc32))
         file.installedArtifactCrc32 = asciiLowerCopy(crc32);

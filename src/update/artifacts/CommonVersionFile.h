@@ -7,10 +7,14 @@
 //   Version=2024.1
 //   InstalledArtifactCrc32=0123abcd
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace OnlineUpdate {
+
+// The largest "version.ini" read, written or edited.
+inline constexpr std::size_t kMaxCommonVersionFileBytes = 4096;
 
 struct CommonVersionFile {
     std::string version;                 // 1 to 128 bytes without control bytes

@@ -19,4 +19,9 @@ bool computeCrc32(const std::uint8_t* bytes, std::size_t length, std::uint32_t& 
 // is then 0 and `size` holds the bytes counted before the failure.
 bool computeFileCrc32(const std::filesystem::path& path, std::uint32_t& crc32, std::uint64_t& size);
 
+// The same over the whole of an open file, read by position from its start
+// (the descriptor's offset is left alone), so a package opened and checked
+// once is the very file measured.
+bool computeDescriptorCrc32(int descriptor, std::uint32_t& crc32, std::uint64_t& size);
+
 }  // namespace OnlineUpdate

@@ -6,6 +6,8 @@
 #include "platform/files/writing/AtomicReplace.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace EffectSaveTest {
 namespace {
@@ -200,7 +202,8 @@ TEST_F(PersistenceFileTest, ACountOverTheLimitFailsTheSaveAndKeepsTheOldFile)
 
 // A damaged file whose meteor path counts stand without their points may
 // make up as many default points as sixty-four of the longest paths, in
-// file order; the paths after that are cut, and the log says so once.
+// file order (each no more than its section has keys); the paths after that
+// are cut, and the log says so once.
 TEST_F(PersistenceFileTest, MeteorPathsMadeUpFromBareCountsStopAtTheFilesBudget)
 {
     constexpr std::size_t kPaths = MeteorPathBudget::kPointsPerFile / 4096;
@@ -212,6 +215,13 @@ TEST_F(PersistenceFileTest, MeteorPathsMadeUpFromBareCountsStopAtTheFilesBudget)
         const std::string section = EffectPersistence::numberedSection("PRO", static_cast<std::int64_t>(n));
         ASSERT_TRUE(document.hasSection(section)) << section;
         document.setInteger(section, "MeteorPathCount", 4096);
+        // As many keys as the longest path has points: a section's own
+        // keys cap what its bare count makes up, the file's budget comes
+        // on top.
+        std::vector<std::pair<std::string, std::string>> filler;
+        for (int key = 0; key < 4096; ++key)
+            filler.emplace_back("Unused" + std::to_string(key), "0");
+        document.setStrings(section, std::move(filler));
     }
     writeSave("game/proj.ini", document.toText());
 

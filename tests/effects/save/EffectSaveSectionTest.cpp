@@ -398,11 +398,25 @@ TEST_F(EffectSaveSectionTest, LeapsAreClampedToTheLevelsLeapTimes)
 
 TEST_F(EffectSaveSectionTest, MeteorPathsAreCappedAndAnEmptyOneBecomesAnArrival)
 {
-    std::shared_ptr<Effect> read =
-        readChanged([](INIReader& document) { document.setInteger(kSection, "MeteorPathCount", 5000); });
+    // Keys enough for the longest path, so that only the count's own cap applies.
+    std::shared_ptr<Effect> read = readChanged([](INIReader& document) {
+        document.setInteger(kSection, "MeteorPathCount", 5000);
+        for (int i = 0; i < 5000; ++i)
+            document.setInteger(kSection, "Unused" + std::to_string(i), i);
+    });
     EXPECT_EQ(read->MeteorPath.size(), 4096u);
     EXPECT_EQ(read->MeteorPath[1].tile, (TileCoord{5, 6}));
     EXPECT_TRUE(read->MeteorMoveActive);
+
+    // A bare count makes up no more points than the section has keys.
+    std::size_t keys = 0;
+    read = readChanged([&keys](INIReader& document) {
+        document.setInteger(kSection, "MeteorPathCount", 4096);
+        keys = document.section(kSection).stored()->size();
+    });
+    ASSERT_LT(keys, 4096u);
+    EXPECT_EQ(read->MeteorPath.size(), keys);
+    EXPECT_EQ(read->MeteorPath[1].tile, (TileCoord{5, 6}));
 
     read = readChanged([](INIReader& document) { document.setInteger(kSection, "MeteorPathCount", 0); });
     EXPECT_TRUE(read->MeteorPath.empty());

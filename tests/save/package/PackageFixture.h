@@ -2,6 +2,7 @@
 
 #include "save/versions/SavePackageTarget.h"
 
+#include "CommandOutput.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,18 +77,7 @@ public:
     // Runs a shell command; its standard output and exit status.
     static std::string run(const std::string& command, int* status = nullptr)
     {
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return output;
-        std::array<char, 4096> block{};
-        size_t got = 0;
-        while ((got = std::fread(block.data(), 1, block.size(), pipe)) > 0)
-            output.append(block.data(), got);
-        const int result = ::pclose(pipe);
-        if (status)
-            *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-        return output;
+        return TestSupport::commandOutput(command, status);
     }
     static std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 

@@ -2,7 +2,7 @@
 
 #include "platform/editorrun/EditorRunLayout.h"
 #include "save/package/SavePackageExport.h"
-#include "save/package/ZipFileSource.h"
+#include "platform/zip/ZipFileSource.h"
 
 #include <ctime>
 #include <unistd.h>
@@ -19,7 +19,7 @@ public:
         dir.writeFile("save/gb/rpg1/game.ini", "other game");
         fs::create_directories(saveFolder());
     }
-    void TearDown() override { SavePackage::setExportedFileReadHookForTesting({}); }
+    void TearDown() override { Zip::setExportedFileReadHookForTesting({}); }
 
     bool exportTo(const fs::path& destination, uint32_t slot, std::string& error,
                   const SavePackageTarget& target = gameA()) const
@@ -234,7 +234,7 @@ TEST_F(SavePackageExportTest, AFileThatChangesWhilePackedFailsAndKeepsTheOldDest
     for (const bool grow : {true, false}) {
         writeSave("rpg1/big.ini", big);
         bool changed = false;
-        SavePackage::setExportedFileReadHookForTesting([&](std::string_view path, uint64_t) {
+        Zip::setExportedFileReadHookForTesting([&](std::string_view path, uint64_t) {
             if (changed || !path.ends_with("rpg1/big.ini"))
                 return;
             changed = true;
@@ -248,7 +248,7 @@ TEST_F(SavePackageExportTest, AFileThatChangesWhilePackedFailsAndKeepsTheOldDest
         EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"kept.zip", "save"})) << grow;
     }
 
-    SavePackage::setExportedFileReadHookForTesting({});
+    Zip::setExportedFileReadHookForTesting({});
     writeSave("rpg1/big.ini", big);
     std::string error;
     ASSERT_TRUE(exportTo(destination, 1, error)) << error;

@@ -236,7 +236,8 @@ TEST_F(SavePackageReadTest, StopsEveryBombAtItsCap)
         again.sharesDataOf = shared;
         entries.push_back(again);
     }
-    expectRefused(buildZip(entries), cap, "overlapping entries");
+    // Their local header names another entry: refused before any inflation.
+    expectRefused(buildZip(entries), "所选文件不是有效的 ZIP 存档包", "overlapping entries");
     EXPECT_LE(maxInflated, SavePackage::kMaxInflatedBytes + SavePackage::kBlockBytes);
 
     // 100,000 entries.

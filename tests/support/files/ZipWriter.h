@@ -4,9 +4,10 @@
 // link; the suites that include it do.
 //
 // A zip writer for tests that need archives no ordinary tool would write:
-// every name, flag, method, CRC-32, attribute and size can be set, entries
-// can carry zip64 fields or share another entry's data, and the archive can
-// end with a zip64 directory.
+// every name, flag, method, CRC-32, attribute and size can be set, the local
+// header can disagree with the central record, entries can carry zip64
+// fields or share another entry's data, and the archive can end with a
+// zip64 directory.
 
 #include <zlib.h>
 
@@ -32,6 +33,14 @@ struct ZipEntrySpec {
     std::string centralExtra;  // extra field of the central record only
     bool zip64 = false;        // sizes and offset in zip64 fields
     int sharesDataOf = -1;     // the central record points at an earlier entry's local header
+    // Lies of the headers: a local header that disagrees with the central
+    // record, and a compressed size other than the data's in both. With
+    // flag 8 the local header holds zero CRC-32 and sizes, and a data
+    // descriptor follows the data.
+    std::optional<std::string> localName;
+    std::optional<uint16_t> localMethod;
+    std::optional<uint64_t> localDeclaredSize;
+    std::optional<uint64_t> declaredCompressedSize;
 };
 
 struct ZipArchiveSpec {
@@ -51,6 +60,23 @@ inline std::string deflateRaw(std::string_view data, int level = 6)
     deflate(&stream, Z_FINISH);
     out.resize(stream.total_out);
     deflateEnd(&stream);
+    return out;
+}
+
+// What a raw deflate stream, whole or cut short, inflates to: at most `most`
+// bytes.
+inline std::string inflateRaw(std::string_view deflated, std::size_t most)
+{
+    z_stream stream{};
+    inflateInit2(&stream, -15);
+    std::string out(most, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+    stream.avail_in = static_cast<uInt>(deflated.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    inflate(&stream, Z_NO_FLUSH);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
     return out;
 }
 
@@ -122,7 +148,11 @@ inline std::string buildZip(const std::vector<ZipEntrySpec>& entries, const ZipA
                       : static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(entry.data.data()),
                                                       entry.data.size()));
         const uint64_t size = entry.declaredSize ? *entry.declaredSize : entry.data.size();
-        Written here{out.size(), data.size()};
+        const uint64_t compressedSize = entry.declaredCompressedSize ? *entry.declaredCompressedSize : data.size();
+        const uint64_t localSize = entry.localDeclaredSize ? *entry.localDeclaredSize : size;
+        const bool descriptor = (entry.flags & 8) != 0;
+        const std::string localName = entry.localName ? *entry.localName : entry.name;
+        Written here{out.size(), compressedSize};
         if (entry.sharesDataOf >= 0) {
             here = written[static_cast<size_t>(entry.sharesDataOf)];
         } else {
@@ -130,20 +160,26 @@ inline std::string buildZip(const std::vector<ZipEntrySpec>& entries, const ZipA
             if (entry.zip64) {
                 put16(extra, 1);
                 put16(extra, 16);
-                put64(extra, size);
-                put64(extra, data.size());
+                put64(extra, localSize);
+                put64(extra, compressedSize);
             }
             put32(out, 0x04034b50);
             put16(out, entry.zip64 ? 45 : 20);
             put16(out, entry.flags);
-            put16(out, entry.method);
+            put16(out, entry.localMethod ? *entry.localMethod : entry.method);
             put32(out, 0);
-            put32(out, crc);
-            put32(out, entry.zip64 ? 0xffffffffu : data.size());
-            put32(out, entry.zip64 ? 0xffffffffu : size);
-            put16(out, entry.name.size());
+            put32(out, descriptor ? 0 : crc);
+            put32(out, descriptor ? 0 : entry.zip64 ? 0xffffffffu : compressedSize);
+            put32(out, descriptor ? 0 : entry.zip64 ? 0xffffffffu : localSize);
+            put16(out, localName.size());
             put16(out, extra.size());
-            out += entry.name + extra + data;
+            out += localName + extra + data;
+            if (descriptor) {
+                put32(out, 0x08074b50);
+                put32(out, crc);
+                put32(out, compressedSize);
+                put32(out, size);
+            }
         }
         written.push_back(here);
 

@@ -2,6 +2,7 @@
 
 #include "RecordingTraceWriter.h"
 #include "SaveFolderFixture.h"
+#include "platform/editorrun/RuntimeTraceRecord.h"
 #include "save/folders/SaveRoot.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,31 @@ TEST_F(VariableListTest, RealsWithoutATextAreNotTraced)
     EXPECT_EQ(formatTraceReal(1e9f), "1e9");
     EXPECT_EQ(formatTraceReal(1.5e-45f), "1.40129846e-45");
     EXPECT_EQ(formatTraceReal(0.5f), "0.5");
+}
+
+// The writer refuses an event that breaks the trace format and fails the
+// trace, so every text the list traces must pass its checks.
+TEST_F(VariableListTest, TracedTextsPassTheTraceFormatsChecks)
+{
+    list.setInt("i", -7);
+    list.setInt("i", 0);
+    list.setInt("i", std::numeric_limits<std::int32_t>::min());
+    const float reals[] = {0.0f, -0.0f, 1.5f, 1e-7f, 3.4e38f, std::numeric_limits<float>::denorm_min(), -2.5e-20f};
+    for (float value : reals) {
+        list.setFloat("r", 99.0f);
+        list.setFloat("r", value);
+    }
+    list.setBool("b", true);
+    list.setBool("b", false);
+    list.setString("s", "tab\there");
+    ASSERT_FALSE(writer.changes.empty());
+    for (const auto& change : writer.changes) {
+        EditorRun::RuntimeTraceEvent event;
+        event.payload = EditorRun::VariableChangeEvent{{}, change.name,
+                                                       static_cast<EditorRun::TraceValueType>(change.kind),
+                                                       change.before, change.after};
+        EXPECT_TRUE(EditorRun::validateRuntimeTraceEvent(event)) << testing::PrintToString(change);
+    }
 }
 
 TEST_F(VariableListTest, ExecutionIdOnlyWhenAScriptRuns)
