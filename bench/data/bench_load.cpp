@@ -15,7 +15,7 @@
 #include "SpriteFixtures.h"
 
 #include "engine/Engine.h"
-#include "script/api/ScriptAPI.h"
+#include "loading/WorldLoading.h"
 #include "ui/element/ElementState.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"

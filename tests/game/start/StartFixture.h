@@ -16,6 +16,7 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "game/GameManager.h"
+#include "loading/WorldLoading.h"
 #include "platform/config/Config.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
