@@ -10,6 +10,7 @@
 #include <vector>
 
 class Engine;
+class Global;
 class LiveWorld;
 struct PreparedSaveLoad;
 struct SaveSlotPreparation;
@@ -223,6 +224,28 @@ public:
     // throws stands for a title that cannot be made. Empty removes it.
     static void setLoadingTitleHookForTesting(std::function<void()> hook);
 
+    // ---- The save commit (save/SaveCommit.cpp) ----
+    // The live world is written into "save\game\" file by file and only a
+    // complete current save is copied into a slot.
+
+    // Writes the live world into "save\game\" and, for slot 1 to 9 or a
+    // negative slot (the autosave), copies that folder into the slot. Slot
+    // 0 only writes the current save; a slot above 9 is refused. Main thread
+    // only. `shouldContinue` (may be empty; a throw counts as false) is
+    // asked between the steps. `reason`, when given, receives the player's
+    // text for a refusal that has one, else is emptied. Exceptions of the
+    // writers pass on, with the locks and the save root released.
+    bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {}, std::string* reason = nullptr);
+    // Writes every file of the current save from `state` (a copy of the
+    // world state), giving the NPC and object lists a runtime name when
+    // they need one and have none. True when every file was written.
+    bool publishCurrentSave(Global& state, const std::function<bool()>& shouldContinue);
+    // prefix + the smallest n + suffix that no used name takes, letter case
+    // ignored; fills an empty `usedNames` first with the current save's
+    // files and the live list names, and adds the chosen name.
+    std::string uniqueRuntimeListName(const std::string& prefix, const std::string& suffix,
+                                      std::vector<std::string>& usedNames) const;
+
     // ---- Asynchronous loads (task/AsyncLoads.cpp) ----
     // The map or list file is read and parsed on the loading worker behind
     // the loading screen ("读取地图中", "读取资源中"); only the commit runs
@@ -248,4 +271,6 @@ private:
 
     LiveWorld* game_;
     Engine* engine_;
+    // The player's text of the last refusal of a save step that has one.
+    std::string saveRefusal_;
 };

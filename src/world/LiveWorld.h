@@ -157,6 +157,10 @@ public:
     // world's picture (the system menu's save and the autosave); true when
     // the save succeeded. `reason` as saveGame's.
     virtual bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr) = 0;
+    // Adds the game manager's own sections (the countdown, the parallel
+    // scripts) to the "game.ini" of the current save root; false when the
+    // write failed.
+    virtual bool writeGameIniSections() = 0;
     virtual void saveThumbnail(std::int32_t slot) = 0;
     virtual bool setAutomaticSave(bool on) = 0;
     virtual void resetAutosaveClock() = 0;

@@ -4,6 +4,7 @@
 #include "StartFixture.h"
 
 #include "engine/core/MainThread.h"
+#include "loading/WorldLoading.h"
 #include "player/inventory/GoodsManager.h"
 #include "ui/element/ElementFlags.h"
 

@@ -4,6 +4,7 @@
 #include "LoadStepsFixture.h"
 
 #include "engine/Engine.h"
+#include "loading/WorldLoading.h"
 #include "script/ScriptRequest.h"
 
 #include <stdexcept>

@@ -3,6 +3,7 @@
 // own feet.
 #include "LoadStepsFixture.h"
 
+#include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"

@@ -5,6 +5,7 @@
 #include "LoadStepsFixture.h"
 #include "GroundMapFiles.h"
 
+#include "loading/WorldLoading.h"
 #include "loading/map/MapLoadPreparation.h"
 #include "platform/config/Config.h"
 #include "platform/editorrun/RuntimeTraceWriter.h"

@@ -6,6 +6,7 @@
 
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
+#include "loading/WorldLoading.h"
 #include "loading/task/AsyncLoadSteps.h"
 #include "platform/config/Config.h"
 #include "platform/files/writing/AtomicReplace.h"

@@ -10,6 +10,7 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "game/GameManager.h"
+#include "loading/WorldLoading.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "script/api/ScriptAPI.h"

@@ -12,6 +12,7 @@
 
 #include "actors/NPCManager.h"
 #include "game/GameManager.h"
+#include "loading/WorldLoading.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
 #include "platform/ini/INIReader.h"

@@ -4,6 +4,7 @@
 // synchronous and asynchronous loads bring back the same world.
 #include "SaveLoadFixture.h"
 
+#include "loading/WorldLoading.h"
 #include "loading/save/SaveSlotLoad.h"
 #include "platform/transactions/DirectoryCopy.h"
 #include "resources/ResourceManager.h"

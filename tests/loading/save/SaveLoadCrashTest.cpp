@@ -5,6 +5,7 @@
 
 #include "KilledAtStep.h"
 
+#include "loading/WorldLoading.h"
 #include "save/folders/SaveMaintenance.h"
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include "SpriteFixtures.h"
 
 #include "effects/EffectManager.h"
+#include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "platform/files/writing/AtomicReplace.h"

@@ -8,6 +8,7 @@
 #include "FakeSleep.h"
 
 #include "engine/Engine.h"
+#include "loading/WorldLoading.h"
 #include "world/map/Map.h"
 
 #include <gtest/gtest.h>

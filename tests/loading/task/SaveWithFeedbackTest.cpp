@@ -6,6 +6,7 @@
 
 #include "engine/core/TickSource.h"
 #include "game/GameManager.h"
+#include "loading/WorldLoading.h"
 #include "loading/task/ExclusiveTaskSteps.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"

@@ -6,6 +6,7 @@
 #include "actors/ObjectManager.h"
 #include "actors/lists/PreparedNpcList.h"
 #include "actors/objects/Object.h"
+#include "loading/WorldLoading.h"
 #include "platform/files/writing/AtomicReplace.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveRoot.h"

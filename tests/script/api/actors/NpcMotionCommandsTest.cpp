@@ -7,6 +7,7 @@
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
+#include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"

@@ -2,7 +2,7 @@
 // and only a complete current save is copied into a slot, by the file
 // layer's transactional folder copy. An interrupted or failed save therefore
 // leaves every slot as it was.
-#include "game/GameManager.h"
+#include "loading/WorldLoading.h"
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
@@ -23,6 +23,8 @@
 #include "save/folders/SaveRoot.h"
 #include "save/folders/SlotCopies.h"
 #include "save/folders/SlotLimits.h"
+#include "ui/element/Element.h"
+#include "world/LiveWorld.h"
 #include "world/global/Global.h"
 #include "world/state/Memo.h"
 #include "world/state/Traps.h"
@@ -52,14 +54,14 @@ bool isListedCharacter(const std::shared_ptr<NPC>& npc)
 
 }  // namespace
 
-std::string GameManager::uniqueRuntimeListName(const std::string& prefix, const std::string& suffix,
+std::string WorldLoading::uniqueRuntimeListName(const std::string& prefix, const std::string& suffix,
                                                std::vector<std::string>& usedNames) const
 {
     if (usedNames.empty()) {
         usedNames = File::listDirectoryFiles(saveGameFolder);
-        if (global_) {
-            usedNames.push_back(global_->npcListFile);
-            usedNames.push_back(global_->objectListFile);
+        if (const Global* live = game_ ? game_->global() : nullptr) {
+            usedNames.push_back(live->npcListFile);
+            usedNames.push_back(live->objectListFile);
         }
     }
     // There are more candidates than used names, so this ends.
@@ -79,15 +81,17 @@ std::string GameManager::uniqueRuntimeListName(const std::string& prefix, const 
     }
 }
 
-bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>& shouldContinue)
+bool WorldLoading::publishCurrentSave(Global& state, const std::function<bool()>& shouldContinue)
 {
     const NormalizedRelativePath mapPath = normalizeRelativeResourcePath(state.mapName);
     if (mapPath.status != RelativePathStatus::Ok || !File::exists("map\\" + state.mapName)) {
         logMessage("GameManager: refusing to publish a save with an unavailable map %s\n", state.mapName.c_str());
         return false;
     }
-    const std::string liveNpcList = global_ ? global_->npcListFile : std::string();
-    const std::string liveObjectList = global_ ? global_->objectListFile : std::string();
+    LiveWorld& world = *game_;
+    const Global* live = world.global();
+    const std::string liveNpcList = live ? live->npcListFile : std::string();
+    const std::string liveObjectList = live ? live->objectListFile : std::string();
     const auto allowed = [](const std::string& fileName) {
         return fileName.empty() || SaveFileManager::isAllowedSaveFileName(fileName);
     };
@@ -99,82 +103,83 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     }
 
     std::vector<std::string> usedNames;
-    if (state.npcListFile.empty() && npcManager_) {
-        for (const std::shared_ptr<NPC>& npc : npcManager_->npcs()) {
+    if (state.npcListFile.empty() && world.npcManager()) {
+        for (const std::shared_ptr<NPC>& npc : world.npcManager()->npcs()) {
             if (isListedCharacter(npc)) {
                 state.npcListFile = uniqueRuntimeListName("runtime-npcs-", ".npc", usedNames);
                 break;
             }
         }
     }
-    if (state.objectListFile.empty() && objectManager_ && !objectManager_->objects().empty())
+    if (state.objectListFile.empty() && world.objectManager() && !world.objectManager()->objects().empty())
         state.objectListFile = uniqueRuntimeListName("runtime-objects-", ".obj", usedNames);
 
     std::optional<SaveFileManager::ScopedSaveRoot> root(std::in_place, saveGameFolder);
     if (!root->isActive())
         return false;
 
-    const std::int32_t characterIndex = playerIndex_;
-    if (partnerManager_ && !partnerManager_->save(characterIndex)) {
-        saveRefusal_ = partnerManager_->saveRefusal();
+    const std::int32_t characterIndex = world.currentPlayerIndex();
+    if (world.partnerManager() && !world.partnerManager()->save(characterIndex)) {
+        saveRefusal_ = world.partnerManager()->saveRefusal();
         return false;
     }
 
     bool ok = state.saveGameState();
-    ok = (variableList_ ? variableList_->save() : true) && ok;
-    ok = (memo_ ? memo_->save() : true) && ok;
-    ok = (traps_ ? traps_->save() : true) && ok;
+    ok = (world.variableList() ? world.variableList()->save() : true) && ok;
+    ok = (world.memo() ? world.memo()->save() : true) && ok;
+    ok = (world.traps() ? world.traps()->save() : true) && ok;
     if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
-    if (player_ && !player_->save(characterIndex)) {
+    if (world.player() && !world.player()->save(characterIndex)) {
         ok = false;
-        saveRefusal_ = player_->saveRefusal();
+        saveRefusal_ = world.player()->saveRefusal();
     }
     if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
-    if (magicManager_)
-        ok = magicManager_->saveList(characterIndex) && ok;
-    if (goodsManager_)
-        ok = goodsManager_->saveList(characterIndex) && ok;
+    if (world.magicManager())
+        ok = world.magicManager()->saveList(characterIndex) && ok;
+    if (world.goodsManager())
+        ok = world.goodsManager()->saveList(characterIndex) && ok;
     if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
-    if (npcManager_ && !state.npcListFile.empty())
-        ok = npcManager_->saveNpcList(state.npcListFile) && ok;
-    if (objectManager_ && !state.objectListFile.empty())
-        ok = objectManager_->saveObjectList(state.objectListFile) && ok;
+    if (world.npcManager() && !state.npcListFile.empty())
+        ok = world.npcManager()->saveNpcList(state.npcListFile) && ok;
+    if (world.objectManager() && !state.objectListFile.empty())
+        ok = world.objectManager()->saveObjectList(state.objectListFile) && ok;
     if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
-    if (effectManager_)
-        ok = effectManager_->saveProjIni() && ok;
+    if (world.effectManager())
+        ok = world.effectManager()->saveProjIni() && ok;
     // The countdown and the parallel scripts are written even after a
     // failure, so the current save stays as whole as it can.
-    ok = writeGameIniSections() && ok;
+    ok = world.writeGameIniSections() && ok;
     if (!ok)
         return false;
     root.reset();
     return GameLoading::askToContinue(shouldContinue);
 }
 
-bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue, std::string* reason)
+bool WorldLoading::saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue, std::string* reason)
 {
     if (reason)
         reason->clear();
     if (slot > 9)
         return false;
-    if (!engine || !Engine::isMainThread()) {
+    if (!game_ || !game_->worldElement().engine || !Engine::isMainThread()) {
         logMessage("GameManager: save commit must run on the SDL main thread\n");
         return false;
     }
     const Clock::time_point start = Clock::now();
     std::lock_guard<std::recursive_mutex> saveLock(SaveFileManager::saveMutex());
-    if (!GameLoading::askToContinue(shouldContinue) || !global_)
+    Global* live = game_->global();
+    if (!GameLoading::askToContinue(shouldContinue) || !live)
         return false;
 
-    Global state = *global_;
+    Global state = *live;
     saveRefusal_.clear();
     if (!publishCurrentSave(state, shouldContinue)) {
         logMessage("GameManager: current save writing failed; slot copy skipped\n");
@@ -186,8 +191,8 @@ bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shoul
     logMessage("Save timing: slot=%d phase=%s elapsed_ms=%lld total_ms=%lld\n", slot, "write-current",
                writeCurrentMs, writeCurrentMs);
     const Clock::time_point slotStart = Clock::now();
-    std::swap(global_->npcListFile, state.npcListFile);
-    std::swap(global_->objectListFile, state.objectListFile);
+    std::swap(live->npcListFile, state.npcListFile);
+    std::swap(live->objectListFile, state.objectListFile);
     if (slot == 0)
         return true;
 

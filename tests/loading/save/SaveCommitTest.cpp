@@ -4,6 +4,7 @@
 #include "SaveCommitFixture.h"
 
 #include "actors/ObjectManager.h"
+#include "loading/WorldLoading.h"
 #include "npc/core/NPC.h"
 #include "actors/objects/Object.h"
 #include "player/partners/PartnerManager.h"
@@ -169,8 +170,8 @@ TEST_F(SaveCommitTest, ARuntimeNameSkipsFilesOfTheCurrentSaveInAnyCase)
     EXPECT_EQ(manager->global()->npcListFile, "runtime-npcs-1.npc");
 
     std::vector<std::string> used{"RUNTIME-OBJECTS-0.OBJ"};
-    EXPECT_EQ(manager->uniqueRuntimeListName("runtime-objects-", ".obj", used), "runtime-objects-1.obj");
-    EXPECT_EQ(manager->uniqueRuntimeListName("runtime-objects-", ".obj", used), "runtime-objects-2.obj");
+    EXPECT_EQ(manager->worldLoading().uniqueRuntimeListName("runtime-objects-", ".obj", used), "runtime-objects-1.obj");
+    EXPECT_EQ(manager->worldLoading().uniqueRuntimeListName("runtime-objects-", ".obj", used), "runtime-objects-2.obj");
 }
 
 TEST_F(SaveCommitTest, AFailingPartnerFileWritesNothingAndKeepsTheLiveNames)
