@@ -15,7 +15,7 @@
 #include "SpriteFixtures.h"
 
 #include "engine/Engine.h"
-#include "script/api/ScriptAPI.h"
+#include "loading/WorldLoading.h"
 #include "ui/element/ElementState.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
@@ -71,7 +71,7 @@ public:
     bool saveSlot()
     {
         const QuietLog quiet;
-        if (!manager->scriptAPI()->loadMap("town.map", true))
+        if (!manager->worldLoading().loadMap("town.map", true))
             return false;
         manager->camera()->tileX = kMapWidth / 2;
         manager->camera()->tileY = kMapHeight / 2;
@@ -99,7 +99,7 @@ void BM_LoadGameSlot4(benchmark::State& state)
 {
     const QuietLog quiet;
     for (auto _ : state) {
-        if (!world->manager->scriptAPI()->loadGame(kSlot) || !loadedWholeWorld())
+        if (!world->manager->worldLoading().loadGame(kSlot) || !loadedWholeWorld())
             state.SkipWithError(("the load failed: " + world->manager->lastLoadError()).c_str());
     }
     state.counters["characters"] = static_cast<double>(world->manager->npcManager()->npcs().size());
@@ -122,7 +122,7 @@ void BM_LoadGameAsyncSlot4(benchmark::State& state)
                              std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
             last = now;
         });
-        const bool loaded = world->manager->scriptAPI()->loadGameAsync(kSlot);
+        const bool loaded = world->manager->worldLoading().loadGameAsync(kSlot);
         const auto end = std::chrono::steady_clock::now();
         largest = std::max<std::uint64_t>(
             largest,

@@ -9,10 +9,10 @@
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
+#include "loading/screen/LoadingDisplay.h"
+#include "loading/screen/LoadingDisplayFrame.h"
+#include "loading/screen/LoadingFrame.h"
 #include "platform/tasks/ExclusiveLoadingRunner.h"
-#include "script/api/loading/screen/LoadingDisplay.h"
-#include "script/api/loading/screen/LoadingDisplayFrame.h"
-#include "script/api/loading/screen/LoadingFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,10 +41,10 @@ Image backgroundPicture()
     return Engine::getInstance().createImageFromPixels(pixels.data(), kWidth, kHeight);
 }
 
-ScriptLoading::LoadingDisplay loadingDisplay()
+LoadingSteps::LoadingDisplay loadingDisplay()
 {
     Engine& engine = Engine::getInstance();
-    return ScriptLoading::startLoadingDisplay(engine, "读取地图中", backgroundPicture(), [] {});
+    return LoadingSteps::startLoadingDisplay(engine, "读取地图中", backgroundPicture(), [] {});
 }
 
 void BM_EmptyFrame(benchmark::State& state)
@@ -58,7 +58,7 @@ void BM_EmptyFrame(benchmark::State& state)
 
 void BM_LoadingFrame(benchmark::State& state)
 {
-    ScriptLoading::LoadingDisplay display = loadingDisplay();
+    LoadingSteps::LoadingDisplay display = loadingDisplay();
     // The task waits for the whole run, as a long preparation does.
     auto gate = std::make_shared<std::latch>(1);
     auto runner = std::make_unique<GameLoading::ExclusiveLoadingRunner>(
@@ -67,19 +67,19 @@ void BM_LoadingFrame(benchmark::State& state)
             return GameLoading::LoadingTaskResult::success();
         });
     for (auto _ : state)
-        ScriptLoading::runLoadingFrame(display, *runner);
+        LoadingSteps::runLoadingFrame(display, *runner);
     gate->count_down();
     runner.reset();
 }
 
 void BM_LoadingDisplayFrame(benchmark::State& state)
 {
-    ScriptLoading::LoadingDisplay display = loadingDisplay();
+    LoadingSteps::LoadingDisplay display = loadingDisplay();
     Engine& engine = Engine::getInstance();
     for (auto _ : state) {
         // A frame is due on every call.
-        display.lastPresent = engine.getTicks() - ScriptLoading::kLoadingFrameMs;
-        benchmark::DoNotOptimize(ScriptLoading::loadingDisplayFrame(display));
+        display.lastPresent = engine.getTicks() - LoadingSteps::kLoadingFrameMs;
+        benchmark::DoNotOptimize(LoadingSteps::loadingDisplayFrame(display));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
 #include "game/GameController.h"
+#include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
@@ -92,6 +93,7 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
     script_ = std::make_shared<Script>(scriptProfile_, traceWriter_);
     // The commands' side of the host: declared after it, so it goes first.
     scriptAPI_ = std::make_shared<ScriptAPI>(this);
+    worldLoading_ = std::make_unique<WorldLoading>(this);
     // Variable changes carry the execution id of the script that made them.
     variableList_->setTraceSink(traceWriter_, [this] { return script_ ? script_->currentExecutionId() : 0; });
 
@@ -131,6 +133,11 @@ GameManager::~GameManager()
     // records from the script commands back to the world state, then the
     // child pointers from the player back to the menu controller. A child
     // outlives the world only while someone else holds it.
+}
+
+std::uint64_t GameManager::currentScriptExecutionId() const
+{
+    return script_ ? script_->currentExecutionId() : 0;
 }
 
 GameManager* GameManager::getInstance()

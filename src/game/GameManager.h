@@ -38,6 +38,7 @@ class PartnerManager;
 class Player;
 class Script;
 class ScriptAPI;
+class WorldLoading;
 class TalkTextList;
 class Traps;
 class VariableList;
@@ -73,7 +74,7 @@ class RuntimeTraceWriter;
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
-//   saves/        the save commit, the autosave, the slot picture and loads
+//   saves/        the autosave, the slot picture, and the save and load handed to the world loading
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
 //   touchvisibility/GameManagerTouchVisibility.cpp  showing and hiding the touch
@@ -162,6 +163,8 @@ public:
     VariableList* variableList() const override { return variableList_.get(); }
     Script* script() const override { return script_.get(); }
     ScriptAPI* scriptAPI() const override { return scriptAPI_.get(); }
+    WorldLoading& worldLoading() const override { return *worldLoading_; }
+    std::uint64_t currentScriptExecutionId() const override;
 
     // The current map's name (the world state's), empty without one.
     std::string currentMapName() const override;
@@ -257,7 +260,7 @@ public:
     // ---- Load errors ----
 
     const std::string& lastLoadError() const override { return lastLoadError_; }
-    // Loads the save slot through ScriptAPI::loadGame (saves/GameManagerLoad.cpp).
+    // Loads the save slot through WorldLoading::loadGame (saves/GameManagerSaveLoad.cpp).
     bool loadGame(std::int32_t slot) override;
     void clearLastLoadError() override { lastLoadError_.clear(); }
     void setLastLoadError(std::string text) override { lastLoadError_ = std::move(text); }
@@ -274,30 +277,14 @@ public:
     // Whether the world is in a state that may be saved right now.
     bool canAutosaveNow();
 
-    // ---- The save commit (saves/GameManagerSave.cpp) ----
+    // ---- Saving and loading (saves/GameManagerSaveLoad.cpp) ----
 
-    // Writes the live world into "save\game\" and, for slot 1 to 9 or a
-    // negative slot (the autosave), copies that folder into the slot. Slot
-    // 0 only writes the current save; a slot above 9 is refused. Main thread
-    // only. `shouldContinue` (may be empty; a throw counts as false) is
-    // asked between the steps. `reason`, when given, receives the player's
-    // text for a refusal that has one, else is emptied. Exceptions of the
-    // writers pass on, with the locks and the save root released.
+    // The save commit, WorldLoading::saveGame.
     bool saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue = {},
                   std::string* reason = nullptr) override;
-    // The save behind the loading screen, through
-    // ScriptAPI::saveGameWithFeedback (saves/GameManagerSaveWithFeedback.cpp);
-    // false without a script host.
+    // The save behind the loading screen, WorldLoading::saveGameWithFeedback;
+    // false without the world loading.
     bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr) override;
-    // Writes every file of the current save from `state` (a copy of the
-    // world state), giving the NPC and object lists a runtime name when
-    // they need one and have none. True when every file was written.
-    bool publishCurrentSave(Global& state, const std::function<bool()>& shouldContinue);
-    // prefix + the smallest n + suffix that no used name takes, letter case
-    // ignored; fills an empty `usedNames` first with the current save's
-    // files and the live list names, and adds the chosen name.
-    std::string uniqueRuntimeListName(const std::string& prefix, const std::string& suffix,
-                                      std::vector<std::string>& usedNames) const;
     // Draws the current view into "save/shot/" as the slot's 260 x 200 PNG
     // (slot 1 to 9, 10 the autosave); the old picture stays when it cannot.
     void saveThumbnail(std::int32_t slot) override;
@@ -464,7 +451,7 @@ public:
     // when there is none to read) and saves it atomically; false when the
     // write failed. The queued parallel scripts with a script are kept, in
     // queue order, the first 1024.
-    bool writeGameIniSections();
+    bool writeGameIniSections() override;
     // After a load: the saved countdown becomes this world's (its window
     // follows), the pending target scripts go, and the whole request queue
     // is replaced by the saved parallel scripts, in order.
@@ -473,7 +460,7 @@ public:
     // The script commands' lookups and runs of a script by name.
     std::int32_t runScriptForCurrentMap(const std::string& fileName);
     std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
-    // Forward to the ScriptAPI's asynchronous map, character and object loads.
+    // Forward to the world loading's asynchronous map, character and object loads.
     void loadMapAsync(const std::string& mapName) override;
     void loadNPCAsync(const std::string& name);
     void loadObjectAsync(const std::string& name) override;
@@ -685,6 +672,7 @@ private:
     std::shared_ptr<VariableList> variableList_;
     std::shared_ptr<Script> script_;
     std::shared_ptr<ScriptAPI> scriptAPI_;
+    std::unique_ptr<WorldLoading> worldLoading_;
 
     // Own state.
     ScriptLibraryProfile scriptProfile_;
@@ -717,8 +705,6 @@ private:
     std::string playingMusic_;
     ScriptSoundRecord lastScriptSound_;
     std::shared_ptr<VideoPlayer> videoPlayer_;
-    // The player's text for why the running save commit was refused.
-    std::string saveRefusal_;
     bool cheatMode_ = false;
     bool cheatInvincible_ = false;
     bool cheatRunWithoutStamina_ = false;

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
+#include "loading/WorldLoading.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/api/ScriptAPI.h"
@@ -33,19 +34,19 @@ std::int32_t GameManager::runScriptForMap(const std::string& fileName, const std
 void GameManager::loadMapAsync(const std::string& mapName)
 {
     if (scriptAPI_)
-        scriptAPI_->loadMapAsync(mapName);
+        worldLoading_->loadMapAsync(mapName);
 }
 
 void GameManager::loadNPCAsync(const std::string& listName)
 {
     if (scriptAPI_)
-        scriptAPI_->loadNPCAsync(listName);
+        worldLoading_->loadNPCAsync(listName);
 }
 
 void GameManager::loadObjectAsync(const std::string& listName)
 {
     if (scriptAPI_)
-        scriptAPI_->loadObjectAsync(listName);
+        worldLoading_->loadObjectAsync(listName);
 }
 
 void GameManager::failRunningScript(const std::string& text)

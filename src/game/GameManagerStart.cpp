@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 
 #include "engine/Engine.h"
+#include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/control/hints/ControllerHintRequest.h"
@@ -15,7 +16,6 @@
 #include "save/folders/SaveMaintenance.h"
 #include "save/folders/SaveRoot.h"
 #include "save/folders/SlotCopies.h"
-#include "script/api/ScriptAPI.h"
 #include "ui/element/ElementFlags.h"
 #include "ui/element/ElementState.h"
 #include "world/global/Global.h"
@@ -89,9 +89,9 @@ bool GameManager::startEditorRunScene()
 
 bool GameManager::loadSlotForStart(std::int32_t slot)
 {
-    if (!scriptAPI_)
+    if (!worldLoading_)
         return false;
-    return Config::settings().loadAsync ? scriptAPI_->loadGameAsync(slot) : scriptAPI_->loadGame(slot);
+    return Config::settings().loadAsync ? worldLoading_->loadGameAsync(slot) : worldLoading_->loadGame(slot);
 }
 
 bool GameManager::startNewGame()

@@ -1,9 +1,9 @@
 #include "game/GameManager.h"
 
+#include "actors/NPCManager.h"
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
 #include "game/GameController.h"
-#include "actors/NPCManager.h"
 #include "menus/control/MenuController.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
@@ -11,7 +11,6 @@
 #include "player/core/Player.h"
 #include "player/partners/PartnerManager.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class LiveWorld;
+class ScriptAPI;
 struct lua_State;
 
 // The one adapter every command handler runs through. It turns a
@@ -13,11 +14,15 @@ struct lua_State;
 //
 // A family's table names its handlers through the templates below:
 //
-//   {"GetMoney", worldCommand<&getMoney, CommandDefault::Integer>},
+//   {"AddMoney", scriptCommand<&addMoney, 1>},
+//   {"GetMoney", scriptCommand<&getMoney, 0, CommandDefault::Integer>},
 //   {"printf", plainCommand<&logText>},
 //
-// where `int getMoney(lua_State*, LiveWorld&)` reads its arguments, calls
-// the world and returns the number of values it pushed.
+// where `int addMoney(lua_State*, ScriptAPI&)` reads its arguments, calls
+// the script operations and returns the number of values it pushed; the
+// adapter has already made sure of the operations and of at least the
+// given number of arguments. A handler that needs the world itself rather
+// than the operations takes `LiveWorld&` through worldCommand.
 
 // What a command hands back when there is no world to ask: nothing, or the
 // query's default answer.
@@ -30,6 +35,7 @@ enum class CommandDefault {
 };
 
 using WorldCommandHandler = int (*)(lua_State* state, LiveWorld& game);
+using OperationsCommandHandler = int (*)(lua_State* state, ScriptAPI& operations);
 
 // Runs `call(state, context)`; a std::exception it throws becomes the Lua
 // error named after the running command.
@@ -38,6 +44,11 @@ int runGuardedCommand(lua_State* state, int (*call)(lua_State*, void*), void* co
 int pushCommandDefault(lua_State* state, CommandDefault answer);
 // The live world the commands act on, or null.
 LiveWorld* commandWorld();
+// The script operations of the live world, or null without a world or
+// before it built them.
+ScriptAPI* commandOperations();
+// The script passed at least `count` arguments.
+bool hasCommandArguments(lua_State* state, int count);
 
 // A command of the live world: without a GameManager it does nothing and
 // answers its default (a host may run without a world).
@@ -49,6 +60,19 @@ int worldCommand(lua_State* state)
         return pushCommandDefault(state, answer);
     return runGuardedCommand(
         state, [](lua_State* s, void* world) { return handler(s, *static_cast<LiveWorld*>(world)); }, game);
+}
+
+// A command of the script operations: without a world it answers its
+// default; without the operations or with fewer than `minimumArguments`
+// arguments it does nothing but answer its default.
+template <OperationsCommandHandler handler, int minimumArguments = 0, CommandDefault answer = CommandDefault::None>
+int scriptCommand(lua_State* state)
+{
+    ScriptAPI* operations = commandOperations();
+    if (!operations || !hasCommandArguments(state, minimumArguments))
+        return pushCommandDefault(state, answer);
+    return runGuardedCommand(
+        state, [](lua_State* s, void* ops) { return handler(s, *static_cast<ScriptAPI*>(ops)); }, operations);
 }
 
 // A command that needs no world (printf).

@@ -27,6 +27,7 @@ class PartnerManager;
 class Player;
 class Script;
 class ScriptAPI;
+class WorldLoading;
 class TalkTextList;
 class Traps;
 class VariableList;
@@ -84,6 +85,11 @@ public:
     virtual VariableList* variableList() const = 0;
     virtual Script* script() const = 0;
     virtual ScriptAPI* scriptAPI() const = 0;
+    // Loading and saving the world (maps, lists, saved games).
+    virtual WorldLoading& worldLoading() const = 0;
+    // The innermost traced execution id of the script host; 0 outside
+    // traced runs and without a host.
+    virtual std::uint64_t currentScriptExecutionId() const = 0;
 
     // The world as an element of the scene tree (the menus hang windows on
     // it and cancel its pointers).
@@ -151,6 +157,10 @@ public:
     // world's picture (the system menu's save and the autosave); true when
     // the save succeeded. `reason` as saveGame's.
     virtual bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr) = 0;
+    // Adds the game manager's own sections (the countdown, the parallel
+    // scripts) to the "game.ini" of the current save root; false when the
+    // write failed.
+    virtual bool writeGameIniSections() = 0;
     virtual void saveThumbnail(std::int32_t slot) = 0;
     virtual bool setAutomaticSave(bool on) = 0;
     virtual void resetAutosaveClock() = 0;

@@ -5,9 +5,9 @@
 #include "ScriptWorld.h"
 
 #include "platform/tasks/ContinueCallback.h"
+#include "platform/tasks/ScopeGuard.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/ScopeGuard.h"
 #include "world/state/TalkTextList.h"
 
 #include <gtest/gtest.h>

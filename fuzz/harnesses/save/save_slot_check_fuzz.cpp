@@ -10,10 +10,11 @@
 // Input: the slot's "game.ini" bytes as they stand.
 #include "FuzzPack.h"
 #include "FuzzSupport.h"
+#include "loading/WorldLoading.h"
+#include "loading/save/SaveSlotLoad.h"
 #include "platform/transactions/DirectoryCopy.h"
 #include "save/folders/SlotCopies.h"
 #include "script/api/ScriptAPI.h"
-#include "script/api/loading/save/SaveSlotLoad.h"
 
 #include <filesystem>
 #include <fstream>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.cancellation = [] { return true; };
     std::string destination;
     std::string message = "left over";
-    const SaveSlotPreparation preparation = ScriptAPI::prepareSaveSlotForLoad(4, limits, destination, message);
+    const SaveSlotPreparation preparation = WorldLoading::prepareSaveSlotForLoad(4, limits, destination, message);
     FUZZ_REQUIRE(destination.empty());
     FUZZ_REQUIRE(preparation.source == "save\\rpg4\\");
     FUZZ_REQUIRE(preparation.error != SaveSlotPreparationError::None);

@@ -7,8 +7,8 @@
 #include "FuzzPack.h"
 #include "FuzzSupport.h"
 
+#include "loading/map/MapLoadPreparation.h"
 #include "platform/ini/INIReader.h"
-#include "script/api/loading/map/MapLoadPreparation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,15 +33,15 @@ const fs::path& tableFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > static_cast<std::size_t>(ScriptLoading::kMaxMapNameTableBytes) + 1)
+    if (size > static_cast<std::size_t>(LoadingSteps::kMaxMapNameTableBytes) + 1)
         return -1;  // above the limit the table counts as missing; one case is enough
     const std::string_view text = Fuzz::asText(data, size);
     FuzzPack::writeFile(tableFile(), text);
 
-    const std::string folder = ScriptLoading::resolveMapTileFolder("sub\\dir/M01.map");
+    const std::string folder = LoadingSteps::resolveMapTileFolder("sub\\dir/M01.map");
     const std::string copy(text);
     const INIReader document = INIReader::fromText(copy.c_str());
-    const bool used = size > 0 && size <= static_cast<std::size_t>(ScriptLoading::kMaxMapNameTableBytes) &&
+    const bool used = size > 0 && size <= static_cast<std::size_t>(LoadingSteps::kMaxMapNameTableBytes) &&
                       document.parseError() == 0;
     FUZZ_REQUIRE(folder == (used ? document.getString("Init", "M01.map", "M01.map") : std::string("M01.map")));
     return 0;

@@ -12,7 +12,6 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
-#include "script/api/ScriptAPI.h"
 #include "world/camera/Camera.h"
 #include "world/state/Traps.h"
 
@@ -75,6 +74,11 @@ void GameManager::afterDispatchedRun()
     runPendingTargetScript();
 }
 
+// The character's and the object's run look alike but drop an empty script
+// at different moments, and stay apart for it: a character's request is
+// queued as asked and its script (the given one, else its ScriptFile) is
+// looked up when it runs, so a ScriptFile set meanwhile counts; an object
+// with no script queues nothing at all.
 void GameManager::runNpcScript(const std::shared_ptr<NPC>& character, const std::string& script,
                                bool cancelPlayerAction)
 {

@@ -11,7 +11,7 @@
 // registered name, aliases and misspelled legacy names included, becomes
 // the global of its lower-case form; Script::registerCommands walks the
 // families in the order of commandFamilies(). Every handler goes through
-// worldCommand or plainCommand (script/CommandAdapter.h).
+// scriptCommand, worldCommand or plainCommand (script/CommandAdapter.h).
 
 struct CommandEntry {
     const char* name;  // the registered name in its mixed-case form

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "script/ScopeGuard.h"
+#include "platform/tasks/ScopeGuard.h"
 
 class LiveWorld;
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "engine/image/ImageHandle.h"
-#include "platform/tasks/LoadingCancellationToken.h"
-#include "platform/tasks/LoadingTaskResult.h"
 #include "script/queries/CharacterQueries.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -19,25 +17,17 @@ class Engine;
 class LiveWorld;
 class NPC;
 class Object;
-struct PreparedSaveLoad;
-struct SaveSlotPreparation;
-
-namespace File {
-struct DirectoryCopyLimits;
-}
-
-namespace EditorRun {
-class RuntimeTraceWriter;
-}
 
 // The game side of the script commands. The game manager holds exactly one,
 // built after its script host and destroyed before it; the command handlers
-// fetch the live game manager and call the operation of its ScriptAPI,
-// which works on the world through that game manager. Everything here runs
-// on the SDL main thread, inside the frame that dispatched the script.
+// get it from the command adapter (script/CommandAdapter.h) and call its
+// operations, which work on the world through that game manager. Loading
+// and saving the world is the world loading's (loading/WorldLoading.h).
+// Everything here runs on the SDL main thread, inside the frame that
+// dispatched the script.
 //
 // The implementation is split by concern into the family folders beside
-// this header (player/, goods/, npc/, loading/, ...), one file per concern;
+// this header (player/, goods/, npc/, map/, ...), one file per concern;
 // the handlers Lua calls are in commands/.
 class ScriptAPI {
 public:
@@ -887,86 +877,8 @@ public:
     // as it does.
     void loadPlayerSnapshot(const std::string& name);
 
-    // ---- Loads and saves (loading/) ----
+    // ---- The player files (player/PlayerSnapshot.cpp) ----
 
-    // Empties the live world before a saved game is loaded (and after a
-    // commit that changed it half way): the rain, the effects, the
-    // partners, the magics and goods, the memo, every script variable and
-    // the traps, the player (freed and hidden), the characters, the
-    // objects and the map, then the map and list names, the script's
-    // current character and object, the camera's follow and the pointer
-    // marks. Each group runs on when an earlier one threw a std::exception
-    // (logged with the group); a group stops at its own failure. Nothing
-    // without a world.
-    void clearWorldForLoad();
-    // The world drawn afresh into an image of the logical screen, for the
-    // saving display's background. None when there is no world, off the
-    // main thread, while an exclusive loading task runs, when the previous
-    // render target cannot be restored, in the background or after a quit
-    // request; a draw that throws a std::exception is logged and gives none.
-    // The previous render target is current again afterwards in every case.
-    Image captureSaveBackground();
-    // One presented frame with `title` in white at the loading title's place
-    // while a blocking load holds the loop. Nothing off the main thread or
-    // once a quit was requested; a std::exception while drawing is logged
-    // and the prepared frame still presented.
-    void drawSynchronousLoadingFrame(const std::string& title);
-    // Test seam: called between preparing and drawing that frame; what it
-    // throws stands for a failing draw. An empty function removes it.
-    static void setSynchronousLoadingDrawHookForTesting(std::function<void()> hook);
-
-    // ---- World commits and the loads from named files (loading/) ----
-    // A commit changes the live world on the main thread and reports two
-    // moments: primary started (the world is no longer what it was) and
-    // primary completed (it is consistent again). A failure before the
-    // first leaves the world, after the second keeps it; in between the
-    // world cannot be trusted and is discarded when the caller asks.
-
-    using CommitMoment = std::function<void()>;
-    using WorldCommit = std::function<bool(const CommitMoment& started, const CommitMoment& completed)>;
-    // A should-continue check (empty: yes) and the loader of a checkpoint
-    // load, which gets the started moment and that check.
-    using ContinueCheck = std::function<bool()>;
-    using CheckpointLoader = std::function<bool(const CommitMoment& started, const ContinueCheck& check)>;
-
-    // What a map load does with the characters: a map change keeps the
-    // partners and asks for an autosave; a save load removes everybody.
-    enum class MapActorResetMode : std::int32_t { KeepPartners = 0, ClearAll = 1 };
-
-    // Runs `commit` and judges it by the moments it reported; no exception
-    // leaves. True when the world holds the commit's change. A null label
-    // is "world". The caller checks the thread.
-    bool runOwnerWorldCommit(const char* label, const WorldCommit& commit, bool discardOnPartial);
-    // Empties the world after a half-done commit and returns to the title
-    // (only empties it once a quit was requested); never throws.
-    void discardPartialWorldCommit(const char* label);
-
-    // A map by name; a failed load keeps the current map, its tile folder,
-    // the names, the actors and the camera. `tileFolder` empty: resolved
-    // from the name. True when the new map is in place.
-    bool loadMapWithFailurePolicy(const std::string& mapName, bool resetCamera, bool discardOnPartial,
-                                  const ContinueCheck& check, const CheckpointLoader& loader, bool rebuildOccupancy,
-                                  const std::string& tileFolder, MapActorResetMode mode);
-    // LoadMap: the synchronous map change of the scripts.
-    bool loadMap(const std::string& mapName, bool resetCamera);
-
-    // The list loads; each refuses (logged, no commit) off the main thread.
-    // An empty NPC list name empties the list, partners kept.
-    bool loadNPCWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
-                                          const CheckpointLoader& loader);
-    bool loadNPC(const std::string& name);
-    // LoadOneNpc: the first list that loads replaces, the later ones add.
-    void loadOneNpc(const std::vector<std::string>& names);
-    // MergeNpc: the list's characters are added; the list name stays.
-    void mergeNpc(const std::string& name);
-    bool loadObjectWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
-                                             const CheckpointLoader& loader);
-    bool loadObject(const std::string& name);
-
-    // Records a map change in an editor run's trace ("map/" dropped from
-    // the front, the parent only when not 0); nothing without a writer.
-    static void traceMapLoaded(EditorRun::RuntimeTraceWriter* writer, const std::string& mapName,
-                               std::uint64_t parentExecutionId);
     // LoadPlayer: "player" + index + ".ini" of the current save folder
     // ("player.ini" for -1) read into the player. A failure is the
     // script's error and a 7000 ms notice: the reason, or "玩家数据读取失败".
@@ -975,127 +887,6 @@ public:
     // the attribute points written into the current save folder. A failure
     // is the script's error "玩家数据保存失败" and a 7000 ms notice.
     void savePlayer(std::int32_t index);
-
-    // ---- Restoring the world from a save folder (loading/SaveRestore.cpp) ----
-    // What a save load prepared off the main thread hands to the restore:
-    // the saved map's tile folder, whether each list must be written back,
-    // and the loaders that commit the prepared map and lists. Any loader may
-    // be empty; the restore then reads the save folder itself.
-    struct PreparedSaveLoadCallbacks {
-        using ListLoader = std::function<bool(const ContinueCheck& check)>;
-        std::string tileFolder;
-        bool npcListNeedsRewrite = false;
-        bool objectListNeedsRewrite = false;
-        CheckpointLoader mapLoader;
-        ListLoader npcLoader;
-        ListLoader objectLoader;
-    };
-    // The whole world from `folder` ("save\game\" normally): the save root
-    // points there for the whole restore, so every repair lands in it.
-    // False with the reason in the last load error, or without one when
-    // `check` stopped the load. Main thread only; no exception leaves.
-    bool loadGameFromFolder(const std::string& folder, const ContinueCheck& check, bool compatibleNpcList,
-                            bool compatibleObjectList, const PreparedSaveLoadCallbacks& callbacks);
-    // The same from whatever folder the current save root is now. Parts
-    // that cannot be read are replaced by their initial or empty form and
-    // written back; a load that repaired anything names the parts in one
-    // notice.
-    bool loadCurrentGame(const ContinueCheck& check, bool compatibleNpcList, bool compatibleObjectList,
-                         const PreparedSaveLoadCallbacks& callbacks);
-    // The name exists in the current save folder, else in the pack's base
-    // save "ini\save\"; false for an empty name.
-    static bool saveFileExists(const std::string& name);
-
-    // ---- Loading a saved game (loading/SaveSlotPreparation.cpp .. SaveGameLoad.cpp) ----
-    // Slot 0 is the pack's base save, 10 and below 0 the autosave, others
-    // "save\rpg<n>\". The slot is copied over "save\game\" and the world
-    // read from there. A refusal before the copy leaves the world as it
-    // was; once the copy started, a failure discards the world and sends
-    // the game back to the title. The reason stays in the last load error
-    // (empty on success and after a cancellation).
-
-    // Both phases on the main thread, after one loading frame.
-    bool loadGame(std::int32_t slot);
-    // The preparation on the loading worker behind the loading screen, the
-    // commit here afterwards.
-    bool loadGameAsync(std::int32_t slot);
-    // Checks the slot's game.ini (readable, the version rules, a map that
-    // exists, list names that may be written back) and the slot folder
-    // against `limits` (no link or special file), then copies the slot
-    // over "save\game\". `destination` is set to "save\game\" just before
-    // the copy starts, so a non-empty one after a failure means the current
-    // save may be partly overwritten. `message` receives the player's text
-    // of a refusal that has one. Any thread; touches only the file layer.
-    static SaveSlotPreparation prepareSaveSlotForLoad(std::int32_t slot, const File::DirectoryCopyLimits& limits,
-                                                      std::string& destination, std::string& message);
-    // Reads the map and the two lists of the save in `folder` into
-    // `prepared`; a missing or unreadable list becomes an empty one marked
-    // for writing back. False with the reason in `message`, or without one
-    // when `check` (may be empty) stopped it. Any thread; touches no world.
-    static bool prepareSaveLoad(LiveWorld* world, const std::string& folder, PreparedSaveLoad& prepared,
-                                const ContinueCheck& check, std::string& message);
-    // Restores the world from a save folder: true when it did.
-    using SaveFolderLoader = std::function<bool(const std::string& folder, const ContinueCheck& check)>;
-    // Runs `loader` (empty: loadGameFromFolder with both compatibility
-    // switches and no prepared parts) and judges it: a failure discards the
-    // world and returns to the title; a stop of `check` discards it only
-    // when the map was already replaced. Main thread only; no exception
-    // leaves.
-    GameLoading::LoadingTaskResult commitSaveLoad(const std::string& folder, const ContinueCheck& check,
-                                                  const SaveFolderLoader& loader);
-    // The loaders that commit what `prepared` holds; it must outlive them.
-    PreparedSaveLoadCallbacks preparedSaveLoadCallbacks(PreparedSaveLoad& prepared);
-    // The loader of both entry points: the prepared parts for `destination`,
-    // a plain restore for any other folder.
-    SaveFolderLoader preparedSaveFolderLoader(PreparedSaveLoad& prepared, const std::string& destination);
-
-    // ---- Exclusive loading tasks and saving with feedback ----
-    // (loading/ExclusiveLoadingTask.cpp, loading/SaveWithFeedback.cpp)
-
-    using LoadingTask = std::function<GameLoading::LoadingTaskResult(const GameLoading::LoadingCancellationToken&)>;
-    // Draws at most one loading frame and takes the window events; false
-    // once the application must quit (the caller should stop and return).
-    using KeepAlive = std::function<bool()>;
-    using LoadingFinalizer = std::function<GameLoading::LoadingTaskResult(const KeepAlive&)>;
-
-    // Runs `task` on the loading worker while the loading screen (the
-    // background stretched over the screen, `title` with animated dots at
-    // the bottom right; `frameHook` first in every frame) keeps the window
-    // alive and holds the world's input back; then, when the task succeeded
-    // and no quit arrived, `finalizer` on this thread with the keep-alive
-    // step. One task at a time in the game, main thread only; refusals
-    // change nothing. Afterwards the world gets the quit, or else the last
-    // size change and then one close request, that arrived meanwhile.
-    GameLoading::LoadingTaskResult runExclusiveLoadingTask(const std::string& title, LoadingTask task,
-                                                          LoadingFinalizer finalizer,
-                                                          const std::function<void()>& frameHook = {},
-                                                          const Image& background = {});
-    // Saves into the slot (GameManager::saveGame) behind the loading screen
-    // "正在保存" over the world's picture; true when the save succeeded.
-    // `reason`, when given, receives the save's own text for the player
-    // when it refused with one, else is emptied.
-    bool saveGameWithFeedback(std::int32_t slot, std::string* reason = nullptr);
-    // Test seam: called just before the loading title is made; what it
-    // throws stands for a title that cannot be made. Empty removes it.
-    static void setLoadingTitleHookForTesting(std::function<void()> hook);
-
-    // ---- Asynchronous loads (loading/AsyncLoads.cpp) ----
-    // The map or list file is read and parsed on the loading worker behind
-    // the loading screen ("读取地图中", "读取资源中"); only the commit runs
-    // here, with the same effect as the synchronous load (loadMap with the
-    // camera reset, loadNPC, loadObject). A load that is refused, fails or
-    // is cancelled is logged ("ScriptAPI: async map load failed: ...") and
-    // does not fall back to the synchronous load. Main thread only.
-
-    void loadMapAsync(const std::string& mapName);
-    void loadNPCAsync(const std::string& name);
-    void loadObjectAsync(const std::string& name);
-    // Test seam: runs in place of each asynchronous load's preparation on
-    // the worker and calls it itself, so a test can act before or after
-    // it. Empty removes it.
-    using AsyncPreparationWrapper = std::function<GameLoading::LoadingTaskResult(
-        const LoadingTask& preparation, const GameLoading::LoadingCancellationToken& token)>;
-    static void setAsyncPreparationWrapperForTesting(AsyncPreparationWrapper wrapper);
 
     // ---- Maps, traps and saving from scripts (map/) ----
 
@@ -1217,9 +1008,6 @@ public:
     static bool isEmptyScriptName(const std::string& name);
 
 private:
-    // The world emptied, the parallel scripts dropped, the loop ended for
-    // the title.
-    void returnToTitleAfterFailedLoad();
     std::int32_t runFromPack(const std::string& fileName, const std::string& mapName);
 
     LiveWorld* game_;

@@ -1,6 +1,8 @@
+#include "player/core/Player.h"
 #include "script/api/SharedOperations.h"
 
 #include "npc/core/NPC.h"
+#include "world/LiveWorld.h"
 
 #include <stdexcept>
 
@@ -22,4 +24,15 @@ std::uint32_t playCharacterSpecialAction(NPC& character, const std::string& spri
     if (wait)
         return character.playSpecialActionAndWait(spriteFile);
     return character.playSpecialAction(spriteFile) ? 1u : 0u;
+}
+
+void defaultPlacementAtPlayer(const LiveWorld& world, std::int32_t& x, std::int32_t& y, std::int32_t& direction)
+{
+    const Player* player = world.player().get();
+    if (x < 0)
+        x = player ? player->tileX : 0;
+    if (y < 0)
+        y = player ? player->tileY : 0;
+    if (direction < 0)
+        direction = player ? player->direction : 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+class LiveWorld;
 class NPC;
 
 // Small operations that several command families share. Lower-casing a
@@ -19,3 +20,6 @@ std::string makeString(const char* text);
 // Returns whether the animation started (without waiting) or the flags
 // word of the wait (with waiting).
 std::uint32_t playCharacterSpecialAction(NPC& character, const std::string& spriteFile, bool wait);
+// What a script left out of a placement (a tile coordinate or direction
+// below 0) is taken from the player where it stands; 0 without a player.
+void defaultPlacementAtPlayer(const LiveWorld& world, std::int32_t& x, std::int32_t& y, std::int32_t& direction);

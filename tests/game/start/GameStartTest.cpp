@@ -4,6 +4,7 @@
 #include "StartFixture.h"
 
 #include "engine/core/MainThread.h"
+#include "loading/WorldLoading.h"
 #include "player/inventory/GoodsManager.h"
 #include "ui/element/ElementFlags.h"
 
@@ -126,7 +127,7 @@ TEST_F(GameStartTest, ANewGameStartsFromAnEmptyCurrentSaveAndLeavesTheSlotsAlone
     bool listFromBase = false;
     world->command("look", [&](lua_State*) {
         atScriptStart = folder("game");
-        listFromBase = ScriptAPI::saveFileExists("list.ini");
+        listFromBase = WorldLoading::saveFileExists("list.ini");
         return 0;
     });
     writePack("script/common/newgame.txt", "look()\nloadmap(\"town.map\")\n");

@@ -16,6 +16,7 @@
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
 #include "game/GameManager.h"
+#include "loading/WorldLoading.h"
 #include "platform/config/Config.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
@@ -149,7 +150,7 @@ protected:
         game().player()->LifeMax = 321;
         game().player()->Life = 300;
         testing::internal::CaptureStderr();
-        const bool loaded = game().scriptAPI()->loadMap("town.map", true);
+        const bool loaded = game().worldLoading().loadMap("town.map", true);
         const bool saved = game().saveGame(slot);
         const std::string saveLog = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(loaded) << saveLog;

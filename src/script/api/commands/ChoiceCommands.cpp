@@ -24,55 +24,45 @@ std::vector<std::string> stringArgs(lua_State* state, int first, int last)
 }
 
 // Choose(message, option 1, option 2, variable).
-int choose(lua_State* state, LiveWorld& game)
+int choose(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 4)
-        api->choose(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    api.choose(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
     return 0;
 }
 
 // Select(message id, option 1 id, option 2 id, variable): texts of the talk
 // text table.
-int selectTalkTexts(lua_State* state, LiveWorld& game)
+int selectTalkTexts(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 4)
-        api->select(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4));
+    api.select(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4));
     return 0;
 }
 
 // ChooseEx(message, option 1, ..., option n, variable): the last argument
 // is always the variable.
-int chooseEx(lua_State* state, LiveWorld& game)
+int chooseEx(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (api && count >= 3)
-        api->chooseEx(luaStringArg(state, 1), stringArgs(state, 2, count - 1), luaStringArg(state, count));
+    api.chooseEx(luaStringArg(state, 1), stringArgs(state, 2, count - 1), luaStringArg(state, count));
     return 0;
 }
 
 // ChooseMultiple(columns, required, variable prefix, message, option 1, ...).
-int chooseMultiple(lua_State* state, LiveWorld& game)
+int chooseMultiple(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (api && count >= 5)
-        api->chooseMultiple(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4),
-                            stringArgs(state, 5, count));
+    api.chooseMultiple(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4),
+                       stringArgs(state, 5, count));
     return 0;
 }
 
 // ChoosePlus(speaker, portrait index, layout mode, message, option 1, ...,
 // option n, variable): the last argument is always the variable.
-int choosePlus(lua_State* state, LiveWorld& game)
+int choosePlus(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (api && count >= 6)
-        api->choosePlus(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4),
-                        stringArgs(state, 5, count - 1), luaStringArg(state, count));
+    api.choosePlus(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4),
+                   stringArgs(state, 5, count - 1), luaStringArg(state, count));
     return 0;
 }
 
@@ -84,11 +74,11 @@ std::span<const CommandEntry> choiceCommands()
 {
     using namespace ChoiceCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"Choose", worldCommand<&choose>},
-        {"ChooseEx", worldCommand<&chooseEx>},
-        {"ChooseMultiple", worldCommand<&chooseMultiple>},
-        {"ChoosePlus", worldCommand<&choosePlus>},
-        {"Select", worldCommand<&selectTalkTexts>},
+        {"Choose", scriptCommand<&choose, 4>},
+        {"ChooseEx", scriptCommand<&chooseEx, 3>},
+        {"ChooseMultiple", scriptCommand<&chooseMultiple, 5>},
+        {"ChoosePlus", scriptCommand<&choosePlus, 6>},
+        {"Select", scriptCommand<&selectTalkTexts, 4>},
     };
     return table;
 }

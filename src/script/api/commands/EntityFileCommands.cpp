@@ -12,26 +12,21 @@
 namespace EntityFileCommandsDetail {
 
 // SetMapNpcAttr(name, "key:value;...", file)
-int setMapNpcAttr(lua_State* state, LiveWorld& game)
+int setMapNpcAttr(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->setMapNpcAttr(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.setMapNpcAttr(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // SetNpcTalkContent(name, content) changes the live character;
 // SetNpcTalkContent(name, content, file) edits the list.
-int setNpcTalkContent(lua_State* state, LiveWorld& game)
+int setNpcTalkContent(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 2)
-        return 0;
     if (count == 2)
-        api->setNpcTalkContent(luaStringArg(state, 1), luaStringArg(state, 2));
+        api.setNpcTalkContent(luaStringArg(state, 1), luaStringArg(state, 2));
     else
-        api->setNpcTalkContentInFile(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+        api.setNpcTalkContentInFile(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
@@ -43,8 +38,8 @@ std::span<const CommandEntry> entityFileCommands()
 {
     using namespace EntityFileCommandsDetail;
     static constexpr CommandEntry table[] = {
-        {"SetMapNpcAttr", worldCommand<&setMapNpcAttr>},
-        {"SetNpcTalkContent", worldCommand<&setNpcTalkContent>},
+        {"SetMapNpcAttr", scriptCommand<&setMapNpcAttr, 3>},
+        {"SetNpcTalkContent", scriptCommand<&setNpcTalkContent, 2>},
     };
     return table;
 }

@@ -17,8 +17,7 @@ namespace GoodsCommandHandlers {
 constexpr const char* kGoodsNumVariable = "GoodsNum";
 constexpr const char* kMoneyNumVariable = "MoneyNum";
 
-// The commands below need at least this many arguments; with fewer they do
-// nothing (or take the default of their form).
+// The script passed at least `count` arguments (optional ones).
 bool given(lua_State* state, int count)
 {
     return lua_gettop(state) >= count;
@@ -31,190 +30,153 @@ std::int32_t intOr(lua_State* state, int index, std::int32_t absent)
 }
 
 // AddGoods(file, count): the count defaults to one piece.
-int addGoods(lua_State* state, LiveWorld& game)
+int addGoods(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->addGoods(luaStringArg(state, 1), intOr(state, 2, 1));
+    api.addGoods(luaStringArg(state, 1), intOr(state, 2, 1));
     return 0;
 }
 
-int addRandomGoods(lua_State* state, LiveWorld& game)
+int addRandomGoods(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->addRandomGoodsFromList(luaStringArg(state, 1));
+    api.addRandomGoodsFromList(luaStringArg(state, 1));
     return 0;
 }
 
 // DelGoods(file) takes one piece of the file; DelGoods() one piece of the
 // goods whose own script is running.
-int removeGoods(lua_State* state, LiveWorld& game)
+int removeGoods(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (given(state, 1))
-        api->removeOneGoods(luaStringArg(state, 1));
+        api.removeOneGoods(luaStringArg(state, 1));
     else
-        api->removeCurrentScriptGoods();
+        api.removeCurrentScriptGoods();
     return 0;
 }
 
 // DelGoodByName(name, count): no count removes every piece.
-int removeGoodsByName(lua_State* state, LiveWorld& game)
+int removeGoodsByName(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->removeGoodsByName(luaStringArg(state, 1), intOr(state, 2, 0));
+    api.removeGoodsByName(luaStringArg(state, 1), intOr(state, 2, 0));
     return 0;
 }
 
-int clearGoods(lua_State* /*state*/, LiveWorld& game)
+int clearGoods(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->clearGoods();
+    api.clearGoods();
     return 0;
 }
 
-int equipGoods(lua_State* state, LiveWorld& game)
+int equipGoods(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->equipGoods(luaIntArg(state, 1), luaIntArg(state, 2));
+    api.equipGoods(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // SaveGoods(index) / LoadGoods(index): no index means the unnumbered file.
-int saveGoods(lua_State* state, LiveWorld& game)
+int saveGoods(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->saveGoods(intOr(state, 1, -1));
+    api.saveGoods(intOr(state, 1, -1));
     return 0;
 }
 
-int loadGoods(lua_State* state, LiveWorld& game)
+int loadGoods(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->loadGoods(intOr(state, 1, -1));
+    api.loadGoods(intOr(state, 1, -1));
     return 0;
 }
 
 // GetGoodsNum(file) / GetGoodsNumByName(name) store into "GoodsNum".
-int storeGoodsCountByFile(lua_State* state, LiveWorld& game)
+int storeGoodsCountByFile(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->setVar(kGoodsNumVariable, api->goodsCountByFile(luaStringArg(state, 1)));
+    api.setVar(kGoodsNumVariable, api.goodsCountByFile(luaStringArg(state, 1)));
     return 0;
 }
 
-int storeGoodsCountByName(lua_State* state, LiveWorld& game)
+int storeGoodsCountByName(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->setVar(kGoodsNumVariable, api->goodsCountByName(luaStringArg(state, 1)));
+    api.setVar(kGoodsNumVariable, api.goodsCountByName(luaStringArg(state, 1)));
     return 0;
 }
 
 // GetGoodsCountByFile(file) / ByName(name) answer the count; 0 without an
 // argument.
-int goodsCountByFile(lua_State* state, LiveWorld& game)
+int goodsCountByFile(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api && given(state, 1) ? api->goodsCountByFile(luaStringArg(state, 1)) : 0);
+    lua_pushinteger(state, api.goodsCountByFile(luaStringArg(state, 1)));
     return 1;
 }
 
-int goodsCountByName(lua_State* state, LiveWorld& game)
+int goodsCountByName(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api && given(state, 1) ? api->goodsCountByName(luaStringArg(state, 1)) : 0);
+    lua_pushinteger(state, api.goodsCountByName(luaStringArg(state, 1)));
     return 1;
 }
 
-int storeGoodsState(lua_State* state, LiveWorld& game)
+int storeGoodsState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 3))
-        api->goodsState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.goodsState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int storeFreeGoodsSpace(lua_State* state, LiveWorld& game)
+int storeFreeGoodsSpace(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->setVar(luaStringArg(state, 1), api->hasFreeGoodsSpace() ? 1 : 0);
+    api.setVar(luaStringArg(state, 1), api.hasFreeGoodsSpace() ? 1 : 0);
     return 0;
 }
 
-int hasFreeGoodsSpace(lua_State* state, LiveWorld& game)
+int hasFreeGoodsSpace(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api && api->hasFreeGoodsSpace() ? 1 : 0);
+    lua_pushinteger(state, api.hasFreeGoodsSpace() ? 1 : 0);
     return 1;
 }
 
-int storeWeaponEquipped(lua_State* state, LiveWorld& game)
+int storeWeaponEquipped(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->setVar(luaStringArg(state, 1), api->isWeaponEquipped() ? 1 : 0);
+    api.setVar(luaStringArg(state, 1), api.isWeaponEquipped() ? 1 : 0);
     return 0;
 }
 
 // ShowGiveGoodsWin(goods, ifHas, ifNot): a branch, no window.
-int giveGoodsCheck(lua_State* state, LiveWorld& game)
+int giveGoodsCheck(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 3))
-        api->runGiveGoodsCheck(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.runGiveGoodsCheck(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int addMoney(lua_State* state, LiveWorld& game)
+int addMoney(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->addMoney(luaIntArg(state, 1));
+    api.addMoney(luaIntArg(state, 1));
     return 0;
 }
 
-int addRandomMoney(lua_State* state, LiveWorld& game)
+int addRandomMoney(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->addRandomMoney(luaIntArg(state, 1), luaIntArg(state, 2));
+    api.addRandomMoney(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int setMoney(lua_State* state, LiveWorld& game)
+int setMoney(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->setMoney(luaIntArg(state, 1));
+    api.setMoney(luaIntArg(state, 1));
     return 0;
 }
 
-int getMoney(lua_State* state, LiveWorld& game)
+int getMoney(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api ? api->money() : 0);
+    lua_pushinteger(state, api.money());
     return 1;
 }
 
 // GetMoneyNum(var): no name or an empty one stores into "MoneyNum". Without
 // a player nothing is stored.
-int storeMoney(lua_State* state, LiveWorld& game)
+int storeMoney(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || !game.player())
+    if (!api.gameManager().player())
         return 0;
     std::string variable = luaOptionalStringArg(state);
     if (variable.empty())
         variable = kMoneyNumVariable;
-    api->setVar(variable, api->money());
+    api.setVar(variable, api.money());
     return 0;
 }
 
@@ -225,33 +187,33 @@ int storeMoney(lua_State* state, LiveWorld& game)
 std::span<const CommandEntry> goodsCommands()
 {
     using namespace GoodsCommandHandlers;
-    static constexpr ScriptHandler answerCountByFile = worldCommand<&goodsCountByFile, CommandDefault::Integer>;
-    static constexpr ScriptHandler answerCountByName = worldCommand<&goodsCountByName, CommandDefault::Integer>;
-    static constexpr ScriptHandler answerFreeSpace = worldCommand<&hasFreeGoodsSpace, CommandDefault::Integer>;
-    static constexpr ScriptHandler answerMoney = worldCommand<&getMoney, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerCountByFile = scriptCommand<&goodsCountByFile, 1, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerCountByName = scriptCommand<&goodsCountByName, 1, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerFreeSpace = scriptCommand<&hasFreeGoodsSpace, 0, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerMoney = scriptCommand<&getMoney, 0, CommandDefault::Integer>;
     static constexpr CommandEntry table[] = {
-        {"AddMoney", worldCommand<&addMoney>},
-        {"EquipGoods", worldCommand<&equipGoods>},
-        {"AddRandMoney", worldCommand<&addRandomMoney>},
-        {"AddGoods", worldCommand<&addGoods>},
-        {"AddRandGoods", worldCommand<&addRandomGoods>}, {"AddRandomGoods", worldCommand<&addRandomGoods>},
-        {"DelGoods", worldCommand<&removeGoods>}, {"RemoveGoods", worldCommand<&removeGoods>},
-        {"DelGoodByName", worldCommand<&removeGoodsByName>}, {"DeleteGoodsByName", worldCommand<&removeGoodsByName>},
-        {"SaveGoods", worldCommand<&saveGoods>},
-        {"LoadGoods", worldCommand<&loadGoods>},
-        {"ClearGoods", worldCommand<&clearGoods>},
-        {"GetGoodsNum", worldCommand<&storeGoodsCountByFile>}, {"GetGoodsMun", worldCommand<&storeGoodsCountByFile>},
-        {"GetGoodsNumByName", worldCommand<&storeGoodsCountByName>},
-        {"GetGoodsState", worldCommand<&storeGoodsState>},
-        {"CheckFreeGoodsSpace", worldCommand<&storeFreeGoodsSpace>},
+        {"AddMoney", scriptCommand<&addMoney, 1>},
+        {"EquipGoods", scriptCommand<&equipGoods, 2>},
+        {"AddRandMoney", scriptCommand<&addRandomMoney, 2>},
+        {"AddGoods", scriptCommand<&addGoods, 1>},
+        {"AddRandGoods", scriptCommand<&addRandomGoods, 1>}, {"AddRandomGoods", scriptCommand<&addRandomGoods, 1>},
+        {"DelGoods", scriptCommand<&removeGoods, 0>}, {"RemoveGoods", scriptCommand<&removeGoods, 0>},
+        {"DelGoodByName", scriptCommand<&removeGoodsByName, 1>}, {"DeleteGoodsByName", scriptCommand<&removeGoodsByName, 1>},
+        {"SaveGoods", scriptCommand<&saveGoods, 0>},
+        {"LoadGoods", scriptCommand<&loadGoods, 0>},
+        {"ClearGoods", scriptCommand<&clearGoods, 0>},
+        {"GetGoodsNum", scriptCommand<&storeGoodsCountByFile, 1>}, {"GetGoodsMun", scriptCommand<&storeGoodsCountByFile, 1>},
+        {"GetGoodsNumByName", scriptCommand<&storeGoodsCountByName, 1>},
+        {"GetGoodsState", scriptCommand<&storeGoodsState, 3>},
+        {"CheckFreeGoodsSpace", scriptCommand<&storeFreeGoodsSpace, 1>},
         {"GetGoodsCountByFile", answerCountByFile},
         {"GetGoodsCountByName", answerCountByName},
         {"HasGoodsFreeSpace", answerFreeSpace},
         {"GetMoney", answerMoney},
-        {"IsEquipWeapon", worldCommand<&storeWeaponEquipped>},
-        {"GetMoneyNum", worldCommand<&storeMoney>},
-        {"SetMoneyNum", worldCommand<&setMoney>}, {"SetMoney", worldCommand<&setMoney>},
-        {"ShowGiveGoodsWin", worldCommand<&giveGoodsCheck>},
+        {"IsEquipWeapon", scriptCommand<&storeWeaponEquipped, 1>},
+        {"GetMoneyNum", scriptCommand<&storeMoney, 0>},
+        {"SetMoneyNum", scriptCommand<&setMoney, 1>}, {"SetMoney", scriptCommand<&setMoney, 1>},
+        {"ShowGiveGoodsWin", scriptCommand<&giveGoodsCheck, 3>},
     };
     return table;
 }

@@ -15,102 +15,85 @@
 namespace InterfaceCommandHandlers {
 
 // ShowSnow(switch): on for any switch but 0.
-int showSnow(lua_State* state, LiveWorld& game)
+int showSnow(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->showSnow(luaIntArg(state, 1) != 0);
+    api.showSnow(luaIntArg(state, 1) != 0);
     return 0;
 }
 
-int showRandomSnow(lua_State* /*state*/, LiveWorld& game)
+int showRandomSnow(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->showRandomSnow();
+    api.showRandomSnow();
     return 0;
 }
 
 // BeginRain(name).
-int beginRain(lua_State* state, LiveWorld& game)
+int beginRain(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->beginRain(luaStringArg(state, 1));
+    api.beginRain(luaStringArg(state, 1));
     return 0;
 }
 
 // ShowRain(switch): on for any switch but 0.
-int showRain(lua_State* state, LiveWorld& game)
+int showRain(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->showRain(luaIntArg(state, 1) != 0);
+    api.showRain(luaIntArg(state, 1) != 0);
     return 0;
 }
 
-int endRain(lua_State* /*state*/, LiveWorld& game)
+int endRain(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->endRain();
+    api.endRain();
     return 0;
 }
 
 // HideInterface closes the windows as well; HideBottomWnd leaves them.
 template <bool closeMenus>
-int hideInterface(lua_State* /*state*/, LiveWorld& game)
+int hideInterface(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->hideInterface(closeMenus);
+    api.hideInterface(closeMenus);
     return 0;
 }
 
-int showInterface(lua_State* /*state*/, LiveWorld& game)
+int showInterface(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->showInterface();
+    api.showInterface();
     return 0;
 }
 
 // SetInterfaceVisible([switch]): shown unless the switch reads false.
-int setInterfaceVisible(lua_State* state, LiveWorld& game)
+int setInterfaceVisible(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (luaBoolArg(state, 1))
-        api->showInterface();
+        api.showInterface();
     else
-        api->hideInterface(true);
+        api.hideInterface(true);
     return 0;
 }
 
 template <bool on>
-int switchInput(lua_State* /*state*/, LiveWorld& game)
+int switchInput(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setInputEnabled(on);
+    api.setInputEnabled(on);
     return 0;
 }
 
 // SetInputEnabled([switch]): on unless the switch reads false.
-int setInputEnabled(lua_State* state, LiveWorld& game)
+int setInputEnabled(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setInputEnabled(luaBoolArg(state, 1));
+    api.setInputEnabled(luaBoolArg(state, 1));
     return 0;
 }
 
-int hideMouseCursor(lua_State* /*state*/, LiveWorld& game)
+int hideMouseCursor(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->hideMouseCursor();
+    api.hideMouseCursor();
     return 0;
 }
 
-int showMouseCursor(lua_State* /*state*/, LiveWorld& game)
+int showMouseCursor(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->showMouseCursor();
+    api.showMouseCursor();
     return 0;
 }
 
@@ -128,54 +111,45 @@ int showMessage(lua_State* state, LiveWorld& game)
 }
 
 // ShowSystemMsg(text[, milliseconds]): 3000 ms when no time is given.
-int showSystemMessage(lua_State* state, LiveWorld& game)
+int showSystemMessage(lua_State* state, ScriptAPI& api)
 {
     constexpr std::int32_t kDefaultMs = 3000;
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (api && count >= 1)
-        api->showSystemMessage(luaStringArg(state, 1), count >= 2 ? luaIntArg(state, 2) : kDefaultMs);
+    api.showSystemMessage(luaStringArg(state, 1), count >= 2 ? luaIntArg(state, 2) : kDefaultMs);
     return 0;
 }
 
 // TalkSelfTip(name, text[, suffix]).
-int talkSelfTip(lua_State* state, LiveWorld& game)
+int talkSelfTip(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (api && count >= 2)
-        api->talkSelfTip(luaStringArg(state, 1), luaStringArg(state, 2),
-                         count >= 3 ? luaStringArg(state, 3) : std::string());
+    api.talkSelfTip(luaStringArg(state, 1), luaStringArg(state, 2),
+                    count >= 3 ? luaStringArg(state, 3) : std::string());
     return 0;
 }
 
-int returnToTitle(lua_State* /*state*/, LiveWorld& game)
+int returnToTitle(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->returnToTitle();
+    api.returnToTitle();
     return 0;
 }
 
 // OpenTimer(seconds): no argument starts nothing.
-int openTimer(lua_State* state, LiveWorld& game)
+int openTimer(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->openTimer(luaIntArg(state, 1));
+    api.openTimer(luaIntArg(state, 1));
     return 0;
 }
 
-int closeTimer(lua_State* /*state*/, LiveWorld& game)
+int closeTimer(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->closeTimer();
+    api.closeTimer();
     return 0;
 }
 
-int hideTimer(lua_State* /*state*/, LiveWorld& game)
+int hideTimer(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->hideTimer();
+    api.hideTimer();
     return 0;
 }
 
@@ -187,28 +161,28 @@ std::span<const CommandEntry> interfaceCommands()
 {
     using namespace InterfaceCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"TalkSelfTip", worldCommand<&talkSelfTip>},
+        {"TalkSelfTip", scriptCommand<&talkSelfTip, 2>},
         {"ShowMessage", worldCommand<&showMessage>},
-        {"ShowSystemMsg", worldCommand<&showSystemMessage>}, {"ShowSystemMessage", worldCommand<&showSystemMessage>},
-        {"ReturnToTitle", worldCommand<&returnToTitle>},
-        {"EnableInput", worldCommand<&switchInput<true>>},
-        {"DisableInput", worldCommand<&switchInput<false>>},
-        {"SetInputEnabled", worldCommand<&setInputEnabled>},
-        {"HideInterface", worldCommand<&hideInterface<true>>},
-        {"SetInterfaceVisible", worldCommand<&setInterfaceVisible>},
-        {"HideBottomWnd", worldCommand<&hideInterface<false>>}, {"HideBottomWindow", worldCommand<&hideInterface<false>>},
-        {"ShowBottomWnd", worldCommand<&showInterface>}, {"ShowBottomWindow", worldCommand<&showInterface>},
-        {"HideMouseCursor", worldCommand<&hideMouseCursor>},
-        {"ShowMouseCursor", worldCommand<&showMouseCursor>},
-        {"ShowSnow", worldCommand<&showSnow>},
-        {"ShowRandomSnow", worldCommand<&showRandomSnow>},
-        {"ShowRain", worldCommand<&showRain>},
-        {"BeginRain", worldCommand<&beginRain>},
-        {"EndRain", worldCommand<&endRain>},
-        {"ShowInterface", worldCommand<&showInterface>},
-        {"OpenTimeLimit", worldCommand<&openTimer>}, {"OpenTimer", worldCommand<&openTimer>},
-        {"CloseTimeLimit", worldCommand<&closeTimer>}, {"CloseTimer", worldCommand<&closeTimer>},
-        {"HideTimerWnd", worldCommand<&hideTimer>}, {"HideTimer", worldCommand<&hideTimer>},
+        {"ShowSystemMsg", scriptCommand<&showSystemMessage, 1>}, {"ShowSystemMessage", scriptCommand<&showSystemMessage, 1>},
+        {"ReturnToTitle", scriptCommand<&returnToTitle, 0>},
+        {"EnableInput", scriptCommand<&switchInput<true>, 0>},
+        {"DisableInput", scriptCommand<&switchInput<false>, 0>},
+        {"SetInputEnabled", scriptCommand<&setInputEnabled, 0>},
+        {"HideInterface", scriptCommand<&hideInterface<true>, 0>},
+        {"SetInterfaceVisible", scriptCommand<&setInterfaceVisible, 0>},
+        {"HideBottomWnd", scriptCommand<&hideInterface<false>, 0>}, {"HideBottomWindow", scriptCommand<&hideInterface<false>, 0>},
+        {"ShowBottomWnd", scriptCommand<&showInterface, 0>}, {"ShowBottomWindow", scriptCommand<&showInterface, 0>},
+        {"HideMouseCursor", scriptCommand<&hideMouseCursor, 0>},
+        {"ShowMouseCursor", scriptCommand<&showMouseCursor, 0>},
+        {"ShowSnow", scriptCommand<&showSnow, 1>},
+        {"ShowRandomSnow", scriptCommand<&showRandomSnow, 0>},
+        {"ShowRain", scriptCommand<&showRain, 1>},
+        {"BeginRain", scriptCommand<&beginRain, 1>},
+        {"EndRain", scriptCommand<&endRain, 0>},
+        {"ShowInterface", scriptCommand<&showInterface, 0>},
+        {"OpenTimeLimit", scriptCommand<&openTimer, 1>}, {"OpenTimer", scriptCommand<&openTimer, 1>},
+        {"CloseTimeLimit", scriptCommand<&closeTimer, 0>}, {"CloseTimer", scriptCommand<&closeTimer, 0>},
+        {"HideTimerWnd", scriptCommand<&hideTimer, 0>}, {"HideTimer", scriptCommand<&hideTimer, 0>},
     };
     return table;
 }

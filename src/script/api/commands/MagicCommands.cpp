@@ -11,107 +11,79 @@
 // names must not meet.
 namespace MagicCommandHandlers {
 
-// The commands below need at least this many arguments; with fewer they do
-// nothing.
-bool given(lua_State* state, int count)
-{
-    return lua_gettop(state) >= count;
-}
-
 template <bool talent>
-int learnMagic(lua_State* state, LiveWorld& game)
+int learnMagic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->learnPlayerMagic(luaStringArg(state, 1), talent);
+    api.learnPlayerMagic(luaStringArg(state, 1), talent);
     return 0;
 }
 
 // AddOneMagic(character, file): the player or a party character learns it.
-int addOneMagic(lua_State* state, LiveWorld& game)
+int addOneMagic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->addMagicToCharacter(luaStringArg(state, 1), luaStringArg(state, 2), 0);
+    api.addMagicToCharacter(luaStringArg(state, 1), luaStringArg(state, 2), 0);
     return 0;
 }
 
-int removeMagic(lua_State* state, LiveWorld& game)
+int removeMagic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->removePlayerMagic(luaStringArg(state, 1));
+    api.removePlayerMagic(luaStringArg(state, 1));
     return 0;
 }
 
-int addMagicExperience(lua_State* state, LiveWorld& game)
+int addMagicExperience(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->addPlayerMagicExperience(luaStringArg(state, 1), luaIntArg(state, 2));
+    api.addPlayerMagicExperience(luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int setMagicLevel(lua_State* state, LiveWorld& game)
+int setMagicLevel(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->setPlayerMagicLevel(luaStringArg(state, 1), luaIntArg(state, 2));
+    api.setPlayerMagicLevel(luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // GetMagicLevel(file) answers the level; 0 without an argument.
-int magicLevel(lua_State* state, LiveWorld& game)
+int magicLevel(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api && given(state, 1) ? api->playerMagicLevel(luaStringArg(state, 1)) : 0);
+    lua_pushinteger(state, api.playerMagicLevel(luaStringArg(state, 1)));
     return 1;
 }
 
 // GetPlayerMagicLevel(file, var) stores it.
-int storeMagicLevel(lua_State* state, LiveWorld& game)
+int storeMagicLevel(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->setVar(luaStringArg(state, 2), api->playerMagicLevel(luaStringArg(state, 1)));
+    api.setVar(luaStringArg(state, 2), api.playerMagicLevel(luaStringArg(state, 1)));
     return 0;
 }
 
-int moveMagic(lua_State* state, LiveWorld& game)
+int moveMagic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->movePlayerMagicToBottomBar(luaStringArg(state, 1), luaIntArg(state, 2));
+    api.movePlayerMagicToBottomBar(luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int clearMagic(lua_State* /*state*/, LiveWorld& game)
+int clearMagic(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->clearPlayerMagic();
+    api.clearPlayerMagic();
     return 0;
 }
 
-int storeFreeMagicSpace(lua_State* state, LiveWorld& game)
+int storeFreeMagicSpace(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->setVar(luaStringArg(state, 1), api->hasFreePlayerMagicSlot() ? 1 : 0);
+    api.setVar(luaStringArg(state, 1), api.hasFreePlayerMagicSlot() ? 1 : 0);
     return 0;
 }
 
-int hasFreeMagicSpace(lua_State* state, LiveWorld& game)
+int hasFreeMagicSpace(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api && api->hasFreePlayerMagicSlot() ? 1 : 0);
+    lua_pushinteger(state, api.hasFreePlayerMagicSlot() ? 1 : 0);
     return 1;
 }
 
-int storeLeechcraftDifference(lua_State* state, LiveWorld& game)
+int storeLeechcraftDifference(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->getLeechcraftDifference(luaStringArg(state, 1), luaStringArg(state, 2));
+    api.getLeechcraftDifference(luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
@@ -122,20 +94,20 @@ int storeLeechcraftDifference(lua_State* state, LiveWorld& game)
 std::span<const CommandEntry> magicCommands()
 {
     using namespace MagicCommandHandlers;
-    static constexpr ScriptHandler answerMagicLevel = worldCommand<&magicLevel, CommandDefault::Integer>;
-    static constexpr ScriptHandler answerFreeSpace = worldCommand<&hasFreeMagicSpace, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerMagicLevel = scriptCommand<&magicLevel, 1, CommandDefault::Integer>;
+    static constexpr ScriptHandler answerFreeSpace = scriptCommand<&hasFreeMagicSpace, 0, CommandDefault::Integer>;
     static constexpr CommandEntry table[] = {
-        {"SetMagicLevel", worldCommand<&setMagicLevel>},
-        {"GetPlayerMagicLevel", worldCommand<&storeMagicLevel>},
-        {"GetLeechcraftDifference", worldCommand<&storeLeechcraftDifference>},
-        {"MoveMagic", worldCommand<&moveMagic>},
-        {"AddMagic", worldCommand<&learnMagic<false>>},
-        {"AddTalent", worldCommand<&learnMagic<true>>},
-        {"AddOneMagic", worldCommand<&addOneMagic>}, {"AddOneMogic", worldCommand<&addOneMagic>},
-        {"DelMagic", worldCommand<&removeMagic>}, {"DeleteMagic", worldCommand<&removeMagic>},
-        {"AddMagicExp", worldCommand<&addMagicExperience>},
-        {"ClearMagic", worldCommand<&clearMagic>},
-        {"CheckFreeMagicSpace", worldCommand<&storeFreeMagicSpace>},
+        {"SetMagicLevel", scriptCommand<&setMagicLevel, 2>},
+        {"GetPlayerMagicLevel", scriptCommand<&storeMagicLevel, 2>},
+        {"GetLeechcraftDifference", scriptCommand<&storeLeechcraftDifference, 2>},
+        {"MoveMagic", scriptCommand<&moveMagic, 2>},
+        {"AddMagic", scriptCommand<&learnMagic<false>, 1>},
+        {"AddTalent", scriptCommand<&learnMagic<true>, 1>},
+        {"AddOneMagic", scriptCommand<&addOneMagic, 2>}, {"AddOneMogic", scriptCommand<&addOneMagic, 2>},
+        {"DelMagic", scriptCommand<&removeMagic, 1>}, {"DeleteMagic", scriptCommand<&removeMagic, 1>},
+        {"AddMagicExp", scriptCommand<&addMagicExperience, 2>},
+        {"ClearMagic", scriptCommand<&clearMagic, 0>},
+        {"CheckFreeMagicSpace", scriptCommand<&storeFreeMagicSpace, 1>},
         {"HasMagicFreeSpace", answerFreeSpace},
         {"GetMagicLevel", answerMagicLevel},
     };

@@ -1,5 +1,6 @@
 #include "script/api/CommandTable.h"
 
+#include "loading/WorldLoading.h"
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
@@ -18,125 +19,106 @@ namespace MapCommandHandlers {
 // LoadMap(name): behind the loading screen when the settings say so. A map
 // that does not load is logged by the load and keeps the current one; the
 // script goes on either way.
-int loadMap(lua_State* state, LiveWorld& game)
+int loadMap(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 1)
-        return 0;
     const std::string name = luaStringArg(state, 1);
     if (Config::settings().loadAsync)
-        api->loadMapAsync(name);
+        api.gameManager().worldLoading().loadMapAsync(name);
     else
-        api->loadMap(name, true);
+        api.gameManager().worldLoading().loadMap(name, true);
     return 0;
 }
 
 // LoadGame(slot): the only command here whose failure ends the script, so
 // that nothing runs on in a world the script did not expect.
-int loadGame(lua_State* state, LiveWorld& game)
+int loadGame(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 1)
-        return 0;
     const std::int32_t slot = luaIntArg(state, 1);
-    const bool loaded = Config::settings().loadAsync ? api->loadGameAsync(slot) : api->loadGame(slot);
+    const bool loaded = Config::settings().loadAsync ? api.gameManager().worldLoading().loadGameAsync(slot) : api.gameManager().worldLoading().loadGame(slot);
     if (loaded)
         return 0;
-    const std::string reason = game.lastLoadError().empty() ? std::string("unknown reason") : game.lastLoadError();
+    const std::string reason = api.gameManager().lastLoadError().empty() ? std::string("unknown reason") : api.gameManager().lastLoadError();
     const std::string message = "loadgame failed: " + reason;
     lua_pushlstring(state, message.data(), message.size());
     return lua_error(state);
 }
 
-int getCurrentMapPath(lua_State* state, LiveWorld& game)
+int getCurrentMapPath(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    const std::string path = api ? api->currentMapPath() : std::string();
+    const std::string path = api.currentMapPath();
     lua_pushlstring(state, path.data(), path.size());
     return 1;
 }
 
-int freeMap(lua_State* /*state*/, LiveWorld& game)
+int freeMap(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->freeMap();
+    api.freeMap();
     return 0;
 }
 
 // SetMapTrap(index, script).
-int setMapTrap(lua_State* state, LiveWorld& game)
+int setMapTrap(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->setMapTrap(luaIntArg(state, 1), luaStringArg(state, 2));
+    api.setMapTrap(luaIntArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
 // SetTrap(index, script), SetTrap(index, script, map) or SetTrap(map,
 // index, script): a first argument that reads as a number is the index, so
 // a map named like a number cannot take the last form.
-int setTrap(lua_State* state, LiveWorld& game)
+int setTrap(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 2)
-        return 0;
     if (count == 2) {
-        api->setTrap(game.currentMapName(), luaIntArg(state, 1), luaStringArg(state, 2));
+        api.setTrap(api.gameManager().currentMapName(), luaIntArg(state, 1), luaStringArg(state, 2));
         return 0;
     }
     if (lua_isnumber(state, 1)) {
         std::string map = luaStringArg(state, 3);
         if (map.empty())
-            map = game.currentMapName();
-        api->setTrap(map, luaIntArg(state, 1), luaStringArg(state, 2));
+            map = api.gameManager().currentMapName();
+        api.setTrap(map, luaIntArg(state, 1), luaStringArg(state, 2));
         return 0;
     }
-    api->setTrap(luaStringArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3));
+    api.setTrap(luaStringArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int saveMapTrap(lua_State* /*state*/, LiveWorld& game)
+int saveMapTrap(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->saveMapTraps();
+    api.saveMapTraps();
     return 0;
 }
 
-int clearEffect(lua_State* /*state*/, LiveWorld& game)
+int clearEffect(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->clearEffect();
+    api.clearEffect();
     return 0;
 }
 
-int saveGame(lua_State* /*state*/, LiveWorld& game)
+int saveGame(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->saveAutosaveFromScript();
+    api.saveAutosaveFromScript();
     return 0;
 }
 
-int clearAllSaves(lua_State* /*state*/, LiveWorld& game)
+int clearAllSaves(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->clearManualSaves();
+    api.clearManualSaves();
     return 0;
 }
 
 template <bool on>
-int switchSaving(lua_State* /*state*/, LiveWorld& game)
+int switchSaving(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setSaveEnabled(on);
+    api.setSaveEnabled(on);
     return 0;
 }
 
 // SetSaveEnabled([switch]): on unless the switch reads false.
-int setSaveEnabled(lua_State* state, LiveWorld& game)
+int setSaveEnabled(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setSaveEnabled(luaBoolArg(state, 1));
+    api.setSaveEnabled(luaBoolArg(state, 1));
     return 0;
 }
 
@@ -148,19 +130,19 @@ std::span<const CommandEntry> mapCommands()
 {
     using namespace MapCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"LoadMap", worldCommand<&loadMap>},
-        {"LoadGame", worldCommand<&loadGame>},
-        {"GetCurrentMapPath", worldCommand<&getCurrentMapPath, CommandDefault::String>},
-        {"SetMapTrap", worldCommand<&setMapTrap>},
-        {"SaveMapTrap", worldCommand<&saveMapTrap>}, {"SaveTrap", worldCommand<&saveMapTrap>},
-        {"ClearEffect", worldCommand<&clearEffect>},
-        {"SaveGame", worldCommand<&saveGame>},
-        {"ClearAllSave", worldCommand<&clearAllSaves>}, {"ClearAllSaves", worldCommand<&clearAllSaves>},
-        {"EnableSave", worldCommand<&switchSaving<true>>},
-        {"DisableSave", worldCommand<&switchSaving<false>>},
-        {"SetSaveEnabled", worldCommand<&setSaveEnabled>},
-        {"SetTrap", worldCommand<&setTrap>},
-        {"FreeMap", worldCommand<&freeMap>},
+        {"LoadMap", scriptCommand<&loadMap, 1>},
+        {"LoadGame", scriptCommand<&loadGame, 1>},
+        {"GetCurrentMapPath", scriptCommand<&getCurrentMapPath, 0, CommandDefault::String>},
+        {"SetMapTrap", scriptCommand<&setMapTrap, 2>},
+        {"SaveMapTrap", scriptCommand<&saveMapTrap, 0>}, {"SaveTrap", scriptCommand<&saveMapTrap, 0>},
+        {"ClearEffect", scriptCommand<&clearEffect, 0>},
+        {"SaveGame", scriptCommand<&saveGame, 0>},
+        {"ClearAllSave", scriptCommand<&clearAllSaves, 0>}, {"ClearAllSaves", scriptCommand<&clearAllSaves, 0>},
+        {"EnableSave", scriptCommand<&switchSaving<true>, 0>},
+        {"DisableSave", scriptCommand<&switchSaving<false>, 0>},
+        {"SetSaveEnabled", scriptCommand<&setSaveEnabled, 0>},
+        {"SetTrap", scriptCommand<&setTrap, 2>},
+        {"FreeMap", scriptCommand<&freeMap, 0>},
     };
     return table;
 }

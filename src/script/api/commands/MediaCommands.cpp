@@ -23,16 +23,13 @@ int playMusic(lua_State* state, LiveWorld& game)
 }
 
 // PlayRandomMusic(a, b, c): missing names are empty.
-int playRandomMusic(lua_State* state, LiveWorld& game)
+int playRandomMusic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     std::string names[3];
     for (int index = 1; index <= 3; ++index)
         if (lua_gettop(state) >= index)
             names[index - 1] = luaStringArg(state, index);
-    api->playRandomMusic(names[0], names[1], names[2]);
+    api.playRandomMusic(names[0], names[1], names[2]);
     return 0;
 }
 
@@ -42,34 +39,28 @@ int stopMusic(lua_State* /*state*/, LiveWorld& game)
     return 0;
 }
 
-int playSound(lua_State* state, LiveWorld& game)
+int playSound(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->playSound(luaStringArg(state, 1));
+    api.playSound(luaStringArg(state, 1));
     return 0;
 }
 
-int stopSounds(lua_State* /*state*/, LiveWorld& game)
+int stopSounds(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->stopSounds();
+    api.stopSounds();
     return 0;
 }
 
 // PlayMovie(file): returns once the video has ended.
-int playMovie(lua_State* state, LiveWorld& game)
+int playMovie(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->playMovie(luaStringArg(state, 1));
+    api.playMovie(luaStringArg(state, 1));
     return 0;
 }
 
-int stopMovie(lua_State* /*state*/, LiveWorld& game)
+int stopMovie(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->stopMovie();
+    api.stopMovie();
     return 0;
 }
 
@@ -82,12 +73,12 @@ std::span<const CommandEntry> mediaCommands()
     using namespace MediaCommandHandlers;
     static constexpr CommandEntry table[] = {
         {"PlayMusic", worldCommand<&playMusic>},
-        {"PlayRandomMusic", worldCommand<&playRandomMusic>},
+        {"PlayRandomMusic", scriptCommand<&playRandomMusic, 0>},
         {"StopMusic", worldCommand<&stopMusic>},
-        {"PlaySound", worldCommand<&playSound>},
-        {"StopSound", worldCommand<&stopSounds>},
-        {"PlayMovie", worldCommand<&playMovie>},
-        {"StopMovie", worldCommand<&stopMovie>},
+        {"PlaySound", scriptCommand<&playSound, 1>},
+        {"StopSound", scriptCommand<&stopSounds, 0>},
+        {"PlayMovie", scriptCommand<&playMovie, 1>},
+        {"StopMovie", scriptCommand<&stopMovie, 0>},
     };
     return table;
 }

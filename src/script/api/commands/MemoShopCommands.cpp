@@ -16,26 +16,23 @@
 namespace ShopCommandHandlers {
 
 // BuyGoods(list): a shop where the player may sell too.
-int buyGoods(lua_State* state, LiveWorld& game)
+int buyGoods(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->openShop(luaOptionalStringArg(state), true);
+    api.openShop(luaOptionalStringArg(state), true);
     return 0;
 }
 
 // BuyGoodsOnly(list): a shop that only sells to the player.
-int buyGoodsOnly(lua_State* state, LiveWorld& game)
+int buyGoodsOnly(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->openShop(luaOptionalStringArg(state), false);
+    api.openShop(luaOptionalStringArg(state), false);
     return 0;
 }
 
 // SellGoods(list).
-int sellGoods(lua_State* state, LiveWorld& game)
+int sellGoods(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->sellGoods(luaOptionalStringArg(state));
+    api.sellGoods(luaOptionalStringArg(state));
     return 0;
 }
 
@@ -44,42 +41,34 @@ int sellGoods(lua_State* state, LiveWorld& game)
 namespace MemoCommandHandlers {
 
 // Memo(text).
-int memo(lua_State* state, LiveWorld& game)
+int memo(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->addMemo(luaStringArg(state, 1));
+    api.addMemo(luaStringArg(state, 1));
     return 0;
 }
 
 // AddToMemo(id or text): a number (a numeric string too) is a talk text,
 // and one the table lacks adds nothing.
-int addToMemo(lua_State* state, LiveWorld& game)
+int addToMemo(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 1)
-        return 0;
     std::string text;
     if (!luaTalkTextOrStringArg(state, text))
         return 0;
-    api->addMemo(text);
+    api.addMemo(text);
     return 0;
 }
 
 // DelMemo(text): a number is the text of its digits, whatever the alias
 // says.
-int delMemo(lua_State* state, LiveWorld& game)
+int delMemo(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->removeMemo(luaStringArg(state, 1));
+    api.removeMemo(luaStringArg(state, 1));
     return 0;
 }
 
-int clearMemo(lua_State*, LiveWorld& game)
+int clearMemo(lua_State*, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->clearMemo();
+    api.clearMemo();
     return 0;
 }
 
@@ -88,24 +77,17 @@ int clearMemo(lua_State*, LiveWorld& game)
 namespace PartnerSnapshotCommandHandlers {
 
 // GetPartnerIdx(variable).
-int getPartnerIdx(lua_State* state, LiveWorld& game)
+int getPartnerIdx(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->setVar(luaStringArg(state, 1), api->partnerIndex());
+    api.setVar(luaStringArg(state, 1), api.partnerIndex());
     return 0;
 }
 
 // GetPartnerIndex(): the answer stays in its variable too.
-int getPartnerIndex(lua_State* state, LiveWorld& game)
+int getPartnerIndex(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api) {
-        lua_pushinteger(state, 0);
-        return 1;
-    }
-    api->setVar(ScriptAPI::kPartnerIndexVariable, api->partnerIndex());
-    lua_pushinteger(state, api->getVar(ScriptAPI::kPartnerIndexVariable));
+    api.setVar(ScriptAPI::kPartnerIndexVariable, api.partnerIndex());
+    lua_pushinteger(state, api.getVar(ScriptAPI::kPartnerIndexVariable));
     return 1;
 }
 
@@ -115,48 +97,41 @@ std::int32_t snapshotArg(lua_State* state)
     return ScriptAPI::snapshotIndex(luaOptionalStringArg(state));
 }
 
-int savePlayerSnapshot(lua_State* state, LiveWorld& game)
+int savePlayerSnapshot(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->savePlayer(snapshotArg(state));
+    api.savePlayer(snapshotArg(state));
     return 0;
 }
 
-int loadPlayerSnapshot(lua_State* state, LiveWorld& game)
+int loadPlayerSnapshot(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->loadPlayerSnapshot(luaOptionalStringArg(state));
+    api.loadPlayerSnapshot(luaOptionalStringArg(state));
     return 0;
 }
 
 // A failed write is not reported, as SaveGoods does not report it.
-int saveGoodsSnapshot(lua_State* state, LiveWorld& game)
+int saveGoodsSnapshot(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->saveGoods(snapshotArg(state));
+    api.saveGoods(snapshotArg(state));
     return 0;
 }
 
-int loadGoodsSnapshot(lua_State* state, LiveWorld& game)
+int loadGoodsSnapshot(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->loadGoods(snapshotArg(state));
+    api.loadGoods(snapshotArg(state));
     return 0;
 }
 
 // ClearAllVar(name, ...): any other argument than a string or a number
 // keeps the name "".
-int clearAllVar(lua_State* state, LiveWorld& game)
+int clearAllVar(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     std::vector<std::string> names;
     const int count = lua_gettop(state);
     names.reserve(static_cast<std::size_t>(count));
     for (int index = 1; index <= count; ++index)
         names.push_back(luaStringArg(state, index));
-    api->clearVariablesExcept(names);
+    api.clearVariablesExcept(names);
     return 0;
 }
 
@@ -170,22 +145,22 @@ std::span<const CommandEntry> memoShopCommands()
     using namespace MemoCommandHandlers;
     using namespace PartnerSnapshotCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"SaveGoodsSnapshot", worldCommand<&saveGoodsSnapshot>},
-        {"LoadGoodsSnapshot", worldCommand<&loadGoodsSnapshot>},
-        {"ClearAllVar", worldCommand<&clearAllVar>}, {"ClearAllVars", worldCommand<&clearAllVar>},
-        {"GetPartnerIndex", worldCommand<&getPartnerIndex, CommandDefault::Integer>},
-        {"Memo", worldCommand<&memo>},
-        {"AddToMemo", worldCommand<&addToMemo>}, {"AddMemo", worldCommand<&addToMemo>},
-        {"AddMemoById", worldCommand<&addToMemo>},
-        {"DelMemo", worldCommand<&delMemo>}, {"DeleteMemo", worldCommand<&delMemo>},
-        {"DeleteMemoById", worldCommand<&delMemo>},
-        {"ClearMemo", worldCommand<&clearMemo>},
-        {"BuyGoods", worldCommand<&buyGoods>},
-        {"BuyGoodsOnly", worldCommand<&buyGoodsOnly>},
-        {"SellGoods", worldCommand<&sellGoods>},
-        {"SavePlayerSnapshot", worldCommand<&savePlayerSnapshot>},
-        {"LoadPlayerSnapshot", worldCommand<&loadPlayerSnapshot>},
-        {"GetPartnerIdx", worldCommand<&getPartnerIdx>},
+        {"SaveGoodsSnapshot", scriptCommand<&saveGoodsSnapshot, 0>},
+        {"LoadGoodsSnapshot", scriptCommand<&loadGoodsSnapshot, 0>},
+        {"ClearAllVar", scriptCommand<&clearAllVar, 0>}, {"ClearAllVars", scriptCommand<&clearAllVar, 0>},
+        {"GetPartnerIndex", scriptCommand<&getPartnerIndex, 0, CommandDefault::Integer>},
+        {"Memo", scriptCommand<&memo, 1>},
+        {"AddToMemo", scriptCommand<&addToMemo, 1>}, {"AddMemo", scriptCommand<&addToMemo, 1>},
+        {"AddMemoById", scriptCommand<&addToMemo, 1>},
+        {"DelMemo", scriptCommand<&delMemo, 1>}, {"DeleteMemo", scriptCommand<&delMemo, 1>},
+        {"DeleteMemoById", scriptCommand<&delMemo, 1>},
+        {"ClearMemo", scriptCommand<&clearMemo, 0>},
+        {"BuyGoods", scriptCommand<&buyGoods, 0>},
+        {"BuyGoodsOnly", scriptCommand<&buyGoodsOnly, 0>},
+        {"SellGoods", scriptCommand<&sellGoods, 0>},
+        {"SavePlayerSnapshot", scriptCommand<&savePlayerSnapshot, 0>},
+        {"LoadPlayerSnapshot", scriptCommand<&loadPlayerSnapshot, 0>},
+        {"GetPartnerIdx", scriptCommand<&getPartnerIdx, 1>},
     };
     return table;
 }

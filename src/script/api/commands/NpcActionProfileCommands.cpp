@@ -12,29 +12,23 @@
 namespace NpcActionProfileHandlers {
 
 // (name, action[, x, y]): the tile only with both coordinates, else 0, 0.
-int setNpcAction(lua_State* state, LiveWorld& game)
+int setNpcAction(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 2)
-        return 0;
     const bool withTile = count >= 4;
-    api->setNPCAction(luaStringArg(state, 1), luaIntArg(state, 2), withTile ? luaIntArg(state, 3) : 0,
-                      withTile ? luaIntArg(state, 4) : 0);
+    api.setNPCAction(luaStringArg(state, 1), luaIntArg(state, 2), withTile ? luaIntArg(state, 3) : 0,
+                     withTile ? luaIntArg(state, 4) : 0);
     return 0;
 }
 
 // (name, type) or (type) for the script target.
-int setNpcActionType(lua_State* state, LiveWorld& game)
+int setNpcActionType(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 1)
-        return 0;
     if (count >= 2)
-        api->setNpcActionType(luaStringArg(state, 1), luaIntArg(state, 2));
+        api.setNpcActionType(luaStringArg(state, 1), luaIntArg(state, 2));
     else
-        api->setNpcActionType("", luaIntArg(state, 1));
+        api.setNpcActionType("", luaIntArg(state, 1));
     return 0;
 }
 
@@ -46,8 +40,8 @@ std::span<const CommandEntry> npcActionProfileCommands()
 {
     using namespace NpcActionProfileHandlers;
     static constexpr CommandEntry table[] = {
-        {"SetNpcAction", worldCommand<&setNpcAction>}, {"NpcAction", worldCommand<&setNpcAction>},
-        {"SetNpcActionType", worldCommand<&setNpcActionType>},
+        {"SetNpcAction", scriptCommand<&setNpcAction, 2>}, {"NpcAction", scriptCommand<&setNpcAction, 2>},
+        {"SetNpcActionType", scriptCommand<&setNpcActionType, 1>},
     };
     return table;
 }

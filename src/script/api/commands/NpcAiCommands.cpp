@@ -18,61 +18,49 @@ bool namesCharacter(lua_State* state)
     return lua_gettop(state) >= 1 && !lua_isnil(state, 1);
 }
 
-int enableNpcAI(lua_State* state, LiveWorld& game)
+int enableNpcAI(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (namesCharacter(state))
-        api->setNpcAIEnabled(luaStringArg(state, 1), true);
+        api.setNpcAIEnabled(luaStringArg(state, 1), true);
     else
-        api->enableNpcAI();
+        api.enableNpcAI();
     return 0;
 }
 
-int disableNpcAI(lua_State* state, LiveWorld& game)
+int disableNpcAI(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (namesCharacter(state))
-        api->setNpcAIEnabled(luaStringArg(state, 1), false);
+        api.setNpcAIEnabled(luaStringArg(state, 1), false);
     else
-        api->disableNpcAI();
+        api.disableNpcAI();
     return 0;
 }
 
 // SetNpcAIEnabled([enabled]) switches the world; (name, enabled) one
 // character.
-int setNpcAIEnabled(lua_State* state, LiveWorld& game)
+int setNpcAIEnabled(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (lua_gettop(state) >= 2) {
-        api->setNpcAIEnabled(luaStringArg(state, 1), luaBoolArg(state, 2));
+        api.setNpcAIEnabled(luaStringArg(state, 1), luaBoolArg(state, 2));
         return 0;
     }
     if (luaBoolArg(state, 1))
-        api->enableNpcAI();
+        api.enableNpcAI();
     else
-        api->disableNpcAI();
+        api.disableNpcAI();
     return 0;
 }
 
-int setAllNpcIsEnemy(lua_State* /*state*/, LiveWorld& game)
+int setAllNpcIsEnemy(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setAllNpcIsEnemy();
+    api.setAllNpcIsEnemy();
     return 0;
 }
 
 // Watch(watcher, target[, mode]): mode 0 when absent.
-int watch(lua_State* state, LiveWorld& game)
+int watch(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->watch(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    api.watch(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
@@ -84,11 +72,11 @@ std::span<const CommandEntry> npcAiCommands()
 {
     using namespace NpcAiHandlers;
     static constexpr CommandEntry table[] = {
-        {"EnableNpcAI", worldCommand<&enableNpcAI>},
-        {"DisableNpcAI", worldCommand<&disableNpcAI>},
-        {"SetNpcAIEnabled", worldCommand<&setNpcAIEnabled>},
-        {"SetAllNpcIsEnemy", worldCommand<&setAllNpcIsEnemy>},
-        {"Watch", worldCommand<&watch>}, {"NpcWatch", worldCommand<&watch>},
+        {"EnableNpcAI", scriptCommand<&enableNpcAI, 0>},
+        {"DisableNpcAI", scriptCommand<&disableNpcAI, 0>},
+        {"SetNpcAIEnabled", scriptCommand<&setNpcAIEnabled, 0>},
+        {"SetAllNpcIsEnemy", scriptCommand<&setAllNpcIsEnemy, 0>},
+        {"Watch", scriptCommand<&watch, 2>}, {"NpcWatch", scriptCommand<&watch, 2>},
     };
     return table;
 }

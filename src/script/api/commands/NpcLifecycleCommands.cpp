@@ -1,5 +1,6 @@
 #include "script/api/CommandTable.h"
 
+#include "loading/WorldLoading.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
@@ -16,73 +17,58 @@ namespace NpcLifecycleHandlers {
 
 // LoadNpc(file): the live list becomes the file's characters; an empty name
 // keeps only the partners. A failed load is the world commit's to report.
-int loadNpcList(lua_State* state, LiveWorld& game)
+int loadNpcList(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->loadNPC(luaStringArg(state, 1));
+    api.gameManager().worldLoading().loadNPC(luaStringArg(state, 1));
     return 0;
 }
 
 // LoadOneNpc(file, ...): every argument, in order.
-int loadOneNpcList(lua_State* state, LiveWorld& game)
+int loadOneNpcList(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 1)
-        return 0;
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
         names.push_back(luaStringArg(state, i));
-    api->loadOneNpc(names);
+    api.gameManager().worldLoading().loadOneNpc(names);
     return 0;
 }
 
 // MergeNpc(file): the file's characters join the live list.
-int mergeNpcList(lua_State* state, LiveWorld& game)
+int mergeNpcList(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->mergeNpc(luaStringArg(state, 1));
+    api.gameManager().worldLoading().mergeNpc(luaStringArg(state, 1));
     return 0;
 }
 
 // AddNpc(file, x, y[, direction]): three arguments face direction 0; a
 // negative value takes the player's.
-int addNpcFromFile(lua_State* state, LiveWorld& game)
+int addNpcFromFile(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 3)
-        return 0;
     const std::int32_t direction = count >= 4 ? luaIntArg(state, 4) : 0;
-    api->addNpc(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
+    api.addNpc(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
     return 0;
 }
 
-int deleteNpcsByName(lua_State* state, LiveWorld& game)
+int deleteNpcsByName(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->deleteNpc(luaStringArg(state, 1));
+    api.deleteNpc(luaStringArg(state, 1));
     return 0;
 }
 
 // SaveNpc([file]): without one, the list the characters came from.
-int saveNpcList(lua_State* state, LiveWorld& game)
+int saveNpcList(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->saveNpc(luaOptionalStringArg(state));
+    api.saveNpc(luaOptionalStringArg(state));
     return 0;
 }
 
 // ShowNpc(name, visible): 0 hides.
-int showNpcByName(lua_State* state, LiveWorld& game)
+int showNpcByName(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->showNpc(luaStringArg(state, 1), luaIntArg(state, 2) != 0);
+    api.showNpc(luaStringArg(state, 1), luaIntArg(state, 2) != 0);
     return 0;
 }
 
@@ -94,13 +80,13 @@ std::span<const CommandEntry> npcLifecycleCommands()
 {
     using namespace NpcLifecycleHandlers;
     static constexpr CommandEntry table[] = {
-        {"LoadNpc", worldCommand<&loadNpcList>}, {"LoadMapNpc", worldCommand<&loadNpcList>},
-        {"LoadOneNpc", worldCommand<&loadOneNpcList>},
-        {"SaveNpc", worldCommand<&saveNpcList>},
-        {"AddNpc", worldCommand<&addNpcFromFile>},
-        {"DelNpc", worldCommand<&deleteNpcsByName>}, {"DeleteNpc", worldCommand<&deleteNpcsByName>},
-        {"ShowNpc", worldCommand<&showNpcByName>},
-        {"MergeNpc", worldCommand<&mergeNpcList>},
+        {"LoadNpc", scriptCommand<&loadNpcList, 1>}, {"LoadMapNpc", scriptCommand<&loadNpcList, 1>},
+        {"LoadOneNpc", scriptCommand<&loadOneNpcList, 1>},
+        {"SaveNpc", scriptCommand<&saveNpcList, 0>},
+        {"AddNpc", scriptCommand<&addNpcFromFile, 3>},
+        {"DelNpc", scriptCommand<&deleteNpcsByName, 1>}, {"DeleteNpc", scriptCommand<&deleteNpcsByName, 1>},
+        {"ShowNpc", scriptCommand<&showNpcByName, 2>},
+        {"MergeNpc", scriptCommand<&mergeNpcList, 1>},
     };
     return table;
 }

@@ -26,130 +26,107 @@ NamedPair namedPair(lua_State* state)
     return {"", luaIntArg(state, 1), luaIntArg(state, 2)};
 }
 
-// Calls `command` with the named pair when at least two arguments came.
+// Calls `command` with the named pair (at least two arguments).
 template <typename Command>
-int withNamedPair(lua_State* state, LiveWorld& game, Command command)
+int withNamedPair(lua_State* state, ScriptAPI& api, Command command)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 2)
-        return 0;
     const NamedPair args = namedPair(state);
-    (api->*command)(args.name, args.first, args.second);
+    (api.*command)(args.name, args.first, args.second);
     return 0;
 }
 
-int getNpcPos(lua_State* state, LiveWorld& game)
+int getNpcPos(lua_State* state, ScriptAPI& api)
 {
-    TileCoord tile;
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        tile = api->npcPosition(luaStringArg(state, 1));
+    const TileCoord tile = api.npcPosition(luaStringArg(state, 1));
     lua_pushinteger(state, tile.x);
     lua_pushinteger(state, tile.y);
     return 2;
 }
 
 // (use right script, run, radius): absent flags are false, radius 2.
-int interactNearestNpc(lua_State* state, LiveWorld& game)
+int interactNearestNpc(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
     const bool right = count >= 1 && luaIntArg(state, 1) != 0;
     const bool run = count >= 2 && luaIntArg(state, 2) != 0;
     const std::int32_t radius = count >= 3 ? luaIntArg(state, 3) : 2;
-    lua_pushinteger(state, api && api->interactNearestNpc(right, run, radius) ? 1 : 0);
+    lua_pushinteger(state, api.interactNearestNpc(right, run, radius) ? 1 : 0);
     return 1;
 }
 
-int setNpcState(lua_State* state, LiveWorld& game)
+int setNpcState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->setNpcState(luaStringArg(state, 1), luaIntArg(state, 2));
+    api.setNpcState(luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int npcGoto(lua_State* state, LiveWorld& game)
+int npcGoto(lua_State* state, ScriptAPI& api)
 {
-    return withNamedPair(state, game, &ScriptAPI::npcGoto);
+    return withNamedPair(state, api, &ScriptAPI::npcGoto);
 }
 
-int npcRunTo(lua_State* state, LiveWorld& game)
+int npcRunTo(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->npcRunTo(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    api.npcRunTo(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
-int npcGotoEx(lua_State* state, LiveWorld& game)
+int npcGotoEx(lua_State* state, ScriptAPI& api)
 {
-    return withNamedPair(state, game, &ScriptAPI::npcGotoEx);
+    return withNamedPair(state, api, &ScriptAPI::npcGotoEx);
 }
 
-int npcGotoDir(lua_State* state, LiveWorld& game)
+int npcGotoDir(lua_State* state, ScriptAPI& api)
 {
-    return withNamedPair(state, game, &ScriptAPI::npcGotoDir);
+    return withNamedPair(state, api, &ScriptAPI::npcGotoDir);
 }
 
 // (name, leader) or (leader) for the script target.
-int followNpc(lua_State* state, LiveWorld& game)
+int followNpc(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 1)
-        return 0;
     if (count >= 2)
-        api->followNpc(luaStringArg(state, 1), luaStringArg(state, 2));
+        api.followNpc(luaStringArg(state, 1), luaStringArg(state, 2));
     else
-        api->followNpc("", luaStringArg(state, 1));
+        api.followNpc("", luaStringArg(state, 1));
     return 0;
 }
 
-int followPlayer(lua_State* state, LiveWorld& game)
+int followPlayer(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->followPlayer(luaStringArg(state, 1));
+    api.followPlayer(luaStringArg(state, 1));
     return 0;
 }
 
-int npcAttack(lua_State* state, LiveWorld& game)
+int npcAttack(lua_State* state, ScriptAPI& api)
 {
-    return withNamedPair(state, game, &ScriptAPI::npcAttack);
+    return withNamedPair(state, api, &ScriptAPI::npcAttack);
 }
 
 // (name, magic file, x, y[, level]): level 1 when absent.
-int npcUseMagic(lua_State* state, LiveWorld& game)
+int npcUseMagic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (api && count >= 4)
-        api->npcUseMagic(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3), luaIntArg(state, 4),
-                         count >= 5 ? luaIntArg(state, 5) : 1);
+    api.npcUseMagic(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3), luaIntArg(state, 4),
+                    count >= 5 ? luaIntArg(state, 5) : 1);
     return 0;
 }
 
 // Also without arguments: the script target to tile 0, 0.
-int setNpcPos(lua_State* state, LiveWorld& game)
+int setNpcPos(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI()) {
-        const NamedPair args = namedPair(state);
-        api->setNpcPos(args.name, args.first, args.second);
-    }
+    const NamedPair args = namedPair(state);
+    api.setNpcPos(args.name, args.first, args.second);
     return 0;
 }
 
 // (name, dir), (dir) or nothing: the script target to direction 0.
-int setNpcDir(lua_State* state, LiveWorld& game)
+int setNpcDir(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (lua_gettop(state) >= 2)
-        api->setNpcDir(luaStringArg(state, 1), luaIntArg(state, 2));
+        api.setNpcDir(luaStringArg(state, 1), luaIntArg(state, 2));
     else
-        api->setNpcDir("", luaIntArg(state, 1));
+        api.setNpcDir("", luaIntArg(state, 1));
     return 0;
 }
 
@@ -166,30 +143,24 @@ SpecialArgs specialArgs(lua_State* state)
     return {"", luaOptionalStringArg(state)};
 }
 
-int npcSpecialAction(lua_State* state, LiveWorld& game)
+int npcSpecialAction(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI()) {
-        const SpecialArgs args = specialArgs(state);
-        api->npcSpecialAction(args.name, args.file);
-    }
+    const SpecialArgs args = specialArgs(state);
+    api.npcSpecialAction(args.name, args.file);
     return 0;
 }
 
-int npcSpecialActionEx(lua_State* state, LiveWorld& game)
+int npcSpecialActionEx(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI()) {
-        const SpecialArgs args = specialArgs(state);
-        api->npcSpecialActionEx(args.name, args.file);
-    }
+    const SpecialArgs args = specialArgs(state);
+    api.npcSpecialActionEx(args.name, args.file);
     return 0;
 }
 
-int npcSpecialActionNonBlocking(lua_State* state, LiveWorld& game)
+int npcSpecialActionNonBlocking(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI()) {
-        const SpecialArgs args = specialArgs(state);
-        api->npcSpecialActionNonBlocking(args.name, args.file);
-    }
+    const SpecialArgs args = specialArgs(state);
+    api.npcSpecialActionNonBlocking(args.name, args.file);
     return 0;
 }
 
@@ -201,23 +172,23 @@ std::span<const CommandEntry> npcMotionCommands()
 {
     using namespace NpcMotionHandlers;
     static constexpr CommandEntry table[] = {
-        {"GetNpcPos", worldCommand<&getNpcPos, CommandDefault::TwoIntegers>},
-        {"InteractNearestNpc", worldCommand<&interactNearestNpc, CommandDefault::Integer>},
-        {"InteractNearestNPC", worldCommand<&interactNearestNpc, CommandDefault::Integer>},
-        {"NpcGoto", worldCommand<&npcGoto>}, {"NpcWalkTo", worldCommand<&npcGoto>},
-        {"NpcRunTo", worldCommand<&npcRunTo>},
-        {"NpcGotoEx", worldCommand<&npcGotoEx>}, {"NpcWalkToNonBlocking", worldCommand<&npcGotoEx>},
-        {"NpcGotoDir", worldCommand<&npcGotoDir>}, {"NpcWalkToDir", worldCommand<&npcGotoDir>},
-        {"FollowNpc", worldCommand<&followNpc>}, {"NpcFollow", worldCommand<&followNpc>},
-        {"FollowPlayer", worldCommand<&followPlayer>}, {"NpcFollowPlayer", worldCommand<&followPlayer>},
-        {"NpcAttack", worldCommand<&npcAttack>},
-        {"NpcUseMagic", worldCommand<&npcUseMagic>},
-        {"SetNpcPos", worldCommand<&setNpcPos>},
-        {"SetNpcDir", worldCommand<&setNpcDir>},
-        {"SetNpcState", worldCommand<&setNpcState>},
-        {"NpcSpecialAction", worldCommand<&npcSpecialAction>},
-        {"NpcSpecialActionEx", worldCommand<&npcSpecialActionEx>},
-        {"NpcSpecialActionNonBlocking", worldCommand<&npcSpecialActionNonBlocking>},
+        {"GetNpcPos", scriptCommand<&getNpcPos, 1, CommandDefault::TwoIntegers>},
+        {"InteractNearestNpc", scriptCommand<&interactNearestNpc, 0, CommandDefault::Integer>},
+        {"InteractNearestNPC", scriptCommand<&interactNearestNpc, 0, CommandDefault::Integer>},
+        {"NpcGoto", scriptCommand<&npcGoto, 2>}, {"NpcWalkTo", scriptCommand<&npcGoto, 2>},
+        {"NpcRunTo", scriptCommand<&npcRunTo, 3>},
+        {"NpcGotoEx", scriptCommand<&npcGotoEx, 2>}, {"NpcWalkToNonBlocking", scriptCommand<&npcGotoEx, 2>},
+        {"NpcGotoDir", scriptCommand<&npcGotoDir, 2>}, {"NpcWalkToDir", scriptCommand<&npcGotoDir, 2>},
+        {"FollowNpc", scriptCommand<&followNpc, 1>}, {"NpcFollow", scriptCommand<&followNpc, 1>},
+        {"FollowPlayer", scriptCommand<&followPlayer, 1>}, {"NpcFollowPlayer", scriptCommand<&followPlayer, 1>},
+        {"NpcAttack", scriptCommand<&npcAttack, 2>},
+        {"NpcUseMagic", scriptCommand<&npcUseMagic, 4>},
+        {"SetNpcPos", scriptCommand<&setNpcPos, 0>},
+        {"SetNpcDir", scriptCommand<&setNpcDir, 0>},
+        {"SetNpcState", scriptCommand<&setNpcState, 2>},
+        {"NpcSpecialAction", scriptCommand<&npcSpecialAction, 0>},
+        {"NpcSpecialActionEx", scriptCommand<&npcSpecialActionEx, 0>},
+        {"NpcSpecialActionNonBlocking", scriptCommand<&npcSpecialActionNonBlocking, 0>},
     };
     return table;
 }

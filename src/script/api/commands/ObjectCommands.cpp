@@ -2,6 +2,7 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
+#include "loading/WorldLoading.h"
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
@@ -22,50 +23,39 @@ int objectArgumentCount(lua_State* state)
 
 // LoadObj(file): behind the loading screen when the settings say so; the
 // load itself logs a failure and keeps the current list.
-int loadObjectList(lua_State* state, LiveWorld& game)
+int loadObjectList(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || objectArgumentCount(state) < 1)
-        return 0;
     const std::string name = luaStringArg(state, 1);
     if (Config::settings().loadAsync)
-        api->loadObjectAsync(name);
+        api.gameManager().worldLoading().loadObjectAsync(name);
     else
-        api->loadObject(name);
+        api.gameManager().worldLoading().loadObject(name);
     return 0;
 }
 
-int saveObjectList(lua_State* state, LiveWorld& game)
+int saveObjectList(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->saveObjectList(luaOptionalStringArg(state));
+    api.saveObjectList(luaOptionalStringArg(state));
     return 0;
 }
 
 // AddObj(file, x, y[, direction]): three arguments face direction 0.
-int addObject(lua_State* state, LiveWorld& game)
+int addObject(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    const int count = objectArgumentCount(state);
-    if (!api || count < 3)
-        return 0;
-    const std::int32_t direction = count >= 4 ? luaIntArg(state, 4) : 0;
-    api->addObject(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
+    const std::int32_t direction = objectArgumentCount(state) >= 4 ? luaIntArg(state, 4) : 0;
+    api.addObject(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
     return 0;
 }
 
-int deleteObject(lua_State* state, LiveWorld& game)
+int deleteObject(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && objectArgumentCount(state) >= 1)
-        api->deleteObject(luaStringArg(state, 1));
+    api.deleteObject(luaStringArg(state, 1));
     return 0;
 }
 
-int deleteCurrentObject(lua_State* /*state*/, LiveWorld& game)
+int deleteCurrentObject(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->deleteObject(std::string());
+    api.deleteObject(std::string());
     return 0;
 }
 
@@ -94,21 +84,18 @@ int setObjectPosition(lua_State* state, LiveWorld& game)
 
 // SetObjOfs(name, x, y); (x, y) for the current object; fewer arguments
 // put the current object back on its tile's corner.
-int setObjectOffset(lua_State* state, LiveWorld& game)
+int setObjectOffset(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     const int count = objectArgumentCount(state);
     std::shared_ptr<Object> object;
     float x = 0.0f;
     float y = 0.0f;
     if (count >= 3) {
-        object = api->findObject(luaStringArg(state, 1));
+        object = api.findObject(luaStringArg(state, 1));
         x = static_cast<float>(luaIntArg(state, 2));
         y = static_cast<float>(luaIntArg(state, 3));
     } else {
-        object = api->findObject(std::string());
+        object = api.findObject(std::string());
         if (count == 2) {
             x = static_cast<float>(luaIntArg(state, 1));
             y = static_cast<float>(luaIntArg(state, 2));
@@ -146,30 +133,25 @@ int setObjectScript(lua_State* state, LiveWorld& game)
 }
 
 template <void (ScriptAPI::*change)(const std::string&)>
-int changeBox(lua_State* state, LiveWorld& game)
+int changeBox(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        (api->*change)(luaOptionalStringArg(state));
+    (api.*change)(luaOptionalStringArg(state));
     return 0;
 }
 
 // RunObjScript(name[, right]): without the second argument the object's only
 // script runs, whichever side it is on.
-int runObjectScript(lua_State* state, LiveWorld& game)
+int runObjectScript(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     const bool automatic = objectArgumentCount(state) < 2;
     const bool right = !automatic && luaIntArg(state, 2) != 0;
-    api->runObjectScript(luaStringArg(state, 1), right, automatic);
+    api.runObjectScript(luaStringArg(state, 1), right, automatic);
     return 0;
 }
 
-int runObjectRightScript(lua_State* state, LiveWorld& game)
+int runObjectRightScript(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->runObjectScript(luaStringArg(state, 1), true, false);
+    api.runObjectScript(luaStringArg(state, 1), true, false);
     return 0;
 }
 
@@ -202,24 +184,24 @@ int objectPosition(lua_State* state, LiveWorld& game)
 std::span<const CommandEntry> objectCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"LoadObj", worldCommand<&loadObjectList>}, {"LodaObj", worldCommand<&loadObjectList>},
-        {"SaveObj", worldCommand<&saveObjectList>},
-        {"AddObj", worldCommand<&addObject>},
-        {"DelObj", worldCommand<&deleteObject>}, {"DeleteObj", worldCommand<&deleteObject>},
+        {"LoadObj", scriptCommand<&loadObjectList, 1>}, {"LodaObj", scriptCommand<&loadObjectList, 1>},
+        {"SaveObj", scriptCommand<&saveObjectList, 0>},
+        {"AddObj", scriptCommand<&addObject, 3>},
+        {"DelObj", scriptCommand<&deleteObject, 1>}, {"DeleteObj", scriptCommand<&deleteObject, 1>},
         {"SetObjPos", worldCommand<&setObjectPosition>},
-        {"SetObjOfs", worldCommand<&setObjectOffset>}, {"SetObjOffset", worldCommand<&setObjectOffset>},
+        {"SetObjOfs", scriptCommand<&setObjectOffset, 0>}, {"SetObjOffset", scriptCommand<&setObjectOffset, 0>},
         {"SetObjKind", worldCommand<&setObjectKind>},
         {"SetObjScript", worldCommand<&setObjectScript>},
-        {"RunObjScript", worldCommand<&runObjectScript>},
-        {"RunObjRightScript", worldCommand<&runObjectRightScript>},
+        {"RunObjScript", scriptCommand<&runObjectScript, 0>},
+        {"RunObjRightScript", scriptCommand<&runObjectRightScript, 0>},
         {"InteractNearestObj", worldCommand<&interactWithNearestObject, CommandDefault::Integer>},
         {"InteractNearestObject", worldCommand<&interactWithNearestObject, CommandDefault::Integer>},
         {"ClearBody", worldCommand<&clearBodies>},
-        {"OpenBox", worldCommand<&changeBox<&ScriptAPI::openBox>>},
-        {"CloseBox", worldCommand<&changeBox<&ScriptAPI::closeBox>>},
-        {"DelCurObj", worldCommand<&deleteCurrentObject>}, {"DeleteCurrentObj", worldCommand<&deleteCurrentObject>},
+        {"OpenBox", scriptCommand<&changeBox<&ScriptAPI::openBox>, 0>},
+        {"CloseBox", scriptCommand<&changeBox<&ScriptAPI::closeBox>, 0>},
+        {"DelCurObj", scriptCommand<&deleteCurrentObject, 0>}, {"DeleteCurrentObj", scriptCommand<&deleteCurrentObject, 0>},
         {"GetObjPos", worldCommand<&objectPosition, CommandDefault::TwoIntegers>},
-        {"OpenObj", worldCommand<&changeBox<&ScriptAPI::openBox>>},
+        {"OpenObj", scriptCommand<&changeBox<&ScriptAPI::openBox>, 0>},
     };
     return table;
 }

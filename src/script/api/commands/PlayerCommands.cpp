@@ -9,8 +9,7 @@
 
 namespace {
 
-// The commands below need at least this many arguments; with fewer they do
-// nothing.
+// The script passed at least `count` arguments (optional ones).
 bool hasArguments(lua_State* state, int count)
 {
     return lua_gettop(state) >= count;
@@ -18,49 +17,39 @@ bool hasArguments(lua_State* state, int count)
 
 // SetPlayerPos(x, y) places the command character; SetPlayerPos(name, x, y)
 // the first character of that name.
-int setPlayerPosition(lua_State* state, LiveWorld& game)
+int setPlayerPosition(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (hasArguments(state, 3))
-        api->placeCharacterByName(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+        api.placeCharacterByName(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     else if (hasArguments(state, 2))
-        api->placeCommandCharacter(luaIntArg(state, 1), luaIntArg(state, 2));
+        api.placeCommandCharacter(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // The moves that take a tile: (x, y).
 template <void (ScriptAPI::*move)(std::int32_t, std::int32_t)>
-int movePlayer(lua_State* state, LiveWorld& game)
+int movePlayer(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 2))
-        (api->*move)(luaIntArg(state, 1), luaIntArg(state, 2));
+    (api.*move)(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int setPlayerDirection(lua_State* state, LiveWorld& game)
+int setPlayerDirection(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->setPlayerDirection(luaIntArg(state, 1));
+    api.setPlayerDirection(luaIntArg(state, 1));
     return 0;
 }
 
 // SetPlayerState(flag): any flag but 0 means fighting.
-int setPlayerFightingState(lua_State* state, LiveWorld& game)
+int setPlayerFightingState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->setPlayerFightingState(luaIntArg(state, 1) != 0);
+    api.setPlayerFightingState(luaIntArg(state, 1) != 0);
     return 0;
 }
 
-int endFightingStates(lua_State* /*state*/, LiveWorld& game)
+int endFightingStates(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->endPlayerFightingStates();
+    api.endPlayerFightingStates();
     return 0;
 }
 
@@ -68,165 +57,140 @@ int endFightingStates(lua_State* /*state*/, LiveWorld& game)
 
 // The commands of one integer argument; with none they do nothing.
 template <void (ScriptAPI::*change)(std::int32_t)>
-int changePlayer(lua_State* state, LiveWorld& game)
+int changePlayer(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        (api->*change)(luaIntArg(state, 1));
+    (api.*change)(luaIntArg(state, 1));
     return 0;
 }
 
 // EnableRun, DisableRun and the like: a fixed value.
 template <void (ScriptAPI::*set)(bool), bool on>
-int switchPlayer(lua_State* /*state*/, LiveWorld& game)
+int switchPlayer(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        (api->*set)(on);
+    (api.*set)(on);
     return 0;
 }
 
 // SetRunEnabled(on) and the like: no argument means on.
 template <void (ScriptAPI::*set)(bool)>
-int setPlayerSwitch(lua_State* state, LiveWorld& game)
+int setPlayerSwitch(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        (api->*set)(luaBoolArg(state, 1));
+    (api.*set)(luaBoolArg(state, 1));
     return 0;
 }
 
 // The commands that take nothing.
 template <void (ScriptAPI::*act)()>
-int actOnPlayer(lua_State* /*state*/, LiveWorld& game)
+int actOnPlayer(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        (api->*act)();
+    (api.*act)();
     return 0;
 }
 
-int setLevelFile(lua_State* state, LiveWorld& game)
+int setLevelFile(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->setLevelFile(luaStringArg(state, 1));
+    api.setLevelFile(luaStringArg(state, 1));
     return 0;
 }
 
 // LimitMana(flag): 0 allows mana, anything else forbids it.
-int limitMana(lua_State* state, LiveWorld& game)
+int limitMana(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->setPlayerCanUseMana(luaIntArg(state, 1) == 0);
+    api.setPlayerCanUseMana(luaIntArg(state, 1) == 0);
     return 0;
 }
 
 template <ScriptAPI::PlayerStatusEffect effect>
-int applyStatusEffect(lua_State* state, LiveWorld& game)
+int applyStatusEffect(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->applyPlayerStatusEffect(effect, luaIntArg(state, 1));
+    api.applyPlayerStatusEffect(effect, luaIntArg(state, 1));
     return 0;
 }
 
 // AddAttack(delta, kind) and AddDefend(delta, kind): kind 1 when absent.
 template <void (ScriptAPI::*add)(std::int32_t, std::int32_t)>
-int addKindedAttribute(lua_State* state, LiveWorld& game)
+int addKindedAttribute(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        (api->*add)(luaIntArg(state, 1), hasArguments(state, 2) ? luaIntArg(state, 2) : 1);
+    (api.*add)(luaIntArg(state, 1), hasArguments(state, 2) ? luaIntArg(state, 2) : 1);
     return 0;
 }
 
 // PlayerAddEmotion(delta) and PlayerAddJustice(delta): the story counters.
-int addToCounter(lua_State* state, LiveWorld& game, const char* counter)
+int addToCounter(lua_State* state, ScriptAPI& api, const char* counter)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->addToVariable(counter, luaIntArg(state, 1));
+    api.addToVariable(counter, luaIntArg(state, 1));
     return 0;
 }
 
-int addEmotion(lua_State* state, LiveWorld& game)
+int addEmotion(lua_State* state, ScriptAPI& api)
 {
-    return addToCounter(state, game, "Emotion");
+    return addToCounter(state, api, "Emotion");
 }
 
-int addJustice(lua_State* state, LiveWorld& game)
+int addJustice(lua_State* state, ScriptAPI& api)
 {
-    return addToCounter(state, game, "Justice");
+    return addToCounter(state, api, "Justice");
 }
 
 // GetExp(var) stores 0 without a player; GetPlayerLevel(var) then stores
 // nothing.
-int storeExp(lua_State* state, LiveWorld& game)
+int storeExp(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 1))
-        api->setVar(luaStringArg(state, 1), api->playerExp());
+    api.setVar(luaStringArg(state, 1), api.playerExp());
     return 0;
 }
 
-int storeLevel(lua_State* state, LiveWorld& game)
+int storeLevel(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && game.player() && hasArguments(state, 1))
-        api->setVar(luaStringArg(state, 1), api->playerLevel());
+    if (api.gameManager().player())
+        api.setVar(luaStringArg(state, 1), api.playerLevel());
     return 0;
 }
 
-int pushExp(lua_State* state, LiveWorld& game)
+int pushExp(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api ? api->playerExp() : 0);
+    lua_pushinteger(state, api.playerExp());
     return 1;
 }
 
 // UseMagic(file) and UseMagic(file, x, y); a lone second argument is
 // ignored.
-int useMagic(lua_State* state, LiveWorld& game)
+int useMagic(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
     if (hasArguments(state, 3))
-        api->usePlayerMagicAt(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+        api.usePlayerMagicAt(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     else if (hasArguments(state, 1))
-        api->usePlayerMagic(luaStringArg(state, 1));
+        api.usePlayerMagic(luaStringArg(state, 1));
     return 0;
 }
 
-int setMagicWhenAttacked(lua_State* state, LiveWorld& game)
+int setMagicWhenAttacked(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && hasArguments(state, 2))
-        api->setPlayerMagicWhenAttacked(luaStringArg(state, 1), luaIntArg(state, 2));
+    api.setPlayerMagicWhenAttacked(luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // LoadPlayer(index) and SavePlayer(index): without an index the file
 // "player.ini" of index -1.
 template <void (ScriptAPI::*transfer)(std::int32_t)>
-int playerFile(lua_State* state, LiveWorld& game)
+int playerFile(lua_State* state, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        (api->*transfer)(hasArguments(state, 1) ? luaIntArg(state, 1) : -1);
+    (api.*transfer)(hasArguments(state, 1) ? luaIntArg(state, 1) : -1);
     return 0;
 }
 
 // The movement handlers, named so that aliases share a line of the table.
-constexpr ScriptHandler walkPlayer = worldCommand<&movePlayer<&ScriptAPI::playerWalkTo>>;
-constexpr ScriptHandler startPlayerWalk = worldCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>>;
-constexpr ScriptHandler runPlayer = worldCommand<&movePlayer<&ScriptAPI::playerRunTo>>;
-constexpr ScriptHandler startPlayerRun = worldCommand<&movePlayer<&ScriptAPI::playerStartRun>>;
-constexpr ScriptHandler jumpPlayer = worldCommand<&movePlayer<&ScriptAPI::playerJumpTo>>;
-constexpr ScriptHandler walkPlayerInDirection = worldCommand<&movePlayer<&ScriptAPI::playerWalkInDirection>>;
-constexpr ScriptHandler walkPlayerByPixels = worldCommand<&movePlayer<&ScriptAPI::playerWalkByPixels>>;
-constexpr ScriptHandler petrifyPlayer = worldCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Petrified>>;
-constexpr ScriptHandler poisonPlayer = worldCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Poisoned>>;
-constexpr ScriptHandler freezePlayer = worldCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Frozen>>;
-constexpr ScriptHandler setMagicWhenAttackedCommand = worldCommand<&setMagicWhenAttacked>;
+constexpr ScriptHandler walkPlayer = scriptCommand<&movePlayer<&ScriptAPI::playerWalkTo>, 2>;
+constexpr ScriptHandler startPlayerWalk = scriptCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>, 2>;
+constexpr ScriptHandler runPlayer = scriptCommand<&movePlayer<&ScriptAPI::playerRunTo>, 2>;
+constexpr ScriptHandler startPlayerRun = scriptCommand<&movePlayer<&ScriptAPI::playerStartRun>, 2>;
+constexpr ScriptHandler jumpPlayer = scriptCommand<&movePlayer<&ScriptAPI::playerJumpTo>, 2>;
+constexpr ScriptHandler walkPlayerInDirection = scriptCommand<&movePlayer<&ScriptAPI::playerWalkInDirection>, 2>;
+constexpr ScriptHandler walkPlayerByPixels = scriptCommand<&movePlayer<&ScriptAPI::playerWalkByPixels>, 2>;
+constexpr ScriptHandler petrifyPlayer = scriptCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Petrified>, 1>;
+constexpr ScriptHandler poisonPlayer = scriptCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Poisoned>, 1>;
+constexpr ScriptHandler freezePlayer = scriptCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Frozen>, 1>;
+constexpr ScriptHandler setMagicWhenAttackedCommand = scriptCommand<&setMagicWhenAttacked, 2>;
 
 }  // namespace
 
@@ -235,21 +199,21 @@ constexpr ScriptHandler setMagicWhenAttackedCommand = worldCommand<&setMagicWhen
 std::span<const CommandEntry> playerCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"LoadPlayer", worldCommand<&playerFile<&ScriptAPI::loadPlayer>>},
-        {"SavePlayer", worldCommand<&playerFile<&ScriptAPI::savePlayer>>},
-        {"SetPlayerPos", worldCommand<&setPlayerPosition>},
-        {"SetPlayerDir", worldCommand<&setPlayerDirection>}, {"SetPlayrDir", worldCommand<&setPlayerDirection>},
-        {"SetPlayerLum", worldCommand<&changePlayer<&ScriptAPI::setPlayerLum>>},
-        {"SetLevelFile", worldCommand<&setLevelFile>},
-        {"SetPlayerLevel", worldCommand<&changePlayer<&ScriptAPI::setPlayerLevel>>},
-        {"SetPlayerState", worldCommand<&setPlayerFightingState>},
-        {"ToNonFightingState", worldCommand<&endFightingStates>},
-        {"EnableRun", worldCommand<&switchPlayer<&ScriptAPI::setPlayerCanRun, true>>},
-        {"DisableRun", worldCommand<&switchPlayer<&ScriptAPI::setPlayerCanRun, false>>},
-        {"EnableJump", worldCommand<&switchPlayer<&ScriptAPI::setPlayerCanJump, true>>},
-        {"DisableJump", worldCommand<&switchPlayer<&ScriptAPI::setPlayerCanJump, false>>},
-        {"EnableFight", worldCommand<&switchPlayer<&ScriptAPI::setPlayerCanFight, true>>},
-        {"DisableFight", worldCommand<&switchPlayer<&ScriptAPI::setPlayerCanFight, false>>},
+        {"LoadPlayer", scriptCommand<&playerFile<&ScriptAPI::loadPlayer>, 0>},
+        {"SavePlayer", scriptCommand<&playerFile<&ScriptAPI::savePlayer>, 0>},
+        {"SetPlayerPos", scriptCommand<&setPlayerPosition, 0>},
+        {"SetPlayerDir", scriptCommand<&setPlayerDirection, 1>}, {"SetPlayrDir", scriptCommand<&setPlayerDirection, 1>},
+        {"SetPlayerLum", scriptCommand<&changePlayer<&ScriptAPI::setPlayerLum>, 1>},
+        {"SetLevelFile", scriptCommand<&setLevelFile, 1>},
+        {"SetPlayerLevel", scriptCommand<&changePlayer<&ScriptAPI::setPlayerLevel>, 1>},
+        {"SetPlayerState", scriptCommand<&setPlayerFightingState, 1>},
+        {"ToNonFightingState", scriptCommand<&endFightingStates, 0>},
+        {"EnableRun", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanRun, true>, 0>},
+        {"DisableRun", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanRun, false>, 0>},
+        {"EnableJump", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanJump, true>, 0>},
+        {"DisableJump", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanJump, false>, 0>},
+        {"EnableFight", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanFight, true>, 0>},
+        {"DisableFight", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanFight, false>, 0>},
         {"PlayerGoto", walkPlayer}, {"PlayGoto", walkPlayer}, {"PlayerWalkTo", walkPlayer},
         {"PlayerGotoEx", startPlayerWalk}, {"PlayerWalkToNonBlocking", startPlayerWalk},
         {"PlayerRunTo", runPlayer},
@@ -257,38 +221,38 @@ std::span<const CommandEntry> playerCommands()
         {"PlayerJumpTo", jumpPlayer},
         {"PlayerGotoDir", walkPlayerInDirection}, {"PlayerWalkToDir", walkPlayerInDirection},
         {"PlayerGotoDirEx", walkPlayerByPixels},
-        {"SetWalkIsRun", worldCommand<&changePlayer<&ScriptAPI::setPlayerWalkIsRun>>},
-        {"AddMoveSpeedPercent", worldCommand<&changePlayer<&ScriptAPI::addPlayerMoveSpeedPercent>>},
-        {"UseMagic", worldCommand<&useMagic>},
+        {"SetWalkIsRun", scriptCommand<&changePlayer<&ScriptAPI::setPlayerWalkIsRun>, 1>},
+        {"AddMoveSpeedPercent", scriptCommand<&changePlayer<&ScriptAPI::addPlayerMoveSpeedPercent>, 1>},
+        {"UseMagic", scriptCommand<&useMagic, 0>},
         {"PetrifyMillisecond", petrifyPlayer}, {"Petrify", petrifyPlayer},
         {"PoisonMillisecond", poisonPlayer}, {"Poison", poisonPlayer},
         {"FrozenMillisecond", freezePlayer}, {"Frozen", freezePlayer},
-        {"AddLife", worldCommand<&changePlayer<&ScriptAPI::addPlayerLife>>},
-        {"AddLifeMax", worldCommand<&changePlayer<&ScriptAPI::addPlayerLifeMax>>},
-        {"AddThew", worldCommand<&changePlayer<&ScriptAPI::addPlayerThew>>},
-        {"AddThewMax", worldCommand<&changePlayer<&ScriptAPI::addPlayerThewMax>>},
-        {"AddMana", worldCommand<&changePlayer<&ScriptAPI::addPlayerMana>>},
-        {"AddManaMax", worldCommand<&changePlayer<&ScriptAPI::addPlayerManaMax>>},
-        {"AddAttack", worldCommand<&addKindedAttribute<&ScriptAPI::addPlayerAttack>>},
-        {"AddDefend", worldCommand<&addKindedAttribute<&ScriptAPI::addPlayerDefend>>},
-        {"AddEvade", worldCommand<&changePlayer<&ScriptAPI::addPlayerEvade>>},
-        {"AddExp", worldCommand<&changePlayer<&ScriptAPI::addPlayerExp>>},
-        {"FullLife", worldCommand<&actOnPlayer<&ScriptAPI::fillPlayerLife>>},
-        {"FullThew", worldCommand<&actOnPlayer<&ScriptAPI::fillPlayerThew>>},
-        {"FullMana", worldCommand<&actOnPlayer<&ScriptAPI::fillPlayerMana>>},
-        {"UpdateState", worldCommand<&actOnPlayer<&ScriptAPI::refreshPlayerPages>>},
-        {"GetExp", worldCommand<&storeExp>},
-        {"GetPlayerExp", worldCommand<&pushExp, CommandDefault::Integer>},
-        {"GetPlayerLevel", worldCommand<&storeLevel>},
-        {"SetRunEnabled", worldCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanRun>>},
-        {"SetJumpEnabled", worldCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanJump>>},
-        {"SetFightEnabled", worldCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanFight>>},
-        {"LimitMana", worldCommand<&limitMana>},
+        {"AddLife", scriptCommand<&changePlayer<&ScriptAPI::addPlayerLife>, 1>},
+        {"AddLifeMax", scriptCommand<&changePlayer<&ScriptAPI::addPlayerLifeMax>, 1>},
+        {"AddThew", scriptCommand<&changePlayer<&ScriptAPI::addPlayerThew>, 1>},
+        {"AddThewMax", scriptCommand<&changePlayer<&ScriptAPI::addPlayerThewMax>, 1>},
+        {"AddMana", scriptCommand<&changePlayer<&ScriptAPI::addPlayerMana>, 1>},
+        {"AddManaMax", scriptCommand<&changePlayer<&ScriptAPI::addPlayerManaMax>, 1>},
+        {"AddAttack", scriptCommand<&addKindedAttribute<&ScriptAPI::addPlayerAttack>, 1>},
+        {"AddDefend", scriptCommand<&addKindedAttribute<&ScriptAPI::addPlayerDefend>, 1>},
+        {"AddEvade", scriptCommand<&changePlayer<&ScriptAPI::addPlayerEvade>, 1>},
+        {"AddExp", scriptCommand<&changePlayer<&ScriptAPI::addPlayerExp>, 1>},
+        {"FullLife", scriptCommand<&actOnPlayer<&ScriptAPI::fillPlayerLife>, 0>},
+        {"FullThew", scriptCommand<&actOnPlayer<&ScriptAPI::fillPlayerThew>, 0>},
+        {"FullMana", scriptCommand<&actOnPlayer<&ScriptAPI::fillPlayerMana>, 0>},
+        {"UpdateState", scriptCommand<&actOnPlayer<&ScriptAPI::refreshPlayerPages>, 0>},
+        {"GetExp", scriptCommand<&storeExp, 1>},
+        {"GetPlayerExp", scriptCommand<&pushExp, 0, CommandDefault::Integer>},
+        {"GetPlayerLevel", scriptCommand<&storeLevel, 1>},
+        {"SetRunEnabled", scriptCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanRun>, 0>},
+        {"SetJumpEnabled", scriptCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanJump>, 0>},
+        {"SetFightEnabled", scriptCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanFight>, 0>},
+        {"LimitMana", scriptCommand<&limitMana, 1>},
         {"SetPlayerMagicToUseWhenBeAttacked", setMagicWhenAttackedCommand}, {"SetPlayerMagicWhenAttacked", setMagicWhenAttackedCommand},
         {"SetPlayerMagicToUseWhenBeatacked", setMagicWhenAttackedCommand},
-        {"PlayerAddEmotion", worldCommand<&addEmotion>},
-        {"PlayerAddJustice", worldCommand<&addJustice>},
-        {"PlayerChange", worldCommand<&changePlayer<&ScriptAPI::changePlayer>>},
+        {"PlayerAddEmotion", scriptCommand<&addEmotion, 1>},
+        {"PlayerAddJustice", scriptCommand<&addJustice, 1>},
+        {"PlayerChange", scriptCommand<&changePlayer<&ScriptAPI::changePlayer>, 1>},
     };
     return table;
 }

@@ -15,121 +15,99 @@
 namespace ScreenCommandHandlers {
 
 // MoveScreen(direction, distance[, speed]).
-int moveScreen(lua_State* state, LiveWorld& game)
+int moveScreen(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 2)
-        return 0;
     std::optional<std::int32_t> speed;
     if (count >= 3)
         speed = luaIntArg(state, 3);
-    api->moveScreen(luaIntArg(state, 1), luaIntArg(state, 2), speed);
+    api.moveScreen(luaIntArg(state, 1), luaIntArg(state, 2), speed);
     return 0;
 }
 
 // MoveScreenEx(x, y, speed).
-int moveScreenTo(lua_State* state, LiveWorld& game)
+int moveScreenTo(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->moveScreenTo(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    api.moveScreenTo(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
 // SetMapPos(x, y).
-int setMapPos(lua_State* state, LiveWorld& game)
+int setMapPos(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->setMapPos(luaIntArg(state, 1), luaIntArg(state, 2));
+    api.setMapPos(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int centerCamera(lua_State* /*state*/, LiveWorld& game)
+int centerCamera(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->centerCamera(true);
+    api.centerCamera(true);
     return 0;
 }
 
-int disableMapScroll(lua_State* /*state*/, LiveWorld& game)
+int disableMapScroll(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->disableMapScroll();
+    api.disableMapScroll();
     return 0;
 }
 
-int enableMapScroll(lua_State* /*state*/, LiveWorld& game)
+int enableMapScroll(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->enableMapScroll();
+    api.enableMapScroll();
     return 0;
 }
 
 // SetShowMapPos(switch): on for any switch above 0.
-int setShowMapPos(lua_State* state, LiveWorld& game)
+int setShowMapPos(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->setShowMapPos(luaIntArg(state, 1) > 0);
+    api.setShowMapPos(luaIntArg(state, 1) > 0);
     return 0;
 }
 
-int fadeIn(lua_State* /*state*/, LiveWorld& game)
+int fadeIn(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->fadeIn();
+    api.fadeIn();
     return 0;
 }
 
-int fadeOut(lua_State* /*state*/, LiveWorld& game)
+int fadeOut(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->fadeOut();
+    api.fadeOut();
     return 0;
 }
 
 // The one-level setters: without the level nothing happens.
 template <void (ScriptAPI::*set)(std::int32_t)>
-int setLevel(lua_State* state, LiveWorld& game)
+int setLevel(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        (api->*set)(luaIntArg(state, 1));
+    (api.*set)(luaIntArg(state, 1));
     return 0;
 }
 
 // ChangeASFColor / ChangeMapColor(red, green, blue).
 template <void (ScriptAPI::*change)(std::int32_t, std::int32_t, std::int32_t)>
-int changeColour(lua_State* state, LiveWorld& game)
+int changeColour(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        (api->*change)(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    (api.*change)(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
 // ChangeMapColorPlus(text).
-int changeScreenColor(lua_State* state, LiveWorld& game)
+int changeScreenColor(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->changeScreenColor(luaStringArg(state, 1));
+    api.changeScreenColor(luaStringArg(state, 1));
     return 0;
 }
 
-int openWaterEffect(lua_State* /*state*/, LiveWorld& game)
+int openWaterEffect(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setWaterEffect(true);
+    api.setWaterEffect(true);
     return 0;
 }
 
-int closeWaterEffect(lua_State* /*state*/, LiveWorld& game)
+int closeWaterEffect(lua_State* /*state*/, ScriptAPI& api)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->setWaterEffect(false);
+    api.setWaterEffect(false);
     return 0;
 }
 
@@ -147,25 +125,25 @@ std::span<const CommandEntry> screenCommands()
 {
     using namespace ScreenCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"FadeIn", worldCommand<&fadeIn>},
-        {"FadeOut", worldCommand<&fadeOut>},
-        {"SetFadeLum", worldCommand<&setLevel<&ScriptAPI::setFadeLum>>},
-        {"SetMainLum", worldCommand<&setLevel<&ScriptAPI::setMainLum>>},
-        {"MoveScreen", worldCommand<&moveScreen>}, {"CameraMove", worldCommand<&moveScreen>},
-        {"SetMapPos", worldCommand<&setMapPos>}, {"SetCameraPos", worldCommand<&setMapPos>},
-        {"SetMapTime", worldCommand<&setLevel<&ScriptAPI::setMapTime>>},
-        {"ChangeASFColor", worldCommand<&changeColour<&ScriptAPI::changeSpriteColor>>},
-        {"ChangeSpriteColor", worldCommand<&changeColour<&ScriptAPI::changeSpriteColor>>},
-        {"ChangeMapColor", worldCommand<&changeColour<&ScriptAPI::changeMapColor>>},
-        {"ChangeMapColorPlus", worldCommand<&changeScreenColor>},
-        {"SetPlayerScn", worldCommand<&centerCamera>}, {"CenterCamera", worldCommand<&centerCamera>},
+        {"FadeIn", scriptCommand<&fadeIn, 0>},
+        {"FadeOut", scriptCommand<&fadeOut, 0>},
+        {"SetFadeLum", scriptCommand<&setLevel<&ScriptAPI::setFadeLum>, 1>},
+        {"SetMainLum", scriptCommand<&setLevel<&ScriptAPI::setMainLum>, 1>},
+        {"MoveScreen", scriptCommand<&moveScreen, 2>}, {"CameraMove", scriptCommand<&moveScreen, 2>},
+        {"SetMapPos", scriptCommand<&setMapPos, 2>}, {"SetCameraPos", scriptCommand<&setMapPos, 2>},
+        {"SetMapTime", scriptCommand<&setLevel<&ScriptAPI::setMapTime>, 1>},
+        {"ChangeASFColor", scriptCommand<&changeColour<&ScriptAPI::changeSpriteColor>, 3>},
+        {"ChangeSpriteColor", scriptCommand<&changeColour<&ScriptAPI::changeSpriteColor>, 3>},
+        {"ChangeMapColor", scriptCommand<&changeColour<&ScriptAPI::changeMapColor>, 3>},
+        {"ChangeMapColorPlus", scriptCommand<&changeScreenColor, 1>},
+        {"SetPlayerScn", scriptCommand<&centerCamera, 0>}, {"CenterCamera", scriptCommand<&centerCamera, 0>},
         {"DrawBackground", plainCommand<&drawBackground>},
-        {"OpenWaterEffect", worldCommand<&openWaterEffect>},
-        {"CloseWaterEffect", worldCommand<&closeWaterEffect>},
-        {"MoveScreenEx", worldCommand<&moveScreenTo>}, {"CameraMoveTo", worldCommand<&moveScreenTo>},
-        {"DisableMapScroll", worldCommand<&disableMapScroll>},
-        {"EnableMapScroll", worldCommand<&enableMapScroll>},
-        {"SetShowMapPos", worldCommand<&setShowMapPos>},
+        {"OpenWaterEffect", scriptCommand<&openWaterEffect, 0>},
+        {"CloseWaterEffect", scriptCommand<&closeWaterEffect, 0>},
+        {"MoveScreenEx", scriptCommand<&moveScreenTo, 3>}, {"CameraMoveTo", scriptCommand<&moveScreenTo, 3>},
+        {"DisableMapScroll", scriptCommand<&disableMapScroll, 0>},
+        {"EnableMapScroll", scriptCommand<&enableMapScroll, 0>},
+        {"SetShowMapPos", scriptCommand<&setShowMapPos, 1>},
     };
     return table;
 }

@@ -10,74 +10,59 @@
 namespace {
 
 // GetNpcState(name, key, variable): fewer than three arguments ask nothing.
-int storeNpcState(lua_State* state, LiveWorld& game)
+int storeNpcState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->getNpcState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.getNpcState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // AddNpcProperty(name, key, delta): fewer than three arguments add nothing.
-int addNpcProperty(lua_State* state, LiveWorld& game)
+int addNpcProperty(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->addNpcProperty(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    api.addNpcProperty(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
 // GetMapState(x, y, key, variable): fewer than four arguments ask nothing.
-int storeMapState(lua_State* state, LiveWorld& game)
+int storeMapState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 4)
-        api->getMapState(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    api.getMapState(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
     return 0;
 }
 
 // GetObjState(name, key, variable): fewer than three arguments ask nothing.
-int storeObjState(lua_State* state, LiveWorld& game)
+int storeObjState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->getObjState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.getObjState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // GetEffectState(filter, key, variable): fewer than three arguments ask nothing.
-int storeEffectState(lua_State* state, LiveWorld& game)
+int storeEffectState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->getEffectState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.getEffectState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // GetMagicState(file, key, variable[, level]): without a level, level 0.
-int storeMagicState(lua_State* state, LiveWorld& game)
+int storeMagicState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 3)
-        api->getMagicState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3),
-                           luaIntArg(state, 4));
+    api.getMagicState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3),
+                      luaIntArg(state, 4));
     return 0;
 }
 
 // GetPlayerState(key, variable): fewer than two arguments ask nothing.
-int storePlayerState(lua_State* state, LiveWorld& game)
+int storePlayerState(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->getPlayerState(luaStringArg(state, 1), luaStringArg(state, 2));
+    api.getPlayerState(luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
 // GetPlayerStat(key): the answer; without a key 0, and no variable written.
-int returnPlayerStat(lua_State* state, LiveWorld& game)
+int returnPlayerStat(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    lua_pushinteger(state, api && lua_gettop(state) >= 1 ? api->getPlayerStat(luaStringArg(state, 1)) : 0);
+    lua_pushinteger(state, api.getPlayerStat(luaStringArg(state, 1)));
     return 1;
 }
 
@@ -88,14 +73,14 @@ int returnPlayerStat(lua_State* state, LiveWorld& game)
 std::span<const CommandEntry> stateQueryCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"GetObjState", worldCommand<&storeObjState>},
-        {"GetNpcState", worldCommand<&storeNpcState>},
-        {"AddNpcProperty", worldCommand<&addNpcProperty>},
-        {"GetMagicState", worldCommand<&storeMagicState>},
-        {"GetEffectState", worldCommand<&storeEffectState>},
-        {"GetMapState", worldCommand<&storeMapState>},
-        {"GetPlayerStat", worldCommand<&returnPlayerStat, CommandDefault::Integer>},
-        {"GetPlayerState", worldCommand<&storePlayerState>},
+        {"GetObjState", scriptCommand<&storeObjState, 3>},
+        {"GetNpcState", scriptCommand<&storeNpcState, 3>},
+        {"AddNpcProperty", scriptCommand<&addNpcProperty, 3>},
+        {"GetMagicState", scriptCommand<&storeMagicState, 3>},
+        {"GetEffectState", scriptCommand<&storeEffectState, 3>},
+        {"GetMapState", scriptCommand<&storeMapState, 4>},
+        {"GetPlayerStat", scriptCommand<&returnPlayerStat, 1, CommandDefault::Integer>},
+        {"GetPlayerState", scriptCommand<&storePlayerState, 2>},
     };
     return table;
 }

@@ -15,17 +15,14 @@ namespace StealCommandHandlers {
 
 // ShowStealWin(name, success, failure). With fewer than three arguments
 // only the name counts: a lone second argument is no success script.
-int showStealWin(lua_State* state, LiveWorld& game)
+int showStealWin(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 1)
-        return 0;
     if (count < 3) {
-        api->showStealWindow(luaStringArg(state, 1), "", "");
+        api.showStealWindow(luaStringArg(state, 1), "", "");
         return 0;
     }
-    api->showStealWindow(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    api.showStealWindow(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
@@ -37,7 +34,7 @@ std::span<const CommandEntry> stealCommands()
 {
     using namespace StealCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"ShowStealWin", worldCommand<&showStealWin>},
+        {"ShowStealWin", scriptCommand<&showStealWin, 1>},
     };
     return table;
 }

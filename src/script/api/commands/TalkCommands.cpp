@@ -16,56 +16,46 @@ namespace TalkCommandHandlers {
 
 // Talk(name) shows a talk of the map's talk file (a number names the
 // section of that text); Talk(from, to) a run of the talk text table.
-int talk(lua_State* state, LiveWorld& game)
+int talk(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 1)
-        return 0;
     if (count == 1)
-        api->talk(luaStringArg(state, 1));
+        api.talk(luaStringArg(state, 1));
     else
-        api->talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
+        api.talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // ShowTalk(from, to).
-int showTalk(lua_State* state, LiveWorld& game)
+int showTalk(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 2)
-        api->talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
+    api.talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // Say(text), Say(text, portrait), Say(speaker, text) or
 // Say(speaker, text, portrait): a number (a numeric string too) in second
 // place is the portrait; a missing portrait is -1.
-int say(lua_State* state, LiveWorld& game)
+int say(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
     const int count = lua_gettop(state);
-    if (!api || count < 1)
-        return 0;
     if (count == 1) {
-        api->say(luaStringArg(state, 1), -1);
+        api.say(luaStringArg(state, 1), -1);
         return 0;
     }
     if (lua_isnumber(state, 2)) {
-        api->say(luaStringArg(state, 1), luaIntArg(state, 2));
+        api.say(luaStringArg(state, 1), luaIntArg(state, 2));
         return 0;
     }
-    const std::string line = api->formatSpeakerLine(luaStringArg(state, 1), luaStringArg(state, 2));
-    api->say(line, count >= 3 ? luaIntArg(state, 3) : -1);
+    const std::string line = api.formatSpeakerLine(luaStringArg(state, 1), luaStringArg(state, 2));
+    api.say(line, count >= 3 ? luaIntArg(state, 3) : -1);
     return 0;
 }
 
 // DisplayMessage(text): does not wait.
-int displayMessage(lua_State* state, LiveWorld& game)
+int displayMessage(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->displayMessage(luaStringArg(state, 1));
+    api.displayMessage(luaStringArg(state, 1));
     return 0;
 }
 
@@ -77,11 +67,11 @@ std::span<const CommandEntry> talkCommands()
 {
     using namespace TalkCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"Talk", worldCommand<&talk>},
-        {"ShowTalk", worldCommand<&showTalk>},
-        {"Say", worldCommand<&say>},
-        {"DisplayMessage", worldCommand<&displayMessage>}, {"MessageBox", worldCommand<&displayMessage>},
-        {"Message", worldCommand<&displayMessage>},
+        {"Talk", scriptCommand<&talk, 1>},
+        {"ShowTalk", scriptCommand<&showTalk, 2>},
+        {"Say", scriptCommand<&say, 1>},
+        {"DisplayMessage", scriptCommand<&displayMessage, 1>}, {"MessageBox", scriptCommand<&displayMessage, 1>},
+        {"Message", scriptCommand<&displayMessage, 1>},
     };
     return table;
 }

@@ -19,54 +19,42 @@ bool given(lua_State* state, int count)
 }
 
 // RunParallelScript(name, delay): the delay is 0 when only the name is given.
-int runParallelScript(lua_State* state, LiveWorld& game)
+int runParallelScript(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || !given(state, 1))
-        return 0;
     const std::int32_t delay = given(state, 2) ? luaIntArg(state, 2) : 0;
-    api->runParallelScript(luaStringArg(state, 1), delay);
+    api.runParallelScript(luaStringArg(state, 1), delay);
     return 0;
 }
 
 // Sleep(ms): returns once the time has passed; no argument waits not at all.
-int sleep(lua_State* state, LiveWorld& game)
+int sleep(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 1))
-        api->sleep(luaIntArg(state, 1));
+    api.sleep(luaIntArg(state, 1));
     return 0;
 }
 
 // RandRun(variable, first, second): the caller fails only when the chosen
 // run failed and a load inside it left its error text, as for RunScript.
-int randRun(lua_State* state, LiveWorld& game)
+int randRun(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || !given(state, 3))
+    const std::int32_t status = api.randRun(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    if (status == 0 || api.gameManager().lastLoadError().empty())
         return 0;
-    const std::int32_t status = api->randRun(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
-    if (status == 0 || game.lastLoadError().empty())
-        return 0;
-    const std::string message = "randrun failed: " + game.lastLoadError();
+    const std::string message = "randrun failed: " + api.gameManager().lastLoadError();
     lua_pushlstring(state, message.data(), message.size());
     return lua_error(state);
 }
 
-int setNpcClickScript(lua_State* state, LiveWorld& game)
+int setNpcClickScript(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->setNpcClickScript(luaStringArg(state, 1), luaStringArg(state, 2));
+    api.setNpcClickScript(luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
 // SetTimeScript(second, name).
-int setTimerScript(lua_State* state, LiveWorld& game)
+int setTimerScript(lua_State* state, ScriptAPI& api)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && given(state, 2))
-        api->setTimerScript(luaIntArg(state, 1), luaStringArg(state, 2));
+    api.setTimerScript(luaIntArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
@@ -78,11 +66,11 @@ std::span<const CommandEntry> waitingCommands()
 {
     using namespace WaitingCommandHandlers;
     static constexpr CommandEntry table[] = {
-        {"RunParallelScript", worldCommand<&runParallelScript>},
-        {"Sleep", worldCommand<&sleep>},
-        {"RandRun", worldCommand<&randRun>},
-        {"SetNpcClickScript", worldCommand<&setNpcClickScript>},
-        {"SetTimeScript", worldCommand<&setTimerScript>}, {"SetTimerScript", worldCommand<&setTimerScript>},
+        {"RunParallelScript", scriptCommand<&runParallelScript, 1>},
+        {"Sleep", scriptCommand<&sleep, 1>},
+        {"RandRun", scriptCommand<&randRun, 3>},
+        {"SetNpcClickScript", scriptCommand<&setNpcClickScript, 2>},
+        {"SetTimeScript", scriptCommand<&setTimerScript, 2>}, {"SetTimerScript", scriptCommand<&setTimerScript, 2>},
     };
     return table;
 }

@@ -3,7 +3,7 @@
 
 #include "engine/Engine.h"
 #include "platform/log/Log.h"
-#include "script/ScopeGuard.h"
+#include "platform/tasks/ScopeGuard.h"
 #include "ui/components/video/VideoPlayer.h"
 #include "ui/element/Element.h"
 #include "world/LiveWorld.h"

@@ -5,7 +5,7 @@
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
-#include "player/core/Player.h"
+#include "script/api/SharedOperations.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -14,13 +14,7 @@ void ScriptAPI::addNpc(const std::string& file, std::int32_t x, std::int32_t y, 
     const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
     if (!npcs)
         return;
-    const Player* player = game_->player().get();
-    if (x < 0)
-        x = player ? player->tileX : 0;
-    if (y < 0)
-        y = player ? player->tileY : 0;
-    if (direction < 0)
-        direction = player ? player->direction : 0;
+    defaultPlacementAtPlayer(*game_, x, y, direction);
     npcs->addNpcFromFile(file, x, y, direction);
 }
 

@@ -5,7 +5,7 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "player/core/Player.h"
+#include "script/api/SharedOperations.h"
 #include "world/LiveWorld.h"
 
 std::shared_ptr<Object> ScriptAPI::findObject(const std::string& name) const
@@ -21,15 +21,7 @@ void ScriptAPI::addObject(const std::string& file, std::int32_t x, std::int32_t 
     const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
     if (!objects)
         return;
-    if (x < 0 || y < 0 || direction < 0) {
-        const std::shared_ptr<Player>& player = game_->player();
-        if (x < 0)
-            x = player ? player->tileX : 0;
-        if (y < 0)
-            y = player ? player->tileY : 0;
-        if (direction < 0)
-            direction = player ? player->direction : 0;
-    }
+    defaultPlacementAtPlayer(*game_, x, y, direction);
     objects->addObjectFromFile(file, x, y, direction, PointF{0.0f, 0.0f});
 }
 

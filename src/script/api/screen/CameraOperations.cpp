@@ -5,6 +5,7 @@
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "world/LiveWorld.h"
+#include "world/LiveWorldSteps.h"
 #include "world/camera/Camera.h"
 
 #include <memory>
@@ -29,13 +30,7 @@ void ScriptAPI::setMapPos(std::int32_t x, std::int32_t y)
 
 void ScriptAPI::centerCamera(bool snap)
 {
-    const std::shared_ptr<Camera>& camera = game_->camera();
-    if (!camera)
-        return;
-    std::shared_ptr<GameElement> controlled;
-    if (const std::shared_ptr<Player>& player = game_->player())
-        controlled = player->controlledNpc();
-    camera->centerOnControlled(controlled, snap);
+    centerCameraOnControlled(*game_, snap);
 }
 
 void ScriptAPI::disableMapScroll()

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "world/LiveWorld.h"
+#include "world/LiveWorldSteps.h"
 #include "world/global/Global.h"
 #include "world/weather/Weather.h"
 
@@ -48,12 +49,6 @@ void ScriptAPI::showRain(bool on)
 
 void ScriptAPI::endRain()
 {
-    if (!game_)
-        return;
-    if (Global* state = game_->global()) {
-        state->rainShow = false;
-        state->rainFile.clear();
-    }
-    if (const auto& weather = game_->weather())
-        weather->setWeather(Weather::kNone, std::string());
+    if (game_)
+        stopScriptedRain(*game_);
 }

@@ -6,6 +6,7 @@
 #include "actors/ObjectManager.h"
 #include "actors/lists/PreparedNpcList.h"
 #include "actors/objects/Object.h"
+#include "loading/WorldLoading.h"
 #include "platform/files/writing/AtomicReplace.h"
 #include "platform/ini/INIReader.h"
 #include "save/folders/SaveRoot.h"
@@ -181,7 +182,7 @@ TEST_F(EntityFileCommandsTest, TheRewrittenListsLoadWithEveryAttribute)
     writeSave("yard.obj", listText("Count=1", {{"OBJ000", "ObjName=Well\r\nKind=0\r\nMapX=4\r\nMapY=4\r\n"
                                                           "ScriptFile=old.lua\r\nDamage=7\r\n"}}));
     run(R"(setobjscript("Well", "well.lua", "yard.obj"))");
-    ASSERT_TRUE(api().loadObject("yard.obj"));
+    ASSERT_TRUE(loading().loadObject("yard.obj"));
     const std::shared_ptr<Object> well = objects().findObjectByName("Well");
     ASSERT_NE(well, nullptr);
     EXPECT_EQ(well->ScriptFile, "well.lua");
@@ -347,7 +348,7 @@ TEST_F(EntityFileCommandsTest, TheScriptListFormsNeverTouchALiveOne)
     writeSave("town.npc", guardList());
     writeSave("yard.obj", listText("Count=1", {{"OBJ000", "ObjName=Well\r\nKind=0\r\nMapX=4\r\nMapY=4\r\n"
                                                           "ScriptFile=live.lua\r\n"}}));
-    ASSERT_TRUE(api().loadObject("yard.obj"));
+    ASSERT_TRUE(loading().loadObject("yard.obj"));
     const std::shared_ptr<Object> well = objects().findObjectByName("Well");
     ASSERT_NE(well, nullptr);
 

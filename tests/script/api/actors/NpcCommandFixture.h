@@ -4,7 +4,7 @@
 // temporary pack and save folder, a player named "Hero" and a live list
 // built per test, with a message box that records what it is asked to show.
 
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "menus/control/MenuController.h"
 #include "npc/core/NPC.h"

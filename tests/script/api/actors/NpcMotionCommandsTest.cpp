@@ -7,6 +7,7 @@
 #include "actors/NPCManager.h"
 #include "actors/actions/NPCActionController.h"
 #include "actors/actions/NPCActionKind.h"
+#include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
@@ -164,7 +165,7 @@ TEST_F(NpcMotionTest, MapChangesAndQuitsHandTheInputSwitchBack)
             if (round.quit)
                 world->quitAt(4);
             else
-                world->at(4, [this] { EXPECT_TRUE(api().loadMap("town.map", true)); });
+                world->at(4, [this] { EXPECT_TRUE(loading().loadMap("town.map", true)); });
             const TileCoord target = tilesAway(kGuardTile, 4, 20);
             const auto move = world->run(call("npcgoto", "'Guard', " + tileArgs(target)) + " after = 1");
             EXPECT_GE(move.frames, 4);

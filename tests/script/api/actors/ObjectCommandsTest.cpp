@@ -2,13 +2,14 @@
 // temporary save folder and object files of a temporary pack, found by name
 // or as the object whose script runs.
 #include "api/media/MediaCommandFixture.h"
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "WavWriter.h"
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
 #include "engine/sprites/IMPImage.h"
+#include "loading/WorldLoading.h"
 #include "npc/core/NPC.h"
 #include "platform/config/Config.h"
 #include "platform/files/reading/WholeFileRead.h"
@@ -95,7 +96,7 @@ protected:
     void loadObjects(const std::vector<ListedObject>& objects)
     {
         writeSave("scene.obj", objectListText(objects));
-        ASSERT_TRUE(api().loadObject("scene.obj"));
+        ASSERT_TRUE(loading().loadObject("scene.obj"));
     }
     std::shared_ptr<Object> object(std::size_t index) { return objects().objects().at(index); }
     std::shared_ptr<Object> named(const std::string& name) { return objects().findObjectByName(name); }
@@ -403,7 +404,7 @@ TEST_F(ObjectCommandsTest, LoadedListsFollowTheAsyncSettingAndBecomeCurrent)
         loadObjects({{"Box", 1, {3, 3}}});
         writeSave("yard.obj", objectListText({{"Barrel", 0, {4, 4}}, {"Crate", 1, {5, 5}}}));
         int screens = 0;
-        ScriptAPI::setLoadingTitleHookForTesting([&] { ++screens; });
+        WorldLoading::setLoadingTitleHookForTesting([&] { ++screens; });
 
         run("loadobj(\"yard.obj\")");
         EXPECT_EQ(state().objectListFile, "yard.obj");
@@ -417,7 +418,7 @@ TEST_F(ObjectCommandsTest, LoadedListsFollowTheAsyncSettingAndBecomeCurrent)
         EXPECT_EQ(world->globalInteger("after"), 1);
         EXPECT_EQ(state().objectListFile, "yard.obj");
         EXPECT_NE(named("Crate"), nullptr);
-        ScriptAPI::setLoadingTitleHookForTesting({});
+        WorldLoading::setLoadingTitleHookForTesting({});
     }
     Config::settings().loadAsync = asyncBefore;
 }

@@ -1,7 +1,7 @@
 // The memo commands from scripts: entries split into the memo's lines,
 // talk texts by number, the player's name, removal by text, and a memo
 // that lasts through the save folder.
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "world/state/Memo.h"
 #include "world/state/TalkTextList.h"

@@ -1,6 +1,6 @@
 // GetPartnerIdx and GetPartnerIndex over a temporary pack: where the first
 // partner of the live list stands in "partneridx.ini".
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "npc/core/NPCKinds.h"
 

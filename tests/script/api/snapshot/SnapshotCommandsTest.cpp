@@ -2,7 +2,7 @@
 // goods files the snapshot commands write and read under it, over a
 // temporary pack and save folder with the real menu controller and its
 // notice band.
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "menus/control/MenuController.h"
 #include "menus/hud/bars/BottomMenu.h"

@@ -12,6 +12,7 @@
 #include "ScriptedRandom.h"
 
 #include "actors/NPCManager.h"
+#include "loading/WorldLoading.h"
 #include "platform/routing/RoutingState.h"
 #include "script/api/ScriptAPI.h"
 #include "world/state/VariableList.h"
@@ -59,9 +60,9 @@ protected:
 
 TEST_F(SampleStealTest, TheHermitsTalkLetsThePlayerStealTheHerb)
 {
-    ScriptAPI& api = *game().scriptAPI();
-    ASSERT_TRUE(api.loadMap(SampleGen::kSampleGrottoMapName, true));
-    ASSERT_TRUE(api.loadNPC(SampleGen::kSampleGrottoNpcList));
+    WorldLoading& loading = game().worldLoading();
+    ASSERT_TRUE(loading.loadMap(SampleGen::kSampleGrottoMapName, true));
+    ASSERT_TRUE(loading.loadNPC(SampleGen::kSampleGrottoNpcList));
     const NPCManager::NpcList found = game().npcManager()->findNpcsByName(SampleGen::kSampleThiefTarget);
     ASSERT_EQ(found.size(), 1u);
     const std::shared_ptr<NPC> hermit = found.front();

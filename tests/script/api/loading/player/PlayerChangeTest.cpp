@@ -2,7 +2,7 @@
 // current one written before anything changes, the new one loaded whole or
 // rolled back, and after a change the old character's effects still under
 // way, the partners, the sprites and the windows.
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "CharacterSpriteSet.h"
 #include "MagicListBuilder.h"

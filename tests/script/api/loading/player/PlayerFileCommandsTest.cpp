@@ -3,7 +3,7 @@
 // file of an index written and read back, and a failure that ends the
 // script after the command (through pcall and a nested RunScript too) and
 // shows a notice.
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "menus/control/MenuController.h"
 #include "menus/hud/bars/BottomMenu.h"

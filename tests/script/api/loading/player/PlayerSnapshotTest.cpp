@@ -1,5 +1,5 @@
 // LoadPlayer's failure: the reason stops the script and shows as a notice.
-#include "api/loading/LoadStepsFixture.h"
+#include "LoadStepsFixture.h"
 
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"

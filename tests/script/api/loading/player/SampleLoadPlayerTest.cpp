@@ -7,13 +7,14 @@
 #include "TempDir.h"
 
 #include "game/GameManager.h"
+#include "loading/WorldLoading.h"
+#include "loading/save/SaveSlotLoad.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "platform/transactions/DirectoryCopy.h"
 #include "player/core/Player.h"
 #include "save/folders/SlotCopies.h"
 #include "script/api/ScriptAPI.h"
-#include "script/api/loading/save/SaveSlotLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST_F(SampleLoadPlayerTest, LoadPlayerZeroReadsTheBaseSavesHero)
     std::string destination;
     std::string message;
     const SaveSlotPreparation copy =
-        ScriptAPI::prepareSaveSlotForLoad(0, SaveFileManager::loadCopyLimits(), destination, message);
+        WorldLoading::prepareSaveSlotForLoad(0, SaveFileManager::loadCopyLimits(), destination, message);
     ASSERT_TRUE(copy.succeeded()) << message << " " << copy.failedPath;
 
     Player& player = *world->game().player();

@@ -1,0 +1,88 @@
+// The character and object list loads of the scripts and the asynchronous
+// loads: each checks the thread, then runs its list body as an owner-thread
+// commit that discards the world when the list was left half replaced.
+#include "loading/WorldLoading.h"
+
+#include "engine/Engine.h"
+#include "loading/lists/ListCommitSteps.h"
+#include "platform/log/Log.h"
+#include "world/LiveWorld.h"
+
+namespace {
+
+// Whether a list load may build its commit here; logs `refusal` when not.
+bool mayCommitListHere(const Engine* engine, const char* refusal)
+{
+    if (engine && Engine::isMainThread())
+        return true;
+    logMessage("%s", refusal);
+    return false;
+}
+
+}  // namespace
+
+bool WorldLoading::loadNPCWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
+                                                 const CheckpointLoader& loader)
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: NPC commit must run on the SDL main thread\n"))
+        return false;
+    LiveWorld& world = *game_;
+    return runOwnerWorldCommit(
+        "NPC",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::npcCheckpointLoad(world, name, started, completed, check, loader);
+        },
+        true);
+}
+
+bool WorldLoading::loadNPC(const std::string& name)
+{
+    return loadNPCWithPreparationCheckpoint(name, {}, {});
+}
+
+void WorldLoading::loadOneNpc(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    if (!mayCommitListHere(engine_, "ScriptAPI: NPC collection commit must run on the SDL main thread\n"))
+        return;
+    LiveWorld& world = *game_;
+    runOwnerWorldCommit(
+        "NPC collection",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::npcCollection(world, names, started, completed);
+        },
+        true);
+}
+
+void WorldLoading::mergeNpc(const std::string& name)
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: NPC merge commit must run on the SDL main thread\n"))
+        return;
+    LiveWorld& world = *game_;
+    runOwnerWorldCommit(
+        "NPC merge",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::npcMerge(world, name, started, completed);
+        },
+        true);
+}
+
+bool WorldLoading::loadObjectWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
+                                                    const CheckpointLoader& loader)
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: object commit must run on the SDL main thread\n"))
+        return false;
+    LiveWorld& world = *game_;
+    return runOwnerWorldCommit(
+        "object",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::objectCheckpointLoad(world, name, started, completed, check, loader);
+        },
+        true);
+}
+
+bool WorldLoading::loadObject(const std::string& name)
+{
+    return loadObjectWithPreparationCheckpoint(name, {}, {});
+}
