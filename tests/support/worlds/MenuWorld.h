@@ -515,6 +515,8 @@ public:
         std::function<std::shared_ptr<MenuController>(MenuController::WindowFactories)> makeController;
         // Makes the game manager (a recording subclass); empty: the GameManager itself.
         GameWorld::MakeManager makeManager;
+        // Changes the world's other children (a world without a player).
+        std::function<void(GameManager::ChildFactories&)> adjustChildren;
     };
 
     MenuWorld() : MenuWorld(Options{}) {}
@@ -539,6 +541,8 @@ public:
                 return options.makeController ? options.makeController(factories)
                                               : std::make_shared<MenuController>(factories);
             };
+            if (options.adjustChildren)
+                options.adjustChildren(children);
         }, options.makeManager);
         if (options.configure)
             options.configure(global());
