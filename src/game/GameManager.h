@@ -60,18 +60,22 @@ class RuntimeTraceWriter;
 //
 // The implementation is split by concern:
 //   GameManager.cpp       construction, the children, freeing, destruction, element slots
-//   GameManagerState.cpp  pause, autosave clock, menu forwarding, start inputs
+//   GameManagerState.cpp  pause, autosave clock, menu forwarding (messages, change
+//                         notices, the shop's prices), start inputs
 //   GameManagerStart.cpp  the start slot (new or saved game) and the system menu's result
+//   GameManagerFrame.cpp  the per-frame update, enter, the countdown and
+//                         the script, load and sound forwards
+//   GameManagerMusic.cpp  the background music by name
+//   GameManagerCheats.cpp  cheat mode, the cheat operations and their keys
+//   GameManagerBindings.cpp  the player values of bound menu labels, which
+//                         the menu access installed by GameManager.cpp reads
 //   interaction/GameManagerInteraction.cpp  the player's interaction requests
 //   scripts/GameManagerScriptRuns.cpp  the run operations of the dispatched scripts
 //   scripts/GameManagerDispatch.cpp    the request queue, its drain and the death script
-//   scripts/GameManagerFrame.cpp       the per-frame update, enter, the countdown and
-//                                      the script, load and music forwards
 //   scripts/GameManagerGameIni.cpp     the countdown and the parallel scripts in game.ini
+//   saves/        the save commit, the autosave, the slot picture and loads
 //   zoom/GameManagerZoom.cpp  the world zoom canvas, its draw slots and the
 //                             mappings between screen, canvas and tiles
-//   cheats/GameManagerCheats.cpp  cheat mode, the cheat operations and their keys
-//   bindings/GameManagerBindings.cpp  the player values of bound menu labels
 //   touchvisibility/GameManagerTouchVisibility.cpp  showing and hiding the touch
 //                             controls, the gamepad-disconnect restore and the
 //                             three-finger restore gesture with its input lock
@@ -238,10 +242,17 @@ public:
     // Shows the text as a system notice for 7000 ms, when there are menus.
     void showTimedNotice(const std::string& text) override;
     // Shows the text, "#name" replaced by the player's name, in the message
-    // box, when there are menus (through ScriptAPI::showMessage).
+    // box for the time its length gives, when there are menus. The scripts'
+    // ShowMessage takes this road too.
     void showMessage(const std::string& text) override;
     // Shows the text like showTimedNotice and hands both back (cheats).
     CheatResult noticeResult(bool ok, std::string text);
+    // Hands the change to the menu controller, which refreshes the window
+    // that shows it.
+    void announceChange(WorldChange change) override;
+    // The menu controller's shown shop, or the full price without menus.
+    std::int32_t shopBuyPercent() override;
+    std::int32_t shopRecyclePercent() override;
 
     // ---- Load errors ----
 
@@ -437,6 +448,8 @@ public:
     {
         return character && currentScriptKind_ == ScriptRequest::NpcScript && currentScriptNpc_.get() == character;
     }
+    // Raised as the running script's error (Script::setPendingError).
+    void failRunningScript(const std::string& text) override;
     // How many times the player's death script has started.
     std::uint64_t deathScriptSerial() const { return deathScriptSerial_; }
     // The countdown timer that the update counts down.
@@ -469,12 +482,23 @@ public:
     // The music the story asks for lives in Global (so a save keeps it);
     // these hold what the engine actually plays.
 
-    // Forward to ScriptAPI::playMusic and ScriptAPI::stopMusic.
+    // The music name a request stands for: with `useWav` off, a name without
+    // an extension or with ".wav" in any case becomes its folder ("/"
+    // separators) + its stem + ".mp3"; any other name stays as it is.
+    static std::string requestedMusicName(const std::string& name, bool useWav);
+    // The scripts' PlayMusic (GameManagerMusic.cpp): the request is stored
+    // in Global (which a save keeps) and logged; the same request as the
+    // playing music keeps it playing without a restart. Otherwise the first
+    // of ".mp3", ".ogg", ".wma", ".wav" found under "music\" loops at the
+    // music volume. A file that cannot be read leaves no music but keeps
+    // both names, so asking again reads nothing. An empty name is stopMusic.
     void playMusic(const std::string& track) override;
+    // StopMusic: no music, requested or playing.
     void stopMusic() override;
     // The name of the music loaded in the engine; empty when none.
     const std::string& playingMusic() const override { return playingMusic_; }
-    void setPlayingMusic(std::string track) override { playingMusic_ = std::move(track); }
+    // The scripts' PlaySound (ScriptAPI::playSound).
+    void playScriptSound(const std::string& file) override;
 
     // Where the sound a script played last came from, for the player state
     // queries.
@@ -485,7 +509,7 @@ public:
     const std::shared_ptr<VideoPlayer>& currentVideoPlayer() const override { return videoPlayer_; }
     void setCurrentVideoPlayer(std::shared_ptr<VideoPlayer> player) override { videoPlayer_ = std::move(player); }
 
-    // ---- Cheats (cheats/GameManagerCheats.cpp) ----
+    // ---- Cheats (GameManagerCheats.cpp) ----
     // Cheat mode unlocks the cheat operations; the switches live only as
     // long as this world and are never saved. Every operation shows its
     // message as a notice and hands it back.
@@ -510,7 +534,7 @@ public:
     // The same for the magic in the practice slot.
     bool levelUpCurrentMagicOnce();
 
-    // ---- Player values for bound menu labels (bindings/GameManagerBindings.cpp) ----
+    // ---- Player values for bound menu labels (GameManagerBindings.cpp) ----
 
     // The value behind a binding key ("player.level", ...), compared
     // exactly; 0 for any other key. Values are handed out as stored.

@@ -90,15 +90,32 @@ void GameManager::showTimedNotice(const std::string& text)
 
 void GameManager::showMessage(const std::string& text)
 {
-    // One road with the scripts' ShowMessage.
-    if (scriptAPI_)
-        scriptAPI_->showMessage(text);
+    if (!menuController_)
+        return;
+    // 0: the box takes the time from the laid-out text.
+    menuController_->showMessageBox(global_ ? global_->expandNameTokens(text) : text, 0);
 }
 
 CheatResult GameManager::noticeResult(bool ok, std::string text)
 {
     showTimedNotice(text);
     return {ok, std::move(text)};
+}
+
+void GameManager::announceChange(WorldChange change)
+{
+    if (menuController_)
+        menuController_->applyWorldChange(change);
+}
+
+std::int32_t GameManager::shopBuyPercent()
+{
+    return menuController_ ? menuController_->buyPercent() : kFullPricePercent;
+}
+
+std::int32_t GameManager::shopRecyclePercent()
+{
+    return menuController_ ? menuController_->recyclePercent() : kFullPricePercent;
 }
 
 void GameManager::resetAutosaveClock()

@@ -14,3 +14,9 @@ void LiveWorld::setCurrent(LiveWorld* world)
 {
     currentWorld = world;
 }
+
+void LiveWorld::announce(WorldChange change)
+{
+    if (currentWorld)
+        currentWorld->announceChange(change);
+}

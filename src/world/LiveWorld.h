@@ -35,6 +35,7 @@ class Weather;
 struct CheatResult;
 struct ScriptRequest;
 struct TimerState;
+enum class WorldChange : std::uint8_t;
 namespace EditorRun {
 class RuntimeTraceWriter;
 }
@@ -50,9 +51,13 @@ class LiveWorld {
 public:
     // How long a system notice shows.
     static constexpr std::int32_t kNoticeDurationMs = 7000;
+    // What goods cost and fetch without a shop's own percentages.
+    static constexpr std::int32_t kFullPricePercent = 100;
 
     // The live world, or null outside a game.
     static LiveWorld* current();
+    // Hands the change to the live world's windows; nothing outside a game.
+    static void announce(WorldChange change);
 
     virtual ~LiveWorld() = default;
     LiveWorld(const LiveWorld&) = delete;
@@ -119,6 +124,12 @@ public:
     // Shows the text, "#name" replaced by the player's name, in the message
     // box, when there are menus.
     virtual void showMessage(const std::string& text) = 0;
+    // Refreshes the windows that show what changed, when there are menus.
+    virtual void announceChange(WorldChange change) = 0;
+    // The shown shop's buy and recycle percentages; kFullPricePercent while
+    // no shop is shown.
+    virtual std::int32_t shopBuyPercent() = 0;
+    virtual std::int32_t shopRecyclePercent() = 0;
     // Ends the game's loop with the quit result.
     virtual void quit() = 0;
     // Before a blocking wait: cancels the world's pointers and the engine's
@@ -171,6 +182,9 @@ public:
     virtual void forgetCurrentScriptTargets() = 0;
     // Whether the script running now is that character's own.
     virtual bool isRunningScriptOf(const NPC* character) const = 0;
+    // Fails the running script with the text as its error once the command
+    // that caused it returns; nothing outside a script run.
+    virtual void failRunningScript(const std::string& text) = 0;
 
     // Scripts that wait for the running one to end, oldest first.
     struct PendingTargetScript {
@@ -188,7 +202,9 @@ public:
     virtual void playMusic(const std::string& track) = 0;
     virtual void stopMusic() = 0;
     virtual const std::string& playingMusic() const = 0;
-    virtual void setPlayingMusic(std::string track) = 0;
+    // Plays the file under "sound\" as the scripts' PlaySound does, which
+    // also makes it the last script sound.
+    virtual void playScriptSound(const std::string& name) = 0;
 
     // Where the sound a script played last came from: source type 0 none,
     // 1 the script target, 2 the current object; offsets are pixels times

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "game/GameController.h"
 #include "game/GameManager.h"
-#include "game/controllerhints/GameControllerHints.h"
+#include "game/controller/GameControllerHints.h"
 #include "game/start/ApplicationCloseConfirmation.h"
 #include "menus/control/focus/GamepadActions.h"
 #include "menus/control/focus/GlobalInputMode.h"

@@ -3,10 +3,10 @@
 
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
-#include "menus/control/MenuController.h"
 #include "platform/files/reading/FirstExistingRead.h"
 #include "platform/text/StringUtils.h"
 #include "world/LiveWorld.h"
+#include "world/WorldChange.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -23,18 +23,6 @@ using ExperienceAmounts::wholeShare;
 std::int32_t levelCap(const Magic& magic)
 {
     return (magic.levelLimit >= 1 && magic.levelLimit <= 9) ? magic.levelLimit : 10;
-}
-
-MenuController* liveMenuController()
-{
-    const LiveWorld* game = LiveWorld::current();
-    return game ? game->menuController().get() : nullptr;
-}
-
-void refreshPracticeProgress()
-{
-    if (MenuController* menus = liveMenuController())
-        menus->refreshPracticeProgressLabel();
 }
 
 }  // namespace
@@ -95,10 +83,8 @@ bool MagicManager::levelUpSlot(MagicSlot& slot, std::int32_t maximumLevel)
 void MagicManager::onLevelGained(const MagicSlot& slot)
 {
     refreshOwnerAttributes();
-    if (MenuController* menus = liveMenuController()) {
-        menus->refreshPracticeProgressLabel();
-        menus->refreshPracticeLevelLabel();
-    }
+    LiveWorld::announce(WorldChange::PracticeExperience);
+    LiveWorld::announce(WorldChange::PracticeLevel);
     if (LiveWorld* game = LiveWorld::current(); game && slot.magic)
         game->showMessage(formatString("%s的等级提升了！", slot.magic->Name.c_str()));
 }
@@ -117,7 +103,7 @@ void MagicManager::addPracticeExperience(std::int32_t amount)
         return;
     MagicSlot& slot = activeSlots[static_cast<std::size_t>(index)];
     addRawExperience(slot, amount);
-    refreshPracticeProgress();
+    LiveWorld::announce(WorldChange::PracticeExperience);
     if (levelUpSlot(slot, 10))
         onLevelGained(slot);
 }

@@ -1,10 +1,10 @@
 #include "MagicManager.h"
 
 #include "magic/definition/Magic.h"
-#include "menus/control/MenuController.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "world/LiveWorld.h"
+#include "world/WorldChange.h"
 #include "world/global/Global.h"
 
 #include <string>
@@ -20,12 +20,6 @@ const MagicSlotLayout& currentLayout()
     if (game && game->global())
         return game->global()->magicLayout;
     return fixed;
-}
-
-MenuController* liveMenuController()
-{
-    const LiveWorld* game = LiveWorld::current();
-    return game ? game->menuController().get() : nullptr;
 }
 
 void clearEvery(MagicSlotList& list)
@@ -220,25 +214,19 @@ void MagicManager::refreshOwnerAttributes()
 
 void MagicManager::refreshMagicMenus()
 {
-    MenuController* menus = liveMenuController();
-    if (!menus)
-        return;
-    menus->refreshMagicMenu();
-    menus->refreshBottomMagicSlots();
-    menus->refreshPracticeMenu();
-    menus->refreshEquipMagicList();
+    LiveWorld::announce(WorldChange::StoredMagic);
+    LiveWorld::announce(WorldChange::BottomMagic);
+    LiveWorld::announce(WorldChange::PracticeMagic);
+    LiveWorld::announce(WorldChange::KnownMagic);
 }
 
 void MagicManager::refreshMenuForIndex(std::int32_t index)
 {
-    MenuController* menus = liveMenuController();
-    if (!menus)
-        return;
     if (isStoreIndex(index))
-        menus->refreshMagicMenu();
+        LiveWorld::announce(WorldChange::StoredMagic);
     else if (isBottomIndex(index))
-        menus->refreshBottomMagicSlots();
+        LiveWorld::announce(WorldChange::BottomMagic);
     else
-        menus->refreshPracticeMenu();
-    menus->refreshEquipMagicList();
+        LiveWorld::announce(WorldChange::PracticeMagic);
+    LiveWorld::announce(WorldChange::KnownMagic);
 }

@@ -134,6 +134,8 @@ public:
 
     // The player's effective attributes; only for the game's own manager.
     void refreshOwnerAttributes();
+    // Announce a change of every list, or of the list holding `index`,
+    // and of the magics known: the windows that show them refresh.
     void refreshMagicMenus();
     void refreshMenuForIndex(std::int32_t index);
 

@@ -25,7 +25,7 @@
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
 #include "menus/inventory/points/AttributePointMenu.h"
-#include "menus/system/system/System.h"
+#include "menus/system/menu/System.h"
 #include "ui/components/containers/Panel.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"

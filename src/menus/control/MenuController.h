@@ -50,6 +50,7 @@ class SystemNotice;
 class TimerMenu;
 class ToolTip;
 class TopMenu;
+enum class WorldChange : std::uint8_t;
 
 // The window manager of a running game world. The game manager owns one as
 // its front child and has it build the in-game windows when a game starts;
@@ -353,6 +354,8 @@ public:
     // ---- Refreshes the world asks for (menu/MenuControllerRefresh.cpp) ----
     // Each forwards to its window when that exists.
 
+    // The refresh of the window that shows the change.
+    void applyWorldChange(WorldChange change);
     virtual void refreshGoodsMenu();
     virtual void refreshBottomGoodsSlots();
     virtual void refreshEquipMenu();

@@ -7,7 +7,6 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/log/Log.h"
 #include "player/partners/PartnerManager.h"
-#include "script/Script.h"
 #include "world/LiveWorld.h"
 
 namespace {
@@ -51,8 +50,7 @@ bool saveDepartingPartner(NPC& npc, std::int32_t own)
     logMessage("NPC: cannot save departing partner %s\n", npc.Name.c_str());
     const std::string text = std::string(kDepartingSaveFailed) + npc.Name;
     world->showMessage(text);
-    if (world->script())
-        world->script()->setPendingError(text);
+    world->failRunningScript(text);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "npc/movement/MoveDirections.h"
 #include "npc/occupancy/TileHolding.h"
 #include "platform/log/Log.h"
+#include "ui/element/Element.h"
 #include "ui/element/ElementFlags.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/MapGeometry.h"

@@ -9,6 +9,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
 #include "platform/log/Log.h"
+#include "ui/element/Element.h"
 #include "ui/element/ElementFlags.h"
 #include "world/LiveWorld.h"
 

@@ -3,9 +3,9 @@
 // and saturated, as scripts, cheats and packs can hand in any value.
 #include "player/core/Player.h"
 
-#include "menus/control/MenuController.h"
 #include "npc/core/NPCKinds.h"
 #include "world/LiveWorld.h"
+#include "world/WorldChange.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -21,12 +21,6 @@ std::int32_t clampToMaximum(std::int32_t value, std::int32_t maximum)
     if (maximum <= 0 || value < 0)
         return 0;
     return std::min(value, maximum);
-}
-
-MenuController* playerMenus()
-{
-    const LiveWorld* world = LiveWorld::current();
-    return world ? world->menuController().get() : nullptr;
 }
 
 }  // namespace
@@ -64,8 +58,7 @@ void Player::refillMana()
 
 void Player::refreshStatusDisplay()
 {
-    if (MenuController* menus = playerMenus())
-        menus->refreshStatusWindow();
+    LiveWorld::announce(WorldChange::PlayerStatus);
 }
 
 bool Player::isInvincibleByCheat() const
@@ -77,8 +70,7 @@ bool Player::isInvincibleByCheat() const
 void Player::addMoney(std::int32_t delta)
 {
     Money = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{Money} + delta, 0, kMoneyMax));
-    if (MenuController* menus = playerMenus())
-        menus->refreshGoodsMoney();
+    LiveWorld::announce(WorldChange::Money);
 }
 
 void Player::setMoney(std::int32_t value)

@@ -2,9 +2,9 @@
 
 #include "InventoryWorld.h"
 
-#include "menus/control/MenuController.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
+#include "world/WorldChange.h"
 #include "world/global/SlotLayouts.h"
 
 #include <algorithm>
@@ -263,25 +263,19 @@ void GoodsManager::refreshPlayerAttributes(bool shiftVitals)
 
 void GoodsManager::refreshGoodsMenus()
 {
-    MenuController* menus = InventoryWorld::menus();
-    if (!menus)
-        return;
-    menus->refreshGoodsMenu();
-    menus->refreshBottomGoodsSlots();
-    menus->refreshEquipMenu();
+    InventoryWorld::announce(WorldChange::BagGoods);
+    InventoryWorld::announce(WorldChange::BottomGoods);
+    InventoryWorld::announce(WorldChange::WornGoods);
 }
 
 void GoodsManager::refreshMenuForSlot(std::int32_t index)
 {
-    MenuController* menus = InventoryWorld::menus();
-    if (!menus)
-        return;
     if (isStoreIndex(index))
-        menus->refreshGoodsMenu();
+        InventoryWorld::announce(WorldChange::BagGoods);
     else if (isBottomIndex(index))
-        menus->refreshBottomGoodsSlots();
+        InventoryWorld::announce(WorldChange::BottomGoods);
     else
-        menus->refreshEquipMenu();
+        InventoryWorld::announce(WorldChange::WornGoods);
 }
 
 void GoodsManager::tickCooldowns(std::uint64_t elapsedMs)

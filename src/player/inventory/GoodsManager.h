@@ -130,10 +130,12 @@ public:
     // from the equipment and moves (shiftVitals) or clamps its life, thew
     // and mana by the change of their maxima.
     void refreshPlayerAttributes(bool shiftVitals);
-    // Rebuilds the goods window, the bottom bar's goods and the equipment
-    // window, each when it exists.
+    // Announces a change of the bag, the bottom bar's goods and the worn
+    // equipment: the goods window, the bottom bar and the equipment window
+    // rebuild, each when it exists.
     void refreshGoodsMenus();
-    // Rebuilds only the window that shows slot `index`.
+    // Announces the change of slot `index` only: just the window that
+    // shows it rebuilds.
     void refreshMenuForSlot(std::int32_t index);
     // Counts every cooldown down by `elapsedMs`, stopping at 0.
     void tickCooldowns(std::uint64_t elapsedMs);

@@ -3,30 +3,10 @@
 
 #include "InventoryWorld.h"
 
-#include "menus/control/MenuController.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 
 #include <limits>
-
-namespace {
-
-constexpr std::int32_t kFullPrice = 100;
-
-// The shown shop's percentages, or the full price without one.
-std::int32_t shopBuyPercent()
-{
-    MenuController* menus = InventoryWorld::menus();
-    return menus ? menus->buyPercent() : kFullPrice;
-}
-
-std::int32_t shopRecyclePercent()
-{
-    MenuController* menus = InventoryWorld::menus();
-    return menus ? menus->recyclePercent() : kFullPrice;
-}
-
-}  // namespace
 
 bool GoodsManager::buyGoods(const std::string& iniFile, std::int32_t count)
 {
@@ -40,7 +20,7 @@ bool GoodsManager::buyGoods(const std::string& iniFile, std::int32_t count)
     }
     Player* player = InventoryWorld::player();
     const std::int64_t money = player ? player->Money : 0;
-    const std::int64_t price = std::int64_t{source.buyPrice(shopBuyPercent())} * count;
+    const std::int64_t price = std::int64_t{source.buyPrice(InventoryWorld::shopBuyPercent())} * count;
     if (price > std::numeric_limits<std::int32_t>::max() || price > money) {
         InventoryWorld::showNotice("金钱不足！");
         return false;
@@ -65,7 +45,7 @@ void GoodsManager::sellOneByFile(const std::string& iniFile)
         GoodsSlot& slot = slots_[static_cast<std::size_t>(i)];
         if (!slot.hasFile(iniFile) || !slot.goods)
             continue;
-        const std::int32_t price = slot.goods->sellPrice(shopRecyclePercent());
+        const std::int32_t price = slot.goods->sellPrice(InventoryWorld::shopRecyclePercent());
         if (price < 1)
             return;
         if (--slot.count < 1)

@@ -12,7 +12,6 @@
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/partners/PartnerManager.h"
-#include "script/api/ScriptAPI.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -172,8 +171,7 @@ bool GoodsManager::useConsumable(std::int32_t index)
     }
     shareDrug(takers, *goods);
     if (LiveWorld* game = LiveWorld::current())
-        if (ScriptAPI* api = game->scriptAPI())
-            api->playSound(kUseSound);
+        game->playScriptSound(kUseSound);
 
     GoodsSlot& used = slots_[static_cast<std::size_t>(index)];
     if (--used.count < 1)

@@ -31,10 +31,21 @@ std::shared_ptr<Player> InventoryWorld::sharedPlayer()
     return game ? game->player() : nullptr;
 }
 
-MenuController* InventoryWorld::menus()
+std::int32_t InventoryWorld::shopBuyPercent()
 {
-    const LiveWorld* game = LiveWorld::current();
-    return game ? game->menuController().get() : nullptr;
+    LiveWorld* game = LiveWorld::current();
+    return game ? game->shopBuyPercent() : LiveWorld::kFullPricePercent;
+}
+
+std::int32_t InventoryWorld::shopRecyclePercent()
+{
+    LiveWorld* game = LiveWorld::current();
+    return game ? game->shopRecyclePercent() : LiveWorld::kFullPricePercent;
+}
+
+void InventoryWorld::announce(WorldChange change)
+{
+    LiveWorld::announce(change);
 }
 
 void InventoryWorld::showNotice(const std::string& text)

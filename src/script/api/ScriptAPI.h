@@ -36,75 +36,9 @@ class RuntimeTraceWriter;
 // which works on the world through that game manager. Everything here runs
 // on the SDL main thread, inside the frame that dispatched the script.
 //
-// The implementation is split by concern:
-//   ScriptAPI.cpp        construction and the empty script name
-//   ScriptLookup.cpp     which file a script name means, and its run
-//   ScriptVariables.cpp  the story variables and the values stored in them
-//   player/PlayerCommandTarget.cpp  the command character, direction, fighting state
-//   player/PlayerPlacement.cpp      placing the player or a character on a tile
-//   player/PlayerMovement.cpp       the scripted walks, runs and jumps of the player
-//   player/PlayerSwitches.cpp       luminance, level table, switches and speed
-//   player/PlayerAttributes.cpp     life, thew, mana, base attributes, experience
-//   player/PlayerStatusEffects.cpp  freezing, poisoning and petrifying the player
-//   player/PlayerMagicUse.cpp       the player's casts and its magic against attacks
-//   goods/GoodsOperations.cpp       giving, taking, counting and equipping goods
-//   goods/GoodsFiles.cpp            random goods from a buy list, the inventory files
-//   goods/GoodsStateTable.cpp       the goods attribute table of GetGoodsState
-//   goods/MoneyOperations.cpp       the player's money
-//   magic/PlayerMagicOperations.cpp learning, levelling, arranging and asking about the player's magics
-//   magic/PartyMagic.cpp            magics of the party characters through their saved lists
-//   magic/LeechcraftDifference.cpp  a character's healing skill against the player's
-//   media/MusicOperations.cpp       the background music by name
-//   media/SoundOperations.cpp       one-shot sounds of the scripts
-//   media/MovieOperations.cpp       full-screen videos
-//   waiting/WaitOperations.cpp      Sleep, parallel, timer and click scripts, RandRun
-//   interface/CountdownOperations.cpp  the countdown timer of the scripts
-//   screen/CameraOperations.cpp     scripted camera moves, placing and following
-//   screen/LightOperations.cpp      fades, luminance and the time of day
-//   screen/ColourOperations.cpp     sprite, tile and screen tints, small display switches
-//   weather/WeatherOperations.cpp   snow and rain
-//   interface/InterfaceOperations.cpp  the HUD, the cursor, the input switch, the return to the title
-//   interface/MessageOperations.cpp    the message box and the script messages
-//   talk/TalkOperations.cpp         the talk dialog's lines: Talk, ShowTalk, Say
-//   steal/StealWindow.cpp           ShowStealWin (steal/StealList.cpp: the BagGoods list)
-//   objects/ObjectOperations.cpp    finding, adding, removing, opening and running scene objects
-//   objects/ObjectListSave.cpp      SaveObj and the check of list names scripts choose
-//   entityfiles/EntityFileOperations.cpp  edits of the saved character and object lists
-//   npc/CharacterLookup.cpp         characters by name, the script target
-//   npc/NpcLifecycle.cpp            AddNpc, DelNpc, SaveNpc, ShowNpc
-//   npc/NpcAiOperations.cpp         the AI switches, SetAllNpcIsEnemy, Watch
-//   npc/NpcPropertyOperations.cpp   kind, relation, pools, resources, signal tips, drop switches
-//   npc/NpcLevelOperations.cpp      character levels, SetNpcLevelEqualPlayer
-//   npc/NpcScriptOperations.cpp     character scripts, destinations, SetNpcPartner
-//   npc/NpcMagicOperations.cpp      character magic fields and magic lists
-//   window/WindowOperations.cpp     the paper reader and the gamble menu's games
-//   shop/ShopOperations.cpp         the shop visits of BuyGoods and SellGoods
-//   choice/ChoiceOperations.cpp     the questions of the choice menu: Choose, Select, ChooseEx, ...
-//   choice/ChoiceConditions.cpp     the conditions written into option texts
-//   loading/WorldClear.cpp          emptying the world before a load
-//   loading/SaveBackground.cpp      the saving display's picture of the world
-//   loading/SynchronousLoadingFrame.cpp  the one frame of a blocking load
-//   loading/OwnerWorldCommit.cpp    the commit protocol and the discard
-//   loading/MapLoad.cpp             map loads with their failure policy
-//   loading/ListLoads.cpp           character and object list loads
-//   loading/SaveRestore.cpp         the world restored from a save folder
-//   loading/SaveSlotPreparation.cpp the slot checked and copied into "save\game\"
-//   loading/SaveLoadPreparation.cpp the saved map and lists read off the main thread
-//   loading/SaveLoadCommit.cpp      the commit of a prepared save load
-//   loading/SaveGameLoad.cpp        LoadGame: the synchronous and asynchronous loads
-//   player/PlayerSnapshot.cpp       LoadPlayer and SavePlayer
-//   player/PlayerChange.cpp         PlayerChange
-//   loading/ExclusiveLoadingTask.cpp     a task on the loading worker behind the loading screen
-//   loading/SaveWithFeedback.cpp         a save behind the loading screen
-//   loading/AsyncLoads.cpp               map and list loads behind the loading screen
-//   map/TrapOperations.cpp          SetMapTrap, SetTrap, SaveMapTrap
-//   map/MapOperations.cpp           the map's name, FreeMap, ClearEffect
-//   map/SaveOperations.cpp          SaveGame, ClearAllSave, the saving switch
-//   memo/MemoOperations.cpp         the memo lines the scripts add and remove
-//   partner/PartnerIndex.cpp        where the first partner stands in "partneridx.ini"
-//   snapshot/SnapshotIndex.cpp      the file number a snapshot name stands for
-//   loading/                        the steps the loads and saves are made of
-//   ../queries/          the character attribute table and the state queries
+// The implementation is split by concern into the family folders beside
+// this header (player/, goods/, npc/, loading/, ...), one file per concern;
+// the handlers Lua calls are in commands/.
 class ScriptAPI {
 public:
     // Above this size a script file counts as missing.
@@ -387,19 +321,7 @@ public:
     // Above this size a music or sound file counts as missing.
     static constexpr std::int32_t kMaxMediaFileBytes = 128 * 1024 * 1024;
 
-    // The music name a request stands for: with `useWav` off, a name without
-    // an extension or with ".wav" in any case becomes its folder ("/"
-    // separators) + its stem + ".mp3"; any other name stays as it is.
-    static std::string requestedMusicName(const std::string& name, bool useWav);
-    // PlayMusic: the request is stored in Global (which a save keeps) and
-    // logged; the same request as the playing music keeps it playing
-    // without a restart. Otherwise the first of ".mp3", ".ogg", ".wma",
-    // ".wav" found loops at the music volume. A file that cannot be read
-    // leaves no music but keeps both names, so asking again reads nothing.
-    // An empty name is stopMusic.
-    void playMusic(const std::string& name);
-    // StopMusic: no music, requested or playing.
-    void stopMusic();
+    // PlayMusic and StopMusic are the live world's playMusic and stopMusic.
     // PlayRandomMusic: one of the non-empty names, drawn only among two or
     // three.
     void playRandomMusic(const std::string& first, const std::string& second, const std::string& third);
@@ -534,10 +456,6 @@ public:
     void setInputEnabled(bool on);
     void hideMouseCursor();
     void showMouseCursor();
-    // ShowMessage and the game's own messages: the text, "#name" replaced
-    // by the player's name, in the message box for the time its length
-    // gives.
-    void showMessage(const std::string& text);
     // ShowSystemMsg: a line of the script messages for that many
     // milliseconds (below 0: none), "#name" replaced.
     void showSystemMessage(const std::string& text, std::int32_t milliseconds);
@@ -571,7 +489,7 @@ public:
     // none); the world's input switch is off while it shows and then as it
     // was, however the line ends.
     void say(const std::string& text, std::int32_t portrait);
-    // DisplayMessage: showMessage, returning at once.
+    // DisplayMessage: the live world's showMessage, returning at once.
     void displayMessage(const std::string& text);
     // The line Say shows for a speaker: "speaker: text", the speaker "#name"
     // becoming the player's name (the world state's, else the player

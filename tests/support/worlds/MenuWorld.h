@@ -74,7 +74,7 @@
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
 #include "menus/inventory/points/AttributePointMenu.h"
-#include "menus/system/system/System.h"
+#include "menus/system/menu/System.h"
 #include "platform/routing/RoutingState.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/items/Item.h"

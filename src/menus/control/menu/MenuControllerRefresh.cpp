@@ -1,5 +1,6 @@
 // The refreshes the inventory, the magics and the player ask for after a
-// change; each goes to its window when that exists.
+// change (announced through the live world); each goes to its window when
+// that exists.
 #include "menus/control/MenuController.h"
 
 #include "menus/hud/bars/BottomMenu.h"
@@ -9,12 +10,47 @@
 #include "menus/inventory/goods/GoodsMenu.h"
 #include "menus/inventory/magic/MagicMenu.h"
 #include "menus/inventory/magic/PracticeMenu.h"
+#include "world/LiveWorld.h"
+#include "world/WorldChange.h"
 
-namespace {
-
-constexpr std::int32_t kFullPrice = 100;
-
-}  // namespace
+void MenuController::applyWorldChange(WorldChange change)
+{
+    switch (change) {
+    case WorldChange::BagGoods:
+        refreshGoodsMenu();
+        break;
+    case WorldChange::BottomGoods:
+        refreshBottomGoodsSlots();
+        break;
+    case WorldChange::WornGoods:
+        refreshEquipMenu();
+        break;
+    case WorldChange::Money:
+        refreshGoodsMoney();
+        break;
+    case WorldChange::PlayerStatus:
+        refreshStatusWindow();
+        break;
+    case WorldChange::StoredMagic:
+        refreshMagicMenu();
+        break;
+    case WorldChange::BottomMagic:
+        refreshBottomMagicSlots();
+        break;
+    case WorldChange::PracticeMagic:
+        refreshPracticeMenu();
+        break;
+    case WorldChange::PracticeLevel:
+        refreshPracticeLevelLabel();
+        break;
+    case WorldChange::PracticeExperience:
+        refreshPracticeProgressLabel();
+        break;
+    case WorldChange::KnownMagic:
+        refreshEquipMagicList();
+        break;
+    }
+}
 
 void MenuController::refreshGoodsMenu()
 {
@@ -36,12 +72,12 @@ void MenuController::refreshEquipMenu()
 
 std::int32_t MenuController::buyPercent()
 {
-    return isShown(buySellMenu.get()) ? buySellMenu->buyPercent : kFullPrice;
+    return isShown(buySellMenu.get()) ? buySellMenu->buyPercent : LiveWorld::kFullPricePercent;
 }
 
 std::int32_t MenuController::recyclePercent()
 {
-    return isShown(buySellMenu.get()) ? buySellMenu->recyclePercent : kFullPrice;
+    return isShown(buySellMenu.get()) ? buySellMenu->recyclePercent : LiveWorld::kFullPricePercent;
 }
 
 void MenuController::refreshMagicMenu()

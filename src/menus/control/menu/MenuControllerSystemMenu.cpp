@@ -5,9 +5,10 @@
 #include "menus/hud/bars/BottomMenu.h"
 #include "menus/hud/bars/TopMenu.h"
 #include "menus/hud/tooltip/ToolTip.h"
-#include "menus/system/system/System.h"
+#include "menus/system/menu/System.h"
 #include "platform/log/Log.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 
 namespace {

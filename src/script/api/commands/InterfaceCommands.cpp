@@ -118,13 +118,12 @@ int showMouseCursor(lua_State* /*state*/, LiveWorld& game)
 // and one without a text shows nothing; any other text shows, empty or not.
 int showMessage(lua_State* state, LiveWorld& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (!api || lua_gettop(state) < 1)
+    if (lua_gettop(state) < 1)
         return 0;
     std::string text;
     if (!luaTalkTextOrStringArg(state, text))
         return 0;
-    api->showMessage(text);
+    game.showMessage(text);
     return 0;
 }
 

@@ -17,9 +17,8 @@ namespace MediaCommandHandlers {
 // music).
 int playMusic(lua_State* state, LiveWorld& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    if (api && lua_gettop(state) >= 1)
-        api->playMusic(luaStringArg(state, 1));
+    if (lua_gettop(state) >= 1)
+        game.playMusic(luaStringArg(state, 1));
     return 0;
 }
 
@@ -39,8 +38,7 @@ int playRandomMusic(lua_State* state, LiveWorld& game)
 
 int stopMusic(lua_State* /*state*/, LiveWorld& game)
 {
-    if (ScriptAPI* api = game.scriptAPI())
-        api->stopMusic();
+    game.stopMusic();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "menus/control/MenuController.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 

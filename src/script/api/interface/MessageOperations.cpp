@@ -1,5 +1,5 @@
-// The message box and the script messages of the scripts (and of the
-// game's own messages, which take the same road for "#name").
+// The script messages of the scripts (the message box is the live world's
+// showMessage).
 #include "script/api/ScriptAPI.h"
 
 #include "menus/control/MenuController.h"
@@ -14,18 +14,6 @@ namespace {
 constexpr std::int32_t kSelfTipMs = 3000;
 
 }  // namespace
-
-void ScriptAPI::showMessage(const std::string& text)
-{
-    if (!game_)
-        return;
-    const std::shared_ptr<MenuController>& menus = game_->menuController();
-    if (!menus)
-        return;
-    const Global* state = game_->global();
-    // 0: the box takes the time from the laid-out text.
-    menus->showMessageBox(state ? state->expandNameTokens(text) : text, 0);
-}
 
 void ScriptAPI::showSystemMessage(const std::string& text, std::int32_t milliseconds)
 {

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 #include "script/ScopeGuard.h"
 #include "ui/components/video/VideoPlayer.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -16,7 +17,7 @@ void ScriptAPI::playMovie(const std::string& name)
     game_->setCurrentVideoPlayer(nullptr);
     const Global* global = game_->global();
     const std::string music = global ? global->musicFile : std::string();
-    stopMusic();
+    game_->stopMusic();
     logMessage("Play Movie %s\n", name.c_str());
 
     // The player joins the world's tree so that the world goes on being
@@ -35,7 +36,7 @@ void ScriptAPI::playMovie(const std::string& name)
     }
     player->freeResource();
     if (!music.empty())
-        playMusic(music);
+        game_->playMusic(music);
 }
 
 void ScriptAPI::stopMovie()

@@ -73,11 +73,11 @@ bool rollSucceeds(std::int32_t chance)
 
 // The attempt on the picked entry; true when its goods entered the
 // inventory, which then takes the entry off the owner's list.
-bool takeEntry(ScriptAPI& api, LiveWorld& game, NPC& owner, const std::vector<StealList::Entry>& entries,
+bool takeEntry(LiveWorld& game, NPC& owner, const std::vector<StealList::Entry>& entries,
                std::size_t picked)
 {
     if (stealingAbility(game) < std::max(owner.Steal, 0)) {
-        api.showMessage(kTooClumsy);
+        game.showMessage(kTooClumsy);
         return false;
     }
     const StealList::Entry& entry = entries[picked];
@@ -86,7 +86,7 @@ bool takeEntry(ScriptAPI& api, LiveWorld& game, NPC& owner, const std::vector<St
     // The inventory announces the gained goods itself.
     GoodsManager* inventory = game.goodsManager();
     if (!inventory || !inventory->addGoods(entry.goodsFile, 1)) {
-        api.showMessage(kBagFull);
+        game.showMessage(kBagFull);
         return false;
     }
     owner.BagGoods = StealList::joinWithout(entries, picked);
@@ -111,7 +111,7 @@ void ScriptAPI::showStealWindow(const std::string& characterName, const std::str
     const std::shared_ptr<NPC> owner = found.front();
     const std::vector<StealList::Entry> entries = StealList::parse(owner->BagGoods);
     if (entries.empty()) {
-        showMessage(kNothingToSteal);
+        game_->showMessage(kNothingToSteal);
         return;
     }
     const std::shared_ptr<MenuController>& menus = game_->menuController();
@@ -129,7 +129,7 @@ void ScriptAPI::showStealWindow(const std::string& characterName, const std::str
     const std::int32_t picked = chooser->selectedIndex();
     if (picked < 0 || static_cast<std::size_t>(picked) >= entries.size())
         return;
-    const bool stolen = takeEntry(*this, *game_, *owner, entries, static_cast<std::size_t>(picked));
+    const bool stolen = takeEntry(*game_, *owner, entries, static_cast<std::size_t>(picked));
     const std::string& script = stolen ? successScript : failureScript;
     if (!isEmptyScriptName(script))
         runScriptForCurrentMap(script);

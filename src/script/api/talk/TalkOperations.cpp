@@ -132,7 +132,7 @@ void ScriptAPI::say(const std::string& text, std::int32_t portrait)
 
 void ScriptAPI::displayMessage(const std::string& text)
 {
-    showMessage(text);
+    game_->showMessage(text);
 }
 
 std::string ScriptAPI::formatSpeakerLine(const std::string& speaker, const std::string& text) const

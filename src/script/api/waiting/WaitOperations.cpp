@@ -13,6 +13,7 @@
 #include "script/ScriptRequest.h"
 #include "script/api/InputPause.h"
 #include "script/api/waiting/ScriptSleep.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 

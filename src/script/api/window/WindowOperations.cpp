@@ -42,7 +42,7 @@ std::int32_t ScriptAPI::gamble(std::int32_t stake, std::int32_t opponent)
         return 0;
     const std::shared_ptr<Player>& player = game_->player();
     if (!player || player->Money < stake) {
-        showMessage(kNotEnoughMoney);
+        game_->showMessage(kNotEnoughMoney);
         return 0;
     }
     const std::shared_ptr<GambleMenu> menu = gambleMenu(*game_);

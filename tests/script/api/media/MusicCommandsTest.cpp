@@ -3,6 +3,7 @@
 #include "MediaCommandFixture.h"
 #include "ScriptedRandom.h"
 
+#include "game/GameManager.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST_F(MusicCommandsTest, TheRequestFollowsTheExtensionRuleAndIsLogged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ScriptAPI::requestedMusicName(c.name, c.useWav), c.requested);
+        EXPECT_EQ(GameManager::requestedMusicName(c.name, c.useWav), c.requested);
         global().useWavAudio = c.useWav;
         std::string literal = c.name;
         for (std::size_t at = literal.find('\\'); at != std::string::npos; at = literal.find('\\', at + 2))
@@ -128,7 +129,7 @@ TEST_F(MusicCommandsTest, AnEmptyNameOrStopMusicStopsTheMusicAndEmptiesTheNames)
     EXPECT_EQ(global().musicFile, "ramp.mp3");
 }
 
-TEST_F(MusicCommandsTest, GameManagerForwardsPlayAndStop)
+TEST_F(MusicCommandsTest, TheGameManagerPlaysAndStopsWithoutAScript)
 {
     writePackFile("music/ramp.wav", rampWav());
     world->game().playMusic("ramp");

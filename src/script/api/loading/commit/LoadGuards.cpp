@@ -1,6 +1,7 @@
 #include "script/api/loading/commit/LoadGuards.h"
 
 #include "engine/Engine.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 

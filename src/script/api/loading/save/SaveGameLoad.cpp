@@ -11,6 +11,7 @@
 #include "save/folders/SlotCopies.h"
 #include "script/api/loading/lists/ListPreparations.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 
 #include <memory>

@@ -13,6 +13,7 @@
 #include "platform/tasks/ContinueCallback.h"
 #include "script/api/loading/commit/CommitPhase.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/map/Map.h"
 

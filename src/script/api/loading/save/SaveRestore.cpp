@@ -24,6 +24,7 @@
 #include "script/api/loading/commit/LoadGuards.h"
 #include "script/api/loading/save/RestoreRepairs.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
@@ -143,7 +144,7 @@ bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcLi
     // Steps 1 and 2: listings cached, no music, the world's clock restarted
     // and held until the timers are back.
     const ListFiles::DirectoryCacheScope listings;
-    stopMusic();
+    world.stopMusic();
     world.worldElement().resetTimeTree();
     world.worldElement().pauseTime(true);
     const ScriptLoading::ElementTimeResumeGuard clock(&world);
@@ -363,7 +364,7 @@ bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcLi
     if (weather)
         weather->setFadeLum(state->fadeLum);
     world.worldElement().pauseTime(false);
-    playMusic(state->musicFile);
+    world.playMusic(state->musicFile);
     if (!proceed())
         return false;
 

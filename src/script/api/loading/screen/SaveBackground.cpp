@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "platform/log/Log.h"
 #include "script/api/loading/commit/LoadGuards.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 
 #include <exception>

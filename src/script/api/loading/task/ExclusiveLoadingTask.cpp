@@ -14,6 +14,7 @@
 #include "script/api/loading/screen/LoadingDisplayFrame.h"
 #include "script/api/loading/screen/LoadingFrame.h"
 #include "script/api/loading/task/ExclusiveTaskSteps.h"
+#include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 
 #include <atomic>

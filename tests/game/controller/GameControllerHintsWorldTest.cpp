@@ -3,7 +3,7 @@
 // system notice pushes it), a pad arriving in a world, the stick walking the
 // player through a running loop, and the touch-control step fed every frame.
 #include "HintBandProbe.h"
-#include "controller/GamepadWorld.h"
+#include "GamepadWorld.h"
 
 #include "engine/core/TickSource.h"
 #include "game/start/GameInputRegistration.h"

@@ -1,12 +1,13 @@
 // The game manager's own frame: the per-frame script dispatch, the
 // countdown timer and the automatic save's tick, and the trap check when
-// the world is entered; the forwards to the script interface's runs, loads
-// and music.
+// the world is entered; the forwards to the script host's error and the
+// script interface's runs, loads and sounds.
 #include "game/GameManager.h"
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
 #include "player/core/Player.h"
+#include "script/Script.h"
 #include "script/api/ScriptAPI.h"
 
 #include <algorithm>
@@ -47,16 +48,16 @@ void GameManager::loadObjectAsync(const std::string& listName)
         scriptAPI_->loadObjectAsync(listName);
 }
 
-void GameManager::playMusic(const std::string& track)
+void GameManager::failRunningScript(const std::string& text)
 {
-    if (scriptAPI_)
-        scriptAPI_->playMusic(track);
+    if (script_)
+        script_->setPendingError(text);
 }
 
-void GameManager::stopMusic()
+void GameManager::playScriptSound(const std::string& file)
 {
     if (scriptAPI_)
-        scriptAPI_->stopMusic();
+        scriptAPI_->playSound(file);
 }
 
 void GameManager::enter()

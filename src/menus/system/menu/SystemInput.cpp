@@ -1,7 +1,7 @@
 // The system menu's input: the buttons read once per frame, pointer
 // presses that move the focus, keys and UI actions through the focus
 // scope, the column of four focus entries and the hint bar.
-#include "menus/system/system/System.h"
+#include "menus/system/menu/System.h"
 
 #include "engine/Engine.h"
 #include "menus/control/focus/KeyActions.h"

@@ -1,4 +1,4 @@
-#include "game/controllerhints/GameControllerHints.h"
+#include "game/controller/GameControllerHints.h"
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"

@@ -1,4 +1,4 @@
-#include "menus/system/system/System.h"
+#include "menus/system/menu/System.h"
 
 #include "engine/Engine.h"
 #include "menus/system/options/Option.h"
