@@ -706,6 +706,20 @@ public:
         engine.pumpEvents();
     }
 
+    // A new logical screen size, as the display settings give it; the loop
+    // hears of it in its next frame.
+    void resizeScreen(int width, int height)
+    {
+        DisplaySettings settings = engine.getDisplaySettings();
+        settings.width = width;
+        settings.height = height;
+        settings.fullScreenMode = FullScreenMode::Windowed;
+        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
+        EXPECT_TRUE(engine.applyDisplaySettings(settings));
+        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
+        SDL_PushEvent(&announce);
+    }
+
     struct Frame {
         std::function<void()> input;
         std::function<void()> check;

@@ -35,6 +35,7 @@ struct SkillTreeNode;
 // SkillTreeMenuLayout.cpp  the panel, the node field and the buttons for a screen size
 // SkillTreeMenuDetail.cpp  the detail text, its pages, the node captions and looks
 // SkillTreeMenuDraw.cpp    the veil, panel, header, connectors, detail lines and hints
+// SkillTreeMenuInput.cpp   actions, keys, the wheel, the buttons and the commands behind them
 class SkillTreeMenu : public Element {
 public:
     static constexpr std::uint8_t kSkillTreePriority = 3;
@@ -72,6 +73,20 @@ public:
     void rebuildDetail();
     // Selects the node: first page, no confirmation, no message.
     void selectNode(std::size_t index);
+    // The learn button and Confirm: the first confirmation shows the cost,
+    // the second spends the point through the magic manager; a refusal
+    // shows as the message line. Closes, spending nothing, when the world is
+    // no longer the one the window opened for.
+    void confirmLearn();
+    // Selects the best node of the shown branch in the direction (one of dx,
+    // dy is ±1), nodes scrolled out of view included.
+    void moveSelection(std::int32_t dx, std::int32_t dy);
+    // The next branch with nodes in the step's direction; none past the ends.
+    void switchGroup(std::int32_t step);
+    // Scrolls the node area by whole steps; drops a pending confirmation.
+    void scrollTree(std::int32_t steps);
+    void changeDetailPage(std::int32_t delta);
+
     // Draws the left part of the text, at most maxWidth wide, at (x, y);
     // never wrapped or shrunk, only cut on the right.
     void drawClippedText(CachedText& cache, const std::string& text, std::int32_t textX, std::int32_t textY,
@@ -79,6 +94,9 @@ public:
 
     // Every pointer press lands here while shown.
     bool hitTest(int px, int py) override;
+    bool onEvent(AEvent& event) override;
+    bool onHandleUIAction(UIAction action) override;
+    void onChildClick(std::shared_ptr<Element> sender) override;
     void draw() override;
     void drawOverlay() override;
     // Closes when the world changed under the window, else rebuilds the detail.
