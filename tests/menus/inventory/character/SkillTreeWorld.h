@@ -14,12 +14,14 @@
 //
 // The windows go with the end of runFrames: read them in the frames.
 #include "MenuWorld.h"
+#include "ScriptRecorder.h"
 #include "SdlInput.h"
 
 #include "magic/manager/MagicManager.h"
 #include "menus/inventory/character/SkillTreeMenu.h"
 #include "menus/inventory/magic/MagicMenu.h"
 #include "player/core/Player.h"
+#include "player/goods/Goods.h"
 #include "player/skilltree/SkillTreeDefinition.h"
 #include "ui/components/buttons/FlatTextButton.h"
 #include "ui/components/core/BaseComponent.h"
@@ -93,6 +95,42 @@ public:
             if (menu().nodeButtons[node]->visible)
                 nodes.push_back(node);
         return nodes;
+    }
+
+    // Two frames that press and release the left button over the element's
+    // centre, read when each frame comes (the element may move or appear
+    // in between); `before` runs first in the press frame.
+    static std::vector<MenuWorld::Frame> clickFrames(std::function<const Element&()> target,
+                                                     std::function<void()> before = {},
+                                                     std::function<void()> check = {})
+    {
+        return {{[target, before] {
+                     if (before)
+                         before();
+                     const Element& element = target();
+                     TestSupport::restMouseAt(centreX(element), centreY(element));
+                     TestSupport::pushMouseButton(true, centreX(element), centreY(element));
+                 },
+                 {}},
+                {[target] { TestSupport::pushMouseButton(false, centreX(target()), centreY(target())); },
+                 std::move(check)}};
+    }
+
+    // Runs `during` from inside a script the world runs, as a script
+    // starting under the window.
+    void duringScript(const std::function<void()>& during)
+    {
+        TestSupport::ScriptRecorder scripts(world.game());
+        scripts.script("event.lua");
+        bool ran = false;
+        scripts.onRun = [&](const std::shared_ptr<NPC>&, const std::string&) {
+            ran = true;
+            during();
+        };
+        const auto item = std::make_shared<Goods>();
+        item->script = "event.lua";
+        world.game().runGoodsScript(item);
+        EXPECT_TRUE(ran) << "the script ran";
     }
 
     static Rect rectOf(const Element& element) { return {element.x, element.y, element.w, element.h}; }
