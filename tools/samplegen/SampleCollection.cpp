@@ -11,6 +11,7 @@
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
 #include "SampleMagicMenu.h"
+#include "SampleMemoMenu.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -162,6 +163,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTitleFiles,
         sampleGuardFiles,
         sampleScoutFiles,
+        sampleMemoMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
