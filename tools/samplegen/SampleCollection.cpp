@@ -13,6 +13,7 @@
 #include "SampleMagicExp.h"
 #include "SampleMagicMenu.h"
 #include "SampleMagicSprites.h"
+#include "SampleMemoMenu.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -171,6 +172,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleObjectFiles,
         sampleDropFiles,
         sampleStateMenuFiles,
+        sampleMemoMenuFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

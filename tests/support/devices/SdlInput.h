@@ -93,6 +93,30 @@ inline std::uint32_t readScreenPixel(int x, int y)
     return pixel & 0x00FFFFFFu;
 }
 
+// Each channel of two 0xRRGGBB pixels within `tolerance` of the other's.
+inline bool nearScreenColour(std::uint32_t actual, std::uint32_t expected, int tolerance = 3)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (a - e > tolerance || e - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// What a fill of `colour` (0xRRGGBB) at `alpha` leaves of the pixel below,
+// each channel rounded.
+inline std::uint32_t blendedScreenColour(std::uint32_t below, std::uint32_t colour, int alpha)
+{
+    std::uint32_t result = 0;
+    for (int shift : {0, 8, 16}) {
+        const double mixed = ((colour >> shift) & 0xFF) * alpha / 255.0 + ((below >> shift) & 0xFF) * (255 - alpha) / 255.0;
+        result |= static_cast<std::uint32_t>(mixed + 0.5) << shift;
+    }
+    return result;
+}
+
 // Warps the mouse to a window point, so that every poll ends with the
 // engine's pointer record there.
 inline void restMouseAt(int x, int y)

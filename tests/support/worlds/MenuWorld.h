@@ -518,6 +518,8 @@ public:
         // The logical screen; the doubles keep their 640 x 480 places.
         int screenWidth = kScreenWidth;
         int screenHeight = kScreenHeight;
+        // Changes the world's other children (a world without a player).
+        std::function<void(GameManager::ChildFactories&)> adjustChildren;
     };
 
     MenuWorld() : MenuWorld(Options{}) {}
@@ -544,6 +546,8 @@ public:
                 return options.makeController ? options.makeController(factories)
                                               : std::make_shared<MenuController>(factories);
             };
+            if (options.adjustChildren)
+                options.adjustChildren(children);
         }, options.makeManager);
         if (options.configure)
             options.configure(global());
@@ -705,6 +709,20 @@ public:
         engine.pumpEvents();
         pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
         engine.pumpEvents();
+    }
+
+    // A new logical screen size, as the display settings give it; the loop
+    // hears of it in its next frame.
+    void resizeScreen(int width, int height)
+    {
+        DisplaySettings settings = engine.getDisplaySettings();
+        settings.width = width;
+        settings.height = height;
+        settings.fullScreenMode = FullScreenMode::Windowed;
+        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
+        EXPECT_TRUE(engine.applyDisplaySettings(settings));
+        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
+        SDL_PushEvent(&announce);
     }
 
     struct Frame {
