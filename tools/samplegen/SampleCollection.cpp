@@ -38,6 +38,7 @@
 #include "SampleNotices.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
+#include "SampleTopBar.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleOption.h"
@@ -102,6 +103,9 @@ std::string sampleGameProfileText()
            "Date=2026-12-14\r\n"
            "MinimumEngineVersion=0.1.0\r\n"
            "\r\n"
+           "[Features]\r\n"
+           "TopButtonsLayout=true\r\n"
+           "\r\n"
            "[Combat]\r\n"
            "DamageProfile=shared\r\n"
            "AttackReleaseFrameRatio=2/3\r\n"
@@ -162,6 +166,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTitleFiles,
         sampleGuardFiles,
         sampleScoutFiles,
+        sampleTopBarFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
