@@ -36,6 +36,7 @@
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
+#include "SamplePartnerHeads.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
 #include "SampleTopBar.h"
@@ -105,6 +106,7 @@ std::string sampleGameProfileText()
            "\r\n"
            "[Features]\r\n"
            "TopButtonsLayout=true\r\n"
+           "PartnerHeadMenu=true\r\n"
            "\r\n"
            "[Combat]\r\n"
            "DamageProfile=shared\r\n"
@@ -167,6 +169,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleGuardFiles,
         sampleScoutFiles,
         sampleTopBarFiles,
+        samplePartnerHeadFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -215,7 +215,11 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
     menus.refreshGoodsMenu();
     menus.refreshStatusWindow();
     EXPECT_EQ(menus.buyPercent(), 100);
-    EXPECT_TRUE(menus.collectMenuOwners().empty());
+    // The owners are the built windows alone: the HUD's partner portraits
+    // and map window.
+    for (const ControllerMenuOwner& owner : menus.collectMenuOwners())
+        EXPECT_TRUE(owner.element == menus.partnerHeadMenu || owner.element == menus.mapThumbnailMenu)
+            << owner.element->name;
 }
 
 TEST(MenuControllerWindows, RegistryResolvesOwnersAndMergesTheIntegratedEquipment)
