@@ -36,6 +36,7 @@
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
+#include "SampleMapWindow.h"
 #include "SamplePartnerHeads.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
@@ -170,6 +171,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleScoutFiles,
         sampleTopBarFiles,
         samplePartnerHeadFiles,
+        sampleMapWindowFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
