@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/sprites/IMPImageFiles.h"
 #include "engine/sprites/IMPImageTextures.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "ui/components/containers/ImageContainer.h"
@@ -184,4 +185,8 @@ void MapThumbnailMenu::drawOverlay()
     if (!visible || !thumbnailContainer || !game || !game->map())
         return;
     drawMarkers();
+    if (!controllerFocused || !isGamepadNavigationActive(engine))
+        return;
+    drawCrosshair();
+    drawHints();
 }

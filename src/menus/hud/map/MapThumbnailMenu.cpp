@@ -228,6 +228,7 @@ bool MapThumbnailMenu::onEvent(AEvent& event)
 
 void MapThumbnailMenu::freeResource()
 {
+    hintLabelCache.clear();
     resetCursor();
     thumbnailContainer.reset();
     mapNameLabel.reset();

@@ -3,6 +3,7 @@
 #include "engine/core/Rect.h"
 #include "engine/sprites/IMPImage.h"
 #include "menus/control/owners/ControllerFocusParticipant.h"
+#include "ui/components/text/CachedText.h"
 #include "ui/components/panels/ConfigDrivenPanel.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -42,6 +43,7 @@ enum class MapMarkerKind : std::int32_t { Player = 0, Friendly = 1, Hostile = 2,
 // MapThumbnailGeometry.cpp     world and picture points, move orders, the cursor
 // MapThumbnailMarkers.cpp      the markers and the overlay
 // MapThumbnailFocus.cpp        the participant operations
+// MapThumbnailCursor.cpp       the pad's actions, the crosshair and the hint bar
 class MapThumbnailMenu : public ConfigDrivenPanel, public ControllerFocusParticipant {
 public:
     static constexpr const char* kLittleMapMenu = "ini\\ui\\littlemap\\littlemap.menu.ini";
@@ -89,6 +91,11 @@ public:
     void setCursorFromScreenPoint(int px, int py);
     PointI cursorScreenPoint() const;
     void resetCursor();
+    // Moves the cursor by fractions of the picture, clamped; true when it moved.
+    bool moveCursor(float dx, float dy);
+    // The crosshair's arm and length for the container's smaller side.
+    static void crosshairSize(int smallerSide, int& arm, int& length);
+    static constexpr float kCursorStep = 0.03125f;  // 1/32 of the picture per action
 
     void init() override;
     void freeResource() override;
@@ -98,7 +105,10 @@ public:
     void onEventsDone() override;
     // A left press or a finger press on the picture orders a run there.
     bool onEvent(AEvent& event) override;
-    // The markers over the picture.
+    // The pad moves the cursor, walks, runs and closes the window.
+    bool onHandleUIAction(UIAction action) override;
+    // The markers over the picture; with the controller focus in gamepad
+    // mode also the crosshair and the hint bar.
     void drawOverlay() override;
 
     // ---- Controller focus: on the container alone ----
@@ -118,6 +128,7 @@ public:
     float cursorY = 0.5f;
     bool cursorPlaced = false;
     bool controllerFocused = false;
+    std::vector<CachedText> hintLabelCache;
 
 private:
     // The container's rectangle for the layout profile (see the .cpp).
@@ -131,4 +142,6 @@ private:
     // The player marker's fade near the picture's edge, in [0, 1].
     float markerEdgeFade(int px, int py) const;
     void closeWindow();
+    void drawCrosshair();
+    void drawHints();
 };
