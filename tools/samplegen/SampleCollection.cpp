@@ -41,8 +41,11 @@
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
+#include "SampleMapWindow.h"
+#include "SamplePartnerHeads.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
+#include "SampleTopBar.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleOption.h"
@@ -106,6 +109,10 @@ std::string sampleGameProfileText()
            "[Release]\r\n"
            "Date=2026-12-14\r\n"
            "MinimumEngineVersion=0.1.0\r\n"
+           "\r\n"
+           "[Features]\r\n"
+           "TopButtonsLayout=true\r\n"
+           "PartnerHeadMenu=true\r\n"
            "\r\n"
            "[Combat]\r\n"
            "DamageProfile=shared\r\n"
@@ -173,6 +180,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleDropFiles,
         sampleStateMenuFiles,
         sampleMemoMenuFiles,
+        sampleTopBarFiles,
+        samplePartnerHeadFiles,
+        sampleMapWindowFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -217,9 +217,12 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
     menus.refreshGoodsMenu();
     menus.refreshStatusWindow();
     EXPECT_EQ(menus.buyPercent(), 100);
-    // Of the owners, only the windows built so far are present.
+    // The owners are the built windows alone: the memo window, the HUD's
+    // partner portraits and map window.
     for (const ControllerMenuOwner& owner : menus.collectMenuOwners())
-        EXPECT_EQ(owner.element, std::static_pointer_cast<Element>(menus.memoMenu));
+        EXPECT_TRUE(owner.element == std::static_pointer_cast<Element>(menus.memoMenu) ||
+                    owner.element == menus.partnerHeadMenu || owner.element == menus.mapThumbnailMenu)
+            << owner.element->name;
 }
 
 TEST(MenuControllerWindows, RegistryResolvesOwnersAndMergesTheIntegratedEquipment)
