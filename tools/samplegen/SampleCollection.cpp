@@ -38,6 +38,7 @@
 #include "SampleNotices.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
+#include "SampleToolTip.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleOption.h"
@@ -154,7 +155,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
-        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
+        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles, sampleToolTipFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
         sampleSystemMenuFiles,

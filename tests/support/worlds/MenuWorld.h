@@ -358,7 +358,12 @@ public:
 
 class ToolTipDouble : public WindowDouble<ToolTip> {
 public:
-    using WindowDouble::WindowDouble;
+    template <typename... Args>
+    explicit ToolTipDouble(Args&&... args) : WindowDouble(std::forward<Args>(args)...)
+    {
+        // Nothing of the pack's layout: the double shows and takes nothing.
+        ToolTip::freeResource();
+    }
     void hideUnlessPinned() override
     {
         note("hideUnlessPinned");
@@ -372,12 +377,12 @@ public:
         anchor = anchorElement;
         visible = 1;
     }
-    void setGoodsContent(const std::shared_ptr<Goods>& shown, bool saleShown) override
+    void setGoods(const std::shared_ptr<Goods>& shown, bool saleShown) override
     {
         goods = shown;
         sale = saleShown;
     }
-    void setMagicContent(const std::shared_ptr<Magic>& shown, std::int32_t shownLevel) override
+    void setMagic(const std::shared_ptr<Magic>& shown, std::int32_t shownLevel) override
     {
         magic = shown;
         level = shownLevel;
@@ -396,7 +401,9 @@ public:
     }
     std::shared_ptr<Element> ownerMenu() override { return owner; }
     std::shared_ptr<Element> sourceElement() override { return anchor; }
-    bool pinned = false;
+    // Shown and hidden only as the tests say: the owner it keeps is its own.
+    void update() override {}
+    // `pinned` is the tooltip's own flag, which the tests set.
     bool detailPages = false;
     bool detailAnswer = false;
     std::shared_ptr<Element> owner;
