@@ -1,10 +1,10 @@
-// Replays a harness over files without fuzzing: the entry of every harness
-// in the normal build, where the test command runs it over the harness's seed
-// corpus and regression files so that a fixed fault stays fixed. Built with
-// the project's own compiler and sanitizers; the fuzz build links libFuzzer's
-// main instead.
+// Replays a harness over files without fuzzing: the program that holds every
+// harness in the normal build, where the test command runs each over its
+// seed corpus and regression files so that a fixed fault stays fixed. Built
+// with the project's own compiler and sanitizers; the fuzz build gives every
+// harness a program of its own with libFuzzer's main instead.
 //
-//   fuzz_<name> [-dict=FILE] <file or folder>...
+//   fuzz_replay <name> [-dict=FILE] <file or folder>...
 //
 // Folders are read one level deep, in name order; a missing folder is
 // skipped. Replaying no file at all fails, so that a harness whose corpus went
@@ -28,7 +28,7 @@
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "ReplayHarnesses.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +133,7 @@ bool readDictionary(const fs::path& file)
     return true;
 }
 
-bool replay(const fs::path& file)
+bool replay(const ReplayHarness& harness, const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -145,17 +145,33 @@ bool replay(const fs::path& file)
     // that a read past the end is seen by the address sanitizer.
     const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
-    LLVMFuzzerTestOneInput(exact.get(), bytes.size());
+    harness.entry(exact.get(), bytes.size());
     return true;
+}
+
+const ReplayHarness* findHarness(std::string_view name)
+{
+    for (const ReplayHarness& harness : replayHarnesses())
+        if (harness.name == name)
+            return &harness;
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const ReplayHarness* harness = argc > 1 ? findHarness(argv[1]) : nullptr;
+    if (!harness) {
+        std::fprintf(stderr, "usage: fuzz_replay <harness> [-dict=FILE] <file or folder>...\nharnesses:");
+        for (const ReplayHarness& known : replayHarnesses())
+            std::fprintf(stderr, " %.*s", static_cast<int>(known.name.size()), known.name.data());
+        std::fputs("\n", stderr);
+        return 2;
+    }
     constexpr std::string_view kDictionaryFlag = "-dict=";
     std::size_t replayed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument.substr(0, kDictionaryFlag.size()) == kDictionaryFlag) {
             if (!readDictionary(fs::path(argument.substr(kDictionaryFlag.size()))))
@@ -163,7 +179,7 @@ int main(int argc, char** argv)
             continue;
         }
         for (const fs::path& file : inputFiles(argv[i])) {
-            if (!replay(file))
+            if (!replay(*harness, file))
                 return 1;
             ++replayed;
         }

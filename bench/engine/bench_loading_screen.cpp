@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "script/api/loading/screen/LoadingDisplay.h"
 #include "script/api/loading/screen/LoadingDisplayFrame.h"
 #include "script/api/loading/screen/LoadingFrame.h"

@@ -4,6 +4,7 @@
 // their arguments.
 #include "ScriptWorld.h"
 
+#include "platform/tasks/ContinueCallback.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/ScopeGuard.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <lauxlib.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,6 +92,28 @@ TEST_F(CommandWrapperTest, AHandlersLuaErrorPassesUnchanged)
     EXPECT_EQ(world->globalString("e1"), "exactly this");
     EXPECT_EQ(world->globalInteger("code"), 7);
     EXPECT_TRUE(guardRan);
+}
+
+// Lua runs compiled as C++, so its error unwinds through a continue callback
+// that a command asks; asked the default way, the callback's error must
+// reach the script's pcall rather than read as "stop".
+TEST_F(CommandWrapperTest, ALuaErrorInAContinueCallbackReachesTheScript)
+{
+    static bool askReturned = false;
+    askReturned = false;
+    world->host().registerCommand("askscript", [](lua_State* state) {
+        const std::function<bool()> raising = [state]() -> bool {
+            lua_pushliteral(state, "raised while asked");
+            lua_error(state);
+            return true;
+        };
+        GameLoading::askToContinue(raising);
+        askReturned = true;
+        return 0;
+    });
+    ASSERT_EQ(world->run("ok, e = pcall(askscript)").status, 0);
+    EXPECT_EQ(world->globalString("e"), "raised while asked");
+    EXPECT_FALSE(askReturned);
 }
 
 TEST_F(CommandWrapperTest, AStdExceptionEndsTheChunkNamingTheCommand)

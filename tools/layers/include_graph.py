@@ -24,12 +24,12 @@ FLOORS = [
     ["engine"],
     ["resources"],
     ["ui"],
-    ["save"],
+    ["save", "update"],
     ["world", "magic", "effects", "npc", "actors", "player"],  # the model circle
     ["menus"],
     ["loading"],
     ["script"],
-    ["resourceselect", "update", "editorrun"],
+    ["resourceselect", "editorrun"],
     ["game"],
 ]
 MODEL = set(FLOORS[5])

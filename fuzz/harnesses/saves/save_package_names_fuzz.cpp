@@ -5,7 +5,7 @@
 //
 // Input: the game id, the game name, the save namespace and an entry path,
 // separated by "\n|\n" (so a single line feed can stand inside a text).
-// fuzz-links: veskara_game
+// fuzz-links: veskara_save
 #include "FuzzSupport.h"
 #include "platform/routing/ResourcePath.h"
 #include "save/folders/PackageIdentity.h"

@@ -3,7 +3,7 @@
 // than 64 MiB and one block), a refused package comes back empty, an
 // accepted one keeps its promises, and the private temporary folder is gone
 // once the package is dropped, after every input.
-// fuzz-links: veskara_game
+// fuzz-links: veskara_save
 #include "FuzzSupport.h"
 #include "platform/routing/ResourcePath.h"
 #include "save/package/PackageLimits.h"

@@ -2,7 +2,7 @@
 // archive: the directory it finds must lie inside the archive, and every
 // record it reads must lie inside the directory, with the name and extra
 // field it declares, each record after the one before.
-// fuzz-links: veskara_game
+// fuzz-links: veskara_save
 #include "FuzzSupport.h"
 #include "save/package/ZipCentralDirectory.h"
 

@@ -14,6 +14,7 @@
 #include "platform/files/directories/DirectoryFileListing.h"
 #include "platform/routing/ResourceExistence.h"
 #include "platform/routing/ResourcePath.h"
+#include "platform/tasks/ContinueCallback.h"
 #include "platform/text/PathParts.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
@@ -40,18 +41,6 @@ using Clock = std::chrono::steady_clock;
 long long millisecondsSince(Clock::time_point start)
 {
     return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-// An empty callback lets the save go on; one that throws stops it.
-bool askToContinue(const std::function<bool()>& shouldContinue)
-{
-    if (!shouldContinue)
-        return true;
-    try {
-        return shouldContinue();
-    } catch (...) {
-        return false;
-    }
 }
 
 // Whether the list writer saves this character into the NPC list: partners
@@ -135,28 +124,28 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     ok = (variableList_ ? variableList_->save() : true) && ok;
     ok = (memo_ ? memo_->save() : true) && ok;
     ok = (traps_ ? traps_->save() : true) && ok;
-    if (!askToContinue(shouldContinue))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (player_ && !player_->save(characterIndex)) {
         ok = false;
         saveRefusal_ = player_->saveRefusal();
     }
-    if (!askToContinue(shouldContinue))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (magicManager_)
         ok = magicManager_->saveList(characterIndex) && ok;
     if (goodsManager_)
         ok = goodsManager_->saveList(characterIndex) && ok;
-    if (!askToContinue(shouldContinue))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (npcManager_ && !state.npcListFile.empty())
         ok = npcManager_->saveNpcList(state.npcListFile) && ok;
     if (objectManager_ && !state.objectListFile.empty())
         ok = objectManager_->saveObjectList(state.objectListFile) && ok;
-    if (!askToContinue(shouldContinue))
+    if (!GameLoading::askToContinue(shouldContinue))
         return false;
 
     if (effectManager_)
@@ -167,7 +156,7 @@ bool GameManager::publishCurrentSave(Global& state, const std::function<bool()>&
     if (!ok)
         return false;
     root.reset();
-    return askToContinue(shouldContinue);
+    return GameLoading::askToContinue(shouldContinue);
 }
 
 bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shouldContinue, std::string* reason)
@@ -182,7 +171,7 @@ bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shoul
     }
     const Clock::time_point start = Clock::now();
     std::lock_guard<std::recursive_mutex> saveLock(SaveFileManager::saveMutex());
-    if (!askToContinue(shouldContinue) || !global_)
+    if (!GameLoading::askToContinue(shouldContinue) || !global_)
         return false;
 
     Global state = *global_;
@@ -210,7 +199,9 @@ bool GameManager::saveGame(std::int32_t slot, const std::function<bool()>& shoul
             *reason = "存档失败：存档超出读档上限，原档位已保留";
         return false;
     }
-    const auto isCancelled = [&shouldContinue] { return !askToContinue(shouldContinue); };
+    const auto isCancelled = [&shouldContinue] {
+        return !GameLoading::askToContinue(shouldContinue);
+    };
     const bool copied = slot < 0 ? SaveFileManager::directSaveToAutoSlot(isCancelled)
                                  : SaveFileManager::directSaveToSlot(slot, isCancelled);
     logMessage("Save timing: slot=%d phase=%s elapsed_ms=%lld total_ms=%lld\n", slot, "write-slot",

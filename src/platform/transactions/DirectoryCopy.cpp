@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceKey.h"
 #include "platform/routing/ResourcePath.h"
+#include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
 #include <system_error>
@@ -78,7 +79,7 @@ bool copyIntoStaging(DirectoryCopyTransactionPaths& paths, std::string_view sour
     const uint64_t bytes = static_cast<uint64_t>(size);
     if (limits.maxTotalBytes > 0 && bytes > limits.maxTotalBytes - total)
         return false;
-    if (isCancellationRequested(limits.cancellation) || !validateAnchors(paths) || (size > 0 && !buffer))
+    if (GameLoading::askIfCancelled(limits.cancellation) || !validateAnchors(paths) || (size > 0 && !buffer))
         return false;
     if (!writeTransactionFileChecked(paths, paths.stagingPath + "/" + name, buffer.get(), size))
         return false;
@@ -112,7 +113,7 @@ bool copyLocked(DirectoryCopyTransactionPaths& paths, std::string_view source,
     if (!startTransaction(paths))
         return false;
     const auto removeStaging = [&paths] { removeTransactionPathRecursively(paths, paths.stagingPath); };
-    if (isCancellationRequested(limits.cancellation)) {
+    if (GameLoading::askIfCancelled(limits.cancellation)) {
         removeStaging();
         return failAt("cancellation");
     }
@@ -127,7 +128,7 @@ bool copyLocked(DirectoryCopyTransactionPaths& paths, std::string_view source,
         return false;
     uint64_t total = 0;
     for (const std::string& name : names) {
-        if (isCancellationRequested(limits.cancellation) || !validateAnchors(paths)) {
+        if (GameLoading::askIfCancelled(limits.cancellation) || !validateAnchors(paths)) {
             removeStaging();
             return false;
         }
@@ -142,7 +143,7 @@ bool copyLocked(DirectoryCopyTransactionPaths& paths, std::string_view source,
             return failAt("staging file write");
         }
     }
-    const auto cancelled = [&limits] { return isCancellationRequested(limits.cancellation); };
+    const auto cancelled = [&limits] { return GameLoading::askIfCancelled(limits.cancellation); };
     return publishDirectoryTransaction(paths, phase, cancelled, [&paths] { return discardStaging(paths); });
 }
 
@@ -188,7 +189,7 @@ bool File::copyDirectoryFiles(std::string_view source, std::string_view destinat
                               const DirectoryCopyLimits& limits)
 {
     if (!isValidResourcePath(source) || !isValidResourcePath(destination) ||
-        !areDirectoryCopyLimitsConsistent(limits) || isCancellationRequested(limits.cancellation))
+        !areDirectoryCopyLimitsConsistent(limits) || GameLoading::askIfCancelled(limits.cancellation))
         return false;
     return copyDirectoryTransactionally(source, destination, excludedNames, phase, limits);
 }

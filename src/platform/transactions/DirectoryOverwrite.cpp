@@ -11,6 +11,7 @@
 #include "platform/routing/ReadCandidates.h"
 #include "platform/routing/ResourceKey.h"
 #include "platform/routing/ResourcePath.h"
+#include "platform/tasks/ContinueCallback.h"
 
 #include <algorithm>
 #include <exception>
@@ -232,7 +233,7 @@ bool File::overwriteDirectoryFiles(std::string_view source, std::string_view des
         // slot complete, which only the transactional copy guarantees.
         DirectoryCopyLimits slotLimits = limits;
         slotLimits.cancellation = cancellation;
-        if (isCancellationRequested(cancellation))
+        if (GameLoading::askIfCancelled(cancellation))
             return false;
         return copyDirectoryTransactionally(source, destination, excludedNames, {}, slotLimits);
     }

@@ -6,6 +6,7 @@
 #include "platform/files/paths/CaseInsensitiveLookup.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourcePath.h"
+#include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
 #include <sys/stat.h>
@@ -75,11 +76,11 @@ bool isValidStaging(const DirectoryCopyTransactionPaths& paths, const File::Dire
     std::unordered_set<std::string> keys;
     uint64_t total = 0;
     for (const std::string& name : names) {
-        if (isCancellationRequested(limits.cancellation) || !isValidUtf8(name) ||
+        if (GameLoading::askIfCancelled(limits.cancellation) || !isValidUtf8(name) ||
             !keys.insert(nameCompareKey(name)).second || !isAcceptableEntry(staging, name, limits, total))
             return false;
     }
-    return !isCancellationRequested(limits.cancellation) &&
+    return !GameLoading::askIfCancelled(limits.cancellation) &&
            matchesTransactionIdentity(paths, paths.stagingPath, PathKind::Directory, paths.sourceIdentity);
 }
 
@@ -104,7 +105,7 @@ bool promoteLocked(const DirectoryCopyTransactionPaths& scratch, DirectoryCopyTr
         return false;
     if (!captureDirectoryIdentity(paths, paths.sourcePath, paths.sourceIdentity))
         return failAt("source identity");
-    if (isCancellationRequested(limits.cancellation))
+    if (GameLoading::askIfCancelled(limits.cancellation))
         return failAt("cancellation");
     if (!renameTransactionPath(paths, paths.sourcePath, paths.stagingPath, limits.cancellation))
         return failAt("source staging rename");
@@ -118,9 +119,9 @@ bool promoteLocked(const DirectoryCopyTransactionPaths& scratch, DirectoryCopyTr
     if (!isValidStaging(paths, limits)) {
         if (!restoreSourceFromStaging(paths))
             logMessage("Directory promotion could not restore its source after staging validation failure\n");
-        return failAt(isCancellationRequested(limits.cancellation) ? "cancellation" : "staging validation");
+        return failAt(GameLoading::askIfCancelled(limits.cancellation) ? "cancellation" : "staging validation");
     }
-    const auto cancelled = [&limits] { return isCancellationRequested(limits.cancellation); };
+    const auto cancelled = [&limits] { return GameLoading::askIfCancelled(limits.cancellation); };
     return publishDirectoryTransaction(paths, phase, cancelled, [&paths] { return restoreSourceFromStaging(paths); });
 }
 
@@ -130,7 +131,7 @@ bool File::promotePreparedScratchDirectory(std::string_view preparedFolder, std:
                                            const DirectoryCopyPhaseCallback& phase, const DirectoryCopyLimits& limits)
 {
     if (!isValidResourcePath(preparedFolder) || !isValidResourcePath(destination) ||
-        !areDirectoryCopyLimitsConsistent(limits) || isCancellationRequested(limits.cancellation))
+        !areDirectoryCopyLimitsConsistent(limits) || GameLoading::askIfCancelled(limits.cancellation))
         return false;
     DirectoryCopyTransactionPaths scratch;
     DirectoryCopyTransactionPaths paths;
@@ -149,7 +150,7 @@ bool File::promotePreparedFolderInFolder(const std::filesystem::path& root, std:
                                          std::string_view destination, const DirectoryCopyPhaseCallback& phase,
                                          const DirectoryCopyLimits& limits)
 {
-    if (!areDirectoryCopyLimitsConsistent(limits) || isCancellationRequested(limits.cancellation))
+    if (!areDirectoryCopyLimitsConsistent(limits) || GameLoading::askIfCancelled(limits.cancellation))
         return false;
     DirectoryCopyTransactionPaths scratch;
     DirectoryCopyTransactionPaths paths;

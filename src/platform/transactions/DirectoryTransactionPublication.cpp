@@ -4,6 +4,7 @@
 #include "platform/files/directories/DirectoryListing.h"
 #include "platform/files/writing/DurableSteps.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
 #include <unistd.h>
@@ -88,7 +89,7 @@ bool passMarkerSteps(DirectoryCopyTransactionPaths& paths, const File::Directory
         return failAt("ready write");
     }
     flushTransactionParent(paths);
-    if (isCancellationRequested(cancellation)) {
+    if (GameLoading::askIfCancelled(cancellation)) {
         removeTransactionPathRecursively(paths, paths.readyPath);
         invokeRollback(rollback);
         return failAt("cancellation");
@@ -228,15 +229,4 @@ bool invokeRollback(const std::function<bool()>& rollback)
     if (!rolledBack)
         logMessage("Directory transaction could not roll back staging; recovery artifacts were preserved\n");
     return rolledBack;
-}
-
-bool isCancellationRequested(const std::function<bool()>& cancellation)
-{
-    if (!cancellation)
-        return false;
-    try {
-        return cancellation();
-    } catch (const std::exception&) {
-        return true;
-    }
 }

@@ -41,5 +41,3 @@ bool discardStaging(const DirectoryCopyTransactionPaths& paths);
 // True when the rollback is set and succeeds; otherwise logs that recovery
 // artifacts were preserved. A throwing rollback counts as failed.
 bool invokeRollback(const std::function<bool()>& rollback);
-// An empty predicate is no cancellation; one that throws is.
-bool isCancellationRequested(const std::function<bool()>& cancellation);

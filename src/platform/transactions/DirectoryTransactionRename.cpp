@@ -3,6 +3,7 @@
 #include "platform/files/directories/DirectoryListing.h"
 #include "platform/files/writing/DurableSteps.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
 #include <system_error>
@@ -19,15 +20,6 @@ namespace {
 bool isSingleLinkFile(const PathStatus& status)
 {
     return status.kind == PathKind::RegularFile && status.linkCount == 1;
-}
-
-bool isCancelled(const std::function<bool()>& cancellation)
-{
-    try {
-        return cancellation && cancellation();
-    } catch (const std::exception&) {
-        return true;
-    }
 }
 
 bool isPlainFolderAt(int anchor, const std::string& leaf)
@@ -110,7 +102,7 @@ bool renameByPath(const DirectoryCopyTransactionPaths& paths, const std::string&
 bool renameTransactionPath(const DirectoryCopyTransactionPaths& paths, const std::string& from,
                            const std::string& to, const std::function<bool()>& cancellation)
 {
-    if (isCancelled(cancellation))
+    if (GameLoading::askIfCancelled(cancellation))
         return false;
     try {
         return paths.descriptorMode ? renameByDescriptor(paths, from, to) : renameByPath(paths, from, to);

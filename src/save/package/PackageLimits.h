@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/loading/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingCancellationToken.h"
 
 #include <cstdint>
 #include <functional>

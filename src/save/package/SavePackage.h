@@ -3,7 +3,7 @@
 #include "save/versions/SavePackageSlotInfo.h"
 #include "save/versions/SavePackageTarget.h"
 
-#include "game/loading/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingCancellationToken.h"
 
 #include <cstdint>
 #include <filesystem>

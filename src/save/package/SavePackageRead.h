@@ -2,7 +2,7 @@
 
 #include "SavePackage.h"
 
-#include "game/loading/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingCancellationToken.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/image/ImageHandle.h"
-#include "game/loading/LoadingCancellationToken.h"
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingTaskResult.h"
 #include "script/queries/CharacterQueries.h"
 #include "world/geometry/WorldCoords.h"
 

@@ -2,7 +2,6 @@
 
 #include "npc/core/NPC.h"
 
-#include <exception>
 #include <stdexcept>
 
 std::string fileNameAfterLastSlash(std::string_view path)
@@ -16,19 +15,6 @@ std::string makeString(const char* text)
     if (!text)
         throw std::logic_error("basic_string: construction from null is not valid");
     return std::string(text);
-}
-
-bool invokeGuardedPredicate(const std::function<bool()>& predicate)
-{
-    if (!predicate)
-        return true;
-    try {
-        return predicate();
-    } catch (const std::exception&) {
-        // A condition that cannot be asked does not hold. Lua errors are no
-        // std::exception and go on to the script.
-        return false;
-    }
 }
 
 std::uint32_t playCharacterSpecialAction(NPC& character, const std::string& spriteFile, bool wait)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +14,6 @@ std::string fileNameAfterLastSlash(std::string_view path);
 // A string from a C string; a null pointer throws std::logic_error, which
 // the command adapter turns into a script error.
 std::string makeString(const char* text);
-// Asks an optional condition: none counts as true, one that throws a
-// std::exception as false.
-bool invokeGuardedPredicate(const std::function<bool()>& predicate);
 // Plays the character's special action from the sprite file; with `wait`
 // the script waits until it has played (NPC::playSpecialActionAndWait).
 // Returns whether the animation started (without waiting) or the flags

@@ -2,6 +2,7 @@
 
 #include "engine/sprites/IMPFrameLookup.h"
 #include "engine/sprites/IMPImageTextures.h"
+#include "platform/tasks/ContinueCallback.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -37,16 +38,6 @@ Span clipped(std::int64_t begin, std::int64_t end, std::int32_t size)
     const std::int64_t from = std::clamp<std::int64_t>(begin, 0, size);
     const std::int64_t to = std::clamp<std::int64_t>(end, from, size);
     return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
-}
-
-// Asks the warm-up's yield; a throw counts as a refusal.
-bool askYield(const Map::PrewarmYield& yield)
-{
-    try {
-        return yield();
-    } catch (...) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -116,7 +107,7 @@ bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord c
                 if (!seen.insert(&frame).second || frame.image || !IMP::holdsTextureSource(frame))
                     continue;
                 if (sinceYield >= perBatch) {
-                    if (yield && !askYield(yield))
+                    if (!GameLoading::askToContinue(yield))
                         return report(false);
                     sinceYield = 0;
                 }
@@ -128,7 +119,7 @@ bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord c
             }
         }
     }
-    if (sinceYield > 0 && yield && !askYield(yield))
+    if (sinceYield > 0 && !GameLoading::askToContinue(yield))
         return report(false);
     return report(true);
 }

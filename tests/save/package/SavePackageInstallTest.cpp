@@ -1,7 +1,7 @@
 #include "ImportFixture.h"
 
-#include "game/loading/ExclusiveLoadingSharedState.h"
 #include "platform/files/writing/DurableSteps.h"
+#include "platform/tasks/ExclusiveLoadingSharedState.h"
 #include "platform/transactions/DirectoryTransaction.h"
 #include "platform/transactions/DirectoryTransactionRecovery.h"
 #include "save/package/SavePackageExport.h"

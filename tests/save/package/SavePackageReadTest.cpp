@@ -1,6 +1,6 @@
 #include "ImportFixture.h"
 
-#include "game/loading/ExclusiveLoadingSharedState.h"
+#include "platform/tasks/ExclusiveLoadingSharedState.h"
 #include "save/package/SavePackageExport.h"
 
 #include <fcntl.h>

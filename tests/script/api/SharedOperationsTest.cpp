@@ -32,14 +32,6 @@ TEST(SharedOperationsTest, TextHelpers)
     EXPECT_THROW(makeString(nullptr), std::logic_error);
 }
 
-TEST(SharedOperationsTest, GuardedPredicates)
-{
-    EXPECT_TRUE(invokeGuardedPredicate({}));
-    EXPECT_TRUE(invokeGuardedPredicate([] { return true; }));
-    EXPECT_FALSE(invokeGuardedPredicate([] { return false; }));
-    EXPECT_FALSE(invokeGuardedPredicate([]() -> bool { throw std::runtime_error("cannot tell"); }));
-}
-
 // Records which of the two special-action requests it got.
 class SpecialActionNpc : public NPC {
 public:

@@ -13,7 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "script/api/loading/screen/LoadingDisplay.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementState.h"

@@ -5,7 +5,7 @@
 #include "actors/lists/PreparedNpcList.h"
 #include "actors/lists/PreparedObjectList.h"
 #include "platform/log/Log.h"
-#include "script/api/SharedOperations.h"
+#include "platform/tasks/ContinueCallback.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -75,7 +75,7 @@ bool npcCheckpointLoad(LiveWorld& world, const std::string& name, const PrimaryS
             return false;
         recordNpcListName(world, name);
     } else {
-        if (!npcs || !invokeGuardedPredicate(check))
+        if (!npcs || !GameLoading::askToContinue(check))
             return false;
         reportStarted(started);
         npcs->clearKeepingPartners(true);

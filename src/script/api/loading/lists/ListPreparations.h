@@ -6,8 +6,8 @@
 // may run on the exclusive loading worker; a failure or a cancellation
 // comes back as the task's result.
 
-#include "game/loading/LoadingCancellationToken.h"
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <functional>
 #include <string>

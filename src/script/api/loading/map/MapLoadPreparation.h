@@ -5,8 +5,8 @@
 // layer and the records they are handed, so they may run on the exclusive
 // loading worker.
 
-#include "game/loading/LoadingCancellationToken.h"
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <functional>
 #include <string>

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "menus/control/hints/ControllerHintRequest.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ContinueCallback.h"
 #include "script/api/loading/commit/CommitPhase.h"
 #include "script/api/loading/save/SaveSlotLoad.h"
 #include "world/LiveWorld.h"
@@ -21,17 +22,6 @@
 namespace {
 
 using GameLoading::LoadingTaskResult;
-
-bool commitMayContinue(const ScriptAPI::ContinueCheck& check)
-{
-    if (!check)
-        return true;
-    try {
-        return check();
-    } catch (...) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -78,7 +68,7 @@ void ScriptAPI::returnToTitleAfterFailedLoad()
 LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const ContinueCheck& check,
                                             const SaveFolderLoader& loader)
 {
-    if (!commitMayContinue(check))
+    if (!GameLoading::askToContinue(check))
         return LoadingTaskResult::cancelled();
     LiveWorld& world = *game_;
     const std::shared_ptr<Map>& map = world.map();
@@ -90,7 +80,7 @@ LoadingTaskResult ScriptAPI::commitSaveLoad(const std::string& folder, const Con
             requestControllerHints();
             return LoadingTaskResult::success();
         }
-        if (commitMayContinue(check)) {
+        if (GameLoading::askToContinue(check)) {
             logMessage("ScriptAPI: save load failed; discarding the partial world and returning to title\n");
             std::string error = world.lastLoadError().empty() ? std::string("存档内容加载失败") : world.lastLoadError();
             world.setLastLoadError(error);

@@ -11,6 +11,7 @@
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ContinueCallback.h"
 #include "save/folders/SaveFileNames.h"
 #include "save/folders/SaveRoot.h"
 #include "script/api/loading/map/MapLoadPreparation.h"
@@ -20,17 +21,6 @@
 #include "world/map/MapPreparation.h"
 
 namespace {
-
-bool preparationMayContinue(const ScriptAPI::ContinueCheck& check)
-{
-    if (!check)
-        return true;
-    try {
-        return check();
-    } catch (...) {
-        return false;
-    }
-}
 
 // The NPC list named `name`: its file read compatibly, or an empty list
 // when the save does not hold it. False only when not even the empty list
@@ -113,27 +103,29 @@ bool ScriptAPI::prepareSaveLoad(LiveWorld* world, const std::string& folder, Pre
         return refuse("存档包含不安全的 NPC 或物件清单路径");
     if (!SaveFileManager::namesDiffer(npcList, objectList))
         return refuse("存档的 NPC 与物件清单使用了同一文件名");
-    if (!preparationMayContinue(check))
+    if (!GameLoading::askToContinue(check))
         return false;
 
     prepared.tileFolder = ScriptLoading::resolveMapTileFolder(mapName);
     const std::string tileRoot = prepared.tileFolder.empty() ? std::string() : "mpc\\map\\" + prepared.tileFolder + "\\";
-    const MapKeepGoing keepGoing = [&check] { return preparationMayContinue(check); };
+    const MapKeepGoing keepGoing = [&check] {
+        return GameLoading::askToContinue(check);
+    };
     if (!prepareMapFile("map\\" + mapName, prepared.map, keepGoing, tileRoot)) {
-        if (!preparationMayContinue(check))
+        if (!GameLoading::askToContinue(check))
             return false;
         return refuse("地图文件无法读取：" + mapName);
     }
 
-    if (!preparationMayContinue(check))
+    if (!GameLoading::askToContinue(check))
         return false;
     if (!prepareNpcList(npcList, prepared))
         return refuse("无法建立兼容的空 NPC 清单");
-    if (!preparationMayContinue(check))
+    if (!GameLoading::askToContinue(check))
         return false;
     if (!prepareObjectList(objectList, prepared))
         return refuse("无法建立兼容的空物件清单");
-    if (!preparationMayContinue(check))
+    if (!GameLoading::askToContinue(check))
         return false;
 
     if (!prepared.map.mapData || !prepared.npcList.isValid() || !prepared.objectList.isValid())

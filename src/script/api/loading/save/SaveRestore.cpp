@@ -15,6 +15,7 @@
 #include "menus/control/MenuController.h"
 #include "platform/log/Log.h"
 #include "platform/routing/ResourceExistence.h"
+#include "platform/tasks/ContinueCallback.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
@@ -40,18 +41,6 @@ namespace {
 using ScriptLoading::kEmptyListDocument;
 using ScriptLoading::kEmptyNpcListName;
 using ScriptLoading::kEmptyObjectListName;
-
-// An empty check lets the restore go on; one that throws stops it.
-bool restoreMayContinue(const ScriptAPI::ContinueCheck& check)
-{
-    if (!check)
-        return true;
-    try {
-        return check();
-    } catch (...) {
-        return false;
-    }
-}
 
 // How one of the two lists is read, replaced and written back.
 struct ListRestore {
@@ -88,14 +77,14 @@ ListOutcome restoreList(ListRestore& list, const ScriptAPI::ContinueCheck& check
         loaded = list.loader ? list.loader(check) : list.readFile(name);
     }
     if (!loaded) {
-        if (!list.loader && restoreMayContinue(check)) {
+        if (!list.loader && GameLoading::askToContinue(check)) {
             logMessage(list.ignoredLog, name.c_str());
             loaded = list.readEmpty(list.placeholder);
             if (loaded)
                 list.needsRewrite = !name.empty();
         }
         if (!loaded) {
-            if (restoreMayContinue(check))
+            if (GameLoading::askToContinue(check))
                 world.setLastLoadError(list.emptyFailedText);
             return ListOutcome::Stopped;
         }
@@ -121,7 +110,7 @@ bool ScriptAPI::saveFileExists(const std::string& name)
 bool ScriptAPI::loadGameFromFolder(const std::string& folder, const ContinueCheck& check, bool compatibleNpcList,
                                    bool compatibleObjectList, const PreparedSaveLoadCallbacks& callbacks)
 {
-    if (!restoreMayContinue(check))
+    if (!GameLoading::askToContinue(check))
         return false;
     try {
         const SaveFileManager::ScopedSaveRoot root(folder);
@@ -149,7 +138,7 @@ bool ScriptAPI::loadCurrentGame(const ContinueCheck& check, bool compatibleNpcLi
         world.setLastLoadError(text);
         return false;
     };
-    const auto proceed = [&check] { return restoreMayContinue(check); };
+    const auto proceed = [&check] { return GameLoading::askToContinue(check); };
 
     // Steps 1 and 2: listings cached, no music, the world's clock restarted
     // and held until the timers are back.

@@ -12,6 +12,7 @@
 #include "platform/routing/ReadCandidates.h"
 #include "platform/routing/ResourceExistence.h"
 #include "platform/routing/ResourceKey.h"
+#include "platform/tasks/ContinueCallback.h"
 #include "platform/text/PathParts.h"
 #include "platform/transactions/DirectoryCopy.h"
 #include "resources/ResourceManager.h"
@@ -38,17 +39,6 @@ constexpr const char* kNoMapRecorded = "存档状态未记录地图文件（Stat
 constexpr const char* kUnsafeListName = "存档包含不安全的 NPC 或物件清单路径";
 constexpr const char* kSharedListName = "存档的 NPC 与物件清单使用了同一文件名";
 constexpr const char* kUnreadableMap = "地图文件无法读取：";
-
-bool isCancelledNow(const std::function<bool()>& cancellation)
-{
-    if (!cancellation)
-        return false;
-    try {
-        return cancellation();
-    } catch (...) {
-        return true;
-    }
-}
 
 // The save's own state must name a map that exists and lists that may be
 // written back; the same checks the preparation makes after the copy.
@@ -192,7 +182,7 @@ SaveSlotPreparation ScriptAPI::prepareSaveSlotForLoad(std::int32_t slot, const F
     if (!slotFitsCopy(source, limits))
         return refuse(SaveSlotPreparationError::CopyFailed, source);
     // A stop asked for before the copy leaves the current save alone.
-    if (isCancelledNow(limits.cancellation))
+    if (GameLoading::askIfCancelled(limits.cancellation))
         return refuse(SaveSlotPreparationError::Cancelled, std::string(saveGameFolder));
 
     destination = std::string(saveGameFolder);
@@ -201,7 +191,6 @@ SaveSlotPreparation ScriptAPI::prepareSaveSlotForLoad(std::int32_t slot, const F
                                                       limits.cancellation, limits);
     if (copied)
         return result;
-    return refuse(isCancelledNow(limits.cancellation) ? SaveSlotPreparationError::Cancelled
-                                                      : SaveSlotPreparationError::CopyFailed,
-                  destination);
+    const bool cancelled = GameLoading::askIfCancelled(limits.cancellation);
+    return refuse(cancelled ? SaveSlotPreparationError::Cancelled : SaveSlotPreparationError::CopyFailed, destination);
 }

@@ -11,7 +11,7 @@
 
 #include "engine/image/ImageHandle.h"
 #include "engine/input/AEvent.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "script/api/loading/screen/LoadingFrame.h"
 
 #include "engine/Engine.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "ui/element/Element.h"
 
 namespace ScriptLoading {

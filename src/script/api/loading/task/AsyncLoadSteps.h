@@ -5,7 +5,7 @@
 // the loading screen's keep-alive step as the commit's should-continue
 // check, so the screen keeps drawing while the world is built.
 
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <functional>
 
@@ -18,9 +18,6 @@ inline constexpr const char* kListLoadingTitle = "读取资源中";
 inline constexpr const char* kMapCommitFailed = "Map commit failed.";
 inline constexpr const char* kNpcCommitFailed = "NPC commit failed.";
 inline constexpr const char* kObjectCommitFailed = "Object commit failed.";
-
-// The keep-alive step asked once; a throw counts as "stop".
-bool keepAliveAnswer(const std::function<bool()>& keepAlive);
 
 // The finalizer of an asynchronous load: cancelled (empty message) when the
 // application is quitting before or after the commit; otherwise success

@@ -7,8 +7,8 @@
 
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "script/ScopeGuard.h"
 #include "script/api/loading/screen/LoadingDisplay.h"
 #include "script/api/loading/screen/LoadingDisplayFrame.h"

@@ -1,8 +1,8 @@
 #include "script/api/loading/task/ExclusiveTaskSteps.h"
 
 #include "engine/Engine.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
 #include "platform/log/Log.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "world/LiveWorld.h"
 
 #include <atomic>

@@ -4,8 +4,8 @@
 // load: the two halves of a save with feedback, the hand-over condition of
 // the loading loop and the step that ends every task.
 
-#include "game/loading/LoadingCancellationToken.h"
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "actors/lists/PreparedNpcList.h"
 #include "actors/lists/PreparedObjectList.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "script/api/loading/lists/ListCommitSteps.h"
 #include "script/api/loading/lists/ListPreparations.h"
 

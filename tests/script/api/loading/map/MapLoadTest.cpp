@@ -5,9 +5,9 @@
 #include "api/loading/LoadStepsFixture.h"
 #include "GroundMapFiles.h"
 
-#include "game/loading/ExclusiveLoadingRunner.h"
 #include "platform/config/Config.h"
 #include "platform/editorrun/RuntimeTraceWriter.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "player/core/Player.h"
 #include "script/api/loading/map/MapLoadPreparation.h"
 #include "world/camera/Camera.h"

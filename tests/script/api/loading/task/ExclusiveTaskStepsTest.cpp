@@ -4,7 +4,7 @@
 #include "api/loading/LoadStepsFixture.h"
 
 #include "engine/Engine.h"
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "script/api/loading/task/ExclusiveTaskSteps.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"

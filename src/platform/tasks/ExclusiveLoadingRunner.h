@@ -11,9 +11,9 @@
 // Everything but the task runs on the owner's thread. The runner does not
 // keep a second runner from being created; its owners keep one at a time.
 
-#include "game/loading/ExclusiveLoadingSharedState.h"
-#include "game/loading/LoadingCancellationToken.h"
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/ExclusiveLoadingSharedState.h"
+#include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <functional>
 #include <memory>

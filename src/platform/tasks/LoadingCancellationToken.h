@@ -4,7 +4,7 @@
 // token shares the runner's flags, so a copy the task keeps stays valid even
 // after the runner is gone.
 
-#include "game/loading/ExclusiveLoadingSharedState.h"
+#include "platform/tasks/ExclusiveLoadingSharedState.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The result record of loading work and the task's cancellation token.
 
-#include "game/loading/LoadingCancellationToken.h"
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingCancellationToken.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/loading/LoadingTaskResult.h"
+#include "platform/tasks/LoadingTaskResult.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 
 #include <utility>
 

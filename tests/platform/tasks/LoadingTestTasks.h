@@ -4,7 +4,7 @@
 // called. A task that should keep working waits on a gate the test opens, so
 // the test decides when the worker finishes without sleeping.
 
-#include "game/loading/ExclusiveLoadingRunner.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 
 #include <functional>
 #include <latch>
