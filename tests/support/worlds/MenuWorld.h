@@ -757,7 +757,9 @@ private:
             world->manager->exitLoop(0);
             return;
         }
-        if (frames_[next_].input)
+        // A check that ran a nested loop (a modal view) has seen its frames
+        // go by: their inputs were given there, and none is given twice.
+        if (next_ == frame + 1 && frames_[next_].input)
             frames_[next_].input();
     }
 

@@ -55,16 +55,22 @@ inline Picture renderPicture(Engine& engine, const std::function<void()>& draw)
     return picture;
 }
 
-// The element alone drawn onto black: for the draw it stands under a host
-// that covers the screen, then goes back where it was, at its priority.
-inline Picture renderAlone(Engine& engine, const std::shared_ptr<Element>& element)
+// The element alone drawn onto black (or over what `under` draws first):
+// for the draw it stands under a host that covers the screen, then goes
+// back where it was, at its priority.
+inline Picture renderAlone(Engine& engine, const std::shared_ptr<Element>& element,
+                           const std::function<void()>& under = {})
 {
     const auto host = std::make_shared<Element>();
     host->coversScreen = 1;
     Element* holder = element->parent;
     const std::uint8_t priority = element->priority;
     host->addChild(element);
-    Picture picture = renderPicture(engine, [&host] { host->drawFrame(); });
+    Picture picture = renderPicture(engine, [&host, &under] {
+        if (under)
+            under();
+        host->drawFrame();
+    });
     host->removeChild(element);
     if (holder) {
         holder->addChild(element);

@@ -145,9 +145,11 @@ inline void chooseStyle(Global& global, ToolTipStyle style)
 // test writes; the tests make their tooltips themselves, in a chosen look.
 class ToolTipPackTest : public ToolTipWindowTest {
 protected:
+    // The windows, the real tooltip among them, are made only when a test
+    // asks (world.recreateMenus) from the layout it wrote.
     static MenuWorld::Options withoutWindows()
     {
-        MenuWorld::Options options;
+        MenuWorld::Options options = realToolTip();
         options.createMenus = false;
         return options;
     }
