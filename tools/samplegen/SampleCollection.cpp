@@ -39,6 +39,7 @@
 #include "SampleTimer.h"
 #include "SampleTitle.h"
 #include "SampleToolTip.h"
+#include "SampleBottomBar.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleOption.h"
@@ -156,6 +157,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles, sampleToolTipFiles,
+        sampleBottomBarFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
         sampleSystemMenuFiles,

@@ -77,6 +77,7 @@
 #include "menus/system/system/System.h"
 #include "platform/routing/RoutingState.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/components/buttons/CheckBox.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/element/Element.h"
@@ -252,7 +253,10 @@ void addToolbarButtons(Bar& bar)
 // Whether the bar's button of that name shows pressed; false without one.
 inline bool isToolbarPressed(const ConfigDrivenPanel* bar, const std::string& name)
 {
-    const auto button = bar ? std::dynamic_pointer_cast<Button>(bar->getComponent(name)) : nullptr;
+    const auto component = bar ? bar->getComponent(name) : nullptr;
+    if (const auto box = std::dynamic_pointer_cast<CheckBox>(component))
+        return box->ticked != 0;
+    const auto button = std::dynamic_pointer_cast<Button>(component);
     return button && button->pressedState;
 }
 
@@ -319,7 +323,12 @@ public:
 
 class BottomDouble : public TransferDouble<BottomMenu> {
 public:
-    using TransferDouble::TransferDouble;
+    template <typename... Args>
+    explicit BottomDouble(Args&&... args) : TransferDouble(std::forward<Args>(args)...)
+    {
+        // The bar built itself from the pack: the double starts bare.
+        BottomMenu::freeResource();
+    }
     void refreshGoodsSlots() override { note("refreshGoodsSlots"); }
     void refreshMagicSlots() override { note("refreshMagicSlots"); }
     void refreshMagicSlot(std::int32_t slot) override { note("refreshMagicSlot(" + std::to_string(slot) + ")"); }
@@ -625,7 +634,11 @@ public:
             addToolbarButtons(*bar);
             return bar;
         };
-        made.columnMenu = [&log] { return std::make_shared<WindowDouble<ColumnMenu>>(log, "column", Rect{}); };
+        made.columnMenu = [&log] {
+            auto columns = std::make_shared<WindowDouble<ColumnMenu>>(log, "column", Rect{});
+            columns->freeResource();  // built from the pack: the double starts bare
+            return columns;
+        };
         made.dialog = [&log] { return std::make_shared<WindowDouble<Dialog>>(log, "dialog", kMiddleWindow); };
         // The real choice menu, built from the sample pack's menu file.
         made.chooseMenu = &ChooseMenu::createDefault;

@@ -22,6 +22,7 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "npc/core/NPC.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/components/buttons/CheckBox.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -40,7 +41,11 @@ void setBarButton(const std::shared_ptr<ConfigDrivenPanel>& bar, const char* but
 {
     if (!bar)
         return;
-    if (const auto button = std::dynamic_pointer_cast<Button>(bar->getComponent(buttonName)))
+    // A check box shows its state by its tick; a plain button by its press.
+    const std::shared_ptr<BaseComponent> component = bar->getComponent(buttonName);
+    if (const auto box = std::dynamic_pointer_cast<CheckBox>(component))
+        box->ticked = pressed ? 1 : 0;
+    else if (const auto button = std::dynamic_pointer_cast<Button>(component))
         button->pressedState = pressed ? 1 : 0;
 }
 

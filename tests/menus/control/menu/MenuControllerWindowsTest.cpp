@@ -193,13 +193,14 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
 {
     // The real windows are made by their own default factories; those that
     // are not built yet give none, which every operation must bear. The
-    // goods, equipment and magic windows are left out as well, so that their
-    // paths bear it too.
+    // goods, equipment and magic windows and the bottom bar are left out as
+    // well, so that their paths bear it too.
     MenuWorld world({.adjust = [](Factories& made) {
         made = Factories::defaults();
         made.goodsMenu = {};
         made.equipMenu = {};
         made.magicMenu = {};
+        made.bottomMenu = {};
     }});
     MenuController& menus = world.controller();
     EXPECT_TRUE(menus.uiRoot);
