@@ -31,6 +31,7 @@ class Item;
 //   BottomMenu.cpp       construction, init, teardown, item access
 //   BottomMenuSlots.cpp  slot refreshes and the per-frame cooldowns
 //   BottomMenuInput.cpp  the pointer results of the slots and buttons
+//   BottomMenuDrops.cpp  what a drop on a quick slot does
 class BottomMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
 public:
     static constexpr const char* kMenuPath = "ini\\ui\\bottom\\bottom.menu.ini";
@@ -53,7 +54,8 @@ public:
     void freeResource() override;
     // The cooldowns of the shown slots; nothing while hidden.
     void update() override;
-    // The buttons' clicks (the panel's binding refresh is not wanted).
+    // The slots' and buttons' pointer results (the panel's binding refresh
+    // is not wanted).
     void onEventsDone() override;
 
     // Shows one quick goods slot (0 to 2) afresh; the three in order.
@@ -102,7 +104,16 @@ private:
     void noteUnshownGoods(std::int32_t index, const GoodsSlot& slot);
     // Drops a controller pick-up and hides an unpinned tooltip.
     static void cancelTransfer();
+    // One slot's pointer results of the frame: long press, right click,
+    // click and drop. The item is held by the caller: a click may run the
+    // tooltip's detail view, inside which the bar can be rebuilt.
+    void handleGoodsSlotFlags(const std::shared_ptr<Item>& item);
+    void handleMagicSlotFlags(const std::shared_ptr<Item>& item);
     void handleButtonClicks();
+    // What the element dropped on the slot does (its kind and index are
+    // on the item).
+    void dropOnGoodsSlot(const Item& item);
+    void dropOnMagicSlot(const Item& item);
 
     std::map<std::int32_t, std::string> unshownLogged_;
 };
