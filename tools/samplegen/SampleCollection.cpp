@@ -46,6 +46,8 @@
 #include "SampleTimer.h"
 #include "SampleTitle.h"
 #include "SampleTopBar.h"
+#include "SampleToolTip.h"
+#include "SampleBottomBar.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleOption.h"
@@ -167,7 +169,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
-        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
+        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles, sampleToolTipFiles,
+        sampleBottomBarFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
         sampleSystemMenuFiles,

@@ -59,6 +59,19 @@ inline void pushWheel(int x, int y, float steps)
     SDL_PushEvent(&event);
 }
 
+// A new safe area of the first window: the engine announces a logical-size
+// change for it even at the same size, and every window lays itself out again.
+inline void pushSafeAreaChange()
+{
+    SDL_Event event = sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    if (windows && count > 0)
+        event.window.windowID = SDL_GetWindowID(windows[0]);
+    SDL_free(windows);
+    SDL_PushEvent(&event);
+}
+
 // A finger at a normalised window position.
 inline void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
 {
