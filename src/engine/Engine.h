@@ -66,6 +66,8 @@ public:
     // script host measures its instruction budget per frame with it.
     std::uint64_t frameSerial() const { return frameSerial_.load(); }
     void presentFrame();
+    // Called by the frame loop after presentFrame (see EngineBase::paceFrame).
+    using EngineBase::paceFrame;
     // A test's look at each finished frame: called by presentFrame on the
     // main thread just before a drawn frame is presented, outside multithread
     // mode, with the frame still readable through readLogicalScreen. Nothing

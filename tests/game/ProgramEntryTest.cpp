@@ -1,5 +1,6 @@
 #include "ProgramRun.h"
 #include "Headless.h"
+#include "SampleCollection.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,9 @@ TEST(ProgramEntry, ProbeReportsTheRequestedSamplePack)
     const std::string expected = "ActiveResourceRoot=" + root +
                                  "/\n"
                                  "Id=veskara-sample\n"
-                                 "Name=Veskara Sample\n"
+                                 "Name=" +
+                                 SampleGen::kSamplePackName +
+                                 "\n"
                                  "Save.Namespace=veskara-sample\n";
     EXPECT_EQ(result.out.substr(0, expected.size()), expected);
     EXPECT_NE(result.out.find("\nTitle.Menu="), std::string::npos);

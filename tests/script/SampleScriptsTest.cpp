@@ -139,7 +139,7 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     EXPECT_EQ(world->game().global()->npcListFile, SampleGen::kSampleGardenNpcList);
     const NPCManager& characters = *world->game().npcManager();
     EXPECT_GE(characters.npcs().size(), 2u);
-    const auto sample = characters.findNpcsByName("Sample");
+    const auto sample = characters.findNpcsByName(SampleGen::kSampleShopkeeperName);
     ASSERT_EQ(sample.size(), 1u);
     EXPECT_EQ(sample.front()->ScriptFile, "sample-greeting.lua");
     // The screen went dark before the placement and lit up after it.
@@ -282,22 +282,30 @@ protected:
     std::int32_t herbsAfterShop = -1;  // the herbs in the bag as the player left the shop
     std::int32_t moneyAfterShop = -1;
 
+    // A sample text with "#name" replaced by the test's player name.
+    static std::string asShown(std::string text)
+    {
+        const std::string token = "#name";
+        for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+            text.replace(at, token.size(), "Lin");
+        return text;
+    }
     // The greeting's lines before the questions.
     static std::vector<std::string> greetingLines()
     {
         const std::string elder = std::string("right ") + SampleGen::kSamplePortrait1;
         const std::string girl = std::string("left ") + SampleGen::kSamplePortrait2;
         return {
-            "Welcome to my garden, Lin. | " + elder,
-            "Thank you. It is a quiet place. | " + girl,
-            "The herbs by the pond are for sale. | " + elder,
-            "Then I will buy some. | " + girl,
+            asShown(SampleGen::kSampleGreetingTalkLines[0]) + " | " + elder,
+            asShown(SampleGen::kSampleGreetingTalkLines[1]) + " | " + girl,
+            asShown(SampleGen::kSampleGreetingTalkLines[2]) + " | " + elder,
+            asShown(SampleGen::kSampleGreetingTalkLines[3]) + " | " + girl,
             std::string("Lin: ") + SampleGen::kSampleGreetingAnswer + " | none",
         };
     }
     static std::string herbQuestion()
     {
-        return std::string("? Would you like to buy some herbs, Lin?: 0:") + SampleGen::kSampleHerbYes + " 1:" +
+        return "? " + asShown(SampleGen::kSampleHerbQuestion) + ": 0:" + SampleGen::kSampleHerbYes + " 1:" +
                SampleGen::kSampleHerbNo;
     }
     static std::string reply(const char* text) { return std::string(text) + " | left " + SampleGen::kSamplePortrait1; }
@@ -332,7 +340,7 @@ TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers
     EXPECT_EQ(variable(SampleGen::kSampleHerbVariable), 0);
     EXPECT_EQ(variable(SampleGen::kSampleTopicVariable), 1);
     // The gift went into the memo under the player's name.
-    EXPECT_EQ(world->game().memo()->getLines(), Memo::entryLines("Lin got a welcome gift."));
+    EXPECT_EQ(world->game().memo()->getLines(), Memo::entryLines("Lin收到了一份见面礼。"));
     // The snapshot taken just before the gift holds the player as the shop
     // left them.
     Player before;

@@ -4,6 +4,7 @@
 #include "SampleCharacters.h"
 #include "SampleChooseMenu.h"
 #include "SampleControllerHelp.h"
+#include "SampleDrops.h"
 #include "SampleEquipMenu.h"
 #include "SampleGamble.h"
 #include "SampleGoods.h"
@@ -11,6 +12,7 @@
 #include "SampleMagic.h"
 #include "SampleMagicExp.h"
 #include "SampleMagicMenu.h"
+#include "SampleMagicSprites.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -20,6 +22,7 @@
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
+#include "SampleObjects.h"
 #include "SamplePaper.h"
 #include "SamplePartners.h"
 #include "SampleSaveLoad.h"
@@ -107,7 +110,8 @@ std::string sampleGameProfileText()
            "AttackReleaseFrameRatio=2/3\r\n"
            "\r\n"
            "[Script]\r\n"
-           "NpcActionProfile=tolm\r\n";
+           "NpcActionProfile=tolm\r\n"
+           "PlayerName=" + kSamplePlayerName + "\r\n";
 }
 
 namespace {
@@ -162,6 +166,9 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTitleFiles,
         sampleGuardFiles,
         sampleScoutFiles,
+        sampleMagicSpriteFiles,
+        sampleObjectFiles,
+        sampleDropFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

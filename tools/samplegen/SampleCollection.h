@@ -8,7 +8,7 @@ namespace SampleGen {
 // Identity of the one sample pack the generator writes.
 inline constexpr const char* kSamplePackFolder = "sample";
 inline constexpr const char* kSamplePackId = "veskara-sample";
-inline constexpr const char* kSamplePackName = "Veskara Sample";
+inline constexpr const char* kSamplePackName = "维斯卡拉示例";
 
 struct Result {
     bool ok = false;

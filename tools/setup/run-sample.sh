@@ -3,6 +3,8 @@
 # collection and starts the game on it: a window opens on the sample pack's
 # title. The game's preferences and user data stay in the build folder, so
 # later runs remember what earlier ones chose, as they would for a player.
+# The game's log goes to build/release/sample/veskara.log (each run appends
+# to it), the file to send with a report of a problem.
 # Without a display it runs the resource probe instead (the identity of the
 # active pack, or why there is none) and exits with the probe's status.
 #   tools/setup/run-sample.sh [SOURCE_CACHE_DIR [VESKARA_ARGUMENTS...]]
@@ -10,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 veskara_install_deps "${1:-}"
 build="$VESKARA_ROOT/build/release"
 # The test font has no Latin letters; the game's window draws the sample's
-# English texts with one that has both.
+# Chinese texts, its numbers and the key names with a CJK font that has both.
 veskara_configure Release "$build" -DVESKARA_BUILD_TESTS=OFF -DVESKARA_BUILD_BENCH=OFF \
   -DVESKARA_SAMPLE_COLLECTION_FONT=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 cmake --build "$build" -j "$(nproc)"
@@ -36,17 +38,10 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   exit "$status"
 fi
 
-# Without a sound card or a sound server the engine cannot open its sound
-# output and would not start: run silent instead.
-runtime_dir=${XDG_RUNTIME_DIR:-/nonexistent}
-if [[ -z ${SDL_AUDIO_DRIVER:-} ]] && ! compgen -G "/dev/snd/pcm*" >/dev/null \
-   && [[ ! -S $runtime_dir/pulse/native && ! -S $runtime_dir/pipewire-0 ]]; then
-  echo "No sound device or sound server found: the game runs silent (SDL_AUDIO_DRIVER=dummy)."
-  export SDL_AUDIO_DRIVER=dummy
-fi
-
-command+=("${@:2}")
+log="$build/sample/veskara.log"
+command+=(--log-file "$log" "${@:2}")
 echo "Starting the game on the sample collection in $assets"
+echo "The game's log: $log"
 echo "Command: XDG_DATA_HOME=$XDG_DATA_HOME ${command[*]}"
 status=0
 "${command[@]}" || status=$?

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramePacer.h"
 #include "FrameRateCounter.h"
 #include "LifecycleState.h"
 #include "Rect.h"
@@ -175,6 +176,10 @@ public:
     bool prepareFrame();
     // Presents the prepared frame: at most once per prepared frame.
     void present();
+    // After a frame that present() showed: sleeps the rest of the display's
+    // refresh interval when presenting did not wait for it (no vsync), so
+    // that a loop does not spin a whole core. Main thread; takes no lock.
+    void paceFrame();
     bool isFramePrepared() const { return framePrepared_.load(); }
     void clearFramePrepared() { framePrepared_.store(false); }
     int getFPS() const { return frameRate_.getFPS(); }
@@ -582,6 +587,8 @@ private:
     void releaseFonts();
     void clearLogicalScreen();
     bool presentToWindow();
+    // The refresh rate of the window's display; 0 when unknown.
+    float windowRefreshRate() const;
 
     // Window, renderer and logical screen.
     SDL_Window* window_ = nullptr;
@@ -594,6 +601,8 @@ private:
     bool targetsDirty_ = false;          // the logical screen must be recreated at the next frame start
     bool windowResizeDeferred_ = false;  // a window resize waits until drawing is possible
     FrameRateCounter frameRate_;
+    FramePacer framePacer_;         // sleeps out frames that presenting did not hold to the display's refresh
+    bool presentedUnpaced_ = false;  // present() showed a frame that paceFrame() has not paced yet
 
     // Logical size and where it is shown.
     std::atomic<int> logicalWidth_{0};

@@ -48,8 +48,23 @@ void EngineBase::present()
     sounds_.releaseFinishedOneShotSounds();
     if (!canRender())
         return;
-    presentToWindow();
+    presentedUnpaced_ = presentToWindow();
     frameRate_.countFrame();
+}
+
+void EngineBase::paceFrame()
+{
+    if (!presentedUnpaced_)
+        return;
+    presentedUnpaced_ = false;
+    framePacer_.afterPresent(windowRefreshRate());
+}
+
+float EngineBase::windowRefreshRate() const
+{
+    const SDL_DisplayID display = window_ ? SDL_GetDisplayForWindow(window_) : 0;
+    const SDL_DisplayMode* mode = display != 0 ? SDL_GetCurrentDisplayMode(display) : nullptr;
+    return mode ? mode->refresh_rate : 0.0f;
 }
 
 bool EngineBase::presentToWindow()

@@ -34,7 +34,13 @@ int SoundSystem::initSound()
     if (mixer_)
         return 0;
     mixer_ = Mixer::openDefaultPlaybackDevice();
+    if (mixer_)
+        return 0;
+    // No sound card or sound server: the game runs on, silent.
+    logMessage("Cannot open the sound output, playing silent: %s\n", SDL_GetError());
+    mixer_ = silentOutput_.emplace().open();
     if (!mixer_) {
+        silentOutput_.reset();
         logMessage("Create SDL3_mixer Device Error: %s\n", SDL_GetError());
         return 2;
     }
@@ -47,6 +53,7 @@ bool SoundSystem::useMixer(std::unique_ptr<Mixer> mixer)
     if (mixer_ || !mixer)
         return false;
     mixer_ = std::move(mixer);
+    silentOutput_.reset();
     return true;
 }
 
@@ -66,6 +73,12 @@ bool SoundSystem::hasMixer()
     return mixer_ != nullptr;
 }
 
+bool SoundSystem::isSilent()
+{
+    Lock lock(mutex_);
+    return mixer_ && silentOutput_;
+}
+
 void SoundSystem::destroySoundSystem()
 {
     Lock lock(mutex_);
@@ -79,6 +92,7 @@ void SoundSystem::destroySoundSystem()
         channels_.release(slot);
     // Closing the device ends the audio thread's use of every track.
     mixer_.reset();
+    silentOutput_.reset();
     logMessage("Destroy sound system done!\n");
 }
 

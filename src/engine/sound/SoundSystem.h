@@ -3,6 +3,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/MixerStream.h"
 #include "engine/sound/MusicTrack.h"
+#include "engine/sound/SilentOutput.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundCache.h"
 #include "engine/sound/SoundChannel.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +47,16 @@ public:
 
     // ---- Start and teardown (SoundSystem.cpp) ----
 
-    // Opens the mixer on the default playback device once; 0, or 2 when
-    // SDL's audio is not running or the device cannot be opened (logged).
+    // Opens the mixer on the default playback device once. When the device
+    // cannot open, one line is logged and the mixer writes to no device
+    // (SilentOutput), so sounds and music keep working, unheard. 0, or 2
+    // when SDL's audio is not running or not even that mixer can be made.
     int initSound();
     // Uses the given mixer (a memory renderer in tests) when none is open.
     bool useMixer(std::unique_ptr<Mixer> mixer);
     bool hasMixer();
+    // True while the mixer writes to no device.
+    bool isSilent();
     // Frees the release list, the cache and every track, then closes the
     // mixer. Safe to run twice.
     void destroySoundSystem();
@@ -96,8 +102,9 @@ public:
     // Stops every track but those of the music channels.
     void stopAllSoundsExceptMusic();
 
-    // Each presented frame: releases ended tracks, then frees the listed
-    // one-shot sounds whose channel has ended.
+    // Each presented frame: pulls a silent mixer on by the time passed,
+    // releases ended tracks, then frees the listed one-shot sounds whose
+    // channel has ended.
     void sweepFinishedTracks();
     void releaseFinishedOneShotSounds();
 
@@ -155,6 +162,8 @@ private:
     std::recursive_mutex mutex_;
     SoundFileAccess files_;
     std::unique_ptr<Mixer> mixer_;
+    // Set while mixer_ writes to no device.
+    std::optional<SilentOutput> silentOutput_;
     SoundChannelTable channels_;
     std::vector<PendingRelease> releaseList_;
     SoundCache cache_;

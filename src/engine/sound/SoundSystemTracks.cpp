@@ -169,6 +169,9 @@ void SoundSystem::stopAllSoundsExceptMusic()
 void SoundSystem::sweepFinishedTracks()
 {
     Lock lock(mutex_);
+    // Without a device nothing else plays the tracks on.
+    if (silentOutput_ && mixer_)
+        silentOutput_->advance(*mixer_);
     for (std::size_t slot = 0; slot < channels_.slotCount(); ++slot) {
         SoundChannelState* state = channels_.at(slot);
         if (!state)

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/TickSource.h"
+#include "engine/input/ControllerBindings.h"
 #include "engine/input/ControllerInput.h"
 #include "game/GameController.h"
 #include "game/GameManager.h"
@@ -13,7 +14,9 @@
 
 #include <SDL3/SDL_gamepad.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,13 +30,11 @@ constexpr std::int32_t kBarTop = 8;
 constexpr std::int32_t kGapBelowNotice = 4;
 constexpr const char* kPadConnectedLabel = "手柄已连接";
 
-const std::vector<ControllerHintEntry>& inWorldEntries()
+// Whether a button of the binding table raises the slot.
+bool raisedByAButton(std::uint8_t slot)
 {
-    static const std::vector<ControllerHintEntry> entries = {
-        {33, "移动", {}}, {10, "交谈/互动", {}}, {0, "攻击", {}},           {1, "武功一", {}},
-        {38, "支援目标", {}}, {15, "系统", {}}, {32, "长按切换触控", {}},
-    };
-    return entries;
+    const auto rows = ControllerBindings::table();
+    return slot < rows.size() && rows[slot].kind != ControllerBindings::BindingKind::Unbound;
 }
 
 // Starts a requested showing on its first drawn frame.
@@ -140,6 +141,24 @@ void drawGameControllerHints(Engine* engine)
     layout.y = hints_detail::kBarTop;
     hints_detail::keepClearOfSystemNotice(*engine, *game, layout);
     const ControllerFaceLabels faces = hints_detail::faceLabels(engine->getControllerInput());
-    const std::vector<std::string> items = formatControllerHintLabels(hints_detail::inWorldEntries(), faces);
+    const std::vector<std::string> items = formatControllerHintLabels(gameWorldHintEntries(), faces);
     drawControllerHintItems(engine, items, layout, hints.labelCache);
+}
+
+const std::vector<ControllerHintEntry>& gameWorldHintEntries()
+{
+    static const std::vector<ControllerHintEntry> entries = [] {
+        const std::vector<ControllerHintEntry> rows = {
+            {33, "移动", {}}, {10, "交谈/互动", {}}, {0, "攻击", {}},           {1, "武功一", {}},
+            {38, "支援目标", {}}, {15, "系统", {}}, {32, "长按切换触控", {}},
+        };
+        std::vector<ControllerHintEntry> performable;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(performable), [](const ControllerHintEntry& row) {
+            return game_controller_hints_detail::raisedByAButton(row.input) &&
+                   std::all_of(row.alternatives.begin(), row.alternatives.end(),
+                               game_controller_hints_detail::raisedByAButton);
+        });
+        return performable;
+    }();
+    return entries;
 }

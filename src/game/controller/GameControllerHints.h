@@ -1,5 +1,9 @@
 #pragma once
 
+#include "menus/control/hints/ControllerHintEntry.h"
+
+#include <vector>
+
 class Engine;
 
 // The game's own controller hint bar, at the top of the screen: "手柄已连接"
@@ -17,3 +21,9 @@ void gameFrameBeginHook(Engine* engine);
 // The after-draw hook: starts a requested showing and draws the bar while
 // one lasts.
 void drawGameControllerHints(Engine* engine);
+
+// The in-world bar's entries: the world's main buttons, each an action a
+// button of the binding table raises. A row whose slot no button raises
+// (the touch controls' hold, slot 32, while it has no binding) is left out,
+// since the player could not do what it says.
+const std::vector<ControllerHintEntry>& gameWorldHintEntries();

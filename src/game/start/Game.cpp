@@ -23,7 +23,7 @@ constexpr std::int32_t kFailedStatus = -1;
 constexpr std::int32_t kQuitStatus = 2;
 constexpr std::int32_t kNoPackStatus = 0;
 constexpr std::uint32_t kQuitFlag = 0x2;
-// The engine start's answer when the sound output cannot be opened.
+// The engine start's answer when the sound cannot start at all.
 constexpr int kSoundStartFailed = 2;
 
 }  // namespace game_run_detail
@@ -85,10 +85,10 @@ bool Game::startEngine()
     if (started == 0)
         return true;
     // Say where the user looks what could not start: the window (a machine
-    // without a display) or the sound output (one without an audio device).
+    // without a display) or the sound (a missing sound device alone only
+    // makes the game silent, so this is rarer).
     if (lastEngineStartFailure() == game_run_detail::kSoundStartFailed)
-        std::fprintf(stderr, "Cannot open the sound output: %s (SDL_AUDIO_DRIVER=dummy starts the game silent)\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "Cannot start the sound: %s\n", SDL_GetError());
     else
         std::fprintf(stderr, "Cannot open the game window: %s\n", SDL_GetError());
     std::fflush(stderr);

@@ -67,6 +67,9 @@ void Element::frame()
     if (stopped())
         return;
     engine->presentFrame();
+    // Where presenting does not wait for the display the loop would
+    // otherwise run as fast as it can.
+    engine->paceFrame();
 }
 
 // Every pass below walks a copy of the children taken when it reaches the

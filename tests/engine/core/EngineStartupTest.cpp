@@ -1,11 +1,13 @@
 // Engine start-up (offscreen video, dummy audio): its result codes with
-// their log lines, the program's hints and metadata, the main-thread record
-// and the state a started engine is in.
+// their log lines, the silent start without a sound output, the program's
+// hints and metadata, the main-thread record and the state a started engine
+// is in.
 #include "engine/core/EngineBase.h"
 #include "engine/core/MainThread.h"
 
 #include "EngineTestSupport.h"
 #include "FakeClock.h"
+#include "../sound/SoundFixtures.h"
 
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_init.h>
@@ -132,18 +134,47 @@ TEST(EngineStartupTest, AFailedSdlStartIsResultOne)
     EXPECT_TRUE(contains(log, "Init SDL Error!\n")) << log;
 }
 
-TEST(EngineStartupTest, AnUnopenableSoundDeviceIsResultTwo)
+TEST(EngineStartupTest, AnUnopenableSoundDeviceStartsSilentAndSoundsStillPlayAndEnd)
 {
     // SDL's disk audio driver starts, but cannot open its output file.
     HintOverride audio(SDL_HINT_AUDIO_DRIVER, "disk");
     HintOverride output("SDL_AUDIO_DISK_OUTPUT_FILE", "/nonexistent-folder/veskara/audio.raw");
+    EngineTest::FakeClock clock;
     EngineBase engine;
     CaptureStderr();
-    EXPECT_EQ(start(engine), 2);
+    ASSERT_EQ(start(engine), 0);
     const std::string log = GetCapturedStderr();
-    EXPECT_TRUE(contains(log, "Create SDL3_mixer Device Error: ")) << log;
-    EXPECT_TRUE(contains(log, "Init Sound Error!\n")) << log;
-    EXPECT_FALSE(contains(log, "Init SDL Error!")) << log;
+    EXPECT_TRUE(contains(log, "Cannot open the sound output, playing silent: ")) << log;
+    EXPECT_FALSE(contains(log, "Init Sound Error!")) << log;
+    EXPECT_FALSE(contains(log, "Create SDL3_mixer Device Error")) << log;
+    SoundSystem& sounds = engine.soundSystem();
+    EXPECT_TRUE(sounds.isSilent());
+
+    // A tenth of a second of sound plays on its track, unheard, and ends on
+    // the engine's clock as it would on a device; a loop keeps playing.
+    const SoundFixtures::Bytes tenth =
+        SoundFixtures::makeWav(22050, 2, SoundFixtures::constantStereo(2205, 1000, 1000));
+    Sound* oneShot = sounds.loadSoundFromMemory(tenth.data(), static_cast<std::int64_t>(tenth.size()), false, false);
+    Sound* loop = sounds.loadSoundFromMemory(tenth.data(), static_cast<std::int64_t>(tenth.size()), true, false);
+    ASSERT_NE(oneShot, nullptr);
+    ASSERT_NE(loop, nullptr);
+    const SoundChannel once = sounds.playSoundTrack(oneShot, "", 1.0f);
+    const SoundChannel looping = sounds.playSoundTrack(loop, "", 1.0f);
+    ASSERT_FALSE(once.isNone());
+    ASSERT_FALSE(looping.isNone());
+    const auto presentFrame = [&engine, &clock] {
+        clock.advance(50);
+        if (engine.prepareFrame())
+            engine.present();
+    };
+    presentFrame();
+    EXPECT_TRUE(sounds.isSoundChannelPlaying(once)) << "after 50 ms of a 100 ms sound";
+    for (int frame = 0; frame < 4; ++frame)
+        presentFrame();
+    EXPECT_FALSE(sounds.isSoundChannelPlaying(once)) << "after 250 ms";
+    EXPECT_TRUE(sounds.isSoundChannelPlaying(looping));
+    sounds.releaseSound(oneShot);
+    sounds.releaseSound(loop);
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // The game's input hooks in a running world with a virtual gamepad: the
-// in-world hint bar (its seven entries, when a request may start, where a
-// system notice pushes it), a pad arriving in a world, the stick walking the
-// player through a running loop, and the touch-control step fed every frame.
+// in-world hint bar (its entries, each an action a button raises, when a
+// request may start, where a system notice pushes it), a pad arriving in a
+// world, the stick walking the player through a running loop, and the
+// touch-control step fed every frame.
 #include "HintBandProbe.h"
 #include "GamepadWorld.h"
 
 #include "engine/core/TickSource.h"
+#include "engine/input/ControllerBindings.h"
+#include "game/controller/GameControllerHints.h"
 #include "game/start/GameInputRegistration.h"
 #include "menus/control/hints/ControllerHintRequest.h"
 #include "menus/control/hints/ControllerHintState.h"
 #include "menus/hud/notices/SystemNotice.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,10 +27,32 @@ namespace {
 using namespace ControllerTest;
 using HintBandProbe::Rows;
 
+// The touch controls' hold ("[Back+Start] 长按切换触控") is not among them:
+// no button raises its slot.
 const std::vector<std::string> kInWorldItems = {
     "[左摇杆] 移动", "[A] 交谈/互动", "[X] 攻击", "[RT] 武功一", "[RB+LT] 支援目标", "[Start] 系统",
-    "[Back+Start] 长按切换触控",
 };
+
+// A hint names only what the player can do: every slot of the in-world bar,
+// alternatives included, is raised by a button of the binding table.
+TEST(GameWorldHintEntries, EverySlotOfTheInWorldBarHasABinding)
+{
+    const auto bindings = ControllerBindings::table();
+    ASSERT_FALSE(gameWorldHintEntries().empty());
+    for (const ControllerHintEntry& entry : gameWorldHintEntries()) {
+        std::vector<std::uint8_t> slots = entry.alternatives;
+        slots.push_back(entry.input);
+        for (const std::uint8_t slot : slots) {
+            ASSERT_LT(slot, bindings.size()) << entry.text;
+            EXPECT_NE(bindings[slot].kind, ControllerBindings::BindingKind::Unbound) << entry.text << " " << +slot;
+        }
+    }
+    // The touch controls' hold (slot 32) is offered exactly while a button raises it.
+    const bool holdBound = bindings[32].kind != ControllerBindings::BindingKind::Unbound;
+    const bool holdShown = std::any_of(gameWorldHintEntries().begin(), gameWorldHintEntries().end(),
+                                       [](const ControllerHintEntry& entry) { return entry.input == 32; });
+    EXPECT_EQ(holdShown, holdBound);
+}
 
 // A loop that ends itself after a number of frames, running `onUpdate` in each.
 class FrameLoop : public Element {
@@ -92,7 +118,7 @@ protected:
     std::unique_ptr<ScopedGameInputRegistration> registration;
 };
 
-TEST_F(GameControllerHintsWorldTest, ARequestShowsTheSevenInWorldEntriesAtTheTop)
+TEST_F(GameControllerHintsWorldTest, ARequestShowsTheInWorldEntriesAtTheTop)
 {
     requestControllerHints();
     EXPECT_TRUE(controllerHintState().inWorld);

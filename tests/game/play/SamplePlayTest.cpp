@@ -2,9 +2,11 @@
 // this process on SDL's offscreen driver: runProgram with the sample
 // collection, a user-data root of the test's own and the sample pack's id.
 // Input is SDL events pushed at frame ends; targets are found in the
-// element tree and the world; each step waits a frame budget for its
-// condition, and a failure names the step and leaves its last frame as a
-// PNG in the test's output folder.
+// element tree and the world, and clicks on the ground land on the drawn
+// centre of a tile; each step waits a frame budget for its condition, and a
+// failure names the step and leaves its last frame as a PNG in the test's
+// output folder. Every run's log is read for files of the sample that the
+// game asked for and did not find.
 #include "PlayDriver.h"
 #include "SavedRouting.h"
 
@@ -14,7 +16,9 @@
 #include "SampleGoodsMenu.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
+#include "SamplePlayerSave.h"
 #include "SampleScripts.h"
+#include "SampleSteal.h"
 #include "SampleTalkDialog.h"
 #include "TempDir.h"
 
@@ -25,6 +29,7 @@
 #include "actors/objects/Object.h"
 #include "game/GameManager.h"
 #include "game/ProgramEntry.h"
+#include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/choose/ChooseMenu.h"
@@ -38,10 +43,12 @@
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "player/core/Player.h"
+#include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 #include "resources/ResourceManager.h"
 #include "script/api/ScriptAPI.h"
 #include "ui/components/items/Item.h"
+#include "ui/components/labels/Label.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementState.h"
 #include "world/camera/Camera.h"
@@ -105,7 +112,7 @@ bool nearColour(std::uint32_t actual, std::uint32_t expected, int tolerance = 3)
     return true;
 }
 
-// The screen point of a tile's centre (its anchor) with the camera as it stands.
+// The screen point where the tile is drawn (its anchor) with the camera as it stands.
 PointI tileOnScreen(TileCoord tile)
 {
     GameManager* game = world();
@@ -119,26 +126,36 @@ PointI tileOnScreen(TileCoord tile)
     return {static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
 }
 
-// A window point the game takes for the tile (the pointer's tile), searched
-// around the tile's centre; the centre itself when none is found.
-PointI pointOnTile(TileCoord tile)
+// The centre of the tile's ground picture as the map draws it: its frame
+// placed at the tile's anchor minus the frame's draw offset. A player
+// clicks there to walk onto the tile.
+PointI tileCentreOnScreen(TileCoord tile)
 {
-    const PointI centre = tileOnScreen(tile);
+    const PointI anchor = tileOnScreen(tile);
     GameManager* game = world();
-    if (!game)
-        return centre;
-    for (int radius = 0; radius <= 64; radius += 4)
-        for (int dy = -radius; dy <= radius; dy += 4)
-            for (int dx = -radius; dx <= radius; dx += 4)
-                if (game->screenToTile(centre.x + dx, centre.y + dy) == tile)
-                    return {centre.x + dx, centre.y + dy};
-    return centre;
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    const Image frame = game && game->map() ? game->map()->tileFrame(0, tile, offsetX, offsetY) : Image{};
+    int frameWidth = 0;
+    int frameHeight = 0;
+    if (!frame || !Engine::getInstance().getImageSize(frame, frameWidth, frameHeight))
+        return {-1, -1};
+    return {anchor.x - offsetX + frameWidth / 2, anchor.y - offsetY + frameHeight / 2};
 }
 
 // The centre of a character's element, where its figure is drawn.
 PointI characterOnScreen(const NPC& character)
 {
     return {character.x + character.w / 2, character.y + character.h / 2};
+}
+
+// A sample text as the game shows it: "#name" replaced by the player's name.
+std::string withPlayerName(std::string text)
+{
+    const std::string token = "#name";
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+        text.replace(at, token.size(), SampleGen::kSamplePlayerName);
+    return text;
 }
 
 std::shared_ptr<NPC> characterNamed(const std::string& name)
@@ -226,7 +243,7 @@ WorldPicture pictureOfWorld(const PlayTest::PlayFrame& frame)
     std::sort(picture.characters.begin(), picture.characters.end());
     std::sort(picture.objects.begin(), picture.objects.end());
     for (const TileCoord tile : kBareGrass) {
-        const PointI at = tileOnScreen(tile);
+        const PointI at = tileCentreOnScreen(tile);
         for (int dy = -3; dy <= 3; ++dy)
             for (int dx = -6; dx <= 6; ++dx)
                 picture.stillPixels.push_back(frame.rgb(at.x + dx, at.y + dy));
@@ -264,6 +281,44 @@ std::string readWhole(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ASCII letters lowered, as the file layer compares names.
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The files of the sample pack that the run asked for and did not find.
+// A search's tries do not count: a file is missing only when the pack holds
+// no file of the same name stem anywhere (a sound found under another
+// extension, a script found in a later script folder, are found).
+std::vector<std::string> missingSampleFiles(const std::string& log)
+{
+    const std::filesystem::path pack = TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder;
+    const std::string packPrefix = pack.generic_string() + "/";
+    std::vector<std::string> stems;
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(pack, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->is_regular_file(ignored))
+            stems.push_back(lowered(it->path().stem().string()));
+    const std::string marker = "Can not open file(rb) ";
+    std::vector<std::string> missing;
+    for (std::size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+        const std::size_t start = at + marker.size();
+        std::string path = log.substr(start, log.find('\n', start) - start);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (path.rfind(packPrefix, 0) != 0)
+            continue;  // not the pack's (the engine's optional start logo)
+        const std::string stem = lowered(std::filesystem::path(path).stem().string());
+        if (std::find(stems.begin(), stems.end(), stem) == stems.end())
+            missing.push_back(path.substr(packPrefix.size()));
+    }
+    return missing;
 }
 
 // A PNG's width and height from its header; (0, 0) when it is none.
@@ -349,14 +404,15 @@ protected:
                     [&driver] {
                         const PlayTest::PlayFrame& frame = driver.lastFrame();
                         for (const TileCoord tile : kBareGrass) {
-                            const PointI at = tileOnScreen(tile);
+                            const PointI at = tileCentreOnScreen(tile);
                             const std::uint32_t shade =
                                 kGrassShades[static_cast<std::size_t>((tile.x + 3 * tile.y) % 4)];
                             if (!nearColour(frame.rgb(at.x, at.y), shade))
                                 return false;
                         }
-                        // The player's figure covers the grass above its feet.
-                        const PointI feet = tileOnScreen(world()->player()->tile());
+                        // The player's figure stands on its tile's centre and
+                        // covers the grass above it.
+                        const PointI feet = tileCentreOnScreen(world()->player()->tile());
                         int figure = 0;
                         for (int y = feet.y - 48; y <= feet.y; ++y)
                             for (int x = feet.x - 12; x <= feet.x + 12; ++x) {
@@ -398,13 +454,35 @@ protected:
                             return true;
                         if (enemy->Life > 0 && framesSinceCast++ % kCastInterval == 0) {
                             ++casts;
-                            const PointI at = pointOnTile(enemy->tile());
+                            const PointI at = tileCentreOnScreen(enemy->tile());
                             PlayTest::pointAt(at.x, at.y);
                             PlayTest::pressKey(SDL_SCANCODE_A);
                         }
                         return false;
                     },
                     kWalkWait});
+        // What the player saw: the fire ball's flight, its hit and the burst
+        // it left have pictures.
+        driver.add({"the fire ball is drawn in flight, at its hit and its burst", {},
+                    [&driver] {
+                        const MagicManager* magics = world()->magicManager();
+                        const std::shared_ptr<Magic> fireball = magics ? magics->currentMagicDefinition() : nullptr;
+                        if (!fireball || !fireball->sprites.flying || !fireball->sprites.vanish ||
+                            !fireball->explodeMagic || !fireball->explodeMagic->sprites.flying)
+                            driver.fail("the cast magic lacks a picture");
+                        return true;
+                    },
+                    kShortWait});
+        // An elite enemy always leaves a generic pickup, a picture on its tile.
+        driver.add({"the enemy leaves a pickup on its tile", {},
+                    [this] {
+                        for (const auto& object : world()->objectManager()->objects())
+                            if (object && object->Kind == ObjectKind::Drop && object->tile() == enemy->tile() &&
+                                object->image)
+                                return true;
+                        return false;
+                    },
+                    kShortWait});
     }
 
     void addTalkAndTrade(PlayDriver& driver)
@@ -420,10 +498,11 @@ protected:
                         MenuController* menu = menus();
                         const Dialog* dialog = menu ? menu->dialog.get() : nullptr;
                         if (!dialog || !dialog->running || !dialog->visible ||
-                            dialog->text.rfind("Welcome to my garden, ", 0) != 0)
+                            dialog->text != withPlayerName(SampleGen::kSampleGreetingTalkLines[0]))
                             return false;
-                        // The line is drawn: the text label holds pixels of another
-                        // colour than the window's fill.
+                        // The line is drawn in glyphs: the text label holds
+                        // pixels of the text's colour (the font has the line's
+                        // characters; a missing glyph draws nothing or a box).
                         Element* label = PlayTest::findElementBelow(*menus()->dialog, "label");
                         if (!label)
                             return false;
@@ -431,14 +510,14 @@ protected:
                         const PlayTest::PlayFrame& frame = driver.lastFrame();
                         for (int y = label->y; y < label->y + label->h; ++y)
                             for (int x = label->x; x < label->x + label->w; ++x)
-                                lettering += nearColour(frame.rgb(x, y), SampleGen::kSampleDialogFill, 8) ? 0 : 1;
-                        return lettering > 50;
+                                lettering += nearColour(frame.rgb(x, y), SampleGen::kSampleDialogTextColour, 24) ? 1 : 0;
+                        return lettering > 100;
                     },
                     kWalkWait});
         // A press first shows the whole line, the next one turns the page.
         driver.add({"key presses page the talk", {},
                     [this] {
-                        return pageUntil([] { return menus()->dialog->text == "Thank you. It is a quiet place."; },
+                        return pageUntil([] { return menus()->dialog->text == SampleGen::kSampleGreetingTalkLines[1]; },
                                          [] { PlayTest::pressKey(SDL_SCANCODE_SPACE); });
                     },
                     kShortWait});
@@ -464,8 +543,19 @@ protected:
                     [this, &driver] {
                         const GoodsSlot* herb = world()->goodsManager()->findSlotByFile(herbFile());
                         const Element* goods = PlayTest::findElement("GoodsMenu");
-                        return herb && herb->count == herbsBefore + 1 && world()->player()->Money < moneyBefore &&
-                               goods && PlayTest::isShown(*goods) && goodsWindowListsHerb(driver.lastFrame());
+                        if (!herb || herb->count != herbsBefore + 1 || !herb->goods || !goods ||
+                            !PlayTest::isShown(*goods))
+                            return false;
+                        // The price at the shop's rate, taken once.
+                        const std::int32_t price = herb->goods->buyPrice(menus()->buySellMenu->buyPercent);
+                        if (world()->player()->Money == moneyBefore)
+                            return false;
+                        if (price <= 0 || world()->player()->Money != moneyBefore - price) {
+                            driver.fail("paid " + std::to_string(moneyBefore - world()->player()->Money) +
+                                        " for a herb of price " + std::to_string(price));
+                            return false;
+                        }
+                        return goodsWindowListsHerb(driver.lastFrame(), *herb);
                     },
                     kShortWait});
         driver.add({"leaving the shop goes on with the talk",
@@ -484,14 +574,13 @@ protected:
                     kShortWait});
     }
 
-    // `viaOpenGround` false goes straight for the cellar steps: right after
-    // a new game the boar stands drawn over the open ground's tile, and a
-    // click there attacks it.
+    // A click on the drawn centre of each tile walks the player to exactly
+    // that tile. `viaOpenGround` false goes straight for the cellar steps.
     void addWalkAndTrap(PlayDriver& driver, bool viaOpenGround = true)
     {
         const auto walkTo = [](TileCoord tile) {
             return [tile] {
-                const PointI at = pointOnTile(tile);
+                const PointI at = tileCentreOnScreen(tile);
                 PlayTest::clickAt(at.x, at.y);
             };
         };
@@ -505,7 +594,7 @@ protected:
                         return worldAtRest() &&
                                worldHolds({SampleGen::kSampleGrottoMapName, SampleGen::kSampleGrottoNpcList,
                                            SampleGen::kSampleGrottoObjectList}) &&
-                               characterNamed("Hermit") && !characterNamed(SampleGen::kSampleShopkeeperName) &&
+                               characterNamed(SampleGen::kSampleThiefTarget) && !characterNamed(SampleGen::kSampleShopkeeperName) &&
                                variable(SampleGen::kSampleGrottoFoundVariable) == 1;
                     },
                     kWalkWait});
@@ -644,20 +733,24 @@ protected:
     }
 
     // A cell of the goods window shows the herb's icon.
-    static bool goodsWindowListsHerb(const PlayTest::PlayFrame& frame)
+    // The goods window shows the herb: the cell of its bag slot holds the
+    // herb's icon and its count, and the money line the money left.
+    static bool goodsWindowListsHerb(const PlayTest::PlayFrame& frame, const GoodsSlot& herb)
     {
         const std::shared_ptr<GoodsMenu>& goods = menus()->goodsMenu;
-        if (!goods)
+        if (!goods || !goods->moneyLabel || goods->moneyLabel->text != std::to_string(world()->player()->Money))
             return false;
-        for (const auto& cell : goods->items) {
-            if (!cell || !PlayTest::isShown(*cell))
+        const std::vector<GoodsSlot>& slots = world()->goodsManager()->slots();
+        const auto slot = static_cast<std::int32_t>(&herb - slots.data());
+        for (std::size_t cell = 0; cell < goods->items.size(); ++cell) {
+            const std::shared_ptr<Item>& item = goods->items[cell];
+            if (!item || !PlayTest::isShown(*item) || goods->slotIndexOfCell(static_cast<std::int32_t>(cell)) != slot)
                 continue;
             int icon = 0;
-            for (int y = cell->y; y < cell->y + cell->h; ++y)
-                for (int x = cell->x; x < cell->x + cell->w; ++x)
+            for (int y = item->y; y < item->y + item->h; ++y)
+                for (int x = item->x; x < item->x + item->w; ++x)
                     icon += nearColour(frame.rgb(x, y), SampleGen::kSampleHerbIconColour, 8) ? 1 : 0;
-            if (icon >= 10)
-                return true;
+            return icon >= 10 && item->text == std::to_string(herb.count);
         }
         return false;
     }
@@ -698,6 +791,7 @@ TEST_F(SamplePlayTest, TitleNewGameTalkTradeWalkAndTrapToTheGrotto)
     const std::vector<std::string> left = driver.remainingSteps();
     EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"closing the window ends the run"});
     EXPECT_EQ(status, 2) << log;
+    EXPECT_EQ(missingSampleFiles(log), std::vector<std::string>{}) << log;
     // The log's road: the title, then the sample's new-game script.
     const std::size_t title = log.find("Begin Game Title");
     ASSERT_NE(title, std::string::npos) << log;
@@ -714,6 +808,7 @@ TEST_F(SamplePlayTest, TheEnemyDiesOfThePlayersMagic)
     ASSERT_EQ(driver.failure(), "") << "casts: " << casts << "\n" << log;
     EXPECT_EQ(status, 2) << log;
     EXPECT_LT(enemyLifeLowest, enemyLifeBefore) << "the enemy lost life before it died";
+    EXPECT_EQ(missingSampleFiles(log), std::vector<std::string>{}) << log;
 }
 
 TEST_F(SamplePlayTest, SaveToSlotOneLoadItBackAndAgainInTheNextRun)
@@ -728,6 +823,7 @@ TEST_F(SamplePlayTest, SaveToSlotOneLoadItBackAndAgainInTheNextRun)
     ASSERT_EQ(first.failure(), "") << "saved: " << describe(saved) << "\nloaded: " << describe(loaded) << "\n"
                                    << log;
     EXPECT_EQ(firstStatus, 2) << log;
+    EXPECT_EQ(missingSampleFiles(log), std::vector<std::string>{}) << log;
     EXPECT_EQ(saved.map, SampleGen::kSampleMapName);
     EXPECT_EQ(saved.grottoFound, 0);
 
@@ -761,6 +857,7 @@ TEST_F(SamplePlayTest, SaveToSlotOneLoadItBackAndAgainInTheNextRun)
     ASSERT_EQ(second.failure(), "") << "saved: " << describe(saved) << "\nloaded: " << describe(loaded) << "\n"
                                     << log;
     EXPECT_EQ(secondStatus, 2) << log;
+    EXPECT_EQ(missingSampleFiles(log), std::vector<std::string>{}) << log;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The built program started as a player would start it, on the sample
 // collection with SDL's offscreen video driver: the start-up reaches the
-// title in the logged order, SIGTERM ends it as a quit, and a machine
-// without a usable display gets a plain message.
+// title in the logged order, SIGTERM ends it as a quit, a machine without a
+// usable display gets a plain message and one without a sound output plays
+// silent.
 #include "../ProgramRun.h"
 #include "Headless.h"
 #include "TempDir.h"
@@ -64,17 +65,20 @@ TEST(GameProgram, VideoDriverThatCannotStartEndsWith255AndSaysSo)
     EXPECT_EQ(log.find("Init ResourceManager"), std::string::npos) << log;
 }
 
-TEST(GameProgram, SoundOutputThatCannotOpenEndsWith255AndSaysSo)
+TEST(GameProgram, SoundOutputThatCannotOpenStartsSilentAndReachesTheTitle)
 {
     Launch launch;
     // SDL's file-writing driver starts, but its output cannot be created.
     launch.environment.push_back("SDL_AUDIO_DRIVER=disk");
     launch.environment.push_back("SDL_AUDIO_DISK_OUTPUT_FILE=" + (launch.folder / "missing" / "out.raw").string());
-    const ProgramResult result = GameTestSupport::runProgram(launch.arguments(), launch.environment);
-    EXPECT_EQ(result.status, 255);
-    EXPECT_NE(result.err.find("Cannot open the sound output: "), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("game window"), std::string::npos) << result.err;
-    EXPECT_NE(launch.folder.readFile("veskara.log").find("Init Sound Error!"), std::string::npos);
+    const ProgramResult result = GameTestSupport::runProgramUntilLogged(
+        launch.arguments(), launch.environment, launch.logPath, "Begin Game Title", 120000);
+    const std::string log = launch.folder.readFile("veskara.log");
+    EXPECT_EQ(result.status, 2) << result.err << log;
+    EXPECT_NE(log.find("Begin Game Title"), std::string::npos) << log;
+    EXPECT_NE(log.find("Cannot open the sound output, playing silent: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Init Sound Error!"), std::string::npos) << log;
+    EXPECT_EQ(result.err.find("Cannot start the sound"), std::string::npos) << result.err;
 }
 
 }  // namespace

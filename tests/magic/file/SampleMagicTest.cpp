@@ -30,11 +30,11 @@ TEST_F(SampleMagicTest, FireBallLoadsItsLevelsAndLinks)
     EXPECT_TRUE(fireball->levels[0].hasLevelOverrides);
     EXPECT_EQ(fireball->levels[3].KeepMilliseconds, 1500);
     ASSERT_NE(fireball->explodeMagic, nullptr);
-    EXPECT_EQ(fireball->explodeMagic->Name, "Sample burst");
+    EXPECT_EQ(fireball->explodeMagic->Name, "爆炎");
     EXPECT_EQ(fireball->explodeMagic->rootFileName, "sample-fireball.ini");
     EXPECT_EQ(fireball->flyMagic, nullptr);
     ASSERT_NE(fireball->links[3].flyMagic, nullptr);
-    EXPECT_EQ(fireball->links[3].flyMagic->Name, "Sample flight 1");
+    EXPECT_EQ(fireball->links[3].flyMagic->Name, "飞焰一");
     EXPECT_EQ(reachable(*fireball).size(), 3u);
 }
 

@@ -10,6 +10,7 @@
 
 #include "CharacterSectionWriter.h"
 #include "SampleCharacters.h"
+#include "SampleMapLists.h"
 #include "SampleNpcRes.h"
 #include "SampleSprites.h"
 #include "SaveFolderFixture.h"
@@ -419,7 +420,7 @@ TEST_F(NPCIniSectionTest, TheSampleCharacterLoadsWithItsLooksAndShop)
     INIReader ini = INIReader::fromResource("ini\\npc\\sample.ini");
     ASSERT_EQ(ini.parseError(), 0);
     ASSERT_TRUE(npc->loadFromIni(ini, "Init"));
-    EXPECT_EQ(npc->Name, "Sample");
+    EXPECT_EQ(npc->Name, SampleGen::kSampleShopkeeperName);
     EXPECT_TRUE(npc->actionResources[0].image);
     EXPECT_FALSE(npc->BuyIniString.empty());
 }

@@ -1,4 +1,5 @@
 #include "SampleGoods.h"
+#include "SamplePlayerSave.h"
 #include "SaveFolderFixture.h"
 
 #include "platform/files/reading/WholeFileRead.h"
@@ -76,7 +77,7 @@ TEST_F(SampleGoodsTest, RolledBladeIsSavedAndFoundAgain)
     EXPECT_EQ(again.attack, unit.attack);
     EXPECT_EQ(again.defend, unit.defend);
     EXPECT_EQ(again.flyIni, unit.flyIni);
-    EXPECT_EQ(again.users, std::vector<std::string>{"Hero"});
+    EXPECT_EQ(again.users, std::vector<std::string>{SampleGen::kSamplePlayerName});
 }
 
 TEST_F(SampleGoodsTest, PointTemplateAndRules)

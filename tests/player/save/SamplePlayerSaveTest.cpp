@@ -14,7 +14,7 @@ TEST_F(SamplePlayerSaveTest, TheSampleHeroStartsAGame)
     writePack(SampleGen::kSamplePlayerSavePath, SampleGen::samplePlayerSaveText());
     std::string message;
     ASSERT_TRUE(player->loadSaveTemplate(0, &message)) << message;
-    EXPECT_EQ(player->Name, "Hero");
+    EXPECT_EQ(player->Name, SampleGen::kSamplePlayerName);
     EXPECT_EQ(player->Money, 500);
     EXPECT_FALSE(player->CanRun);
     EXPECT_TRUE(player->CanJump);

@@ -285,7 +285,7 @@ TEST(SkillTreeLoader, TheSampleTreeLoads)
     ASSERT_TRUE(result.ok) << result.message;
     ASSERT_EQ(result.definition.groups.size(), 2u);
     ASSERT_EQ(result.definition.nodes.size(), 3u);
-    EXPECT_EQ(result.definition.groups[0].description, "Sword arts \xC2\xB7 sample");
+    EXPECT_EQ(result.definition.groups[0].description, "剑术 \xC2\xB7 入门");
     EXPECT_EQ(result.definition.nodes[1].parents, Indices{0});
     EXPECT_EQ(result.definition.nodes[1].prerequisites, Indices{2});
 }

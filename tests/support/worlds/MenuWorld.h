@@ -515,6 +515,9 @@ public:
         std::function<std::shared_ptr<MenuController>(MenuController::WindowFactories)> makeController;
         // Makes the game manager (a recording subclass); empty: the GameManager itself.
         GameWorld::MakeManager makeManager;
+        // The logical screen; the doubles keep their 640 x 480 places.
+        int screenWidth = kScreenWidth;
+        int screenHeight = kScreenHeight;
     };
 
     MenuWorld() : MenuWorld(Options{}) {}
@@ -523,7 +526,9 @@ public:
         File::setCollectionRoot(sampleAssetsRoot().string() + "/");
         File::setActivePackRoot((sampleAssetsRoot() / "sample").string() + "/");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        engineStarted_ = engine.init("menu world", kScreenWidth, kScreenHeight, FullScreenMode::Windowed,
+        int width = options.screenWidth;
+        int height = options.screenHeight;
+        engineStarted_ = engine.init("menu world", width, height, FullScreenMode::Windowed,
                                      FullScreenSolutionMode::FixedResolution, 0) == 0;
         EXPECT_TRUE(engineStarted_) << "the offscreen engine did not start";
         Element::resetGlobals();

@@ -11,7 +11,7 @@ namespace SampleGen {
 // hostile fighters, then turns him hostile, which starts the fight. His
 // character file, talk script and the two level tables the scripts read
 // for characters (hostile fighters; partners and friendly fighters).
-inline constexpr const char* kSampleBandit = "Bandit Hu";
+inline constexpr const char* kSampleBandit = "山贼胡三";
 inline constexpr const char* kSampleBanditCharacter = "ini/npc/sample-bandit.ini";
 inline constexpr const char* kSampleBanditScript = "script/map/sample.map/bandit-talk.lua";
 inline constexpr const char* kSampleNpcLevelsPath = "ini/level/level-npc.ini";
@@ -21,7 +21,7 @@ inline constexpr int kSampleCharacterLevels = 10;
 inline constexpr int kSampleBanditExtraAttack = 5;
 // Below this life the talk warns the player first and notes it.
 inline constexpr int kSampleBanditWarnLife = 50;
-inline constexpr const char* kSampleBanditWarning = "You look too weak to fight. Rest before you face him.";
+inline constexpr const char* kSampleBanditWarning = "你看起来太虚弱了，先歇口气再跟他交手。";
 inline constexpr const char* kSampleBanditWarnedVariable = "SampleBanditWarned";
 
 std::vector<SampleTextFile> sampleBanditFiles();

@@ -1,5 +1,6 @@
 #include "SampleCharacters.h"
 
+#include "SampleMapLists.h"
 #include "SampleNpcRes.h"
 #include "SampleScripts.h"
 
@@ -20,7 +21,7 @@ std::string lastPart(const std::string& path)
 
 std::vector<SampleTextFile> sampleCharacterFiles()
 {
-    const std::string text = std::string("[Init]\r\n") + "Name=Sample\r\n" + "Kind=0\r\n" +
+    const std::string text = std::string("[Init]\r\n") + "Name=" + kSampleShopkeeperName + "\r\n" + "Kind=0\r\n" +
                              "NPCIni=" + lastPart(kSampleNpcRes) + "\r\n" + "Dir=4\r\n" + "Life=100\r\n" +
                              "LifeMax=100\r\n" + "Relation=0\r\n" + "BuyIniFile=" + lastPart(kSampleShopList) +
                              "\r\n" + "DialogRadius=1\r\n" +

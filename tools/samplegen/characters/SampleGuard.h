@@ -9,7 +9,7 @@ namespace SampleGen {
 // The garden's guard: talking to him sends him on a round to the pond's
 // bank and back to his post, where he turns to the gate and takes a fight
 // stance. His character file and talk script.
-inline constexpr const char* kSampleGuard = "Guard Tan";
+inline constexpr const char* kSampleGuard = "谭护卫";
 inline constexpr const char* kSampleGuardCharacter = "ini/npc/sample-guard.ini";
 inline constexpr const char* kSampleGuardScript = "script/map/sample.map/guard-talk.lua";
 // His post, the bank tile east of the pond he walks to, and the direction

@@ -13,7 +13,7 @@ namespace SampleGen {
 std::vector<SampleTextFile> samplePartnerFiles();
 
 inline constexpr const char* kSamplePartnerIndex = "partneridx.ini";
-inline constexpr const char* kSamplePartnerName = "Sample scout";
+inline constexpr const char* kSamplePartnerName = "斥候阿青";
 inline constexpr int kSamplePartnerCharacter = 1;
 inline constexpr const char* kSamplePartnerRecord = "ini/save/player1.ini";
 inline constexpr const char* kSamplePartnerGoods = "ini/save/goods1.ini";

@@ -16,7 +16,7 @@ std::string samplePlayerSaveText()
     const std::string_view look = kSampleNpcRes;
     const std::string lookFile(look.substr(look.rfind('/') + 1));
     return "[Init]\r\n"
-           "Name=Hero\r\n"
+           "Name=" + std::string(kSamplePlayerName) + "\r\n"
            "Kind=2\r\n"
            "NPCIni=" + lookFile + "\r\n"
            "Relation=0\r\n"

@@ -9,7 +9,7 @@ namespace SampleGen {
 // The grotto's hermit carries the sample herb and the sample blade for
 // thieves: his BagGoods list (mixed separators, as packs write them) and his
 // Steal guard, which a player of thieving ability 1 gets past.
-inline constexpr const char* kSampleThiefTarget = "Hermit";
+inline constexpr const char* kSampleThiefTarget = "隐士";
 inline constexpr const char* kSampleThiefTargetBagGoods = "sample-herb.ini:50 | sample-blade.ini:20";
 inline constexpr int kSampleThiefTargetSteal = 1;
 // His talk script (his ScriptFile) and the two scripts that follow a pick,

@@ -52,7 +52,10 @@ std::vector<SampleFile> sampleTalkDialogFiles()
     const std::string portraitKeys = "CropContent=1\r\nStretch=0\r\n";
     const int frameTop = kSampleDialogHeight - kSampleDialogMargin - kSamplePortraitFrameHeight;
     const std::string window = "Align=alBottomCenter\r\nImage=mpc\\ui\\dialog\\window.mpc\r\n";
-    const std::string label = "Font=" + std::to_string(kSampleDialogFont) + "\r\nColor=240,236,220\r\n";
+    const std::string label = "Font=" + std::to_string(kSampleDialogFont) + "\r\nColor=" +
+                              std::to_string((kSampleDialogTextColour >> 16) & 0xFF) + "," +
+                              std::to_string((kSampleDialogTextColour >> 8) & 0xFF) + "," +
+                              std::to_string(kSampleDialogTextColour & 0xFF) + "\r\n";
     const std::string hint = "Font=14\r\nText=点击继续\r\nCenterText=1\r\nColor=200,200,160\r\n";
     const std::string table =
         std::string("[PORTRAIT]\r\n1=") + kSamplePortrait1 + "\r\n2=" + kSamplePortrait2 + "\r\n";

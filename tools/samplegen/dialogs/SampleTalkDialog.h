@@ -34,6 +34,8 @@ inline constexpr int kSampleDialogHeight = 160;
 inline constexpr std::uint32_t kSampleDialogFill = 0x182030u;
 inline constexpr int kSampleDialogMargin = 16;  // the label's top in the window
 inline constexpr int kSampleDialogFont = 20;
+// The colour of the talk text (opaque 0xRRGGBB).
+inline constexpr std::uint32_t kSampleDialogTextColour = 0xF0ECDCu;
 
 // The portrait frames and their content (opaque, one colour each), for
 // tests that read the drawn portrait back.

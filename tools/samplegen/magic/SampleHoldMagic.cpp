@@ -26,15 +26,16 @@ std::string holdFlightText(const std::string& name, const std::string& intro, co
 std::string carryText(int carryUser)
 {
     static const char* const kIntros[] = {
-        "Rides the caster along; a wall drops the caster and the flight goes on.",
-        "Rides the caster along; a wall drops the caster and ends the flight.",
-        "Rides the caster along, hidden inside it.",
-        "Rides the caster along and sweeps up the enemies beside it.",
+        "载着施法者飞行；撞墙时放下施法者，继续飞行。",
+        "载着施法者飞行；撞墙时放下施法者，飞行结束。",
+        "载着施法者飞行，施法者藏身其中。",
+        "载着施法者飞行，卷起身旁的敌人。",
     };
     std::string extra = "CarryUser=" + std::to_string(carryUser) + "\r\n";
     if (carryUser == 3)
         extra += "HideUserWhenCarry=1\r\n";
-    return holdFlightText("Sample carry " + std::to_string(carryUser), kIntros[carryUser - 1], extra);
+    static const char* const kNames[] = {"御风一", "御风二", "御风三", "御风四"};
+    return holdFlightText(kNames[carryUser - 1], kIntros[carryUser - 1], extra);
 }
 
 }  // namespace
@@ -47,13 +48,13 @@ std::string sampleCarryMagicPath(int carryUser)
 std::vector<SampleTextFile> sampleHoldMagicFiles()
 {
     std::vector<SampleTextFile> files = {
-        {kSampleStickyMagic, holdFlightText("Sample sticky bolt", "Sticks to the first one it hits.", "Sticky=1\r\n")},
+        {kSampleStickyMagic, holdFlightText("附骨箭", "粘在第一个击中的人身上。", "Sticky=1\r\n")},
         {kSamplePassThroughMagic,
-         holdFlightText("Sample piercing bolt", "Flies on through everyone it hits.", "PassThrough=1\r\n")},
+         holdFlightText("穿云箭", "穿过击中的每一个人继续飞。", "PassThrough=1\r\n")},
         {kSampleLeapMagic,
-         holdFlightText("Sample leaping spark", "Leaps from one victim to the next, three times.", "LeapTimes=3\r\n")},
+         holdFlightText("跳火", "从一个敌人跳到下一个，共跳三次。", "LeapTimes=3\r\n")},
         {kSampleAttackAllMagic,
-         holdFlightText("Sample wave", "Hits every character in its way.", "AttackAll=1\r\n")},
+         holdFlightText("气浪", "击中路上的每一个人。", "AttackAll=1\r\n")},
     };
     for (int carryUser = 1; carryUser <= 4; ++carryUser)
         files.push_back({sampleCarryMagicPath(carryUser), carryText(carryUser)});

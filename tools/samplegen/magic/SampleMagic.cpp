@@ -9,8 +9,8 @@ namespace {
 std::string fireballText()
 {
     return "[Init]\r\n"
-           "Name=Sample fire ball\r\n"
-           "Intro=A ball of flame that bursts where it lands.\r\n"
+           "Name=火球术\r\n"
+           "Intro=掷出一团火焰，落处炸开。\r\n"
            "Image=sample-fireball.asf\r\n"
            "Icon=sample-fireball-icon.asf\r\n"
            "FlyingImage=sample-fireball-fly.asf\r\n"
@@ -44,7 +44,7 @@ std::string fireballText()
 std::string burstText()
 {
     return "[Init]\r\n"
-           "Name=Sample burst\r\n"
+           "Name=爆炎\r\n"
            "FlyingImage=sample-burst.asf\r\n"
            "MoveKind=2\r\n"
            "Region=1\r\n"
@@ -55,7 +55,7 @@ std::string burstText()
 std::string flightText(int number)
 {
     return "[Init]\r\n"
-           "Name=Sample flight " + std::to_string(number) + "\r\n"
+           "Name=" + std::string(number == 1 ? "飞焰一" : "飞焰二") + "\r\n"
            "FlyingImage=sample-fly" + std::to_string(number) + ".asf\r\n"
            "MoveKind=1\r\n"
            "Speed=" + std::to_string(6 + number) + "\r\n"

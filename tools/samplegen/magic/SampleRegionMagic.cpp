@@ -64,8 +64,8 @@ std::string regionFileText()
 std::string ringText()
 {
     return "[Init]\r\n"
-           "Name=Sample ring\r\n"
-           "Intro=Flames rise in a ring round the aimed spot.\r\n"
+           "Name=火环\r\n"
+           "Intro=火焰围着瞄准处升起一圈。\r\n"
            "Image=sample-burst.asf\r\n"
            "FlyingImage=sample-burst.asf\r\n"
            "RegionFile=sample-ring.json\r\n"

@@ -21,7 +21,7 @@ std::string treeMagicText(const std::string& name, int effect, int levels)
 {
     std::string text = "[Init]\r\n"
                        "Name=" + name + "\r\n"
-                       "Intro=A sample skill tree art.\r\n"
+                       "Intro=技能树上的一门武艺。\r\n"
                        "MoveKind=1\r\n"
                        "Speed=6\r\n"
                        "LifeFrame=12\r\n"
@@ -42,9 +42,9 @@ std::vector<SampleTextFile> sampleSkillProgressFiles()
     // The levels match the nodes' MaxLevel of the sample tree.
     return {
         {kSampleSkillSettingsPath, skillSettingsText()},
-        {"ini/magic/sample-slash.ini", treeMagicText("Sample slash", 20, 5)},
-        {"ini/magic/sample-thrust.ini", treeMagicText("Sample thrust", 30, 10)},
-        {"ini/magic/sample-guard.ini", treeMagicText("Sample guard", 10, 3)},
+        {"ini/magic/sample-slash.ini", treeMagicText("劈斩", 20, 5)},
+        {"ini/magic/sample-thrust.ini", treeMagicText("突刺", 30, 10)},
+        {"ini/magic/sample-guard.ini", treeMagicText("护体", 10, 3)},
     };
 }
 

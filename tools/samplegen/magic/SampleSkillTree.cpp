@@ -11,7 +11,7 @@ std::string sampleSkillTreeText()
     {
       "GroupId": 1,
       "GroupName": "剑法",
-      "GroupDescription": "Sword arts \u00b7 sample",
+      "GroupDescription": "剑术 \u00b7 入门",
       "Nodes": [
         {
           "Id": "slash",

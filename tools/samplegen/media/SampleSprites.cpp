@@ -103,11 +103,15 @@ std::vector<SampleFile> sampleSprites()
             walker.push_back(figure(48, 64, directionAngle(direction, 8), step, 0x3060C0u));
         }
     }
+    // The figure stands where the engine puts a character's feet, on the
+    // centre of its tile's diamond: an ASF frame's anchor lies 16 pixels
+    // below its "bottom" row (the diamond's lower corner), so "bottom" is the
+    // row under the figure.
     SpriteFixtures::AsfOptions walkerOptions;
     walkerOptions.directions = 8;
     walkerOptions.interval = 100;
     walkerOptions.left = 24;
-    walkerOptions.bottom = 8;
+    walkerOptions.bottom = 54;
     files.push_back({"asf/character/walker.asf", SpriteFixtures::encodeAsf(48, 64, walker, walkerOptions).bytes});
 
     // The mouse cursor: one direction, a slowly turning pointer.
@@ -124,9 +128,11 @@ std::vector<SampleFile> sampleSprites()
         jump.push_back(opaque(figure(32, 32, directionAngle(step, 6), step, 0x40A040u)));
         jumpShadow.push_back(shadowOf(jump.back()));
     }
+    // An MPC frame is anchored `bottom` pixels above its foot; the figure's
+    // foot row stands on the diamond's centre, 16 pixels above the anchor.
     SpriteFixtures::MpcOptions jumpOptions;
     jumpOptions.interval = 80;
-    jumpOptions.bottom = 4;
+    jumpOptions.bottom = -15;
     files.push_back({"mpc/character/jump.mpc", SpriteFixtures::encodeMpc(jump, jumpOptions).bytes});
     files.push_back({"mpc/character/jump.shd", SpriteFixtures::encodeShd(jumpShadow, jumpOptions).bytes});
 

@@ -42,9 +42,21 @@ std::string toggleBackground(int left)
                 "Image=asf\\ui\\option\\togglebg.asf\r\n");
 }
 
-std::string label(int top, const std::string& text)
+std::string label(int left, int top, int width, const std::string& text)
 {
-    return init(20, top, 80, kSampleOptionBarHeight, "Font=16\r\nColor=240,232,200\r\nText=" + text + "\r\n");
+    return init(left, top, width, kSampleOptionBarHeight, "Font=16\r\nColor=240,232,200\r\nText=" + text + "\r\n");
+}
+
+std::string sliderLabel(int top, const std::string& text)
+{
+    return label(20, top, 80, text);
+}
+
+// A toggle's name, on its background right of the box.
+std::string toggleLabel(int left, const std::string& text)
+{
+    constexpr int kInset = 4 + kSampleOptionBoxSize + 8;
+    return label(left + kInset, kSampleOptionToggleTop, kSampleOptionToggleBgWidth - kInset - 4, text);
 }
 
 }  // namespace SampleOptionParts
@@ -68,15 +80,21 @@ std::vector<SampleFile> sampleOptionFiles()
                              sampleMenuComponent(13, "CheckBox", "playerAlpha", "option", "playeralpha.ini") +
                              sampleMenuComponent(14, "CheckBox", "shadow", "option", "shadow.ini") +
                              sampleMenuComponent(15, "CheckBox", "dyLoad", "option", "dyload.ini") +
-                             sampleMenuComponent(16, "TextButton", "rtnBtn", "option", "return.ini");
+                             sampleMenuComponent(16, "Label", "playerAlphaLabel", "option", "playeralphalabel.ini") +
+                             sampleMenuComponent(17, "Label", "shadowLabel", "option", "shadowlabel.ini") +
+                             sampleMenuComponent(18, "Label", "dyLoadLabel", "option", "dyloadlabel.ini") +
+                             sampleMenuComponent(kSampleOptionComponents, "TextButton", "rtnBtn", "option", "return.ini");
     const int toggleBoxTop = kSampleOptionToggleTop;
     return {
         sampleTextFile(kSampleOptionMenu, menu),
         sampleTextFile("ini/ui/option/window.ini", init(0, 0, kSampleOptionWidth, kSampleOptionHeight,
                                                         "Align=alCenter\r\nImage=asf\\ui\\option\\window.asf\r\n")),
-        sampleTextFile("ini/ui/option/musiclabel.ini", label(kSampleOptionMusicTop, "音乐")),
-        sampleTextFile("ini/ui/option/soundlabel.ini", label(kSampleOptionSoundTop, "音效")),
-        sampleTextFile("ini/ui/option/speedlabel.ini", label(kSampleOptionSpeedTop, "速度")),
+        sampleTextFile("ini/ui/option/musiclabel.ini", sliderLabel(kSampleOptionMusicTop, "音乐")),
+        sampleTextFile("ini/ui/option/soundlabel.ini", sliderLabel(kSampleOptionSoundTop, "音效")),
+        sampleTextFile("ini/ui/option/speedlabel.ini", sliderLabel(kSampleOptionSpeedTop, "速度")),
+        sampleTextFile("ini/ui/option/playeralphalabel.ini", toggleLabel(kSampleOptionPlayerAlphaLeft, "主角半透明")),
+        sampleTextFile("ini/ui/option/shadowlabel.ini", toggleLabel(kSampleOptionShadowLeft, "阴影")),
+        sampleTextFile("ini/ui/option/dyloadlabel.ini", toggleLabel(kSampleOptionDyLoadLeft, "动态加载")),
         sampleTextFile("ini/ui/option/music.ini", scrollbar(kSampleOptionMusicTop)),
         sampleTextFile("ini/ui/option/sound.ini", scrollbar(kSampleOptionSoundTop)),
         sampleTextFile("ini/ui/option/speed.ini", scrollbar(kSampleOptionSpeedTop)),

@@ -11,7 +11,7 @@ namespace SampleGen {
 // before loading it: the list edit lands in the save folder and the load
 // reads it back from there.
 inline constexpr const char* kSampleNightNpcList = "garden-night.npc";
-inline constexpr const char* kSampleWatchmanName = "Watchman";
+inline constexpr const char* kSampleWatchmanName = "更夫";
 inline constexpr const char* kSampleNightWatchScript = "night-watch.lua";
 inline constexpr int kSampleWatchmanListedColumn = 12;
 inline constexpr int kSampleWatchmanListedRow = 20;

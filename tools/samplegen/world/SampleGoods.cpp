@@ -1,5 +1,7 @@
 #include "SampleGoods.h"
 
+#include "SamplePlayerSave.h"
+
 namespace SampleGen {
 
 namespace {
@@ -8,10 +10,10 @@ namespace {
 std::string consumableText()
 {
     return "[Init]\r\n"
-           "Name=Sample herb\r\n"
+           "Name=止血草\r\n"
            "Kind=0\r\n"
-           "Intro=A bitter leaf that closes small wounds.\r\n"
-           "Effect=Life +40, Thew +10\r\n"
+           "Intro=味苦的叶子，能让小伤口收口。\r\n"
+           "Effect=生命 +40，体力 +10\r\n"
            "Image=sample-herb.asf\r\n"
            "Icon=sample-herb-icon.asf\r\n"
            "Life=40\r\n"
@@ -25,10 +27,10 @@ std::string consumableText()
 std::string randomItemText()
 {
     return "[Init]\r\n"
-           "Name=Sample blade\r\n"
+           "Name=青钢刀\r\n"
            "Kind=1\r\n"
            "Part=Hand\r\n"
-           "Intro=Every blade of this kind comes out different.\r\n"
+           "Intro=这种刀每一把打出来都不一样。\r\n"
            "Image=sample-blade.asf\r\n"
            "Icon=sample-blade-icon.asf\r\n"
            "Attack=10>20\r\n"
@@ -36,7 +38,8 @@ std::string randomItemText()
            "Evade=2\r\n"
            "FlyIni=sample-fly1.ini[3],sample-fly2.ini\r\n"
            "SellPrice=150\r\n"
-           "User=Hero\r\n";
+           "User=" +
+           std::string(kSamplePlayerName) + "\r\n";
 }
 
 std::string shopListText()

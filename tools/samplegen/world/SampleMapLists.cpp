@@ -1,6 +1,7 @@
 #include "SampleMapLists.h"
 
 #include "SampleMaps.h"
+#include "SampleObjects.h"
 #include "SampleScripts.h"
 #include "SampleSteal.h"
 
@@ -62,21 +63,23 @@ std::vector<SampleFile> sampleMapListFiles()
                                    std::to_string(kSampleEnemyExpBonus) + "\r\n";
     const std::string grottoNpcs = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                    "\r\nCount=1\r\n"
-                                   "[NPC000]\r\nName=Hermit\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +
+                                   "[NPC000]\r\nName=" + kSampleThiefTarget + "\r\nKind=0\r\nNPCIni=sample.ini\r\nDir=2\r\n" +
                                    tileKeys(11, 6) + "Life=100\r\nLifeMax=100\r\nRelation=0\r\n" +
                                    "BagGoods=" + kSampleThiefTargetBagGoods + "\r\nSteal=" +
                                    std::to_string(kSampleThiefTargetSteal) + "\r\nScriptFile=" +
                                    kSampleThiefScriptFile + "\r\n";
-    const std::string chest = std::string("ObjName=") + kSampleChestName + "\r\nKind=1\r\nDir=0\r\nScriptFile=" +
-                              kSampleChestScript + "\r\n";
+    const std::string chest = std::string("ObjName=") + kSampleChestName + "\r\nKind=1\r\nDir=0\r\nObjFile=" +
+                              kSampleChestResource + "\r\nScriptFile=" + kSampleChestScript + "\r\n";
     const std::string gardenObjects = std::string("[Head]\r\nMap=") + kSampleMapName +
                                       "\r\nCount=2\r\n"
-                                      "[OBJ000]\r\nObjName=Well\r\nKind=0\r\nDir=0\r\n" +
+                                      "[OBJ000]\r\nObjName=" + kSampleWellName + "\r\nKind=0\r\nDir=0\r\nObjFile=" +
+                                      kSampleWellResource + "\r\n" +
                                       tileKeys(18, 22) + "[OBJ001]\r\n" + chest +
                                       tileKeys(kSampleChestColumn, kSampleChestRow);
     const std::string grottoObjects = std::string("[Head]\r\nMap=") + kSampleGrottoMapName +
                                       "\r\nCount=1\r\n"
-                                      "[OBJ000]\r\nObjName=Lantern\r\nKind=0\r\nDir=0\r\n" +
+                                      "[OBJ000]\r\nObjName=" + kSampleLanternName + "\r\nKind=0\r\nDir=0\r\nObjFile=" +
+                                      kSampleLanternResource + "\r\n" +
                                       tileKeys(5, 5);
     const std::string garden = std::string("script/map/") + kSampleMapName + "/";
     const std::string grotto = std::string("script/map/") + kSampleGrottoMapName + "/";
@@ -98,7 +101,7 @@ std::vector<SampleFile> sampleMapListFiles()
                  "savemaptrap()\r\n"),
         textFile(garden + kSampleSavePointScript,
                  "-- The shrine keeps the journey: the game goes into the autosave slot.\r\n"
-                 "showmessage(\"The shrine glows. Your journey is recorded.\")\r\n"
+                 "showmessage(\"石龛微微发亮，你的行程已记下。\")\r\n"
                  "savegame()\r\n"),
         textFile(grotto + kSampleToGardenScript,
                  mapChangeScript("Back up the steps into the garden.", kSampleMapName, kSampleGardenNpcList,

@@ -1,6 +1,7 @@
 #include "SampleMaps.h"
 
 #include "MapFixtures.h"
+#include "SamplePainting.h"
 #include "SpriteFixtures.h"
 
 #include <cmath>
@@ -28,18 +29,6 @@ constexpr std::uint8_t kWater = 0x40;
 constexpr std::uint8_t kLowFence = 0x60;
 constexpr std::uint8_t kHighFence = 0xA0;
 
-// A frame of the given size whose pixel (x, y) is paint(x, y); MPC keeps a
-// pixel opaque or not at all, so paint answers 0 or an opaque colour.
-template <typename Paint>
-SpriteFrame painted(std::int32_t width, std::int32_t height, Paint paint)
-{
-    SpriteFrame frame{width, height, {}};
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x)
-            frame.pixels.push_back(paint(x, y));
-    return frame;
-}
-
 // Inside the tile's diamond, whose top corner is at (32, top).
 bool inDiamond(std::int32_t x, std::int32_t y, std::int32_t top)
 {
@@ -48,14 +37,17 @@ bool inDiamond(std::int32_t x, std::int32_t y, std::int32_t top)
     return dx + dy <= 1.0;
 }
 
-// A tile set anchored 16 pixels above its frames' bottom edge, the centre
-// of a diamond drawn there: a frame is drawn with its top-left at the
-// tile's anchor minus (width / 2, height - bottom).
+// A tile set anchored at its frames' bottom edge (MPC keeps a pixel opaque
+// or not at all, so the paints answer 0 or an opaque colour): a frame is drawn with its
+// top-left at the tile's anchor minus (width / 2, height - bottom), and the
+// engine takes a tile's diamond to have its lower corner at the anchor (the
+// pointer finds tiles that way), so the diamond at the foot of each frame
+// is the tile's own.
 Bytes tileSet(const std::vector<SpriteFrame>& frames, std::int32_t interval)
 {
     SpriteFixtures::MpcOptions options;
     options.interval = interval;
-    options.bottom = kTileHeight / 2;
+    options.bottom = 0;
     return SpriteFixtures::encodeMpc(frames, options).bytes;
 }
 
@@ -64,7 +56,7 @@ Bytes groundSet()
     // Four shades of grass, so that the rows read as a pattern.
     std::vector<SpriteFrame> frames;
     for (std::uint32_t shade : {0x3C7A2Cu, 0x44862Fu, 0x4E8F36u, 0x38702Au})
-        frames.push_back(painted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
+        frames.push_back(samplePainted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
             return inDiamond(x, y, 0) ? 0xFF000000u | shade : 0u;
         }));
     return tileSet(frames, 0);
@@ -75,7 +67,7 @@ Bytes pondSet()
     // A ripple that walks across the diamond, one step per frame.
     std::vector<SpriteFrame> frames;
     for (std::int32_t step = 0; step < 4; ++step)
-        frames.push_back(painted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
+        frames.push_back(samplePainted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
             if (!inDiamond(x, y, 0))
                 return 0u;
             return (x + 2 * y + 8 * step) % 32 < 4 ? 0xFFA0C8F0u : 0xFF2050A0u;
@@ -86,10 +78,10 @@ Bytes pondSet()
 Bytes wallSet()
 {
     // A block one tile wide rising 48 pixels above its diamond, lit from
-    // the left; its anchor is the centre of the lower diamond.
+    // the left; its anchor is the lower corner of the lower diamond.
     std::vector<SpriteFrame> frames;
     for (std::uint32_t stone : {0x8A8078u, 0x6E665Fu})
-        frames.push_back(painted(kTileWidth, kTileHeight + 48, [&](std::int32_t x, std::int32_t y) {
+        frames.push_back(samplePainted(kTileWidth, kTileHeight + 48, [&](std::int32_t x, std::int32_t y) {
             if (inDiamond(x, y, 0))
                 return 0xFF000000u | (stone + 0x202020u);
             const bool body = (y >= kTileHeight / 2 && y < 48 + kTileHeight / 2) || inDiamond(x, y, 48);
@@ -102,9 +94,10 @@ Bytes wallSet()
 
 Bytes treeSet()
 {
-    // A trunk standing on the tile's centre.
-    std::vector<SpriteFrame> frames{painted(kTileWidth, 80, [](std::int32_t x, std::int32_t y) {
-        return std::abs(x - kTileWidth / 2) < 4 && y < 64 ? 0xFF5A3A1Eu : 0u;
+    // A trunk standing on the tile's centre, half a tile above the frame's
+    // foot.
+    std::vector<SpriteFrame> frames{samplePainted(kTileWidth, 80, [](std::int32_t x, std::int32_t y) {
+        return std::abs(x - kTileWidth / 2) < 4 && y < 80 - kTileHeight / 2 ? 0xFF5A3A1Eu : 0u;
     })};
     return tileSet(frames, 0);
 }
@@ -112,11 +105,11 @@ Bytes treeSet()
 Bytes canopySet()
 {
     // The crown over the trunk, drawn over the characters walking below.
-    std::vector<SpriteFrame> frames{painted(96, 64, [](std::int32_t x, std::int32_t y) {
+    std::vector<SpriteFrame> frames{samplePainted(96, 64, [](std::int32_t x, std::int32_t y) {
         return std::hypot(x + 0.5 - 48.0, y + 0.5 - 32.0) < 30.0 ? 0xFF2E6B26u : 0u;
     })};
     SpriteFixtures::MpcOptions options;
-    options.bottom = -48;  // the crown sits 80 pixels above the anchor
+    options.bottom = -64;  // the crown sits 96 pixels above the anchor, on the trunk
     return SpriteFixtures::encodeMpc(frames, options).bytes;
 }
 
@@ -170,7 +163,7 @@ Bytes floorSet()
     // Three shades of damp stone.
     std::vector<SpriteFrame> frames;
     for (std::uint32_t shade : {0x4A4640u, 0x524E47u, 0x433F3Au})
-        frames.push_back(painted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
+        frames.push_back(samplePainted(kTileWidth, kTileHeight, [&](std::int32_t x, std::int32_t y) {
             return inDiamond(x, y, 0) ? 0xFF000000u | shade : 0u;
         }));
     return tileSet(frames, 0);
@@ -179,7 +172,7 @@ Bytes floorSet()
 Bytes rockSet()
 {
     // A rough block of rock 40 pixels high, darker than the floor.
-    std::vector<SpriteFrame> frames{painted(kTileWidth, kTileHeight + 40, [](std::int32_t x, std::int32_t y) {
+    std::vector<SpriteFrame> frames{samplePainted(kTileWidth, kTileHeight + 40, [](std::int32_t x, std::int32_t y) {
         if (inDiamond(x, y, 40))
             return 0xFF2E2A26u;
         const bool body = (y >= kTileHeight / 2 && y < 40 + kTileHeight / 2) || inDiamond(x, y, 0);

@@ -60,13 +60,13 @@ std::vector<SampleTextFile> sampleScriptFiles()
          "; The sample map's conversations. Odd lines speak on the right, even\r\n"
          "; ones on the left; NoHeadChange keeps a side's portrait.\r\n"
          "[" + std::string(kSampleGreetingTalk) + "]\r\n"
-         "1=Welcome to my garden, #name.\r\n"
-         "head1=" + std::string(kSamplePortrait1) + "\r\n"
-         "2=Thank you. It is a quiet place.\r\n"
-         "head2=" + std::string(kSamplePortrait2) + "\r\n"
-         "3=The herbs by the pond are for sale.\r\n"
+         "1=" + kSampleGreetingTalkLines[0] + "\r\n"
+         "head1=" + kSamplePortrait1 + "\r\n"
+         "2=" + kSampleGreetingTalkLines[1] + "\r\n"
+         "head2=" + kSamplePortrait2 + "\r\n"
+         "3=" + kSampleGreetingTalkLines[2] + "\r\n"
          "head3=NoHeadChange\r\n"
-         "4=Then I will buy some.\r\n"},
+         "4=" + kSampleGreetingTalkLines[3] + "\r\n"},
         {kSampleGreetingScript,
          "-- The shopkeeper greets the player, who answers; the first time the\r\n"
          "-- welcome gift follows.\r\n"

@@ -17,7 +17,8 @@ protected:
     static constexpr const char* kJumpSprite = "mpc/character/jump.mpc";
 
     // The player jumps with the sample pack's jump sprite (32 x 32 figures
-    // in 0x40A040, anchored 16 right and 28 down of their corner).
+    // in 0x40A040, anchored 16 right and 47 down of their corner: the figure
+    // stands on its tile's centre, 16 above the anchor).
     void giveThePlayerTheSampleJump()
     {
         for (const SampleGen::SampleFile& file : SampleGen::sampleSprites())
@@ -28,8 +29,11 @@ protected:
         world->player->actionResources[ActionResourceIndex::Jump].image = jumpSprite;
     }
 
+    // Where the jump figure's body has its middle: 31 above the anchor.
+    static constexpr int kBodyAbove = 31;
+
     // The jump figure drawn at half alpha over the backdrop, read back at
-    // its body's middle (12 above the anchor).
+    // its body's middle.
     static bool isHalfJumpFigure(std::uint32_t pixel)
     {
         const std::uint32_t red = pixel >> 16 & 0xFF;
@@ -113,8 +117,8 @@ TEST_F(SkillsPanelAimTest, TheJumpPreviewRisesFromThePlayerAndLandsAtTheFinger)
     runFrames(host, {{[=] { fingerDown(x, y); }, {}},
                      {[] { fingerMove(200, 150); },
                       [&] {
-                          EXPECT_TRUE(isHalfJumpFigure(pixelAt(player.x, player.y - 12)));
-                          EXPECT_EQ(pixelAt(200, 150 - 12), TouchHost::kBackdrop);
+                          EXPECT_TRUE(isHalfJumpFigure(pixelAt(player.x, player.y - kBodyAbove)));
+                          EXPECT_EQ(pixelAt(200, 150 - kBodyAbove), TouchHost::kBackdrop);
                       }},
                      {later, {}},
                      {later, {}},
@@ -122,11 +126,11 @@ TEST_F(SkillsPanelAimTest, TheJumpPreviewRisesFromThePlayerAndLandsAtTheFinger)
                      {later, {}},
                      {later,
                       [&] {
-                          EXPECT_TRUE(isHalfJumpFigure(pixelAt(200, 150 - 12)));
-                          EXPECT_EQ(pixelAt(player.x, player.y - 12), TouchHost::kBackdrop);
+                          EXPECT_TRUE(isHalfJumpFigure(pixelAt(200, 150 - kBodyAbove)));
+                          EXPECT_EQ(pixelAt(player.x, player.y - kBodyAbove), TouchHost::kBackdrop);
                       }},
                      {[] { fingerUp(200, 150); },
-                      [&] { EXPECT_EQ(pixelAt(200, 150 - 12), TouchHost::kBackdrop) << "released"; }}});
+                      [&] { EXPECT_EQ(pixelAt(200, 150 - kBodyAbove), TouchHost::kBackdrop) << "released"; }}});
     // The shared frames stay opaque for the real jump.
     for (std::int32_t index = 0; index < static_cast<std::int32_t>(jumpSprite->frames.size()); ++index) {
         const Image frame = IMP::getFrame(jumpSprite, index);
@@ -149,10 +153,10 @@ TEST_F(SkillsPanelAimTest, TheJumpPreviewWaitsForACurrentWorldView)
                      {[] { fingerMove(200, 150); },
                       [&] {
                           EXPECT_TRUE(panel->jumpDragLatched);
-                          EXPECT_EQ(pixelAt(player.x, player.y - 12), TouchHost::kBackdrop);
+                          EXPECT_EQ(pixelAt(player.x, player.y - kBodyAbove), TouchHost::kBackdrop);
                           zoomWorld().canvasCurrent = true;
                       }},
-                     {{}, [&] { EXPECT_TRUE(isHalfJumpFigure(pixelAt(player.x, player.y - 12))); }},
+                     {{}, [&] { EXPECT_TRUE(isHalfJumpFigure(pixelAt(player.x, player.y - kBodyAbove))); }},
                      {[] { fingerUp(200, 150); }, {}}});
 }
 

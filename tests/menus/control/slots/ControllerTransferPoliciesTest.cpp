@@ -158,7 +158,7 @@ TEST(GoodsTransferPolicy, WhileTheEquipmentWindowShowsAPartnerTheEquipmentIsTheP
     world.put(0, kBlade, 1);
     std::string message;
     EXPECT_EQ(policy.transfer(goodsAt(Domain::GoodsStore, 0), hand, message), Result::TransferRejected);
-    EXPECT_EQ(message, "使用者：Hero");
+    EXPECT_EQ(message, std::string("使用者：") + SampleGen::kSamplePlayerName);
     EXPECT_EQ(scout->equipmentInSlot(kHandPart), "");
 
     // A blade anyone may use goes onto the scout's hand, not the player's.
@@ -286,7 +286,7 @@ TEST_F(PartnerPolicyTest, TheFourMovesChangeThePartnerAndTheInventory)
     // Part to part: the worn blade is checked afresh, and its file names
     // only the hero; the refusal passes through.
     EXPECT_EQ(move(part(kHandPart), part(kHeadPart)), Result::TransferRejected);
-    EXPECT_EQ(message, "使用者：Hero");
+    EXPECT_EQ(message, std::string("使用者：") + SampleGen::kSamplePlayerName);
     EXPECT_EQ(scout->equipmentInSlot(kHandPart), kBlade);
     EXPECT_EQ(scout->equipmentInSlot(kHeadPart), "");
     EXPECT_EQ(changes, 2);

@@ -3,10 +3,12 @@
 // The menu world with the live inventory, magic list and partners filled
 // from the sample pack: its herb and blade in inventory slots, its fire
 // ball in a magic slot, and its scout, the partner whose character record
-// the pack's base save carries. The player is named "Hero", the one user
-// the sample blade allows. Windows are the menu world's doubles.
+// the pack's base save carries. The player carries the sample hero's name,
+// the one user the sample blade allows. Windows are the menu world's doubles.
 
 #include "MenuWorld.h"
+#include "SamplePartners.h"
+#include "SamplePlayerSave.h"
 
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
@@ -30,7 +32,7 @@ namespace InventoryTransferTest {
 inline constexpr const char* kHerb = "sample-herb.ini";
 inline constexpr const char* kBlade = "sample-blade.ini";
 inline constexpr const char* kFireball = "sample-fireball.ini";
-inline constexpr const char* kScout = "Sample scout";
+inline constexpr const char* kScout = SampleGen::kSamplePartnerName;
 
 // Equipment parts of the default layout's equipment slots 84..90.
 inline constexpr std::int32_t kHeadPart = 0;
@@ -57,7 +59,7 @@ public:
     InventoryTransferWorld() : InventoryTransferWorld(Options{}) {}
     explicit InventoryTransferWorld(Options options) : world(withPartners(std::move(options)))
     {
-        world.world->player->Name = "Hero";
+        world.world->player->Name = SampleGen::kSamplePlayerName;
         EXPECT_EQ(inventory().slotCount(), 91) << "the default layout";
         EXPECT_GT(magics().slotCount(), 41) << "the magic list has its practice slot";
         world.log.clear();

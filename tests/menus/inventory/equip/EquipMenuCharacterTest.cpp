@@ -1,6 +1,7 @@
 // Which character the equipment window shows: the partner check, the
 // selector's cycle and caption, the portraits and their buttons.
 #include "EquipWorld.h"
+#include "SamplePartners.h"
 
 #include "ui/components/buttons/Button.h"
 #include "ui/components/buttons/TextButton.h"
@@ -21,7 +22,7 @@ TEST_F(EquipWindowTest, APartnerThatLeavesThePartyGivesThePlayerBackInTheNextFra
     w.player().Name = "Hero";
     w.global().playerCharacterIndex = 0;
     w.put(w.handSlot(), kBlade, 1);
-    const auto partner = w.addPartner("Sample scout");  // portrait 1 in the sample's partneridx.ini
+    const auto partner = w.addPartner(SampleGen::kSamplePartnerName);  // portrait 1 in the sample's partneridx.ini
     w.open();
     ASSERT_TRUE(w.equip().selectCharacter(partner, true));
     ASSERT_EQ(w.equip().selectedPartner(), partner);
@@ -98,7 +99,7 @@ TEST_F(EquipWindowTest, ThePortraitOfThePlayersIndexShowsThePlayer)
 {
     EquipWorld w(EquipWorld::partnerOptions([](Global& global) { global.equipPlayerNameImages = true; }));
     w.global().playerCharacterIndex = 0;
-    const auto partner = w.addPartner("Sample scout");  // portrait 1
+    const auto partner = w.addPartner(SampleGen::kSamplePartnerName);  // portrait 1
     w.open();
     ASSERT_EQ(w.equip().nameButtons.size(), 4u);
     ASSERT_TRUE(w.equip().nameButtons[1]);
@@ -152,8 +153,8 @@ TEST_F(EquipWindowTest, CharacterNamesComeFromThePartnerIndexThenThePlayerNames)
 {
     EquipWorld w;
     // The sample's partneridx.ini names character 1 only; it has no playername.ini.
-    EXPECT_EQ(w.equip().characterNames, (std::vector<std::string>{"", "Sample scout", "", ""}));
-    EXPECT_EQ(w.equip().characterNameIndex("Sample scout"), 1);
+    EXPECT_EQ(w.equip().characterNames, (std::vector<std::string>{"", SampleGen::kSamplePartnerName, "", ""}));
+    EXPECT_EQ(w.equip().characterNameIndex(SampleGen::kSamplePartnerName), 1);
     EXPECT_EQ(w.equip().characterNameIndex(""), -1);
     EXPECT_EQ(w.equip().characterNameIndex("sample scout"), -1);  // byte for byte
 }

@@ -1,6 +1,7 @@
 // The equipment window under the pointer: goods dragged onto its slots,
 // a partner's parts dragged among themselves, and right clicks.
 #include "EquipWorld.h"
+#include "SamplePlayerSave.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ std::shared_ptr<Item> dragSource(const std::shared_ptr<Item>& item, std::int32_t
 TEST_F(EquipWindowTest, ARefusedEquipShowsTheRefusalAndStillRefreshesTheBag)
 {
     EquipWorld w;
-    w.player().Name = "Stranger";  // the blade is for "Hero" only
+    w.player().Name = "Stranger";  // the blade is for the sample hero only
     w.put(0, kBlade, 1);
     w.open();
     w.world.controller().goodsMenu->visible = 1;
@@ -39,7 +40,7 @@ TEST_F(EquipWindowTest, ARefusedEquipShowsTheRefusalAndStillRefreshesTheBag)
 TEST_F(EquipWindowTest, AnAcceptedEquipPutsTheBladeInTheHand)
 {
     EquipWorld w;
-    w.player().Name = "Hero";
+    w.player().Name = SampleGen::kSamplePlayerName;
     w.put(0, kBlade, 1);
     w.open();
     w.world.controller().goodsMenu->visible = 1;
@@ -57,7 +58,7 @@ TEST_F(EquipWindowTest, AnAcceptedEquipPutsTheBladeInTheHand)
 TEST_F(EquipWindowTest, APartnerPartDroppedOnAnotherPartChangesPlaces)
 {
     EquipWorld w(EquipWorld::partnerOptions());
-    const auto partner = w.addPartner("Hero");  // the blade is for "Hero" only
+    const auto partner = w.addPartner(SampleGen::kSamplePlayerName);  // the blade is for the sample hero only
     // Worn where it does not belong (an old save): dragged to the hand it fits.
     ASSERT_TRUE(partner->setEquipment(0, kBlade));
     w.open();
@@ -119,7 +120,7 @@ TEST_F(EquipWindowTest, APartnersPartRightClickedGoesToTheBag)
 TEST_F(EquipWindowTest, GoodsUsedFromTheBagDressTheShownPartner)
 {
     EquipWorld w(EquipWorld::partnerOptions());
-    const auto partner = w.addPartner("Hero");  // the blade is for "Hero" only
+    const auto partner = w.addPartner(SampleGen::kSamplePlayerName);  // the blade is for the sample hero only
     w.put(0, kBlade, 1);
     w.open();
     ASSERT_TRUE(w.equip().selectCharacter(partner, true));

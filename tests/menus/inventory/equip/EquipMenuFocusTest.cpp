@@ -4,6 +4,7 @@
 // the real goods window, a virtual pad crossing from the bag into the
 // slots and carrying a blade from the bag into the hand.
 #include "EquipWorld.h"
+#include "SamplePlayerSave.h"
 #include "MenuPackFixture.h"
 
 #include "menus/control/slots/ControllerSlotTransfer.h"
@@ -366,7 +367,10 @@ MenuWorld::Options withGoodsWindow()
 
 class PadEquipWorld : public EquipWorld {
 public:
-    PadEquipWorld() : EquipWorld(withGoodsWindow()) { player().Name = "Hero"; }  // the blade is for "Hero" only
+    PadEquipWorld() : EquipWorld(withGoodsWindow())
+    {
+        player().Name = SampleGen::kSamplePlayerName;  // the blade is for the sample hero only
+    }
 
     GoodsMenu& goods() { return *world.controller().goodsMenu; }
     std::shared_ptr<Item> bagCell(std::size_t position) { return goods().items.at(position); }

@@ -209,7 +209,7 @@ TEST_F(MagicWindowTest, TheIconFallsBackFromTheMenuPictureToTheIcon)
         ASSERT_TRUE(shown && shown->image && !shown->image->frames.empty());
         EXPECT_EQ(shown->image->frames.size(), icon->frames.size());
         EXPECT_EQ(shown->image->frames[0].width, icon->frames[0].width);
-        EXPECT_EQ(d.caption("detailName"), "Sample fire ball");
+        EXPECT_EQ(d.caption("detailName"), "火球术");
     }
 }
 

@@ -6,6 +6,7 @@
 // live party, with or without a character record. Header-only.
 #include "MenuWorld.h"
 #include "SampleMagicMenu.h"
+#include "SamplePartners.h"
 
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
@@ -30,7 +31,7 @@ namespace MagicMenuTest {
 using TestSupport::MenuWorld;
 
 inline constexpr const char* kFireball = "sample-fireball.ini";
-inline constexpr const char* kScout = "Sample scout";  // has a character record in the base save
+inline constexpr const char* kScout = SampleGen::kSamplePartnerName;  // has a character record in the base save
 
 // Every test starts and ends with an empty picture cache: a picture drawn
 // under an earlier test's engine holds textures of a renderer that is gone.

@@ -104,7 +104,7 @@ TEST_F(OptionButtonsTest, TheAutosaveToggleRestartsTheAutosaveClock)
 TEST_F(OptionButtonsTest, AMenuAutosaveButtonIsHiddenWhenTheWorldOffersNone)
 {
     startWorld({}, {{SampleGen::kSampleOptionMenu,
-                     sampleMenuWith("[component17]\r\ntype=FlatTextButton\r\nname=automaticSaveButton\r\n"
+                     sampleMenuWith(addedComponent(1) + "\r\ntype=FlatTextButton\r\nname=automaticSaveButton\r\n"
                                     "file=ini\\ui\\option\\autosave.ini\r\n")},
                     {"ini/ui/option/autosave.ini", "[Init]\r\nLeft=10\r\nTop=10\r\nWidth=100\r\nHeight=30\r\n"}});
     const auto option = std::make_shared<Option>(false);
@@ -140,7 +140,7 @@ TEST_F(OptionButtonsTest, TheTouchToggleIsRequestedAndTheCaptionFollowsAFrameLat
 TEST_F(OptionButtonsTest, WithoutAGameManagerNoButtonIsMadeAndTheTouchButtonHides)
 {
     startBare({{SampleGen::kSampleOptionMenu,
-                sampleMenuWith("[component17]\r\ntype=FlatTextButton\r\nname=touchControlsButton\r\n"
+                sampleMenuWith(addedComponent(1) + "\r\ntype=FlatTextButton\r\nname=touchControlsButton\r\n"
                                "file=ini\\ui\\option\\touch.ini\r\n")},
                {"ini/ui/option/touch.ini", "[Init]\r\nLeft=10\r\nTop=260\r\nWidth=100\r\nHeight=30\r\n"}});
     const auto option = std::make_shared<Option>(false);
@@ -165,32 +165,35 @@ TEST_F(OptionButtonsTest, ThePanelPlacesTheBlockUnderItsClassicControls)
 {
     startWorld([](Global& global) { global.automaticSave = true; }, themeFiles());
     const auto option = std::make_shared<Option>(false);
-    // The sample window, 480 x 300, in the middle of the 640 x 480 screen;
-    // its return button ends at y = 340, so the first row starts 8 below it.
-    EXPECT_EQ(rectOf(*option), (Rect{80, 90, 480, 334}));
-    EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{96, 348, 220, 30}));
-    EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{324, 348, 106, 30}));
-    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{438, 348, 106, 30}));
-    EXPECT_EQ(rectOf(*option->themeButton), (Rect{96, 386, 220, 30}));
-    EXPECT_EQ(rectOf(*option->automaticSaveButton), (Rect{324, 386, 220, 30}));
+    // The sample window, 480 x 320, in the middle of the 640 x 480 screen;
+    // its return button ends at y = 308, so the first row starts 8 below it
+    // and the second ends 16 above the window's bottom: it does not grow.
+    EXPECT_EQ(rectOf(*option), (Rect{80, 80, 480, 320}));
+    EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{96, 316, 220, 30}));
+    EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{324, 316, 106, 30}));
+    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{438, 316, 106, 30}));
+    EXPECT_EQ(rectOf(*option->themeButton), (Rect{96, 354, 220, 30}));
+    EXPECT_EQ(rectOf(*option->automaticSaveButton), (Rect{324, 354, 220, 30}));
     EXPECT_EQ(option->themeButton->fontSize(), 16);
     EXPECT_EQ(captionOf(option->cheatSettingsButton), "作弊设置");
     // The multiplier looks like the cheat settings button.
     EXPECT_EQ(option->experienceMultiplierButton->fontSize(), option->cheatSettingsButton->fontSize());
 
-    // A second layout (a game controller appearing) does not grow the panel again.
+    // A second layout (a game controller appearing) does not grow the panel.
     option->layoutMainButtons();
-    EXPECT_EQ(rectOf(*option), (Rect{80, 90, 480, 334}));
-    EXPECT_EQ(rectOf(*option->themeButton), (Rect{96, 386, 220, 30}));
+    EXPECT_EQ(rectOf(*option), (Rect{80, 80, 480, 320}));
+    EXPECT_EQ(rectOf(*option->themeButton), (Rect{96, 354, 220, 30}));
 }
 
 TEST_F(OptionButtonsTest, ExplicitButtonsKeepTheirRectangleAndTheLaterSectionWins)
 {
     const std::string sections =
-        "[component17]\r\ntype=FlatTextButton\r\nname=themeButton\r\nfile=ini\\ui\\option\\theme1.ini\r\n"
-        "[component18]\r\ntype=FlatTextButton\r\nname=themeButton\r\nfile=ini\\ui\\option\\theme2.ini\r\n"
-        "optionlayout=explicit\r\n"
-        "[component19]\r\ntype=FlatTextButton\r\nname=experienceMultiplierButton\r\n"
+        addedComponent(1) + "\r\ntype=FlatTextButton\r\nname=themeButton\r\nfile=ini\\ui\\option\\theme1.ini\r\n" +
+        addedComponent(2) +
+        "\r\ntype=FlatTextButton\r\nname=themeButton\r\nfile=ini\\ui\\option\\theme2.ini\r\n"
+        "optionlayout=explicit\r\n" +
+        addedComponent(3) +
+        "\r\ntype=FlatTextButton\r\nname=experienceMultiplierButton\r\n"
         "file=ini\\ui\\option\\multiplier.ini\r\n";
     startWorld([](Global& global) { global.automaticSave = true; },
                {{SampleGen::kSampleOptionMenu, sampleMenuWith(sections)},
@@ -200,38 +203,38 @@ TEST_F(OptionButtonsTest, ExplicitButtonsKeepTheirRectangleAndTheLaterSectionWin
     const auto option = std::make_shared<Option>(false);
     ASSERT_TRUE(option->themeButton);
     ASSERT_EQ(option->iniPlacements.count("themeButton"), 1u);
-    EXPECT_EQ(option->iniPlacements.at("themeButton").rect, (Rect{100, 290, 150, 26}));
+    EXPECT_EQ(option->iniPlacements.at("themeButton").rect, (Rect{100, 280, 150, 26}));
     EXPECT_EQ(option->iniPlacements.at("themeButton").fontSize, 13);
     EXPECT_TRUE(option->isExplicitlyPlaced("themeButton"));
-    EXPECT_EQ(rectOf(*option->themeButton), (Rect{100, 290, 150, 26}));
+    EXPECT_EQ(rectOf(*option->themeButton), (Rect{100, 280, 150, 26}));
     EXPECT_EQ(option->themeButton->fontSize(), 13);
     // The others are still computed: the menu's multiplier is not explicit.
     EXPECT_FALSE(option->isExplicitlyPlaced("experienceMultiplierButton"));
-    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{438, 348, 106, 30}));
-    EXPECT_EQ(rectOf(*option->automaticSaveButton), (Rect{324, 386, 220, 30}));
+    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{438, 316, 106, 30}));
+    EXPECT_EQ(rectOf(*option->automaticSaveButton), (Rect{324, 354, 220, 30}));
 }
 
 TEST_F(OptionButtonsTest, AMenuCheatSettingsButtonAnchorsTheRowUnlessExplicit)
 {
     const auto menuWith = [](const std::string& more) {
-        return sampleMenuWith("[component17]\r\ntype=FlatTextButton\r\nname=cheatSettingsButton\r\n"
+        return sampleMenuWith(addedComponent(1) + "\r\ntype=FlatTextButton\r\nname=cheatSettingsButton\r\n"
                               "file=ini\\ui\\option\\cheat.ini\r\n" +
                               more);
     };
     const std::string cheatFile = "[Init]\r\nLeft=20\r\nTop=200\r\nWidth=200\r\nHeight=24\r\nText=作弊\r\n";
     startWorld({}, {{SampleGen::kSampleOptionMenu, menuWith("")}, {"ini/ui/option/cheat.ini", cheatFile}});
     auto option = std::make_shared<Option>(false);
-    EXPECT_EQ(option->savedCheatSettingsRect, (Rect{100, 290, 200, 24}));
-    EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{100, 290, 96, 24}));
-    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{204, 290, 96, 24}));
+    EXPECT_EQ(option->savedCheatSettingsRect, (Rect{100, 280, 200, 24}));
+    EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{100, 280, 96, 24}));
+    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{204, 280, 96, 24}));
     EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{0, 0, 0, 0})) << "the anchored row places only the pair";
 
     usePack({{SampleGen::kSampleOptionMenu, menuWith("optionlayout=explicit\r\n")},
              {"ini/ui/option/cheat.ini", cheatFile}});
     option = std::make_shared<Option>(false);
-    EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{100, 290, 200, 24}));
-    EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{96, 348, 220, 30}));
-    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{438, 348, 106, 30}));
+    EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{100, 280, 200, 24}));
+    EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{96, 316, 220, 30}));
+    EXPECT_EQ(rectOf(*option->experienceMultiplierButton), (Rect{438, 316, 106, 30}));
 }
 
 TEST_F(OptionButtonsTest, AGameControllerThatAppearsGetsItsButtonOnTheNextFrame)
@@ -254,8 +257,8 @@ TEST_F(OptionButtonsTest, AGameControllerThatAppearsGetsItsButtonOnTheNextFrame)
                  {{}, [&] {
                       ASSERT_TRUE(option->touchControlsButton);
                       EXPECT_TRUE(option->touchControlsButton->visible);
-                      EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{96, 348, 220, 30}));
-                      EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{324, 348, 106, 30}));
+                      EXPECT_EQ(rectOf(*option->touchControlsButton), (Rect{96, 316, 220, 30}));
+                      EXPECT_EQ(rectOf(*option->cheatSettingsButton), (Rect{324, 316, 106, 30}));
                       EXPECT_EQ(option->focusScope.find("touch-controls"), 5);
                   }}});
 }

@@ -179,7 +179,7 @@ TEST_F(OptionCheatPanelTest, OpeningAndClosingRestoresTheVisibleChildrenAndCance
 {
     // A plain button under a cheat button's name is the menu's own child.
     startWorld({}, {{SampleGen::kSampleOptionMenu,
-                     sampleMenuWith("[component17]\r\ntype=Button\r\nname=cheatModeButton\r\n"
+                     sampleMenuWith(addedComponent(1) + "\r\ntype=Button\r\nname=cheatModeButton\r\n"
                                     "file=ini\\ui\\option\\return.ini\r\n")}});
     const auto option = std::make_shared<Option>(false);
     const std::shared_ptr<Element> plain = option->getComponent("cheatModeButton");
@@ -264,7 +264,7 @@ TEST_F(OptionCheatPanelTest, TheMenusBackgroundPictureIsTheBackdrop)
 {
     // A background picture of the menu's: the window picture stretched over the area.
     startWorld({}, {{SampleGen::kSampleOptionMenu,
-                     sampleMenuWith("[component17]\r\ntype=ImageContainer\r\nname=cheatPanelBackground\r\n"
+                     sampleMenuWith(addedComponent(1) + "\r\ntype=ImageContainer\r\nname=cheatPanelBackground\r\n"
                                     "file=ini\\ui\\option\\cheatbg.ini\r\n")},
                     {"ini/ui/option/cheatbg.ini", "[Init]\r\nLeft=0\r\nTop=0\r\nWidth=40\r\nHeight=40\r\n"
                                                   "Stretch=1\r\nImage=asf\\ui\\option\\window.asf\r\n"}});

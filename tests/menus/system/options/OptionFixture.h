@@ -134,8 +134,14 @@ protected:
         BaseComponent::purgeImageCache();
     }
 
+    // The header of the n-th component section added after the sample
+    // menu's own (1 for the first).
+    static std::string addedComponent(int n)
+    {
+        return "[component" + std::to_string(SampleGen::kSampleOptionComponents + n) + "]";
+    }
     // The sample menu with these lines added after its last component
-    // section ("[component17]" onwards).
+    // section (addedComponent(1) onwards).
     static std::string sampleMenuWith(const std::string& moreSections)
     {
         for (const SampleGen::SampleFile& file : SampleGen::sampleOptionFiles())

@@ -28,7 +28,7 @@ protected:
     static FileEdits withMoreSettingsButton(FileEdits edits)
     {
         edits.push_back({SampleGen::kSampleOptionMenu,
-                         sampleMenuWith("[component17]\r\ntype=FlatTextButton\r\nname=moreSettingsButton\r\n"
+                         sampleMenuWith(addedComponent(1) + "\r\ntype=FlatTextButton\r\nname=moreSettingsButton\r\n"
                                         "file=ini\\ui\\option\\more.ini\r\n")});
         edits.push_back({"ini/ui/option/more.ini",
                          "[Init]\r\nLeft=20\r\nTop=220\r\nWidth=120\r\nHeight=30\r\nText=更多设置\r\n"});
@@ -155,7 +155,7 @@ TEST_F(OptionFocusTest, TheHintBarMovesAboveThePanelWhenItWouldCoverAButton)
     const ControllerHintBarLayout standard = controllerHintBarLayout(&engine);
     const ControllerHintBarLayout placed = option->hintBarLayout();
     EXPECT_LT(placed.height, standard.height);
-    EXPECT_EQ(placed.y, 90 - placed.height - 8);
+    EXPECT_EQ(placed.y, 80 - placed.height - 8);
     EXPECT_EQ(placed.x, standard.x);
     // Never above y = 8.
     option->y = placed.height + 15;

@@ -75,9 +75,9 @@ TEST_F(SampleStealTest, TheHermitsTalkLetsThePlayerStealTheHerb)
     game().runNpcScript(hermit, "", true);
 
     ASSERT_EQ(answerer.questions.size(), 1u);
-    EXPECT_EQ(answerer.questions[0].message, "偷取：Hermit");
+    EXPECT_EQ(answerer.questions[0].message, std::string("偷取：") + SampleGen::kSampleThiefTarget);
     EXPECT_EQ(answerer.questions[0].options,
-              (std::vector<std::string>{"Sample herb (50%)", "Sample blade (20%)", kLeave}));
+              (std::vector<std::string>{"止血草 (50%)", "青钢刀 (20%)", kLeave}));
     EXPECT_EQ(random.draws(), 1u);
     EXPECT_EQ(variable("touqie"), 1);
     EXPECT_EQ(variable(SampleGen::kSampleStealSuccessVariable), 1);

@@ -5,6 +5,7 @@
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleSaveWorldTest.h"
+#include "SampleSteal.h"
 #include "ScriptWorld.h"
 
 #include "actors/NPCManager.h"
@@ -98,8 +99,8 @@ TEST_F(SampleMapChangeTest, TheMapsAndTheirListsCommitFromThePack)
     expectEveryTileSet();
     ASSERT_TRUE(api().loadNPC(SampleGen::kSampleGrottoNpcList));
     ASSERT_TRUE(api().loadObject(SampleGen::kSampleGrottoObjectList));
-    EXPECT_EQ(npcNames(), Names{"Hermit"});
-    EXPECT_EQ(objectNames(), Names{"Lantern"});
+    EXPECT_EQ(npcNames(), Names{SampleGen::kSampleThiefTarget});
+    EXPECT_EQ(objectNames(), Names{SampleGen::kSampleLanternName});
 
     ASSERT_TRUE(api().loadMap(SampleGen::kSampleMapName, true));
     EXPECT_EQ(game().mapTileFolder(), SampleGen::kSampleMapFolderName);
@@ -108,8 +109,8 @@ TEST_F(SampleMapChangeTest, TheMapsAndTheirListsCommitFromThePack)
     EXPECT_EQ(objectNames(), Names{});
     ASSERT_TRUE(api().loadNPC(SampleGen::kSampleGardenNpcList));
     ASSERT_TRUE(api().loadObject(SampleGen::kSampleGardenObjectList));
-    EXPECT_EQ(npcNames(), (Names{"Sample", SampleGen::kSampleSavePointName, SampleGen::kSampleEnemyName}));
-    EXPECT_EQ(objectNames(), (Names{"Well", SampleGen::kSampleChestName}));
+    EXPECT_EQ(npcNames(), (Names{SampleGen::kSampleShopkeeperName, SampleGen::kSampleSavePointName, SampleGen::kSampleEnemyName}));
+    EXPECT_EQ(objectNames(), (Names{SampleGen::kSampleWellName, SampleGen::kSampleChestName}));
     EXPECT_EQ(game().global()->mapName, SampleGen::kSampleMapName);
     EXPECT_EQ(game().global()->npcListFile, SampleGen::kSampleGardenNpcList);
 }

@@ -1,6 +1,7 @@
 // The sample collection's base save holds a player file that a script's
 // LoadPlayer(0) reads once slot 0 is the current save.
 #include "Headless.h"
+#include "SamplePlayerSave.h"
 #include "SampleSaveWorldTest.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
@@ -39,7 +40,7 @@ TEST_F(SampleLoadPlayerTest, LoadPlayerZeroReadsTheBaseSavesHero)
     player.CanRun = true;
     const auto run = world->run("loadplayer(0)");
     EXPECT_EQ(run.status, 0) << run.log;
-    EXPECT_EQ(player.Name, "Hero");
+    EXPECT_EQ(player.Name, SampleGen::kSamplePlayerName);
     EXPECT_EQ(player.Money, 500);
     EXPECT_FALSE(player.CanRun) << "the older running switch is read";
     EXPECT_EQ(player.tile(), (TileCoord{12, 20}));
