@@ -58,6 +58,19 @@ TEST(GameProgram, HeadlessStartUpReachesTheTitleAndEndsWithTwoOnSigterm)
     EXPECT_EQ(result.out, "");
 }
 
+TEST(GameProgram, WithoutARequestedPackTheStartUpOpensThePackList)
+{
+    Launch launch;
+    std::vector<std::string> arguments = launch.arguments();
+    arguments.resize(arguments.size() - 2);  // no --resource-id: the player chooses
+    const ProgramResult result = GameTestSupport::runProgramUntilLogged(
+        arguments, launch.environment, launch.logPath, "Resource selection is required, showing selection scene",
+        120000);
+    const std::string log = launch.folder.readFile("veskara.log");
+    EXPECT_EQ(result.status, 2) << result.err << log;
+    EXPECT_EQ(log.find("Begin Game Title"), std::string::npos) << log;
+}
+
 TEST(GameProgram, VideoDriverThatCannotStartEndsWith255AndSaysSo)
 {
     Launch launch;
