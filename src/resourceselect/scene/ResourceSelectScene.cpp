@@ -111,6 +111,7 @@ void ResourceSelectScene::draw()
     if (engine)
         engine->getLogicalSize(width, height);
     computeLayout(width, height);
+    drawBackground(width, height);
     Element::draw();
 }
 

@@ -24,7 +24,7 @@ class ExclusiveLoadingRunner;
 //
 // ResourceSelectScene.cpp holds the life of the scene, the click dispatch
 // and entering a pack; ResourceSelectSceneControls.cpp the components and
-// their placement.
+// their placement; ResourceSelectSceneBackground.cpp the background.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -64,6 +64,8 @@ private:
     void computeLayout(int width, int height);
     void applyLayout();
     void quit();
+    // Drawn first each frame, over the whole scene.
+    void drawBackground(int width, int height);
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();

@@ -202,6 +202,21 @@ TEST_F(ResourceSelectSceneLoop, TheScrollbarsClickAloneDoesNothing)
     selectScene->running = 0;
 }
 
+TEST_F(ResourceSelectSceneLoop, TheDrawnBackgroundHasItsBandsSideBandsAndLines)
+{
+    twoPacks();
+    const auto selectScene = makeScene();
+    ASSERT_TRUE(selectScene->start());
+    ASSERT_TRUE(engine.prepareFrame());
+    selectScene->draw();
+    // 640 x 480: bands 26 high, side bands 53 wide, all under a 64-alpha veil.
+    EXPECT_TRUE(drawnAt(320, 10, 0xFF130F0Cu)) << "first band (26, 20, 16) dimmed";
+    EXPECT_TRUE(drawnAt(320, 470, 0xFF1A1410u)) << "last band (36, 27, 22) dimmed";
+    EXPECT_TRUE(drawnAt(5, 200, 0xFF211310u)) << "left side band";
+    EXPECT_TRUE(drawnAt(320, 1, 0xFFBBA062u)) << "top line";
+    EXPECT_TRUE(drawnAt(320, 478, 0xFF83633Cu)) << "bottom line";
+}
+
 TEST_F(ResourceSelectSceneLoop, ComponentsInTheirOrderWithTheirLooks)
 {
     twoPacks();
