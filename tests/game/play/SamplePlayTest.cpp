@@ -20,6 +20,7 @@
 #include "SampleScripts.h"
 #include "SampleSteal.h"
 #include "SampleTalkDialog.h"
+#include "SampleToolTip.h"
 #include "TempDir.h"
 
 #include "../../resources/ResourceManagerTestAccess.h"
@@ -732,9 +733,9 @@ protected:
         return path.substr(path.rfind('/') + 1);
     }
 
-    // A cell of the goods window shows the herb's icon.
     // The goods window shows the herb: the cell of its bag slot holds the
-    // herb's icon and its count, and the money line the money left.
+    // herb's picture (its icon, or its image where the pack has one) and its
+    // count, and the money line the money left.
     static bool goodsWindowListsHerb(const PlayTest::PlayFrame& frame, const GoodsSlot& herb)
     {
         const std::shared_ptr<GoodsMenu>& goods = menus()->goodsMenu;
@@ -749,7 +750,10 @@ protected:
             int icon = 0;
             for (int y = item->y; y < item->y + item->h; ++y)
                 for (int x = item->x; x < item->x + item->w; ++x)
-                    icon += nearColour(frame.rgb(x, y), SampleGen::kSampleHerbIconColour, 8) ? 1 : 0;
+                    icon += nearColour(frame.rgb(x, y), SampleGen::kSampleHerbIconColour, 8) ||
+                                    nearColour(frame.rgb(x, y), SampleGen::kSampleHerbPictureColour, 8)
+                                ? 1
+                                : 0;
             return icon >= 10 && item->text == std::to_string(herb.count);
         }
         return false;

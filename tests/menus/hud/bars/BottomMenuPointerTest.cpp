@@ -53,7 +53,7 @@ TEST_F(BottomMenuPointerTest, ALongPressShowsTheHerbBesideTheSlotUntilItEnds)
     for (int i = 0; i < 8; ++i)
         frames.push_back({{}, [&] {
                               shown = shown || tip()->visible;
-                              herb = herb || (tip()->nameLabel && tip()->nameLabel->text == "Sample herb");
+                              herb = herb || (tip()->nameLabel && tip()->nameLabel->text == "止血草");
                           }});
     bool hiddenAfter = false;
     frames.push_back({[] { TestSupport::restMouseAt(320, 200); }, {}});

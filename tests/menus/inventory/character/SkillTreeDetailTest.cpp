@@ -44,16 +44,16 @@ TEST(SkillTreeDetailTest, TheLinesOfTheSampleNodes)
     ASSERT_TRUE(tree.open());
     SkillTreeMenu& menu = tree.menu();
     EXPECT_EQ(detailLineTexts(menu), (std::vector<std::string>{"角色等级：4 / 0", "前置投入：0 / 0", "分支投入：2 / 0",
-                                                               "前置技能：无", "A sample skill tree art."}));
+                                                               "前置技能：无", "技能树上的一门武艺。"}));
     // Thrust: its parent slash invested 2 of the 2 it needs; guard, of the
     // other branch, is its prerequisite.
     menu.selectNode(kThrust);
     EXPECT_EQ(detailLineTexts(menu),
               (std::vector<std::string>{"角色等级：4 / 3", "前置投入：2 / 2", "分支投入：2 / 0",
-                                        "前置技能：Sample guard（未学）", "A sample skill tree art."}));
+                                        "前置技能：护体（未学）", "技能树上的一门武艺。"}));
     giveMagicLevel(tree, "sample-guard.ini", 1);
     menu.rebuildDetail();
-    EXPECT_EQ(detailLineTexts(menu)[3], "前置技能：Sample guard（已学）");
+    EXPECT_EQ(detailLineTexts(menu)[3], "前置技能：护体（已学）");
     // A message goes on top.
     menu.message = "需要 1 个技能点";
     menu.rebuildDetail();
@@ -70,12 +70,12 @@ TEST(SkillTreeDetailTest, PrerequisitesAreJoinedAndAnUnloadableMagicShowsItsFile
     giveMagicLevel(tree, "sample-guard.ini", 1);
     ASSERT_TRUE(tree.open());
     SkillTreeMenu& menu = tree.menu();
-    EXPECT_EQ(menu.nodeNames, (std::vector<std::string>{"Sample slash", "Sample guard", "no-such-magic.ini"}));
+    EXPECT_EQ(menu.nodeNames, (std::vector<std::string>{"劈斩", "护体", "no-such-magic.ini"}));
     EXPECT_EQ(menu.nodeIntros[2], "");
     menu.selectNode(2);
     const std::vector<std::string> lines = detailLineTexts(menu);
     ASSERT_EQ(lines.size(), 5u) << "the empty description ends the text with an empty line";
-    EXPECT_EQ(lines[3], "前置技能：Sample slash（未学）、Sample guard（已学）");
+    EXPECT_EQ(lines[3], "前置技能：劈斩（未学）、护体（已学）");
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(menu.nodeButtons[2]->caption.text, "no-such-magic.ini 0");
 }
@@ -98,7 +98,7 @@ TEST(SkillTreeDetailTest, StatusLineAndLearnCaptions)
          [&] {
              EXPECT_EQ(menu.statusCache.text, "1 / 5  详情 1/2") << "the level follows the game";
              EXPECT_EQ(menu.learnButton->caption.text, "升级（1 点）");
-             EXPECT_EQ(menu.nodeButtons[kSlash]->caption.text, "Sample slash 1");
+             EXPECT_EQ(menu.nodeButtons[kSlash]->caption.text, "劈斩 1");
          }},
         {[&] { menu.detailPage = 1; },
          [&] {

@@ -62,9 +62,9 @@ TEST(SkillTreeDrawTest, VeilPanelFieldAndConnectorsHaveTheirColours)
              EXPECT_EQ(treePixel(296, 140), kTreeField);
              EXPECT_EQ(menu.titleCache.text, "技能树 · 剑法");
              EXPECT_EQ(menu.skillPointsCache.text, "技能点：3");
-             EXPECT_EQ(menu.nodeNameCache.text, "Sample slash");
-             EXPECT_EQ(menu.nodeButtons[SkillTreeTest::kSlash]->caption.text, "Sample slash 0");
-             EXPECT_EQ(menu.nodeButtons[SkillTreeTest::kGuard]->caption.text, "Sample guard 0");
+             EXPECT_EQ(menu.nodeNameCache.text, "劈斩");
+             EXPECT_EQ(menu.nodeButtons[SkillTreeTest::kSlash]->caption.text, "劈斩 0");
+             EXPECT_EQ(menu.nodeButtons[SkillTreeTest::kGuard]->caption.text, "护体 0");
          }},
     });
 }
@@ -111,9 +111,9 @@ TEST(SkillTreeDrawTest, NodesShowTheirStateAndTheSelection)
              EXPECT_EQ(nodeFill(*buttons[1]), kLearned);
              EXPECT_EQ(nodeFill(*buttons[2]), kLocked);
              EXPECT_EQ(treePixel(buttons[2]->x + 1, buttons[2]->y + 28), kLocked) << "a one-pixel rim";
-             EXPECT_EQ(buttons[0]->caption.text, "Sample guard 0");
-             EXPECT_EQ(buttons[1]->caption.text, "Sample slash 1");
-             EXPECT_EQ(buttons[2]->caption.text, "Sample thrust 0");
+             EXPECT_EQ(buttons[0]->caption.text, "护体 0");
+             EXPECT_EQ(buttons[1]->caption.text, "劈斩 1");
+             EXPECT_EQ(buttons[2]->caption.text, "突刺 0");
              EXPECT_EQ(buttons[2]->style().normalText, 0xFFAAAAAAu);
              EXPECT_EQ(buttons[0]->style().normalText, 0xFFF5E8CBu);
          }},

@@ -10,7 +10,7 @@
 //
 //   SkillTreeTest::SkillTreeWorld tree;
 //   ASSERT_TRUE(tree.open());
-//   EXPECT_EQ(tree.menu().nodeNames[0], "Sample slash");
+//   EXPECT_EQ(tree.menu().nodeNames[0], "劈斩");
 //
 // The windows go with the end of runFrames: read them in the frames.
 #include "MenuWorld.h"

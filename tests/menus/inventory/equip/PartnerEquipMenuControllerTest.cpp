@@ -37,7 +37,7 @@ std::int32_t cellOf(PartnerEquipWorld& w, const std::shared_ptr<Element>& elemen
     return -1;
 }
 
-// A world with the partner "Hero" and the window open for it.
+// A world with a partner named as the sample's player and the window open for it.
 struct Opened {
     Opened() : Opened(PartnerEquipSetup{}) {}
     explicit Opened(const PartnerEquipSetup& setup) : w(setup)

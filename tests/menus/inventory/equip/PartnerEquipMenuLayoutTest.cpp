@@ -149,7 +149,7 @@ TEST_F(PartnerEquipWindowTest, TheThemesMenuFileBuildsTheWindow)
         EXPECT_TRUE(w.part(i)->dropTarget);
         EXPECT_FALSE(window.slotCaptions.at(static_cast<std::size_t>(i)));
     }
-    EXPECT_EQ(window.titleLabel->text, "Hero");
+    EXPECT_EQ(window.titleLabel->text, SampleGen::kSamplePlayerName);
     EXPECT_EQ(window.attributeLabel->text, attributeText(*hero));
 }
 
@@ -223,7 +223,7 @@ TEST_F(PartnerEquipWindowTest, ARelayoutKeepsThePartnerAndTheTextsInBothLayouts)
         w.open(hero);
         w.window().relayout(800, 600);
         EXPECT_EQ(w.window().partner(), hero);
-        EXPECT_EQ(w.window().titleLabel->text, "Hero");
+        EXPECT_EQ(w.window().titleLabel->text, SampleGen::kSamplePlayerName);
         EXPECT_EQ(w.window().attributeLabel->text, attributeText(*hero));
         if (!theme) {
             EXPECT_EQ(w.window().x, 800 - 510);

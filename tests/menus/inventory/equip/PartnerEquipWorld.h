@@ -14,6 +14,7 @@
 // The windows go with the end of runFrames: read them in the frames.
 #include "EquipWorld.h"
 #include "SamplePackCopy.h"
+#include "SamplePlayerSave.h"
 
 #include "menus/inventory/equip/PartnerEquipMenu.h"
 #include "menus/inventory/goods/GoodsMenu.h"
@@ -61,8 +62,9 @@ public:
     GoodsManager& inventory() { return *world.game().goodsManager(); }
     Global& global() { return world.global(); }
 
-    // A listed partner whose equipment may change; "Hero" may use the blade.
-    std::shared_ptr<NPC> addPartner(const std::string& partnerName = "Hero")
+    // A listed partner whose equipment may change; by default named as the
+    // sample's player, whom alone the blade lets use it.
+    std::shared_ptr<NPC> addPartner(const std::string& partnerName = SampleGen::kSamplePlayerName)
     {
         auto partner = world.world->addNpc({5, 5}, 3);
         partner->Name = partnerName;
