@@ -1,5 +1,7 @@
 #include "RuntimeTraceRecord.h"
 
+#include "JsonEscape.h"
+
 #include <charconv>
 #include <type_traits>
 
@@ -146,42 +148,10 @@ std::string_view runtimeTraceEventTypeName(RuntimeTraceEventType type)
 
 void appendJsonString(std::string& out, std::string_view text)
 {
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case 0x08:
-            out += "\\b";
-            break;
-        case 0x09:
-            out += "\\t";
-            break;
-        case 0x0A:
-            out += "\\n";
-            break;
-        case 0x0C:
-            out += "\\f";
-            break;
-        case 0x0D:
-            out += "\\r";
-            break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
+    // Texts are valid UTF-8, so the bytes from 0x80 up pass as they are.
+    for (const char c : text)
+        appendJsonEscapedByte(out, static_cast<unsigned char>(c));
     out += '"';
 }
 

@@ -1,5 +1,7 @@
 #include "StructuredDiagnosticWriter.h"
 
+#include "JsonEscape.h"
+
 #include <charconv>
 
 namespace EditorRun {
@@ -65,7 +67,6 @@ std::string_view severityName(DiagnosticSeverity severity)
 
 void appendRepairedJsonString(std::string& out, std::string_view text)
 {
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -80,37 +81,7 @@ void appendRepairedJsonString(std::string& out, std::string_view text)
             }
             continue;
         }
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case 0x08:
-            out += "\\b";
-            break;
-        case 0x09:
-            out += "\\t";
-            break;
-        case 0x0A:
-            out += "\\n";
-            break;
-        case 0x0C:
-            out += "\\f";
-            break;
-        case 0x0D:
-            out += "\\r";
-            break;
-        default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += static_cast<char>(byte);
-            }
-        }
+        appendJsonEscapedByte(out, byte);
         ++i;
     }
     out += '"';

@@ -2,6 +2,7 @@
 // window under the pointer; the tooltip passes it to the window whose slot
 // it describes. The controller consumes every wheel event either way.
 #include "menus/control/MenuController.h"
+#include "menus/control/surfaces/WheelSurface.h"
 
 #include "menus/dialogs/choose/ChooseMenu.h"
 #include "menus/dialogs/gamble/GambleMenu.h"
@@ -26,27 +27,6 @@
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// Whether the element or a shown part of it lies under the point; the
-// ignored element and what lies in it do not count.
-bool wheelSurfaceContains(const Element* element, int px, int py, const Element* ignored)
-{
-    if (!element || element == ignored || !element->visible || !element->drawable)
-        return false;
-    for (const auto& child : element->children)
-        if (wheelSurfaceContains(child.get(), px, py, ignored))
-            return true;
-    if (element->w <= 0 || element->h <= 0)
-        return false;
-    // In 64 bits: a rectangle may reach past the 32-bit range.
-    const std::int64_t right = std::int64_t{element->x} + element->w;
-    const std::int64_t bottom = std::int64_t{element->y} + element->h;
-    return px >= element->x && px < right && py >= element->y && py < bottom;
-}
-
-}  // namespace
 
 UISurfaceId MenuController::surfaceIdOf(const Element* window) const
 {

@@ -7,6 +7,7 @@
 #include "menus/inventory/equip/PartnerEquipMenu.h"
 
 #include "menus/control/MenuController.h"
+#include "menus/control/surfaces/WheelSurface.h"
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/focus/KeyActions.h"
 #include "menus/hud/tooltip/ToolTip.h"
@@ -32,23 +33,6 @@ constexpr const char* kEmptyBagSlotMessage = "该位置没有装备";
 bool partnerWheelShown(const Element* element)
 {
     return element && element->visible && element->drawable;
-}
-
-// The element or one of its shown descendants lies under the point; the
-// ignored element and what lies in it do not count.
-bool partnerWheelOver(const Element* element, int px, int py, const Element* ignored)
-{
-    if (element == ignored || !partnerWheelShown(element))
-        return false;
-    for (const auto& child : element->children)
-        if (partnerWheelOver(child.get(), px, py, ignored))
-            return true;
-    if (element->w <= 0 || element->h <= 0)
-        return false;
-    // In 64 bits: a rectangle may reach past the 32-bit range.
-    const std::int64_t right = std::int64_t{element->x} + element->w;
-    const std::int64_t bottom = std::int64_t{element->y} + element->h;
-    return px >= element->x && px < right && py >= element->y && py < bottom;
 }
 
 bool partnerPointerBusy()
@@ -239,7 +223,7 @@ bool PartnerEquipMenu::onHandleMouseWheel(AEvent& event)
     const std::shared_ptr<MenuController> controller = menus();
     ToolTip* tip = controller ? controller->toolTip.get() : nullptr;
     const GoodsMenu* goodsWindow = controller ? controller->goodsMenu.get() : nullptr;
-    if (tip && partnerWheelOver(tip, event.x, event.y, nullptr)) {
+    if (tip && wheelSurfaceContains(tip, event.x, event.y, nullptr)) {
         if (tip->isPinned()) {
             tip->dispatchWheel(event);
             return true;
@@ -254,10 +238,10 @@ bool PartnerEquipMenu::onHandleMouseWheel(AEvent& event)
             scrollBag(rows);
         return true;
     }
-    if (partnerWheelOver(this, event.x, event.y, tip))
+    if (wheelSurfaceContains(this, event.x, event.y, tip))
         scrollBag(rows);
     else if (goodsWindow && goodsWindow != static_cast<const Element*>(tip) &&
-             partnerWheelOver(goodsWindow, event.x, event.y, nullptr))
+             wheelSurfaceContains(goodsWindow, event.x, event.y, nullptr))
         scrollBag(rows);
     return true;
 }
