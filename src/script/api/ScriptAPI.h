@@ -1,6 +1,15 @@
 #pragma once
 
 #include "engine/image/ImageHandle.h"
+#include "script/api/ScriptLookup.h"
+#include "script/api/talk/TalkOperations.h"
+#include "script/api/screen/ScreenOperations.h"
+#include "script/api/magic/MagicOperations.h"
+#include "script/api/memo/MemoOperations.h"
+#include "script/api/map/MapOperations.h"
+#include "script/api/shop/ShopOperations.h"
+#include "script/api/goods/GoodsOperations.h"
+#include "script/api/media/MediaOperations.h"
 #include "script/queries/CharacterQueries.h"
 #include "world/geometry/WorldCoords.h"
 
@@ -31,8 +40,7 @@ class Object;
 // the handlers Lua calls are in commands/.
 class ScriptAPI {
 public:
-    // Above this size a script file counts as missing.
-    static constexpr std::int32_t kMaxScriptFileBytes = 16 * 1024 * 1024;
+    static constexpr std::int32_t kMaxScriptFileBytes = ScriptLookup::kMaxScriptFileBytes;
 
     // `game` owns this object and outlives it.
     explicit ScriptAPI(LiveWorld* game);
@@ -42,26 +50,24 @@ public:
     LiveWorld& gameManager() const { return *game_; }
     Engine& engine() const { return *engine_; }
 
-    // ---- Running scripts by name ----
-
-    // Finds the script `fileName` for the map `mapName` and runs it in the
-    // game manager's host: the map's own script folder first, then the
-    // goods scripts, then the common ones; a 0-byte file, an unreadable one,
-    // one above kMaxScriptFileBytes and a path the file layer refuses count
-    // as missing. The pointer-hover marks of the characters and objects are
-    // cleared first, found or not. Returns the host's run status (0 success,
-    // 2 runtime error or abort, 3 syntax error) or -1 when nothing was found.
-    // The parent execution id belongs to traced runs of an editor run.
+    // ---- Running scripts by name (script/api/ScriptLookup.h) ----
     std::int32_t runScript(const std::string& fileName, const std::string& mapName, std::uint64_t parentExecutionId,
-                           bool parentGiven);
-    // runScript for the current map, without a parent.
-    std::int32_t runScriptForCurrentMap(const std::string& fileName);
-    // runScript for the given map, without a parent.
-    std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName);
-    // The run of the commands that start a script (RunScript): empties the
-    // game manager's last load error first, so that the caller sees only a
-    // failure of this run, then runs the script for the current map.
-    std::int32_t runScriptFromCommand(const std::string& fileName);
+                           bool parentGiven)
+    {
+        return ScriptLookup::runScript(*game_, fileName, mapName, parentExecutionId, parentGiven);
+    }
+    std::int32_t runScriptForCurrentMap(const std::string& fileName)
+    {
+        return ScriptLookup::runScriptForCurrentMap(*game_, fileName);
+    }
+    std::int32_t runScriptForMap(const std::string& fileName, const std::string& mapName)
+    {
+        return ScriptLookup::runScriptForMap(*game_, fileName, mapName);
+    }
+    std::int32_t runScriptFromCommand(const std::string& fileName)
+    {
+        return ScriptLookup::runScriptFromCommand(*game_, fileName);
+    }
 
     // ---- Story variables ----
     // Names are taken as they stand (case-sensitive, untrimmed); an absent
@@ -199,133 +205,92 @@ public:
     // shared definition of the magic manager's cache.
     void setPlayerMagicWhenAttacked(const std::string& file, std::int32_t direction);
 
-    // ---- Goods and money (goods/) ----
-    // Goods are named by their file (as the inventory slot stores it) or by
-    // their display Name; counting and removing ignore ASCII case. Without
-    // an inventory the goods operations do nothing (queries answer 0),
-    // without a player the money and equip operations.
+    // ---- Goods and money (goods/): script/api/goods/GoodsOperations.h ----
+    void addGoods(const std::string& file, std::int32_t count) { GoodsOperations::addGoods(*game_, file, count); }
+    void addRandomGoodsFromList(const std::string& list) { GoodsOperations::addRandomGoodsFromList(*game_, list); }
+    void removeOneGoods(const std::string& file) { GoodsOperations::removeOneGoods(*game_, file); }
+    void removeCurrentScriptGoods() { GoodsOperations::removeCurrentScriptGoods(*game_); }
+    void removeGoodsByName(const std::string& name, std::int32_t count)
+    {
+        GoodsOperations::removeGoodsByName(*game_, name, count);
+    }
+    void clearGoods() { GoodsOperations::clearGoods(*game_); }
+    void equipGoods(std::int32_t index, std::int32_t part) { GoodsOperations::equipGoods(*game_, index, part); }
+    void saveGoods(std::int32_t index) { GoodsOperations::saveGoods(*game_, index); }
+    void loadGoods(std::int32_t index) { GoodsOperations::loadGoods(*game_, index); }
+    std::int32_t goodsCountByFile(const std::string& file) const
+    {
+        return GoodsOperations::goodsCountByFile(*game_, file);
+    }
+    std::int32_t goodsCountByName(const std::string& name) const
+    {
+        return GoodsOperations::goodsCountByName(*game_, name);
+    }
+    bool hasFreeGoodsSpace() const { return GoodsOperations::hasFreeGoodsSpace(*game_); }
+    bool isWeaponEquipped() const { return GoodsOperations::isWeaponEquipped(*game_); }
+    void runGiveGoodsCheck(const std::string& goods, const std::string& ifHas, const std::string& ifNot)
+    {
+        GoodsOperations::runGiveGoodsCheck(*game_, goods, ifHas, ifNot);
+    }
+    void goodsState(const std::string& file, const std::string& key, const std::string& variable)
+    {
+        GoodsOperations::goodsState(*game_, file, key, variable);
+    }
+    void addMoney(std::int32_t amount) { GoodsOperations::addMoney(*game_, amount); }
+    void addRandomMoney(std::int32_t bound, std::int32_t otherBound)
+    {
+        GoodsOperations::addRandomMoney(*game_, bound, otherBound);
+    }
+    void setMoney(std::int32_t amount) { GoodsOperations::setMoney(*game_, amount); }
+    std::int32_t money() const { return GoodsOperations::money(*game_); }
 
-    // AddGoods: a count of 0 or less adds one piece.
-    void addGoods(const std::string& file, std::int32_t count);
-    // AddRandGoods: one piece of an entry drawn from the buy list
-    // "ini\buy\" + list, only the first 81 entries drawable.
-    void addRandomGoodsFromList(const std::string& list);
-    // DelGoods with a file: one piece from the first slot of that file.
-    void removeOneGoods(const std::string& file);
-    // DelGoods without one: one piece of the goods whose script runs.
-    void removeCurrentScriptGoods();
-    // DelGoodByName: `count` pieces (0 or less: all) of that display name.
-    void removeGoodsByName(const std::string& name, std::int32_t count);
-    // ClearGoods: bag, quick-use bar and equipment, the player refreshed.
-    void clearGoods();
-    // EquipGoods: uses or puts on the goods of bag or quick-use slot
-    // `index` (from 1); `part` (from 1) is where equipment must fit. A
-    // refused piece of equipment shows the refusal.
-    void equipGoods(std::int32_t index, std::int32_t part);
-    // SaveGoods / LoadGoods: "goods" + index + ".ini" of the current save
-    // folder ("goods.ini" for a negative index). A failed load logs and
-    // shows its reason; the script goes on.
-    void saveGoods(std::int32_t index);
-    void loadGoods(std::int32_t index);
-    std::int32_t goodsCountByFile(const std::string& file) const;
-    std::int32_t goodsCountByName(const std::string& name) const;
-    // A bag or quick-use slot holds no goods.
-    bool hasFreeGoodsSpace() const;
-    // The hand slot holds goods made for the hand.
-    bool isWeaponEquipped() const;
-    // ShowGiveGoodsWin: runs `ifHas` when a slot holds the goods (file or
-    // display name, exact bytes), else `ifNot`; "0" or blanks run nothing.
-    void runGiveGoodsCheck(const std::string& goods, const std::string& ifHas, const std::string& ifNot);
-    // GetGoodsState: one value of the definition read afresh from
-    // "ini\goods\" + file, by key (trimmed, lower-cased; 0 for an unknown
-    // key). An empty variable name stores nothing.
-    void goodsState(const std::string& file, const std::string& key, const std::string& variable);
+    // ---- Magics (magic/): script/api/magic/MagicOperations.h ----
+    void learnPlayerMagic(const std::string& file, bool talent)
+    {
+        MagicOperations::learnPlayerMagic(*game_, file, talent);
+    }
+    void removePlayerMagic(const std::string& file) { MagicOperations::removePlayerMagic(*game_, file); }
+    void addPlayerMagicExperience(const std::string& file, std::int32_t amount)
+    {
+        MagicOperations::addPlayerMagicExperience(*game_, file, amount);
+    }
+    void setPlayerMagicLevel(const std::string& file, std::int32_t level)
+    {
+        MagicOperations::setPlayerMagicLevel(*game_, file, level);
+    }
+    std::int32_t playerMagicLevel(const std::string& file) const
+    {
+        return MagicOperations::playerMagicLevel(*game_, file);
+    }
+    void movePlayerMagicToBottomBar(const std::string& file, std::int32_t position)
+    {
+        MagicOperations::movePlayerMagicToBottomBar(*game_, file, position);
+    }
+    void clearPlayerMagic() { MagicOperations::clearPlayerMagic(*game_); }
+    bool hasFreePlayerMagicSlot() const { return MagicOperations::hasFreePlayerMagicSlot(*game_); }
+    bool addMagicToCharacter(const std::string& character, const std::string& file, std::int32_t level)
+    {
+        return MagicOperations::addMagicToCharacter(*game_, character, file, level);
+    }
+    void setNpcMagicLevel(const std::string& name, const std::string& magic, std::int32_t level)
+    {
+        MagicOperations::setNpcMagicLevel(*game_, name, magic, level);
+    }
+    void getLeechcraftDifference(const std::string& name, const std::string& variable)
+    {
+        MagicOperations::getLeechcraftDifference(*game_, name, variable);
+    }
 
-    // AddMoney: the money changes within 0..2147483647 and a notice names
-    // the requested amount; 0 changes and shows nothing.
-    void addMoney(std::int32_t amount);
-    // AddRandMoney: AddMoney with a draw between the bounds, both included.
-    void addRandomMoney(std::int32_t bound, std::int32_t otherBound);
-    // SetMoneyNum: no notice; the money label is refreshed.
-    void setMoney(std::int32_t amount);
-    // The player's money, 0 without a player.
-    std::int32_t money() const;
-
-    // ---- Magics (magic/) ----
-    // The player's magics live in the game manager's magic manager; magic
-    // files compare in ASCII lower case. Without a magic manager nothing
-    // happens (queries answer 0); a file no slot holds changes nothing and
-    // reads as level 0.
-
-    // AddMagic / AddTalent: the magic joins the first free slot (a talent
-    // the talent range when there is one) at level 1, the player is
-    // recomputed and "学会了%s！" names it. A magic already held, no free
-    // slot or a file that does not load adds and shows nothing.
-    void learnPlayerMagic(const std::string& file, bool talent);
-    // DelMagic: empties the slot (a current magic in it is dropped).
-    void removePlayerMagic(const std::string& file);
-    // AddMagicExp: the experience grows (saturating) unless the magic is at
-    // its MaxLevel, then the slot levels up as far as it reaches.
-    void addPlayerMagicExperience(const std::string& file, std::int32_t amount);
-    // SetMagicLevel: level clamped to 1..10, experience that level's
-    // threshold; the player and the menus are refreshed.
-    void setPlayerMagicLevel(const std::string& file, std::int32_t level);
-    // GetMagicLevel / GetPlayerMagicLevel: the slot's level, 0 for none.
-    std::int32_t playerMagicLevel(const std::string& file) const;
-    // MoveMagic: the magic of the main list swaps with bottom-bar position
-    // `position` (from 1); a position beyond the bar or a magic outside the
-    // main list changes nothing.
-    void movePlayerMagicToBottomBar(const std::string& file, std::int32_t position);
-    // ClearMagic: the current magic, the active and the hidden list go.
-    void clearPlayerMagic();
-    // A magic could be learned now (not as a talent).
-    bool hasFreePlayerMagicSlot() const;
-
-    // AddOneMagic and the party form of SetNpcMagicLevel: `character`
-    // ("#name" the player) learns the magic (level 0) or gets its level set.
-    // The player works on its own list; another character is the first of
-    // "player0.ini" .. "player4.ini" (the save folder's, else the pack's
-    // base save's) whose [Init] Name it bears, and its "magic" + N + ".ini"
-    // in the save folder is read, changed silently and written back whole,
-    // after which its live partners reload their magics. A list that cannot
-    // be read or written is shown to the player and ends the running script;
-    // a failed write keeps the old file. False when nobody bears the name.
-    bool addMagicToCharacter(const std::string& character, const std::string& file, std::int32_t level);
-    // SetNpcMagicLevel(name, magic, level): with the partner character
-    // system on, a party character of that name learns the magic at the
-    // level clamped to 1..10 (the player only gets the level of a magic it
-    // holds); otherwise, or when nobody bears the name, the first character
-    // of the name gets the magic as its FlyIni and both levels.
-    void setNpcMagicLevel(const std::string& name, const std::string& magic, std::int32_t level);
-    // GetLeechcraftDifference: the variable gets how far the first
-    // character of the name out-heals the player's skill kept in "yiliao"
-    // (negative values count as 0), -1 when it does not; 0 when nobody bears
-    // the name.
-    void getLeechcraftDifference(const std::string& name, const std::string& variable);
-
-    // ---- Music, sounds and videos (media/) ----
-    // Music lies under "music\", sounds under "sound\" (".wav"), videos
-    // under "video\". A missing file is no script error: it stays silent
-    // (or ends the video at once) with only the file layer's line.
-
-    // Above this size a music or sound file counts as missing.
-    static constexpr std::int32_t kMaxMediaFileBytes = 128 * 1024 * 1024;
-
-    // PlayMusic and StopMusic are the live world's playMusic and stopMusic.
-    // PlayRandomMusic: one of the non-empty names, drawn only among two or
-    // three.
-    void playRandomMusic(const std::string& first, const std::string& second, const std::string& third);
-    // PlaySound: plays "sound\" + name + ".wav" once at the sound volume and
-    // records where it came from (the game manager's last script sound).
-    void playSound(const std::string& name);
-    // StopSound: every sound effect stops; the music plays on.
-    void stopSounds();
-    // PlayMovie: the music pauses for the video, which covers the screen and
-    // holds the script until it ends; the music then starts again from its
-    // beginning.
-    void playMovie(const std::string& name);
-    // StopMovie: ends the video of a running PlayMovie; nothing otherwise.
-    void stopMovie();
+    // ---- Music, sounds and videos (media/MediaOperations.h) ----
+    static constexpr std::int32_t kMaxMediaFileBytes = MediaOperations::kMaxMediaFileBytes;
+    void playRandomMusic(const std::string& first, const std::string& second, const std::string& third)
+    {
+        MediaOperations::playRandomMusic(*game_, first, second, third);
+    }
+    void playSound(const std::string& name) { MediaOperations::playSound(*game_, name); }
+    void stopSounds() { MediaOperations::stopSounds(*game_); }
+    void playMovie(const std::string& name) { MediaOperations::playMovie(*game_, name); }
+    void stopMovie() { MediaOperations::stopMovie(*game_); }
 
     // ---- Waiting, parallel and timer scripts (waiting/) ----
 
@@ -363,58 +328,39 @@ public:
     // HideTimer: the window hides while the countdown goes on.
     void hideTimer();
 
-    // ---- Screen, camera, colour and fades (screen/) ----
-    // Without a camera, weather or world state the operation that needs it
-    // does nothing.
-
-    // MoveScreen: a blocking directional move of the camera. With the
-    // normalised MoveScreen profile and a speed given, exactly `distance`
-    // units (nothing for 0 or less); otherwise distance + 1 units at the
-    // speed (1 when none, at most 1000; nothing for a negative distance or
-    // speed). The world's input is off during the move and as before after.
-    void moveScreen(std::int32_t direction, std::int32_t distance, std::optional<std::int32_t> speed);
-    // MoveScreenEx: a blocking move to the tile; below 0 keeps the camera's
-    // own column or row. Returns at once when the camera stands there.
-    // Nothing for a negative speed.
-    void moveScreenTo(std::int32_t x, std::int32_t y, std::int32_t speed);
-    // SetMapPos: the view stops following and is placed at the tile (with
-    // the camera's fixed placing offset), inside the map.
-    void setMapPos(std::int32_t x, std::int32_t y);
-    // SetPlayerScn and the restore of a saved game: the view follows the
-    // character the player controls, else the player; with `snap` it jumps
-    // there at once.
-    void centerCamera(bool snap);
-    // DisableMapScroll / EnableMapScroll: following stops; following starts
-    // again with the follow target kept, and the view jumps there.
-    void disableMapScroll();
-    void enableMapScroll();
-
-    // FadeIn / FadeOut: block until the screen is fully lit, or down to the
-    // fade level; at once when there is nothing to fade.
-    void fadeIn();
-    void fadeOut();
-    // SetFadeLum, SetMainLum, SetMapTime: stored in the world state (a save
-    // keeps them) and applied to the weather.
-    void setFadeLum(std::int32_t level);
-    void setMainLum(std::int32_t level);
-    void setMapTime(std::int32_t time);
-
-    // The tint word of ChangeASFColor and ChangeMapColor: the low 8 bits of
-    // each channel as 0xRRGGBB, except black, which is Global::kGreyTint
-    // (the world draws the grey copy of the image).
-    static std::uint32_t tintWord(std::int32_t red, std::int32_t green, std::int32_t blue);
-    // ChangeASFColor: the tint of characters, objects and effects.
-    void changeSpriteColor(std::int32_t red, std::int32_t green, std::int32_t blue);
-    // ChangeMapColor: the tint of the map's tiles.
-    void changeMapColor(std::int32_t red, std::int32_t green, std::int32_t blue);
-    // ChangeMapColorPlus: "#RRGGBB" or "RRGGBB" (later characters ignored),
-    // empty or "#000000" white. False, logged and the colour kept, for any
-    // other text.
-    bool changeScreenColor(const std::string& text);
-    // OpenWaterEffect / CloseWaterEffect.
-    void setWaterEffect(bool on);
-    // SetShowMapPos.
-    void setShowMapPos(bool on);
+    // ---- Screen, camera, colour and fades (screen/): script/api/screen/ScreenOperations.h ----
+    void moveScreen(std::int32_t direction, std::int32_t distance, std::optional<std::int32_t> speed)
+    {
+        ScreenOperations::moveScreen(*game_, direction, distance, speed);
+    }
+    void moveScreenTo(std::int32_t x, std::int32_t y, std::int32_t speed)
+    {
+        ScreenOperations::moveScreenTo(*game_, x, y, speed);
+    }
+    void setMapPos(std::int32_t x, std::int32_t y) { ScreenOperations::setMapPos(*game_, x, y); }
+    void centerCamera(bool snap) { ScreenOperations::centerCamera(*game_, snap); }
+    void disableMapScroll() { ScreenOperations::disableMapScroll(*game_); }
+    void enableMapScroll() { ScreenOperations::enableMapScroll(*game_); }
+    void fadeIn() { ScreenOperations::fadeIn(*game_); }
+    void fadeOut() { ScreenOperations::fadeOut(*game_); }
+    void setFadeLum(std::int32_t level) { ScreenOperations::setFadeLum(*game_, level); }
+    void setMainLum(std::int32_t level) { ScreenOperations::setMainLum(*game_, level); }
+    void setMapTime(std::int32_t time) { ScreenOperations::setMapTime(*game_, time); }
+    static std::uint32_t tintWord(std::int32_t red, std::int32_t green, std::int32_t blue)
+    {
+        return ScreenOperations::tintWord(red, green, blue);
+    }
+    void changeSpriteColor(std::int32_t red, std::int32_t green, std::int32_t blue)
+    {
+        ScreenOperations::changeSpriteColor(*game_, red, green, blue);
+    }
+    void changeMapColor(std::int32_t red, std::int32_t green, std::int32_t blue)
+    {
+        ScreenOperations::changeMapColor(*game_, red, green, blue);
+    }
+    bool changeScreenColor(const std::string& text) { return ScreenOperations::changeScreenColor(*game_, text); }
+    void setWaterEffect(bool on) { ScreenOperations::setWaterEffect(*game_, on); }
+    void setShowMapPos(bool on) { ScreenOperations::setShowMapPos(*game_, on); }
 
     // ---- Weather (weather/) ----
 
@@ -456,38 +402,20 @@ public:
     // ends with result 1; the running script goes on to its end.
     void returnToTitle();
 
-    // ---- Talk and speech (talk/TalkOperations.cpp) ----
-    // Each line is one modal run of the menu controller's talk dialog inside
-    // the running script: the world goes on, only the dialog takes input,
-    // and the command returns once the last line was read (or a quit ended
-    // the run). "#name" in a line becomes the player's name. The command
-    // character leaves its fighting stance first. Without the dialog
-    // nothing shows.
-
-    // Above this size a talk file counts as missing.
-    static constexpr std::int32_t kMaxTalkFileBytes = 16 * 1024 * 1024;
-    // Talk(name): the lines "1", "2", ... of that section of the current
-    // map's "talk.txt" up to the first absent or empty one; odd lines on the
-    // right, even ones on the left, portraits from "headN" ("NoHeadChange"
-    // or absent keeps the side's last one).
-    void talk(const std::string& name);
-    // Talk(from, to) and ShowTalk: the talk texts from the first entry of id
-    // `from` on, in table order, until an id above `to`; the first on the
-    // left, then alternating, portraits by index through the dialog's table.
-    void talkRange(std::int32_t from, std::int32_t to);
-    // Say: one line with the portrait of that index on the left (below 0:
-    // none); the world's input switch is off while it shows and then as it
-    // was, however the line ends.
-    void say(const std::string& text, std::int32_t portrait);
-    // DisplayMessage: the live world's showMessage, returning at once.
-    void displayMessage(const std::string& text);
-    // The line Say shows for a speaker: "speaker: text", the speaker "#name"
-    // becoming the player's name (the world state's, else the player
-    // character's); an empty speaker gives the text alone.
-    std::string formatSpeakerLine(const std::string& speaker, const std::string& text) const;
-    // A speaker named "#name" as the player's name (the world state's, else
-    // the player character's when it has one); any other name as it stands.
-    std::string resolveSpeakerName(const std::string& speaker) const;
+    // ---- Talk and speech (talk/TalkOperations.cpp): script/api/talk/TalkOperations.h ----
+    static constexpr std::int32_t kMaxTalkFileBytes = TalkOperations::kMaxTalkFileBytes;
+    void talk(const std::string& name) { TalkOperations::talk(*game_, name); }
+    void talkRange(std::int32_t from, std::int32_t to) { TalkOperations::talkRange(*game_, from, to); }
+    void say(const std::string& text, std::int32_t portrait) { TalkOperations::say(*game_, text, portrait); }
+    void displayMessage(const std::string& text) { TalkOperations::displayMessage(*game_, text); }
+    std::string formatSpeakerLine(const std::string& speaker, const std::string& text) const
+    {
+        return TalkOperations::formatSpeakerLine(*game_, speaker, text);
+    }
+    std::string resolveSpeakerName(const std::string& speaker) const
+    {
+        return TalkOperations::resolveSpeakerName(*game_, speaker);
+    }
 
     // ---- Choices (choice/) ----
     // Each question is one modal run of the menu controller's choice menu
@@ -836,46 +764,25 @@ public:
     void showMiniGame(const std::string& kind, std::int32_t bank, std::int32_t opponent,
                       const std::string& characterName, const std::string& variable);
 
-    // ---- Shops (shop/ShopOperations.cpp) ----
+    // ---- Shops (shop/ShopOperations.cpp): script/api/shop/ShopOperations.h ----
+    void openShop(const std::string& list, bool sellingAllowed)
+    {
+        ShopOperations::openShop(*game_, list, sellingAllowed);
+    }
+    void sellGoods(const std::string& list) { ShopOperations::sellGoods(*game_, list); }
 
-    // BuyGoods and BuyGoodsOnly: a shop visit on the list (empty: the
-    // current script character's BuyIniFile), or on the stock that
-    // character carries; holds the script until the player leaves. Nothing
-    // without a list or a stock.
-    void openShop(const std::string& list, bool sellingAllowed);
-    // SellGoods: the shop of the current script character when it carries
-    // a stock, or a list of its own and none is given; otherwise the
-    // selling window at the list's prices (empty: without a list).
-    void sellGoods(const std::string& list);
-
-    // ---- Memo, partner index, snapshots (memo/, partner/, snapshot/) ----
-
-    // Memo: one entry on top of the memo, "#name" replaced by the player's
-    // name; nothing for an empty text or without a memo.
-    void addMemo(const std::string& text);
-    // DelMemo: removes the entry of that text, "#name" replaced likewise.
-    void removeMemo(const std::string& text);
-    // ClearMemo.
-    void clearMemo();
-    // Where the first partner of the live list stands in the pack's
-    // "partneridx.ini" ([Init] keys "1", "2", ...): the first key that
-    // names it or is missing. 0 without a partner, 1 when the table cannot
-    // be read or is empty.
-    std::int32_t partnerIndex() const;
-    // GetPartnerIndex hands its answer through this variable; it keeps it.
-    static constexpr const char* kPartnerIndexVariable = "__script_get_partner_index_result";
-    // ClearAllVar: every variable goes but the named ones, which keep their
-    // integer reading (0 for one that did not exist).
-    void clearVariablesExcept(const std::vector<std::string>& names);
-    // The file number of a snapshot name: 0 for an empty name, blanks and
-    // "default" in any case; the name itself when it is a decimal 32-bit
-    // integer (white space around it, an optional sign); otherwise its
-    // 32-bit FNV-1a hash modulo 900000000 plus 100000, away from the small
-    // numbers of numbered saves. Independent of the locale.
-    static std::int32_t snapshotIndex(std::string_view name);
-    // LoadPlayerSnapshot: loadPlayer of the name's snapshot index, failing
-    // as it does.
-    void loadPlayerSnapshot(const std::string& name);
+    // ---- Memo, partner index, snapshots (memo/, partner/, snapshot/): script/api/memo/MemoOperations.h ----
+    void addMemo(const std::string& text) { MemoOperations::addMemo(*game_, text); }
+    void removeMemo(const std::string& text) { MemoOperations::removeMemo(*game_, text); }
+    void clearMemo() { MemoOperations::clearMemo(*game_); }
+    std::int32_t partnerIndex() const { return MemoOperations::partnerIndex(*game_); }
+    static constexpr const char* kPartnerIndexVariable = MemoOperations::kPartnerIndexVariable;
+    void clearVariablesExcept(const std::vector<std::string>& names)
+    {
+        MemoOperations::clearVariablesExcept(*game_, names);
+    }
+    static std::int32_t snapshotIndex(std::string_view name) { return MemoOperations::snapshotIndex(name); }
+    void loadPlayerSnapshot(const std::string& name) { MemoOperations::loadPlayerSnapshot(*game_, name); }
 
     // ---- The player files (player/PlayerSnapshot.cpp) ----
 
@@ -888,34 +795,19 @@ public:
     // is the script's error "玩家数据保存失败" and a 7000 ms notice.
     void savePlayer(std::int32_t index);
 
-    // ---- Maps, traps and saving from scripts (map/) ----
-
-    // SetMapTrap: binds the script to the trap index on the current map
-    // (an empty script unbinds it) and re-arms the trap. An index outside
-    // 1..255 is logged and ignored; without a current map nothing happens.
-    void setMapTrap(std::int32_t index, const std::string& script);
-    // SetTrap: the same for a named map. Another map's table changes alone;
-    // an empty name, or the current map's, acts as setMapTrap.
-    void setTrap(const std::string& map, std::int32_t index, const std::string& script);
-    // SaveMapTrap: the traps of the current map that went off are taken out
-    // of its table for good (they stay quiet until re-armed) and "traps.ini"
-    // is written. Nothing without a table or a current map.
-    void saveMapTraps();
-    // GetCurrentMapPath: the loaded map's name, empty without one.
-    std::string currentMapPath() const;
-    // FreeMap: the player's pending trap check goes, then the map's
-    // resources.
-    void freeMap();
-    // ClearEffect: frozen, poisoned, petrified and immobilized end on the
-    // player and every partner; finished effects go, live ones stay.
-    void clearEffect();
-    // SaveGame: the autosave slot; a failure is logged.
-    void saveAutosaveFromScript();
-    // ClearAllSave: slots 1 to 9 and their thumbnails; the current save
-    // and the autosave stay.
-    void clearManualSaves();
-    // EnableSave / DisableSave: the world state's SaveDisabled.
-    void setSaveEnabled(bool on);
+    // ---- Maps, traps and saving from scripts (map/): script/api/map/MapOperations.h ----
+    void setMapTrap(std::int32_t index, const std::string& script) { MapOperations::setMapTrap(*game_, index, script); }
+    void setTrap(const std::string& map, std::int32_t index, const std::string& script)
+    {
+        MapOperations::setTrap(*game_, map, index, script);
+    }
+    void saveMapTraps() { MapOperations::saveMapTraps(*game_); }
+    std::string currentMapPath() const { return MapOperations::currentMapPath(*game_); }
+    void freeMap() { MapOperations::freeMap(*game_); }
+    void clearEffect() { MapOperations::clearEffect(*game_); }
+    void saveAutosaveFromScript() { MapOperations::saveAutosaveFromScript(*game_); }
+    void clearManualSaves() { MapOperations::clearManualSaves(*game_); }
+    void setSaveEnabled(bool on) { MapOperations::setSaveEnabled(*game_, on); }
 
     // ---- The player change (player/PlayerChange.cpp) ----
 
@@ -1003,13 +895,9 @@ public:
     // GetPlayerStat: getPlayerState into kPlayerStatVariable, read back.
     std::int32_t getPlayerStat(const std::string& key);
 
-    // True when the name, trimmed of white space, is empty or "0": the way
-    // commands that take an optional script name say "no script".
-    static bool isEmptyScriptName(const std::string& name);
+    static bool isEmptyScriptName(const std::string& name) { return ScriptLookup::isEmptyScriptName(name); }
 
 private:
-    std::int32_t runFromPack(const std::string& fileName, const std::string& mapName);
-
     LiveWorld* game_;
     Engine* engine_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "platform/text/CalendarDate.h"
+#include "script/api/memo/MemoOperations.h"
 #include "script/queries/ScriptText.h"
 #include "world/LiveWorld.h"
 #include "world/state/VariableList.h"
@@ -53,8 +54,8 @@ void ScriptAPI::checkYear(const std::string& name)
     setVar(name, isNewYearSeasonToday() ? 1 : 0);
 }
 
-void ScriptAPI::clearVariablesExcept(const std::vector<std::string>& names)
+void MemoOperations::clearVariablesExcept(LiveWorld& world, const std::vector<std::string>& names)
 {
-    if (VariableList* variables = game_->variableList())
+    if (VariableList* variables = world.variableList())
         variables->clearAllExcept(names);
 }

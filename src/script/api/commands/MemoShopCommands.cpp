@@ -3,6 +3,7 @@
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
 #include "script/api/ScriptAPI.h"
+#include "script/api/memo/MemoOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -86,15 +87,15 @@ int getPartnerIdx(lua_State* state, ScriptAPI& api)
 // GetPartnerIndex(): the answer stays in its variable too.
 int getPartnerIndex(lua_State* state, ScriptAPI& api)
 {
-    api.setVar(ScriptAPI::kPartnerIndexVariable, api.partnerIndex());
-    lua_pushinteger(state, api.getVar(ScriptAPI::kPartnerIndexVariable));
+    api.setVar(MemoOperations::kPartnerIndexVariable, api.partnerIndex());
+    lua_pushinteger(state, api.getVar(MemoOperations::kPartnerIndexVariable));
     return 1;
 }
 
 // The snapshot commands' one argument: the name, absent or nil empty.
 std::int32_t snapshotArg(lua_State* state)
 {
-    return ScriptAPI::snapshotIndex(luaOptionalStringArg(state));
+    return MemoOperations::snapshotIndex(luaOptionalStringArg(state));
 }
 
 int savePlayerSnapshot(lua_State* state, ScriptAPI& api)

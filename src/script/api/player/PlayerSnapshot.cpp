@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
+#include "script/api/memo/MemoOperations.h"
 #include "world/LiveWorld.h"
 
 namespace {
@@ -48,7 +49,7 @@ void ScriptAPI::savePlayer(std::int32_t index)
     reportPlayerFileFailure(*game_, kPlayerSnapshotUnsaved);
 }
 
-void ScriptAPI::loadPlayerSnapshot(const std::string& name)
+void MemoOperations::loadPlayerSnapshot(LiveWorld& world, const std::string& name)
 {
-    loadPlayer(snapshotIndex(name));
+    world.scriptAPI()->loadPlayer(snapshotIndex(name));
 }
