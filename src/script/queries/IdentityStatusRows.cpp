@@ -9,6 +9,7 @@
 #include "script/api/ScriptAPI.h"
 #include "script/queries/CharacterQueries.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 

@@ -4,6 +4,8 @@
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
 #include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
@@ -163,27 +165,27 @@ std::vector<std::string_view> playerStateKeys()
     return keys;
 }
 
-void ScriptAPI::getPlayerState(const std::string& key, const std::string& variable)
+void StateQueries::getPlayerState(LiveWorld& world, const std::string& key, const std::string& variable)
 {
     // Unlike the other queries, an empty variable name is stored like any
     // other.
-    const std::shared_ptr<Player> player = game_->player();
+    const std::shared_ptr<Player> player = world.player();
     if (!player) {
-        setVar(variable, 0);
+        ScriptVariables::setVar(world, variable, 0);
         return;
     }
     const ScriptText::NormalisedKey normalised(key);
-    const PlayerStateRows::PlayerQuery query{*game_, player, key};
+    const PlayerStateRows::PlayerQuery query{world, player, key};
     using PlayerStateRows::Row;
     if (const Row* row = normalised.fits() ? findAliasedRow<Row>(PlayerStateRows::kRows, normalised.view()) : nullptr) {
-        setVar(variable, row->value(query));
+        ScriptVariables::setVar(world, variable, row->value(query));
         return;
     }
-    setVar(variable, PlayerStateRows::fromAttributeTable(query));
+    ScriptVariables::setVar(world, variable, PlayerStateRows::fromAttributeTable(query));
 }
 
-std::int32_t ScriptAPI::getPlayerStat(const std::string& key)
+std::int32_t StateQueries::getPlayerStat(LiveWorld& world, const std::string& key)
 {
-    getPlayerState(key, kPlayerStatVariable);
-    return getVar(kPlayerStatVariable);
+    getPlayerState(world, key, kPlayerStatVariable);
+    return ScriptVariables::getVar(world, kPlayerStatVariable);
 }

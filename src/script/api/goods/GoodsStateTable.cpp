@@ -6,7 +6,7 @@
 #include "script/api/goods/GoodsOperations.h"
 
 #include "player/goods/Goods.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
 #include "script/queries/ScriptText.h"
 #include "world/LiveWorld.h"
 
@@ -159,5 +159,5 @@ void GoodsOperations::goodsState(LiveWorld& world, const std::string& file, cons
     // the script asks about the goods as the pack defines them.
     Goods definition;
     definition.loadFromIni(file);
-    world.scriptAPI()->setVar(variable, GoodsStateTable::valueOf(definition, key));
+    ScriptVariables::setVar(world, variable, GoodsStateTable::valueOf(definition, key));
 }

@@ -4,7 +4,8 @@
 
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <algorithm>
@@ -21,17 +22,17 @@ void MagicOperations::getLeechcraftDifference(LiveWorld& world, const std::strin
 {
     using namespace LeechcraftDifferenceDetail;
     if (!world.npcManager()) {
-        world.scriptAPI()->setVar(variable, 0);
+        ScriptVariables::setVar(world, variable, 0);
         return;
     }
-    const std::shared_ptr<NPC> character = world.scriptAPI()->findFirstNpc(name);
+    const std::shared_ptr<NPC> character = NpcOperations::findFirstNpc(world, name);
     if (!character) {
         logMessage("GetLeechcraftDifference cannot find NPC %s.\n", name.c_str());
-        world.scriptAPI()->setVar(variable, 0);
+        ScriptVariables::setVar(world, variable, 0);
         return;
     }
     // Both at least 0, so the difference cannot overflow.
     const std::int32_t theirs = std::max(character->Leechcraft, 0);
-    const std::int32_t players = std::max(world.scriptAPI()->getVar(kPlayerSkillVariable), 0);
-    world.scriptAPI()->setVar(variable, players < theirs ? theirs - players : kNotBetter);
+    const std::int32_t players = std::max(ScriptVariables::getVar(world, kPlayerSkillVariable), 0);
+    ScriptVariables::setVar(world, variable, players < theirs ? theirs - players : kNotBetter);
 }

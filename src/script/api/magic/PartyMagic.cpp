@@ -16,6 +16,7 @@
 #include "player/core/Player.h"
 #include "script/Script.h"
 #include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -114,6 +115,6 @@ void MagicOperations::setNpcMagicLevel(LiveWorld& world, const std::string& name
     const Global* state = world.global();
     if (state && state->restorePartnerAttributes && addMagicToCharacter(world, name, magic, std::clamp(level, 1, 10)))
         return;
-    world.scriptAPI()->setNpcMagicFile(name, magic);
-    world.scriptAPI()->setNpcAttackAndMagicLevel(name, level);
+    NpcOperations::setNpcMagicFile(world, name, magic);
+    NpcOperations::setNpcAttackAndMagicLevel(world, name, level);
 }

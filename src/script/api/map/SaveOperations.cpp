@@ -15,7 +15,7 @@ void MapOperations::saveAutosaveFromScript(LiveWorld& world)
         logMessage("ScriptAPI: automatic save failed\n");
 }
 
-void MapOperations::clearManualSaves(LiveWorld& world)
+void MapOperations::clearManualSaves(LiveWorld& /*world*/)
 {
     // Each failed step logged its own line; the script goes on either way.
     SaveFileManager::clearAllSaves();

@@ -1,11 +1,12 @@
 // The scripts give characters new talk and death scripts, a kept
 // destination, a tile to keep attacking, and take a character into the
 // party.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
+#include "script/api/ScriptAPI.h"
 #include "world/LiveWorld.h"
 
 namespace NpcScriptOperationsDetail {
@@ -32,29 +33,29 @@ void setScriptOfAll(const ScriptAPI& api, const std::string& name, ScriptField f
 
 }  // namespace NpcScriptOperationsDetail
 
-void ScriptAPI::setNpcScript(const std::string& name, const std::string& script)
+void NpcOperations::setNpcScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfFirst(*this, name, &NPC::ScriptFile, script);
+    NpcScriptOperationsDetail::setScriptOfFirst(*world.scriptAPI(), name, &NPC::ScriptFile, script);
 }
 
-void ScriptAPI::setNpcDeathScript(const std::string& name, const std::string& script)
+void NpcOperations::setNpcDeathScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfFirst(*this, name, &NPC::DeathScript, script);
+    NpcScriptOperationsDetail::setScriptOfFirst(*world.scriptAPI(), name, &NPC::DeathScript, script);
 }
 
-void ScriptAPI::setAllNpcScript(const std::string& name, const std::string& script)
+void NpcOperations::setAllNpcScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfAll(*this, name, &NPC::ScriptFile, script);
+    NpcScriptOperationsDetail::setScriptOfAll(*world.scriptAPI(), name, &NPC::ScriptFile, script);
 }
 
-void ScriptAPI::setAllNpcDeathScript(const std::string& name, const std::string& script)
+void NpcOperations::setAllNpcDeathScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfAll(*this, name, &NPC::DeathScript, script);
+    NpcScriptOperationsDetail::setScriptOfAll(*world.scriptAPI(), name, &NPC::DeathScript, script);
 }
 
-void ScriptAPI::setNpcDestination(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::setNpcDestination(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    const NpcList targets = name.empty() ? NpcList{scriptTarget()} : findNpcsWithoutPlayer(name);
+    const NpcList targets = name.empty() ? NpcList{scriptTarget(world)} : findNpcsWithoutPlayer(world, name);
     for (const std::shared_ptr<NPC>& character : targets) {
         if (!character)
             continue;
@@ -63,9 +64,9 @@ void ScriptAPI::setNpcDestination(const std::string& name, std::int32_t x, std::
     }
 }
 
-void ScriptAPI::setKeepAttack(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::setKeepAttack(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name)) {
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(world, name)) {
         if (!character)
             continue;
         character->KeepAttackX = x;
@@ -73,12 +74,12 @@ void ScriptAPI::setKeepAttack(const std::string& name, std::int32_t x, std::int3
     }
 }
 
-void ScriptAPI::setNpcPartner(const std::string& name)
+void NpcOperations::setNpcPartner(LiveWorld& world, const std::string& name)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (name.empty() || !player)
         return;
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character || character.get() == player.get())
         return;
     // A refusal has told the player and set the script's error.

@@ -10,7 +10,7 @@
 #include "platform/tasks/ScopeGuard.h"
 #include "player/core/Player.h"
 #include "script/api/InputPause.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 #include "ui/element/ElementFlags.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
@@ -57,7 +57,7 @@ std::string portraitFile(const Dialog& dialog, std::int32_t index)
 
 void TalkOperations::talk(LiveWorld& world, const std::string& name)
 {
-    world.scriptAPI()->clearTargetFightingState();
+    PlayerOperations::clearTargetFightingState(world);
     const std::shared_ptr<Dialog> dialog = talkDialog(world);
     if (!dialog)
         return;
@@ -97,7 +97,7 @@ void TalkOperations::talk(LiveWorld& world, const std::string& name)
 
 void TalkOperations::talkRange(LiveWorld& world, std::int32_t from, std::int32_t to)
 {
-    world.scriptAPI()->clearTargetFightingState();
+    PlayerOperations::clearTargetFightingState(world);
     const std::shared_ptr<Dialog> dialog = talkDialog(world);
     const TalkTextList* table = world.talkTextList();
     if (!dialog || !table)
@@ -122,7 +122,7 @@ void TalkOperations::talkRange(LiveWorld& world, std::int32_t from, std::int32_t
 
 void TalkOperations::say(LiveWorld& world, const std::string& text, std::int32_t portrait)
 {
-    world.scriptAPI()->clearTargetFightingState();
+    PlayerOperations::clearTargetFightingState(world);
     const ScopeGuard input = pauseWorldInput(world);
     const std::shared_ptr<Dialog> dialog = talkDialog(world);
     if (!dialog)
