@@ -2,27 +2,27 @@
 
 #include "engine/image/ImageHandle.h"
 #include "script/api/ScriptLookup.h"
-#include "script/queries/StateQueries.h"
-#include "script/api/window/WindowOperations.h"
-#include "script/api/npc/NpcOperations.h"
-#include "script/api/entityfiles/EntityFileOperations.h"
-#include "script/api/objects/ObjectOperations.h"
-#include "script/api/steal/StealOperations.h"
-#include "script/api/choice/ChoiceOperations.h"
-#include "script/api/interface/InterfaceOperations.h"
-#include "script/api/weather/WeatherOperations.h"
-#include "script/api/waiting/WaitingOperations.h"
-#include "script/api/player/PlayerOperations.h"
 #include "script/api/ScriptVariables.h"
-#include "script/api/talk/TalkOperations.h"
-#include "script/api/screen/ScreenOperations.h"
-#include "script/api/magic/MagicOperations.h"
-#include "script/api/memo/MemoOperations.h"
-#include "script/api/map/MapOperations.h"
-#include "script/api/shop/ShopOperations.h"
+#include "script/api/choice/ChoiceOperations.h"
+#include "script/api/entityfiles/EntityFileOperations.h"
 #include "script/api/goods/GoodsOperations.h"
+#include "script/api/interface/InterfaceOperations.h"
+#include "script/api/magic/MagicOperations.h"
+#include "script/api/map/MapOperations.h"
 #include "script/api/media/MediaOperations.h"
+#include "script/api/memo/MemoOperations.h"
+#include "script/api/npc/NpcOperations.h"
+#include "script/api/objects/ObjectOperations.h"
+#include "script/api/player/PlayerOperations.h"
+#include "script/api/screen/ScreenOperations.h"
+#include "script/api/shop/ShopOperations.h"
+#include "script/api/steal/StealOperations.h"
+#include "script/api/talk/TalkOperations.h"
+#include "script/api/waiting/WaitingOperations.h"
+#include "script/api/weather/WeatherOperations.h"
+#include "script/api/window/WindowOperations.h"
 #include "script/queries/CharacterQueries.h"
+#include "script/queries/StateQueries.h"
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
@@ -39,17 +39,17 @@ class LiveWorld;
 class NPC;
 class Object;
 
-// The game side of the script commands. The game manager holds exactly one,
-// built after its script host and destroyed before it; the command handlers
-// get it from the command adapter (script/CommandAdapter.h) and call its
-// operations, which work on the world through that game manager. Loading
-// and saving the world is the world loading's (loading/WorldLoading.h).
-// Everything here runs on the SDL main thread, inside the frame that
-// dispatched the script.
-//
-// The implementation is split by concern into the family folders beside
-// this header (player/, goods/, npc/, map/, ...), one file per concern;
-// the handlers Lua calls are in commands/.
+// The script operations under one name, for the command handlers. Each
+// command family declares its operations in its own header beside its
+// implementation (player/PlayerOperations.h, goods/GoodsOperations.h,
+// npc/NpcOperations.h, ...) as functions over the live world; this class
+// only forwards to them with the world it was built for, so code that
+// needs one family includes that family's header, not this one. The game
+// manager holds exactly one (script/api/ScriptAPIFactory.h), built after
+// its script host and destroyed before it; the command handlers get it
+// from the command adapter (script/CommandAdapter.h). Loading and saving
+// the world is the world loading's (loading/WorldLoading.h). Everything
+// runs on the SDL main thread, inside the frame that dispatched the script.
 class ScriptAPI {
 public:
     static constexpr std::int32_t kMaxScriptFileBytes = ScriptLookup::kMaxScriptFileBytes;

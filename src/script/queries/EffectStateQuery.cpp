@@ -3,7 +3,6 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "npc/core/NPC.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
@@ -290,7 +289,7 @@ bool StateQueries::queryEffects(LiveWorld& world, const std::string& filter, con
 void StateQueries::getEffectState(LiveWorld& world, const std::string& filter, const std::string& key,
                                   const std::string& variable)
 {
-    runStateQuery(*world.scriptAPI(), variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         std::int32_t value = 0;
         return queryEffects(world, filter, key, value) ? value : 0;
     });

@@ -3,7 +3,6 @@
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
@@ -172,7 +171,7 @@ std::vector<std::string_view> magicStateKeys()
 void StateQueries::getMagicState(LiveWorld& world, const std::string& file, const std::string& key,
                                  const std::string& variable, std::int32_t level)
 {
-    runStateQuery(*world.scriptAPI(), variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         MagicManager* magics = world.magicManager();
         if (!magics)
             return 0;

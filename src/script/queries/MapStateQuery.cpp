@@ -1,6 +1,5 @@
 #include "effects/EffectManager.h"
 
-#include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
@@ -90,7 +89,7 @@ std::int32_t answerMapKey(const MapTileQuery& q, std::string_view key)
 void StateQueries::getMapState(LiveWorld& world, std::int32_t x, std::int32_t y, const std::string& key,
                                const std::string& variable)
 {
-    runStateQuery(*world.scriptAPI(), variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         // Held for the whole call: the map stays while its tile is read.
         const std::shared_ptr<Map> map = world.map();
         if (!map || !map->mapData())

@@ -2,10 +2,9 @@
 // adds to it and writes the sum back through the attribute edit.
 #include "actors/NPCManager.h"
 
-#include "script/api/ScriptAPI.h"
 #include "player/core/Player.h"
-#include "script/queries/StateQueries.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
@@ -28,7 +27,7 @@ std::optional<std::int32_t> currentValue(const std::shared_ptr<NPC>& character, 
     if (normalised == "manamax")
         return character->ManaMax;
     std::int32_t value = 0;
-    if (!ScriptAPI::queryNpcAttribute(character, key, value))
+    if (!StateQueries::queryNpcAttribute(character, key, value))
         return std::nullopt;
     return value;
 }

@@ -1,6 +1,5 @@
 #include "actors/NPCManager.h"
 
-#include "script/api/ScriptAPI.h"
 #include "player/core/Player.h"
 #include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
@@ -48,7 +47,7 @@ std::shared_ptr<NPC> findStateTarget(const LiveWorld& game, const NPCManager& ch
 void StateQueries::getNpcState(LiveWorld& world, const std::string& name, const std::string& key,
                                const std::string& variable)
 {
-    runStateQuery(*world.scriptAPI(), variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         const std::shared_ptr<NPCManager>& characters = world.npcManager();
         if (!characters)
             return 0;

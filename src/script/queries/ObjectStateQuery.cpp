@@ -2,7 +2,6 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
@@ -158,7 +157,7 @@ std::vector<std::string_view> objectStateKeys()
 void StateQueries::getObjState(LiveWorld& world, const std::string& name, const std::string& key,
                                const std::string& variable)
 {
-    runStateQuery(*world.scriptAPI(), variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         const std::shared_ptr<ObjectManager>& objects = world.objectManager();
         // Held for the whole call; a current object already removed from
         // the world answers from its last state.

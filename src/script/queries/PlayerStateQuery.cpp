@@ -3,7 +3,6 @@
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "script/api/ScriptVariables.h"
 #include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
@@ -68,7 +67,7 @@ std::int32_t usableSlotCount(const PlayerQuery& q)
 std::int32_t fromAttributeTable(const PlayerQuery& q)
 {
     std::int32_t value = 0;
-    return ScriptAPI::queryNpcAttribute(q.player, q.key, value) ? value : 0;
+    return StateQueries::queryNpcAttribute(q.player, q.key, value) ? value : 0;
 }
 
 using Row = AliasedStateRow<PlayerQuery, 5>;
@@ -126,7 +125,7 @@ constexpr Row kRows[] = {
     {{"controlledtargetrelation", "controlledtargetrawrelation"},
      [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return c.Relation; }); }},
     {{"controlledtargetruntimerelation", "controlledtargeteffectiverelation"},
-     [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return ScriptAPI::runtimeRelation(c); }); }},
+     [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return StateQueries::runtimeRelation(c); }); }},
     {{"controlledtargetmapx", "controlledtargetx"},
      [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return c.tileX; }); }},
     {{"controlledtargetmapy", "controlledtargety"},

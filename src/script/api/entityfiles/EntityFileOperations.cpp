@@ -11,7 +11,6 @@
 #include "save/folders/SaveFileNames.h"
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
-#include "script/api/ScriptAPI.h"
 #include "script/api/entityfiles/EntityListEdit.h"
 #include "script/api/npc/NpcOperations.h"
 #include "script/queries/ScriptText.h"
@@ -99,7 +98,7 @@ void EntityFileOperations::applyNpcAttributesLive(LiveWorld& world, const std::s
         return;
     for (const std::shared_ptr<NPC>& character : NpcOperations::findNpcsByName(world, name)) {
         for (const auto& [key, value] : pairs)
-            ScriptAPI::applyNpcAttribute(&world, character, key, value);
+            StateQueries::applyNpcAttribute(&world, character, key, value);
     }
 }
 
@@ -118,7 +117,7 @@ void EntityFileOperations::setMapNpcAttr(LiveWorld& world, const std::string& na
 void EntityFileOperations::setNpcTalkContent(LiveWorld& world, const std::string& name, const std::string& content)
 {
     if (const std::shared_ptr<NPC> character = NpcOperations::findFirstNpc(world, name))
-        ScriptAPI::applyNpcAttribute(&world, character, "TalkContent", content);
+        StateQueries::applyNpcAttribute(&world, character, "TalkContent", content);
 }
 
 void EntityFileOperations::setNpcTalkContentInFile(LiveWorld& world, const std::string& name,

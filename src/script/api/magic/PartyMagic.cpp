@@ -15,7 +15,6 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
 #include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
@@ -54,9 +53,9 @@ void reportFailure(LiveWorld& game, const std::string& text)
 
 // The live partners of that name take their saved magics anew, and the
 // windows that list magics show the change.
-void refreshPartners(LiveWorld& game, const ScriptAPI& api, const std::string& name)
+void refreshPartners(LiveWorld& game, const std::string& name)
 {
-    for (const std::shared_ptr<NPC>& character : api.findNpcsByName(name))
+    for (const std::shared_ptr<NPC>& character : NpcOperations::findNpcsByName(game, name))
         if (character && character.get() != game.player().get() && character->Kind == NPCKind::Partner)
             character->resetPartnerCache();
     if (const std::shared_ptr<MenuController>& menus = game.menuController()) {
@@ -105,7 +104,7 @@ bool MagicOperations::addMagicToCharacter(LiveWorld& world, const std::string& c
         reportFailure(world, kListUnsaved + name);
         return true;
     }
-    refreshPartners(world, *world.scriptAPI(), name);
+    refreshPartners(world, name);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "world/LiveWorld.h"
 
 namespace NpcScriptOperationsDetail {
@@ -14,19 +13,19 @@ namespace NpcScriptOperationsDetail {
 // The script fields a command may set.
 using ScriptField = std::string NPC::*;
 
-void setScriptOfFirst(const ScriptAPI& api, const std::string& name, ScriptField field, const std::string& script)
+void setScriptOfFirst(LiveWorld& world, const std::string& name, ScriptField field, const std::string& script)
 {
-    if (const std::shared_ptr<NPC> character = api.findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = NpcOperations::findNpcOrScriptTarget(world, name))
         (*character).*field = script;
 }
 
-void setScriptOfAll(const ScriptAPI& api, const std::string& name, ScriptField field, const std::string& script)
+void setScriptOfAll(LiveWorld& world, const std::string& name, ScriptField field, const std::string& script)
 {
     if (name.empty()) {
-        setScriptOfFirst(api, name, field, script);
+        setScriptOfFirst(world, name, field, script);
         return;
     }
-    for (const std::shared_ptr<NPC>& character : api.findNpcsWithoutPlayer(name))
+    for (const std::shared_ptr<NPC>& character : NpcOperations::findNpcsWithoutPlayer(world, name))
         if (character)
             (*character).*field = script;
 }
@@ -35,22 +34,22 @@ void setScriptOfAll(const ScriptAPI& api, const std::string& name, ScriptField f
 
 void NpcOperations::setNpcScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfFirst(*world.scriptAPI(), name, &NPC::ScriptFile, script);
+    NpcScriptOperationsDetail::setScriptOfFirst(world, name, &NPC::ScriptFile, script);
 }
 
 void NpcOperations::setNpcDeathScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfFirst(*world.scriptAPI(), name, &NPC::DeathScript, script);
+    NpcScriptOperationsDetail::setScriptOfFirst(world, name, &NPC::DeathScript, script);
 }
 
 void NpcOperations::setAllNpcScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfAll(*world.scriptAPI(), name, &NPC::ScriptFile, script);
+    NpcScriptOperationsDetail::setScriptOfAll(world, name, &NPC::ScriptFile, script);
 }
 
 void NpcOperations::setAllNpcDeathScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfAll(*world.scriptAPI(), name, &NPC::DeathScript, script);
+    NpcScriptOperationsDetail::setScriptOfAll(world, name, &NPC::DeathScript, script);
 }
 
 void NpcOperations::setNpcDestination(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
