@@ -67,7 +67,7 @@ std::span<const CommandEntry> waitingCommands()
     using namespace WaitingCommandHandlers;
     static constexpr CommandEntry table[] = {
         {"RunParallelScript", scriptCommand<&runParallelScript, 1>},
-        {"Sleep", scriptCommand<&sleep, 1>},
+        {"Sleep", scriptCommand<&WaitingCommandHandlers::sleep, 1>},
         {"RandRun", scriptCommand<&randRun, 3>},
         {"SetNpcClickScript", scriptCommand<&setNpcClickScript, 2>},
         {"SetTimeScript", scriptCommand<&setTimerScript, 2>}, {"SetTimerScript", scriptCommand<&setTimerScript, 2>},
