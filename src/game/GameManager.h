@@ -484,7 +484,7 @@ public:
     void stopMusic() override;
     // The name of the music loaded in the engine; empty when none.
     const std::string& playingMusic() const override { return playingMusic_; }
-    // The scripts' PlaySound (ScriptAPI::playSound).
+    // The scripts' PlaySound (MediaOperations::playSound).
     void playScriptSound(const std::string& file) override;
 
     // Where the sound a script played last came from, for the player state

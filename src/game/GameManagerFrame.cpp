@@ -9,7 +9,8 @@
 #include "loading/WorldLoading.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
+#include "script/api/media/MediaOperations.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,12 +24,12 @@ constexpr int kTouchControlsToggleAction = 32;
 
 std::int32_t GameManager::runScriptForCurrentMap(const std::string& fileName)
 {
-    return scriptAPI_ ? scriptAPI_->runScriptForCurrentMap(fileName) : -1;
+    return scriptAPI_ ? ScriptLookup::runScriptForCurrentMap(*this, fileName) : -1;
 }
 
 std::int32_t GameManager::runScriptForMap(const std::string& fileName, const std::string& mapName)
 {
-    return scriptAPI_ ? scriptAPI_->runScriptForMap(fileName, mapName) : -1;
+    return scriptAPI_ ? ScriptLookup::runScriptForMap(*this, fileName, mapName) : -1;
 }
 
 void GameManager::loadMapAsync(const std::string& mapName)
@@ -58,7 +59,7 @@ void GameManager::failRunningScript(const std::string& text)
 void GameManager::playScriptSound(const std::string& file)
 {
     if (scriptAPI_)
-        scriptAPI_->playSound(file);
+        MediaOperations::playSound(*this, file);
 }
 
 void GameManager::enter()

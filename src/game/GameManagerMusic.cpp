@@ -6,7 +6,7 @@
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "platform/routing/MediaFileCandidates.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/media/MediaOperations.h"
 #include "world/global/Global.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ bool readMusicFile(const std::string& requested, FileBuffer& bytes, std::int32_t
 {
     static const std::vector<std::string> kExtensions = {".mp3", ".ogg", ".wma", ".wav"};
     const std::string path = findMediaFile("music\\", requested, kExtensions);
-    return File::readFileWithLimit(path, bytes, size, ScriptAPI::kMaxMediaFileBytes) && size > 0;
+    return File::readFileWithLimit(path, bytes, size, MediaOperations::kMaxMediaFileBytes) && size > 0;
 }
 
 }  // namespace GameManagerMusic

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 class LiveWorld;
 class ScriptAPI;
 struct lua_State;
@@ -65,14 +67,23 @@ int worldCommand(lua_State* state)
 // A command of the script operations: without a world it answers its
 // default; without the operations or with fewer than `minimumArguments`
 // arguments it does nothing but answer its default.
-template <OperationsCommandHandler handler, int minimumArguments = 0, CommandDefault answer = CommandDefault::None>
+// The handler takes the operations, or the live world to call its families'
+// operations on (the world is there whenever its operations are).
+template <auto handler, int minimumArguments = 0, CommandDefault answer = CommandDefault::None>
 int scriptCommand(lua_State* state)
 {
     ScriptAPI* operations = commandOperations();
     if (!operations || !hasCommandArguments(state, minimumArguments))
         return pushCommandDefault(state, answer);
-    return runGuardedCommand(
-        state, [](lua_State* s, void* ops) { return handler(s, *static_cast<ScriptAPI*>(ops)); }, operations);
+    if constexpr (std::is_convertible_v<decltype(handler), WorldCommandHandler>) {
+        return runGuardedCommand(
+            state, [](lua_State* s, void* world) { return handler(s, *static_cast<LiveWorld*>(world)); },
+            commandWorld());
+    } else {
+        static_assert(std::is_convertible_v<decltype(handler), OperationsCommandHandler>);
+        return runGuardedCommand(
+            state, [](lua_State* s, void* ops) { return handler(s, *static_cast<ScriptAPI*>(ops)); }, operations);
+    }
 }
 
 // A command that needs no world (printf).

@@ -5,7 +5,7 @@
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 
 #include <algorithm>
 #include <utility>
@@ -98,8 +98,8 @@ void GameManager::runRequest(const ScriptRequest& request)
     case ScriptRequest::Parallel:
         // A parallel script runs as it is, inside whatever else runs.
         if (scriptAPI_)
-            scriptAPI_->runScript(request.script, request.map.empty() ? currentMapName() : request.map,
-                                  request.parentExecutionId, request.parallel);
+            ScriptLookup::runScript(*this, request.script, request.map.empty() ? currentMapName() : request.map,
+                                    request.parentExecutionId, request.parallel);
         break;
     case ScriptRequest::NpcScript:
         runNpcScript(request.npc, request.script, request.cancelPlayerAction);

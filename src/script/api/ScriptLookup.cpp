@@ -1,4 +1,4 @@
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
@@ -6,6 +6,8 @@
 #include "platform/log/Log.h"
 #include "script/Script.h"
 #include "world/LiveWorld.h"
+
+#include <cctype>
 
 namespace {
 
@@ -19,33 +21,37 @@ constexpr const char* kCommonScriptFolder = "script\\common\\";
 // nothing.
 bool readScriptFile(const std::string& path, FileBuffer& buffer, std::int32_t& size)
 {
-    return File::readFileWithLimit(path, buffer, size, ScriptAPI::kMaxScriptFileBytes) && size > 0;
+    return File::readFileWithLimit(path, buffer, size, ScriptLookup::kMaxScriptFileBytes) && size > 0;
 }
+
+std::int32_t runFromPack(LiveWorld& world, const std::string& fileName, const std::string& mapName);
 
 }  // namespace
 
-std::int32_t ScriptAPI::runScript(const std::string& fileName, const std::string& mapName,
-                                  std::uint64_t /*parentExecutionId*/, bool /*parentGiven*/)
+std::int32_t ScriptLookup::runScript(LiveWorld& world, const std::string& fileName, const std::string& mapName,
+                                     std::uint64_t /*parentExecutionId*/, bool /*parentGiven*/)
 {
     // A script takes over the pointer: no character or object stays marked
     // under it while the script runs.
-    if (const auto& npcs = game_->npcManager())
+    if (const auto& npcs = world.npcManager())
         npcs->clearHoverFlags();
-    if (const auto& objects = game_->objectManager())
+    if (const auto& objects = world.objectManager())
         objects->clearHoverFlags();
-    if (game_->isEditorRun()) {
+    if (world.isEditorRun()) {
         // An editor run reads its scripts only from the roots of its
         // session, traced; that lookup is not part of this program yet, so
         // nothing runs.
         logMessage("ScriptAPI: editor-run script lookup is unavailable %s\n", fileName.c_str());
         return -1;
     }
-    return runFromPack(fileName, mapName);
+    return runFromPack(world, fileName, mapName);
 }
 
-std::int32_t ScriptAPI::runFromPack(const std::string& fileName, const std::string& mapName)
+namespace {
+
+std::int32_t runFromPack(LiveWorld& world, const std::string& fileName, const std::string& mapName)
 {
-    Script* host = game_->script();
+    Script* host = world.script();
     // With an empty map name the map path holds an empty folder segment,
     // which the file layer refuses: the lookup goes on to the goods and
     // common folders.
@@ -68,18 +74,33 @@ std::int32_t ScriptAPI::runFromPack(const std::string& fileName, const std::stri
     return -1;
 }
 
-std::int32_t ScriptAPI::runScriptForCurrentMap(const std::string& fileName)
+}  // namespace
+
+std::int32_t ScriptLookup::runScriptForCurrentMap(LiveWorld& world, const std::string& fileName)
 {
-    return runScript(fileName, game_->currentMapName(), 0, false);
+    return runScript(world, fileName, world.currentMapName(), 0, false);
 }
 
-std::int32_t ScriptAPI::runScriptForMap(const std::string& fileName, const std::string& mapName)
+std::int32_t ScriptLookup::runScriptForMap(LiveWorld& world, const std::string& fileName, const std::string& mapName)
 {
-    return runScript(fileName, mapName, 0, false);
+    return runScript(world, fileName, mapName, 0, false);
 }
 
-std::int32_t ScriptAPI::runScriptFromCommand(const std::string& fileName)
+std::int32_t ScriptLookup::runScriptFromCommand(LiveWorld& world, const std::string& fileName)
 {
-    game_->clearLastLoadError();
-    return runScriptForCurrentMap(fileName);
+    world.clearLastLoadError();
+    return runScriptForCurrentMap(world, fileName);
+}
+
+bool ScriptLookup::isEmptyScriptName(const std::string& name)
+{
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t begin = 0;
+    std::size_t end = name.size();
+    while (begin < end && blank(name[begin]))
+        ++begin;
+    while (end > begin && blank(name[end - 1]))
+        --end;
+    const std::string_view trimmed(name.data() + begin, end - begin);
+    return trimmed.empty() || trimmed == "0";
 }

@@ -7,7 +7,6 @@
 #include "effects/Effect.h"
 #include "magic/definition/Magic.h"
 #include "npc/core/NPCKinds.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/CharacterQueries.h"
 #include "world/geometry/SaturatingConversions.h"
 

@@ -7,7 +7,7 @@
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
@@ -128,12 +128,12 @@ EquipmentBonusTotals characterEquipmentTotals(const NPC& character)
     return character.equipmentBonus;
 }
 
-EquipmentBonusTotals ScriptAPI::equipmentBonusTotals(const std::shared_ptr<NPC>& character)
+EquipmentBonusTotals StateQueries::equipmentBonusTotals(const std::shared_ptr<NPC>& character)
 {
     return character ? characterEquipmentTotals(*character) : EquipmentBonusTotals{};
 }
 
-std::int32_t ScriptAPI::runtimeRelation(const NPC& character)
+std::int32_t StateQueries::runtimeRelation(const NPC& character)
 {
     const LiveWorld* game = LiveWorld::current();
     if (game && game->player()) {

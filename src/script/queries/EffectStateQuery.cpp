@@ -3,7 +3,7 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "npc/core/NPC.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -258,9 +258,9 @@ std::vector<std::string_view> effectStateKeys()
     return keys;
 }
 
-bool ScriptAPI::queryEffects(const std::string& filter, const std::string& key, std::int32_t& out)
+bool StateQueries::queryEffects(LiveWorld& world, const std::string& filter, const std::string& key, std::int32_t& out)
 {
-    const QueriedEffects effects = collectEffects(*game_, filter);
+    const QueriedEffects effects = collectEffects(world, filter);
     const ScriptText::NormalisedKey normalised(key);
     if (!normalised.fits())
         return false;
@@ -286,10 +286,11 @@ bool ScriptAPI::queryEffects(const std::string& filter, const std::string& key, 
     return false;
 }
 
-void ScriptAPI::getEffectState(const std::string& filter, const std::string& key, const std::string& variable)
+void StateQueries::getEffectState(LiveWorld& world, const std::string& filter, const std::string& key,
+                                  const std::string& variable)
 {
-    runStateQuery(*this, variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         std::int32_t value = 0;
-        return queryEffects(filter, key, value) ? value : 0;
+        return queryEffects(world, filter, key, value) ? value : 0;
     });
 }

@@ -6,9 +6,9 @@
 
 #include "npc/core/NPCKinds.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/CharacterQueries.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -84,8 +84,8 @@ std::span<const NpcAttributeRow> identityAndStatusAttributeRows()
         stored("relation", field<&NPC::Relation>),
         stored("dir", field<&NPC::direction>),
         flag("exists", [](NPC&, W) -> AttributeValue { return true; }),
-        stored("runtimerelation", [](NPC& c, W) -> AttributeValue { return ScriptAPI::runtimeRelation(c); }),
-        stored("effectiverelation", [](NPC& c, W) -> AttributeValue { return ScriptAPI::runtimeRelation(c); }),
+        stored("runtimerelation", [](NPC& c, W) -> AttributeValue { return StateQueries::runtimeRelation(c); }),
+        stored("effectiverelation", [](NPC& c, W) -> AttributeValue { return StateQueries::runtimeRelation(c); }),
         stored("direction", field<&NPC::direction>),
         flag("isenemy", [](NPC& c, W) -> AttributeValue { return c.Kind == 1 && c.Relation == 1; }),
         flag("isnonefighter", [](NPC& c, W) -> AttributeValue { return c.Kind == 1 && c.Relation == 3; }),
@@ -93,9 +93,9 @@ std::span<const NpcAttributeRow> identityAndStatusAttributeRows()
         flag("isrelationneutral", [](NPC& c, W) -> AttributeValue { return c.Relation == 2; }),
         flag("isfighterfriend", [](NPC& c, W) -> AttributeValue { return isFighterOrPartner(c) && c.Relation == 0; }),
         flag("isruntimefighterfriend",
-             [](NPC& c, W) -> AttributeValue { return isFighterOrPartner(c) && ScriptAPI::runtimeRelation(c) == 0; }),
+             [](NPC& c, W) -> AttributeValue { return isFighterOrPartner(c) && StateQueries::runtimeRelation(c) == 0; }),
         flag("iseffectivefighterfriend",
-             [](NPC& c, W) -> AttributeValue { return isFighterOrPartner(c) && ScriptAPI::runtimeRelation(c) == 0; }),
+             [](NPC& c, W) -> AttributeValue { return isFighterOrPartner(c) && StateQueries::runtimeRelation(c) == 0; }),
         flag("isfighter", [](NPC& c, W) -> AttributeValue { return isFighterOrPartner(c); }),
         flag("isfighterkind", [](NPC& c, W) -> AttributeValue { return c.Kind == NPCKind::Fighter; }),
         flag("ispartner", [](NPC& c, W) -> AttributeValue { return c.Kind == NPCKind::Partner; }),

@@ -3,7 +3,7 @@
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 
@@ -168,11 +168,11 @@ std::vector<std::string_view> magicStateKeys()
     return keys;
 }
 
-void ScriptAPI::getMagicState(const std::string& file, const std::string& key, const std::string& variable,
-                              std::int32_t level)
+void StateQueries::getMagicState(LiveWorld& world, const std::string& file, const std::string& key,
+                                 const std::string& variable, std::int32_t level)
 {
-    runStateQuery(*this, variable, [&]() -> std::int32_t {
-        MagicManager* magics = game_->magicManager();
+    runStateQuery(world, variable, [&]() -> std::int32_t {
+        MagicManager* magics = world.magicManager();
         if (!magics)
             return 0;
         const ScriptText::NormalisedKey normalised(key);

@@ -1,5 +1,6 @@
 #include "effects/EffectManager.h"
-#include "script/api/ScriptAPI.h"
+
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 #include "world/map/Map.h"
@@ -85,15 +86,16 @@ std::int32_t answerMapKey(const MapTileQuery& q, std::string_view key)
 
 }  // namespace
 
-void ScriptAPI::getMapState(std::int32_t x, std::int32_t y, const std::string& key, const std::string& variable)
+void StateQueries::getMapState(LiveWorld& world, std::int32_t x, std::int32_t y, const std::string& key,
+                               const std::string& variable)
 {
-    runStateQuery(*this, variable, [&]() -> std::int32_t {
+    runStateQuery(world, variable, [&]() -> std::int32_t {
         // Held for the whole call: the map stays while its tile is read.
-        const std::shared_ptr<Map> map = game_->map();
+        const std::shared_ptr<Map> map = world.map();
         if (!map || !map->mapData())
             return 0;
         const MapDataPtr data = map->mapData();
-        const MapTileQuery query{*map, *data, game_->effectManager().get(), TileCoord{x, y}};
+        const MapTileQuery query{*map, *data, world.effectManager().get(), TileCoord{x, y}};
         return answerMapKey(query, key);
     });
 }

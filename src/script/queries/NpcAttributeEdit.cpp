@@ -1,6 +1,6 @@
 #include "script/queries/NpcAttributeEdit.h"
 
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/NpcAttributeEditRow.h"
 #include "script/queries/ScriptText.h"
 
@@ -46,8 +46,8 @@ std::vector<std::string_view> npcAttributeEditKeys()
     return keys;
 }
 
-bool ScriptAPI::applyNpcAttribute(LiveWorld* game, const std::shared_ptr<NPC>& character, std::string_view key,
-                                  const std::string& value)
+bool StateQueries::applyNpcAttribute(LiveWorld* game, const std::shared_ptr<NPC>& character, std::string_view key,
+                                     const std::string& value)
 {
     if (!game || !character)
         return false;

@@ -1,7 +1,7 @@
 #include "script/queries/NpcAttributeQuery.h"
 
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/NpcAttributeRow.h"
 #include "script/queries/ScriptText.h"
 #include "world/LiveWorld.h"
@@ -72,7 +72,7 @@ std::vector<std::string_view> npcAttributeKeys()
     return keys;
 }
 
-bool ScriptAPI::queryNpcAttribute(const std::shared_ptr<NPC>& character, std::string_view key, std::int32_t& out)
+bool StateQueries::queryNpcAttribute(const std::shared_ptr<NPC>& character, std::string_view key, std::int32_t& out)
 {
     if (!character)
         return false;

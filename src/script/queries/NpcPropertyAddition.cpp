@@ -1,9 +1,10 @@
 // AddNpcProperty: reads an attribute of every character of a name by key,
 // adds to it and writes the sum back through the attribute edit.
 #include "actors/NPCManager.h"
+
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
 
@@ -26,7 +27,7 @@ std::optional<std::int32_t> currentValue(const std::shared_ptr<NPC>& character, 
     if (normalised == "manamax")
         return character->ManaMax;
     std::int32_t value = 0;
-    if (!ScriptAPI::queryNpcAttribute(character, key, value))
+    if (!StateQueries::queryNpcAttribute(character, key, value))
         return std::nullopt;
     return value;
 }
@@ -48,16 +49,16 @@ bool changesPlayerEffectiveValues(std::string_view normalised)
 
 }  // namespace NpcPropertyAdditionRules
 
-void ScriptAPI::addNpcProperty(const std::string& name, const std::string& key, std::int32_t delta)
+void StateQueries::addNpcProperty(LiveWorld& world, const std::string& name, const std::string& key, std::int32_t delta)
 {
     using namespace NpcPropertyAdditionRules;
-    const std::shared_ptr<NPCManager>& characters = game_->npcManager();
+    const std::shared_ptr<NPCManager>& characters = world.npcManager();
     if (!characters)
         return;
     const ScriptText::NormalisedKey normalised(key);
     if (!normalised.fits())
         return;
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     for (const std::shared_ptr<NPC>& character : characters->findNpcsByName(name)) {
         const std::optional<std::int32_t> current = currentValue(character, key, normalised.view());
         if (!current)
@@ -65,7 +66,7 @@ void ScriptAPI::addNpcProperty(const std::string& name, const std::string& key, 
         // Summed in 64 bits and kept in range: a wrapped sum would turn a
         // full life into a negative one, which the edit stores as death.
         const std::int32_t sum = SaturatingConversions::clampToInt32(static_cast<std::int64_t>(*current) + delta);
-        if (!applyNpcAttribute(game_, character, key, std::to_string(sum)))
+        if (!applyNpcAttribute(&world, character, key, std::to_string(sum)))
             continue;
         if (player && character == player && changesPlayerEffectiveValues(normalised.view())) {
             player->updateEffectiveAttributes();

@@ -1,6 +1,7 @@
 #include "actors/NPCManager.h"
+
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
@@ -43,13 +44,14 @@ std::shared_ptr<NPC> findStateTarget(const LiveWorld& game, const NPCManager& ch
 
 }  // namespace
 
-void ScriptAPI::getNpcState(const std::string& name, const std::string& key, const std::string& variable)
+void StateQueries::getNpcState(LiveWorld& world, const std::string& name, const std::string& key,
+                               const std::string& variable)
 {
-    runStateQuery(*this, variable, [&]() -> std::int32_t {
-        const std::shared_ptr<NPCManager>& characters = game_->npcManager();
+    runStateQuery(world, variable, [&]() -> std::int32_t {
+        const std::shared_ptr<NPCManager>& characters = world.npcManager();
         if (!characters)
             return 0;
-        const std::shared_ptr<NPC> target = findStateTarget(*game_, *characters, name);
+        const std::shared_ptr<NPC> target = findStateTarget(world, *characters, name);
         if (!target)
             return 0;
         if (const auto own = answerFromStateTable<NPC>(kNpcStateRows, key, *target))

@@ -2,7 +2,7 @@
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 #include "world/geometry/SaturatingConversions.h"
@@ -154,15 +154,16 @@ std::vector<std::string_view> objectStateKeys()
     return keys;
 }
 
-void ScriptAPI::getObjState(const std::string& name, const std::string& key, const std::string& variable)
+void StateQueries::getObjState(LiveWorld& world, const std::string& name, const std::string& key,
+                               const std::string& variable)
 {
-    runStateQuery(*this, variable, [&]() -> std::int32_t {
-        const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
+    runStateQuery(world, variable, [&]() -> std::int32_t {
+        const std::shared_ptr<ObjectManager>& objects = world.objectManager();
         // Held for the whole call; a current object already removed from
         // the world answers from its last state.
         std::shared_ptr<Object> object;
         if (name.empty())
-            object = game_->currentScriptObject();
+            object = world.currentScriptObject();
         else if (objects)
             object = objects->findObjectByName(name);
         ObjectTarget target;

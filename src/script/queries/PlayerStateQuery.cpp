@@ -3,7 +3,8 @@
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/queries/StateQueries.h"
 #include "script/queries/StateQueryFlow.h"
 #include "world/LiveWorld.h"
 #include "world/camera/Camera.h"
@@ -66,7 +67,7 @@ std::int32_t usableSlotCount(const PlayerQuery& q)
 std::int32_t fromAttributeTable(const PlayerQuery& q)
 {
     std::int32_t value = 0;
-    return ScriptAPI::queryNpcAttribute(q.player, q.key, value) ? value : 0;
+    return StateQueries::queryNpcAttribute(q.player, q.key, value) ? value : 0;
 }
 
 using Row = AliasedStateRow<PlayerQuery, 5>;
@@ -124,7 +125,7 @@ constexpr Row kRows[] = {
     {{"controlledtargetrelation", "controlledtargetrawrelation"},
      [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return c.Relation; }); }},
     {{"controlledtargetruntimerelation", "controlledtargeteffectiverelation"},
-     [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return ScriptAPI::runtimeRelation(c); }); }},
+     [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return StateQueries::runtimeRelation(c); }); }},
     {{"controlledtargetmapx", "controlledtargetx"},
      [](const PlayerQuery& q) { return ofControlled(q, [](NPC& c) { return c.tileX; }); }},
     {{"controlledtargetmapy", "controlledtargety"},
@@ -163,27 +164,27 @@ std::vector<std::string_view> playerStateKeys()
     return keys;
 }
 
-void ScriptAPI::getPlayerState(const std::string& key, const std::string& variable)
+void StateQueries::getPlayerState(LiveWorld& world, const std::string& key, const std::string& variable)
 {
     // Unlike the other queries, an empty variable name is stored like any
     // other.
-    const std::shared_ptr<Player> player = game_->player();
+    const std::shared_ptr<Player> player = world.player();
     if (!player) {
-        setVar(variable, 0);
+        ScriptVariables::setVar(world, variable, 0);
         return;
     }
     const ScriptText::NormalisedKey normalised(key);
-    const PlayerStateRows::PlayerQuery query{*game_, player, key};
+    const PlayerStateRows::PlayerQuery query{world, player, key};
     using PlayerStateRows::Row;
     if (const Row* row = normalised.fits() ? findAliasedRow<Row>(PlayerStateRows::kRows, normalised.view()) : nullptr) {
-        setVar(variable, row->value(query));
+        ScriptVariables::setVar(world, variable, row->value(query));
         return;
     }
-    setVar(variable, PlayerStateRows::fromAttributeTable(query));
+    ScriptVariables::setVar(world, variable, PlayerStateRows::fromAttributeTable(query));
 }
 
-std::int32_t ScriptAPI::getPlayerStat(const std::string& key)
+std::int32_t StateQueries::getPlayerStat(LiveWorld& world, const std::string& key)
 {
-    getPlayerState(key, kPlayerStatVariable);
-    return getVar(kPlayerStatVariable);
+    getPlayerState(world, key, kPlayerStatVariable);
+    return ScriptVariables::getVar(world, kPlayerStatVariable);
 }

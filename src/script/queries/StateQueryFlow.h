@@ -1,6 +1,6 @@
 #pragma once
 
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
 #include "script/queries/ScriptText.h"
 
 #include <array>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class LiveWorld;
 
 // The flow every "Get...State" command shares: a script names a target, a
 // key and a variable; the answer, a 32-bit integer, goes into the variable.
@@ -45,11 +47,11 @@ std::optional<std::int32_t> answerFromStateTable(std::span<const StateKeyRow<Tar
 // An empty variable name asks nothing and writes nothing; otherwise the
 // answer is worked out (target, key table) and stored, exactly one write.
 template <typename Answer>
-void runStateQuery(ScriptAPI& api, const std::string& variable, Answer&& answer)
+void runStateQuery(LiveWorld& world, const std::string& variable, Answer&& answer)
 {
     if (variable.empty())
         return;
-    api.setVar(variable, answer());
+    ScriptVariables::setVar(world, variable, answer());
 }
 
 // One row of a table whose keys have aliases: the row answers for each of

@@ -10,7 +10,8 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/entityfiles/EntityFileOperations.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhileSidesKindsAndGroup
 {
     for (int i = 0; i < 160; ++i)
         recruit();
-    ScriptAPI& script = *world->manager->scriptAPI();
+    LiveWorld& live = *world->manager;
     const auto anyone = [this] { return world->list->npcs()[static_cast<std::size_t>(next(160))]; };
     const auto control = std::make_shared<Effect>();
     struct Change {
@@ -206,10 +207,14 @@ TEST_F(NPCCombatScanPassTest, ThePassChoosesAsTheListWalkWhileSidesKindsAndGroup
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"a script sets the relation", [&] { script.setNpcRelation(anyone()->Name, next(4)); }},
-        {"a script sets the kind", [&] { script.setNpcKind(anyone()->Name, next(2) == 0 ? NPCKind::Fighter : next(7)); }},
+        {"a script sets the relation", [&] { NpcOperations::setNpcRelation(live, anyone()->Name, next(4)); }},
+        {"a script sets the kind",
+         [&] { NpcOperations::setNpcKind(live, anyone()->Name, next(2) == 0 ? NPCKind::Fighter : next(7)); }},
         {"a script sets the group",
-         [&] { script.applyNpcAttributesLive(anyone()->Name, {{"group", std::to_string(1 + next(3))}}); }},
+         [&] {
+             EntityFileOperations::applyNpcAttributesLive(live, anyone()->Name,
+                                                          {{"group", std::to_string(1 + next(3))}});
+         }},
         {"the group set by hand", [&] { anyone()->Group = 1 + next(3); }},
         {"a magic turns the side for a while", [&] { anyone()->toggleChangeToFriend(5000); }},
         {"the player takes control",

@@ -47,7 +47,7 @@
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 #include "resources/ResourceManager.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/element/Element.h"
@@ -171,7 +171,7 @@ std::shared_ptr<NPC> characterNamed(const std::string& name)
 std::int32_t variable(const char* name)
 {
     GameManager* game = world();
-    return game && game->scriptAPI() ? game->scriptAPI()->getVar(name) : -1;
+    return game && game->scriptAPI() ? ScriptVariables::getVar(*game, name) : -1;
 }
 
 // The world stands still for input: a map, the screen lit, no script and

@@ -23,7 +23,6 @@
 #include "player/core/Player.h"
 #include "resources/ResourceManager.h"
 #include "resources/profile/GameProfile.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/weather/Weather.h"

@@ -2,7 +2,7 @@
 // cut out of the shown text and tested against the story variables. Pack
 // text, so a small hand-written scanner; nothing here can fail, a malformed
 // condition only reads variables that do not exist.
-#include "script/api/ScriptAPI.h"
+#include "script/api/choice/ChoiceOperations.h"
 
 #include "script/queries/ScriptText.h"
 #include "world/LiveWorld.h"
@@ -84,7 +84,7 @@ SplitOption splitOption(std::string_view text)
 
 }  // namespace ChoiceConditionParts
 
-bool ScriptAPI::choiceConditionHolds(std::string_view condition) const
+bool ChoiceOperations::choiceConditionHolds(LiveWorld& world, std::string_view condition)
 {
     using namespace ChoiceConditionParts;
     const std::string_view trimmed = ScriptText::trimmedView(condition);
@@ -94,25 +94,26 @@ bool ScriptAPI::choiceConditionHolds(std::string_view condition) const
         const std::size_t at = trimmed.find(op.text);
         if (at == std::string_view::npos)
             continue;
-        const std::int32_t left = ScriptText::resolveIntOperand(*game_, trimmed.substr(0, at));
-        const std::int32_t right = ScriptText::resolveIntOperand(*game_, trimmed.substr(at + op.text.size()));
+        const std::int32_t left = ScriptText::resolveIntOperand(world, trimmed.substr(0, at));
+        const std::int32_t right = ScriptText::resolveIntOperand(world, trimmed.substr(at + op.text.size()));
         return compare(left, op.comparison, right);
     }
-    const VariableList* variables = game_->variableList();
+    const VariableList* variables = world.variableList();
     return variables && variables->getInt(ScriptText::stripVariableSigil(trimmed)) != 0;
 }
 
-ScriptAPI::ChoiceOptions ScriptAPI::parseChoiceOptions(const std::vector<std::string>& optionTexts) const
+ChoiceOperations::ChoiceOptions ChoiceOperations::parseChoiceOptions(LiveWorld& world,
+                                                              const std::vector<std::string>& optionTexts)
 {
     ChoiceOptions parsed;
     parsed.texts.reserve(optionTexts.size());
     parsed.enabled.reserve(optionTexts.size());
-    const Global* state = game_->global();
+    const Global* state = world.global();
     for (const std::string& text : optionTexts) {
         ChoiceConditionParts::SplitOption split = ChoiceConditionParts::splitOption(text);
         bool enabled = true;
         for (const std::string_view condition : split.conditions) {
-            if (!choiceConditionHolds(condition)) {
+            if (!choiceConditionHolds(world, condition)) {
                 enabled = false;
                 break;
             }

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/choice/ChoiceOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -24,45 +24,48 @@ std::vector<std::string> stringArgs(lua_State* state, int first, int last)
 }
 
 // Choose(message, option 1, option 2, variable).
-int choose(lua_State* state, ScriptAPI& api)
+int choose(lua_State* state, LiveWorld& world)
 {
-    api.choose(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    ChoiceOperations::choose(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3),
+                             luaStringArg(state, 4));
     return 0;
 }
 
 // Select(message id, option 1 id, option 2 id, variable): texts of the talk
 // text table.
-int selectTalkTexts(lua_State* state, ScriptAPI& api)
+int selectTalkTexts(lua_State* state, LiveWorld& world)
 {
-    api.select(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4));
+    ChoiceOperations::select(world, luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state,
+                             4));
     return 0;
 }
 
 // ChooseEx(message, option 1, ..., option n, variable): the last argument
 // is always the variable.
-int chooseEx(lua_State* state, ScriptAPI& api)
+int chooseEx(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
-    api.chooseEx(luaStringArg(state, 1), stringArgs(state, 2, count - 1), luaStringArg(state, count));
+    ChoiceOperations::chooseEx(world, luaStringArg(state, 1), stringArgs(state, 2, count - 1), luaStringArg(state,
+                               count));
     return 0;
 }
 
 // ChooseMultiple(columns, required, variable prefix, message, option 1, ...).
-int chooseMultiple(lua_State* state, ScriptAPI& api)
+int chooseMultiple(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
-    api.chooseMultiple(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4),
-                       stringArgs(state, 5, count));
+    ChoiceOperations::chooseMultiple(world, luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3),
+                                     luaStringArg(state, 4), stringArgs(state, 5, count));
     return 0;
 }
 
 // ChoosePlus(speaker, portrait index, layout mode, message, option 1, ...,
 // option n, variable): the last argument is always the variable.
-int choosePlus(lua_State* state, ScriptAPI& api)
+int choosePlus(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
-    api.choosePlus(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), luaStringArg(state, 4),
-                   stringArgs(state, 5, count - 1), luaStringArg(state, count));
+    ChoiceOperations::choosePlus(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3),
+                                 luaStringArg(state, 4), stringArgs(state, 5, count - 1), luaStringArg(state, count));
     return 0;
 }
 

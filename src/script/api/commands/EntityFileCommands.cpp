@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/entityfiles/EntityFileOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -12,21 +12,22 @@
 namespace EntityFileCommandsDetail {
 
 // SetMapNpcAttr(name, "key:value;...", file)
-int setMapNpcAttr(lua_State* state, ScriptAPI& api)
+int setMapNpcAttr(lua_State* state, LiveWorld& world)
 {
-    api.setMapNpcAttr(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    EntityFileOperations::setMapNpcAttr(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // SetNpcTalkContent(name, content) changes the live character;
 // SetNpcTalkContent(name, content, file) edits the list.
-int setNpcTalkContent(lua_State* state, ScriptAPI& api)
+int setNpcTalkContent(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     if (count == 2)
-        api.setNpcTalkContent(luaStringArg(state, 1), luaStringArg(state, 2));
+        EntityFileOperations::setNpcTalkContent(world, luaStringArg(state, 1), luaStringArg(state, 2));
     else
-        api.setNpcTalkContentInFile(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+        EntityFileOperations::setNpcTalkContentInFile(world, luaStringArg(state, 1), luaStringArg(state, 2),
+                                                      luaStringArg(state, 3));
     return 0;
 }
 

@@ -2,7 +2,8 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/goods/GoodsOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -30,153 +31,153 @@ std::int32_t intOr(lua_State* state, int index, std::int32_t absent)
 }
 
 // AddGoods(file, count): the count defaults to one piece.
-int addGoods(lua_State* state, ScriptAPI& api)
+int addGoods(lua_State* state, LiveWorld& world)
 {
-    api.addGoods(luaStringArg(state, 1), intOr(state, 2, 1));
+    GoodsOperations::addGoods(world, luaStringArg(state, 1), intOr(state, 2, 1));
     return 0;
 }
 
-int addRandomGoods(lua_State* state, ScriptAPI& api)
+int addRandomGoods(lua_State* state, LiveWorld& world)
 {
-    api.addRandomGoodsFromList(luaStringArg(state, 1));
+    GoodsOperations::addRandomGoodsFromList(world, luaStringArg(state, 1));
     return 0;
 }
 
 // DelGoods(file) takes one piece of the file; DelGoods() one piece of the
 // goods whose own script is running.
-int removeGoods(lua_State* state, ScriptAPI& api)
+int removeGoods(lua_State* state, LiveWorld& world)
 {
     if (given(state, 1))
-        api.removeOneGoods(luaStringArg(state, 1));
+        GoodsOperations::removeOneGoods(world, luaStringArg(state, 1));
     else
-        api.removeCurrentScriptGoods();
+        GoodsOperations::removeCurrentScriptGoods(world);
     return 0;
 }
 
 // DelGoodByName(name, count): no count removes every piece.
-int removeGoodsByName(lua_State* state, ScriptAPI& api)
+int removeGoodsByName(lua_State* state, LiveWorld& world)
 {
-    api.removeGoodsByName(luaStringArg(state, 1), intOr(state, 2, 0));
+    GoodsOperations::removeGoodsByName(world, luaStringArg(state, 1), intOr(state, 2, 0));
     return 0;
 }
 
-int clearGoods(lua_State* /*state*/, ScriptAPI& api)
+int clearGoods(lua_State* /*state*/, LiveWorld& world)
 {
-    api.clearGoods();
+    GoodsOperations::clearGoods(world);
     return 0;
 }
 
-int equipGoods(lua_State* state, ScriptAPI& api)
+int equipGoods(lua_State* state, LiveWorld& world)
 {
-    api.equipGoods(luaIntArg(state, 1), luaIntArg(state, 2));
+    GoodsOperations::equipGoods(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // SaveGoods(index) / LoadGoods(index): no index means the unnumbered file.
-int saveGoods(lua_State* state, ScriptAPI& api)
+int saveGoods(lua_State* state, LiveWorld& world)
 {
-    api.saveGoods(intOr(state, 1, -1));
+    GoodsOperations::saveGoods(world, intOr(state, 1, -1));
     return 0;
 }
 
-int loadGoods(lua_State* state, ScriptAPI& api)
+int loadGoods(lua_State* state, LiveWorld& world)
 {
-    api.loadGoods(intOr(state, 1, -1));
+    GoodsOperations::loadGoods(world, intOr(state, 1, -1));
     return 0;
 }
 
 // GetGoodsNum(file) / GetGoodsNumByName(name) store into "GoodsNum".
-int storeGoodsCountByFile(lua_State* state, ScriptAPI& api)
+int storeGoodsCountByFile(lua_State* state, LiveWorld& world)
 {
-    api.setVar(kGoodsNumVariable, api.goodsCountByFile(luaStringArg(state, 1)));
+    ScriptVariables::setVar(world, kGoodsNumVariable, GoodsOperations::goodsCountByFile(world, luaStringArg(state, 1)));
     return 0;
 }
 
-int storeGoodsCountByName(lua_State* state, ScriptAPI& api)
+int storeGoodsCountByName(lua_State* state, LiveWorld& world)
 {
-    api.setVar(kGoodsNumVariable, api.goodsCountByName(luaStringArg(state, 1)));
+    ScriptVariables::setVar(world, kGoodsNumVariable, GoodsOperations::goodsCountByName(world, luaStringArg(state, 1)));
     return 0;
 }
 
 // GetGoodsCountByFile(file) / ByName(name) answer the count; 0 without an
 // argument.
-int goodsCountByFile(lua_State* state, ScriptAPI& api)
+int goodsCountByFile(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.goodsCountByFile(luaStringArg(state, 1)));
+    lua_pushinteger(state, GoodsOperations::goodsCountByFile(world, luaStringArg(state, 1)));
     return 1;
 }
 
-int goodsCountByName(lua_State* state, ScriptAPI& api)
+int goodsCountByName(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.goodsCountByName(luaStringArg(state, 1)));
+    lua_pushinteger(state, GoodsOperations::goodsCountByName(world, luaStringArg(state, 1)));
     return 1;
 }
 
-int storeGoodsState(lua_State* state, ScriptAPI& api)
+int storeGoodsState(lua_State* state, LiveWorld& world)
 {
-    api.goodsState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    GoodsOperations::goodsState(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int storeFreeGoodsSpace(lua_State* state, ScriptAPI& api)
+int storeFreeGoodsSpace(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 1), api.hasFreeGoodsSpace() ? 1 : 0);
+    ScriptVariables::setVar(world, luaStringArg(state, 1), GoodsOperations::hasFreeGoodsSpace(world) ? 1 : 0);
     return 0;
 }
 
-int hasFreeGoodsSpace(lua_State* state, ScriptAPI& api)
+int hasFreeGoodsSpace(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.hasFreeGoodsSpace() ? 1 : 0);
+    lua_pushinteger(state, GoodsOperations::hasFreeGoodsSpace(world) ? 1 : 0);
     return 1;
 }
 
-int storeWeaponEquipped(lua_State* state, ScriptAPI& api)
+int storeWeaponEquipped(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 1), api.isWeaponEquipped() ? 1 : 0);
+    ScriptVariables::setVar(world, luaStringArg(state, 1), GoodsOperations::isWeaponEquipped(world) ? 1 : 0);
     return 0;
 }
 
 // ShowGiveGoodsWin(goods, ifHas, ifNot): a branch, no window.
-int giveGoodsCheck(lua_State* state, ScriptAPI& api)
+int giveGoodsCheck(lua_State* state, LiveWorld& world)
 {
-    api.runGiveGoodsCheck(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    GoodsOperations::runGiveGoodsCheck(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int addMoney(lua_State* state, ScriptAPI& api)
+int addMoney(lua_State* state, LiveWorld& world)
 {
-    api.addMoney(luaIntArg(state, 1));
+    GoodsOperations::addMoney(world, luaIntArg(state, 1));
     return 0;
 }
 
-int addRandomMoney(lua_State* state, ScriptAPI& api)
+int addRandomMoney(lua_State* state, LiveWorld& world)
 {
-    api.addRandomMoney(luaIntArg(state, 1), luaIntArg(state, 2));
+    GoodsOperations::addRandomMoney(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int setMoney(lua_State* state, ScriptAPI& api)
+int setMoney(lua_State* state, LiveWorld& world)
 {
-    api.setMoney(luaIntArg(state, 1));
+    GoodsOperations::setMoney(world, luaIntArg(state, 1));
     return 0;
 }
 
-int getMoney(lua_State* state, ScriptAPI& api)
+int getMoney(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.money());
+    lua_pushinteger(state, GoodsOperations::money(world));
     return 1;
 }
 
 // GetMoneyNum(var): no name or an empty one stores into "MoneyNum". Without
 // a player nothing is stored.
-int storeMoney(lua_State* state, ScriptAPI& api)
+int storeMoney(lua_State* state, LiveWorld& world)
 {
-    if (!api.gameManager().player())
+    if (!world.player())
         return 0;
     std::string variable = luaOptionalStringArg(state);
     if (variable.empty())
         variable = kMoneyNumVariable;
-    api.setVar(variable, api.money());
+    ScriptVariables::setVar(world, variable, GoodsOperations::money(world));
     return 0;
 }
 

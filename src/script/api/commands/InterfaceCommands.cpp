@@ -2,7 +2,8 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/interface/InterfaceOperations.h"
+#include "script/api/weather/WeatherOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -15,85 +16,85 @@
 namespace InterfaceCommandHandlers {
 
 // ShowSnow(switch): on for any switch but 0.
-int showSnow(lua_State* state, ScriptAPI& api)
+int showSnow(lua_State* state, LiveWorld& world)
 {
-    api.showSnow(luaIntArg(state, 1) != 0);
+    InterfaceOperations::showSnow(world, luaIntArg(state, 1) != 0);
     return 0;
 }
 
-int showRandomSnow(lua_State* /*state*/, ScriptAPI& api)
+int showRandomSnow(lua_State* /*state*/, LiveWorld& world)
 {
-    api.showRandomSnow();
+    InterfaceOperations::showRandomSnow(world);
     return 0;
 }
 
 // BeginRain(name).
-int beginRain(lua_State* state, ScriptAPI& api)
+int beginRain(lua_State* state, LiveWorld& world)
 {
-    api.beginRain(luaStringArg(state, 1));
+    InterfaceOperations::beginRain(world, luaStringArg(state, 1));
     return 0;
 }
 
 // ShowRain(switch): on for any switch but 0.
-int showRain(lua_State* state, ScriptAPI& api)
+int showRain(lua_State* state, LiveWorld& world)
 {
-    api.showRain(luaIntArg(state, 1) != 0);
+    InterfaceOperations::showRain(world, luaIntArg(state, 1) != 0);
     return 0;
 }
 
-int endRain(lua_State* /*state*/, ScriptAPI& api)
+int endRain(lua_State* /*state*/, LiveWorld& world)
 {
-    api.endRain();
+    WeatherOperations::endRain(world);
     return 0;
 }
 
 // HideInterface closes the windows as well; HideBottomWnd leaves them.
 template <bool closeMenus>
-int hideInterface(lua_State* /*state*/, ScriptAPI& api)
+int hideInterface(lua_State* /*state*/, LiveWorld& world)
 {
-    api.hideInterface(closeMenus);
+    InterfaceOperations::hideInterface(world, closeMenus);
     return 0;
 }
 
-int showInterface(lua_State* /*state*/, ScriptAPI& api)
+int showInterface(lua_State* /*state*/, LiveWorld& world)
 {
-    api.showInterface();
+    InterfaceOperations::showInterface(world);
     return 0;
 }
 
 // SetInterfaceVisible([switch]): shown unless the switch reads false.
-int setInterfaceVisible(lua_State* state, ScriptAPI& api)
+int setInterfaceVisible(lua_State* state, LiveWorld& world)
 {
     if (luaBoolArg(state, 1))
-        api.showInterface();
+        InterfaceOperations::showInterface(world);
     else
-        api.hideInterface(true);
+        InterfaceOperations::hideInterface(world, true);
     return 0;
 }
 
 template <bool on>
-int switchInput(lua_State* /*state*/, ScriptAPI& api)
+int switchInput(lua_State* /*state*/, LiveWorld& world)
 {
-    api.setInputEnabled(on);
+    InterfaceOperations::setInputEnabled(world, on);
     return 0;
 }
 
 // SetInputEnabled([switch]): on unless the switch reads false.
-int setInputEnabled(lua_State* state, ScriptAPI& api)
+int setInputEnabled(lua_State* state, LiveWorld& world)
 {
-    api.setInputEnabled(luaBoolArg(state, 1));
+    InterfaceOperations::setInputEnabled(world, luaBoolArg(state, 1));
     return 0;
 }
 
-int hideMouseCursor(lua_State* /*state*/, ScriptAPI& api)
+int hideMouseCursor(lua_State* /*state*/, LiveWorld& world)
 {
-    api.hideMouseCursor();
+    InterfaceOperations::hideMouseCursor(world);
     return 0;
 }
 
-int showMouseCursor(lua_State* /*state*/, ScriptAPI& api)
+int showMouseCursor(lua_State* /*state*/, LiveWorld& world)
 {
-    api.showMouseCursor();
+    InterfaceOperations::showMouseCursor(world);
     return 0;
 }
 
@@ -111,45 +112,46 @@ int showMessage(lua_State* state, LiveWorld& game)
 }
 
 // ShowSystemMsg(text[, milliseconds]): 3000 ms when no time is given.
-int showSystemMessage(lua_State* state, ScriptAPI& api)
+int showSystemMessage(lua_State* state, LiveWorld& world)
 {
     constexpr std::int32_t kDefaultMs = 3000;
     const int count = lua_gettop(state);
-    api.showSystemMessage(luaStringArg(state, 1), count >= 2 ? luaIntArg(state, 2) : kDefaultMs);
+    InterfaceOperations::showSystemMessage(world, luaStringArg(state, 1), count >= 2 ? luaIntArg(state,
+                                           2) : kDefaultMs);
     return 0;
 }
 
 // TalkSelfTip(name, text[, suffix]).
-int talkSelfTip(lua_State* state, ScriptAPI& api)
+int talkSelfTip(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
-    api.talkSelfTip(luaStringArg(state, 1), luaStringArg(state, 2),
+    InterfaceOperations::talkSelfTip(world, luaStringArg(state, 1), luaStringArg(state, 2),
                     count >= 3 ? luaStringArg(state, 3) : std::string());
     return 0;
 }
 
-int returnToTitle(lua_State* /*state*/, ScriptAPI& api)
+int returnToTitle(lua_State* /*state*/, LiveWorld& world)
 {
-    api.returnToTitle();
+    InterfaceOperations::returnToTitle(world);
     return 0;
 }
 
 // OpenTimer(seconds): no argument starts nothing.
-int openTimer(lua_State* state, ScriptAPI& api)
+int openTimer(lua_State* state, LiveWorld& world)
 {
-    api.openTimer(luaIntArg(state, 1));
+    InterfaceOperations::openTimer(world, luaIntArg(state, 1));
     return 0;
 }
 
-int closeTimer(lua_State* /*state*/, ScriptAPI& api)
+int closeTimer(lua_State* /*state*/, LiveWorld& world)
 {
-    api.closeTimer();
+    InterfaceOperations::closeTimer(world);
     return 0;
 }
 
-int hideTimer(lua_State* /*state*/, ScriptAPI& api)
+int hideTimer(lua_State* /*state*/, LiveWorld& world)
 {
-    api.hideTimer();
+    InterfaceOperations::hideTimer(world);
     return 0;
 }
 

@@ -2,7 +2,8 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/magic/MagicOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -12,78 +13,79 @@
 namespace MagicCommandHandlers {
 
 template <bool talent>
-int learnMagic(lua_State* state, ScriptAPI& api)
+int learnMagic(lua_State* state, LiveWorld& world)
 {
-    api.learnPlayerMagic(luaStringArg(state, 1), talent);
+    MagicOperations::learnPlayerMagic(world, luaStringArg(state, 1), talent);
     return 0;
 }
 
 // AddOneMagic(character, file): the player or a party character learns it.
-int addOneMagic(lua_State* state, ScriptAPI& api)
+int addOneMagic(lua_State* state, LiveWorld& world)
 {
-    api.addMagicToCharacter(luaStringArg(state, 1), luaStringArg(state, 2), 0);
+    MagicOperations::addMagicToCharacter(world, luaStringArg(state, 1), luaStringArg(state, 2), 0);
     return 0;
 }
 
-int removeMagic(lua_State* state, ScriptAPI& api)
+int removeMagic(lua_State* state, LiveWorld& world)
 {
-    api.removePlayerMagic(luaStringArg(state, 1));
+    MagicOperations::removePlayerMagic(world, luaStringArg(state, 1));
     return 0;
 }
 
-int addMagicExperience(lua_State* state, ScriptAPI& api)
+int addMagicExperience(lua_State* state, LiveWorld& world)
 {
-    api.addPlayerMagicExperience(luaStringArg(state, 1), luaIntArg(state, 2));
+    MagicOperations::addPlayerMagicExperience(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int setMagicLevel(lua_State* state, ScriptAPI& api)
+int setMagicLevel(lua_State* state, LiveWorld& world)
 {
-    api.setPlayerMagicLevel(luaStringArg(state, 1), luaIntArg(state, 2));
+    MagicOperations::setPlayerMagicLevel(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // GetMagicLevel(file) answers the level; 0 without an argument.
-int magicLevel(lua_State* state, ScriptAPI& api)
+int magicLevel(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.playerMagicLevel(luaStringArg(state, 1)));
+    lua_pushinteger(state, MagicOperations::playerMagicLevel(world, luaStringArg(state, 1)));
     return 1;
 }
 
 // GetPlayerMagicLevel(file, var) stores it.
-int storeMagicLevel(lua_State* state, ScriptAPI& api)
+int storeMagicLevel(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 2), api.playerMagicLevel(luaStringArg(state, 1)));
+    const std::int32_t level = MagicOperations::playerMagicLevel(world, luaStringArg(state, 1));
+    ScriptVariables::setVar(world, luaStringArg(state, 2), level);
     return 0;
 }
 
-int moveMagic(lua_State* state, ScriptAPI& api)
+int moveMagic(lua_State* state, LiveWorld& world)
 {
-    api.movePlayerMagicToBottomBar(luaStringArg(state, 1), luaIntArg(state, 2));
+    MagicOperations::movePlayerMagicToBottomBar(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int clearMagic(lua_State* /*state*/, ScriptAPI& api)
+int clearMagic(lua_State* /*state*/, LiveWorld& world)
 {
-    api.clearPlayerMagic();
+    MagicOperations::clearPlayerMagic(world);
     return 0;
 }
 
-int storeFreeMagicSpace(lua_State* state, ScriptAPI& api)
+int storeFreeMagicSpace(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 1), api.hasFreePlayerMagicSlot() ? 1 : 0);
+    ScriptVariables::setVar(world, luaStringArg(state, 1), MagicOperations::hasFreePlayerMagicSlot(world) ? 1 : 0);
     return 0;
 }
 
-int hasFreeMagicSpace(lua_State* state, ScriptAPI& api)
+int hasFreeMagicSpace(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.hasFreePlayerMagicSlot() ? 1 : 0);
+    lua_pushinteger(state, MagicOperations::hasFreePlayerMagicSlot(world) ? 1 : 0);
     return 1;
 }
 
-int storeLeechcraftDifference(lua_State* state, ScriptAPI& api)
+int storeLeechcraftDifference(lua_State* state, LiveWorld& world)
 {
-    api.getLeechcraftDifference(luaStringArg(state, 1), luaStringArg(state, 2));
+    MagicOperations::getLeechcraftDifference(world, luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 

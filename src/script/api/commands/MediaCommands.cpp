@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/media/MediaOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -23,13 +23,13 @@ int playMusic(lua_State* state, LiveWorld& game)
 }
 
 // PlayRandomMusic(a, b, c): missing names are empty.
-int playRandomMusic(lua_State* state, ScriptAPI& api)
+int playRandomMusic(lua_State* state, LiveWorld& world)
 {
     std::string names[3];
     for (int index = 1; index <= 3; ++index)
         if (lua_gettop(state) >= index)
             names[index - 1] = luaStringArg(state, index);
-    api.playRandomMusic(names[0], names[1], names[2]);
+    MediaOperations::playRandomMusic(world, names[0], names[1], names[2]);
     return 0;
 }
 
@@ -39,28 +39,28 @@ int stopMusic(lua_State* /*state*/, LiveWorld& game)
     return 0;
 }
 
-int playSound(lua_State* state, ScriptAPI& api)
+int playSound(lua_State* state, LiveWorld& world)
 {
-    api.playSound(luaStringArg(state, 1));
+    MediaOperations::playSound(world, luaStringArg(state, 1));
     return 0;
 }
 
-int stopSounds(lua_State* /*state*/, ScriptAPI& api)
+int stopSounds(lua_State* /*state*/, LiveWorld& world)
 {
-    api.stopSounds();
+    MediaOperations::stopSounds(world);
     return 0;
 }
 
 // PlayMovie(file): returns once the video has ended.
-int playMovie(lua_State* state, ScriptAPI& api)
+int playMovie(lua_State* state, LiveWorld& world)
 {
-    api.playMovie(luaStringArg(state, 1));
+    MediaOperations::playMovie(world, luaStringArg(state, 1));
     return 0;
 }
 
-int stopMovie(lua_State* /*state*/, ScriptAPI& api)
+int stopMovie(lua_State* /*state*/, LiveWorld& world)
 {
-    api.stopMovie();
+    MediaOperations::stopMovie(world);
     return 0;
 }
 

@@ -2,7 +2,11 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/goods/GoodsOperations.h"
+#include "script/api/memo/MemoOperations.h"
+#include "script/api/player/PlayerOperations.h"
+#include "script/api/shop/ShopOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -16,23 +20,23 @@
 namespace ShopCommandHandlers {
 
 // BuyGoods(list): a shop where the player may sell too.
-int buyGoods(lua_State* state, ScriptAPI& api)
+int buyGoods(lua_State* state, LiveWorld& world)
 {
-    api.openShop(luaOptionalStringArg(state), true);
+    ShopOperations::openShop(world, luaOptionalStringArg(state), true);
     return 0;
 }
 
 // BuyGoodsOnly(list): a shop that only sells to the player.
-int buyGoodsOnly(lua_State* state, ScriptAPI& api)
+int buyGoodsOnly(lua_State* state, LiveWorld& world)
 {
-    api.openShop(luaOptionalStringArg(state), false);
+    ShopOperations::openShop(world, luaOptionalStringArg(state), false);
     return 0;
 }
 
 // SellGoods(list).
-int sellGoods(lua_State* state, ScriptAPI& api)
+int sellGoods(lua_State* state, LiveWorld& world)
 {
-    api.sellGoods(luaOptionalStringArg(state));
+    ShopOperations::sellGoods(world, luaOptionalStringArg(state));
     return 0;
 }
 
@@ -41,34 +45,34 @@ int sellGoods(lua_State* state, ScriptAPI& api)
 namespace MemoCommandHandlers {
 
 // Memo(text).
-int memo(lua_State* state, ScriptAPI& api)
+int memo(lua_State* state, LiveWorld& world)
 {
-    api.addMemo(luaStringArg(state, 1));
+    MemoOperations::addMemo(world, luaStringArg(state, 1));
     return 0;
 }
 
 // AddToMemo(id or text): a number (a numeric string too) is a talk text,
 // and one the table lacks adds nothing.
-int addToMemo(lua_State* state, ScriptAPI& api)
+int addToMemo(lua_State* state, LiveWorld& world)
 {
     std::string text;
     if (!luaTalkTextOrStringArg(state, text))
         return 0;
-    api.addMemo(text);
+    MemoOperations::addMemo(world, text);
     return 0;
 }
 
 // DelMemo(text): a number is the text of its digits, whatever the alias
 // says.
-int delMemo(lua_State* state, ScriptAPI& api)
+int delMemo(lua_State* state, LiveWorld& world)
 {
-    api.removeMemo(luaStringArg(state, 1));
+    MemoOperations::removeMemo(world, luaStringArg(state, 1));
     return 0;
 }
 
-int clearMemo(lua_State*, ScriptAPI& api)
+int clearMemo(lua_State*, LiveWorld& world)
 {
-    api.clearMemo();
+    MemoOperations::clearMemo(world);
     return 0;
 }
 
@@ -77,61 +81,61 @@ int clearMemo(lua_State*, ScriptAPI& api)
 namespace PartnerSnapshotCommandHandlers {
 
 // GetPartnerIdx(variable).
-int getPartnerIdx(lua_State* state, ScriptAPI& api)
+int getPartnerIdx(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 1), api.partnerIndex());
+    ScriptVariables::setVar(world, luaStringArg(state, 1), MemoOperations::partnerIndex(world));
     return 0;
 }
 
 // GetPartnerIndex(): the answer stays in its variable too.
-int getPartnerIndex(lua_State* state, ScriptAPI& api)
+int getPartnerIndex(lua_State* state, LiveWorld& world)
 {
-    api.setVar(ScriptAPI::kPartnerIndexVariable, api.partnerIndex());
-    lua_pushinteger(state, api.getVar(ScriptAPI::kPartnerIndexVariable));
+    ScriptVariables::setVar(world, MemoOperations::kPartnerIndexVariable, MemoOperations::partnerIndex(world));
+    lua_pushinteger(state, ScriptVariables::getVar(world, MemoOperations::kPartnerIndexVariable));
     return 1;
 }
 
 // The snapshot commands' one argument: the name, absent or nil empty.
 std::int32_t snapshotArg(lua_State* state)
 {
-    return ScriptAPI::snapshotIndex(luaOptionalStringArg(state));
+    return MemoOperations::snapshotIndex(luaOptionalStringArg(state));
 }
 
-int savePlayerSnapshot(lua_State* state, ScriptAPI& api)
+int savePlayerSnapshot(lua_State* state, LiveWorld& world)
 {
-    api.savePlayer(snapshotArg(state));
+    PlayerOperations::savePlayer(world, snapshotArg(state));
     return 0;
 }
 
-int loadPlayerSnapshot(lua_State* state, ScriptAPI& api)
+int loadPlayerSnapshot(lua_State* state, LiveWorld& world)
 {
-    api.loadPlayerSnapshot(luaOptionalStringArg(state));
+    MemoOperations::loadPlayerSnapshot(world, luaOptionalStringArg(state));
     return 0;
 }
 
 // A failed write is not reported, as SaveGoods does not report it.
-int saveGoodsSnapshot(lua_State* state, ScriptAPI& api)
+int saveGoodsSnapshot(lua_State* state, LiveWorld& world)
 {
-    api.saveGoods(snapshotArg(state));
+    GoodsOperations::saveGoods(world, snapshotArg(state));
     return 0;
 }
 
-int loadGoodsSnapshot(lua_State* state, ScriptAPI& api)
+int loadGoodsSnapshot(lua_State* state, LiveWorld& world)
 {
-    api.loadGoods(snapshotArg(state));
+    GoodsOperations::loadGoods(world, snapshotArg(state));
     return 0;
 }
 
 // ClearAllVar(name, ...): any other argument than a string or a number
 // keeps the name "".
-int clearAllVar(lua_State* state, ScriptAPI& api)
+int clearAllVar(lua_State* state, LiveWorld& world)
 {
     std::vector<std::string> names;
     const int count = lua_gettop(state);
     names.reserve(static_cast<std::size_t>(count));
     for (int index = 1; index <= count; ++index)
         names.push_back(luaStringArg(state, index));
-    api.clearVariablesExcept(names);
+    MemoOperations::clearVariablesExcept(world, names);
     return 0;
 }
 

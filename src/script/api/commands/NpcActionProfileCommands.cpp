@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -12,23 +12,23 @@
 namespace NpcActionProfileHandlers {
 
 // (name, action[, x, y]): the tile only with both coordinates, else 0, 0.
-int setNpcAction(lua_State* state, ScriptAPI& api)
+int setNpcAction(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     const bool withTile = count >= 4;
-    api.setNPCAction(luaStringArg(state, 1), luaIntArg(state, 2), withTile ? luaIntArg(state, 3) : 0,
+    NpcOperations::setNPCAction(world, luaStringArg(state, 1), luaIntArg(state, 2), withTile ? luaIntArg(state, 3) : 0,
                      withTile ? luaIntArg(state, 4) : 0);
     return 0;
 }
 
 // (name, type) or (type) for the script target.
-int setNpcActionType(lua_State* state, ScriptAPI& api)
+int setNpcActionType(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     if (count >= 2)
-        api.setNpcActionType(luaStringArg(state, 1), luaIntArg(state, 2));
+        NpcOperations::setNpcActionType(world, luaStringArg(state, 1), luaIntArg(state, 2));
     else
-        api.setNpcActionType("", luaIntArg(state, 1));
+        NpcOperations::setNpcActionType(world, "", luaIntArg(state, 1));
     return 0;
 }
 

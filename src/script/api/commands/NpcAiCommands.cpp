@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -18,49 +18,49 @@ bool namesCharacter(lua_State* state)
     return lua_gettop(state) >= 1 && !lua_isnil(state, 1);
 }
 
-int enableNpcAI(lua_State* state, ScriptAPI& api)
+int enableNpcAI(lua_State* state, LiveWorld& world)
 {
     if (namesCharacter(state))
-        api.setNpcAIEnabled(luaStringArg(state, 1), true);
+        NpcOperations::setNpcAIEnabled(world, luaStringArg(state, 1), true);
     else
-        api.enableNpcAI();
+        NpcOperations::enableNpcAI(world);
     return 0;
 }
 
-int disableNpcAI(lua_State* state, ScriptAPI& api)
+int disableNpcAI(lua_State* state, LiveWorld& world)
 {
     if (namesCharacter(state))
-        api.setNpcAIEnabled(luaStringArg(state, 1), false);
+        NpcOperations::setNpcAIEnabled(world, luaStringArg(state, 1), false);
     else
-        api.disableNpcAI();
+        NpcOperations::disableNpcAI(world);
     return 0;
 }
 
 // SetNpcAIEnabled([enabled]) switches the world; (name, enabled) one
 // character.
-int setNpcAIEnabled(lua_State* state, ScriptAPI& api)
+int setNpcAIEnabled(lua_State* state, LiveWorld& world)
 {
     if (lua_gettop(state) >= 2) {
-        api.setNpcAIEnabled(luaStringArg(state, 1), luaBoolArg(state, 2));
+        NpcOperations::setNpcAIEnabled(world, luaStringArg(state, 1), luaBoolArg(state, 2));
         return 0;
     }
     if (luaBoolArg(state, 1))
-        api.enableNpcAI();
+        NpcOperations::enableNpcAI(world);
     else
-        api.disableNpcAI();
+        NpcOperations::disableNpcAI(world);
     return 0;
 }
 
-int setAllNpcIsEnemy(lua_State* /*state*/, ScriptAPI& api)
+int setAllNpcIsEnemy(lua_State* /*state*/, LiveWorld& world)
 {
-    api.setAllNpcIsEnemy();
+    NpcOperations::setAllNpcIsEnemy(world);
     return 0;
 }
 
 // Watch(watcher, target[, mode]): mode 0 when absent.
-int watch(lua_State* state, ScriptAPI& api)
+int watch(lua_State* state, LiveWorld& world)
 {
-    api.watch(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    NpcOperations::watch(world, luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 

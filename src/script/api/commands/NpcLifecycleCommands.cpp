@@ -3,7 +3,7 @@
 #include "loading/WorldLoading.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -17,58 +17,58 @@ namespace NpcLifecycleHandlers {
 
 // LoadNpc(file): the live list becomes the file's characters; an empty name
 // keeps only the partners. A failed load is the world commit's to report.
-int loadNpcList(lua_State* state, ScriptAPI& api)
+int loadNpcList(lua_State* state, LiveWorld& world)
 {
-    api.gameManager().worldLoading().loadNPC(luaStringArg(state, 1));
+    world.worldLoading().loadNPC(luaStringArg(state, 1));
     return 0;
 }
 
 // LoadOneNpc(file, ...): every argument, in order.
-int loadOneNpcList(lua_State* state, ScriptAPI& api)
+int loadOneNpcList(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
         names.push_back(luaStringArg(state, i));
-    api.gameManager().worldLoading().loadOneNpc(names);
+    world.worldLoading().loadOneNpc(names);
     return 0;
 }
 
 // MergeNpc(file): the file's characters join the live list.
-int mergeNpcList(lua_State* state, ScriptAPI& api)
+int mergeNpcList(lua_State* state, LiveWorld& world)
 {
-    api.gameManager().worldLoading().mergeNpc(luaStringArg(state, 1));
+    world.worldLoading().mergeNpc(luaStringArg(state, 1));
     return 0;
 }
 
 // AddNpc(file, x, y[, direction]): three arguments face direction 0; a
 // negative value takes the player's.
-int addNpcFromFile(lua_State* state, ScriptAPI& api)
+int addNpcFromFile(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     const std::int32_t direction = count >= 4 ? luaIntArg(state, 4) : 0;
-    api.addNpc(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
+    NpcOperations::addNpc(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
     return 0;
 }
 
-int deleteNpcsByName(lua_State* state, ScriptAPI& api)
+int deleteNpcsByName(lua_State* state, LiveWorld& world)
 {
-    api.deleteNpc(luaStringArg(state, 1));
+    NpcOperations::deleteNpc(world, luaStringArg(state, 1));
     return 0;
 }
 
 // SaveNpc([file]): without one, the list the characters came from.
-int saveNpcList(lua_State* state, ScriptAPI& api)
+int saveNpcList(lua_State* state, LiveWorld& world)
 {
-    api.saveNpc(luaOptionalStringArg(state));
+    NpcOperations::saveNpc(world, luaOptionalStringArg(state));
     return 0;
 }
 
 // ShowNpc(name, visible): 0 hides.
-int showNpcByName(lua_State* state, ScriptAPI& api)
+int showNpcByName(lua_State* state, LiveWorld& world)
 {
-    api.showNpc(luaStringArg(state, 1), luaIntArg(state, 2) != 0);
+    NpcOperations::showNpc(world, luaStringArg(state, 1), luaIntArg(state, 2) != 0);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -10,59 +10,60 @@
 namespace {
 
 // GetNpcState(name, key, variable): fewer than three arguments ask nothing.
-int storeNpcState(lua_State* state, ScriptAPI& api)
+int storeNpcState(lua_State* state, LiveWorld& world)
 {
-    api.getNpcState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    StateQueries::getNpcState(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // AddNpcProperty(name, key, delta): fewer than three arguments add nothing.
-int addNpcProperty(lua_State* state, ScriptAPI& api)
+int addNpcProperty(lua_State* state, LiveWorld& world)
 {
-    api.addNpcProperty(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
+    StateQueries::addNpcProperty(world, luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
 // GetMapState(x, y, key, variable): fewer than four arguments ask nothing.
-int storeMapState(lua_State* state, ScriptAPI& api)
+int storeMapState(lua_State* state, LiveWorld& world)
 {
-    api.getMapState(luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3), luaStringArg(state, 4));
+    StateQueries::getMapState(world, luaIntArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3),
+                              luaStringArg(state, 4));
     return 0;
 }
 
 // GetObjState(name, key, variable): fewer than three arguments ask nothing.
-int storeObjState(lua_State* state, ScriptAPI& api)
+int storeObjState(lua_State* state, LiveWorld& world)
 {
-    api.getObjState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    StateQueries::getObjState(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // GetEffectState(filter, key, variable): fewer than three arguments ask nothing.
-int storeEffectState(lua_State* state, ScriptAPI& api)
+int storeEffectState(lua_State* state, LiveWorld& world)
 {
-    api.getEffectState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    StateQueries::getEffectState(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
 // GetMagicState(file, key, variable[, level]): without a level, level 0.
-int storeMagicState(lua_State* state, ScriptAPI& api)
+int storeMagicState(lua_State* state, LiveWorld& world)
 {
-    api.getMagicState(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3),
+    StateQueries::getMagicState(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3),
                       luaIntArg(state, 4));
     return 0;
 }
 
 // GetPlayerState(key, variable): fewer than two arguments ask nothing.
-int storePlayerState(lua_State* state, ScriptAPI& api)
+int storePlayerState(lua_State* state, LiveWorld& world)
 {
-    api.getPlayerState(luaStringArg(state, 1), luaStringArg(state, 2));
+    StateQueries::getPlayerState(world, luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
 // GetPlayerStat(key): the answer; without a key 0, and no variable written.
-int returnPlayerStat(lua_State* state, ScriptAPI& api)
+int returnPlayerStat(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.getPlayerStat(luaStringArg(state, 1)));
+    lua_pushinteger(state, StateQueries::getPlayerStat(world, luaStringArg(state, 1)));
     return 1;
 }
 

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/steal/StealOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -15,14 +15,14 @@ namespace StealCommandHandlers {
 
 // ShowStealWin(name, success, failure). With fewer than three arguments
 // only the name counts: a lone second argument is no success script.
-int showStealWin(lua_State* state, ScriptAPI& api)
+int showStealWin(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     if (count < 3) {
-        api.showStealWindow(luaStringArg(state, 1), "", "");
+        StealOperations::showStealWindow(world, luaStringArg(state, 1), "", "");
         return 0;
     }
-    api.showStealWindow(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    StealOperations::showStealWindow(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/talk/TalkOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -16,46 +16,46 @@ namespace TalkCommandHandlers {
 
 // Talk(name) shows a talk of the map's talk file (a number names the
 // section of that text); Talk(from, to) a run of the talk text table.
-int talk(lua_State* state, ScriptAPI& api)
+int talk(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     if (count == 1)
-        api.talk(luaStringArg(state, 1));
+        TalkOperations::talk(world, luaStringArg(state, 1));
     else
-        api.talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
+        TalkOperations::talkRange(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // ShowTalk(from, to).
-int showTalk(lua_State* state, ScriptAPI& api)
+int showTalk(lua_State* state, LiveWorld& world)
 {
-    api.talkRange(luaIntArg(state, 1), luaIntArg(state, 2));
+    TalkOperations::talkRange(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // Say(text), Say(text, portrait), Say(speaker, text) or
 // Say(speaker, text, portrait): a number (a numeric string too) in second
 // place is the portrait; a missing portrait is -1.
-int say(lua_State* state, ScriptAPI& api)
+int say(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     if (count == 1) {
-        api.say(luaStringArg(state, 1), -1);
+        TalkOperations::say(world, luaStringArg(state, 1), -1);
         return 0;
     }
     if (lua_isnumber(state, 2)) {
-        api.say(luaStringArg(state, 1), luaIntArg(state, 2));
+        TalkOperations::say(world, luaStringArg(state, 1), luaIntArg(state, 2));
         return 0;
     }
-    const std::string line = api.formatSpeakerLine(luaStringArg(state, 1), luaStringArg(state, 2));
-    api.say(line, count >= 3 ? luaIntArg(state, 3) : -1);
+    const std::string line = TalkOperations::formatSpeakerLine(world, luaStringArg(state, 1), luaStringArg(state, 2));
+    TalkOperations::say(world, line, count >= 3 ? luaIntArg(state, 3) : -1);
     return 0;
 }
 
 // DisplayMessage(text): does not wait.
-int displayMessage(lua_State* state, ScriptAPI& api)
+int displayMessage(lua_State* state, LiveWorld& world)
 {
-    api.displayMessage(luaStringArg(state, 1));
+    TalkOperations::displayMessage(world, luaStringArg(state, 1));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -12,44 +12,44 @@
 namespace {
 
 // Assign(name, value): fewer than two arguments change nothing.
-int assignVariable(lua_State* state, ScriptAPI& api)
+int assignVariable(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 1), luaIntArg(state, 2));
+    ScriptVariables::setVar(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // GetVar(name): always one number, a float as scripts have always seen it
 // (5 comes back as 5.0).
-int getVariable(lua_State* state, ScriptAPI& api)
+int getVariable(lua_State* state, LiveWorld& world)
 {
-    lua_pushnumber(state, static_cast<lua_Number>(api.getVar(luaStringArg(state, 1))));
+    lua_pushnumber(state, static_cast<lua_Number>(ScriptVariables::getVar(world, luaStringArg(state, 1))));
     return 1;
 }
 
-int addToVariable(lua_State* state, ScriptAPI& api)
+int addToVariable(lua_State* state, LiveWorld& world)
 {
-    api.addVar(luaStringArg(state, 1), luaIntArg(state, 2));
+    ScriptVariables::addVar(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // Sub(name, value): the value is negated in 64 bits, so subtracting the
 // most negative integer adds its magnitude.
-int subtractFromVariable(lua_State* state, ScriptAPI& api)
+int subtractFromVariable(lua_State* state, LiveWorld& world)
 {
-    api.addVar(luaStringArg(state, 1), -static_cast<std::int64_t>(luaIntArg(state, 2)));
+    ScriptVariables::addVar(world, luaStringArg(state, 1), -static_cast<std::int64_t>(luaIntArg(state, 2)));
     return 0;
 }
 
-int storeNewYearSeason(lua_State* state, ScriptAPI& api)
+int storeNewYearSeason(lua_State* state, LiveWorld& world)
 {
-    api.checkYear(luaStringArg(state, 1));
+    ScriptVariables::checkYear(world, luaStringArg(state, 1));
     return 0;
 }
 
 // GetRandNum(name, bound, bound): fewer than three arguments draw nothing.
-int storeRandomNumber(lua_State* state, ScriptAPI& api)
+int storeRandomNumber(lua_State* state, LiveWorld& world)
 {
-    api.setRandomVar(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    ScriptVariables::setRandomVar(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/waiting/WaitingOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -19,42 +19,43 @@ bool given(lua_State* state, int count)
 }
 
 // RunParallelScript(name, delay): the delay is 0 when only the name is given.
-int runParallelScript(lua_State* state, ScriptAPI& api)
+int runParallelScript(lua_State* state, LiveWorld& world)
 {
     const std::int32_t delay = given(state, 2) ? luaIntArg(state, 2) : 0;
-    api.runParallelScript(luaStringArg(state, 1), delay);
+    WaitingOperations::runParallelScript(world, luaStringArg(state, 1), delay);
     return 0;
 }
 
 // Sleep(ms): returns once the time has passed; no argument waits not at all.
-int sleep(lua_State* state, ScriptAPI& api)
+int sleep(lua_State* state, LiveWorld& world)
 {
-    api.sleep(luaIntArg(state, 1));
+    WaitingOperations::sleep(world, luaIntArg(state, 1));
     return 0;
 }
 
 // RandRun(variable, first, second): the caller fails only when the chosen
 // run failed and a load inside it left its error text, as for RunScript.
-int randRun(lua_State* state, ScriptAPI& api)
+int randRun(lua_State* state, LiveWorld& world)
 {
-    const std::int32_t status = api.randRun(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
-    if (status == 0 || api.gameManager().lastLoadError().empty())
+    const std::int32_t status =
+        WaitingOperations::randRun(world, luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+    if (status == 0 || world.lastLoadError().empty())
         return 0;
-    const std::string message = "randrun failed: " + api.gameManager().lastLoadError();
+    const std::string message = "randrun failed: " + world.lastLoadError();
     lua_pushlstring(state, message.data(), message.size());
     return lua_error(state);
 }
 
-int setNpcClickScript(lua_State* state, ScriptAPI& api)
+int setNpcClickScript(lua_State* state, LiveWorld& world)
 {
-    api.setNpcClickScript(luaStringArg(state, 1), luaStringArg(state, 2));
+    WaitingOperations::setNpcClickScript(world, luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
 // SetTimeScript(second, name).
-int setTimerScript(lua_State* state, ScriptAPI& api)
+int setTimerScript(lua_State* state, LiveWorld& world)
 {
-    api.setTimerScript(luaIntArg(state, 1), luaStringArg(state, 2));
+    WaitingOperations::setTimerScript(world, luaIntArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
@@ -67,7 +68,7 @@ std::span<const CommandEntry> waitingCommands()
     using namespace WaitingCommandHandlers;
     static constexpr CommandEntry table[] = {
         {"RunParallelScript", scriptCommand<&runParallelScript, 1>},
-        {"Sleep", scriptCommand<&sleep, 1>},
+        {"Sleep", scriptCommand<&WaitingCommandHandlers::sleep, 1>},
         {"RandRun", scriptCommand<&randRun, 3>},
         {"SetNpcClickScript", scriptCommand<&setNpcClickScript, 2>},
         {"SetTimeScript", scriptCommand<&setTimerScript, 2>}, {"SetTimerScript", scriptCommand<&setTimerScript, 2>},

@@ -2,7 +2,7 @@
 // list is read (save folder first, then the pack's base save), edited and
 // written whole into the save folder; edits of the current map's character
 // list reach the live characters too.
-#include "script/api/ScriptAPI.h"
+#include "script/api/entityfiles/EntityFileOperations.h"
 
 #include "actors/NPCManager.h"
 #include "actors/lists/ListFileCommon.h"
@@ -12,7 +12,9 @@
 #include "save/folders/SaveFiles.h"
 #include "save/folders/SaveRoot.h"
 #include "script/api/entityfiles/EntityListEdit.h"
+#include "script/api/npc/NpcOperations.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -30,8 +32,9 @@ const char* listKind(std::string_view prefix)
 
 }  // namespace EntityFileOperationsDetail
 
-bool ScriptAPI::editEntityListFile(const std::string& file, std::string_view prefix, std::string_view matchKey,
-                                   const std::string& matchValue, const AttributePairs& pairs)
+bool EntityFileOperations::editEntityListFile(LiveWorld& world, const std::string& file, std::string_view prefix,
+                                              std::string_view matchKey, const std::string& matchValue,
+                                              const AttributePairs& pairs)
 {
     using namespace EntityFileOperationsDetail;
     if (file.empty() || pairs.empty())
@@ -57,7 +60,7 @@ bool ScriptAPI::editEntityListFile(const std::string& file, std::string_view pre
     buffer.reset();
     if (document.parseError() != 0)
         return false;
-    const Global* state = game_->global();
+    const Global* state = world.global();
     const std::string match =
         prefix == kNpcPrefix && state ? state->resolveNameToken(matchValue) : matchValue;
     switch (EntityListEdit::editSections(document, prefix, matchKey, match, pairs)) {
@@ -75,64 +78,71 @@ bool ScriptAPI::editEntityListFile(const std::string& file, std::string_view pre
     return true;
 }
 
-bool ScriptAPI::editEntityListValue(const std::string& file, std::string_view prefix, std::string_view matchKey,
-                                    const std::string& matchValue, const std::string& key, const std::string& value)
+bool EntityFileOperations::editEntityListValue(LiveWorld& world, const std::string& file, std::string_view prefix,
+                                               std::string_view matchKey, const std::string& matchValue,
+                                               const std::string& key, const std::string& value)
 {
-    return editEntityListFile(file, prefix, matchKey, matchValue, {{key, value}});
+    return editEntityListFile(world, file, prefix, matchKey, matchValue, {{key, value}});
 }
 
-bool ScriptAPI::isCurrentNpcListFile(const std::string& file) const
+bool EntityFileOperations::isCurrentNpcListFile(LiveWorld& world, const std::string& file)
 {
-    const Global* state = game_->global();
+    const Global* state = world.global();
     return state && ScriptText::trimmedLowerCase(file) == ScriptText::trimmedLowerCase(state->npcListFile);
 }
 
-void ScriptAPI::applyNpcAttributesLive(const std::string& name, const AttributePairs& pairs)
+void EntityFileOperations::applyNpcAttributesLive(LiveWorld& world, const std::string& name,
+                                                  const AttributePairs& pairs)
 {
-    if (pairs.empty() || !game_->npcManager())
+    if (pairs.empty() || !world.npcManager())
         return;
-    for (const std::shared_ptr<NPC>& character : findNpcsByName(name)) {
+    for (const std::shared_ptr<NPC>& character : NpcOperations::findNpcsByName(world, name)) {
         for (const auto& [key, value] : pairs)
-            applyNpcAttribute(game_, character, key, value);
+            StateQueries::applyNpcAttribute(&world, character, key, value);
     }
 }
 
-void ScriptAPI::setMapNpcAttr(const std::string& name, const std::string& attributes, const std::string& file)
+void EntityFileOperations::setMapNpcAttr(LiveWorld& world, const std::string& name, const std::string& attributes,
+                                         const std::string& file)
 {
     const EntityListEdit::Pairs pairs = EntityListEdit::parseAttributePairs(attributes);
     if (pairs.empty())
         return;
-    editEntityListFile(file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, pairs);
+    editEntityListFile(world, file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, pairs);
     // The live characters change even when the file edit found nothing.
-    if (isCurrentNpcListFile(file))
-        applyNpcAttributesLive(name, pairs);
+    if (isCurrentNpcListFile(world, file))
+        applyNpcAttributesLive(world, name, pairs);
 }
 
-void ScriptAPI::setNpcTalkContent(const std::string& name, const std::string& content)
+void EntityFileOperations::setNpcTalkContent(LiveWorld& world, const std::string& name, const std::string& content)
 {
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
-        applyNpcAttribute(game_, character, "TalkContent", content);
+    if (const std::shared_ptr<NPC> character = NpcOperations::findFirstNpc(world, name))
+        StateQueries::applyNpcAttribute(&world, character, "TalkContent", content);
 }
 
-void ScriptAPI::setNpcTalkContentInFile(const std::string& name, const std::string& content, const std::string& file)
+void EntityFileOperations::setNpcTalkContentInFile(LiveWorld& world, const std::string& name,
+                                                   const std::string& content, const std::string& file)
 {
     const EntityListEdit::Pairs pairs = {{"TalkContent", content}};
-    editEntityListFile(file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, pairs);
-    if (isCurrentNpcListFile(file))
-        applyNpcAttributesLive(name, pairs);
+    editEntityListFile(world, file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, pairs);
+    if (isCurrentNpcListFile(world, file))
+        applyNpcAttributesLive(world, name, pairs);
 }
 
-void ScriptAPI::setNpcScriptInFile(const std::string& name, const std::string& script, const std::string& file)
+void EntityFileOperations::setNpcScriptInFile(LiveWorld& world, const std::string& name, const std::string& script,
+                                              const std::string& file)
 {
-    editEntityListValue(file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, "ScriptFile", script);
+    editEntityListValue(world, file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, "ScriptFile", script);
 }
 
-void ScriptAPI::setNpcDeathScriptInFile(const std::string& name, const std::string& script, const std::string& file)
+void EntityFileOperations::setNpcDeathScriptInFile(LiveWorld& world, const std::string& name,
+                                                   const std::string& script, const std::string& file)
 {
-    editEntityListValue(file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, "DeathScript", script);
+    editEntityListValue(world, file, EntityFileOperationsDetail::kNpcPrefix, "Name", name, "DeathScript", script);
 }
 
-void ScriptAPI::setObjScriptInFile(const std::string& name, const std::string& script, const std::string& file)
+void EntityFileOperations::setObjScriptInFile(LiveWorld& world, const std::string& name, const std::string& script,
+                                              const std::string& file)
 {
-    editEntityListValue(file, EntityFileOperationsDetail::kObjectPrefix, "ObjName", name, "ScriptFile", script);
+    editEntityListValue(world, file, EntityFileOperationsDetail::kObjectPrefix, "ObjName", name, "ScriptFile", script);
 }

@@ -1,6 +1,6 @@
 // The goods commands that read or write files: one random piece from a buy
 // list, and the inventory files of the save folder.
-#include "script/api/ScriptAPI.h"
+#include "script/api/goods/GoodsOperations.h"
 
 #include "engine/Engine.h"
 #include "menus/control/MenuController.h"
@@ -30,9 +30,9 @@ std::int64_t declaredEntryCount(const INIReader& list)
 
 }  // namespace ScriptGoodsFiles
 
-void ScriptAPI::addRandomGoodsFromList(const std::string& list)
+void GoodsOperations::addRandomGoodsFromList(LiveWorld& world, const std::string& list)
 {
-    GoodsManager* goods = game_->goodsManager();
+    GoodsManager* goods = world.goodsManager();
     if (!goods)
         return;
     // Buy lists are as small as goods files; the file layer refuses a name
@@ -51,23 +51,23 @@ void ScriptAPI::addRandomGoodsFromList(const std::string& list)
         goods->addGoods(file, 1);
 }
 
-void ScriptAPI::saveGoods(std::int32_t index)
+void GoodsOperations::saveGoods(LiveWorld& world, std::int32_t index)
 {
     // A failed write keeps the old file; scripts are not told.
-    if (GoodsManager* goods = game_->goodsManager())
+    if (GoodsManager* goods = world.goodsManager())
         goods->saveList(index);
 }
 
-void ScriptAPI::loadGoods(std::int32_t index)
+void GoodsOperations::loadGoods(LiveWorld& world, std::int32_t index)
 {
-    GoodsManager* goods = game_->goodsManager();
+    GoodsManager* goods = world.goodsManager();
     if (!goods)
         return;
     std::string reason;
     if (goods->loadList(index, &reason))
         return;
     logMessage("ScriptAPI: goods snapshot load failed index=%d reason=%s\n", index, reason.c_str());
-    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+    if (const std::shared_ptr<MenuController>& menus = world.menuController())
         menus->showSystemNotice(reason.empty() ? ScriptGoodsFiles::kLoadFailedNotice : reason,
                                 LiveWorld::kNoticeDurationMs);
 }

@@ -1,11 +1,12 @@
 // Giving, taking, counting and equipping the player's goods for the script
 // commands, and the give check that branches a script on carried goods.
-#include "script/api/ScriptAPI.h"
+#include "script/api/goods/GoodsOperations.h"
 
 #include "npc/attributes/EquipmentSlots.h"
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
+#include "script/api/ScriptLookup.h"
 #include "world/LiveWorld.h"
 
 #include <algorithm>
@@ -27,43 +28,43 @@ bool carriesExactly(const GoodsSlot& slot, const std::string& wanted)
 
 }  // namespace ScriptGoodsRules
 
-void ScriptAPI::addGoods(const std::string& file, std::int32_t count)
+void GoodsOperations::addGoods(LiveWorld& world, const std::string& file, std::int32_t count)
 {
-    if (GoodsManager* goods = game_->goodsManager())
+    if (GoodsManager* goods = world.goodsManager())
         goods->addGoods(file, std::max(count, 1));
 }
 
-void ScriptAPI::removeOneGoods(const std::string& file)
+void GoodsOperations::removeOneGoods(LiveWorld& world, const std::string& file)
 {
-    if (GoodsManager* goods = game_->goodsManager())
+    if (GoodsManager* goods = world.goodsManager())
         goods->removeOneByFile(file);
 }
 
-void ScriptAPI::removeCurrentScriptGoods()
+void GoodsOperations::removeCurrentScriptGoods(LiveWorld& world)
 {
-    const std::shared_ptr<Goods>& running = game_->currentScriptGoods();
+    const std::shared_ptr<Goods>& running = world.currentScriptGoods();
     if (running)
-        removeOneGoods(running->fileName);
+        removeOneGoods(world, running->fileName);
 }
 
-void ScriptAPI::removeGoodsByName(const std::string& name, std::int32_t count)
+void GoodsOperations::removeGoodsByName(LiveWorld& world, const std::string& name, std::int32_t count)
 {
-    if (GoodsManager* goods = game_->goodsManager())
+    if (GoodsManager* goods = world.goodsManager())
         goods->removeByName(name, count);
 }
 
-void ScriptAPI::clearGoods()
+void GoodsOperations::clearGoods(LiveWorld& world)
 {
     // Worn bonuses go at once and the vitals follow their maxima down, as
     // when a piece is taken off.
-    if (GoodsManager* goods = game_->goodsManager())
+    if (GoodsManager* goods = world.goodsManager())
         goods->clearAll(true);
 }
 
-void ScriptAPI::equipGoods(std::int32_t index, std::int32_t part)
+void GoodsOperations::equipGoods(LiveWorld& world, std::int32_t index, std::int32_t part)
 {
-    GoodsManager* goods = game_->goodsManager();
-    const std::shared_ptr<Player>& player = game_->player();
+    GoodsManager* goods = world.goodsManager();
+    const std::shared_ptr<Player>& player = world.player();
     const std::int32_t slot = index - 1;
     if (!goods || !player || slot < 0 || !(goods->isStoreIndex(slot) || goods->isBottomIndex(slot)))
         return;
@@ -73,7 +74,7 @@ void ScriptAPI::equipGoods(std::int32_t index, std::int32_t part)
         if (goods->canEquipSlotAt(slot, part - 1, player, &refusal))
             goods->useGoods(slot);
         else if (!refusal.empty())
-            game_->showMessage(refusal);
+            world.showMessage(refusal);
         return;
     }
     // Consumables and the rest follow the goods window's rules; the part
@@ -81,21 +82,21 @@ void ScriptAPI::equipGoods(std::int32_t index, std::int32_t part)
     goods->useGoods(slot);
 }
 
-std::int32_t ScriptAPI::goodsCountByFile(const std::string& file) const
+std::int32_t GoodsOperations::goodsCountByFile(LiveWorld& world, const std::string& file)
 {
-    const GoodsManager* goods = game_->goodsManager();
+    const GoodsManager* goods = world.goodsManager();
     return goods ? goods->countByFile(file) : 0;
 }
 
-std::int32_t ScriptAPI::goodsCountByName(const std::string& name) const
+std::int32_t GoodsOperations::goodsCountByName(LiveWorld& world, const std::string& name)
 {
-    const GoodsManager* goods = game_->goodsManager();
+    const GoodsManager* goods = world.goodsManager();
     return goods ? goods->countByName(name) : 0;
 }
 
-bool ScriptAPI::hasFreeGoodsSpace() const
+bool GoodsOperations::hasFreeGoodsSpace(LiveWorld& world)
 {
-    const GoodsManager* goods = game_->goodsManager();
+    const GoodsManager* goods = world.goodsManager();
     if (!goods)
         return false;
     // A slot left with a file but no definition or no pieces counts as
@@ -108,9 +109,9 @@ bool ScriptAPI::hasFreeGoodsSpace() const
     return false;
 }
 
-bool ScriptAPI::isWeaponEquipped() const
+bool GoodsOperations::isWeaponEquipped(LiveWorld& world)
 {
-    const GoodsManager* goods = game_->goodsManager();
+    const GoodsManager* goods = world.goodsManager();
     if (!goods)
         return false;
     const std::int32_t hand = equipSlotFromPartName("Hand");
@@ -121,14 +122,15 @@ bool ScriptAPI::isWeaponEquipped() const
     return equipSlotFromPartName(worn->part) == hand;
 }
 
-void ScriptAPI::runGiveGoodsCheck(const std::string& goods, const std::string& ifHas, const std::string& ifNot)
+void GoodsOperations::runGiveGoodsCheck(LiveWorld& world, const std::string& goods, const std::string& ifHas,
+                                        const std::string& ifNot)
 {
-    const GoodsManager* inventory = game_->goodsManager();
+    const GoodsManager* inventory = world.goodsManager();
     if (!inventory)
         return;
     const auto carried = [&](const GoodsSlot& slot) { return ScriptGoodsRules::carriesExactly(slot, goods); };
     const bool has = !goods.empty() && std::any_of(inventory->slots().begin(), inventory->slots().end(), carried);
     const std::string& script = has ? ifHas : ifNot;
-    if (!isEmptyScriptName(script))
-        runScriptForCurrentMap(script);
+    if (!ScriptLookup::isEmptyScriptName(script))
+        ScriptLookup::runScriptForCurrentMap(world, script);
 }

@@ -3,10 +3,12 @@
 // the rows are tried in order and the first whose key or alias matches
 // answers. The misspelled "issellpricesetted" stays a key on purpose:
 // packs use it.
-#include "script/api/ScriptAPI.h"
+#include "script/api/goods/GoodsOperations.h"
 
 #include "player/goods/Goods.h"
+#include "script/api/ScriptVariables.h"
 #include "script/queries/ScriptText.h"
+#include "world/LiveWorld.h"
 
 #include <array>
 #include <cstdint>
@@ -148,7 +150,8 @@ std::int32_t valueOf(const Goods& goods, std::string_view key)
 
 }  // namespace GoodsStateTable
 
-void ScriptAPI::goodsState(const std::string& file, const std::string& key, const std::string& variable)
+void GoodsOperations::goodsState(LiveWorld& world, const std::string& file, const std::string& key,
+                                 const std::string& variable)
 {
     if (variable.empty())
         return;
@@ -156,5 +159,5 @@ void ScriptAPI::goodsState(const std::string& file, const std::string& key, cons
     // the script asks about the goods as the pack defines them.
     Goods definition;
     definition.loadFromIni(file);
-    setVar(variable, GoodsStateTable::valueOf(definition, key));
+    ScriptVariables::setVar(world, variable, GoodsStateTable::valueOf(definition, key));
 }

@@ -1,6 +1,6 @@
 // The HUD, the mouse cursor, the player's input switch and the return to
 // the title as the scripts switch them.
-#include "script/api/ScriptAPI.h"
+#include "script/api/interface/InterfaceOperations.h"
 
 #include "engine/Engine.h"
 #include "menus/control/MenuController.h"
@@ -8,53 +8,45 @@
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
-void ScriptAPI::hideInterface(bool closeMenus)
+void InterfaceOperations::hideInterface(LiveWorld& world, bool closeMenus)
 {
-    if (!game_)
-        return;
-    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+    if (const std::shared_ptr<MenuController>& menus = world.menuController())
         menus->hideInterface();
     if (closeMenus)
-        game_->closeAllMenus();
+        world.closeAllMenus();
 }
 
-void ScriptAPI::showInterface()
+void InterfaceOperations::showInterface(LiveWorld& world)
 {
-    if (!game_)
-        return;
-    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+    if (const std::shared_ptr<MenuController>& menus = world.menuController())
         menus->showInterface();
 }
 
-void ScriptAPI::setInputEnabled(bool on)
+void InterfaceOperations::setInputEnabled(LiveWorld& world, bool on)
 {
-    if (!game_)
-        return;
     // A button or finger still held would otherwise keep the player
     // walking after the switch went off.
     if (!on)
-        game_->releaseTouchPointers();
-    if (Global* state = game_->global())
+        world.releaseTouchPointers();
+    if (Global* state = world.global())
         state->canInput = on;
 }
 
-void ScriptAPI::hideMouseCursor()
+void InterfaceOperations::hideMouseCursor(LiveWorld& /*world*/)
 {
-    engine_->hideCursor();
+    Engine::getInstance().hideCursor();
 }
 
-void ScriptAPI::showMouseCursor()
+void InterfaceOperations::showMouseCursor(LiveWorld& /*world*/)
 {
-    engine_->showCursor();
+    Engine::getInstance().showCursor();
 }
 
-void ScriptAPI::returnToTitle()
+void InterfaceOperations::returnToTitle(LiveWorld& world)
 {
-    if (!game_)
-        return;
     // A parallel script left queued would run in the next game.
-    game_->clearParallelScriptRequests();
+    world.clearParallelScriptRequests();
     // The main scene reads the result in its next update; until then the
     // running script goes on.
-    game_->worldElement().exitLoop(1);
+    world.worldElement().exitLoop(1);
 }

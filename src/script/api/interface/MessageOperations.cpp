@@ -1,6 +1,6 @@
 // The script messages of the scripts (the message box is the live world's
 // showMessage).
-#include "script/api/ScriptAPI.h"
+#include "script/api/interface/InterfaceOperations.h"
 
 #include "menus/control/MenuController.h"
 #include "menus/hud/notices/SystemNotice.h"
@@ -15,20 +15,19 @@ constexpr std::int32_t kSelfTipMs = 3000;
 
 }  // namespace
 
-void ScriptAPI::showSystemMessage(const std::string& text, std::int32_t milliseconds)
+void InterfaceOperations::showSystemMessage(LiveWorld& world, const std::string& text, std::int32_t milliseconds)
 {
-    if (!game_)
-        return;
-    const std::shared_ptr<MenuController>& menus = game_->menuController();
+    const std::shared_ptr<MenuController>& menus = world.menuController();
     if (!menus || !menus->scriptMessages)
         return;
-    const Global* state = game_->global();
+    const Global* state = world.global();
     menus->scriptMessages->push(state ? state->expandNameTokens(text) : text,
                                 static_cast<std::uint64_t>(std::max(milliseconds, 0)));
 }
 
-void ScriptAPI::talkSelfTip(const std::string& name, const std::string& text, const std::string& suffix)
+void InterfaceOperations::talkSelfTip(LiveWorld& world, const std::string& name, const std::string& text,
+                                      const std::string& suffix)
 {
     const std::string line = text + suffix;
-    showSystemMessage(name.empty() ? line : name + ": " + line, kSelfTipMs);
+    showSystemMessage(world, name.empty() ? line : name + ": " + line, kSelfTipMs);
 }

@@ -1,9 +1,11 @@
 // GetLeechcraftDifference: how far a character's healing skill exceeds the
 // player's, which the scripts keep in the story variable "yiliao".
-#include "script/api/ScriptAPI.h"
+#include "script/api/magic/MagicOperations.h"
 
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <algorithm>
@@ -16,21 +18,21 @@ constexpr std::int32_t kNotBetter = -1;
 
 }  // namespace LeechcraftDifferenceDetail
 
-void ScriptAPI::getLeechcraftDifference(const std::string& name, const std::string& variable)
+void MagicOperations::getLeechcraftDifference(LiveWorld& world, const std::string& name, const std::string& variable)
 {
     using namespace LeechcraftDifferenceDetail;
-    if (!game_->npcManager()) {
-        setVar(variable, 0);
+    if (!world.npcManager()) {
+        ScriptVariables::setVar(world, variable, 0);
         return;
     }
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = NpcOperations::findFirstNpc(world, name);
     if (!character) {
         logMessage("GetLeechcraftDifference cannot find NPC %s.\n", name.c_str());
-        setVar(variable, 0);
+        ScriptVariables::setVar(world, variable, 0);
         return;
     }
     // Both at least 0, so the difference cannot overflow.
     const std::int32_t theirs = std::max(character->Leechcraft, 0);
-    const std::int32_t players = std::max(getVar(kPlayerSkillVariable), 0);
-    setVar(variable, players < theirs ? theirs - players : kNotBetter);
+    const std::int32_t players = std::max(ScriptVariables::getVar(world, kPlayerSkillVariable), 0);
+    ScriptVariables::setVar(world, variable, players < theirs ? theirs - players : kNotBetter);
 }

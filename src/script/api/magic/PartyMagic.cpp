@@ -2,7 +2,7 @@
 // character of the party through its saved list, found by the name its
 // character record bears. The list is changed in a manager of its own and
 // written back whole at once, so the live player's list is never touched.
-#include "script/api/ScriptAPI.h"
+#include "script/api/magic/MagicOperations.h"
 
 #include "actors/NPCManager.h"
 #include "magic/manager/MagicManager.h"
@@ -15,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -52,9 +53,9 @@ void reportFailure(LiveWorld& game, const std::string& text)
 
 // The live partners of that name take their saved magics anew, and the
 // windows that list magics show the change.
-void refreshPartners(LiveWorld& game, const ScriptAPI& api, const std::string& name)
+void refreshPartners(LiveWorld& game, const std::string& name)
 {
-    for (const std::shared_ptr<NPC>& character : api.findNpcsByName(name))
+    for (const std::shared_ptr<NPC>& character : NpcOperations::findNpcsByName(game, name))
         if (character && character.get() != game.player().get() && character->Kind == NPCKind::Partner)
             character->resetPartnerCache();
     if (const std::shared_ptr<MenuController>& menus = game.menuController()) {
@@ -65,14 +66,15 @@ void refreshPartners(LiveWorld& game, const ScriptAPI& api, const std::string& n
 
 }  // namespace PartyMagicDetail
 
-bool ScriptAPI::addMagicToCharacter(const std::string& character, const std::string& file, std::int32_t level)
+bool MagicOperations::addMagicToCharacter(LiveWorld& world, const std::string& character, const std::string& file,
+                                          std::int32_t level)
 {
     using namespace PartyMagicDetail;
-    const Global* state = game_->global();
+    const Global* state = world.global();
     const std::string name = state ? state->resolveNameToken(character) : character;
 
-    if (const std::shared_ptr<Player>& player = game_->player(); player && name == player->Name) {
-        if (MagicManager* magics = game_->magicManager()) {
+    if (const std::shared_ptr<Player>& player = world.player(); player && name == player->Name) {
+        if (MagicManager* magics = world.magicManager()) {
             if (level != 0)
                 magics->setMagicLevel(file, level);
             else
@@ -89,7 +91,7 @@ bool ScriptAPI::addMagicToCharacter(const std::string& character, const std::str
     if (!list.loadList(index, &reason)) {
         logMessage("ScriptAPI: cannot read the magic list index=%d reason=%s\n", static_cast<int>(index),
                    reason.c_str());
-        reportFailure(*game_, kListUnreadable + name);
+        reportFailure(world, kListUnreadable + name);
         return true;
     }
     // Silent, and the live player is not recomputed: the list is not its.
@@ -99,18 +101,19 @@ bool ScriptAPI::addMagicToCharacter(const std::string& character, const std::str
         list.setMagicLevel(file, level);
     if (!list.saveList(index)) {
         logMessage("ScriptAPI: failed to save magic snapshot index=%d\n", static_cast<int>(index));
-        reportFailure(*game_, kListUnsaved + name);
+        reportFailure(world, kListUnsaved + name);
         return true;
     }
-    refreshPartners(*game_, *this, name);
+    refreshPartners(world, name);
     return true;
 }
 
-void ScriptAPI::setNpcMagicLevel(const std::string& name, const std::string& magic, std::int32_t level)
+void MagicOperations::setNpcMagicLevel(LiveWorld& world, const std::string& name, const std::string& magic,
+                                       std::int32_t level)
 {
-    const Global* state = game_->global();
-    if (state && state->restorePartnerAttributes && addMagicToCharacter(name, magic, std::clamp(level, 1, 10)))
+    const Global* state = world.global();
+    if (state && state->restorePartnerAttributes && addMagicToCharacter(world, name, magic, std::clamp(level, 1, 10)))
         return;
-    setNpcMagicFile(name, magic);
-    setNpcAttackAndMagicLevel(name, level);
+    NpcOperations::setNpcMagicFile(world, name, magic);
+    NpcOperations::setNpcAttackAndMagicLevel(world, name, level);
 }

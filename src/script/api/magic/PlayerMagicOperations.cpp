@@ -1,45 +1,45 @@
 // The scripts' edits of the player's magic list: learning, removing,
 // levelling, moving to the bottom bar, clearing, and the level and room
 // questions the scripts ask about it.
-#include "script/api/ScriptAPI.h"
+#include "script/api/magic/MagicOperations.h"
 
 #include "magic/manager/MagicManager.h"
 #include "world/LiveWorld.h"
 
-void ScriptAPI::learnPlayerMagic(const std::string& file, bool talent)
+void MagicOperations::learnPlayerMagic(LiveWorld& world, const std::string& file, bool talent)
 {
-    if (MagicManager* magics = game_->magicManager())
+    if (MagicManager* magics = world.magicManager())
         magics->learnMagic(file, true, true, talent);
 }
 
-void ScriptAPI::removePlayerMagic(const std::string& file)
+void MagicOperations::removePlayerMagic(LiveWorld& world, const std::string& file)
 {
-    if (MagicManager* magics = game_->magicManager())
+    if (MagicManager* magics = world.magicManager())
         magics->removeMagic(file);
 }
 
-void ScriptAPI::addPlayerMagicExperience(const std::string& file, std::int32_t amount)
+void MagicOperations::addPlayerMagicExperience(LiveWorld& world, const std::string& file, std::int32_t amount)
 {
-    if (MagicManager* magics = game_->magicManager())
+    if (MagicManager* magics = world.magicManager())
         magics->addMagicExperience(file, amount);
 }
 
-void ScriptAPI::setPlayerMagicLevel(const std::string& file, std::int32_t level)
+void MagicOperations::setPlayerMagicLevel(LiveWorld& world, const std::string& file, std::int32_t level)
 {
-    if (MagicManager* magics = game_->magicManager())
+    if (MagicManager* magics = world.magicManager())
         magics->setMagicLevel(file, level);
 }
 
-std::int32_t ScriptAPI::playerMagicLevel(const std::string& file) const
+std::int32_t MagicOperations::playerMagicLevel(LiveWorld& world, const std::string& file)
 {
-    MagicManager* magics = game_->magicManager();
+    MagicManager* magics = world.magicManager();
     const MagicSlot* slot = magics ? magics->findSlotByFile(file) : nullptr;
     return slot ? slot->Level : 0;
 }
 
-void ScriptAPI::movePlayerMagicToBottomBar(const std::string& file, std::int32_t position)
+void MagicOperations::movePlayerMagicToBottomBar(LiveWorld& world, const std::string& file, std::int32_t position)
 {
-    MagicManager* magics = game_->magicManager();
+    MagicManager* magics = world.magicManager();
     if (!magics)
         return;
     // The list the swap works on; a hidden magic is not in it.
@@ -56,14 +56,14 @@ void ScriptAPI::movePlayerMagicToBottomBar(const std::string& file, std::int32_t
     magics->refreshMenuForIndex(to);
 }
 
-void ScriptAPI::clearPlayerMagic()
+void MagicOperations::clearPlayerMagic(LiveWorld& world)
 {
-    if (MagicManager* magics = game_->magicManager())
+    if (MagicManager* magics = world.magicManager())
         magics->clearAllMagic();
 }
 
-bool ScriptAPI::hasFreePlayerMagicSlot() const
+bool MagicOperations::hasFreePlayerMagicSlot(LiveWorld& world)
 {
-    const MagicManager* magics = game_->magicManager();
+    const MagicManager* magics = world.magicManager();
     return magics && magics->findFreeSlotIndex(false) >= 0;
 }

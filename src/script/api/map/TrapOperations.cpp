@@ -1,7 +1,7 @@
 // The trap table as the scripts edit it: binding a trap script on the
 // current map or on another one, and making the traps that went off on the
 // current map permanent in the save's "traps.ini".
-#include "script/api/ScriptAPI.h"
+#include "script/api/map/MapOperations.h"
 
 #include "platform/log/Log.h"
 #include "save/folders/SaveRoot.h"
@@ -10,14 +10,14 @@
 
 #include <mutex>
 
-void ScriptAPI::setMapTrap(std::int32_t index, const std::string& script)
+void MapOperations::setMapTrap(LiveWorld& world, std::int32_t index, const std::string& script)
 {
     if (!Traps::isValidIndex(index)) {
         logMessage("SetMapTrap ignored invalid trap index %d\n", index);
         return;
     }
-    Traps* traps = game_->traps();
-    const std::string map = game_->currentMapName();
+    Traps* traps = world.traps();
+    const std::string map = world.currentMapName();
     if (!traps || map.empty())
         return;
     traps->set(map, index, script);
@@ -25,16 +25,16 @@ void ScriptAPI::setMapTrap(std::int32_t index, const std::string& script)
     traps->unignore(index);
 }
 
-void ScriptAPI::setTrap(const std::string& map, std::int32_t index, const std::string& script)
+void MapOperations::setTrap(LiveWorld& world, const std::string& map, std::int32_t index, const std::string& script)
 {
     if (!Traps::isValidIndex(index)) {
         logMessage("SetTrap ignored invalid trap index %d for map %s\n", index, map.c_str());
         return;
     }
-    Traps* traps = game_->traps();
+    Traps* traps = world.traps();
     if (!traps)
         return;
-    const std::string current = game_->currentMapName();
+    const std::string current = world.currentMapName();
     if (!map.empty() && map != current) {
         // The triggered set belongs to the current map: another map's trap
         // leaves it alone.
@@ -47,10 +47,10 @@ void ScriptAPI::setTrap(const std::string& map, std::int32_t index, const std::s
     traps->unignore(index);
 }
 
-void ScriptAPI::saveMapTraps()
+void MapOperations::saveMapTraps(LiveWorld& world)
 {
-    Traps* traps = game_->traps();
-    const std::string map = game_->currentMapName();
+    Traps* traps = world.traps();
+    const std::string map = world.currentMapName();
     if (!traps || !traps->hasTable() || map.empty())
         return;
     // The table goes into whatever the save root is at this moment.

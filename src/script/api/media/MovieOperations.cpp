@@ -1,5 +1,5 @@
 // Full-screen videos of the scripts.
-#include "script/api/ScriptAPI.h"
+#include "script/api/media/MediaOperations.h"
 
 #include "engine/Engine.h"
 #include "platform/log/Log.h"
@@ -12,36 +12,36 @@
 #include <memory>
 #include <string>
 
-void ScriptAPI::playMovie(const std::string& name)
+void MediaOperations::playMovie(LiveWorld& world, const std::string& name)
 {
-    game_->setCurrentVideoPlayer(nullptr);
-    const Global* global = game_->global();
+    world.setCurrentVideoPlayer(nullptr);
+    const Global* global = world.global();
     const std::string music = global ? global->musicFile : std::string();
-    game_->stopMusic();
+    world.stopMusic();
     logMessage("Play Movie %s\n", name.c_str());
 
     // The player joins the world's tree so that the world goes on being
     // timed and updated under it; covering the screen, it alone is drawn.
     auto player = std::make_shared<VideoPlayer>(name);
     player->coversScreen = 1;
-    game_->setCurrentVideoPlayer(player);
-    game_->worldElement().addChild(player);
+    world.setCurrentVideoPlayer(player);
+    world.worldElement().addChild(player);
     {
         // A quit or a script error must not leave the player in the world.
-        ScopeGuard detach([this, &player] {
-            game_->worldElement().removeChild(player);
-            game_->setCurrentVideoPlayer(nullptr);
+        ScopeGuard detach([&world, &player] {
+            world.worldElement().removeChild(player);
+            world.setCurrentVideoPlayer(nullptr);
         });
         player->run();
     }
     player->freeResource();
     if (!music.empty())
-        game_->playMusic(music);
+        world.playMusic(music);
 }
 
-void ScriptAPI::stopMovie()
+void MediaOperations::stopMovie(LiveWorld& world)
 {
-    const std::shared_ptr<VideoPlayer>& player = game_->currentVideoPlayer();
+    const std::shared_ptr<VideoPlayer>& player = world.currentVideoPlayer();
     if (player && player->video)
-        engine_->stopVideo(player->video);
+        Engine::getInstance().stopVideo(player->video);
 }

@@ -1,5 +1,5 @@
 // The scripts' random music; the music by name is the live world's.
-#include "script/api/ScriptAPI.h"
+#include "script/api/media/MediaOperations.h"
 
 #include "engine/Engine.h"
 #include "world/LiveWorld.h"
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-void ScriptAPI::playRandomMusic(const std::string& first, const std::string& second, const std::string& third)
+void MediaOperations::playRandomMusic(LiveWorld& world, const std::string& first, const std::string& second,
+                                      const std::string& third)
 {
     std::vector<const std::string*> names;
     for (const std::string* name : {&first, &second, &third})
@@ -18,5 +19,5 @@ void ScriptAPI::playRandomMusic(const std::string& first, const std::string& sec
         return;
     const int last = static_cast<int>(names.size()) - 1;
     const int index = last == 0 ? 0 : std::clamp(Engine::getRandomInt(0, last), 0, last);
-    game_->playMusic(*names[static_cast<std::size_t>(index)]);
+    world.playMusic(*names[static_cast<std::size_t>(index)]);
 }

@@ -1,5 +1,5 @@
 // One-shot sounds of the scripts.
-#include "script/api/ScriptAPI.h"
+#include "script/api/media/MediaOperations.h"
 
 #include "actors/objects/Object.h"
 #include "engine/Engine.h"
@@ -35,9 +35,9 @@ void recordSource(const LiveWorld& game, LiveWorld::ScriptSoundRecord& record)
 
 }  // namespace SoundOperations
 
-void ScriptAPI::playSound(const std::string& name)
+void MediaOperations::playSound(LiveWorld& world, const std::string& name)
 {
-    LiveWorld::ScriptSoundRecord& record = game_->lastScriptSound();
+    LiveWorld::ScriptSoundRecord& record = world.lastScriptSound();
     record = {};
     if (name.empty())
         return;
@@ -46,11 +46,12 @@ void ScriptAPI::playSound(const std::string& name)
     // The file layer logs a miss; nothing more is said here.
     if (!File::readFileWithLimit(findWavSoundFile(name), bytes, size, kMaxMediaFileBytes) || size < 1)
         return;
-    SoundOperations::recordSource(*game_, record);
-    engine_->playSoundFromMemory(bytes.get(), size, false, 0.0f, 0.0f, engine_->getSoundVolume());
+    SoundOperations::recordSource(world, record);
+    Engine& engine = Engine::getInstance();
+    engine.playSoundFromMemory(bytes.get(), size, false, 0.0f, 0.0f, engine.getSoundVolume());
 }
 
-void ScriptAPI::stopSounds()
+void MediaOperations::stopSounds(LiveWorld& /*world*/)
 {
-    engine_->stopAllSoundsExceptMusic();
+    Engine::getInstance().stopAllSoundsExceptMusic();
 }

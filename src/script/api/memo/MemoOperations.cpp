@@ -1,6 +1,6 @@
 // The memo lines the story scripts add and remove. The memo itself splits
 // an entry into lines and tells its window.
-#include "script/api/ScriptAPI.h"
+#include "script/api/memo/MemoOperations.h"
 
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
@@ -19,20 +19,20 @@ std::string withPlayerName(const LiveWorld& game, const std::string& text)
 
 }  // namespace MemoOperationParts
 
-void ScriptAPI::addMemo(const std::string& text)
+void MemoOperations::addMemo(LiveWorld& world, const std::string& text)
 {
-    if (Memo* memo = game_->memo())
-        memo->add(MemoOperationParts::withPlayerName(*game_, text));
+    if (Memo* memo = world.memo())
+        memo->add(MemoOperationParts::withPlayerName(world, text));
 }
 
-void ScriptAPI::removeMemo(const std::string& text)
+void MemoOperations::removeMemo(LiveWorld& world, const std::string& text)
 {
-    if (Memo* memo = game_->memo())
-        memo->remove(MemoOperationParts::withPlayerName(*game_, text));
+    if (Memo* memo = world.memo())
+        memo->remove(MemoOperationParts::withPlayerName(world, text));
 }
 
-void ScriptAPI::clearMemo()
+void MemoOperations::clearMemo(LiveWorld& world)
 {
-    if (Memo* memo = game_->memo())
+    if (Memo* memo = world.memo())
         memo->clear();
 }

@@ -1,6 +1,6 @@
 // How every character command finds the character it works on: by name
 // through the NPC manager, or the character whose script runs.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
@@ -10,35 +10,35 @@
 
 #include <algorithm>
 
-ScriptAPI::NpcList ScriptAPI::findNpcsByName(const std::string& name) const
+NpcOperations::NpcList NpcOperations::findNpcsByName(LiveWorld& world, const std::string& name)
 {
-    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager>& npcs = world.npcManager();
     return npcs ? npcs->findNpcsByName(name) : NpcList{};
 }
 
-std::shared_ptr<NPC> ScriptAPI::findFirstNpc(const std::string& name) const
+std::shared_ptr<NPC> NpcOperations::findFirstNpc(LiveWorld& world, const std::string& name)
 {
-    NpcList found = findNpcsByName(name);
+    NpcList found = findNpcsByName(world, name);
     return found.empty() ? nullptr : std::move(found.front());
 }
 
-std::shared_ptr<NPC> ScriptAPI::findLastNpc(const std::string& name) const
+std::shared_ptr<NPC> NpcOperations::findLastNpc(LiveWorld& world, const std::string& name)
 {
-    NpcList found = findNpcsByName(name);
+    NpcList found = findNpcsByName(world, name);
     if (found.empty())
         return nullptr;
-    if (found.front().get() == game_->player().get())
+    if (found.front().get() == world.player().get())
         return std::move(found.front());
     return std::move(found.back());
 }
 
-ScriptAPI::NpcList ScriptAPI::findShownNpcsByName(const std::string& name) const
+NpcOperations::NpcList NpcOperations::findShownNpcsByName(LiveWorld& world, const std::string& name)
 {
-    NpcList found = findNpcsByName(name);
-    const Global* state = game_->global();
+    NpcList found = findNpcsByName(world, name);
+    const Global* state = world.global();
     if (!state || state->npcRuntimeProfile != 1)
         return found;
-    const NPC* player = game_->player().get();
+    const NPC* player = world.player().get();
     // The player counts as shown whatever its own flag says.
     std::erase_if(found, [player](const std::shared_ptr<NPC>& character) {
         return character.get() != player && !character->isPresent;
@@ -46,14 +46,14 @@ ScriptAPI::NpcList ScriptAPI::findShownNpcsByName(const std::string& name) const
     return found;
 }
 
-std::shared_ptr<NPC> ScriptAPI::scriptTarget() const
+std::shared_ptr<NPC> NpcOperations::scriptTarget(LiveWorld& world)
 {
-    return game_->currentScriptNpc();
+    return world.currentScriptNpc();
 }
 
-std::shared_ptr<NPC> ScriptAPI::findNpcOrScriptTarget(const std::string& name) const
+std::shared_ptr<NPC> NpcOperations::findNpcOrScriptTarget(LiveWorld& world, const std::string& name)
 {
     if (name.empty())
-        return scriptTarget();
-    return findFirstNpc(name);
+        return scriptTarget(world);
+    return findFirstNpc(world, name);
 }

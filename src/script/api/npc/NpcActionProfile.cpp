@@ -1,6 +1,6 @@
 // Script action numbers: the pack's action profile decides which request
 // a number makes, because the rule sets number some actions differently.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
@@ -103,9 +103,10 @@ void carryOut(NPC& character, ScriptAction action, TileCoord tile)
 
 }  // namespace NpcActionProfileDetail
 
-void ScriptAPI::setNPCAction(const std::string& name, std::int32_t action, std::int32_t x, std::int32_t y)
+void NpcOperations::setNPCAction(LiveWorld& world, const std::string& name, std::int32_t action, std::int32_t x,
+                                 std::int32_t y)
 {
-    const Global* state = game_->global();
+    const Global* state = world.global();
     const std::int32_t profile = state ? state->npcActionProfile : 0;
     const std::optional<NpcActionProfileDetail::ScriptAction> operation =
         NpcActionProfileDetail::scriptActionFor(action, profile);
@@ -113,6 +114,6 @@ void ScriptAPI::setNPCAction(const std::string& name, std::int32_t action, std::
         logMessage("ScriptAPI::setNPCAction: unsupported script action %d for profile %d\n", action, profile);
         return;
     }
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         NpcActionProfileDetail::carryOut(*character, *operation, {x, y});
 }

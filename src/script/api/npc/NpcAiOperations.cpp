@@ -1,6 +1,6 @@
 // The scripts' switches of the characters' own behaviour, the whole cast
 // turned hostile, and characters made to look at each other.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
@@ -35,29 +35,29 @@ void turnToward(NPC& character, const NPC& other)
 
 }  // namespace NpcAiOperationsDetail
 
-void ScriptAPI::enableNpcAI()
+void NpcOperations::enableNpcAI(LiveWorld& world)
 {
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->npcAIEnabled = true;
 }
 
-void ScriptAPI::disableNpcAI()
+void NpcOperations::disableNpcAI(LiveWorld& world)
 {
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->npcAIEnabled = false;
 }
 
-void ScriptAPI::setNpcAIEnabled(const std::string& name, bool enabled)
+void NpcOperations::setNpcAIEnabled(LiveWorld& world, const std::string& name, bool enabled)
 {
-    if (!game_->npcManager())
+    if (!world.npcManager())
         return;
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         character->setAIDisabled(!enabled);
 }
 
-void ScriptAPI::setAllNpcIsEnemy()
+void NpcOperations::setAllNpcIsEnemy(LiveWorld& world)
 {
-    const std::shared_ptr<NPCManager> npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager> npcs = world.npcManager();
     if (!npcs)
         return;
     // A copy: a character leaving the party may change the list.
@@ -73,22 +73,22 @@ void ScriptAPI::setAllNpcIsEnemy()
     }
 }
 
-void ScriptAPI::watch(const std::string& watcher, const std::string& target, std::int32_t mode)
+void NpcOperations::watch(LiveWorld& world, const std::string& watcher, const std::string& target, std::int32_t mode)
 {
     using namespace NpcAiOperationsDetail;
-    const std::shared_ptr<NPCManager> npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager> npcs = world.npcManager();
     if (!npcs)
         return;
-    const NpcList targets = findNpcsByName(target);
+    const NpcList targets = findNpcsByName(world, target);
     if (targets.empty()) {
         if (!namesEveryone(target))
             return;
-        const NpcList watched = findShownNpcsByName(watcher);
+        const NpcList watched = findShownNpcsByName(world, watcher);
         if (watched.empty())
             return;
         const std::shared_ptr<NPC> centre = watched.front();
         NpcList turning = npcs->npcsWithin(centre->tile(), 0);
-        if (const std::shared_ptr<Player>& player = game_->player())
+        if (const std::shared_ptr<Player>& player = world.player())
             turning.push_back(player);
         for (const std::shared_ptr<NPC>& character : turning)
             if (character->tile() != centre->tile())
@@ -98,7 +98,7 @@ void ScriptAPI::watch(const std::string& watcher, const std::string& target, std
     if (mode != 0 && mode != 1)
         return;
     const std::shared_ptr<NPC> watched = targets.front();
-    const std::shared_ptr<NPC> looking = findFirstNpc(watcher);
+    const std::shared_ptr<NPC> looking = findFirstNpc(world, watcher);
     if (!looking)
         return;
     turnToward(*looking, *watched);

@@ -1,6 +1,6 @@
 // The scripts' level changes of characters: one level by name, every
 // partner's, and a character brought to the player's level by its table.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
@@ -38,17 +38,17 @@ void matchPlayerLevel(Player& player, std::int32_t level)
 
 }  // namespace NpcLevelDetail
 
-void ScriptAPI::setNpcLevel(const std::string& name, std::int32_t level)
+void NpcOperations::setNpcLevel(LiveWorld& world, const std::string& name, std::int32_t level)
 {
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name)) {
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name)) {
         character->Level = level;
         character->setLevel(level);
     }
 }
 
-void ScriptAPI::setPartnersLevel(std::int32_t level)
+void NpcOperations::setPartnersLevel(LiveWorld& world, std::int32_t level)
 {
-    PartnerManager* partners = game_->partnerManager();
+    PartnerManager* partners = world.partnerManager();
     if (!partners)
         return;
     for (const std::shared_ptr<NPC>& partner : partners->partners()) {
@@ -59,17 +59,17 @@ void ScriptAPI::setPartnersLevel(std::int32_t level)
     }
 }
 
-void ScriptAPI::setNpcLevelEqualPlayer(const std::string& name)
+void NpcOperations::setNpcLevelEqualPlayer(LiveWorld& world, const std::string& name)
 {
     using namespace NpcLevelDetail;
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
     std::shared_ptr<NPC> character;
     if (name.empty())
-        character = scriptTarget();
-    else if (game_->npcManager())
-        character = findFirstNpc(name);
+        character = scriptTarget(world);
+    else if (world.npcManager())
+        character = findFirstNpc(world, name);
     if (!character)
         return;
     const std::int32_t level = player->Level;

@@ -1,26 +1,28 @@
 // Characters brought into the world from their file, deleted by name, saved
 // as a list and hidden or shown by the scripts.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
 #include "script/api/SharedOperations.h"
+#include "script/api/objects/ObjectOperations.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
-void ScriptAPI::addNpc(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t direction)
+void NpcOperations::addNpc(LiveWorld& world, const std::string& file, std::int32_t x, std::int32_t y,
+                           std::int32_t direction)
 {
-    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager>& npcs = world.npcManager();
     if (!npcs)
         return;
-    defaultPlacementAtPlayer(*game_, x, y, direction);
+    defaultPlacementAtPlayer(world, x, y, direction);
     npcs->addNpcFromFile(file, x, y, direction);
 }
 
-void ScriptAPI::deleteNpc(const std::string& name)
+void NpcOperations::deleteNpc(LiveWorld& world, const std::string& name)
 {
-    const std::shared_ptr<NPCManager> npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager> npcs = world.npcManager();
     if (!npcs)
         return;
     // The removal resolves "#name" in place.
@@ -28,16 +30,16 @@ void ScriptAPI::deleteNpc(const std::string& name)
     npcs->removeNpcsByName(resolved);
 }
 
-void ScriptAPI::saveNpc(const std::string& file)
+void NpcOperations::saveNpc(LiveWorld& world, const std::string& file)
 {
-    Global* state = game_->global();
-    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    Global* state = world.global();
+    const std::shared_ptr<NPCManager>& npcs = world.npcManager();
     if (!state || !npcs)
         return;
     const std::string target = file.empty() ? state->npcListFile : file;
     if (target.empty())
         return;
-    if (!isSafeListSaveName(target, state->objectListFile, "NPC"))
+    if (!ObjectOperations::isSafeListSaveName(target, state->objectListFile, "NPC"))
         return;
     if (!npcs->saveNpcList(target)) {
         logMessage("ScriptAPI: NPC save failed %s\n", target.c_str());
@@ -47,10 +49,10 @@ void ScriptAPI::saveNpc(const std::string& file)
         state->npcListFile = file;
 }
 
-void ScriptAPI::showNpc(const std::string& name, bool visible)
+void NpcOperations::showNpc(LiveWorld& world, const std::string& name, bool visible)
 {
-    if (!game_->npcManager())
+    if (!world.npcManager())
         return;
-    if (const std::shared_ptr<NPC> character = findLastNpc(name))
+    if (const std::shared_ptr<NPC> character = findLastNpc(world, name))
         character->setWithdrawn(!visible);
 }

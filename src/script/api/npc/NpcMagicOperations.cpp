@@ -1,6 +1,6 @@
 // The scripts' edits of a character's magics: the two single attack magics,
 // the fly-ini list, the magic cast back when attacked and the magic levels.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
@@ -60,32 +60,32 @@ void appendListEntry(NPC& character, const std::string& entry)
 
 }  // namespace NpcMagicOperationsDetail
 
-void ScriptAPI::changeFlyIni(const std::string& name, const std::string& magic)
+void NpcOperations::changeFlyIni(LiveWorld& world, const std::string& name, const std::string& magic)
 {
-    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name))
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(world, name))
         if (character)
-            NpcMagicOperationsDetail::setSingleMagic(*game_, *character, &NPC::FlyIni, &NPC::flyIniMagic, magic);
+            NpcMagicOperationsDetail::setSingleMagic(world, *character, &NPC::FlyIni, &NPC::flyIniMagic, magic);
 }
 
-void ScriptAPI::changeFlyIni2(const std::string& name, const std::string& magic)
+void NpcOperations::changeFlyIni2(LiveWorld& world, const std::string& name, const std::string& magic)
 {
-    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name))
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(world, name))
         if (character)
-            NpcMagicOperationsDetail::setSingleMagic(*game_, *character, &NPC::FlyIni2, &NPC::flyIni2Magic, magic);
+            NpcMagicOperationsDetail::setSingleMagic(world, *character, &NPC::FlyIni2, &NPC::flyIni2Magic, magic);
 }
 
-void ScriptAPI::setNpcMagicFile(const std::string& name, const std::string& magic)
+void NpcOperations::setNpcMagicFile(LiveWorld& world, const std::string& name, const std::string& magic)
 {
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
-        NpcMagicOperationsDetail::setSingleMagic(*game_, *character, &NPC::FlyIni, &NPC::flyIniMagic, magic);
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
+        NpcMagicOperationsDetail::setSingleMagic(world, *character, &NPC::FlyIni, &NPC::flyIniMagic, magic);
 }
 
-void ScriptAPI::addFlyInis(const std::string& name, const std::string& magic, std::int32_t level)
+void NpcOperations::addFlyInis(LiveWorld& world, const std::string& name, const std::string& magic, std::int32_t level)
 {
     if (magic.empty())
         return;
     const std::string entry = magic + ":" + std::to_string(level) + ";";
-    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name)) {
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(world, name)) {
         if (!character)
             continue;
         NpcMagicOperationsDetail::appendListEntry(*character, entry);
@@ -93,12 +93,12 @@ void ScriptAPI::addFlyInis(const std::string& name, const std::string& magic, st
     }
 }
 
-void ScriptAPI::addNpcMagic(const std::string& name, const std::string& magic)
+void NpcOperations::addNpcMagic(LiveWorld& world, const std::string& name, const std::string& magic)
 {
     const std::string key = NpcMagicOperationsDetail::magicKey(magic);
     if (key.empty())
         return;
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character || NpcMagicOperationsDetail::knowsMagic(*character, key))
         return;
     // Listed as the script wrote it; the comparison above is what ignores
@@ -107,20 +107,21 @@ void ScriptAPI::addNpcMagic(const std::string& name, const std::string& magic)
     character->rebuildMagicList();
 }
 
-void ScriptAPI::setNpcMagicWhenAttacked(const std::string& name, const std::string& magic, std::int32_t direction)
+void NpcOperations::setNpcMagicWhenAttacked(LiveWorld& world, const std::string& name, const std::string& magic,
+                                            std::int32_t direction)
 {
-    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name)) {
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(world, name)) {
         if (!character)
             continue;
         character->MagicToUseWhenBeAttacked = magic;
         character->MagicDirectionWhenBeAttacked = direction;
-        character->beAttackedMagic = NpcMagicOperationsDetail::cachedMagic(*game_, magic);
+        character->beAttackedMagic = NpcMagicOperationsDetail::cachedMagic(world, magic);
     }
 }
 
-void ScriptAPI::setNpcAttackAndMagicLevel(const std::string& name, std::int32_t level)
+void NpcOperations::setNpcAttackAndMagicLevel(LiveWorld& world, const std::string& name, std::int32_t level)
 {
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character)
         return;
     character->AttackLevel = level;

@@ -1,7 +1,7 @@
 // The scripts' character moves: blocking walks and runs that hold the
 // script (and the user's input) until they end, walks that only start,
 // following, attacks, magic, placing, turning and the special animations.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "actors/NPCManager.h"
 #include "magic/definition/Magic.h"
@@ -33,101 +33,101 @@ bool extendedRuntime(const LiveWorld& game)
 // Each blocking move holds its character until it returns: a script
 // running inside the wait may remove it from the world.
 
-TileCoord ScriptAPI::npcPosition(const std::string& name) const
+TileCoord NpcOperations::npcPosition(LiveWorld& world, const std::string& name)
 {
-    if (!game_->npcManager())
+    if (!world.npcManager())
         return {};
-    const std::shared_ptr<NPC> character = name.empty() ? game_->player() : findFirstNpc(name);
+    const std::shared_ptr<NPC> character = name.empty() ? world.player() : findFirstNpc(world, name);
     return character ? character->tile() : TileCoord{};
 }
 
-bool ScriptAPI::interactNearestNpc(bool useRightScript, bool run, std::int32_t radius)
+bool NpcOperations::interactNearestNpc(LiveWorld& world, bool useRightScript, bool run, std::int32_t radius)
 {
-    return game_->interactWithNearestNpc(useRightScript, run, radius);
+    return world.interactWithNearestNpc(useRightScript, run, radius);
 }
 
-void ScriptAPI::setNpcState(const std::string& name, std::int32_t value)
+void NpcOperations::setNpcState(LiveWorld& world, const std::string& name, std::int32_t value)
 {
-    if (!game_->npcManager())
+    if (!world.npcManager())
         return;
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->state = value;
 }
 
-void ScriptAPI::npcGoto(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::npcGoto(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name);
+    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->scriptWalkTo(NpcMotionDetail::ownTileFor(*character, x, y));
 }
 
-void ScriptAPI::npcRunTo(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::npcRunTo(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
     if (name.empty())
         return;
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->scriptRunTo(NpcMotionDetail::ownTileFor(*character, x, y));
 }
 
-void ScriptAPI::npcGotoDir(const std::string& name, std::int32_t direction, std::int32_t steps)
+void NpcOperations::npcGotoDir(LiveWorld& world, const std::string& name, std::int32_t direction, std::int32_t steps)
 {
-    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name);
+    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->walkInDirection(direction < 0 ? character->direction : direction, steps < 0 ? 0 : steps);
 }
 
-void ScriptAPI::npcGotoEx(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::npcGotoEx(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         character->walkToDestination(NpcMotionDetail::ownTileFor(*character, x, y));
 }
 
-void ScriptAPI::followNpc(const std::string& name, const std::string& leader)
+void NpcOperations::followNpc(LiveWorld& world, const std::string& name, const std::string& leader)
 {
-    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name);
-    const Global* state = game_->global();
+    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name);
+    const Global* state = world.global();
     if (character)
         character->followTargetName = state ? state->resolveNameToken(leader) : leader;
 }
 
-void ScriptAPI::followPlayer(const std::string& name)
+void NpcOperations::followPlayer(LiveWorld& world, const std::string& name)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->followTargetName = player->Name;
 }
 
-void ScriptAPI::npcAttack(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::npcAttack(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         character->attackTile({x, y}, nullptr, true);
 }
 
-void ScriptAPI::npcUseMagic(const std::string& name, const std::string& magicFile, std::int32_t x, std::int32_t y,
-                            std::int32_t level)
+void NpcOperations::npcUseMagic(LiveWorld& world, const std::string& name, const std::string& magicFile,
+                                std::int32_t x, std::int32_t y, std::int32_t level)
 {
-    MagicManager* magics = game_->magicManager();
+    MagicManager* magics = world.magicManager();
     if (magicFile.empty() || !magics)
         return;
     const std::shared_ptr<Magic> magic = magics->getCachedMagic(magicFile);
     if (!magic || !magic->loaded)
         return;
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         character->useMagicAt(magic, {x, y}, level, nullptr);
 }
 
-void ScriptAPI::setNpcPos(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::setNpcPos(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name);
+    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name);
     if (!character)
         return;
     const TileCoord target = NpcMotionDetail::ownTileFor(*character, x, y);
@@ -135,18 +135,18 @@ void ScriptAPI::setNpcPos(const std::string& name, std::int32_t x, std::int32_t 
     character->destinationWalkActive = false;
     character->moveToTile(target, true, false);
     character->setOffset({0.0f, 0.0f}, false);
-    if (NpcMotionDetail::extendedRuntime(*game_))
-        if (const std::shared_ptr<Camera>& camera = game_->camera())
+    if (NpcMotionDetail::extendedRuntime(world))
+        if (const std::shared_ptr<Camera>& camera = world.camera())
             camera->snapToFollowedCharacter(character);
 }
 
-void ScriptAPI::setNpcDir(const std::string& name, std::int32_t direction)
+void NpcOperations::setNpcDir(LiveWorld& world, const std::string& name, std::int32_t direction)
 {
-    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name);
+    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name);
     if (!character)
         return;
     const std::int32_t facing = direction < 0 ? character->direction : direction;
-    if (NpcMotionDetail::extendedRuntime(*game_)) {
+    if (NpcMotionDetail::extendedRuntime(world)) {
         character->direction = facing;
         return;
     }
@@ -158,29 +158,31 @@ void ScriptAPI::setNpcDir(const std::string& name, std::int32_t direction)
     character->direction = facing;
 }
 
-void ScriptAPI::npcSpecialAction(const std::string& name, const std::string& spriteFile)
+void NpcOperations::npcSpecialAction(LiveWorld& world, const std::string& name, const std::string& spriteFile)
 {
-    playNpcSpecialAction(name, spriteFile, !NpcMotionDetail::extendedRuntime(*game_));
+    playNpcSpecialAction(world, name, spriteFile, !NpcMotionDetail::extendedRuntime(world));
 }
 
-void ScriptAPI::npcSpecialActionEx(const std::string& name, const std::string& spriteFile)
+void NpcOperations::npcSpecialActionEx(LiveWorld& world, const std::string& name, const std::string& spriteFile)
 {
-    if (!NpcMotionDetail::extendedRuntime(*game_)) {
-        playNpcSpecialAction(name, spriteFile, true);
+    if (!NpcMotionDetail::extendedRuntime(world)) {
+        playNpcSpecialAction(world, name, spriteFile, true);
         return;
     }
-    const ScopeGuard input = pauseWorldInput(*game_);
-    playNpcSpecialAction(name, spriteFile, true);
+    const ScopeGuard input = pauseWorldInput(world);
+    playNpcSpecialAction(world, name, spriteFile, true);
 }
 
-void ScriptAPI::npcSpecialActionNonBlocking(const std::string& name, const std::string& spriteFile)
+void NpcOperations::npcSpecialActionNonBlocking(LiveWorld& world, const std::string& name,
+                                                const std::string& spriteFile)
 {
-    playNpcSpecialAction(name, spriteFile, false);
+    playNpcSpecialAction(world, name, spriteFile, false);
 }
 
-void ScriptAPI::playNpcSpecialAction(const std::string& name, const std::string& spriteFile, bool wait)
+void NpcOperations::playNpcSpecialAction(LiveWorld& world, const std::string& name, const std::string& spriteFile,
+                                         bool wait)
 {
-    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name);
+    const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name);
     if (!character)
         return;
     if (wait)
@@ -189,8 +191,8 @@ void ScriptAPI::playNpcSpecialAction(const std::string& name, const std::string&
         character->playSpecialAction(spriteFile);
 }
 
-void ScriptAPI::setNpcActionType(const std::string& name, std::int32_t type)
+void NpcOperations::setNpcActionType(LiveWorld& world, const std::string& name, std::int32_t type)
 {
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         character->Action = type;
 }

@@ -1,7 +1,7 @@
 // The scripts' edits of single character properties: side, pools, kind
 // value, sprites, drop file and signal tip, the world's drop and partner
 // combat switches, and counting characters by side.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
@@ -49,17 +49,17 @@ std::int32_t actionKindOfScriptAction(std::int32_t action, std::int32_t actionPr
 
 }  // namespace NpcPropertyDetail
 
-ScriptAPI::NpcList ScriptAPI::findNpcsWithoutPlayer(const std::string& name) const
+NpcOperations::NpcList NpcOperations::findNpcsWithoutPlayer(LiveWorld& world, const std::string& name)
 {
-    NpcList found = findNpcsByName(name);
-    const NPC* player = game_->player().get();
+    NpcList found = findNpcsByName(world, name);
+    const NPC* player = world.player().get();
     std::erase_if(found, [player](const std::shared_ptr<NPC>& character) { return character.get() == player; });
     return found;
 }
 
-void ScriptAPI::setNpcKind(const std::string& name, std::int32_t kind)
+void NpcOperations::setNpcKind(LiveWorld& world, const std::string& name, std::int32_t kind)
 {
-    const NpcList targets = name.empty() ? NpcList{scriptTarget()} : findShownNpcsByName(name);
+    const NpcList targets = name.empty() ? NpcList{scriptTarget(world)} : findShownNpcsByName(world, name);
     for (const std::shared_ptr<NPC>& character : targets)
         if (character)
             // A refusal has told the player and set the script's error; the
@@ -67,10 +67,10 @@ void ScriptAPI::setNpcKind(const std::string& name, std::int32_t kind)
             character->setKindAndRelation(kind, character->Relation, false);
 }
 
-void ScriptAPI::setNpcRelation(const std::string& name, std::int32_t relation)
+void NpcOperations::setNpcRelation(LiveWorld& world, const std::string& name, std::int32_t relation)
 {
-    const NpcList targets = name.empty() ? NpcList{scriptTarget()} : findShownNpcsByName(name);
-    const Global* state = game_->global();
+    const NpcList targets = name.empty() ? NpcList{scriptTarget(world)} : findShownNpcsByName(world, name);
+    const Global* state = world.global();
     const bool extendedRuntime = state && state->npcRuntimeProfile == 1;
     for (const std::shared_ptr<NPC>& character : targets) {
         if (!character)
@@ -89,27 +89,27 @@ void ScriptAPI::setNpcRelation(const std::string& name, std::int32_t relation)
     }
 }
 
-void ScriptAPI::changeLife(const std::string& name, std::int32_t percent)
+void NpcOperations::changeLife(LiveWorld& world, const std::string& name, std::int32_t percent)
 {
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->Life = NpcPropertyDetail::percentOf(character->lifeMax(), percent);
 }
 
-void ScriptAPI::changeMana(const std::string& name, std::int32_t percent)
+void NpcOperations::changeMana(LiveWorld& world, const std::string& name, std::int32_t percent)
 {
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->Mana = NpcPropertyDetail::percentOf(character->manaMax(), percent);
 }
 
-void ScriptAPI::changeThew(const std::string& name, std::int32_t percent)
+void NpcOperations::changeThew(LiveWorld& world, const std::string& name, std::int32_t percent)
 {
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->Thew = NpcPropertyDetail::percentOf(character->thewMax(), percent);
 }
 
-void ScriptAPI::addKindValue(const std::string& name, std::int32_t delta)
+void NpcOperations::addKindValue(LiveWorld& world, const std::string& name, std::int32_t delta)
 {
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character)
         return;
     const std::int64_t sum = static_cast<std::int64_t>(character->KindValue) + delta;
@@ -121,58 +121,60 @@ void ScriptAPI::addKindValue(const std::string& name, std::int32_t delta)
         character->KindValue = NpcPropertyDetail::clampedToInt32(sum);
 }
 
-void ScriptAPI::setNpcRes(const std::string& name, const std::string& file)
+void NpcOperations::setNpcRes(LiveWorld& world, const std::string& name, const std::string& file)
 {
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name)) {
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name)) {
         character->NPCIni = file;
         character->setNpcIni(file);
     }
 }
 
-void ScriptAPI::setNpcActionFile(const std::string& name, std::int32_t action, const std::string& file)
+void NpcOperations::setNpcActionFile(LiveWorld& world, const std::string& name, std::int32_t action,
+                                     const std::string& file)
 {
-    const Global* state = game_->global();
+    const Global* state = world.global();
     const std::int32_t kind =
         NpcPropertyDetail::actionKindOfScriptAction(action, state ? state->npcActionProfile : 0);
     if (kind == NpcPropertyDetail::kNoActionKind)
         return;
-    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = findNpcOrScriptTarget(world, name))
         character->setActionFile(file, kind);
 }
 
-void ScriptAPI::setDropIni(const std::string& name, const std::string& file)
+void NpcOperations::setDropIni(LiveWorld& world, const std::string& name, const std::string& file)
 {
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->DropIni = file;
 }
 
-void ScriptAPI::enableDrop()
+void NpcOperations::enableDrop(LiveWorld& world)
 {
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->dropDisabled = false;
 }
 
-void ScriptAPI::disableDrop()
+void NpcOperations::disableDrop(LiveWorld& world)
 {
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->dropDisabled = true;
 }
 
-void ScriptAPI::enablePartnerCombat()
+void NpcOperations::enablePartnerCombat(LiveWorld& world)
 {
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->partnerCombat = true;
 }
 
-void ScriptAPI::disablePartnerCombat()
+void NpcOperations::disablePartnerCombat(LiveWorld& world)
 {
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->partnerCombat = false;
 }
 
-void ScriptAPI::showSignalTip(const std::string& name, std::int32_t index, const std::string& type)
+void NpcOperations::showSignalTip(LiveWorld& world, const std::string& name, std::int32_t index,
+                                  const std::string& type)
 {
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character)
         return;
     character->IsSignalShow = true;
@@ -181,25 +183,25 @@ void ScriptAPI::showSignalTip(const std::string& name, std::int32_t index, const
     character->clearSignalIconCache();
 }
 
-void ScriptAPI::setSignalTipHidden(const std::string& name)
+void NpcOperations::setSignalTipHidden(LiveWorld& world, const std::string& name)
 {
-    if (const std::shared_ptr<NPC> character = findFirstNpc(name))
+    if (const std::shared_ptr<NPC> character = findFirstNpc(world, name))
         character->IsSignalShow = false;
 }
 
-void ScriptAPI::getNpcCount(std::int32_t kind, std::int32_t relation)
+void NpcOperations::getNpcCount(LiveWorld& world, std::int32_t kind, std::int32_t relation)
 {
     const auto counted = [kind, relation](const NPC& character) {
         return !character.isInDeathAction() && character.Kind == kind && character.Relation == relation;
     };
     std::int32_t count = 0;
-    if (const std::shared_ptr<Player>& player = game_->player(); player && counted(*player)) {
+    if (const std::shared_ptr<Player>& player = world.player(); player && counted(*player)) {
         count = 1;
-    } else if (const std::shared_ptr<NPCManager>& npcs = game_->npcManager()) {
+    } else if (const std::shared_ptr<NPCManager>& npcs = world.npcManager()) {
         for (const std::shared_ptr<NPC>& character : npcs->npcs())
             if (character && counted(*character))
                 ++count;
     }
-    if (VariableList* variables = game_->variableList())
+    if (VariableList* variables = world.variableList())
         variables->setInt("NpcCount", count);
 }

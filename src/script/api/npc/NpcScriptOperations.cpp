@@ -1,7 +1,7 @@
 // The scripts give characters new talk and death scripts, a kept
 // destination, a tile to keep attacking, and take a character into the
 // party.
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
@@ -13,48 +13,48 @@ namespace NpcScriptOperationsDetail {
 // The script fields a command may set.
 using ScriptField = std::string NPC::*;
 
-void setScriptOfFirst(const ScriptAPI& api, const std::string& name, ScriptField field, const std::string& script)
+void setScriptOfFirst(LiveWorld& world, const std::string& name, ScriptField field, const std::string& script)
 {
-    if (const std::shared_ptr<NPC> character = api.findNpcOrScriptTarget(name))
+    if (const std::shared_ptr<NPC> character = NpcOperations::findNpcOrScriptTarget(world, name))
         (*character).*field = script;
 }
 
-void setScriptOfAll(const ScriptAPI& api, const std::string& name, ScriptField field, const std::string& script)
+void setScriptOfAll(LiveWorld& world, const std::string& name, ScriptField field, const std::string& script)
 {
     if (name.empty()) {
-        setScriptOfFirst(api, name, field, script);
+        setScriptOfFirst(world, name, field, script);
         return;
     }
-    for (const std::shared_ptr<NPC>& character : api.findNpcsWithoutPlayer(name))
+    for (const std::shared_ptr<NPC>& character : NpcOperations::findNpcsWithoutPlayer(world, name))
         if (character)
             (*character).*field = script;
 }
 
 }  // namespace NpcScriptOperationsDetail
 
-void ScriptAPI::setNpcScript(const std::string& name, const std::string& script)
+void NpcOperations::setNpcScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfFirst(*this, name, &NPC::ScriptFile, script);
+    NpcScriptOperationsDetail::setScriptOfFirst(world, name, &NPC::ScriptFile, script);
 }
 
-void ScriptAPI::setNpcDeathScript(const std::string& name, const std::string& script)
+void NpcOperations::setNpcDeathScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfFirst(*this, name, &NPC::DeathScript, script);
+    NpcScriptOperationsDetail::setScriptOfFirst(world, name, &NPC::DeathScript, script);
 }
 
-void ScriptAPI::setAllNpcScript(const std::string& name, const std::string& script)
+void NpcOperations::setAllNpcScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfAll(*this, name, &NPC::ScriptFile, script);
+    NpcScriptOperationsDetail::setScriptOfAll(world, name, &NPC::ScriptFile, script);
 }
 
-void ScriptAPI::setAllNpcDeathScript(const std::string& name, const std::string& script)
+void NpcOperations::setAllNpcDeathScript(LiveWorld& world, const std::string& name, const std::string& script)
 {
-    NpcScriptOperationsDetail::setScriptOfAll(*this, name, &NPC::DeathScript, script);
+    NpcScriptOperationsDetail::setScriptOfAll(world, name, &NPC::DeathScript, script);
 }
 
-void ScriptAPI::setNpcDestination(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::setNpcDestination(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    const NpcList targets = name.empty() ? NpcList{scriptTarget()} : findNpcsWithoutPlayer(name);
+    const NpcList targets = name.empty() ? NpcList{scriptTarget(world)} : findNpcsWithoutPlayer(world, name);
     for (const std::shared_ptr<NPC>& character : targets) {
         if (!character)
             continue;
@@ -63,9 +63,9 @@ void ScriptAPI::setNpcDestination(const std::string& name, std::int32_t x, std::
     }
 }
 
-void ScriptAPI::setKeepAttack(const std::string& name, std::int32_t x, std::int32_t y)
+void NpcOperations::setKeepAttack(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(name)) {
+    for (const std::shared_ptr<NPC>& character : findNpcsWithoutPlayer(world, name)) {
         if (!character)
             continue;
         character->KeepAttackX = x;
@@ -73,12 +73,12 @@ void ScriptAPI::setKeepAttack(const std::string& name, std::int32_t x, std::int3
     }
 }
 
-void ScriptAPI::setNpcPartner(const std::string& name)
+void NpcOperations::setNpcPartner(LiveWorld& world, const std::string& name)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (name.empty() || !player)
         return;
-    const std::shared_ptr<NPC> character = findFirstNpc(name);
+    const std::shared_ptr<NPC> character = findFirstNpc(world, name);
     if (!character || character.get() == player.get())
         return;
     // A refusal has told the player and set the script's error.

@@ -1,6 +1,6 @@
 // SaveObj, and the check that keeps list names chosen by scripts off the
 // save's own files and off the other list's file.
-#include "script/api/ScriptAPI.h"
+#include "script/api/objects/ObjectOperations.h"
 
 #include "actors/ObjectManager.h"
 #include "platform/log/Log.h"
@@ -8,7 +8,7 @@
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
-bool ScriptAPI::isSafeListSaveName(const std::string& name, const std::string& otherListName, const char* kind)
+bool ObjectOperations::isSafeListSaveName(const std::string& name, const std::string& otherListName, const char* kind)
 {
     if (!SaveFileManager::isAllowedSaveFileName(name)) {
         logMessage("ScriptAPI: refusing unsafe or reserved %s save file %s\n", kind, name.c_str());
@@ -21,10 +21,10 @@ bool ScriptAPI::isSafeListSaveName(const std::string& name, const std::string& o
     return true;
 }
 
-void ScriptAPI::saveObjectList(const std::string& name)
+void ObjectOperations::saveObjectList(LiveWorld& world, const std::string& name)
 {
-    Global* state = game_->global();
-    const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
+    Global* state = world.global();
+    const std::shared_ptr<ObjectManager>& objects = world.objectManager();
     if (!state || !objects)
         return;
     const std::string file = name.empty() ? state->objectListFile : name;

@@ -1,33 +1,34 @@
 // The scene objects as the scripts see them: found by name or as the
 // current object, added from object files, removed, opened and closed, and
 // their scripts run.
-#include "script/api/ScriptAPI.h"
+#include "script/api/objects/ObjectOperations.h"
 
 #include "actors/ObjectManager.h"
 #include "actors/objects/Object.h"
 #include "script/api/SharedOperations.h"
 #include "world/LiveWorld.h"
 
-std::shared_ptr<Object> ScriptAPI::findObject(const std::string& name) const
+std::shared_ptr<Object> ObjectOperations::findObject(LiveWorld& world, const std::string& name)
 {
     if (name.empty())
-        return game_->currentScriptObject();
-    const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
+        return world.currentScriptObject();
+    const std::shared_ptr<ObjectManager>& objects = world.objectManager();
     return objects ? objects->findObjectByName(name) : nullptr;
 }
 
-void ScriptAPI::addObject(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t direction)
+void ObjectOperations::addObject(LiveWorld& world, const std::string& file, std::int32_t x, std::int32_t y,
+                                 std::int32_t direction)
 {
-    const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
+    const std::shared_ptr<ObjectManager>& objects = world.objectManager();
     if (!objects)
         return;
-    defaultPlacementAtPlayer(*game_, x, y, direction);
+    defaultPlacementAtPlayer(world, x, y, direction);
     objects->addObjectFromFile(file, x, y, direction, PointF{0.0f, 0.0f});
 }
 
-void ScriptAPI::deleteObject(const std::string& name)
+void ObjectOperations::deleteObject(LiveWorld& world, const std::string& name)
 {
-    const std::shared_ptr<ObjectManager>& objects = game_->objectManager();
+    const std::shared_ptr<ObjectManager>& objects = world.objectManager();
     if (!objects)
         return;
     if (!name.empty()) {
@@ -35,26 +36,26 @@ void ScriptAPI::deleteObject(const std::string& name)
         return;
     }
     // Held here: the manager lets go of its own reference on the way.
-    const std::shared_ptr<Object> current = game_->currentScriptObject();
+    const std::shared_ptr<Object> current = world.currentScriptObject();
     if (current)
         objects->removeObject(current);
 }
 
-void ScriptAPI::openBox(const std::string& name)
+void ObjectOperations::openBox(LiveWorld& world, const std::string& name)
 {
-    if (const std::shared_ptr<Object> object = findObject(name))
+    if (const std::shared_ptr<Object> object = findObject(world, name))
         object->openBox();
 }
 
-void ScriptAPI::closeBox(const std::string& name)
+void ObjectOperations::closeBox(LiveWorld& world, const std::string& name)
 {
-    if (const std::shared_ptr<Object> object = findObject(name))
+    if (const std::shared_ptr<Object> object = findObject(world, name))
         object->closeBox();
 }
 
-void ScriptAPI::runObjectScript(const std::string& name, bool right, bool automatic)
+void ObjectOperations::runObjectScript(LiveWorld& world, const std::string& name, bool right, bool automatic)
 {
-    const std::shared_ptr<Object> object = findObject(name);
+    const std::shared_ptr<Object> object = findObject(world, name);
     if (!object)
         return;
     if (automatic && !right)
@@ -62,5 +63,5 @@ void ScriptAPI::runObjectScript(const std::string& name, bool right, bool automa
     const std::string script = object->interactionScript(right);
     if (script.empty())
         return;
-    game_->runObjectScript(object, script, true);
+    world.runObjectScript(object, script, true);
 }

@@ -1,6 +1,6 @@
 // Where the first partner stands in the pack's partner table: the number
 // the story scripts use to tell which companion walks with the player.
-#include "script/api/ScriptAPI.h"
+#include "script/api/memo/MemoOperations.h"
 
 #include "npc/core/NPC.h"
 #include "npc/partner/PartnerRecordFile.h"
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-std::int32_t ScriptAPI::partnerIndex() const
+std::int32_t MemoOperations::partnerIndex(LiveWorld& world)
 {
-    PartnerManager* manager = game_->partnerManager();
+    PartnerManager* manager = world.partnerManager();
     if (!manager)
         return 0;
     const std::vector<std::shared_ptr<NPC>> partners = manager->partners();

@@ -2,7 +2,7 @@
 // attributes and experience, the refills, and the queries of its
 // experience and level. The player's own operations do the sums; only the
 // direct add-life mode is done here.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
@@ -28,108 +28,108 @@ void addLifeDirectly(Player& player, std::int32_t delta)
 
 }  // namespace
 
-void ScriptAPI::addPlayerLife(std::int32_t delta)
+void PlayerOperations::addPlayerLife(LiveWorld& world, std::int32_t delta)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
-    const Global* global = game_->global();
+    const Global* global = world.global();
     if (global && global->addLifeMode == AddLifeMode::DirectClamp)
         addLifeDirectly(*player, delta);
     else
         player->changeLife(delta);
 }
 
-void ScriptAPI::addPlayerThew(std::int32_t delta)
+void PlayerOperations::addPlayerThew(LiveWorld& world, std::int32_t delta)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addThew(delta);
 }
 
-void ScriptAPI::addPlayerMana(std::int32_t delta)
+void PlayerOperations::addPlayerMana(LiveWorld& world, std::int32_t delta)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addMana(delta);
 }
 
-void ScriptAPI::addPlayerLifeMax(std::int32_t delta)
+void PlayerOperations::addPlayerLifeMax(LiveWorld& world, std::int32_t delta)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addLifeMax(delta);
 }
 
-void ScriptAPI::addPlayerThewMax(std::int32_t delta)
+void PlayerOperations::addPlayerThewMax(LiveWorld& world, std::int32_t delta)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addThewMax(delta);
 }
 
-void ScriptAPI::addPlayerManaMax(std::int32_t delta)
+void PlayerOperations::addPlayerManaMax(LiveWorld& world, std::int32_t delta)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addManaMax(delta);
 }
 
-void ScriptAPI::addPlayerAttack(std::int32_t delta, std::int32_t kind)
+void PlayerOperations::addPlayerAttack(LiveWorld& world, std::int32_t delta, std::int32_t kind)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addAttack(delta, kind);
 }
 
-void ScriptAPI::addPlayerDefend(std::int32_t delta, std::int32_t kind)
+void PlayerOperations::addPlayerDefend(LiveWorld& world, std::int32_t delta, std::int32_t kind)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addDefend(delta, kind);
 }
 
-void ScriptAPI::addPlayerEvade(std::int32_t delta)
+void PlayerOperations::addPlayerEvade(LiveWorld& world, std::int32_t delta)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addEvade(delta);
 }
 
-void ScriptAPI::addPlayerExp(std::int32_t amount)
+void PlayerOperations::addPlayerExp(LiveWorld& world, std::int32_t amount)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->addExp(amount);
 }
 
-void ScriptAPI::fillPlayerLife()
+void PlayerOperations::fillPlayerLife(LiveWorld& world)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->refillLife();
 }
 
-void ScriptAPI::fillPlayerThew()
+void PlayerOperations::fillPlayerThew(LiveWorld& world)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->refillThew();
 }
 
-void ScriptAPI::fillPlayerMana()
+void PlayerOperations::fillPlayerMana(LiveWorld& world)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->refillMana();
 }
 
-void ScriptAPI::refreshPlayerPages()
+void PlayerOperations::refreshPlayerPages(LiveWorld& world)
 {
-    if (!game_->player())
+    if (!world.player())
         return;
-    if (const std::shared_ptr<MenuController>& menus = game_->menuController()) {
+    if (const std::shared_ptr<MenuController>& menus = world.menuController()) {
         menus->refreshEquipMenu();
         menus->refreshStatusWindow();
     }
 }
 
-std::int32_t ScriptAPI::playerExp() const
+std::int32_t PlayerOperations::playerExp(LiveWorld& world)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     return player ? player->Exp : 0;
 }
 
-std::int32_t ScriptAPI::playerLevel() const
+std::int32_t PlayerOperations::playerLevel(LiveWorld& world)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     return player ? player->Level : 0;
 }

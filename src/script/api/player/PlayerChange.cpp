@@ -2,7 +2,7 @@
 // of the party inside the same player. The current character's files are
 // written first, so nothing of it is lost; a character that cannot be read
 // completely is rolled back to the old one.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "actors/NPCManager.h"
 #include "effects/EffectManager.h"
@@ -83,9 +83,8 @@ void refreshCharacterWindows(MenuController& menus)
 
 }  // namespace
 
-void ScriptAPI::changePlayer(std::int32_t index)
+void PlayerOperations::changePlayer(LiveWorld& world, std::int32_t index)
 {
-    LiveWorld& world = *game_;
     const std::shared_ptr<Player> player = world.player();
     MagicManager* magic = world.magicManager();
     GoodsManager* goods = world.goodsManager();

@@ -1,6 +1,6 @@
 // Which character the player commands act on, and the direction and
 // fighting stance the scripts set on the player.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
@@ -20,14 +20,14 @@ void endFightingState(NPC& character)
 
 }  // namespace
 
-std::shared_ptr<NPC> ScriptAPI::playerCommandTarget() const
+std::shared_ptr<NPC> PlayerOperations::playerCommandTarget(LiveWorld& world)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return nullptr;
     // A Kind 2 character in the live list stands in for the player in a
     // scripted scene, so the scene's moves go to it.
-    if (const std::shared_ptr<NPCManager>& npcs = game_->npcManager())
+    if (const std::shared_ptr<NPCManager>& npcs = world.npcManager())
         if (std::shared_ptr<NPC> standIn = npcs->firstNpcOfKind2())
             return standIn;
     if (std::shared_ptr<NPC> controlled = player->controlledNpc())
@@ -35,23 +35,23 @@ std::shared_ptr<NPC> ScriptAPI::playerCommandTarget() const
     return player;
 }
 
-void ScriptAPI::clearTargetFightingState()
+void PlayerOperations::clearTargetFightingState(LiveWorld& world)
 {
-    if (const std::shared_ptr<NPC> character = playerCommandTarget())
+    if (const std::shared_ptr<NPC> character = playerCommandTarget(world))
         endFightingState(*character);
 }
 
-void ScriptAPI::setPlayerDirection(std::int32_t direction)
+void PlayerOperations::setPlayerDirection(LiveWorld& world, std::int32_t direction)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     // No upper check: scripts have always been able to store any direction.
     if (player && direction >= 0)
         player->direction = direction;
 }
 
-void ScriptAPI::setPlayerFightingState(bool fighting)
+void PlayerOperations::setPlayerFightingState(LiveWorld& world, bool fighting)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
     if (!fighting) {
@@ -62,9 +62,9 @@ void ScriptAPI::setPlayerFightingState(bool fighting)
     player->fightingTimeLeft = kScriptFightingMs;
 }
 
-void ScriptAPI::endPlayerFightingStates()
+void PlayerOperations::endPlayerFightingStates(LiveWorld& world)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
     endFightingState(*player);

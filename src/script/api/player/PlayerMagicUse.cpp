@@ -1,6 +1,6 @@
 // The player's magics as the scripts use them: a cast from the player's
 // own slot of a magic file, and the magic it answers attacks with.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "actors/NPCManager.h"
 #include "magic/definition/Magic.h"
@@ -43,20 +43,20 @@ std::shared_ptr<NPC> controlTargetAt(LiveWorld& game, TileCoord tile)
 
 }  // namespace
 
-void ScriptAPI::usePlayerMagic(const std::string& file)
+void PlayerOperations::usePlayerMagic(LiveWorld& world, const std::string& file)
 {
-    const std::shared_ptr<Player>& player = game_->player();
-    MagicSlot* slot = player ? castableSlot(*game_, file) : nullptr;
+    const std::shared_ptr<Player>& player = world.player();
+    MagicSlot* slot = player ? castableSlot(world, file) : nullptr;
     if (!slot)
         return;
     const TileCoord inFront = neighborTile(player->tile(), player->direction);
     player->castMagicFromSlot(*player, *slot, inFront, {}, -1, true);
 }
 
-void ScriptAPI::usePlayerMagicAt(const std::string& file, std::int32_t x, std::int32_t y)
+void PlayerOperations::usePlayerMagicAt(LiveWorld& world, const std::string& file, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<Player>& player = game_->player();
-    MagicSlot* slot = player ? castableSlot(*game_, file) : nullptr;
+    const std::shared_ptr<Player>& player = world.player();
+    MagicSlot* slot = player ? castableSlot(world, file) : nullptr;
     if (!slot)
         return;
     const TileCoord tile{x, y};
@@ -64,17 +64,17 @@ void ScriptAPI::usePlayerMagicAt(const std::string& file, std::int32_t x, std::i
     // What is cast is the player's replacement of the slot's magic.
     const std::shared_ptr<Magic> resolved = player->resolveMagicReplacement(slot->magic);
     if (resolved && std::as_const(resolved->levels)[static_cast<std::size_t>(slot->Level)].MoveKind == kControlMoveKind)
-        target = controlTargetAt(*game_, tile);
+        target = controlTargetAt(world, tile);
     player->castMagicFromSlot(*player, *slot, tile, target, -1, true);
 }
 
-void ScriptAPI::setPlayerMagicWhenAttacked(const std::string& file, std::int32_t direction)
+void PlayerOperations::setPlayerMagicWhenAttacked(LiveWorld& world, const std::string& file, std::int32_t direction)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
     player->MagicToUseWhenBeAttacked = file;
     player->MagicDirectionWhenBeAttacked = direction;
-    MagicManager* magics = game_->magicManager();
+    MagicManager* magics = world.magicManager();
     player->beAttackedMagic = magics ? magics->getCachedMagic(file) : nullptr;
 }

@@ -1,7 +1,7 @@
 // The scripted moves of the command character: blocking walks, runs and
 // jumps that hold the script (and the user's input) until they end, and
 // the moves that only start a walk or a run.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "actors/actions/NPCActionController.h"
 #include "npc/core/NPC.h"
@@ -28,64 +28,64 @@ TileCoord tileOrCurrent(const NPC& character, std::int32_t x, std::int32_t y)
 // Each blocking move keeps its character alive until it returns: a script
 // running inside the wait may remove it from the world.
 
-void ScriptAPI::playerWalkTo(std::int32_t x, std::int32_t y)
+void PlayerOperations::playerWalkTo(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->scriptWalkTo(tileOrCurrent(*character, x, y));
 }
 
-void ScriptAPI::playerRunTo(std::int32_t x, std::int32_t y)
+void PlayerOperations::playerRunTo(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->scriptRunTo(tileOrCurrent(*character, x, y));
 }
 
-void ScriptAPI::playerJumpTo(std::int32_t x, std::int32_t y)
+void PlayerOperations::playerJumpTo(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->jumpToAndWait(tileOrCurrent(*character, x, y));
 }
 
-void ScriptAPI::playerWalkInDirection(std::int32_t direction, std::int32_t steps)
+void PlayerOperations::playerWalkInDirection(LiveWorld& world, std::int32_t direction, std::int32_t steps)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     character->walkInDirection(direction < 0 ? character->direction : direction, steps < 0 ? 0 : steps);
 }
 
-void ScriptAPI::playerWalkByPixels(std::int32_t direction, std::int32_t distance)
+void PlayerOperations::playerWalkByPixels(LiveWorld& world, std::int32_t direction, std::int32_t distance)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character || direction < 0 || direction > 7 || distance < 1)
         return;
     const auto index = static_cast<std::size_t>(direction);
     const auto units = static_cast<float>(distance);
     const PointF goal{character->offsetX + kPixelStepX[index] * units, character->offsetY + kPixelStepY[index] * units};
-    const ScopeGuard input = pauseWorldInput(*game_);
+    const ScopeGuard input = pauseWorldInput(world);
     if (character->actionController && character->actionController->startOffsetWalk(direction, goal))
         character->waitForScriptAction(ScriptWaitKind::UntilIdle);
 }
 
-void ScriptAPI::playerWalkToDestination(std::int32_t x, std::int32_t y)
+void PlayerOperations::playerWalkToDestination(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    if (const std::shared_ptr<NPC> character = playerCommandTarget())
+    if (const std::shared_ptr<NPC> character = playerCommandTarget(world))
         character->walkToDestination(tileOrCurrent(*character, x, y));
 }
 
-void ScriptAPI::playerStartRun(std::int32_t x, std::int32_t y)
+void PlayerOperations::playerStartRun(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
     character->followElement.reset();

@@ -1,6 +1,6 @@
 // Putting the player, or the character standing in for it, on a tile at
 // once: the script's SetPlayerPos and the editor run's start position.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "actors/NPCManager.h"
 #include "engine/core/MainThread.h"
@@ -31,39 +31,39 @@ void teleportForScript(NPC& character, bool isPlayer, std::int32_t x, std::int32
 
 }  // namespace
 
-void ScriptAPI::placeCommandCharacter(std::int32_t x, std::int32_t y)
+void PlayerOperations::placeCommandCharacter(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
-    teleportForScript(*character, character == game_->player(), x, y);
-    settleAfterPlacement(character);
+    teleportForScript(*character, character == world.player(), x, y);
+    settleAfterPlacement(world, character);
 }
 
-void ScriptAPI::placeCharacterByName(const std::string& name, std::int32_t x, std::int32_t y)
+void PlayerOperations::placeCharacterByName(LiveWorld& world, const std::string& name, std::int32_t x, std::int32_t y)
 {
-    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager>& npcs = world.npcManager();
     if (name.empty() || !npcs)
         return;
     const NPCManager::NpcList found = npcs->findNpcsByName(name);
     if (found.empty() || !found.front())
         return;
     const std::shared_ptr<NPC>& character = found.front();
-    teleportForScript(*character, character == game_->player(), x, y);
-    settleAfterPlacement(character);
+    teleportForScript(*character, character == world.player(), x, y);
+    settleAfterPlacement(world, character);
 }
 
-void ScriptAPI::settleAfterPlacement(const std::shared_ptr<NPC>& placed)
+void PlayerOperations::settleAfterPlacement(LiveWorld& world, const std::shared_ptr<NPC>& placed)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (player)
-        if (const std::shared_ptr<NPCManager>& npcs = game_->npcManager())
+        if (const std::shared_ptr<NPCManager>& npcs = world.npcManager())
             npcs->placePartnersAround(player->tileX, player->tileY, player->direction);
-    if (const std::shared_ptr<Camera>& camera = game_->camera()) {
+    if (const std::shared_ptr<Camera>& camera = world.camera()) {
         // The view goes with whoever the scene moves: a stand-in or a
         // controlled character, else the player.
         camera->setFollowPlayer(true);
-        const std::shared_ptr<NPC> commanded = playerCommandTarget();
+        const std::shared_ptr<NPC> commanded = playerCommandTarget(world);
         if (commanded && commanded != player)
             camera->followTarget = commanded;
         camera->snapToPlayer();
@@ -73,16 +73,16 @@ void ScriptAPI::settleAfterPlacement(const std::shared_ptr<NPC>& placed)
         player->requestTrapCheck();
 }
 
-bool ScriptAPI::commitEditorRunPlayerPosition(std::int32_t x, std::int32_t y)
+bool PlayerOperations::commitEditorRunPlayerPosition(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
     if (!isOnMainThread()) {
         logMessage("ScriptAPI: editor-run player commit must run on the SDL main thread\n");
         return false;
     }
-    const std::shared_ptr<Map>& map = game_->map();
-    const std::shared_ptr<Player>& player = game_->player();
-    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
-    const std::shared_ptr<Camera>& camera = game_->camera();
+    const std::shared_ptr<Map>& map = world.map();
+    const std::shared_ptr<Player>& player = world.player();
+    const std::shared_ptr<NPCManager>& npcs = world.npcManager();
+    const std::shared_ptr<Camera>& camera = world.camera();
     if (!map || !map->hasMap() || !player || !npcs || !camera)
         return false;
     if (!map->isInside({x, y})) {

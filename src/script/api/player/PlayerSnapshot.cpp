@@ -1,12 +1,13 @@
 // LoadPlayer and SavePlayer: the player file of a snapshot index read into
 // the player or written from it. A failure stops the script and tells the
 // player; nothing else is undone. Without a player both do nothing.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "menus/control/MenuController.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
+#include "script/api/memo/MemoOperations.h"
 #include "world/LiveWorld.h"
 
 namespace {
@@ -27,28 +28,28 @@ void reportPlayerFileFailure(LiveWorld& world, const std::string& message)
 
 }  // namespace
 
-void ScriptAPI::loadPlayer(std::int32_t index)
+void PlayerOperations::loadPlayer(LiveWorld& world, std::int32_t index)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
     std::string reason;
     if (player->loadSave(index, &reason))
         return;
     logMessage("ScriptAPI: player snapshot load failed index=%d reason=%s\n", static_cast<int>(index), reason.c_str());
-    reportPlayerFileFailure(*game_, reason.empty() ? std::string(kPlayerSnapshotFailed) : reason);
+    reportPlayerFileFailure(world, reason.empty() ? std::string(kPlayerSnapshotFailed) : reason);
 }
 
-void ScriptAPI::savePlayer(std::int32_t index)
+void PlayerOperations::savePlayer(LiveWorld& world, std::int32_t index)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player || player->save(index))
         return;
     logMessage("ScriptAPI: player snapshot save failed index=%d\n", static_cast<int>(index));
-    reportPlayerFileFailure(*game_, kPlayerSnapshotUnsaved);
+    reportPlayerFileFailure(world, kPlayerSnapshotUnsaved);
 }
 
-void ScriptAPI::loadPlayerSnapshot(const std::string& name)
+void MemoOperations::loadPlayerSnapshot(LiveWorld& world, const std::string& name)
 {
-    loadPlayer(snapshotIndex(name));
+    PlayerOperations::loadPlayer(world, snapshotIndex(name));
 }

@@ -1,14 +1,14 @@
 // Freezing, poisoning and petrifying the player from a script. Unlike a
 // hit, the script's effect always shows its visual effect, and an effect
 // already running keeps its own time.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "player/core/Player.h"
 #include "world/LiveWorld.h"
 
-void ScriptAPI::applyPlayerStatusEffect(PlayerStatusEffect effect, std::int32_t milliseconds)
+void PlayerOperations::applyPlayerStatusEffect(LiveWorld& world, PlayerStatusEffect effect, std::int32_t milliseconds)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player || milliseconds < 1 || player->isInDeathAction() || player->isPlayerSideInvincible())
         return;
     const auto duration = static_cast<std::uint64_t>(milliseconds);

@@ -1,7 +1,7 @@
 // The scripts' settings of the player: luminance, level and level table,
 // the run, jump, fight and mana switches, walking as running and the
 // move-speed bonus.
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include "actors/NPCManager.h"
 #include "npc/core/NPC.h"
@@ -18,72 +18,72 @@ constexpr std::int32_t kMaxLum = 31;
 
 }  // namespace
 
-void ScriptAPI::setPlayerLum(std::int32_t lum)
+void PlayerOperations::setPlayerLum(LiveWorld& world, std::int32_t lum)
 {
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player)
         return;
     const std::int32_t value = std::min(lum & 0xFF, kMaxLum);
     player->Lum = value;
     // A stand-in for the player in a scripted scene shows the same light.
-    if (const std::shared_ptr<NPCManager>& npcs = game_->npcManager())
+    if (const std::shared_ptr<NPCManager>& npcs = world.npcManager())
         if (const std::shared_ptr<NPC> standIn = npcs->firstNpcOfKind2())
             standIn->Lum = value;
 }
 
-void ScriptAPI::setPlayerLevel(std::int32_t level)
+void PlayerOperations::setPlayerLevel(LiveWorld& world, std::int32_t level)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->setLevel(level);
 }
 
-void ScriptAPI::setLevelFile(const std::string& file)
+void PlayerOperations::setLevelFile(LiveWorld& world, const std::string& file)
 {
-    const std::shared_ptr<NPC> character = playerCommandTarget();
+    const std::shared_ptr<NPC> character = playerCommandTarget(world);
     if (!character)
         return;
     character->LevelIni = file;
     // The player's table has records of its own; a stand-in reads a
     // character's table.
-    if (character == game_->player())
-        game_->player()->loadLevelTable(file);
+    if (character == world.player())
+        world.player()->loadLevelTable(file);
     else
         character->NPC::loadLevelTable(file);
 }
 
-void ScriptAPI::setPlayerCanRun(bool on)
+void PlayerOperations::setPlayerCanRun(LiveWorld& world, bool on)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->CanRun = on;
 }
 
-void ScriptAPI::setPlayerCanJump(bool on)
+void PlayerOperations::setPlayerCanJump(LiveWorld& world, bool on)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->CanJump = on;
 }
 
-void ScriptAPI::setPlayerCanFight(bool on)
+void PlayerOperations::setPlayerCanFight(LiveWorld& world, bool on)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->CanFight = on;
 }
 
-void ScriptAPI::setPlayerCanUseMana(bool on)
+void PlayerOperations::setPlayerCanUseMana(LiveWorld& world, bool on)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->CanUseMana = on;
 }
 
-void ScriptAPI::setPlayerWalkIsRun(std::int32_t value)
+void PlayerOperations::setPlayerWalkIsRun(LiveWorld& world, std::int32_t value)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->WalkIsRun = value;
 }
 
-void ScriptAPI::addPlayerMoveSpeedPercent(std::int32_t percent)
+void PlayerOperations::addPlayerMoveSpeedPercent(LiveWorld& world, std::int32_t percent)
 {
-    if (const std::shared_ptr<Player>& player = game_->player())
+    if (const std::shared_ptr<Player>& player = world.player())
         player->AddMoveSpeedPercent =
             SaturatingConversions::clampToInt32(static_cast<std::int64_t>(player->AddMoveSpeedPercent) + percent);
 }

@@ -1,6 +1,6 @@
 // Scripted camera moves, placing the view and handing it back to the player.
 // The camera carries the moves out; these only find it.
-#include "script/api/ScriptAPI.h"
+#include "script/api/screen/ScreenOperations.h"
 
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
@@ -10,37 +10,38 @@
 
 #include <memory>
 
-void ScriptAPI::moveScreen(std::int32_t direction, std::int32_t distance, std::optional<std::int32_t> speed)
+void ScreenOperations::moveScreen(LiveWorld& world, std::int32_t direction, std::int32_t distance,
+                                  std::optional<std::int32_t> speed)
 {
-    if (const std::shared_ptr<Camera>& camera = game_->camera())
+    if (const std::shared_ptr<Camera>& camera = world.camera())
         camera->moveScreen(direction, distance, speed);
 }
 
-void ScriptAPI::moveScreenTo(std::int32_t x, std::int32_t y, std::int32_t speed)
+void ScreenOperations::moveScreenTo(LiveWorld& world, std::int32_t x, std::int32_t y, std::int32_t speed)
 {
-    if (const std::shared_ptr<Camera>& camera = game_->camera())
+    if (const std::shared_ptr<Camera>& camera = world.camera())
         camera->moveScreenTo(x, y, speed);
 }
 
-void ScriptAPI::setMapPos(std::int32_t x, std::int32_t y)
+void ScreenOperations::setMapPos(LiveWorld& world, std::int32_t x, std::int32_t y)
 {
-    if (const std::shared_ptr<Camera>& camera = game_->camera())
+    if (const std::shared_ptr<Camera>& camera = world.camera())
         camera->placeAtTile(x, y);
 }
 
-void ScriptAPI::centerCamera(bool snap)
+void ScreenOperations::centerCamera(LiveWorld& world, bool snap)
 {
-    centerCameraOnControlled(*game_, snap);
+    centerCameraOnControlled(world, snap);
 }
 
-void ScriptAPI::disableMapScroll()
+void ScreenOperations::disableMapScroll(LiveWorld& world)
 {
-    if (const std::shared_ptr<Camera>& camera = game_->camera())
+    if (const std::shared_ptr<Camera>& camera = world.camera())
         camera->disableMapScroll();
 }
 
-void ScriptAPI::enableMapScroll()
+void ScreenOperations::enableMapScroll(LiveWorld& world)
 {
-    if (const std::shared_ptr<Camera>& camera = game_->camera())
+    if (const std::shared_ptr<Camera>& camera = world.camera())
         camera->enableMapScroll();
 }

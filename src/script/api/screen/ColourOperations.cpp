@@ -1,12 +1,12 @@
 // The tints of sprites, tiles and the screen, and the small display
 // switches; all of them are saved game state that the world draw reads.
-#include "script/api/ScriptAPI.h"
+#include "script/api/screen/ScreenOperations.h"
 
 #include "platform/log/Log.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
-std::uint32_t ScriptAPI::tintWord(std::int32_t red, std::int32_t green, std::int32_t blue)
+std::uint32_t ScreenOperations::tintWord(std::int32_t red, std::int32_t green, std::int32_t blue)
 {
     const auto r = static_cast<std::uint32_t>(red) & 0xFFu;
     const auto g = static_cast<std::uint32_t>(green) & 0xFFu;
@@ -17,21 +17,21 @@ std::uint32_t ScriptAPI::tintWord(std::int32_t red, std::int32_t green, std::int
     return r << 16 | g << 8 | b;
 }
 
-void ScriptAPI::changeSpriteColor(std::int32_t red, std::int32_t green, std::int32_t blue)
+void ScreenOperations::changeSpriteColor(LiveWorld& world, std::int32_t red, std::int32_t green, std::int32_t blue)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->spriteTint = tintWord(red, green, blue);
 }
 
-void ScriptAPI::changeMapColor(std::int32_t red, std::int32_t green, std::int32_t blue)
+void ScreenOperations::changeMapColor(LiveWorld& world, std::int32_t red, std::int32_t green, std::int32_t blue)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->tileTint = tintWord(red, green, blue);
 }
 
-bool ScriptAPI::changeScreenColor(const std::string& text)
+bool ScreenOperations::changeScreenColor(LiveWorld& world, const std::string& text)
 {
-    Global* global = game_->global();
+    Global* global = world.global();
     if (!global)
         return false;
     if (global->setScreenColorText(text))
@@ -40,14 +40,14 @@ bool ScriptAPI::changeScreenColor(const std::string& text)
     return false;
 }
 
-void ScriptAPI::setWaterEffect(bool on)
+void ScreenOperations::setWaterEffect(LiveWorld& world, bool on)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->waterEnabled = on;
 }
 
-void ScriptAPI::setShowMapPos(bool on)
+void ScreenOperations::setShowMapPos(LiveWorld& world, bool on)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->scriptShowMapPos = on;
 }

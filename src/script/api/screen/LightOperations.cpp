@@ -1,6 +1,6 @@
 // Fades, luminance and the time of day: the world state keeps the script's
 // values for a save, the weather shows them.
-#include "script/api/ScriptAPI.h"
+#include "script/api/screen/ScreenOperations.h"
 
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
@@ -8,38 +8,38 @@
 
 #include <memory>
 
-void ScriptAPI::fadeIn()
+void ScreenOperations::fadeIn(LiveWorld& world)
 {
-    if (const std::shared_ptr<Weather>& weather = game_->weather())
+    if (const std::shared_ptr<Weather>& weather = world.weather())
         weather->fadeIn();
 }
 
-void ScriptAPI::fadeOut()
+void ScreenOperations::fadeOut(LiveWorld& world)
 {
-    if (const std::shared_ptr<Weather>& weather = game_->weather())
+    if (const std::shared_ptr<Weather>& weather = world.weather())
         weather->fadeOut();
 }
 
-void ScriptAPI::setFadeLum(std::int32_t level)
+void ScreenOperations::setFadeLum(LiveWorld& world, std::int32_t level)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->fadeLum = level;
-    if (const std::shared_ptr<Weather>& weather = game_->weather())
+    if (const std::shared_ptr<Weather>& weather = world.weather())
         weather->setFadeLum(level);
 }
 
-void ScriptAPI::setMainLum(std::int32_t level)
+void ScreenOperations::setMainLum(LiveWorld& world, std::int32_t level)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->mainLum = level;
-    if (const std::shared_ptr<Weather>& weather = game_->weather())
+    if (const std::shared_ptr<Weather>& weather = world.weather())
         weather->setMainLum(level);
 }
 
-void ScriptAPI::setMapTime(std::int32_t time)
+void ScreenOperations::setMapTime(LiveWorld& world, std::int32_t time)
 {
-    if (Global* global = game_->global())
+    if (Global* global = world.global())
         global->mapTime = time;
-    if (const std::shared_ptr<Weather>& weather = game_->weather())
+    if (const std::shared_ptr<Weather>& weather = world.weather())
         weather->setMapTime(time);
 }

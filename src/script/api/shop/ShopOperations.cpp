@@ -1,7 +1,7 @@
 // The shop visits the scripts open: on a named list, or on the stock or the
 // list of the character whose script runs. The buy-sell menu reads the
 // list, runs the visit and logs a list it cannot read.
-#include "script/api/ScriptAPI.h"
+#include "script/api/shop/ShopOperations.h"
 
 #include "menus/control/MenuController.h"
 #include "menus/inventory/buysell/BuySellMenu.h"
@@ -22,30 +22,30 @@ std::shared_ptr<BuySellMenu> shopWindow(LiveWorld& game)
 
 }  // namespace ShopOperationParts
 
-void ScriptAPI::openShop(const std::string& list, bool sellingAllowed)
+void ShopOperations::openShop(LiveWorld& world, const std::string& list, bool sellingAllowed)
 {
     using namespace ShopOperationParts;
     // Held here: the character may leave the world during the visit.
-    const std::shared_ptr<NPC> character = game_->currentScriptNpc();
+    const std::shared_ptr<NPC> character = world.currentScriptNpc();
     std::string name = list;
     if (name.empty() && character)
         name = character->BuyIniFile;
     const bool carriesStock = character && !character->BuyIniString.empty();
     if (name.empty() && !carriesStock)
         return;
-    if (const std::shared_ptr<BuySellMenu> shop = shopWindow(*game_))
+    if (const std::shared_ptr<BuySellMenu> shop = shopWindow(world))
         shop->buy(name, character, sellingAllowed);
 }
 
-void ScriptAPI::sellGoods(const std::string& list)
+void ShopOperations::sellGoods(LiveWorld& world, const std::string& list)
 {
     using namespace ShopOperationParts;
-    const std::shared_ptr<NPC>& character = game_->currentScriptNpc();
+    const std::shared_ptr<NPC>& character = world.currentScriptNpc();
     if (character
         && (!character->BuyIniString.empty() || (list.empty() && !character->BuyIniFile.empty()))) {
-        openShop(list, true);
+        openShop(world, list, true);
         return;
     }
-    if (const std::shared_ptr<BuySellMenu> shop = shopWindow(*game_))
+    if (const std::shared_ptr<BuySellMenu> shop = shopWindow(world))
         shop->sell(list);
 }

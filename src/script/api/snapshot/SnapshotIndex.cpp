@@ -1,7 +1,7 @@
 // The file number of a snapshot name. Numbered saves and named snapshots
 // share one number space: a name that is a number is that number, any
 // other name hashes to 100000 or above.
-#include "script/api/ScriptAPI.h"
+#include "script/api/memo/MemoOperations.h"
 
 #include "script/queries/ScriptText.h"
 
@@ -27,7 +27,7 @@ std::uint32_t fnv1a(std::string_view bytes)
 
 }  // namespace SnapshotIndexParts
 
-std::int32_t ScriptAPI::snapshotIndex(std::string_view name)
+std::int32_t MemoOperations::snapshotIndex(std::string_view name)
 {
     using namespace SnapshotIndexParts;
     const std::string_view trimmed = ScriptText::trimmedView(name);

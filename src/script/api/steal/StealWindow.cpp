@@ -2,7 +2,7 @@
 // the choice menu with their chances. The player's pick is weighed against
 // the character's guard and the chance, and the success or the failure
 // script of the current map follows.
-#include "script/api/ScriptAPI.h"
+#include "script/api/steal/StealOperations.h"
 
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
@@ -13,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
+#include "script/api/ScriptLookup.h"
 #include "script/api/steal/StealList.h"
 #include "world/LiveWorld.h"
 #include "world/state/VariableList.h"
@@ -95,11 +96,11 @@ bool takeEntry(LiveWorld& game, NPC& owner, const std::vector<StealList::Entry>&
 
 }  // namespace StealWindowRules
 
-void ScriptAPI::showStealWindow(const std::string& characterName, const std::string& successScript,
-                                const std::string& failureScript)
+void StealOperations::showStealWindow(LiveWorld& world, const std::string& characterName,
+                                      const std::string& successScript, const std::string& failureScript)
 {
     using namespace StealWindowRules;
-    const std::shared_ptr<NPCManager>& npcs = game_->npcManager();
+    const std::shared_ptr<NPCManager>& npcs = world.npcManager();
     if (!npcs)
         return;
     const NPCManager::NpcList found = npcs->findNpcsByName(characterName);
@@ -111,10 +112,10 @@ void ScriptAPI::showStealWindow(const std::string& characterName, const std::str
     const std::shared_ptr<NPC> owner = found.front();
     const std::vector<StealList::Entry> entries = StealList::parse(owner->BagGoods);
     if (entries.empty()) {
-        game_->showMessage(kNothingToSteal);
+        world.showMessage(kNothingToSteal);
         return;
     }
-    const std::shared_ptr<MenuController>& menus = game_->menuController();
+    const std::shared_ptr<MenuController>& menus = world.menuController();
     const std::shared_ptr<ChooseMenu> chooser = menus ? menus->chooseMenu : nullptr;
     if (!chooser) {
         logMessage("ScriptAPI: ShowStealWin requires ChooseMenu.\n");
@@ -129,8 +130,8 @@ void ScriptAPI::showStealWindow(const std::string& characterName, const std::str
     const std::int32_t picked = chooser->selectedIndex();
     if (picked < 0 || static_cast<std::size_t>(picked) >= entries.size())
         return;
-    const bool stolen = takeEntry(*game_, *owner, entries, static_cast<std::size_t>(picked));
+    const bool stolen = takeEntry(world, *owner, entries, static_cast<std::size_t>(picked));
     const std::string& script = stolen ? successScript : failureScript;
-    if (!isEmptyScriptName(script))
-        runScriptForCurrentMap(script);
+    if (!ScriptLookup::isEmptyScriptName(script))
+        ScriptLookup::runScriptForCurrentMap(world, script);
 }

@@ -1,7 +1,7 @@
 // The talk commands: lines of the map's talk file, runs of the talk text
 // table and single speech lines, each shown in the talk dialog and read by
 // the player before the script goes on; and the message that does not wait.
-#include "script/api/ScriptAPI.h"
+#include "script/api/talk/TalkOperations.h"
 
 #include "menus/control/MenuController.h"
 #include "menus/dialogs/talk/Dialog.h"
@@ -10,6 +10,7 @@
 #include "platform/tasks/ScopeGuard.h"
 #include "player/core/Player.h"
 #include "script/api/InputPause.h"
+#include "script/api/player/PlayerOperations.h"
 #include "ui/element/ElementFlags.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
@@ -54,13 +55,13 @@ std::string portraitFile(const Dialog& dialog, std::int32_t index)
 
 }  // namespace
 
-void ScriptAPI::talk(const std::string& name)
+void TalkOperations::talk(LiveWorld& world, const std::string& name)
 {
-    clearTargetFightingState();
-    const std::shared_ptr<Dialog> dialog = talkDialog(*game_);
+    PlayerOperations::clearTargetFightingState(world);
+    const std::shared_ptr<Dialog> dialog = talkDialog(world);
     if (!dialog)
         return;
-    const std::string path = std::string(kTalkFolder) + game_->currentMapName() + "\\" + kTalkFileName;
+    const std::string path = std::string(kTalkFolder) + world.currentMapName() + "\\" + kTalkFileName;
     FileBuffer buffer;
     std::int32_t size = 0;
     // A pack file is never read without a cap; a larger one counts as missing.
@@ -89,16 +90,16 @@ void ScriptAPI::talk(const std::string& name)
             dialog->setRightPortrait(sideFile);
         else
             dialog->setPortrait(sideFile);
-        if (!showLine(*game_, *dialog, lines[index]))
+        if (!showLine(world, *dialog, lines[index]))
             return;
     }
 }
 
-void ScriptAPI::talkRange(std::int32_t from, std::int32_t to)
+void TalkOperations::talkRange(LiveWorld& world, std::int32_t from, std::int32_t to)
 {
-    clearTargetFightingState();
-    const std::shared_ptr<Dialog> dialog = talkDialog(*game_);
-    const TalkTextList* table = game_->talkTextList();
+    PlayerOperations::clearTargetFightingState(world);
+    const std::shared_ptr<Dialog> dialog = talkDialog(world);
+    const TalkTextList* table = world.talkTextList();
     if (!dialog || !table)
         return;
     // Copied: a line's run must not read a table that changed meanwhile.
@@ -114,40 +115,40 @@ void ScriptAPI::talkRange(std::int32_t from, std::int32_t to)
             dialog->setPortrait(file);
         else
             dialog->setRightPortrait(file);
-        if (!showLine(*game_, *dialog, entry.text))
+        if (!showLine(world, *dialog, entry.text))
             return;
     }
 }
 
-void ScriptAPI::say(const std::string& text, std::int32_t portrait)
+void TalkOperations::say(LiveWorld& world, const std::string& text, std::int32_t portrait)
 {
-    clearTargetFightingState();
-    const ScopeGuard input = pauseWorldInput(*game_);
-    const std::shared_ptr<Dialog> dialog = talkDialog(*game_);
+    PlayerOperations::clearTargetFightingState(world);
+    const ScopeGuard input = pauseWorldInput(world);
+    const std::shared_ptr<Dialog> dialog = talkDialog(world);
     if (!dialog)
         return;
     dialog->setPortrait(portraitFile(*dialog, portrait));
-    showLine(*game_, *dialog, text);
+    showLine(world, *dialog, text);
 }
 
-void ScriptAPI::displayMessage(const std::string& text)
+void TalkOperations::displayMessage(LiveWorld& world, const std::string& text)
 {
-    game_->showMessage(text);
+    world.showMessage(text);
 }
 
-std::string ScriptAPI::formatSpeakerLine(const std::string& speaker, const std::string& text) const
+std::string TalkOperations::formatSpeakerLine(LiveWorld& world, const std::string& speaker, const std::string& text)
 {
-    const std::string name = resolveSpeakerName(speaker);
+    const std::string name = resolveSpeakerName(world, speaker);
     return name.empty() ? text : name + ": " + text;
 }
 
-std::string ScriptAPI::resolveSpeakerName(const std::string& speaker) const
+std::string TalkOperations::resolveSpeakerName(LiveWorld& world, const std::string& speaker)
 {
     std::string name = speaker;
-    if (const Global* state = game_->global())
+    if (const Global* state = world.global())
         name = state->resolveNameToken(name);
     if (name == "#name") {
-        const std::shared_ptr<Player>& player = game_->player();
+        const std::shared_ptr<Player>& player = world.player();
         if (player && !player->Name.empty())
             name = player->Name;
     }

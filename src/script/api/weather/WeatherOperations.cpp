@@ -1,54 +1,48 @@
 // Snow and rain as the scripts switch them. The world state keeps them for
 // a save; the weather shows them.
-#include "script/api/ScriptAPI.h"
+#include "script/api/interface/InterfaceOperations.h"
 
 #include "engine/Engine.h"
+#include "script/api/weather/WeatherOperations.h"
 #include "world/LiveWorld.h"
 #include "world/LiveWorldSteps.h"
 #include "world/global/Global.h"
 #include "world/weather/Weather.h"
 
-void ScriptAPI::showSnow(bool on)
+void InterfaceOperations::showSnow(LiveWorld& world, bool on)
 {
-    if (!game_)
-        return;
-    if (Global* state = game_->global())
+    if (Global* state = world.global())
         state->snowShow = on;
-    if (const auto& weather = game_->weather())
+    if (const auto& weather = world.weather())
         weather->showSnow(on);
 }
 
-void ScriptAPI::showRandomSnow()
+void InterfaceOperations::showRandomSnow(LiveWorld& world)
 {
-    showSnow(Engine::getRandomInt(0, 2) != 0);
+    showSnow(world, Engine::getRandomInt(0, 2) != 0);
 }
 
-void ScriptAPI::beginRain(const std::string& name)
+void InterfaceOperations::beginRain(LiveWorld& world, const std::string& name)
 {
-    if (!game_)
-        return;
-    if (Global* state = game_->global()) {
+    if (Global* state = world.global()) {
         state->rainShow = true;
         state->rainFile = name;
     }
-    if (const auto& weather = game_->weather())
+    if (const auto& weather = world.weather())
         weather->setWeather(Weather::kCustom, name);
 }
 
-void ScriptAPI::showRain(bool on)
+void InterfaceOperations::showRain(LiveWorld& world, bool on)
 {
-    if (!game_)
-        return;
-    if (Global* state = game_->global()) {
+    if (Global* state = world.global()) {
         state->rainShow = on;
         state->rainFile.clear();
     }
-    if (const auto& weather = game_->weather())
+    if (const auto& weather = world.weather())
         weather->setWeather(on ? Weather::kThunderstorm : Weather::kNone, std::string());
 }
 
-void ScriptAPI::endRain()
+void WeatherOperations::endRain(LiveWorld& world)
 {
-    if (game_)
-        stopScriptedRain(*game_);
+    stopScriptedRain(world);
 }

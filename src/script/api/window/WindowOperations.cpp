@@ -1,7 +1,7 @@
 // The paper reader and the gamble menu's games as the scripts open them.
 // The commands only check and pass on: the games move the money and tell
 // the player the outcome themselves.
-#include "script/api/ScriptAPI.h"
+#include "script/api/window/WindowOperations.h"
 
 #include "actors/NPCManager.h"
 #include "menus/control/MenuController.h"
@@ -9,6 +9,7 @@
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
+#include "script/api/ScriptVariables.h"
 #include "world/LiveWorld.h"
 
 #include <memory>
@@ -29,23 +30,23 @@ std::shared_ptr<GambleMenu> gambleMenu(LiveWorld& game)
 
 }  // namespace WindowOperationParts
 
-void ScriptAPI::openPaper(std::int32_t kind, const std::vector<std::string>& texts)
+void WindowOperations::openPaper(LiveWorld& world, std::int32_t kind, const std::vector<std::string>& texts)
 {
-    if (const std::shared_ptr<MenuController>& menus = game_->menuController())
+    if (const std::shared_ptr<MenuController>& menus = world.menuController())
         menus->openPaper(kind, texts);
 }
 
-std::int32_t ScriptAPI::gamble(std::int32_t stake, std::int32_t opponent)
+std::int32_t WindowOperations::gamble(LiveWorld& world, std::int32_t stake, std::int32_t opponent)
 {
     using namespace WindowOperationParts;
     if (stake <= 0)
         return 0;
-    const std::shared_ptr<Player>& player = game_->player();
+    const std::shared_ptr<Player>& player = world.player();
     if (!player || player->Money < stake) {
-        game_->showMessage(kNotEnoughMoney);
+        world.showMessage(kNotEnoughMoney);
         return 0;
     }
-    const std::shared_ptr<GambleMenu> menu = gambleMenu(*game_);
+    const std::shared_ptr<GambleMenu> menu = gambleMenu(world);
     if (!menu) {
         logMessage("GambleMenu is not initialized.\n");
         return 0;
@@ -53,15 +54,16 @@ std::int32_t ScriptAPI::gamble(std::int32_t stake, std::int32_t opponent)
     return menu->showGamble(stake, opponent) ? 1 : 0;
 }
 
-void ScriptAPI::gambleToVariable(std::int32_t stake, std::int32_t opponent, const std::string& variable)
+void WindowOperations::gambleToVariable(LiveWorld& world, std::int32_t stake, std::int32_t opponent,
+                                        const std::string& variable)
 {
-    setVar(variable, gamble(stake, opponent));
+    ScriptVariables::setVar(world, variable, gamble(world, stake, opponent));
 }
 
-void ScriptAPI::showDiceGame(const std::string& title)
+void WindowOperations::showDiceGame(LiveWorld& world, const std::string& title)
 {
     using namespace WindowOperationParts;
-    const std::shared_ptr<GambleMenu> menu = gambleMenu(*game_);
+    const std::shared_ptr<GambleMenu> menu = gambleMenu(world);
     if (!menu) {
         logMessage("ShowDiceGame requires GambleMenu.\n");
         return;
@@ -69,10 +71,10 @@ void ScriptAPI::showDiceGame(const std::string& title)
     menu->showDiceGame(title);
 }
 
-void ScriptAPI::showFishGame()
+void WindowOperations::showFishGame(LiveWorld& world)
 {
     using namespace WindowOperationParts;
-    const std::shared_ptr<GambleMenu> menu = gambleMenu(*game_);
+    const std::shared_ptr<GambleMenu> menu = gambleMenu(world);
     if (!menu) {
         logMessage("ShowFishGame requires GambleMenu.\n");
         return;
@@ -80,23 +82,24 @@ void ScriptAPI::showFishGame()
     menu->showFishGame();
 }
 
-void ScriptAPI::showMiniGame(const std::string& kind, std::int32_t bank, std::int32_t opponent,
-                             const std::string& characterName, const std::string& variable)
+void WindowOperations::showMiniGame(LiveWorld& world, const std::string& kind, std::int32_t bank,
+                                    std::int32_t opponent, const std::string& characterName,
+                                    const std::string& variable)
 {
     using namespace WindowOperationParts;
     // Held here: the game may run scripts that change the world.
-    const std::shared_ptr<Player> player = game_->player();
+    const std::shared_ptr<Player> player = world.player();
     if (!player)
         return;
     if (!variable.empty())
-        setVar(variable, player->miniGameResult);
+        ScriptVariables::setVar(world, variable, player->miniGameResult);
     // Exact names: "Fish" or a number plays nothing.
-    if (const std::shared_ptr<GambleMenu> menu = gambleMenu(*game_)) {
+    if (const std::shared_ptr<GambleMenu> menu = gambleMenu(world)) {
         if (kind == "fish") {
             menu->showFishGame();
         } else if (kind == "gamble") {
             std::string opponentName;
-            if (const std::shared_ptr<NPCManager>& npcs = game_->npcManager(); npcs && !characterName.empty()) {
+            if (const std::shared_ptr<NPCManager>& npcs = world.npcManager(); npcs && !characterName.empty()) {
                 const NPCManager::NpcList found = npcs->findNpcsByName(characterName);
                 if (!found.empty() && found.front())
                     opponentName = found.front()->Name;
@@ -108,5 +111,5 @@ void ScriptAPI::showMiniGame(const std::string& kind, std::int32_t bank, std::in
         logMessage("ShowMiniGame requires GambleMenu.\n");
     }
     if (!variable.empty())
-        setVar(variable, player->miniGameResult);
+        ScriptVariables::setVar(world, variable, player->miniGameResult);
 }
