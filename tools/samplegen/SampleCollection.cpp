@@ -44,6 +44,7 @@
 #include "SampleTitle.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
+#include "SampleMoreSettings.h"
 #include "SampleOption.h"
 #include "SampleEntityEdits.h"
 #include "SampleScout.h"
@@ -162,6 +163,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
+        sampleMoreSettingsFiles,
         sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
