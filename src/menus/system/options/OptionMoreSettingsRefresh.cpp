@@ -11,7 +11,9 @@
 #include "world/LiveWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace OptionMoreSettingsWork {
 
@@ -21,6 +23,22 @@ constexpr const char* kJumpWarning = "忽略禁跳可能影响剧情，不建议
 constexpr std::array<const char*, 3> kMoveModeHelp{"手指点按优先步行；鼠标仍按 Shift 跑步。",
                                                     "手指点按允许时跑步，体力不足则步行。",
                                                     "手指点按时，体力够跑完整路线才跑。"};
+
+// The toggles that only invert their setting and save; a failed save leaves
+// the new value in memory without a word.
+struct PlainToggle {
+    std::string_view name;
+    bool ConfigSettings::*setting;
+};
+constexpr std::array<PlainToggle, 7> kPlainToggles{{
+    {"alphaOption", &ConfigSettings::playerAlpha},
+    {"loadingOption", &ConfigSettings::loadAsync},
+    {"combatStanceButton", &ConfigSettings::showCombatStance},
+    {"combatEnemyTargetsButton", &ConfigSettings::showEnemyButtonsInCombat},
+    {"hideNpcQuickSelectDigitsButton", &ConfigSettings::hideNpcQuickSelectDigits},
+    {"ignoreRunDisabledButton", &ConfigSettings::ignoreRunDisabled},
+    {"ignoreJumpDisabledButton", &ConfigSettings::ignoreJumpDisabled},
+}};
 
 const char* onOff(bool on)
 {
@@ -152,11 +170,6 @@ void Option::onMoreSettingsClick(const std::string& componentName)
     using namespace OptionMoreSettingsWork;
     ConfigSettings& settings = Config::settings();
     moreSettingsNotice.clear();
-    const auto toggle = [](bool& setting) {
-        // Kept in memory also when the file cannot be written.
-        setting = !setting;
-        Config::save();
-    };
 
     if (componentName == "previousSettingsButton" || componentName == "nextSettingsButton") {
         std::int32_t& first = moreSettingsFirstRow[static_cast<std::size_t>(moreSettingsPage)];
@@ -192,6 +205,13 @@ void Option::onMoreSettingsClick(const std::string& componentName)
         return;
     }
 
+    for (const PlainToggle& toggle : kPlainToggles)
+        if (toggle.name == componentName) {
+            settings.*toggle.setting = !(settings.*toggle.setting);
+            Config::save();
+            refreshMoreSettings();
+            return;
+        }
     if (componentName == "musicMuteButton") {
         if (music)
             music->setPosition(Config::getMusicVolume() > 0.0f ? music->min : music->max);
@@ -202,20 +222,6 @@ void Option::onMoreSettingsClick(const std::string& componentName)
         applySoundVolume();
     } else if (componentName == "speedResetButton") {
         resetSpeed();
-    } else if (componentName == "alphaOption") {
-        toggle(settings.playerAlpha);
-    } else if (componentName == "loadingOption") {
-        toggle(settings.loadAsync);
-    } else if (componentName == "combatStanceButton") {
-        toggle(settings.showCombatStance);
-    } else if (componentName == "combatEnemyTargetsButton") {
-        toggle(settings.showEnemyButtonsInCombat);
-    } else if (componentName == "hideNpcQuickSelectDigitsButton") {
-        toggle(settings.hideNpcQuickSelectDigits);
-    } else if (componentName == "ignoreRunDisabledButton") {
-        toggle(settings.ignoreRunDisabled);
-    } else if (componentName == "ignoreJumpDisabledButton") {
-        toggle(settings.ignoreJumpDisabled);
     } else if (componentName == "themeButton") {
         toggleTheme();
     } else if (componentName == "worldZoomButton") {
