@@ -164,6 +164,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleYesNoFiles,
         sampleOptionFiles,
         sampleMoreSettingsFiles,
+        sampleOptionMoreSettingsEntry,
         sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,

@@ -1,5 +1,7 @@
 #include "SampleMoreSettings.h"
 
+#include "SampleOption.h"
+
 #include "SampleWindowParts.h"
 #include "SpriteFixtures.h"
 
@@ -113,6 +115,22 @@ std::vector<SampleFile> sampleMoreSettingsFiles()
         {"asf/ui/moresettings/slider.asf",
          SpriteFixtures::encodeAsf(18, 36, {sampleRimmedBox(18, 36, 0xD0D4DCu, 0x505868u, 1)}).bytes},
     };
+}
+
+std::vector<SampleFile> sampleOptionMoreSettingsEntry()
+{
+    for (const SampleFile& file : sampleOptionFiles()) {
+        if (std::string(file.path) != kSampleOptionMenu)
+            continue;
+        const std::string menu = std::string(file.bytes.begin(), file.bytes.end()) +
+                                 sampleMenuComponent(kSampleOptionComponents + 1, "FlatTextButton",
+                                                     "moreSettingsButton", "option", "more.ini");
+        return {sampleTextFile(kSampleOptionMenu, menu),
+                sampleTextFile("ini/ui/option/more.ini",
+                               sampleInitSection(20, kSampleOptionReturnTop, 120, kSampleOptionReturnHeight,
+                                                 "Font=16\r\nColor=255,231,176\r\nText=更多设置\r\n"))};
+    }
+    return {};
 }
 
 }  // namespace SampleGen

@@ -16,6 +16,13 @@ namespace SampleGen {
 // places everything, so the components share one file per kind.
 std::vector<SampleFile> sampleMoreSettingsFiles();
 
+// The way in from the settings main page: the sample option menu again with
+// a "moreSettingsButton" ("更多设置", left of the return button) after its
+// own components, and the button's file. The collection writes it over the
+// plain menu of sampleOptionFiles, which the settings tests keep using for
+// the main page's own option buttons (a page with the way in has none).
+std::vector<SampleFile> sampleOptionMoreSettingsEntry();
+
 inline constexpr const char* kSampleMoreSettingsMenu = "ini/ui/moresettings/moresettings.menu.ini";
 inline constexpr int kSampleMoreSettingsWidth = 480;
 inline constexpr int kSampleMoreSettingsHeight = 320;

@@ -369,15 +369,16 @@ TEST_F(OptionMoreSettingsTest, AFailedSaveRevertsZoomAndCombatSettingsAndSaysSoU
 
 TEST_F(OptionMoreSettingsTest, TheMainPageOpensThePagesAndGetsItsFocusBack)
 {
+    // The sample collection's main page, with its way in.
     FileEdits edits = pages();
-    edits.push_back({SampleGen::kSampleOptionMenu,
-                     sampleMenuWith(addedComponent(1) + "\r\ntype=FlatTextButton\r\nname=moreSettingsButton\r\n"
-                                                        "file=ini\\ui\\option\\more.ini\r\n")});
-    edits.push_back({"ini/ui/option/more.ini", "[Init]\r\nLeft=20\r\nTop=220\r\nWidth=120\r\nHeight=30\r\nText=更多设置\r\n"});
+    for (const SampleGen::SampleFile& file : SampleGen::sampleOptionMoreSettingsEntry())
+        edits.push_back({file.path, std::string(file.bytes.begin(), file.bytes.end())});
     startWorld({}, edits);
     const auto main = std::make_shared<Option>(false);
     ASSERT_FALSE(main->isMoreSettingsMode());
     ASSERT_TRUE(main->moreSettingsButton);
+    EXPECT_EQ(main->moreSettingsButton->caption.text, "更多设置");
+    EXPECT_FALSE(main->cheatSettingsButton) << "the option buttons are on the pages";
     std::shared_ptr<Option> opened;
     std::vector<Frame> frames = clickOn(*main->moreSettingsButton);
     frames.push_back({{}, [&] {
