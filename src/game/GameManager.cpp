@@ -8,6 +8,7 @@
 #include "loading/WorldLoading.h"
 #include "magic/manager/MagicManager.h"
 #include "menus/control/MenuController.h"
+#include "menus/inventory/character/MemoMenu.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
@@ -175,6 +176,10 @@ void GameManager::installMenuWorldAccess()
 void GameManager::createChildren(const ChildFactories& factories)
 {
     menuController_ = makeChild(factories.menuController);
+    // The memo tells its window when its lines change, once the window is made.
+    memo_->setMenuLocator([this]() -> std::shared_ptr<MemoMenuHooks> {
+        return menuController_ ? menuController_->memoMenu : nullptr;
+    });
     gameController_ = makeChild(factories.gameController);
     weather_ = makeChild(factories.weather);
     camera_ = makeChild(factories.camera);

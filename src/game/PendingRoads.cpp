@@ -1,6 +1,10 @@
 #include "game/PendingRoads.h"
 
+#include "resources/ResourceManager.h"
+#include "resourceselect/scene/ResourceSelectScene.h"
+
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 namespace pending_roads_detail {
@@ -29,10 +33,12 @@ ResourceSelectionResult runResourceSelection(const std::string& preselectedId)
 {
     if (pending_roads_detail::selectionHook())
         pending_roads_detail::selectionHook()(preselectedId);
-    std::fputs("No resource pack is chosen: start with --resource-id <id> (the selection scene is not built yet)\n",
-               stderr);
-    std::fflush(stderr);
-    return {};
+    const auto scene = std::make_shared<ResourceSelectScene>(preselectedId);
+    ResourceSelectionResult result;
+    result.flags = scene->run();
+    result.packChosen = (result.flags & ResourceSelectScene::kQuitResult) == 0 &&
+                        ResourceManager::instance().hasActivePack();
+    return result;
 }
 
 void setResourceSelectionHookForTesting(std::function<void(const std::string& preselectedId)> hook)

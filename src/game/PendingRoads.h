@@ -22,9 +22,8 @@ struct ResourceSelectionResult {
     bool packChosen = false;
 };
 
-// The resource selection scene, preselecting `preselectedId`. Not built
-// yet: one line on standard error says how to choose a pack instead, and
-// no pack is chosen.
+// Runs the resource selection scene, preselecting `preselectedId`; reports
+// its result flags and whether it ended with a pack entered.
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId);
 
 // Called with the preselected id each time the selection scene starts, so

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,31 @@ TEST(SampleCollection, WritesEveryFileOfTheCollection)
     EXPECT_EQ(font.substr(0, 4), std::string("\0\1\0\0", 4));
 }
 
+TEST(SampleCollection, TheTwoPackCollectionAddsTheDuelUnderItsOwnManifest)
+{
+    TestSupport::TempDir dir;
+    const SampleGen::Result r = SampleGen::writeTwoPackSampleCollection(dir.path() / "assets");
+    ASSERT_TRUE(r.ok) << r.error;
+
+    const std::string duel = dir.readFile("assets/duel/game_profile.ini");
+    EXPECT_EQ(duel, SampleGen::duelGameProfileText());
+    for (const char* line : {"Id=veskara-duel\r\n", "Name=Veskara Duel\r\n", "Version=0.9.0\r\n",
+                             "Namespace=veskara-duel\r\n", "Cover=cover.png\r\n",
+                             "DescriptionFile=description.txt\r\n"})
+        EXPECT_NE(duel.find(line), std::string::npos) << line;
+    EXPECT_EQ(duel.find("veskara-sample"), std::string::npos);
+    // The sample's content comes along; each pack has its own cover and text.
+    EXPECT_EQ(dir.readFile("assets/duel/ini/save/traps.ini"), SampleGen::sampleTrapsIniText());
+    for (const char* pack : {"sample", "duel"}) {
+        SCOPED_TRACE(pack);
+        const std::string cover = dir.readFile(std::string("assets/") + pack + "/cover.png");
+        ASSERT_GT(cover.size(), 8u);
+        EXPECT_EQ(cover.substr(1, 3), "PNG");
+        EXPECT_FALSE(dir.readFile(std::string("assets/") + pack + "/description.txt").empty());
+    }
+    EXPECT_NE(dir.readFile("assets/sample/cover.png"), dir.readFile("assets/duel/cover.png"));
+}
+
 TEST(SampleCollection, ReportsAMissingFont)
 {
     TestSupport::TempDir dir;
@@ -42,6 +68,7 @@ TEST(SampleCollection, TheBuildWritesItBesideThePrograms)
     ASSERT_FALSE(root.empty());
     EXPECT_TRUE(fs::is_regular_file(root / "resources.ini"));
     EXPECT_TRUE(fs::is_regular_file(root / SampleGen::kSamplePackFolder / "game_profile.ini"));
+    EXPECT_TRUE(fs::is_regular_file(root / SampleGen::kDuelPackFolder / "game_profile.ini"));
 }
 
 }  // namespace

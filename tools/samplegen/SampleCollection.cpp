@@ -13,6 +13,7 @@
 #include "SampleMagicExp.h"
 #include "SampleMagicMenu.h"
 #include "SampleMagicSprites.h"
+#include "SampleMemoMenu.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -40,8 +41,13 @@
 #include "SampleTalkDialog.h"
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
+#include "SampleMapWindow.h"
+#include "SamplePartnerHeads.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
+#include "SampleTopBar.h"
+#include "SampleToolTip.h"
+#include "SampleBottomBar.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
 #include "SampleMoreSettings.h"
@@ -106,6 +112,12 @@ std::string sampleGameProfileText()
            "[Release]\r\n"
            "Date=2026-12-14\r\n"
            "MinimumEngineVersion=0.1.0\r\n"
+           "Cover=" + kSampleCoverPath + "\r\n"
+           "DescriptionFile=" + kSampleDescriptionPath + "\r\n"
+           "\r\n"
+           "[Features]\r\n"
+           "TopButtonsLayout=true\r\n"
+           "PartnerHeadMenu=true\r\n"
            "\r\n"
            "[Combat]\r\n"
            "DamageProfile=shared\r\n"
@@ -134,6 +146,60 @@ Result writeText(const fs::path& file, const std::string& text)
 
 }  // namespace
 
+std::string duelGameProfileText()
+{
+    std::string text = sampleGameProfileText();
+    const auto swap = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    };
+    swap(std::string("Id=") + kSamplePackId + "\r\n", std::string("Id=") + kDuelPackId + "\r\n");
+    swap(std::string("Name=") + kSamplePackName + "\r\n", std::string("Name=") + kDuelPackName + "\r\n");
+    swap("Version=1.0.0\r\nType", "Version=0.9.0\r\nType");
+    swap("Namespace=veskara-sample\r\n", std::string("Namespace=") + kDuelPackId + "\r\n");
+    return text;
+}
+
+namespace {
+
+std::string sampleDescriptionText(const std::string& name)
+{
+    return name + "\n\n一个由 Veskara 生成的示例游戏：标题、地图、对话与战斗各有一例。\n";
+}
+
+std::vector<std::uint8_t> sampleCoverPng(std::uint32_t colour)
+{
+    constexpr int kSide = 32;
+    std::vector<std::uint32_t> pixels(std::size_t(kSide) * kSide, 0xFF000000u | colour);
+    // A lighter frame, so the cover shows its edges on a dark panel.
+    for (int i = 0; i < kSide; ++i)
+        for (const std::size_t at : {std::size_t(i), std::size_t(kSide * (kSide - 1) + i), std::size_t(i * kSide),
+                                     std::size_t(i * kSide + kSide - 1)})
+            pixels[at] = 0xFFE0C080u;
+    return encodeSamplePng(kSide, kSide, pixels);
+}
+
+}  // namespace
+
+Result writeTwoPackSampleCollection(const fs::path& root, const fs::path& fontFile)
+{
+    if (Result r = writeSampleCollection(root, fontFile); !r.ok)
+        return r;
+    std::error_code ec;
+    const fs::path duel = root / kDuelPackFolder;
+    fs::remove_all(duel, ec);
+    fs::copy(root / kSamplePackFolder, duel, fs::copy_options::recursive, ec);
+    if (ec)
+        return {false, "cannot copy the sample pack to " + duel.string() + ": " + ec.message()};
+    if (Result r = writeText(duel / "game_profile.ini", duelGameProfileText()); !r.ok)
+        return r;
+    if (Result r = writeText(duel / kSampleDescriptionPath, sampleDescriptionText(kDuelPackName)); !r.ok)
+        return r;
+    const std::vector<std::uint8_t> cover = sampleCoverPng(0x6A2A2Au);
+    return writeText(duel / kSampleCoverPath, std::string(cover.begin(), cover.end()));
+}
+
 Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
 {
     const struct {
@@ -160,7 +226,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTimerFiles,       sampleMessageBoxFiles, sampleSaveLoadFiles,     sampleNoticeFiles,
         samplePaperFiles,       sampleMapFiles,        sampleControllerHelpFiles, sampleGrottoMapFiles,
         sampleMapListFiles,     sampleGoodsMenuFiles,  sampleEquipMenuFiles,
-        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles,
+        sampleGambleFiles,      sampleBuySellMenuFiles, sampleMagicMenuFiles, sampleToolTipFiles,
+        sampleBottomBarFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
         sampleMoreSettingsFiles,
@@ -174,6 +241,10 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleObjectFiles,
         sampleDropFiles,
         sampleStateMenuFiles,
+        sampleMemoMenuFiles,
+        sampleTopBarFiles,
+        samplePartnerHeadFiles,
+        sampleMapWindowFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
@@ -230,6 +301,13 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     if (Result r = writeText(root / kSamplePackFolder / kSamplePlayerLevelsPath, samplePlayerLevelsText()); !r.ok)
         return r;
     if (Result r = writeText(root / kSamplePackFolder / kSamplePlayerSavePath, samplePlayerSaveText()); !r.ok)
+        return r;
+    if (Result r = writeText(root / kSamplePackFolder / kSampleDescriptionPath, sampleDescriptionText(kSamplePackName));
+        !r.ok)
+        return r;
+    const std::vector<std::uint8_t> cover = sampleCoverPng(0x2A3A6Au);
+    if (Result r = writeText(root / kSamplePackFolder / kSampleCoverPath, std::string(cover.begin(), cover.end()));
+        !r.ok)
         return r;
 
     std::error_code ec;

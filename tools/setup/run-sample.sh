@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything, builds the release programs, writes the sample
-# collection and starts the game on it: a window opens on the sample pack's
-# title. The game's preferences and user data stay in the build folder, so
+# collection and starts the game on it: a window opens on the pack list,
+# where the sample pack and the duel pack are offered; choosing one opens
+# its title. The game's preferences and user data stay in the build folder, so
 # later runs remember what earlier ones chose, as they would for a player.
 # The game's log goes to build/release/sample/veskara.log (each run appends
 # to it), the file to send with a report of a problem.
@@ -21,13 +22,13 @@ user="$build/sample/user"
 # The preference folder (log, remembered pack) lives below XDG_DATA_HOME.
 export XDG_DATA_HOME="$build/sample/preferences"
 mkdir -p "$user" "$XDG_DATA_HOME"
-command=("$build/src/game/veskara" --assets "$assets" --user-data-root "$user" --resource-id veskara-sample)
+command=("$build/src/game/veskara" --assets "$assets" --user-data-root "$user")
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   echo "This machine has no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the game needs a window."
   echo "Running the resource probe on the sample collection instead."
   echo "For the headless check of the whole program run tools/setup/test-all.sh"
-  command+=(--probe-resource "${@:2}")
+  command+=(--resource-id veskara-sample --probe-resource "${@:2}")
   echo "Command: ${command[*]}"
   status=0
   "${command[@]}" || status=$?

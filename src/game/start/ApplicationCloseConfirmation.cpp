@@ -2,6 +2,7 @@
 
 #include "menus/system/yesno/YesNo.h"
 #include "platform/log/Log.h"
+#include "resourceselect/scene/ResourceSelectScene.h"
 #include "ui/element/Element.h"
 
 #include <memory>
@@ -44,8 +45,10 @@ bool confirmApplicationClose(Element& root)
     namespace close_detail = application_close_detail;
     if (close_detail::asking())
         return false;
-    // The resource selection scene's own close query comes first once that
-    // scene exists; until then every close is asked.
+    // While the selection scene's exit button is usable, closing the window
+    // is no more than pressing it.
+    if (const auto* scene = dynamic_cast<const ResourceSelectScene*>(&root); scene && scene->allowsImmediateClose())
+        return true;
     close_detail::AskingScope scope(root);
     const auto box = std::make_shared<YesNo>(close_detail::kQuestion);
     if (!box->label || !box->yesButton || !box->noButton) {

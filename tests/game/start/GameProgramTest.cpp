@@ -5,6 +5,7 @@
 // silent.
 #include "../ProgramRun.h"
 #include "Headless.h"
+#include "SampleCollection.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,11 @@ struct Launch {
 
     std::vector<std::string> arguments() const
     {
-        return {kProgramName, "--assets",           TestSupport::sampleAssetsRoot().string(),
-                "--user-data-root", (folder / "user").string(), "--log-file", logPath};
+        // The collection offers two packs; the sample pack is named so
+        // that no choice is asked for.
+        return {kProgramName,       "--assets",    TestSupport::sampleAssetsRoot().string(),
+                "--user-data-root", (folder / "user").string(), "--log-file", logPath,
+                "--resource-id",    SampleGen::kSamplePackId};
     }
 };
 
@@ -49,9 +53,22 @@ TEST(GameProgram, HeadlessStartUpReachesTheTitleAndEndsWithTwoOnSigterm)
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
         from = at + line.size();
     }
-    // One pack and no request: nobody is asked to choose.
+    // A requested pack: nobody is asked to choose.
     EXPECT_EQ(log.find("Resource selection is required"), std::string::npos) << log;
     EXPECT_EQ(result.out, "");
+}
+
+TEST(GameProgram, WithoutARequestedPackTheStartUpOpensThePackList)
+{
+    Launch launch;
+    std::vector<std::string> arguments = launch.arguments();
+    arguments.resize(arguments.size() - 2);  // no --resource-id: the player chooses
+    const ProgramResult result = GameTestSupport::runProgramUntilLogged(
+        arguments, launch.environment, launch.logPath, "Resource selection is required, showing selection scene",
+        120000);
+    const std::string log = launch.folder.readFile("veskara.log");
+    EXPECT_EQ(result.status, 2) << result.err << log;
+    EXPECT_EQ(log.find("Begin Game Title"), std::string::npos) << log;
 }
 
 TEST(GameProgram, VideoDriverThatCannotStartEndsWith255AndSaysSo)

@@ -11,6 +11,7 @@
 #include "VirtualGamepad.h"
 
 #include "../../resources/ResourceManagerTestAccess.h"
+#include "../../resourceselect/scene/ResourceSelectSceneTestAccess.h"
 
 #include "engine/Engine.h"
 #include "engine/audio/Mixer.h"
@@ -29,6 +30,9 @@
 #include "platform/routing/UserDataRoot.h"
 #include "resources/ResourceManager.h"
 #include "resources/profile/GameProfile.h"
+#include "resourceselect/packlist/ResourcePackList.h"
+#include "resourceselect/scene/ResourceSelectScene.h"
+#include "ui/components/buttons/FlatTextButton.h"
 #include "ui/components/buttons/Button.h"
 #include "ui/components/labels/Label.h"
 #include "ui/element/Element.h"
@@ -51,14 +55,14 @@ namespace GameRunTests {
 namespace {
 
 constexpr const char* kSecondId = "veskara-second";
-constexpr const char* kSelectionLine =
-    "No resource pack is chosen: start with --resource-id <id> (the selection scene is not built yet)";
 // Frames a title gets before the test's action, so that its fade-in has begun.
 constexpr int kActionFrame = 3;
 constexpr int kGiveUpFrame = 400;
 
 // What the test does to the running title.
 using TitleAction = std::function<void(Title& title)>;
+// What the test does to the running selection scene.
+using SceneAction = std::function<void(ResourceSelectScene& scene)>;
 // One step of a test's script, called after each drawn frame with the
 // element on top of the run stack until it answers true; the next step
 // starts on the following frame.
@@ -69,6 +73,8 @@ struct RunRecord {
     std::string log;  // the log and standard error together
     int titlesSeen = 0;
     std::string activeIdAtTitle;
+    int scenesSeen = 0;
+    std::string selectedIdAtScene;  // the id of the row the last scene had selected first
     int windowWidth = 0;
     int windowHeight = 0;
     bool gaveUp = false;
@@ -158,16 +164,36 @@ protected:
     // Runs a Game on the collection; `action` runs once on each title's
     // frame kActionFrame. A title still running long after is ended by a
     // quit, and the record says so.
+    // A selection scene gets `sceneAction` on its frame kActionFrame; by
+    // default it is quit.
     RunRecord runGame(const std::filesystem::path& collection, const std::string& resourceId,
-                      const TitleAction& action)
+                      const TitleAction& action, const SceneAction& sceneAction = {})
     {
         RunRecord record;
         int frame = 0;
         Title* lastTitle = nullptr;
+        ResourceSelectScene* lastScene = nullptr;
         // The game's own after-draw hook holds the element tree's while it runs.
         ScopedGameInputRegistration::setAfterDrawObserverForTesting([&](Engine* hookEngine) {
             const auto& stack = ElementState::globals().runStack;
             Title* title = stack.empty() ? nullptr : dynamic_cast<Title*>(stack.back().get());
+            auto* scene = stack.empty() ? nullptr : dynamic_cast<ResourceSelectScene*>(stack.back().get());
+            if (scene && scene != lastScene) {
+                lastScene = scene;
+                frame = 0;
+                ++record.scenesSeen;
+                const auto list = ResourceSelectSceneTestAccess::packList(*scene);
+                const auto selected = static_cast<std::size_t>(list ? list->selectedIndex() : -1);
+                record.selectedIdAtScene = selected < scene->rows().size() ? scene->rows()[selected].id : "";
+            }
+            if (!scene)
+                lastScene = nullptr;
+            if (scene && frame + 1 == kActionFrame) {
+                if (sceneAction)
+                    sceneAction(*scene);
+                else
+                    Element::requestQuit();
+            }
             if (title && title != lastTitle) {
                 lastTitle = title;
                 frame = 0;
@@ -267,13 +293,24 @@ TEST_F(GameRunTest, TitleEndingsBecomeTheExitStatus)
     }
 }
 
-TEST_F(GameRunTest, PackSwitchFromTheTitleReachesTheSelectionStandIn)
+TEST_F(GameRunTest, PackSwitchFromTheTitleRunsTheSceneWithTheActivePackSelected)
 {
-    const RunRecord record = runGame(onePack(), "", [](Title& title) { clickOn(*title.resourceListButton); });
+    int titles = 0;
+    const RunRecord record = runGame(
+        twoPacks(), kSecondId,
+        [&](Title& title) {
+            if (++titles == 1)
+                clickOn(*title.resourceListButton);
+            else
+                Element::requestQuit();
+        },
+        [](ResourceSelectScene& scene) { scene.activateSelectedResource(); });
     EXPECT_FALSE(record.gaveUp);
-    EXPECT_EQ(record.status, 0) << record.log;
-    EXPECT_EQ(record.titlesSeen, 1);
-    EXPECT_TRUE(has(record, kSelectionLine)) << record.log;
+    EXPECT_EQ(record.status, 2) << record.log;
+    EXPECT_EQ(record.scenesSeen, 1);
+    EXPECT_EQ(record.selectedIdAtScene, kSecondId);
+    EXPECT_EQ(record.titlesSeen, 2) << "entering the pack leads back to its title";
+    EXPECT_EQ(record.activeIdAtTitle, kSecondId);
     // The engine font was in use all along, so it is not read again.
     const std::string bundled = "Game: loaded bundled engine font";
     EXPECT_EQ(record.log.find(bundled, record.log.find("Begin Game Title")), std::string::npos) << record.log;
@@ -328,7 +365,7 @@ TEST_F(GameRunTest, PackSwitchFromTheTitleSilencesTheMusicAndDropsThePackCursor)
             c.leave(title);
         });
         EXPECT_FALSE(record.gaveUp);
-        EXPECT_EQ(record.status, 0) << record.log;
+        EXPECT_EQ(record.status, 2) << "the scene was quit: " << record.log;
         ASSERT_EQ(selections, 1) << record.log;
         EXPECT_GT(atTitle, 0) << "the title music plays before the switch";
         EXPECT_EQ(atSelection, 0) << "the music is stopped before the selection scene";
@@ -366,12 +403,11 @@ TEST_F(GameRunTest, PackChoiceAtStartUp)
                                          [](Title&) { Element::requestQuit(); });
         EXPECT_FALSE(record.gaveUp);
         if (c.titleId.empty()) {
-            EXPECT_EQ(record.status, 0) << record.log;
+            // The scene runs and is quit.
+            EXPECT_EQ(record.status, 2) << record.log;
             EXPECT_EQ(record.titlesSeen, 0);
+            EXPECT_EQ(record.scenesSeen, 1);
             EXPECT_TRUE(has(record, "Resource selection is required, showing selection scene")) << record.log;
-            EXPECT_TRUE(has(record, kSelectionLine)) << record.log;
-            EXPECT_TRUE(has(record, "ResourceManager: selection ended without a runnable active resource pack"))
-                << record.log;
             EXPECT_FALSE(has(record, "Init Game Font")) << record.log;
             continue;
         }
@@ -379,7 +415,7 @@ TEST_F(GameRunTest, PackChoiceAtStartUp)
         EXPECT_EQ(record.titlesSeen, 1);
         EXPECT_EQ(record.activeIdAtTitle, c.titleId);
         EXPECT_FALSE(has(record, "Resource selection is required")) << record.log;
-        EXPECT_FALSE(has(record, kSelectionLine)) << record.log;
+        EXPECT_EQ(record.scenesSeen, 0);
         EXPECT_EQ(has(record, "ResourceManager: failed to auto-select resource pack id no-such-pack (compatibility="),
                   c.resourceId == "no-such-pack")
             << record.log;
@@ -494,6 +530,49 @@ TEST_F(GameRunTest, TheCloseButtonAsksFirstAndOnlyYesQuits)
     expectNoHooks();
 }
 
+TEST_F(GameRunTest, TheCloseButtonOnTheSelectionSceneQuitsAtOnceWhileItsExitButtonIsUsable)
+{
+    const auto title = [](Element* top) { return dynamic_cast<Title*>(top); };
+    const auto scene = [](Element* top) { return dynamic_cast<ResourceSelectScene*>(top); };
+    for (const bool exitUsable : {true, false}) {
+        SCOPED_TRACE(exitUsable ? "exit button usable" : "exit button disabled");
+        ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
+        int titleFrames = 0;
+        int sceneFrames = 0;
+        std::string question;
+        // The scene is reached from the title, so that the pack's question box exists.
+        std::vector<FrameStep> steps = {
+            [&](Element* top) {
+                if (!title(top) || ++titleFrames < kActionFrame)
+                    return false;
+                clickOn(*title(top)->resourceListButton);
+                return true;
+            },
+            [&](Element* top) {
+                if (!scene(top) || ++sceneFrames < kActionFrame)
+                    return false;
+                if (!exitUsable)
+                    ResourceSelectSceneTestAccess::exitButton(*scene(top))->inputEnabled = 0;
+                pushSdl(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
+                return true;
+            }};
+        if (!exitUsable)
+            steps.push_back([&](Element* top) {
+                const auto* box = dynamic_cast<YesNo*>(top);
+                if (!box)
+                    return false;
+                question = box->label ? box->label->text : "";
+                clickOn(*box->yesButton);
+                return true;
+            });
+        const RunRecord record = runSteps(steps);
+        EXPECT_FALSE(record.gaveUp) << record.log;
+        EXPECT_EQ(record.status, 2) << record.log;
+        EXPECT_EQ(question, exitUsable ? "" : "是否退出游戏？");
+        expectNoHooks();
+    }
+}
+
 TEST_F(GameRunTest, APadOnTheTitleShowsItsLabelDrivesTheTitleAndLeavingHidesTheLabel)
 {
     std::unique_ptr<EngineTest::VirtualGamepad> pad;
@@ -589,10 +668,10 @@ TEST_F(GameRunTest, EveryRoadOutLeavesTheHooksEmpty)
     expectNoHooks();
     EXPECT_TRUE(ElementState::globals().runStack.empty());
 
-    // Out by the pack selection without a pack, and out of the title by a quit.
+    // Out by quitting the pack selection, and out of the title by a quit.
     ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
     const RunRecord noPack = runGame(twoPacks(), "", {});
-    EXPECT_EQ(noPack.status, 0) << noPack.log;
+    EXPECT_EQ(noPack.status, 2) << noPack.log;
     expectNoHooks();
     ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
     const RunRecord quit = runGame(onePack(), "", [](Title&) { Element::requestQuit(); });

@@ -59,6 +59,19 @@ inline void pushWheel(int x, int y, float steps)
     SDL_PushEvent(&event);
 }
 
+// A new safe area of the first window: the engine announces a logical-size
+// change for it even at the same size, and every window lays itself out again.
+inline void pushSafeAreaChange()
+{
+    SDL_Event event = sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
+    int count = 0;
+    SDL_Window** windows = SDL_GetWindows(&count);
+    if (windows && count > 0)
+        event.window.windowID = SDL_GetWindowID(windows[0]);
+    SDL_free(windows);
+    SDL_PushEvent(&event);
+}
+
 // A finger at a normalised window position.
 inline void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y)
 {
@@ -91,6 +104,30 @@ inline std::uint32_t readScreenPixel(int x, int y)
     std::memcpy(&pixel, argb->pixels, sizeof pixel);
     SDL_DestroySurface(argb);
     return pixel & 0x00FFFFFFu;
+}
+
+// Each channel of two 0xRRGGBB pixels within `tolerance` of the other's.
+inline bool nearScreenColour(std::uint32_t actual, std::uint32_t expected, int tolerance = 3)
+{
+    for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (a - e > tolerance || e - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// What a fill of `colour` (0xRRGGBB) at `alpha` leaves of the pixel below,
+// each channel rounded.
+inline std::uint32_t blendedScreenColour(std::uint32_t below, std::uint32_t colour, int alpha)
+{
+    std::uint32_t result = 0;
+    for (int shift : {0, 8, 16}) {
+        const double mixed = ((colour >> shift) & 0xFF) * alpha / 255.0 + ((below >> shift) & 0xFF) * (255 - alpha) / 255.0;
+        result |= static_cast<std::uint32_t>(mixed + 0.5) << shift;
+    }
+    return result;
 }
 
 // Warps the mouse to a window point, so that every poll ends with the

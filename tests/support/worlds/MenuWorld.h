@@ -77,6 +77,7 @@
 #include "menus/system/menu/System.h"
 #include "platform/routing/RoutingState.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/components/buttons/CheckBox.h"
 #include "ui/components/items/Item.h"
 #include "ui/components/labels/Label.h"
 #include "ui/element/Element.h"
@@ -252,7 +253,10 @@ void addToolbarButtons(Bar& bar)
 // Whether the bar's button of that name shows pressed; false without one.
 inline bool isToolbarPressed(const ConfigDrivenPanel* bar, const std::string& name)
 {
-    const auto button = bar ? std::dynamic_pointer_cast<Button>(bar->getComponent(name)) : nullptr;
+    const auto component = bar ? bar->getComponent(name) : nullptr;
+    if (const auto box = std::dynamic_pointer_cast<CheckBox>(component))
+        return box->ticked != 0;
+    const auto button = std::dynamic_pointer_cast<Button>(component);
     return button && button->pressedState;
 }
 
@@ -319,7 +323,12 @@ public:
 
 class BottomDouble : public TransferDouble<BottomMenu> {
 public:
-    using TransferDouble::TransferDouble;
+    template <typename... Args>
+    explicit BottomDouble(Args&&... args) : TransferDouble(std::forward<Args>(args)...)
+    {
+        // The bar built itself from the pack: the double starts bare.
+        BottomMenu::freeResource();
+    }
     void refreshGoodsSlots() override { note("refreshGoodsSlots"); }
     void refreshMagicSlots() override { note("refreshMagicSlots"); }
     void refreshMagicSlot(std::int32_t slot) override { note("refreshMagicSlot(" + std::to_string(slot) + ")"); }
@@ -358,7 +367,12 @@ public:
 
 class ToolTipDouble : public WindowDouble<ToolTip> {
 public:
-    using WindowDouble::WindowDouble;
+    template <typename... Args>
+    explicit ToolTipDouble(Args&&... args) : WindowDouble(std::forward<Args>(args)...)
+    {
+        // Nothing of the pack's layout: the double shows and takes nothing.
+        ToolTip::freeResource();
+    }
     void hideUnlessPinned() override
     {
         note("hideUnlessPinned");
@@ -372,12 +386,12 @@ public:
         anchor = anchorElement;
         visible = 1;
     }
-    void setGoodsContent(const std::shared_ptr<Goods>& shown, bool saleShown) override
+    void setGoods(const std::shared_ptr<Goods>& shown, bool saleShown) override
     {
         goods = shown;
         sale = saleShown;
     }
-    void setMagicContent(const std::shared_ptr<Magic>& shown, std::int32_t shownLevel) override
+    void setMagic(const std::shared_ptr<Magic>& shown, std::int32_t shownLevel) override
     {
         magic = shown;
         level = shownLevel;
@@ -396,7 +410,9 @@ public:
     }
     std::shared_ptr<Element> ownerMenu() override { return owner; }
     std::shared_ptr<Element> sourceElement() override { return anchor; }
-    bool pinned = false;
+    // Shown and hidden only as the tests say: the owner it keeps is its own.
+    void update() override {}
+    // `pinned` is the tooltip's own flag, which the tests set.
     bool detailPages = false;
     bool detailAnswer = false;
     std::shared_ptr<Element> owner;
@@ -518,6 +534,8 @@ public:
         // The logical screen; the doubles keep their 640 x 480 places.
         int screenWidth = kScreenWidth;
         int screenHeight = kScreenHeight;
+        // Changes the world's other children (a world without a player).
+        std::function<void(GameManager::ChildFactories&)> adjustChildren;
     };
 
     MenuWorld() : MenuWorld(Options{}) {}
@@ -544,6 +562,8 @@ public:
                 return options.makeController ? options.makeController(factories)
                                               : std::make_shared<MenuController>(factories);
             };
+            if (options.adjustChildren)
+                options.adjustChildren(children);
         }, options.makeManager);
         if (options.configure)
             options.configure(global());
@@ -623,7 +643,11 @@ public:
             addToolbarButtons(*bar);
             return bar;
         };
-        made.columnMenu = [&log] { return std::make_shared<WindowDouble<ColumnMenu>>(log, "column", Rect{}); };
+        made.columnMenu = [&log] {
+            auto columns = std::make_shared<WindowDouble<ColumnMenu>>(log, "column", Rect{});
+            columns->freeResource();  // built from the pack: the double starts bare
+            return columns;
+        };
         made.dialog = [&log] { return std::make_shared<WindowDouble<Dialog>>(log, "dialog", kMiddleWindow); };
         // The real choice menu, built from the sample pack's menu file.
         made.chooseMenu = &ChooseMenu::createDefault;
@@ -707,6 +731,20 @@ public:
         engine.pumpEvents();
     }
 
+    // A new logical screen size, as the display settings give it; the loop
+    // hears of it in its next frame.
+    void resizeScreen(int width, int height)
+    {
+        DisplaySettings settings = engine.getDisplaySettings();
+        settings.width = width;
+        settings.height = height;
+        settings.fullScreenMode = FullScreenMode::Windowed;
+        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
+        EXPECT_TRUE(engine.applyDisplaySettings(settings));
+        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
+        SDL_PushEvent(&announce);
+    }
+
     struct Frame {
         std::function<void()> input;
         std::function<void()> check;
@@ -755,7 +793,9 @@ private:
             world->manager->exitLoop(0);
             return;
         }
-        if (frames_[next_].input)
+        // A check that ran a nested loop (a modal view) has seen its frames
+        // go by: their inputs were given there, and none is given twice.
+        if (next_ == frame + 1 && frames_[next_].input)
             frames_[next_].input();
     }
 

@@ -4,6 +4,7 @@
 // draw rendered into an offscreen target of the logical size and read back
 // as ARGB words.
 #include "engine/Engine.h"
+#include "ui/element/Element.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace TestSupport {
@@ -50,6 +52,30 @@ inline Picture renderPicture(Engine& engine, const std::function<void()>& draw)
     EXPECT_EQ(engine.saveImageToPixels(target, picture.width, picture.height, bytes), expected);
     picture.pixels.resize(bytes.size() / 4);
     std::memcpy(picture.pixels.data(), bytes.data(), picture.pixels.size() * 4);
+    return picture;
+}
+
+// The element alone drawn onto black (or over what `under` draws first):
+// for the draw it stands under a host that covers the screen, then goes
+// back where it was, at its priority.
+inline Picture renderAlone(Engine& engine, const std::shared_ptr<Element>& element,
+                           const std::function<void()>& under = {})
+{
+    const auto host = std::make_shared<Element>();
+    host->coversScreen = 1;
+    Element* holder = element->parent;
+    const std::uint8_t priority = element->priority;
+    host->addChild(element);
+    Picture picture = renderPicture(engine, [&host, &under] {
+        if (under)
+            under();
+        host->drawFrame();
+    });
+    host->removeChild(element);
+    if (holder) {
+        holder->addChild(element);
+        element->setPriority(priority);
+    }
     return picture;
 }
 

@@ -1,7 +1,7 @@
 #include "game/controller/touch/MedicineTouchButton.h"
 
 #include "engine/Engine.h"
-#include "game/controller/touch/CooldownText.h"
+#include "menus/hud/touch/CooldownText.h"
 #include "ui/components/core/ComponentIni.h"
 #include "ui/components/items/Item.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/sprites/IMPImageEditing.h"
 #include "game/GameManager.h"
-#include "game/controller/touch/CooldownText.h"
+#include "menus/hud/touch/CooldownText.h"
 #include "game/controller/touch/MedicineTouchButton.h"
 #include "game/controller/touch/MinimapToggleButton.h"
 #include "game/controller/touch/TouchButtonCode.h"

@@ -61,3 +61,15 @@ bool dispatchKeyAsUIAction(const AEvent& event, Element& target, bool lettersDis
     const FocusState::ScopedActionSource source(InputMode::Keyboard);
     return target.onHandleUIAction(action);
 }
+
+bool dispatchWindowKey(const AEvent& event, Element& target)
+{
+    if (event.type != AEventType::KeyDown)
+        return false;
+    if (event.id == SDL_SCANCODE_PAGEUP)
+        return target.onHandleUIAction(UIAction::PageUp);
+    if (event.id == SDL_SCANCODE_PAGEDOWN)
+        return target.onHandleUIAction(UIAction::PageDown);
+    const bool shown = target.visible;
+    return dispatchKeyAsUIAction(event, target, false) || shown;
+}

@@ -20,3 +20,9 @@ bool keyDownToUIAction(const AEvent& event, UIAction& action, bool lettersDisabl
 // source. Windows call it from their raw-event handler. Returns whether the
 // target took the action; false, changing nothing, for any other event.
 bool dispatchKeyAsUIAction(const AEvent& event, Element& target, bool lettersDisabled);
+// A full-screen window's key-down: Page Up and Page Down give PageUp and
+// PageDown, every other key goes through dispatchKeyAsUIAction with the
+// letters on. While the target is shown it takes the key even when no
+// action came of it, so nothing reaches the world behind it. False for any
+// other event.
+bool dispatchWindowKey(const AEvent& event, Element& target);

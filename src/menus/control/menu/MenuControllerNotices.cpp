@@ -53,7 +53,7 @@ bool MenuController::showToolTipAt(const std::shared_ptr<Element>& owner, const 
     }
     toolTip->setSource(owner, anchor);
     uiRoot->addChild(toolTip);
-    toolTip->setMagicContent(magic, level);
+    toolTip->setMagic(magic, level);
     toolTip->placeBeside(anchor);
     return true;
 }
@@ -78,7 +78,7 @@ bool MenuController::showSlotToolTip(const std::shared_ptr<Element>& owner, cons
     else
         uiRoot->addChild(toolTip);
     // A bag cell in a shop shows its sale price.
-    toolTip->setGoodsContent(goods, shopShown && anchor->dragSourceKind == kPlayerGoodsDragKind);
+    toolTip->setGoods(goods, shopShown && anchor->dragSourceKind == kPlayerGoodsDragKind);
     toolTip->placeBeside(anchor);
     if (detail && toolTip->hasDetailPages())
         return toolTip->openDetailPages();

@@ -22,6 +22,7 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 #include "npc/core/NPC.h"
 #include "ui/components/buttons/Button.h"
+#include "ui/components/buttons/CheckBox.h"
 #include "world/LiveWorld.h"
 #include "world/global/Global.h"
 
@@ -36,12 +37,18 @@ const Global* togglesGlobal()
     return game ? game->global() : nullptr;
 }
 
+// A plain button shows pressed; a check box shows its on state, which only
+// the controller sets.
 void setBarButton(const std::shared_ptr<ConfigDrivenPanel>& bar, const char* buttonName, bool pressed)
 {
     if (!bar)
         return;
-    if (const auto button = std::dynamic_pointer_cast<Button>(bar->getComponent(buttonName)))
-        button->pressedState = pressed ? 1 : 0;
+    const auto button = std::dynamic_pointer_cast<Button>(bar->getComponent(buttonName));
+    if (!button)
+        return;
+    button->pressedState = pressed ? 1 : 0;
+    if (const auto box = std::dynamic_pointer_cast<CheckBox>(button))
+        box->ticked = pressed ? 1 : 0;
 }
 
 // A window the controller hides outright: it gives the focus up first.

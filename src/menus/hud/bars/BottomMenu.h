@@ -3,30 +3,67 @@
 #include "menus/control/owners/ControllerFocusParticipant.h"
 #include "ui/components/panels/ConfigDrivenPanel.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CheckBox;
+class ColumnMenu;
+struct GoodsSlot;
 class Item;
-// The bottom bar: the quick goods and magic slots and the toolbar buttons
-// "stateBtn", "equipBtn", "xiulianBtn", "goodsBtn", "magicBtn" and
-// "notesBtn", whose pressed state shows which windows are open. What
-// stands here is what the menu controller calls; the bar itself is still
-// to come.
+
+// The bottom bar: the toolbar buttons of the character windows and the
+// system menu, three quick goods slots showing the inventory's quick-use
+// range and five quick magic slots showing the magic list's bottom range
+// (icon, count, cooldown shade and seconds). Built from
+// "ini\ui\bottom\bottom.menu.ini"; the layout decides every position and
+// picture, and a component that is missing or of another type is skipped
+// everywhere. Without the top-buttons layout and without sub-menus of its
+// own it carries the status columns as a child.
+//
+// The bar keeps no copy of goods or magics: the refreshes read the
+// inventory and magic records; the cooldowns follow every frame. The
+// buttons' ticked state is the menu controller's to set.
+//
+//   BottomMenu.cpp       construction, init, teardown, item access
+//   BottomMenuSlots.cpp  slot refreshes and the per-frame cooldowns
+//   BottomMenuInput.cpp  the pointer results of the slots and buttons
+//   BottomMenuDrops.cpp  what a drop on a quick slot does
 class BottomMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
 public:
-    // Null while the window is not built: the menu controller then goes without it.
+    static constexpr const char* kMenuPath = "ini\\ui\\bottom\\bottom.menu.ini";
+    static constexpr std::int32_t kGoodsSlots = 3;
+    static constexpr std::int32_t kMagicSlots = 5;
+    // The slot kinds the bar's items carry and meets in drops.
+    static constexpr std::int32_t kInventoryKind = 1;
+    static constexpr std::int32_t kMagicKind = 2;
+    static constexpr std::int32_t kPartnerPartKind = 5;
+
     static std::shared_ptr<BottomMenu> createDefault();
 
+    // Builds the bar; it must be owned by a shared pointer before it runs.
     BottomMenu();
     ~BottomMenu() override;
 
-    // Shows the three quick goods slots afresh.
+    // Rebuilds the bar from its layout (also after a logical-size change);
+    // the slots stay empty until a refresh.
+    void init() override;
+    void freeResource() override;
+    // The cooldowns of the shown slots; nothing while hidden.
+    void update() override;
+    // The slots' and buttons' pointer results (the panel's binding refresh
+    // is not wanted).
+    void onEventsDone() override;
+
+    // Shows one quick goods slot (0 to 2) afresh; the three in order.
+    virtual void refreshGoodsSlot(std::int32_t position);
     virtual void refreshGoodsSlots();
-    // Shows the five quick magic slots afresh.
+    // Shows one quick magic slot (0 to 4) afresh; the five in order.
+    virtual void refreshMagicSlot(std::int32_t position);
     virtual void refreshMagicSlots();
-    // Shows one quick magic slot (0 to 4) afresh.
-    virtual void refreshMagicSlot(std::int32_t slot);
     // The item of quick magic slot `position` (0 to 4) and of quick goods
     // slot `position` (0 to 2), which the touch buttons show as well; null
     // without one.
@@ -41,4 +78,42 @@ public:
     std::vector<std::shared_ptr<Element>> focusableElements() override;
     bool focusElement(const std::shared_ptr<Element>& element) override;
     void refreshTransferSelection() override;
+
+    std::shared_ptr<ColumnMenu> columnMenu;  // the bar's own status columns; null without
+    std::shared_ptr<CheckBox> equipButton;
+    std::shared_ptr<CheckBox> goodsButton;
+    std::shared_ptr<CheckBox> magicButton;
+    std::shared_ptr<CheckBox> notesButton;
+    std::shared_ptr<CheckBox> optionButton;
+    std::shared_ptr<CheckBox> stateButton;
+    std::shared_ptr<CheckBox> practiceButton;
+    std::array<std::shared_ptr<Item>, kGoodsSlots> goodsItems;
+    std::array<std::shared_ptr<Item>, kMagicSlots> magicItems;
+
+protected:
+    // Restores the controller focus a rebuild remembered; nothing yet.
+    virtual void configureControllerFocus(const std::string& focusedName, std::int32_t paneIndex);
+
+private:
+    // The count, the cooldown overlay and the emptying of a used-up record.
+    void refreshGoodsSlotText(std::int32_t position);
+    void applyGoodsCooldown(Item& item, const GoodsSlot* slot);
+    void applyMagicCooldown(Item& item, std::int32_t index);
+    // Logs once per slot and file a record that holds pieces of goods whose
+    // definition did not load.
+    void noteUnshownGoods(std::int32_t index, const GoodsSlot& slot);
+    // Drops a controller pick-up and hides an unpinned tooltip.
+    static void cancelTransfer();
+    // One slot's pointer results of the frame: long press, right click,
+    // click and drop. The item is held by the caller: a click may run the
+    // tooltip's detail view, inside which the bar can be rebuilt.
+    void handleGoodsSlotFlags(const std::shared_ptr<Item>& item);
+    void handleMagicSlotFlags(const std::shared_ptr<Item>& item);
+    void handleButtonClicks();
+    // What the element dropped on the slot does (its kind and index are
+    // on the item).
+    void dropOnGoodsSlot(const Item& item);
+    void dropOnMagicSlot(const Item& item);
+
+    std::map<std::int32_t, std::string> unshownLogged_;
 };

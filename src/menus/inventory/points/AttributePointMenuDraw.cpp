@@ -3,7 +3,6 @@
 #include "menus/inventory/points/AttributePointMenu.h"
 
 #include "engine/Engine.h"
-#include "engine/core/Rect.h"
 #include "menus/control/focus/GlobalInputMode.h"
 #include "menus/control/hints/ControllerHintBar.h"
 #include "menus/control/hints/ControllerHintEntry.h"
@@ -48,18 +47,7 @@ void AttributePointMenu::drawCachedText(CachedText& cache, const std::string& te
                                         std::int32_t textY, std::int32_t maxWidth, std::int32_t fontSize,
                                         std::uint32_t colour)
 {
-    cache.update(engine, text, fontSize, colour);
-    if (maxWidth < 1 || !cache.texture)
-        return;
-    int width = 0;
-    int height = 0;
-    if (!engine->getImageSize(cache.texture, width, height) || width < 1 || height < 1)
-        return;
-    // Long texts are cut on the right, not scaled.
-    const int drawnWidth = std::min(maxWidth, width);
-    const Rect source{0, 0, drawnWidth, height};
-    const Rect target{textX, textY, drawnWidth, height};
-    engine->renderCopyRectWithAlpha(cache.texture, &source, &target, 255);
+    cache.drawClipped(engine, text, textX, textY, maxWidth, fontSize, colour);
 }
 
 void AttributePointMenu::draw()

@@ -7,8 +7,6 @@
 #include "ui/components/buttons/FlatTextButton.h"
 #include "ui/element/ElementFlags.h"
 
-#include <SDL3/SDL_scancode.h>
-
 bool AttributePointMenu::hitTest(int, int)
 {
     return true;
@@ -60,15 +58,9 @@ bool AttributePointMenu::onHandleUIAction(UIAction action)
 
 bool AttributePointMenu::onEvent(AEvent& event)
 {
-    if (event.type == AEventType::KeyDown) {
-        if (event.id == SDL_SCANCODE_PAGEUP)
-            return onHandleUIAction(UIAction::PageUp);
-        if (event.id == SDL_SCANCODE_PAGEDOWN)
-            return onHandleUIAction(UIAction::PageDown);
-        // A shown window swallows every key it does not map.
-        const bool shown = visible;
-        return dispatchKeyAsUIAction(event, *this, false) || shown;
-    }
+    // A shown window swallows every key it does not map.
+    if (event.type == AEventType::KeyDown)
+        return dispatchWindowKey(event, *this);
     if (event.type == AEventType::MouseWheel) {
         // Positive steps scroll down: the next row; a step of 0 only is taken.
         const auto steps = static_cast<std::int32_t>(static_cast<std::int64_t>(event.id));

@@ -1,6 +1,9 @@
 #include "ui/components/text/CachedText.h"
 
 #include "engine/Engine.h"
+#include "engine/core/Rect.h"
+
+#include <algorithm>
 
 CachedText::~CachedText() = default;
 
@@ -36,6 +39,23 @@ void CachedText::drawWithAlpha(Engine* engine, std::string_view newText, int x, 
     update(engine, newText, newFontSize, newColour);
     if (engine && texture)
         engine->renderCopyWithBlend(texture, x, y, alpha, SDL_BLENDMODE_BLEND, 0.0f, nullptr);
+}
+
+int CachedText::drawClipped(Engine* engine, std::string_view newText, int x, int y, int maxWidth, int newFontSize,
+                            std::uint32_t newColour)
+{
+    update(engine, newText, newFontSize, newColour);
+    int width = 0;
+    int height = 0;
+    if (!engine || !texture || !engine->getImageSize(texture, width, height) || width < 1 || height < 1)
+        return 0;
+    if (maxWidth >= 1) {
+        const int drawnWidth = std::min(maxWidth, width);
+        const Rect source{0, 0, drawnWidth, height};
+        const Rect target{x, y, drawnWidth, height};
+        engine->renderCopyRectWithAlpha(texture, &source, &target, 255);
+    }
+    return width;
 }
 
 void CachedText::clear()

@@ -28,6 +28,12 @@ public:
     // update, then the texture blended at (x, y) with the given alpha.
     void drawWithAlpha(Engine* engine, std::string_view newText, int x, int y, int newFontSize,
                        std::uint32_t newColour, std::uint8_t alpha);
+    // update, then the texture's left part, at most maxWidth pixels wide and
+    // of its full height, at (x, y) with alpha 255: long texts are cut on
+    // the right, never scaled. Nothing is drawn for a maxWidth below 1. The
+    // texture's whole width (0 without one), where text after it goes on.
+    int drawClipped(Engine* engine, std::string_view newText, int x, int y, int maxWidth, int newFontSize,
+                    std::uint32_t newColour);
     void clear();
 
     Image texture;

@@ -653,6 +653,8 @@ TEST(MenuControllerRefresh, AfterALoadOnlyTheVisibleWindowsRefreshAndListsGoToTh
         menus.goodsMenu->scrollbar = scrolledBar();
         menus.magicMenu->scrollbar = scrolledBar();
         world.log.clear();
+        // The memo told its window of each entry; the refresh's call is what counts.
+        world.memo()->lineCounts.clear();
 
         menus.refreshOpenMenus();
 

@@ -193,8 +193,8 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
 {
     // The real windows are made by their own default factories; those that
     // are not built yet give none, which every operation must bear. The
-    // goods, equipment, magic, state and partner equipment windows are left
-    // out as well, so that their paths bear it too.
+    // goods, equipment, magic, state and partner equipment windows and the
+    // bottom bar are left out as well, so that their paths bear it too.
     MenuWorld world({.adjust = [](Factories& made) {
         made = Factories::defaults();
         made.goodsMenu = {};
@@ -202,6 +202,7 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
         made.magicMenu = {};
         made.stateMenu = {};
         made.partnerEquipMenu = {};
+        made.bottomMenu = {};
     }});
     MenuController& menus = world.controller();
     EXPECT_TRUE(menus.uiRoot);
@@ -217,7 +218,12 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
     menus.refreshGoodsMenu();
     menus.refreshStatusWindow();
     EXPECT_EQ(menus.buyPercent(), 100);
-    EXPECT_TRUE(menus.collectMenuOwners().empty());
+    // The owners are the built windows alone: the memo window, the HUD's
+    // partner portraits and map window.
+    for (const ControllerMenuOwner& owner : menus.collectMenuOwners())
+        EXPECT_TRUE(owner.element == std::static_pointer_cast<Element>(menus.memoMenu) ||
+                    owner.element == menus.partnerHeadMenu || owner.element == menus.mapThumbnailMenu)
+            << owner.element->name;
 }
 
 TEST(MenuControllerWindows, RegistryResolvesOwnersAndMergesTheIntegratedEquipment)

@@ -73,7 +73,11 @@ public:
 class RoutedMemo : public ActionNoting<MemoDouble> {
 public:
     using ActionNoting::ActionNoting;
-    void scrollByWheel(std::int32_t steps) override { note(stepsCall("scrollByWheel", steps)); }
+    bool scrollByWheel(std::int32_t steps) override
+    {
+        note(stepsCall("scrollByWheel", steps));
+        return true;
+    }
 };
 
 class RoutedPartnerHeads : public PartnerHeadDouble {

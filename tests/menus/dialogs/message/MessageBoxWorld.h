@@ -56,22 +56,10 @@ inline std::uint64_t elapsed(MsgBox& box)
     return box.time() - box.shownSince;
 }
 
-// The box alone drawn onto black: for the draw it stands under a host that
-// covers the screen, then goes back where it was.
+// The box alone drawn onto black.
 inline TestSupport::Picture drawAlone(Engine& engine, const std::shared_ptr<MsgBox>& box)
 {
-    const auto host = std::make_shared<Element>();
-    host->coversScreen = 1;
-    Element* holder = box->parent;
-    const std::uint8_t priority = box->priority;
-    host->addChild(box);
-    TestSupport::Picture picture = TestSupport::renderPicture(engine, [&host] { host->drawFrame(); });
-    host->removeChild(box);
-    if (holder) {
-        holder->addChild(box);
-        box->setPriority(priority);
-    }
-    return picture;
+    return TestSupport::renderAlone(engine, box);
 }
 
 }  // namespace MsgBoxTest

@@ -68,19 +68,8 @@ public:
     // Opens through the menu controller, as the script command does.
     void open(std::int32_t kind, const std::vector<std::string>& texts) { world.controller().openPaper(kind, texts); }
 
-    // A new logical screen size, as the display settings give it; the loop
-    // hears of it in its next frame.
-    void resizeScreen(int width, int height)
-    {
-        DisplaySettings settings = world.engine.getDisplaySettings();
-        settings.width = width;
-        settings.height = height;
-        settings.fullScreenMode = FullScreenMode::Windowed;
-        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
-        EXPECT_TRUE(world.engine.applyDisplaySettings(settings));
-        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
-        SDL_PushEvent(&announce);
-    }
+    // A new logical screen size; the loop hears of it in its next frame.
+    void resizeScreen(int width, int height) { world.resizeScreen(width, height); }
 
     static int centreX(const Element& element) { return element.x + element.w / 2; }
     static int centreY(const Element& element) { return element.y + element.h / 2; }

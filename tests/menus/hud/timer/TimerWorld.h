@@ -71,19 +71,10 @@ inline void restoreCountdown(MenuWorld& world, bool on, bool hidden, std::int32_
     }
 }
 
-// The window alone drawn onto black: for the draw it stands under a host
-// that covers the screen, then goes back where it was.
+// The window alone drawn onto black.
 inline TestSupport::Picture drawAlone(Engine& engine, const std::shared_ptr<TimerMenu>& timer)
 {
-    const auto host = std::make_shared<Element>();
-    host->coversScreen = 1;
-    Element* holder = timer->parent;
-    host->addChild(timer);
-    TestSupport::Picture picture = TestSupport::renderPicture(engine, [&host] { host->drawFrame(); });
-    host->removeChild(timer);
-    if (holder)
-        holder->addChild(timer);
-    return picture;
+    return TestSupport::renderAlone(engine, timer);
 }
 
 }  // namespace TimerMenuTest

@@ -263,7 +263,8 @@ TEST_F(ShopWindowTest, TheWheelScrollsTheGridUnderThePointer)
         int expectedProbe;
     };
     const std::vector<Case> cases{
-        {"a pinned tooltip takes it", Over::PinnedTip, 0, 0, 1},
+        // The pinned tooltip takes the wheel itself, before anything it holds.
+        {"a pinned tooltip takes it", Over::PinnedTip, 0, 0, 0},
         {"an unpinned tooltip over a shop cell: the shop", Over::TipOverShopCell, 1, 0, 0},
         {"an unpinned tooltip over a bag cell: the bag", Over::TipOverBagCell, 0, 1, 0},
         {"the goods window: the bag", Over::GoodsWindow, 0, 1, 0},

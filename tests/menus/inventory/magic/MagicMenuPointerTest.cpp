@@ -41,23 +41,12 @@ void dropOnCell(MagicWorld& w, std::size_t cell, std::int32_t index)
     w.magic().onEventsDone();
 }
 
-// The window drawn alone on a host that covers the screen, then put back.
+// The window drawn alone.
 TestSupport::Picture drawWindow(MagicWorld& w)
 {
     const std::shared_ptr<MagicMenu> window = w.world.controller().magicMenu;
     window->visible = 1;
-    const auto host = std::make_shared<Element>();
-    host->coversScreen = 1;
-    Element* holder = window->parent;
-    const std::uint8_t priority = window->priority;
-    host->addChild(window);
-    TestSupport::Picture picture = TestSupport::renderPicture(w.world.engine, [&host] { host->drawFrame(); });
-    host->removeChild(window);
-    if (holder) {
-        holder->addChild(window);
-        window->setPriority(priority);
-    }
-    return picture;
+    return TestSupport::renderAlone(w.world.engine, window);
 }
 
 TEST_F(MagicWindowTest, TheFireballShowsItsIconUnderItsCooldown)

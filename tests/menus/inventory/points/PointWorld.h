@@ -69,19 +69,8 @@ public:
         return menus.openAttributePointMenu(menus.equipMenu, equipSlot());
     }
 
-    // A new logical screen size, as the display settings give it; the loop
-    // hears of it in its next frame.
-    void resizeScreen(int width, int height)
-    {
-        DisplaySettings settings = world.engine.getDisplaySettings();
-        settings.width = width;
-        settings.height = height;
-        settings.fullScreenMode = FullScreenMode::Windowed;
-        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
-        EXPECT_TRUE(world.engine.applyDisplaySettings(settings));
-        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
-        SDL_PushEvent(&announce);
-    }
+    // A new logical screen size; the loop hears of it in its next frame.
+    void resizeScreen(int width, int height) { world.resizeScreen(width, height); }
 
     // The rows whose buttons show, and those whose "+" / "−" can be pressed.
     std::vector<std::int32_t> shownRows()

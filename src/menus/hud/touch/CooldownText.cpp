@@ -1,4 +1,4 @@
-#include "game/controller/touch/CooldownText.h"
+#include "menus/hud/touch/CooldownText.h"
 
 #include <algorithm>
 #include <charconv>

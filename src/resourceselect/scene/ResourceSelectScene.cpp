@@ -1,0 +1,233 @@
+#include "resourceselect/scene/ResourceSelectScene.h"
+
+#include "engine/Engine.h"
+#include "engine/input/AEvent.h"
+#include "platform/log/Log.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
+#include "platform/text/StringUtils.h"
+#include "resources/ResourceManager.h"
+#include "resourceselect/packlist/DescriptionScrollbar.h"
+#include "resourceselect/packlist/ResourcePackList.h"
+#include "ui/components/buttons/FlatTextButton.h"
+#include "ui/element/ElementFlags.h"
+
+#include <SDL3/SDL_events.h>
+
+#include <utility>
+
+ResourceSelectScene::ResourceSelectScene(std::string preferredId) : preferredId_(std::move(preferredId))
+{
+    name = "ResourceSelectScene";
+    priority = kDefaultPriority;
+    coversScreen = 1;
+    inputTransparent = 1;
+    clickReport = true;
+}
+
+ResourceSelectScene::~ResourceSelectScene()
+{
+    ResourceSelectScene::freeResource();
+}
+
+void ResourceSelectScene::cancelWorkers()
+{
+    // The runner's destructor waits for its task, which sees the request.
+    if (catalogRunner_)
+        catalogRunner_->requestCancellation();
+    if (installRunner_)
+        installRunner_->requestCancellation();
+    catalogRunner_.reset();
+    installRunner_.reset();
+}
+
+void ResourceSelectScene::freeResource()
+{
+    cancelWorkers();
+    removeAllChildren();
+    packList_.reset();
+    descriptionArea_.reset();
+    descriptionScrollbar_.reset();
+    exitButton_.reset();
+    cheatHelpButton_.reset();
+    checkUpdatesButton_.reset();
+    programActionButton_.reset();
+    onlineActionButton_.reset();
+    removeButton_.reset();
+    saveManagementButton_.reset();
+    displaySettingsButton_.reset();
+    displaySettingsButtons_.clear();
+    cheatHelpCloseButton_.reset();
+    dialogButtons_.clear();
+    saveExportButton_.reset();
+    saveImportButton_.reset();
+    externalLinkButtons_.clear();
+    rows_.clear();
+    statusText_.clear();
+    descriptionPointer_ = kNoPointer;
+    listRect_ = Rect{};
+    scrollbarRect_ = Rect{};
+    descriptionRect_ = Rect{};
+    Element::freeResource();
+}
+
+void ResourceSelectScene::setInstallRunner(std::unique_ptr<GameLoading::ExclusiveLoadingRunner> runner)
+{
+    installRunner_ = std::move(runner);
+}
+
+bool ResourceSelectScene::start()
+{
+    freeResource();
+    int width = 0;
+    int height = 0;
+    if (engine)
+        engine->getLogicalSize(width, height);
+    computeLayout(width, height);
+    createControls();
+    refreshResourceList();
+    return true;
+}
+
+void ResourceSelectScene::enter()
+{
+    // A press made before the scene was shown must not pick a card.
+    SDL_FlushEvents(SDL_EVENT_MOUSE_MOTION, SDL_EVENT_MOUSE_REMOVED);
+    SDL_FlushEvents(SDL_EVENT_FINGER_DOWN, SDL_EVENT_FINGER_CANCELED);
+    Element::enter();
+}
+
+void ResourceSelectScene::exit()
+{
+    // The flags word is the run's result: releasing must not clear it.
+    const std::uint32_t result = flags;
+    freeResource();
+    flags = result;
+}
+
+void ResourceSelectScene::draw()
+{
+    int width = 0;
+    int height = 0;
+    if (engine)
+        engine->getLogicalSize(width, height);
+    computeLayout(width, height);
+    drawBackground(width, height);
+    Element::draw();
+}
+
+void ResourceSelectScene::relayout(int width, int height)
+{
+    computeLayout(width, height);
+}
+
+bool ResourceSelectScene::onEvent(AEvent& event)
+{
+    if (event.type == AEventType::Quit || event.type == AEventType::CloseRequested) {
+        quit();
+        return true;
+    }
+    return Element::onEvent(event);
+}
+
+bool ResourceSelectScene::onPointerCancel(std::int64_t pointerId)
+{
+    if (pointerId == descriptionPointer_)
+        descriptionPointer_ = kNoPointer;
+    return Element::onPointerCancel(pointerId);
+}
+
+void ResourceSelectScene::onPointersReset()
+{
+    descriptionPointer_ = kNoPointer;
+    Element::onPointersReset();
+}
+
+void ResourceSelectScene::quit()
+{
+    if (installRunner_)
+        installRunner_->requestCancellation();
+    exitLoop(kQuitResult);
+}
+
+bool ResourceSelectScene::allowsImmediateClose() const
+{
+    return exitButton_ && exitButton_->visible && exitButton_->enabled && exitButton_->inputEnabled;
+}
+
+void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
+{
+    if (!sender)
+        return;
+    if (sender == descriptionScrollbar_) {
+        // Only a moved value scrolls; its clicked report alone does nothing.
+        if ((sender->flags & ElementFlags::kScrollChanged) != 0)
+            followDescriptionScrollbar();
+        sender->flags &= ~(ElementFlags::kClicked | ElementFlags::kScrollChanged);
+        return;
+    }
+    if ((sender->flags & ElementFlags::kClicked) == 0)
+        return;
+    sender->flags &= ~ElementFlags::kClicked;
+    if (sender == packList_)
+        activateSelectedResource();
+    else if (sender == exitButton_)
+        quit();
+}
+
+// The description and its scrolling arrive with the detail panel.
+void ResourceSelectScene::followDescriptionScrollbar() {}
+
+void ResourceSelectScene::refreshResourceList()
+{
+    if (!packList_)
+        return;
+    const std::int32_t selected = packList_->selectedIndex();
+    const std::string key = selected >= 0 && static_cast<std::size_t>(selected) < rows_.size()
+                                ? toLowerCopy(rows_[static_cast<std::size_t>(selected)].id)
+                                : toLowerCopy(preferredId_);
+    rows_ = buildLocalResourceRows(ResourceManager::instance());
+    applyLayout();
+    packList_->setItems(resourcePackItems(rows_));
+    packList_->select(rowIndexForKey(rows_, key));
+    packList_->ensureSelectedVisible();
+}
+
+void ResourceSelectScene::activateSelectedResource()
+{
+    if (!packList_ || rows_.empty())
+        return;
+    const std::int32_t index = packList_->selectedIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= rows_.size())
+        return;
+    const ResourceListRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.broken) {
+        statusText_ = "资源配置错误，不能进入：" + row.name;
+        return;
+    }
+    if (row.engineTooOld || (row.localIndex < 0 && row.needsProgramUpdate)) {
+        statusText_ = "当前引擎版本过低，不能进入：" + row.name;
+        return;
+    }
+    // Update offers and downloads of online games come with the catalog.
+    if (row.localIndex >= 0)
+        enterLocalPack(index);
+}
+
+void ResourceSelectScene::enterLocalPack(std::int32_t rowIndex)
+{
+    if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= rows_.size())
+        return;
+    const ResourceListRow& row = rows_[static_cast<std::size_t>(rowIndex)];
+    if (row.broken || row.engineTooOld || row.localIndex < 0)
+        return;
+    ResourceManager& manager = ResourceManager::instance();
+    if (!manager.selectByIndex(row.localIndex)) {
+        logMessage("ResourceSelectScene: failed to install routing for local index %d (entry=%d)\n", row.localIndex,
+                   rowIndex);
+        return;
+    }
+    manager.rememberSelection(row.localIndex);
+    logMessage("ResourceSelectScene: user selected local index %d (entry=%d)\n", row.localIndex, rowIndex);
+    // Ends the loop with the flags as they are: no quit bit.
+    running = 0;
+}

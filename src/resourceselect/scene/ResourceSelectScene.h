@@ -1,0 +1,106 @@
+#pragma once
+
+#include "resourceselect/rows/ResourceListRow.h"
+#include "engine/core/Rect.h"
+#include "ui/element/Element.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DescriptionScrollbar;
+class FlatTextButton;
+class ResourcePackList;
+struct ResourceSelectSceneTestAccess;
+namespace GameLoading {
+class ExclusiveLoadingRunner;
+}
+
+// The start scene in which the player picks the pack to play. It runs as a
+// modal loop of its own before any game exists and ends either with a pack
+// activated and remembered in ResourceManager (no result bits) or with the
+// quit result 2.
+//
+// ResourceSelectScene.cpp holds the life of the scene, the click dispatch
+// and entering a pack; ResourceSelectSceneControls.cpp the components and
+// their placement; ResourceSelectSceneBackground.cpp the background.
+class ResourceSelectScene : public Element {
+public:
+    static constexpr std::uint32_t kQuitResult = 2;
+
+    explicit ResourceSelectScene(std::string preferredId);
+    ~ResourceSelectScene() override;
+
+    void freeResource() override;
+    bool onEvent(AEvent& event) override;
+    bool onPointerCancel(std::int64_t pointerId) override;
+    void onPointersReset() override;
+    void draw() override;
+    bool start() override;
+    void enter() override;
+    void exit() override;
+    void relayout(int width, int height) override;
+    void onChildClick(std::shared_ptr<Element> sender) override;
+
+    // Rebuilds the rows and the cards and keeps the selected pack selected.
+    void refreshResourceList();
+    // The selected row: enters it or says why it cannot be entered.
+    void activateSelectedResource();
+    void enterLocalPack(std::int32_t rowIndex);
+    // True while the exit button is shown and usable: the window's close
+    // button may then quit without asking.
+    bool allowsImmediateClose() const;
+    // The install runner whose task a quit cancels and waits for.
+    void setInstallRunner(std::unique_ptr<GameLoading::ExclusiveLoadingRunner> runner);
+
+    const std::vector<ResourceListRow>& rows() const { return rows_; }
+    const std::string& statusText() const { return statusText_; }
+
+private:
+    friend struct ResourceSelectSceneTestAccess;
+
+    void createControls();
+    void computeLayout(int width, int height);
+    void applyLayout();
+    void quit();
+    // Drawn first each frame, over the whole scene.
+    void drawBackground(int width, int height);
+    // Scrolls the description to the scrollbar's position.
+    void followDescriptionScrollbar();
+    void cancelWorkers();
+
+    // preferred pack id
+    std::string preferredId_;
+    // rows
+    std::vector<ResourceListRow> rows_;
+    // status line
+    std::string statusText_;
+    // workers
+    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogRunner_;
+    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> installRunner_;
+    // the finger tracked over the description area
+    std::int64_t descriptionPointer_ = kNoPointer;
+    // components
+    std::shared_ptr<ResourcePackList> packList_;
+    std::shared_ptr<Element> descriptionArea_;
+    std::shared_ptr<DescriptionScrollbar> descriptionScrollbar_;
+    std::shared_ptr<FlatTextButton> exitButton_;
+    std::shared_ptr<FlatTextButton> cheatHelpButton_;
+    std::shared_ptr<FlatTextButton> checkUpdatesButton_;
+    std::shared_ptr<FlatTextButton> programActionButton_;
+    std::shared_ptr<FlatTextButton> onlineActionButton_;
+    std::shared_ptr<FlatTextButton> removeButton_;
+    std::shared_ptr<FlatTextButton> saveManagementButton_;
+    std::shared_ptr<FlatTextButton> displaySettingsButton_;
+    std::vector<std::shared_ptr<FlatTextButton>> displaySettingsButtons_;  // previous/next pairs, then the four page buttons
+    std::shared_ptr<FlatTextButton> cheatHelpCloseButton_;
+    std::vector<std::shared_ptr<FlatTextButton>> dialogButtons_;  // primary, secondary, back, previous, next
+    std::shared_ptr<FlatTextButton> saveExportButton_;
+    std::shared_ptr<FlatTextButton> saveImportButton_;
+    std::vector<std::shared_ptr<FlatTextButton>> externalLinkButtons_;
+    // layout
+    Rect listRect_;
+    Rect scrollbarRect_;
+    Rect descriptionRect_;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+// The selection scene tests: the element loop of the pack list tests, the
+// process resource manager started on a temporary collection per case and
+// reset after it, the file routing and the preference folder put back.
+#include "../packlist/PackListFixture.h"
+#include "ResourceSelectSceneTestAccess.h"
+
+#include "../../resources/ResourceManagerTestAccess.h"
+
+#include "platform/routing/PreferenceFolder.h"
+#include "resources/ResourceManager.h"
+#include "resourceselect/scene/ResourceSelectScene.h"
+
+#include <memory>
+#include <string>
+
+namespace SceneTest {
+
+using namespace PackListTest;
+using Access = ResourceSelectSceneTestAccess;
+
+class SceneLoopTest : public ButtonLoopTest {
+protected:
+    void SetUp() override
+    {
+        ButtonLoopTest::SetUp();
+        const std::string prefs = (folder / "prefs").generic_string() + "/";
+        setPreferencePathProviderForTesting([prefs] { return prefs; });
+    }
+    void TearDown() override
+    {
+        ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
+        setPreferencePathProviderForTesting({});
+        ButtonLoopTest::TearDown();
+    }
+
+    // A pack folder below the test's collection with these manifest lines.
+    void pack(const std::string& folderName, const std::string& manifest)
+    {
+        folder.writeFile("packs/" + folderName + "/game_profile.ini", manifest);
+    }
+    static std::string manifest(const std::string& id, const std::string& more = "")
+    {
+        return "[Game]\nId=" + id + "\nName=" + id + " name\n" + more;
+    }
+    // Starts the process resource manager on the collection.
+    bool startManager()
+    {
+        ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
+        testing::internal::CaptureStderr();
+        const bool started = ResourceManager::instance().initialize((folder / "packs").generic_string());
+        testing::internal::GetCapturedStderr();
+        return started;
+    }
+    std::shared_ptr<ResourceSelectScene> makeScene(const std::string& preferredId = "")
+    {
+        auto made = std::make_shared<ResourceSelectScene>(preferredId);
+        made->w = 1280;
+        made->h = 720;
+        return made;
+    }
+    // The ids of the rows, in order.
+    static std::vector<std::string> rowIds(const ResourceSelectScene& s)
+    {
+        std::vector<std::string> ids;
+        for (const ResourceListRow& row : s.rows())
+            ids.push_back(row.id.empty() ? "<" + row.name + ">" : row.id);
+        return ids;
+    }
+};
+
+}  // namespace SceneTest
