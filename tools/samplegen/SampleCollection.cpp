@@ -50,6 +50,7 @@
 #include "SampleBottomBar.h"
 #include "SampleTouchControls.h"
 #include "SampleYesNo.h"
+#include "SampleMoreSettings.h"
 #include "SampleOption.h"
 #include "SampleEntityEdits.h"
 #include "SampleScout.h"
@@ -229,6 +230,8 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleBottomBarFiles,
         sampleYesNoFiles,
         sampleOptionFiles,
+        sampleMoreSettingsFiles,
+        sampleOptionMoreSettingsEntry,
         sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,

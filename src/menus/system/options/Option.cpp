@@ -160,6 +160,9 @@ void Option::readIniPlacements()
 void Option::freeResource()
 {
     moreSettingsButton.reset();
+    moreSettingsButtons = {};
+    moreSettingsStyles.clear();
+    settingsHelp.reset();
     iniPlacements.clear();
     cheatButtonStyles.clear();
     cheatPanelBackground.reset();

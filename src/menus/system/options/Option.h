@@ -7,6 +7,8 @@
 #include "ui/components/panels/ConfigDrivenPanel.h"
 #include "ui/components/text/CachedText.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,7 +48,8 @@ class Scrollbar;
 // OptionHintBar.cpp          where the hint bar goes
 // OptionCheatPanel.cpp       the cheat panel
 // OptionCheatLayout.cpp      computeCheatPanelLayout
-// OptionMoreSettings.cpp     the more-settings pages
+// OptionMoreSettings.cpp     the more-settings pages: building and layout
+// OptionMoreSettingsRefresh.cpp  their captions, clicks and focus
 class Option : public ConfigDrivenPanel {
 public:
     static constexpr const char* kElementName = "Option";
@@ -170,10 +173,21 @@ public:
 
     void buildMoreSettingsPages();
     void layoutMoreSettingsPage();
+    // Captions, styles and the help line; runs every frame.
     void refreshMoreSettings();
+    void showMoreSettingsPage(std::int32_t page);
     void onMoreSettingsClick(const std::string& componentName);
+    // The main page's way into the pages: a second panel run modally.
     void openMoreSettings();
     void configureMoreSettingsFocus(const std::string& focusName);
+    // Sets the caption of the named FlatTextButton, when there is one.
+    void setButtonCaption(const std::string& componentName, const std::string& caption);
+    // Opens the touch layout editor (not offered yet: nothing happens).
+    void openTouchLayoutEditor();
+    // Whether the row of that component is available on its page now.
+    bool isMoreSettingsRowAvailable(std::size_t row) const;
+    // The rows shown on one screen of the panel at its height.
+    std::int32_t moreSettingsRowsPerScreen() const;
 
     // The touch controls the panel works with: nothing without a game
     // controller, else whether they show; the live world's, or what a test
@@ -238,6 +252,18 @@ public:
     std::int32_t lastSpeedValue = 0;
     // The style of the buttons the cheat panel and the touch layout editor make.
     FlatTextButtonStyle fallbackButtonStyle;
+
+    // More-settings mode: the page shown, the first row on screen of each
+    // page (among its available rows), the page buttons followed by the
+    // move-mode choice buttons, every flat button's style as the menu made
+    // it, and the help line.
+    std::int32_t moreSettingsPage = 0;
+    std::array<std::int32_t, 3> moreSettingsFirstRow{0, 0, 0};
+    std::array<std::shared_ptr<FlatTextButton>, 6> moreSettingsButtons;
+    std::map<std::string, FlatTextButtonStyle> moreSettingsStyles;
+    std::shared_ptr<Label> settingsHelp;
+    // A save failure shown in the help line until the next click or page switch.
+    std::string moreSettingsNotice;
 
     UIFocusScope focusScope;
     std::vector<CachedText> hintCache;
