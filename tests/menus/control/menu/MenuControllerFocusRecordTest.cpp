@@ -1,5 +1,6 @@
 // The controller focus record: which window holds the focus, the default
 // window when none does, the pick-up's hold on it, and the input reset.
+#include "ControllerHerbPickUp.h"
 #include "MenuWorld.h"
 
 #include <gtest/gtest.h>
@@ -13,38 +14,8 @@ namespace MenuFocusRecordTest {
 
 using TestSupport::MenuWorld;
 
-// A goods pick-up between the bag and the quick bar of the goods window:
-// every slot holds the same herb, every move succeeds.
-void registerGoodsTransfer(MenuWorld& world)
-{
-    ControllerSlotTransfer& transfer = *world.controller().slotTransfer();
-    static const auto herb = std::make_shared<const std::string>("herb");
-    ControllerTransferPolicy policy;
-    policy.domains = {ControllerSlotDomain::GoodsStore, ControllerSlotDomain::GoodsBottom};
-    policy.content = [](const ControllerSlotAddress&) { return ControllerSlotContent{herb, "herb#1"}; };
-    policy.transfer = [](const ControllerSlotAddress&, const ControllerSlotAddress&, std::string&) {
-        return ControllerTransferResult::TransferDone;
-    };
-    transfer.registerPolicy(ControllerSlotKind::GoodsKind, policy);
-    for (const ControllerSlotDomain domain : policy.domains) {
-        ControllerTransferDomain record;
-        record.kind = ControllerSlotKind::GoodsKind;
-        record.domain = domain;
-        record.enter = [] { return true; };
-        record.leave = [] {};
-        record.window = [&world] { return std::shared_ptr<Element>(world.controller().goodsMenu); };
-        transfer.registerDomain(record);
-    }
-}
-
-void pickUpHerb(MenuWorld& world)
-{
-    std::string message;
-    ASSERT_TRUE(world.controller().slotTransfer()->activateSlot(
-        {ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsStore, 0, nullptr}, message))
-        << message;
-    ASSERT_TRUE(world.controller().slotTransfer()->isActive());
-}
+using TestSupport::pickUpHerb;
+using TestSupport::registerGoodsTransfer;
 
 TEST(MenuControllerFocusRecord, WithNothingFocusedGoodsComesBeforeState)
 {

@@ -5,6 +5,7 @@
 // the sample pack, goods and magics put into the player's records as a
 // loaded game leaves them, clicks by real mouse events, and the picture of
 // a window drawn alone. Header-only.
+#include "ControllerHerbPickUp.h"
 #include "MenuPackFixture.h"
 #include "MenuWorld.h"
 #include "RenderedPicture.h"
@@ -121,32 +122,11 @@ public:
     }
 
     // A goods pick-up of the controller between the bag and the quick
-    // bar: every slot holds the same herb, every move succeeds.
+    // bar, the herb of the first bag cell picked up.
     void pickUpWithController()
     {
-        ControllerSlotTransfer& transfer = *world.controller().slotTransfer();
-        static const auto herb = std::make_shared<const std::string>("herb");
-        ControllerTransferPolicy policy;
-        policy.domains = {ControllerSlotDomain::GoodsStore, ControllerSlotDomain::GoodsBottom};
-        policy.content = [](const ControllerSlotAddress&) { return ControllerSlotContent{herb, "herb#1"}; };
-        policy.transfer = [](const ControllerSlotAddress&, const ControllerSlotAddress&, std::string&) {
-            return ControllerTransferResult::TransferDone;
-        };
-        transfer.registerPolicy(ControllerSlotKind::GoodsKind, policy);
-        for (const ControllerSlotDomain domain : policy.domains) {
-            ControllerTransferDomain record;
-            record.kind = ControllerSlotKind::GoodsKind;
-            record.domain = domain;
-            record.enter = [] { return true; };
-            record.leave = [] {};
-            record.window = [this] { return std::shared_ptr<Element>(world.controller().goodsMenu); };
-            transfer.registerDomain(record);
-        }
-        std::string message;
-        ASSERT_TRUE(transfer.activateSlot({ControllerSlotKind::GoodsKind, ControllerSlotDomain::GoodsStore, 0, nullptr},
-                                          message))
-            << message;
-        ASSERT_TRUE(transfer.isActive());
+        TestSupport::registerGoodsTransfer(world);
+        TestSupport::pickUpHerb(world);
     }
 
     TestSupport::Picture picture(const std::shared_ptr<Element>& element)
