@@ -5,6 +5,7 @@
 // sample font, without a game world (the slots stay empty, as after a build).
 
 #include "BenchEngine.h"
+#include "BenchIniPeer.h"
 #include "BenchPack.h"
 #include "BenchRatios.h"
 #include "BenchSampleFiles.h"
@@ -86,16 +87,7 @@ void BM_BottomBarBuiltWarmPictures(benchmark::State& state)
 // The peer: the same INI files read and parsed, nothing built.
 void BM_BottomBarIniParsedAlone(benchmark::State& state)
 {
-    const std::vector<std::string> files = barIniFiles();
-    std::size_t sections = 0;
-    for (auto _ : state) {
-        sections = 0;
-        for (const std::string& file : files)
-            sections += INIReader::fromResource(file).getSections().size();
-        benchmark::DoNotOptimize(sections);
-    }
-    if (sections == 0)
-        state.SkipWithError("no INI file was read");
+    benchIniFilesParsedAlone(state, barIniFiles());
 }
 
 BENCHMARK(BM_BottomBarBuiltColdPictures)->Unit(benchmark::kMicrosecond);

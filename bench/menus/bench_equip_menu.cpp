@@ -5,9 +5,10 @@
 // video driver with the sample font, without a game world.
 
 #include "BenchEngine.h"
+#include "BenchIniPeer.h"
 #include "BenchPack.h"
-#include "BenchSampleFiles.h"
 #include "BenchRatios.h"
+#include "BenchSampleFiles.h"
 #include "SampleEquipMenu.h"
 
 #include "engine/Engine.h"
@@ -79,16 +80,7 @@ void BM_EquipMenuOpenWarmPictures(benchmark::State& state)
 // The peer: the same INI files read and parsed, nothing built.
 void BM_EquipMenuIniParsedAlone(benchmark::State& state)
 {
-    const std::vector<std::string> files = equipIniFiles();
-    std::size_t sections = 0;
-    for (auto _ : state) {
-        sections = 0;
-        for (const std::string& file : files)
-            sections += INIReader::fromResource(file).getSections().size();
-        benchmark::DoNotOptimize(sections);
-    }
-    if (sections == 0)
-        state.SkipWithError("no INI file was read");
+    benchIniFilesParsedAlone(state, equipIniFiles());
 }
 
 BENCHMARK(BM_EquipMenuOpenColdPictures)->Unit(benchmark::kMicrosecond);
