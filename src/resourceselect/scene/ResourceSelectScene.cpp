@@ -6,6 +6,7 @@
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "platform/text/StringUtils.h"
 #include "resources/ResourceManager.h"
+#include "resourceselect/catalog/InstalledResourceState.h"
 #include "resourceselect/packlist/DescriptionScrollbar.h"
 #include "resourceselect/packlist/ResourcePackList.h"
 #include "ui/components/buttons/FlatTextButton.h"
@@ -32,17 +33,18 @@ ResourceSelectScene::~ResourceSelectScene()
 void ResourceSelectScene::cancelWorkers()
 {
     // The runner's destructor waits for its task, which sees the request.
-    if (catalogRunner_)
-        catalogRunner_->requestCancellation();
+    if (catalogCheckRunner_)
+        catalogCheckRunner_->requestCancellation();
     if (installRunner_)
         installRunner_->requestCancellation();
-    catalogRunner_.reset();
+    catalogCheckRunner_.reset();
     installRunner_.reset();
 }
 
 void ResourceSelectScene::freeResource()
 {
     cancelWorkers();
+    resetCatalogState();
     removeAllChildren();
     packList_.reset();
     descriptionArea_.reset();
@@ -85,6 +87,8 @@ bool ResourceSelectScene::start()
     computeLayout(width, height);
     createControls();
     refreshResourceList();
+    refreshCheckUpdatesButton();
+    beginOnlineCatalogCheck();
     return true;
 }
 
@@ -111,6 +115,7 @@ void ResourceSelectScene::draw()
     if (engine)
         engine->getLogicalSize(width, height);
     computeLayout(width, height);
+    pollOnlineCatalogCheck();
     drawBackground(width, height);
     Element::draw();
 }
@@ -172,6 +177,8 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
         activateSelectedResource();
     else if (sender == exitButton_)
         quit();
+    else if (sender == checkUpdatesButton_)
+        requestOnlineCatalogCheck();
 }
 
 // The description and its scrolling arrive with the detail panel.
@@ -185,7 +192,9 @@ void ResourceSelectScene::refreshResourceList()
     const std::string key = selected >= 0 && static_cast<std::size_t>(selected) < rows_.size()
                                 ? toLowerCopy(rows_[static_cast<std::size_t>(selected)].id)
                                 : toLowerCopy(preferredId_);
-    rows_ = buildLocalResourceRows(ResourceManager::instance());
+    const ResourceManager& manager = ResourceManager::instance();
+    rows_ = buildLocalResourceRows(manager);
+    mergeCatalogRows(rows_, manager, resourceCatalog_, collectInstalledResourceState(manager).installedArtifacts);
     applyLayout();
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resourceselect/catalog/CatalogCheckTask.h"
 #include "resourceselect/rows/ResourceListRow.h"
 #include "engine/core/Rect.h"
 #include "ui/element/Element.h"
@@ -13,9 +14,6 @@ class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
 struct ResourceSelectSceneTestAccess;
-namespace GameLoading {
-class ExclusiveLoadingRunner;
-}
 
 // The start scene in which the player picks the pack to play. It runs as a
 // modal loop of its own before any game exists and ends either with a pack
@@ -24,7 +22,8 @@ class ExclusiveLoadingRunner;
 //
 // ResourceSelectScene.cpp holds the life of the scene, the click dispatch
 // and entering a pack; ResourceSelectSceneControls.cpp the components and
-// their placement; ResourceSelectSceneBackground.cpp the background.
+// their placement; ResourceSelectSceneBackground.cpp the background;
+// ResourceSelectSceneCatalog.cpp the online catalog check.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -57,6 +56,26 @@ public:
     const std::vector<ResourceListRow>& rows() const { return rows_; }
     const std::string& statusText() const { return statusText_; }
 
+    // online catalog check
+    enum class OnlineCatalogStatus : std::int32_t { NotStarted = 0, Checking = 1, Ready = 2, Unavailable = 3 };
+    using CatalogCheckWorkerResult = ::CatalogCheckWorkerResult;
+    // Starts a check in the background unless one runs, an install task
+    // runs or a dialog is open; without any configured address it only says so.
+    void beginOnlineCatalogCheck();
+    // The check-updates action: the same, refused in the same cases.
+    void requestOnlineCatalogCheck();
+    // Once per frame: collects a finished check.
+    void pollOnlineCatalogCheck();
+    void finishOnlineCatalogCheck(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // Caption by the check's state and the button's width, and whether it may be pressed now.
+    void refreshCheckUpdatesButton();
+    OnlineCatalogStatus catalogStatus() const { return catalogStatus_; }
+    const OnlineUpdate::Catalog& resourceCatalog() const { return resourceCatalog_; }
+    const OnlineUpdate::Catalog& applicationCatalog() const { return applicationCatalog_; }
+    const OnlineUpdate::CatalogMirrorSources& resourceCatalogSources() const { return resourceCatalogSources_; }
+    const OnlineUpdate::CatalogMirrorSources& applicationCatalogSources() const { return applicationCatalogSources_; }
+    bool programUpdateAvailable() const { return programUpdateAvailable_; }
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -69,6 +88,13 @@ private:
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();
+    // online catalog check
+    void resetCatalogState();
+    // A dialog or an overlay page is up (stand-in until the dialog state arrives).
+    bool dialogShown() const;
+    bool displaySettingsShown() const;
+    // Shows, captions or hides the program action (with the program update).
+    void updateProgramActionButton();
 
     // preferred pack id
     std::string preferredId_;
@@ -77,8 +103,16 @@ private:
     // status line
     std::string statusText_;
     // workers
-    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogRunner_;
+    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogCheckRunner_;
     std::unique_ptr<GameLoading::ExclusiveLoadingRunner> installRunner_;
+    // online catalog check
+    std::shared_ptr<CatalogCheckWorkerResult> catalogCheckResult_;
+    OnlineCatalogStatus catalogStatus_ = OnlineCatalogStatus::NotStarted;
+    OnlineUpdate::Catalog resourceCatalog_;
+    OnlineUpdate::Catalog applicationCatalog_;
+    OnlineUpdate::CatalogMirrorSources resourceCatalogSources_;
+    OnlineUpdate::CatalogMirrorSources applicationCatalogSources_;
+    bool programUpdateAvailable_ = false;
     // the finger tracked over the description area
     std::int64_t descriptionPointer_ = kNoPointer;
     // components

@@ -18,4 +18,18 @@ struct ResourceSelectSceneTestAccess {
     }
     static bool hasInstallRunner(const ResourceSelectScene& s) { return s.installRunner_ != nullptr; }
     static const std::string& preferredId(const ResourceSelectScene& s) { return s.preferredId_; }
+    // online catalog check
+    static GameLoading::ExclusiveLoadingRunner* catalogCheckRunner(ResourceSelectScene& s)
+    {
+        return s.catalogCheckRunner_.get();
+    }
+    static std::shared_ptr<FlatTextButton> checkUpdatesButton(ResourceSelectScene& s) { return s.checkUpdatesButton_; }
+    static std::shared_ptr<FlatTextButton> dialogButton(ResourceSelectScene& s, std::size_t index)
+    {
+        return s.dialogButtons_[index];
+    }
+    static void setCatalogStatus(ResourceSelectScene& s, ResourceSelectScene::OnlineCatalogStatus status)
+    {
+        s.catalogStatus_ = status;
+    }
 };

@@ -1,0 +1,172 @@
+#include "resourceselect/scene/ResourceSelectScene.h"
+
+#include "platform/log/Log.h"
+#include "resources/ResourceManager.h"
+#include "resourceselect/catalog/CatalogCheckTexts.h"
+#include "ui/components/buttons/FlatTextButton.h"
+
+#include <utility>
+
+namespace resource_select_catalog_detail {
+
+// Action bar buttons narrower than this get the short captions and the small font.
+constexpr int kWideActionButtonWidth = 108;
+
+}  // namespace resource_select_catalog_detail
+
+void ResourceSelectScene::resetCatalogState()
+{
+    catalogCheckResult_.reset();
+    catalogStatus_ = OnlineCatalogStatus::NotStarted;
+    resourceCatalog_ = OnlineUpdate::Catalog{};
+    applicationCatalog_ = OnlineUpdate::Catalog{};
+    resourceCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
+    applicationCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
+    programUpdateAvailable_ = false;
+}
+
+bool ResourceSelectScene::dialogShown() const
+{
+    for (const auto& button : dialogButtons_) {
+        if (button && button->visible)
+            return true;
+    }
+    return cheatHelpCloseButton_ && cheatHelpCloseButton_->visible;
+}
+
+bool ResourceSelectScene::displaySettingsShown() const
+{
+    for (const auto& button : displaySettingsButtons_) {
+        if (button && button->visible)
+            return true;
+    }
+    return false;
+}
+
+// The program update fills this in; until then the button stays hidden.
+void ResourceSelectScene::updateProgramActionButton() {}
+
+void ResourceSelectScene::requestOnlineCatalogCheck()
+{
+    if (catalogCheckRunner_ || installRunner_ || dialogShown())
+        return;
+    beginOnlineCatalogCheck();
+}
+
+void ResourceSelectScene::beginOnlineCatalogCheck()
+{
+    if (catalogCheckRunner_ || installRunner_ || dialogShown())
+        return;
+    const ResourceManager& manager = ResourceManager::instance();
+    CatalogCheckAddresses addresses{manager.updateSourceUrl(), manager.resourceCatalogUrl(),
+                                    manager.applicationCatalogUrl()};
+    if (addresses.empty()) {
+        catalogStatus_ = OnlineCatalogStatus::Unavailable;
+        statusText_ = "未配置资源和主程序在线目录，当前资源仍可直接进入";
+        refreshCheckUpdatesButton();
+        return;
+    }
+    catalogStatus_ = OnlineCatalogStatus::Checking;
+    statusText_ = "正在检查游戏资源和主程序更新…";
+    // The catalogs of the last check stay listed until this one ends.
+    resourceCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
+    applicationCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
+    programUpdateAvailable_ = false;
+    refreshCheckUpdatesButton();
+    catalogCheckResult_ = std::make_shared<CatalogCheckWorkerResult>();
+    catalogCheckRunner_ = std::make_unique<GameLoading::ExclusiveLoadingRunner>(
+        makeCatalogCheckTask(std::move(addresses), catalogCheckResult_));
+}
+
+void ResourceSelectScene::pollOnlineCatalogCheck()
+{
+    if (!catalogCheckRunner_)
+        return;
+    const bool finished = catalogCheckRunner_->poll(
+        {}, [this](const GameLoading::ExclusiveLoadingCompletion& completion) { finishOnlineCatalogCheck(completion); },
+        {});
+    if (!finished)
+        return;
+    catalogCheckRunner_.reset();
+    catalogCheckResult_.reset();
+    refreshCheckUpdatesButton();
+}
+
+void ResourceSelectScene::finishOnlineCatalogCheck(const GameLoading::ExclusiveLoadingCompletion& completion)
+{
+    if (!catalogCheckResult_) {
+        catalogStatus_ = OnlineCatalogStatus::Unavailable;
+        statusText_ = "检查失败，当前资源仍可直接进入";
+        refreshCheckUpdatesButton();
+        return;
+    }
+    CatalogCheckWorkerResult& record = *catalogCheckResult_;
+    const CatalogCheckSides sides = CatalogCheckSides::of(record);
+    if (!completion.result.succeeded() || !(sides.resourceReady || sides.applicationReady)) {
+        resourceCatalog_ = OnlineUpdate::Catalog{};
+        applicationCatalog_ = OnlineUpdate::Catalog{};
+        resourceCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
+        applicationCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
+        programUpdateAvailable_ = false;
+        catalogStatus_ = OnlineCatalogStatus::Unavailable;
+        statusText_ = catalogCheckFailureText(record);
+        logMessage("ResourceSelectScene: online catalog checks failed (resource-status=%d, resource-issues=%zu, "
+                   "application-status=%d, application-issues=%zu)\n",
+                   static_cast<int>(record.resource.download.status), record.resource.parse.issues.size(),
+                   static_cast<int>(record.application.download.status), record.application.parse.issues.size());
+        refreshCheckUpdatesButton();
+        return;
+    }
+
+    resourceCatalog_ = sides.resourceReady ? std::move(record.resource.parse.catalog) : OnlineUpdate::Catalog{};
+    resourceCatalogSources_ =
+        sides.resourceReady ? std::move(record.resource.mirrorSources) : OnlineUpdate::CatalogMirrorSources{};
+    applicationCatalog_ =
+        sides.applicationReady ? std::move(record.application.parse.catalog) : OnlineUpdate::Catalog{};
+    applicationCatalogSources_ =
+        sides.applicationReady ? std::move(record.application.mirrorSources) : OnlineUpdate::CatalogMirrorSources{};
+    catalogStatus_ = OnlineCatalogStatus::Ready;
+    refreshResourceList();
+
+    CatalogCheckCounts counts;
+    for (const ResourceListRow& row : rows_) {
+        if (!row.inCatalog)
+            continue;
+        if (row.localIndex < 0 && !row.broken)
+            ++counts.onlineOnly;
+        else
+            ++counts.localMatches;
+    }
+    statusText_ = catalogCheckSuccessText(sides, applicationCatalog_, counts, programUpdateAvailable_);
+    logMessage("ResourceSelectScene: online catalogs ready (resource-ready=%d, application-ready=%d, resources=%zu, "
+               "local-matches=%d, online-only=%d)\n",
+               sides.resourceReady ? 1 : 0, sides.applicationReady ? 1 : 0, resourceCatalog_.resources.size(),
+               counts.localMatches, counts.onlineOnly);
+    refreshCheckUpdatesButton();
+}
+
+void ResourceSelectScene::refreshCheckUpdatesButton()
+{
+    namespace detail = resource_select_catalog_detail;
+    if (!checkUpdatesButton_)
+        return;
+    const bool wide = checkUpdatesButton_->w >= detail::kWideActionButtonWidth;
+    checkUpdatesButton_->setFontSize(wide ? 17 : 12);
+    switch (catalogStatus_) {
+    case OnlineCatalogStatus::Checking:
+        checkUpdatesButton_->setText(wide ? "正在检查更新" : "检查中");
+        break;
+    case OnlineCatalogStatus::Ready:
+    case OnlineCatalogStatus::Unavailable:
+        checkUpdatesButton_->setText(wide ? "重新检查更新" : "查更新");
+        break;
+    default:
+        checkUpdatesButton_->setText(wide ? "检查更新" : "查更新");
+        break;
+    }
+    const bool interactive = !displaySettingsShown() && !dialogShown() && !installRunner_ && !catalogCheckRunner_ &&
+                             catalogStatus_ != OnlineCatalogStatus::Checking;
+    checkUpdatesButton_->enabled = interactive ? 1 : 0;
+    checkUpdatesButton_->inputEnabled = interactive ? 1 : 0;
+    updateProgramActionButton();
+}
