@@ -1,6 +1,6 @@
 #pragma once
 
-// The download preparations of online update. Each is given a working
+// The three download preparations of online update. Each is given a working
 // directory that must not exist yet, creates and fills it, and on success
 // hands it over to the caller; after any failure that follows its creation
 // it removes it again (a directory that existed before is never touched).
@@ -104,5 +104,55 @@ struct ResourceDownloadPreparationRequest {
 // Plans the request, downloads every archive of every step and has the
 // install side build one finished pack folder per step, in install order.
 PreparedResourceDownload prepareResourceDownload(const ResourceDownloadPreparationRequest& request);
+
+struct PreparedCommonDownload {
+    std::uint32_t status = PreparationStatus::InvalidRequest;
+    std::filesystem::path workDirectory;
+    HttpsDownloadResult downloadResult;
+    PackageInstallResult packageResult;
+    CatalogCommonRelease common;
+    std::filesystem::path archivePath;   // workDirectory/archives/common.zip
+    std::filesystem::path preparedPath;  // workDirectory/prepared/package-0, the unpacked common folder
+};
+
+struct CommonDownloadPreparationRequest {
+    const Catalog* catalog = nullptr;  // the resource catalog
+    const CatalogMirrorSources* sources = nullptr;
+    std::filesystem::path workDirectory;
+    ResourceDownloadProgressFunction progress;  // item "common", 0 of 1
+    HttpsFileDownloader downloadToFile;
+    HttpsMemoryDownloader downloadToMemory;
+    std::filesystem::path partDirectory;
+};
+
+// The common resources of the resource catalog, downloaded beside the
+// catalog (never from a release's base URLs) and unpacked into
+// prepared/package-0.
+PreparedCommonDownload prepareCommonDownload(const CommonDownloadPreparationRequest& request);
+
+struct PreparedProgramDownload {
+    std::uint32_t status = PreparationStatus::InvalidRequest;
+    ProgramReleaseStatus releaseStatus = ProgramReleaseStatus::InvalidInput;
+    std::filesystem::path workDirectory;
+    std::filesystem::path packagePath;  // workDirectory/program-update.download
+    HttpsDownloadResult downloadResult;
+    CatalogProgramRelease target;
+};
+
+struct ProgramDownloadPreparationRequest {
+    const Catalog* catalog = nullptr;  // the application catalog
+    std::string targetName;            // "linux" on this platform
+    std::string runningVersion;
+    const CatalogMirrorSources* sources = nullptr;
+    std::filesystem::path workDirectory;
+    HttpsProgressFunction progress;  // the transfer's own (received, expected)
+    HttpsFileDownloader downloadToFile;
+    HttpsMemoryDownloader downloadToMemory;
+};
+
+// The program package of the target's release, downloaded and verified
+// only: unpacking it and starting the updater belong to the program update.
+// A release that is not newer is still downloaded when asked (a reinstall).
+PreparedProgramDownload prepareProgramDownload(const ProgramDownloadPreparationRequest& request);
 
 }  // namespace OnlineUpdate
