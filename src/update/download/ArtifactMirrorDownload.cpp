@@ -145,6 +145,18 @@ std::string urlOrigin(const std::string& url)
     return origin;
 }
 
+ArtifactDownloadRequest artifactDownloadRequest(const CatalogMirrorSources& sources, const CatalogArtifact& artifact,
+                                                const fs::path& destination)
+{
+    ArtifactDownloadRequest request;
+    request.sources = &sources;
+    request.artifactName = artifact.path;
+    request.destination = destination;
+    request.expectedSize = artifact.size;
+    request.expectedCrc32 = artifact.crc32;
+    return request;
+}
+
 fs::path artifactPartFile(const fs::path& partDirectory, std::uint64_t expectedSize, const std::string& expectedCrc32)
 {
     return partDirectory / (std::to_string(expectedSize) + "-" + expectedCrc32 + ".part");

@@ -49,6 +49,11 @@ struct ArtifactDownloadRequest {
     std::vector<std::string> artifactBaseUrls;
 };
 
+// A request for one catalog artifact into `destination`: its path, size and
+// CRC-32; the caller adds the downloaders, the progress and the rest.
+ArtifactDownloadRequest artifactDownloadRequest(const CatalogMirrorSources& sources, const CatalogArtifact& artifact,
+                                                const std::filesystem::path& destination);
+
 // `result` receives the last transfer's outcome, or a file step's status
 // (TargetExists, TargetUnavailable, WriteFailed, StorageFull).
 ArtifactDownloadStatus downloadArtifactFromMirrors(const ArtifactDownloadRequest& request, HttpsDownloadResult& result);

@@ -1,6 +1,7 @@
 #include "update/download/PreparedDownloads.h"
 
 #include "update/download/ArtifactMirrorDownload.h"
+#include "update/download/PreparationProgress.h"
 #include "update/download/PreparationWorkDirectory.h"
 #include "update/https/HttpsDownload.h"
 #include "update/packages/PackageKinds.h"
@@ -11,18 +12,6 @@
 namespace OnlineUpdate {
 
 namespace {
-
-bool commonProgressAnswer(const ResourceDownloadProgressFunction& progress,
-                          const ResourceDownloadPreparationProgress& record)
-{
-    if (!progress)
-        return true;
-    try {
-        return progress(record);
-    } catch (...) {
-        return false;
-    }
-}
 
 // A failure after the working directory was made removes it again.
 template <typename Prepared>
@@ -52,27 +41,23 @@ PreparedCommonDownload prepareCommonDownload(const CommonDownloadPreparationRequ
     const auto record = [size](std::uint64_t done, std::uint32_t stage) {
         return ResourceDownloadPreparationProgress{0, 1, "common", done, done, size, stage};
     };
-    if (!commonProgressAnswer(request.progress, record(0, 0)))
+    if (!askPreparationProgress(request.progress, record(0, 0)))
         return failAfterCreation(result, PreparationStatus::Cancelled);
 
-    ArtifactDownloadRequest transfer;
-    transfer.sources = request.sources;
-    transfer.artifactName = result.common.artifact.path;
-    transfer.destination = result.archivePath;
-    transfer.expectedSize = size;
-    transfer.expectedCrc32 = result.common.artifact.crc32;
+    ArtifactDownloadRequest transfer =
+        artifactDownloadRequest(*request.sources, result.common.artifact, result.archivePath);
     transfer.downloadToFile =
         request.downloadToFile ? request.downloadToFile : defaultArtifactFileDownloader(request.partDirectory);
     transfer.downloadToMemory = request.downloadToMemory;
     transfer.progress = [&request, &record, size](std::uint64_t now, std::uint64_t) {
-        return commonProgressAnswer(request.progress, record(std::min(now, size), 0));
+        return askPreparationProgress(request.progress, record(std::min(now, size), 0));
     };
     transfer.partDirectory = request.partDirectory;
     const auto downloaded = static_cast<std::uint32_t>(downloadArtifactFromMirrors(transfer, result.downloadResult));
     if (downloaded != PreparationStatus::Prepared)
         return failAfterCreation(result, downloaded);
 
-    if (!commonProgressAnswer(request.progress, record(size, 1)))
+    if (!askPreparationProgress(request.progress, record(size, 1)))
         return failAfterCreation(result, PreparationStatus::Cancelled);
     result.packageResult = extractCommonPackage(result.common, result.archivePath, result.preparedPath, kPackageLimits);
     if (result.packageResult.status != PackageStatus::Completed)
@@ -101,13 +86,10 @@ PreparedProgramDownload prepareProgramDownload(const ProgramDownloadPreparationR
         return result;
     result.packagePath = request.workDirectory / "program-update.download";
 
-    ArtifactDownloadRequest transfer;
-    transfer.sources = request.sources;
-    transfer.artifactName = result.target.artifact.path;
-    transfer.destination = result.packagePath;
-    transfer.expectedSize = result.target.artifact.size;
-    transfer.expectedCrc32 = result.target.artifact.crc32;
-    transfer.downloadToFile = request.downloadToFile ? request.downloadToFile : HttpsFileDownloader(downloadHttpsToNewFile);
+    ArtifactDownloadRequest transfer =
+        artifactDownloadRequest(*request.sources, result.target.artifact, result.packagePath);
+    transfer.downloadToFile =
+        request.downloadToFile ? request.downloadToFile : HttpsFileDownloader(downloadHttpsToNewFile);
     transfer.downloadToMemory = request.downloadToMemory;
     transfer.progress = request.progress;
     const auto downloaded = static_cast<std::uint32_t>(downloadArtifactFromMirrors(transfer, result.downloadResult));

@@ -2,6 +2,7 @@
 
 #include "update/catalog/CatalogIdentifier.h"
 #include "update/download/ArtifactMirrorDownload.h"
+#include "update/download/PreparationProgress.h"
 #include "update/download/PreparationWorkDirectory.h"
 #include "update/packages/IncrementalAssembly.h"
 #include "update/packages/PackageKinds.h"
@@ -44,17 +45,6 @@ InstalledFolderMap normalizedInstalledFolders(const InstalledFolderMap& folders)
 bool usesIncrementalArchive(ResourceDownloadStepKind kind)
 {
     return kind == ResourceDownloadStepKind::Incremental || kind == ResourceDownloadStepKind::FullThenIncremental;
-}
-
-bool answersYes(const ResourceDownloadProgressFunction& progress, const ResourceDownloadPreparationProgress& record)
-{
-    if (!progress)
-        return true;
-    try {
-        return progress(record);
-    } catch (...) {
-        return false;
-    }
 }
 
 // One step's downloads and folders, in the working directory's names.
@@ -109,18 +99,13 @@ private:
 
     bool report(std::uint64_t itemBytes, std::uint32_t stage) const
     {
-        return answersYes(request_.progress, {index_, count_, step_->entry->id, itemBytes, completed_ + itemBytes,
+        return askPreparationProgress(request_.progress, {index_, count_, step_->entry->id, itemBytes, completed_ + itemBytes,
                                               result_.totalBytes, stage});
     }
 
     std::uint32_t download(const CatalogArtifact& artifact, const fs::path& target)
     {
-        ArtifactDownloadRequest transfer;
-        transfer.sources = request_.sources;
-        transfer.artifactName = artifact.path;
-        transfer.destination = target;
-        transfer.expectedSize = artifact.size;
-        transfer.expectedCrc32 = artifact.crc32;
+        ArtifactDownloadRequest transfer = artifactDownloadRequest(*request_.sources, artifact, target);
         transfer.downloadToFile = downloadToFile_;
         transfer.downloadToMemory = request_.downloadToMemory;
         transfer.partDirectory = request_.partDirectory;

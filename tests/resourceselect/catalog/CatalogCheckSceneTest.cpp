@@ -191,11 +191,7 @@ TEST_F(CatalogCheckTest, ARunnerThatCannotStartSaysSo)
 // while an install task runs and one while a dialog is up start nothing.
 TEST_F(CatalogCheckTest, RequestsWhileBusyDoNothing)
 {
-    TestSupport::LoopbackResponse stall;
-    stall.body = std::string(2000, '[');
-    stall.stallAfter = 100;
-    server().route("/stall.ini", {stall});
-    configure("", server().url("/stall.ini"), "");
+    stallingCatalog();
     ASSERT_TRUE(startManager());
     const auto s = makeScene();
     s->start();
@@ -235,11 +231,7 @@ TEST_F(CatalogCheckTest, RequestsWhileBusyDoNothing)
 
 TEST_F(CatalogCheckTest, QuittingDuringAStalledCheckReturnsAfterTheTaskStopped)
 {
-    TestSupport::LoopbackResponse stall;
-    stall.body = std::string(2000, '[');
-    stall.stallAfter = 100;
-    server().route("/stall.ini", {stall});
-    configure("", server().url("/stall.ini"), "");
+    stallingCatalog();
     ASSERT_TRUE(startManager());
     const auto s = makeScene();
     // The quit comes once the server has stalled the catalog in mid-body.

@@ -74,6 +74,15 @@ protected:
         folder.writeFile("packs/resources.ini", text);
     }
 
+    // The only address: a resource catalog that stops in mid-body and waits.
+    void stallingCatalog()
+    {
+        TestSupport::LoopbackResponse stall;
+        stall.body = std::string(2000, '[');
+        stall.stallAfter = 100;
+        server().route("/stall.ini", {stall});
+        configure("", server().url("/stall.ini"), "");
+    }
     // Starts the manager and the scene, waits for the check's worker and
     // collects it; the log of the whole start is kept in `log`.
     std::shared_ptr<ResourceSelectScene> checkedScene(const std::string& preferredId = "")
