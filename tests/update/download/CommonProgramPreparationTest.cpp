@@ -4,6 +4,8 @@
 // made removes it again.
 #include "PreparationFixture.h"
 
+#include "update/packages/PackageKinds.h"
+
 namespace PreparationTest {
 namespace {
 
@@ -229,6 +231,57 @@ TEST_F(ProgramPreparationTest, RefusalsAndFailures)
     temp.writeFile("work/mine.txt", "kept");
     EXPECT_EQ(OnlineUpdate::prepareProgramDownload(request()).status, 4u);
     EXPECT_EQ(temp.readFile("work/mine.txt"), "kept");
+}
+
+}  // namespace
+}  // namespace PreparationTest
+
+namespace PreparationTest {
+namespace {
+
+// The sample collection's online fixture, served as it lies: its common
+// package and its program package prepare as the install side wants them.
+class SampleFixturePreparationTest : public PreparationTestBase {
+protected:
+    void fetch(const std::string& catalogName)
+    {
+        OnlineUpdate::CatalogFetchResult fetched = OnlineUpdate::fetchCatalog({server().url("/m/" + catalogName)}, {});
+        ASSERT_TRUE(fetched.ready()) << catalogName;
+        catalog = std::move(fetched.parse.catalog);
+        sources = std::move(fetched.mirrorSources);
+    }
+};
+
+TEST_F(SampleFixturePreparationTest, TheFixturesCommonAndProgramPackagesPrepare)
+{
+    const fs::path online = VESKARA_SAMPLE_ONLINE_DIR;
+    for (const auto& entry : fs::recursive_directory_iterator(online)) {
+        if (entry.is_regular_file())
+            server().serveFile("/m/" + fs::relative(entry.path(), online).generic_string(), entry.path());
+    }
+    fetch("resource-catalog-update.ini");
+    OnlineUpdate::CommonDownloadPreparationRequest common;
+    common.catalog = &catalog;
+    common.sources = &sources;
+    common.workDirectory = work();
+    const PreparedCommonDownload commonResult = OnlineUpdate::prepareCommonDownload(common);
+    ASSERT_EQ(commonResult.status, 0u) << static_cast<int>(commonResult.packageResult.status);
+    EXPECT_EQ(temp.readFile("work/prepared/package-0/version.ini"),
+              "[Common]\r\nVersion=1.1.0\r\nInstalledArtifactCrc32=" + catalog.common->artifact.crc32 + "\r\n");
+
+    fetch("application-catalog.ini");
+    OnlineUpdate::ProgramDownloadPreparationRequest program;
+    program.catalog = &catalog;
+    program.targetName = "linux";
+    program.runningVersion = "1.2.7";
+    program.sources = &sources;
+    program.workDirectory = temp.path() / "program";
+    const PreparedProgramDownload programResult = OnlineUpdate::prepareProgramDownload(program);
+    EXPECT_EQ(programResult.status, 0u);
+    EXPECT_EQ(static_cast<int>(programResult.releaseStatus), 0);
+    const auto extracted = OnlineUpdate::extractProgramPackage(programResult.target, programResult.packagePath,
+                                                               temp.path() / "release", OnlineUpdate::kPackageLimits);
+    EXPECT_EQ(extracted.status, PackageStatus::Completed) << extracted.entryName;
 }
 
 }  // namespace
