@@ -78,8 +78,7 @@ void ResourceSelectScene::freeResource()
     backgroundImage_.reset();
     cardImage_.reset();
     selectedCardImage_.reset();
-    selectedRowIndex_ = -1;
-    descriptionPageCount_ = 1;
+    detail_ = DetailPanelState{};
     descriptionPointer_ = kNoPointer;
     Element::freeResource();
 }
@@ -189,8 +188,6 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     }
 }
 
-// The description and its scrolling arrive with the detail panel.
-void ResourceSelectScene::followDescriptionScrollbar() {}
 
 void ResourceSelectScene::refreshResourceList()
 {
@@ -205,6 +202,8 @@ void ResourceSelectScene::refreshResourceList()
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));
     packList_->ensureSelectedVisible();
+    // The same selection may show changed contents.
+    updateDetailPanel(packList_->selectedIndex());
 }
 
 void ResourceSelectScene::activateSelectedResource()

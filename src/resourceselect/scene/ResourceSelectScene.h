@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resourceselect/rows/ResourceListRow.h"
+#include "resourceselect/scene/DetailPanelState.h"
 #include "resourceselect/scene/FittedTextCache.h"
 #include "resourceselect/scene/OnlineCatalogStatus.h"
 #include "resourceselect/scene/ResourceSelectLayout.h"
@@ -21,6 +22,7 @@
 class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
+struct ResourceEntry;
 struct ResourceSelectSceneTestAccess;
 namespace GameLoading {
 class ExclusiveLoadingRunner;
@@ -106,6 +108,18 @@ public:
     // Opens link 0 to 3 in the system browser.
     void openExternalLink(int index);
 
+    // ---- Detail panel and description ----
+
+    // Shows row `rowIndex` in the detail panel (nothing for an index outside
+    // the rows): its texts, description and cover.
+    void updateDetailPanel(std::int32_t rowIndex);
+    // A wheel over the description pages it.
+    bool onHandleMouseWheel(AEvent& event) override;
+    // Pages the description by `step`, clamped to its pages; the scrollbar follows.
+    void stepDescriptionPage(int step);
+    // Shows the download or update button only where it can act.
+    void refreshOnlineActionButton();
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -130,6 +144,17 @@ private:
     // The height of the detail title for a width (0 while it has no title).
     int layoutDetailTitle(int width);
     void drawDetailPanel();
+    void drawDetailTexts(int left, int nearRight, int switchY);
+    void drawCover();
+    void drawInlineResourceDescription(const Rect& area, std::uint32_t colour);
+    void configureDescriptionScrollbar(const Rect& area, int position, int count);
+    // The texts, description and cover of a local pack.
+    void showLocalPack(const ResourceEntry& entry, bool inCatalogRow);
+    void loadPackFiles(const ResourceEntry& entry);
+    // The online action and delete buttons at the top right of the description.
+    void placeDetailButtons();
+    Rect onlineActionRect() const;
+    Rect removeRect() const;
     // A finger on the description: taken when it pages or may page it.
     bool handleDescriptionTouch(const AEvent& event);
     // Forgets the title and description wraps, the tracked finger and the
@@ -182,9 +207,10 @@ private:
     bool keyActionPending_ = false;  // a key-down is being dispatched as a UI action
     bool keyboardFocus_ = false;     // the last UI action came from a key
     std::vector<CachedText> hintTextCache_;
-    // detail panel
-    std::int32_t selectedRowIndex_ = -1;
-    std::int32_t descriptionPageCount_ = 1;
+    // detail panel, and where the finger tracked over the description went down
+    DetailPanelState detail_;
+    int descriptionTouchX_ = 0;
+    int descriptionTouchY_ = 0;
     // Pages, dialogs and the catalog check as far as the main page reads
     // them; their own flows set them.
     bool cheatHelpOpen_ = false;

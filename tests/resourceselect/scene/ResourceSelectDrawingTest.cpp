@@ -129,20 +129,24 @@ TEST_F(ResourceSelectDrawing, ThePanelsFillsLieOverTheBackground)
     packs(2);
     const auto s = started();
     Access::computeLayout(*s, 640, 480);
+    const ResourceSelectLayout& l = Access::layout(*s);
+    ASSERT_EQ(l.panelRect.x, 24);
+    // Left of the inner area, between the header rule and the content.
+    const int ruleY = l.panelRect.y + 79;
+    const int middleY = (ruleY + l.contentTop) / 2;
     ASSERT_TRUE(engine.prepareFrame());
     Access::drawBackground(*s, 640, 480);
-    // Left of the inner area, between the header rule (y 107) and the content (y 129).
-    const std::uint32_t inside = pixel(30, 118);
-    const std::uint32_t frame = pixel(22, 118);
-    const std::uint32_t headerRule = pixel(100, 107);
+    const std::uint32_t inside = pixel(30, middleY);
+    const std::uint32_t frame = pixel(22, middleY);
+    const std::uint32_t headerRule = pixel(100, ruleY);
     Access::drawMainPanel(*s);
     // The frame's fill lies under the whole panel, which shows 3 pixels of it.
     const auto panelOver = [](std::uint32_t back) {
         return blend(0xFF382A1Cu, blend(0xFF120E0Cu, blend(0xFFD8B870u, back, 120), 174), 96);
     };
-    EXPECT_TRUE(drawnAt(30, 118, panelOver(inside))) << "frame, panel and inner panel";
-    EXPECT_TRUE(drawnAt(22, 118, blend(0xFFD8B870u, frame, 120))) << "frame";
-    EXPECT_TRUE(drawnAt(100, 107, blend(0xFFD8B870u, panelOver(headerRule), 120))) << "header rule";
+    EXPECT_TRUE(drawnAt(30, middleY, panelOver(inside))) << "frame, panel and inner panel";
+    EXPECT_TRUE(drawnAt(22, middleY, blend(0xFFD8B870u, frame, 120))) << "frame";
+    EXPECT_TRUE(drawnAt(100, ruleY, blend(0xFFD8B870u, panelOver(headerRule), 120))) << "header rule";
 }
 
 TEST_F(ResourceSelectDrawing, TheHeadingShowsTheVersionForThePanelWidth)

@@ -78,8 +78,24 @@ struct ResourceSelectSceneTestAccess {
     static std::int32_t& dialogOperation(ResourceSelectScene& s) { return s.dialogOperation_; }
     static OnlineCatalogStatus& catalogStatus(ResourceSelectScene& s) { return s.catalogStatus_; }
     static std::string& statusText(ResourceSelectScene& s) { return s.statusText_; }
-    static std::int32_t& selectedRowIndex(ResourceSelectScene& s) { return s.selectedRowIndex_; }
-    static std::int32_t& descriptionPageCount(ResourceSelectScene& s) { return s.descriptionPageCount_; }
+    static std::int32_t& selectedRowIndex(ResourceSelectScene& s) { return s.detail_.selectedRowIndex; }
+    static std::int32_t& descriptionPageCount(ResourceSelectScene& s) { return s.detail_.descriptionPageCount; }
+    static DetailPanelState& detail(ResourceSelectScene& s) { return s.detail_; }
+    static std::vector<ResourceListRow>& rows(ResourceSelectScene& s) { return s.rows_; }
+    static void drawCover(ResourceSelectScene& s) { s.drawCover(); }
+    static std::shared_ptr<FlatTextButton> onlineActionButton(ResourceSelectScene& s) { return s.onlineActionButton_; }
+    static std::shared_ptr<FlatTextButton> removeButton(ResourceSelectScene& s) { return s.removeButton_; }
+    static void drawDetailPanel(ResourceSelectScene& s) { s.drawDetailPanel(); }
+    static void drawInlineResourceDescription(ResourceSelectScene& s, const Rect& area)
+    {
+        s.drawInlineResourceDescription(area, 0xFFB9AA87u);
+    }
+    static bool handleDescriptionTouch(ResourceSelectScene& s, const AEvent& event)
+    {
+        return s.handleDescriptionTouch(event);
+    }
+    static std::int64_t descriptionPointer(const ResourceSelectScene& s) { return s.descriptionPointer_; }
+    static int layoutDetailTitle(ResourceSelectScene& s, int width) { return s.layoutDetailTitle(width); }
     static std::vector<ControllerHintEntry> hintEntries(const ResourceSelectScene& s) { return s.hintEntries(); }
     static std::size_t hintTextCount(const ResourceSelectScene& s) { return s.hintTextCache_.size(); }
 };
