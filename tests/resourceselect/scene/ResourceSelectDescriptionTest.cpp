@@ -19,21 +19,8 @@ constexpr int kAreaX = 40;
 constexpr int kAreaY = 60;
 constexpr int kAreaW = 300;
 
-class ResourceSelectDescription : public SceneLoopTest {
+class ResourceSelectDescription : public OnePackSceneTest {
 protected:
-    void SetUp() override
-    {
-        SceneLoopTest::SetUp();
-        pack("a", manifest("first"));
-        startManager();
-        s = makeScene();
-        ASSERT_TRUE(s->start());
-    }
-    void TearDown() override
-    {
-        s.reset();
-        SceneLoopTest::TearDown();
-    }
     // A description of `lines` short lines (the first follows "简介：").
     void describe(int lines)
     {
@@ -50,8 +37,6 @@ protected:
     }
     const DetailPanelState& d() { return Access::detail(*s); }
     std::shared_ptr<DescriptionScrollbar> bar() { return Access::descriptionScrollbar(*s); }
-
-    std::shared_ptr<ResourceSelectScene> s;
 };
 
 TEST_F(ResourceSelectDescription, TooLowAnAreaDrawsNothing)

@@ -17,15 +17,6 @@ namespace {
 
 class ResourceSelectDetail : public SceneLoopTest {
 protected:
-    std::shared_ptr<ResourceSelectScene> started()
-    {
-        auto s = makeScene();
-        testing::internal::CaptureStderr();
-        const bool ok = s->start();
-        startLog = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(ok);
-        return s;
-    }
     static int rowOf(ResourceSelectScene& s, const std::string& id)
     {
         for (std::size_t i = 0; i < s.rows().size(); ++i)
@@ -45,15 +36,13 @@ protected:
     {
         folder.writeFile(relative, std::string(bytes.begin(), bytes.end()));
     }
-
-    std::string startLog;
 };
 
 TEST_F(ResourceSelectDetail, TheTextsOfBrokenAndOnlineRows)
 {
     pack("a", manifest("local"));
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     auto& rows = Access::rows(*s);
     ResourceListRow broken;
     broken.broken = true;
@@ -126,7 +115,7 @@ TEST_F(ResourceSelectDetail, TheStatusOfALocalPackFollowsItsCompatibilityAndTheC
         if (entry.profile.id == "vague")
             entry.engineCompatibility = EngineCompatibility{2, std::nullopt, std::nullopt};
     }
-    const auto s = started();
+    const auto s = startedScene();
     const struct {
         const char* id;
         const char* status;
@@ -186,7 +175,7 @@ TEST_F(ResourceSelectDetail, TheRecentPackSaysSoOnItsIdLine)
     startManager();
     ASSERT_TRUE(ResourceManager::instance().rememberSelection(1));
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     Access::computeLayout(*s, 1280, 720);
     for (const char* id : {"first", "second"}) {
         SCOPED_TRACE(id);
@@ -218,7 +207,7 @@ TEST_F(ResourceSelectDetail, TheDescriptionIsReadUpTo64KiB)
     folder.writeFile("outside.txt", "outside the pack");
     std::filesystem::create_symlink(folder / "outside.txt", folder / "packs/linked/description.txt");
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
 
     EXPECT_EQ(show(*s, "fits").find("description load failed"), std::string::npos);
     EXPECT_EQ(Access::detail(*s).description, fits);
@@ -252,7 +241,7 @@ TEST_F(ResourceSelectDetail, ACoverThatCannotBeShownLeavesThePlaceholder)
         png[i] = 0xFF;
     writeBytes("packs/broken/cover.png", png);
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
 
     std::string output = show(*s, "broken");
     EXPECT_NE(output.find("ResourceSelectScene: cover decode failed (pack=broken, root="), std::string::npos) << output;
@@ -279,7 +268,7 @@ TEST_F(ResourceSelectDetail, ACoverKeepsItsAspectInsideItsFrame)
     writeBytes("packs/tall/cover.png", Picture(10, 40, 0xFF2080C0u).png());
     writeBytes("packs/needle/cover.png", Picture(1, 30000, 0xFF2080C0u).png());
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     // Two columns whose cover square lies on the 640 x 480 test screen.
     Access::computeLayout(*s, 700, 720);
     const Rect cover = Access::layout(*s).coverRect;
@@ -311,7 +300,7 @@ TEST_F(ResourceSelectDetail, ALongTitleCyclesThroughItsLinePairs)
 {
     pack("a", manifest("first"));
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     Access::computeLayout(*s, 1280, 720);
     const int width = Access::layout(*s).titleRect.w;
     // The lines drawn at a time, from an empty cache.
@@ -357,7 +346,7 @@ TEST_F(ResourceSelectDetail, TheOnlineActionButtonWaitsForTheCatalog)
 {
     pack("a", manifest("first"));
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     Access::computeLayout(*s, 1280, 720);
     const auto button = Access::onlineActionButton(*s);
     ResourceListRow& row = Access::rows(*s)[0];
@@ -412,7 +401,7 @@ TEST_F(ResourceSelectDetail, TheButtonsSitAtTheTopRightOfTheDescription)
 {
     pack("a", manifest("first"));
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     const auto online = Access::onlineActionButton(*s);
     const auto remove = Access::removeButton(*s);
     Access::rows(*s)[0].inCatalog = true;

@@ -29,15 +29,6 @@ protected:
             pack("p" + std::to_string(i), manifest("pack" + std::to_string(i)));
         startManager();
     }
-    std::shared_ptr<ResourceSelectScene> started()
-    {
-        auto s = makeScene();
-        testing::internal::CaptureStderr();
-        const bool ok = s->start();
-        startLog = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(ok);
-        return s;
-    }
     // The scene's main panel drawn for a size, from an empty text cache.
     void drawPanel(ResourceSelectScene& s, int width, int height)
     {
@@ -56,8 +47,6 @@ protected:
     {
         return !Access::cachedKeys(s, text + "\n").empty();
     }
-
-    std::string startLog;
 };
 
 TEST_F(ResourceSelectDrawing, TheBackgroundPictureIsStretchedUnderALightVeil)
@@ -68,7 +57,7 @@ TEST_F(ResourceSelectDrawing, TheBackgroundPictureIsStretchedUnderALightVeil)
                          const auto bytes = Picture(16, 9, 0xFF406080u).png();
                          return std::string(bytes.begin(), bytes.end());
                      }());
-    const auto s = started();
+    const auto s = startedScene();
     ASSERT_NE(Access::backgroundImage(*s), nullptr);
     ASSERT_TRUE(engine.prepareFrame());
     Access::drawBackground(*s, 640, 480);
@@ -84,7 +73,7 @@ TEST_F(ResourceSelectDrawing, TheSampleCollectionBringsTheScenePictures)
     const SampleGen::Result written = SampleGen::writeTwoPackSampleCollection(folder / "packs");
     ASSERT_TRUE(written.ok) << written.error;
     ASSERT_TRUE(startManager());
-    const auto s = started();
+    const auto s = startedScene();
     EXPECT_EQ(startLog.find("engine image is unavailable"), std::string::npos) << startLog;
     ASSERT_NE(Access::backgroundImage(*s), nullptr);
     EXPECT_NE(Access::cardImage(*s), nullptr);
@@ -103,7 +92,7 @@ TEST_F(ResourceSelectDrawing, EachMissingScenePictureIsLoggedOnce)
     folder.writeFile(std::string("packs/") + kSceneImages[0], "");
     const auto bytes = Picture(8, 8, 0xFF302010u).png();
     folder.writeFile(std::string("packs/") + kSceneImages[2], std::string(bytes.begin(), bytes.end()));
-    const auto s = started();
+    const auto s = startedScene();
     const auto count = [&](const std::string& path) {
         const std::string line = "ResourceSelectScene: engine image is unavailable: " + path;
         int found = 0;
@@ -127,7 +116,7 @@ TEST_F(ResourceSelectDrawing, EachMissingScenePictureIsLoggedOnce)
 TEST_F(ResourceSelectDrawing, ThePanelsFillsLieOverTheBackground)
 {
     packs(2);
-    const auto s = started();
+    const auto s = startedScene();
     Access::computeLayout(*s, 640, 480);
     const ResourceSelectLayout& l = Access::layout(*s);
     ASSERT_EQ(l.panelRect.x, 24);
@@ -152,7 +141,7 @@ TEST_F(ResourceSelectDrawing, ThePanelsFillsLieOverTheBackground)
 TEST_F(ResourceSelectDrawing, TheHeadingShowsTheVersionForThePanelWidth)
 {
     packs(2);
-    const auto s = started();
+    const auto s = startedScene();
     const struct {
         const char* name;
         int width;
@@ -177,7 +166,7 @@ TEST_F(ResourceSelectDrawing, TheHeadingShowsTheVersionForThePanelWidth)
 TEST_F(ResourceSelectDrawing, ThePageIndicatorGivesWayToTheStatusLine)
 {
     packs(10);
-    const auto s = started();
+    const auto s = startedScene();
     ASSERT_EQ(s->rows().size(), 10u);
     // 1280 x 720: three cards of ten fit.
     drawPanel(*s, 1280, 720);
@@ -209,7 +198,7 @@ TEST_F(ResourceSelectDrawing, ThePageIndicatorGivesWayToTheStatusLine)
 TEST_F(ResourceSelectDrawing, AnEmptyListSaysWhereToPutPacks)
 {
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     ASSERT_TRUE(s->rows().empty());
     drawPanel(*s, 640, 480);
     EXPECT_TRUE(drew(*s, "未发现可用资源包", 22, 0xFFFFE7B0u));
