@@ -69,7 +69,8 @@ SearchRoot overlaySearchRoot(std::filesystem::path rootPath, const RootedResourc
 
 // One root per active pack and dependency routing root, in order; common
 // roots are skipped but still count for the ordinals of the roots after them.
-void appendFormalSearchRoots(std::vector<SearchRoot>& searchRoots, const std::vector<ResourceCatalogRoot>& routingRoots);
+void appendFormalSearchRoots(std::vector<SearchRoot>& searchRoots,
+                             const std::vector<ResourceCatalogRoot>& routingRoots);
 
 // Binds an overlay origin of the routing contract to the one routing root
 // it names: dependency roots match by pack id, common roots by path, the

@@ -238,7 +238,7 @@ TEST(ResourcePhasePreparation, RefusesAnOverlayThatIsNotTheLoadedFolder)
     }
 }
 
-TraceOverlayOrigin origin(const char* path, std::optional<RootKind> kind = std::nullopt,
+TraceOverlayOrigin overlayOrigin(const char* path, std::optional<RootKind> kind = std::nullopt,
                           std::optional<std::string> packId = std::nullopt, std::uint64_t ordinal = 0)
 {
     return TraceOverlayOrigin{path, ordinal, kind, std::move(packId), {}};
@@ -256,21 +256,21 @@ TEST(ResourcePhasePreparation, BindsEachOverlayOriginToARetainedFileAndItsRoutin
     } cases[] = {
         {"none", {}, "", "", {}},
         {"a plain file, a dependency and an unknown kind",
-         {origin("maps/a.txt"), origin("scripts/start.lua", RootKind::DependencyId, "VESKARA-DEP", 7)},
+         {overlayOrigin("maps/a.txt"), overlayOrigin("scripts/start.lua", RootKind::DependencyId, "VESKARA-DEP", 7)},
          "",
          "",
          {{"maps/a.txt", RootKind::Active, unresolved, std::nullopt},
           {"scripts/start.lua", RootKind::DependencyId, 1, kDependencyId}}},
-        {"upper-case letters find the lower-case file", {origin("Maps/A.txt")}, "", "",
+        {"upper-case letters find the lower-case file", {overlayOrigin("Maps/A.txt")}, "", "",
          {{"Maps/A.txt", RootKind::Active, unresolved, std::nullopt}}},
-        {"a repeated path", {origin("maps/a.txt"), origin("maps/a.txt")}, kUnsafeOrigin, "maps/a.txt", {}},
-        {"a repeat through a backslash", {origin("maps/a.txt"), origin("maps\\a.txt")}, kUnsafeOrigin, "maps\\a.txt",
+        {"a repeated path", {overlayOrigin("maps/a.txt"), overlayOrigin("maps/a.txt")}, kUnsafeOrigin, "maps/a.txt", {}},
+        {"a repeat through a backslash", {overlayOrigin("maps/a.txt"), overlayOrigin("maps\\a.txt")}, kUnsafeOrigin, "maps\\a.txt",
          {}},
-        {"a climbing path", {origin("maps/../maps/a.txt")}, kUnsafeOrigin, "maps/../maps/a.txt", {}},
-        {"a folder", {origin("folder.lua")}, kNotRetained, "folder.lua", {}},
-        {"a missing file", {origin("maps/missing.txt")}, kNotRetained, "maps/missing.txt", {}},
-        {"a hard-linked file", {origin("scripts/twice.lua")}, kNotRetained, "scripts/twice.lua", {}},
-        {"a path through a link", {origin("linked/a.txt")}, kNotRetained, "linked/a.txt", {}},
+        {"a climbing path", {overlayOrigin("maps/../maps/a.txt")}, kUnsafeOrigin, "maps/../maps/a.txt", {}},
+        {"a folder", {overlayOrigin("folder.lua")}, kNotRetained, "folder.lua", {}},
+        {"a missing file", {overlayOrigin("maps/missing.txt")}, kNotRetained, "maps/missing.txt", {}},
+        {"a hard-linked file", {overlayOrigin("scripts/twice.lua")}, kNotRetained, "scripts/twice.lua", {}},
+        {"a path through a link", {overlayOrigin("linked/a.txt")}, kNotRetained, "linked/a.txt", {}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);

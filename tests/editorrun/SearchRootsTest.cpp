@@ -76,7 +76,8 @@ TEST(SearchRoots, OverlayFirstThenActivePackAndDependenciesWithoutCommonRoots)
     EXPECT_EQ(overlayAnd(anchor, {}).size(), 1U);
 }
 
-TraceOverlayOrigin origin(std::optional<RootKind> kind, std::optional<std::string> packId, const char* rootPath)
+TraceOverlayOrigin contractOrigin(std::optional<RootKind> kind, std::optional<std::string> packId,
+                                  const char* rootPath)
 {
     TraceOverlayOrigin result;
     result.virtualPath = "scripts/Start.lua";
@@ -104,21 +105,21 @@ TEST(SearchRoots, ResolvesOverlayOriginsToOneRoutingRoot)
         const std::vector<ResourceCatalogRoot>& routing;
         OverlayFileOrigin expected;
     } cases[] = {
-        {"dependency id in other letter case", origin(RootKind::DependencyId, "Dep1", ""), routing,
+        {"dependency id in other letter case", contractOrigin(RootKind::DependencyId, "Dep1", ""), routing,
          {"scripts/Start.lua", RootKind::DependencyId, 1, "dep1"}},
-        {"two dependencies with the id", origin(RootKind::DependencyId, "dep", ""), routing, unresolved},
-        {"dependency without an id", origin(RootKind::DependencyId, std::nullopt, "/packs/dep1"), routing, unresolved},
-        {"common by path", origin(RootKind::Common, std::nullopt, "/c/x/../common"), routing,
+        {"two dependencies with the id", contractOrigin(RootKind::DependencyId, "dep", ""), routing, unresolved},
+        {"dependency without an id", contractOrigin(RootKind::DependencyId, std::nullopt, "/packs/dep1"), routing, unresolved},
+        {"common by path", contractOrigin(RootKind::Common, std::nullopt, "/c/x/../common"), routing,
          {"scripts/Start.lua", RootKind::Common, 4, std::nullopt}},
-        {"common by another path", origin(RootKind::Common, std::nullopt, "/c/other"), routing, unresolved},
-        {"active with id and path", origin(RootKind::Active, "GAME", "/packs/game/"), routing,
+        {"common by another path", contractOrigin(RootKind::Common, std::nullopt, "/c/other"), routing, unresolved},
+        {"active with id and path", contractOrigin(RootKind::Active, "GAME", "/packs/game/"), routing,
          {"scripts/Start.lua", RootKind::Active, 0, "game"}},
-        {"active without an id, root with one", origin(RootKind::Active, std::nullopt, "/packs/game"), routing,
+        {"active without an id, root with one", contractOrigin(RootKind::Active, std::nullopt, "/packs/game"), routing,
          unresolved},
-        {"active without ids on either side", origin(RootKind::Active, std::nullopt, "/packs/x"), anonymousActive,
+        {"active without ids on either side", contractOrigin(RootKind::Active, std::nullopt, "/packs/x"), anonymousActive,
          {"scripts/Start.lua", RootKind::Active, 0, std::nullopt}},
-        {"active with another path", origin(RootKind::Active, "game", "/packs/other"), routing, unresolved},
-        {"no root kind", origin(std::nullopt, "game", "/packs/game"), routing, unresolved},
+        {"active with another path", contractOrigin(RootKind::Active, "game", "/packs/other"), routing, unresolved},
+        {"no root kind", contractOrigin(std::nullopt, "game", "/packs/game"), routing, unresolved},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
