@@ -116,14 +116,16 @@ std::optional<FittedTextImage> ResourceSelectScene::renderFittedText(const std::
 void ResourceSelectScene::drawFittedText(const std::string& text, int left, int top, int fontSize,
                                          std::uint32_t colour, int maxWidth, int minFontSize)
 {
-    if (const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize))
+    const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize);
+    if (fitted && engine)
         engine->renderCopy(fitted->image, left, top);
 }
 
 void ResourceSelectScene::drawFittedTextCentered(const std::string& text, int centreX, int top, int fontSize,
                                                  std::uint32_t colour, int maxWidth, int minFontSize)
 {
-    if (const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize))
+    const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize);
+    if (fitted && engine)
         engine->renderCopy(fitted->image, centreX - fitted->width / 2, top);
 }
 
