@@ -131,9 +131,10 @@ void ResourceSelectScene::draw()
     h = height;
     computeLayout(width, height);
     drawBackground(width, height);
-    // The display settings page takes the main panel's place when it
-    // arrives; the cheat help page, then a dialog, lie over either.
-    drawMainPanel();
+    // The display settings page takes the main panel's place while it is
+    // open; the cheat help page, or else a dialog, lies over either.
+    if (!displaySettingsOpen_)
+        drawMainPanel();
     if (cheatHelpOpen_)
         drawCheatHelpPage();
 }

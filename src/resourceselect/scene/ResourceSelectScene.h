@@ -160,7 +160,8 @@ private:
     // Forgets the title and description wraps, the tracked finger and the
     // description's hit area, and hides its scrollbar.
     void resetDescriptionLayout();
-    // The shown row's pack lies in the writable collection.
+    // The shown row's pack may be deleted: its folder lies directly in the
+    // writable collection.
     bool isShownRowRemovable() const;
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
