@@ -2,6 +2,7 @@
 
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/files/writing/CheckedWrite.h"
+#include "resourceselect/texts/StatusTexts.h"
 #include "update/https/HttpsDownload.h"
 #include "update/sources/MirrorSourceList.h"
 
@@ -52,13 +53,12 @@ GameLoading::ExclusiveLoadingRunner::Task makeCatalogCheckTask(CatalogCheckAddre
                const GameLoading::LoadingCancellationToken& token) {
         namespace detail = catalog_check_task_detail;
         using GameLoading::LoadingTaskResult;
-        const OnlineUpdate::HttpsProgressFunction continueUnlessCancelled =
-            [&token](std::uint64_t, std::uint64_t) { return !token.isCancellationRequested(); };
+        const OnlineUpdate::HttpsProgressFunction keepGoing = continueUnlessCancelled(token);
 
         detail::CatalogAddressLists lists;
         if (!addresses.updateSourceUrl.empty()) {
             const OnlineUpdate::HttpsBufferDownloadResult download = OnlineUpdate::downloadHttpsToMemory(
-                addresses.updateSourceUrl, OnlineUpdate::kMaxMirrorSourceListBytes, continueUnlessCancelled);
+                addresses.updateSourceUrl, OnlineUpdate::kMaxMirrorSourceListBytes, keepGoing);
             if (token.isCancellationRequested())
                 return LoadingTaskResult::cancelled();
             const auto* body = reinterpret_cast<const char*>(download.body.data());
@@ -77,10 +77,10 @@ GameLoading::ExclusiveLoadingRunner::Task makeCatalogCheckTask(CatalogCheckAddre
         detail::appendConfigured(lists.resource, addresses.resourceCatalogUrl);
         detail::appendConfigured(lists.application, addresses.applicationCatalogUrl);
 
-        result->resource = OnlineUpdate::fetchCatalog(lists.resource, continueUnlessCancelled);
+        result->resource = OnlineUpdate::fetchCatalog(lists.resource, keepGoing);
         const bool resourceReady = result->resource.ready();
         if (!token.isCancellationRequested()) {
-            result->application = OnlineUpdate::fetchCatalog(lists.application, continueUnlessCancelled);
+            result->application = OnlineUpdate::fetchCatalog(lists.application, keepGoing);
             if (!token.isCancellationRequested()) {
                 if (result->application.ready() || resourceReady)
                     return LoadingTaskResult::success();

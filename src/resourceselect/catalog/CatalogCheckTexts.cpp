@@ -1,35 +1,8 @@
 #include "resourceselect/catalog/CatalogCheckTexts.h"
 
-namespace catalog_check_texts_detail {
+#include "resourceselect/texts/StatusTexts.h"
 
-// The user text of a transfer status. Kept here until the scene's shared
-// status table arrives with the detail panel.
-std::string onlineDownloadErrorText(OnlineUpdate::HttpsDownloadStatus status)
-{
-    using OnlineUpdate::HttpsDownloadStatus;
-    switch (status) {
-    case HttpsDownloadStatus::Unsupported:
-        return "当前平台尚未接入在线下载";
-    case HttpsDownloadStatus::InvalidUrl:
-        return "在线目录地址无效";
-    case HttpsDownloadStatus::InvalidArguments:
-        return "在线检查参数无效";
-    case HttpsDownloadStatus::TransferFailed:
-        return "网络连接中断或超时。请确认 Wi-Fi 或移动网络可上网，再重试。";
-    case HttpsDownloadStatus::HttpError:
-        return "服务器返回错误";
-    case HttpsDownloadStatus::TooLarge:
-        return "在线目录超过大小限制";
-    case HttpsDownloadStatus::StorageFull:
-        return "设备存储空间不足。请到系统设置清理空间，再返回游戏重试。";
-    case HttpsDownloadStatus::Unclassified:
-        return "下载过程发生未分类错误";
-    case HttpsDownloadStatus::Cancelled:
-        return "检查已取消";
-    default:
-        return "在线目录读取失败";
-    }
-}
+namespace catalog_check_texts_detail {
 
 std::string programPart(const CatalogCheckSides& sides, const OnlineUpdate::Catalog& applicationCatalog,
                         bool& programUpdateAvailable)
@@ -70,7 +43,6 @@ std::string cutForStatusLine(std::string_view text, std::size_t maxBytes)
 
 std::string catalogCheckFailureText(const CatalogCheckWorkerResult& result)
 {
-    namespace detail = catalog_check_texts_detail;
     const OnlineUpdate::CatalogFetchResult& half = result.resource.hasSources ? result.resource : result.application;
     if (!half.attempted)
         return "无法启动在线检查，当前资源仍可直接进入";
@@ -86,7 +58,7 @@ std::string catalogCheckFailureText(const CatalogCheckWorkerResult& result)
         }
         return text;
     }
-    std::string text = detail::onlineDownloadErrorText(half.download.status);
+    std::string text = onlineDownloadErrorText(half.download.status);
     if (half.download.httpStatus != 0)
         text += "（HTTP " + std::to_string(half.download.httpStatus) + "）";
     return text;

@@ -25,37 +25,19 @@ void ResourceSelectScene::resetCatalogState()
     programUpdateAvailable_ = false;
 }
 
-bool ResourceSelectScene::dialogShown() const
-{
-    for (const auto& button : dialogButtons_) {
-        if (button && button->visible)
-            return true;
-    }
-    return cheatHelpCloseButton_ && cheatHelpCloseButton_->visible;
-}
-
-bool ResourceSelectScene::displaySettingsShown() const
-{
-    for (const auto& button : displaySettingsButtons_) {
-        if (button && button->visible)
-            return true;
-    }
-    return false;
-}
-
 // The program update fills this in; until then the button stays hidden.
 void ResourceSelectScene::updateProgramActionButton() {}
 
 void ResourceSelectScene::requestOnlineCatalogCheck()
 {
-    if (catalogCheckRunner_ || installRunner_ || dialogShown())
+    if (catalogCheckRunner_ || installRunner_ || dialogMode_ != 0)
         return;
     beginOnlineCatalogCheck();
 }
 
 void ResourceSelectScene::beginOnlineCatalogCheck()
 {
-    if (catalogCheckRunner_ || installRunner_ || dialogShown())
+    if (catalogCheckRunner_ || installRunner_ || dialogMode_ != 0)
         return;
     const ResourceManager& manager = ResourceManager::instance();
     CatalogCheckAddresses addresses{manager.updateSourceUrl(), manager.resourceCatalogUrl(),
@@ -63,7 +45,7 @@ void ResourceSelectScene::beginOnlineCatalogCheck()
     if (addresses.empty()) {
         catalogStatus_ = OnlineCatalogStatus::Unavailable;
         statusText_ = "未配置资源和主程序在线目录，当前资源仍可直接进入";
-        refreshCheckUpdatesButton();
+        refreshCatalogButtons();
         return;
     }
     catalogStatus_ = OnlineCatalogStatus::Checking;
@@ -72,7 +54,7 @@ void ResourceSelectScene::beginOnlineCatalogCheck()
     resourceCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
     applicationCatalogSources_ = OnlineUpdate::CatalogMirrorSources{};
     programUpdateAvailable_ = false;
-    refreshCheckUpdatesButton();
+    refreshCatalogButtons();
     catalogCheckResult_ = std::make_shared<CatalogCheckWorkerResult>();
     catalogCheckRunner_ = std::make_unique<GameLoading::ExclusiveLoadingRunner>(
         makeCatalogCheckTask(std::move(addresses), catalogCheckResult_));
@@ -97,7 +79,7 @@ void ResourceSelectScene::finishOnlineCatalogCheck(const GameLoading::ExclusiveL
     if (!catalogCheckResult_) {
         catalogStatus_ = OnlineCatalogStatus::Unavailable;
         statusText_ = "检查失败，当前资源仍可直接进入";
-        refreshCheckUpdatesButton();
+        refreshCatalogButtons();
         return;
     }
     CatalogCheckWorkerResult& record = *catalogCheckResult_;
@@ -114,7 +96,7 @@ void ResourceSelectScene::finishOnlineCatalogCheck(const GameLoading::ExclusiveL
                    "application-status=%d, application-issues=%zu)\n",
                    static_cast<int>(record.resource.download.status), record.resource.parse.issues.size(),
                    static_cast<int>(record.application.download.status), record.application.parse.issues.size());
-        refreshCheckUpdatesButton();
+        refreshCatalogButtons();
         return;
     }
 
@@ -142,7 +124,13 @@ void ResourceSelectScene::finishOnlineCatalogCheck(const GameLoading::ExclusiveL
                "local-matches=%d, online-only=%d)\n",
                sides.resourceReady ? 1 : 0, sides.applicationReady ? 1 : 0, resourceCatalog_.resources.size(),
                counts.localMatches, counts.onlineOnly);
+    refreshCatalogButtons();
+}
+
+void ResourceSelectScene::refreshCatalogButtons()
+{
     refreshCheckUpdatesButton();
+    refreshOnlineActionButton();
 }
 
 void ResourceSelectScene::refreshCheckUpdatesButton()
@@ -164,8 +152,8 @@ void ResourceSelectScene::refreshCheckUpdatesButton()
         checkUpdatesButton_->setText(wide ? "检查更新" : "查更新");
         break;
     }
-    const bool interactive = !displaySettingsShown() && !dialogShown() && !installRunner_ && !catalogCheckRunner_ &&
-                             catalogStatus_ != OnlineCatalogStatus::Checking;
+    const bool interactive = !displaySettingsOpen_ && !importPending_ && dialogMode_ == 0 && !installRunner_ &&
+                             !catalogCheckRunner_ && catalogStatus_ != OnlineCatalogStatus::Checking;
     checkUpdatesButton_->enabled = interactive ? 1 : 0;
     checkUpdatesButton_->inputEnabled = interactive ? 1 : 0;
     updateProgramActionButton();

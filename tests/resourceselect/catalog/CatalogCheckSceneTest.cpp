@@ -218,10 +218,10 @@ TEST_F(CatalogCheckTest, RequestsWhileBusyDoNothing)
     release = true;
     s->setInstallRunner(nullptr);
 
-    Access::dialogButton(*s, 0)->visible = 1;
+    Access::dialogMode(*s) = 1;
     s->requestOnlineCatalogCheck();
     EXPECT_EQ(Access::catalogCheckRunner(*s), nullptr);
-    Access::dialogButton(*s, 0)->visible = 0;
+    Access::dialogMode(*s) = 0;
     EXPECT_TRUE(server().requests().empty());
 
     s->requestOnlineCatalogCheck();
@@ -265,16 +265,27 @@ TEST_F(CatalogCheckTest, TheCheckUpdatesButtonFollowsTheState)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         button->w = c.width;
-        Access::setCatalogStatus(*s, c.status);
+        Access::catalogStatus(*s) = c.status;
         s->refreshCheckUpdatesButton();
         EXPECT_EQ(button->caption.text, c.caption);
         EXPECT_EQ(button->fontSize(), c.fontSize);
         EXPECT_EQ(button->inputEnabled != 0, c.interactive);
     }
-    Access::setCatalogStatus(*s, Status::Ready);
-    Access::dialogButton(*s, 1)->visible = 1;
-    s->refreshCheckUpdatesButton();
-    EXPECT_FALSE(button->inputEnabled);
+    // Not while a dialog, the settings page or an import's package picker is up.
+    Access::catalogStatus(*s) = Status::Ready;
+    const std::function<void(bool)> blockers[] = {
+        [&](bool on) { Access::dialogMode(*s) = on ? 1 : 0; },
+        [&](bool on) { Access::displaySettingsOpen(*s) = on; },
+        [&](bool on) { Access::importPending(*s) = on; },
+    };
+    for (const auto& block : blockers) {
+        block(true);
+        s->refreshCheckUpdatesButton();
+        EXPECT_FALSE(button->inputEnabled);
+        block(false);
+        s->refreshCheckUpdatesButton();
+        EXPECT_TRUE(button->inputEnabled);
+    }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 namespace CatalogSceneTest {
 
 using namespace SceneTest;
-using Status = ResourceSelectScene::OnlineCatalogStatus;
+using Status = OnlineCatalogStatus;
 
 // A mirror source list naming these catalog URLs (comma lists).
 inline std::string sourceList(const std::string& resourceUrls, const std::string& applicationUrls = "")
