@@ -3,10 +3,14 @@
 // the cards and reads the first pack's files, then the first frame drawn
 // and presented) beside listing the collection's folders alone; and a
 // steady frame of the open scene beside an empty frame, cleared and
-// presented. Runs on the offscreen video driver with the sample font.
+// presented; and opening it with a 512-entry online catalog merged into its
+// rows (the check fetched from the tests' loopback HTTPS server, collected
+// and merged before the first frame) beside opening it without a catalog.
+// Runs on the offscreen video driver with the sample font.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
+#include "LoopbackHttpsServer.h"
 #include "SampleControllerHelp.h"
 #include "SampleResourceSelectImages.h"
 
@@ -14,6 +18,7 @@
 #include "platform/routing/PreferenceFolder.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
+#include "update/https/HttpsTestTrust.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,6 +39,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kPacks = 200;
+constexpr int kCatalogEntries = 512;
 
 fs::path collectionRoot()
 {
@@ -88,6 +95,55 @@ void BM_SelectionOpenToFirstFrame(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// 512 games none of which is installed, each with a full archive.
+std::string catalogText()
+{
+    std::string text = "[Catalog]\nSchemaVersion=1\n";
+    for (int i = 0; i < kCatalogEntries; ++i) {
+        const std::string id = "online-" + std::to_string(i);
+        text += "[Resource." + id + "]\nName=线上游戏 " + std::to_string(i) +
+                "\nAuthor=测量\nVersion=1.0.0\nMinimumEngineVersion=1.0.0\nArtifact=packs/" + id +
+                ".zip\nSize=1000\nCrc32=0123abcd\nReleaseNotes=一个线上游戏。\n";
+    }
+    return text;
+}
+
+// The collection names the catalog while the benchmark runs; the server
+// lives as long as the program.
+void BM_SelectionOpenWithCatalogToFirstFrame(benchmark::State& state)
+{
+    static TestSupport::LoopbackHttpsServer server;
+    OnlineUpdate::setCertificateAuthorityForTesting(server.certificateAuthority().string());
+    server.serveBytes("/catalog.ini", catalogText());
+    ResourceManager& manager = ResourceManager::instance();
+    writeFile(collectionRoot() / "resources.ini", "[Collection]\nResourceCatalogUrl=" + server.url("/catalog.ini") + "\n");
+    manager.refreshCatalog();
+    Engine& engine = Engine::getInstance();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const auto scene = std::make_shared<ResourceSelectScene>("");
+        scene->start();
+        while (scene->catalogStatus() == OnlineCatalogStatus::Checking) {
+            scene->pollOnlineCatalogCheck();
+            std::this_thread::yield();
+        }
+        engine.prepareFrame();
+        scene->drawFrame();
+        engine.presentFrame();
+        rows = scene->rows().size();
+        state.PauseTiming();
+        scene->exit();
+        state.ResumeTiming();
+    }
+    std::error_code ignored;
+    fs::remove(collectionRoot() / "resources.ini", ignored);
+    manager.refreshCatalog();
+    OnlineUpdate::setCertificateAuthorityForTesting("");
+    if (rows != kPacks + kCatalogEntries)
+        state.SkipWithError("the scene does not list every pack and catalog game");
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 // The peer: the collection's folders listed and each manifest's presence
 // checked, nothing parsed or drawn.
 void BM_ListCollectionFolders(benchmark::State& state)
@@ -131,6 +187,7 @@ void BM_EmptyFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_SelectionOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionOpenWithCatalogToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListCollectionFolders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionSteadyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
@@ -155,6 +212,8 @@ int main(int argc, char** argv)
             argc, argv,
             {{"opening the scene on 200 packs / listing their folders", "BM_SelectionOpenToFirstFrame",
               "BM_ListCollectionFolders", 0.0},
+             {"opening it with a 512-entry catalog merged / without a catalog",
+              "BM_SelectionOpenWithCatalogToFirstFrame", "BM_SelectionOpenToFirstFrame", 0.0},
              {"a steady frame of the scene / an empty frame", "BM_SelectionSteadyFrame", "BM_EmptyFrame", 0.0}},
             reporter);
     }
