@@ -75,13 +75,20 @@ void writeCollection(const fs::path& root)
         writeFile(root / file.path, std::string(file.bytes.begin(), file.bytes.end()));
 }
 
-void BM_SelectionOpenToFirstFrame(benchmark::State& state)
+// Opens the scene on every iteration up to its first presented frame; with
+// a catalog configured, the check is collected and merged before that frame.
+// The rows of the last opening.
+std::size_t openToFirstFrame(benchmark::State& state)
 {
     Engine& engine = Engine::getInstance();
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto scene = std::make_shared<ResourceSelectScene>("");
         scene->start();
+        while (scene->catalogStatus() == OnlineCatalogStatus::Checking) {
+            scene->pollOnlineCatalogCheck();
+            std::this_thread::yield();
+        }
         engine.prepareFrame();
         scene->drawFrame();
         engine.presentFrame();
@@ -90,6 +97,12 @@ void BM_SelectionOpenToFirstFrame(benchmark::State& state)
         scene->exit();
         state.ResumeTiming();
     }
+    return rows;
+}
+
+void BM_SelectionOpenToFirstFrame(benchmark::State& state)
+{
+    const std::size_t rows = openToFirstFrame(state);
     if (rows != kPacks)
         state.SkipWithError("the scene does not list every pack");
     state.counters["rows"] = static_cast<double>(rows);
@@ -118,23 +131,7 @@ void BM_SelectionOpenWithCatalogToFirstFrame(benchmark::State& state)
     ResourceManager& manager = ResourceManager::instance();
     writeFile(collectionRoot() / "resources.ini", "[Collection]\nResourceCatalogUrl=" + server.url("/catalog.ini") + "\n");
     manager.refreshCatalog();
-    Engine& engine = Engine::getInstance();
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        const auto scene = std::make_shared<ResourceSelectScene>("");
-        scene->start();
-        while (scene->catalogStatus() == OnlineCatalogStatus::Checking) {
-            scene->pollOnlineCatalogCheck();
-            std::this_thread::yield();
-        }
-        engine.prepareFrame();
-        scene->drawFrame();
-        engine.presentFrame();
-        rows = scene->rows().size();
-        state.PauseTiming();
-        scene->exit();
-        state.ResumeTiming();
-    }
+    const std::size_t rows = openToFirstFrame(state);
     std::error_code ignored;
     fs::remove(collectionRoot() / "resources.ini", ignored);
     manager.refreshCatalog();

@@ -140,20 +140,18 @@ void ResourceSelectScene::refreshCheckUpdatesButton()
         return;
     const bool wide = checkUpdatesButton_->w >= detail::kWideActionButtonWidth;
     checkUpdatesButton_->setFontSize(wide ? 17 : 12);
-    switch (catalogStatus_) {
-    case OnlineCatalogStatus::Checking:
-        checkUpdatesButton_->setText(wide ? "正在检查更新" : "检查中");
-        break;
-    case OnlineCatalogStatus::Ready:
-    case OnlineCatalogStatus::Unavailable:
-        checkUpdatesButton_->setText(wide ? "重新检查更新" : "查更新");
-        break;
-    default:
-        checkUpdatesButton_->setText(wide ? "检查更新" : "查更新");
-        break;
-    }
-    const bool interactive = !displaySettingsOpen_ && !importPending_ && dialogMode_ == 0 && !installRunner_ &&
-                             !catalogCheckRunner_ && catalogStatus_ != OnlineCatalogStatus::Checking;
+    const char* caption = wide ? "检查更新" : "查更新";
+    if (catalogStatus_ == OnlineCatalogStatus::Checking)
+        caption = wide ? "正在检查更新" : "检查中";
+    else if (catalogStatus_ == OnlineCatalogStatus::Ready || catalogStatus_ == OnlineCatalogStatus::Unavailable)
+        caption = wide ? "重新检查更新" : "查更新";
+    // The layout asks every frame; an unchanged caption is not laid out again.
+    if (checkUpdatesButton_->caption.text != caption)
+        checkUpdatesButton_->setText(caption);
+    // A button the main controls hid stays without input.
+    const bool interactive = checkUpdatesButton_->visible && !displaySettingsOpen_ && !importPending_ &&
+                             dialogMode_ == 0 && !installRunner_ && !catalogCheckRunner_ &&
+                             catalogStatus_ != OnlineCatalogStatus::Checking;
     checkUpdatesButton_->enabled = interactive ? 1 : 0;
     checkUpdatesButton_->inputEnabled = interactive ? 1 : 0;
     updateProgramActionButton();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -271,6 +272,17 @@ TEST_F(CatalogCheckTest, TheCheckUpdatesButtonFollowsTheState)
         EXPECT_EQ(button->fontSize(), c.fontSize);
         EXPECT_EQ(button->inputEnabled != 0, c.interactive);
     }
+    // The layout places the button and refreshes its caption by the width it gave.
+    Access::catalogStatus(*s) = Status::Ready;
+    std::set<bool> wideness;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 480}, std::pair{480, 320}}) {
+        SCOPED_TRACE(width);
+        Access::computeLayout(*s, width, height);
+        wideness.insert(button->w >= 108);
+        EXPECT_EQ(button->caption.text, button->w >= 108 ? "重新检查更新" : "查更新");
+        EXPECT_EQ(button->fontSize(), button->w >= 108 ? 17 : 12);
+    }
+    EXPECT_EQ(wideness.size(), 2u) << "both captions were laid out";
     // Not while a dialog, the settings page or an import's package picker is up.
     Access::catalogStatus(*s) = Status::Ready;
     const std::function<void(bool)> blockers[] = {

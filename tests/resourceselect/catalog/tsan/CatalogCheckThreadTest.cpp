@@ -4,13 +4,12 @@
 // scene does. Runs in the scene's test program and once more under
 // ThreadSanitizer (CMakeLists.txt beside this file), which reports any
 // access the hand-over leaves unordered.
-#include "LoopbackHttpsServer.h"
+#include "../../../update/LoopbackHttpsTest.h"
 #include "TempDir.h"
 
 #include "platform/routing/PreferenceFolder.h"
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "resourceselect/catalog/CatalogCheckTask.h"
-#include "update/https/HttpsTestTrust.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +24,15 @@ using GameLoading::ExclusiveLoadingRunner;
 
 const std::string kCatalog = "[Catalog]\nSchemaVersion=1\n";
 
-class CatalogCheckThreads : public testing::Test {
+class CatalogCheckThreads : public LoopbackHttpsTest {
 protected:
-    static void SetUpTestSuite() { server_ = std::make_unique<TestSupport::LoopbackHttpsServer>(); }
-    static void TearDownTestSuite()
-    {
-        OnlineUpdate::setCertificateAuthorityForTesting("");
-        server_.reset();
-    }
     void SetUp() override
     {
-        server().clearRoutes();
-        server().forgetRequests();
-        OnlineUpdate::setCertificateAuthorityForTesting(server().certificateAuthority().string());
+        LoopbackHttpsTest::SetUp();
         const std::string prefs = (folder.path() / "prefs").generic_string() + "/";
         setPreferencePathProviderForTesting([prefs] { return prefs; });
     }
     void TearDown() override { setPreferencePathProviderForTesting({}); }
-
-    static TestSupport::LoopbackHttpsServer& server() { return *server_; }
 
     // Polls as the scene's frames do until the hand-over; `read` runs in it.
     static void pollUntilHandedOver(ExclusiveLoadingRunner& runner,
@@ -54,9 +43,6 @@ protected:
     }
 
     TestSupport::TempDir folder;
-
-private:
-    static inline std::unique_ptr<TestSupport::LoopbackHttpsServer> server_;
 };
 
 TEST_F(CatalogCheckThreads, TheRecordIsReadOnlyAfterTheHandOver)
