@@ -43,6 +43,7 @@ void ResourceSelectScene::cancelWorkers()
 void ResourceSelectScene::freeResource()
 {
     cancelWorkers();
+    focusScope_.clear();
     removeAllChildren();
     packList_.reset();
     descriptionArea_.reset();
@@ -63,6 +64,7 @@ void ResourceSelectScene::freeResource()
     externalLinkButtons_.clear();
     rows_.clear();
     statusText_.clear();
+    resetDialogGroups();
     descriptionPointer_ = kNoPointer;
     listRect_ = Rect{};
     scrollbarRect_ = Rect{};
@@ -113,6 +115,8 @@ void ResourceSelectScene::draw()
     computeLayout(width, height);
     drawBackground(width, height);
     Element::draw();
+    if (dialogMode_ != DialogMode::None)
+        drawDialog();
 }
 
 void ResourceSelectScene::relayout(int width, int height)
@@ -168,6 +172,8 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     if ((sender->flags & ElementFlags::kClicked) == 0)
         return;
     sender->flags &= ~ElementFlags::kClicked;
+    if (dispatchDialogClick(sender))
+        return;
     if (sender == packList_)
         activateSelectedResource();
     else if (sender == exitButton_)

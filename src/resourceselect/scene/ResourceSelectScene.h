@@ -1,7 +1,13 @@
 #pragma once
 
+#include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
 #include "engine/core/Rect.h"
+#include "engine/display/DisplaySettings.h"
+#include "engine/text/FontSelection.h"
+#include "menus/control/focus/UIFocusScope.h"
+#include "resources/manager/PackDeletionPlan.h"
+#include "resources/manager/PackSaveFolders.h"
 #include "ui/element/Element.h"
 
 #include <cstdint>
@@ -24,7 +30,11 @@ class ExclusiveLoadingRunner;
 //
 // ResourceSelectScene.cpp holds the life of the scene, the click dispatch
 // and entering a pack; ResourceSelectSceneControls.cpp the components and
-// their placement; ResourceSelectSceneBackground.cpp the background.
+// their placement; ResourceSelectSceneBackground.cpp the background;
+// ResourceSelectSceneDialogs.cpp the modal dialogs' state and buttons,
+// ResourceSelectSceneOverlays.cpp the cheat help and settings overlays and
+// the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
+// clean-up of an abandoned import's staging area.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -57,6 +67,59 @@ public:
     const std::vector<ResourceListRow>& rows() const { return rows_; }
     const std::string& statusText() const { return statusText_; }
 
+    // ---- modal dialogs and overlays ----
+    // The dialog is a state of the scene, drawn over it every frame; its
+    // buttons are the scene's own. The numbers are internal.
+    enum class DialogMode : std::int32_t {
+        None = 0,
+        ImportTypeChoice = 1,
+        Confirm = 2,
+        SaveManagement = 3,
+        ConfirmDeleteSaves = 4,
+        ExportSaves = 5,
+        ImportSaves = 6,
+        AwaitingFileChoice = 7,
+        SaveTransferRunning = 8,
+        Working = 9,
+        Cancelling = 10,
+        ReadyToApply = 12,
+        Succeeded = 13,
+        Failed = 14,
+    };
+    enum class DialogOperation : std::int32_t {
+        ResourceDownload = 0,
+        ResourceImport = 1,
+        ProgramUpdate = 2,
+        DeleteGames = 3,
+        SaveManagement = 4,
+        SaveTransfer = 5,
+    };
+    using InstallRequest = ResourceSelect::InstallRequest;
+    using InstallConfirmationItem = ResourceSelect::InstallConfirmationItem;
+    using ResourceInstallWorkerResult = ResourceSelect::ResourceInstallWorkerResult;
+
+    // Captions, flags and rectangles of the dialog buttons from the state.
+    void updateDialogButtons();
+    void dialogPrimary();
+    void dialogSecondary();
+    // One step back, or the cancellation of the running task.
+    void dialogBack();
+    void closeDialog();
+    void pageDialog(std::int32_t step);
+    void openSaveManagement();
+    void setMainControlsShown(bool shown);
+    // keepFocusMode: the action came through focus rather than a click.
+    void openCheatHelp(bool keepFocusMode);
+    void closeCheatHelp(bool keepFocusMode);
+    void openDisplaySettings(bool keepFocusMode);
+    void closeDisplaySettings(bool keepFocusMode);
+    // Removes the staging area of the request's collection; false while it
+    // holds an unfinished install's record or backups.
+    bool clearInstallStaging();
+    DialogMode dialogMode() const { return dialogMode_; }
+    DialogOperation dialogOperation() const { return dialogOperation_; }
+    const std::string& dialogText() const { return dialogText_; }
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -69,6 +132,31 @@ private:
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();
+
+    // ---- modal dialogs and overlays (private) ----
+    bool dispatchDialogClick(const std::shared_ptr<Element>& sender);
+    void resetDialogState();
+    // Every member of the dialogs and overlays back to its start value.
+    void resetDialogGroups();
+    bool focusEntry(const char* entryName);
+    void switchListHighlightOn();
+    bool hasWorkerTask() const { return installRunner_ != nullptr; }
+    // Whether the program update in the confirmation is newer than this program.
+    bool programReleaseOffered() const;
+    // Draws the dialog over the scene.
+    void drawDialog();
+    // Starts the confirmed download or program update on the install runner.
+    void startConfirmedResourceDownload();
+    // Members other features own, answered here until they arrive.
+    int dialogAreaHeight() const;
+    void refreshCheckUpdatesButton();
+    void refreshOnlineActionButton();
+    void refreshProgramActionButton();
+    void updateRemoveAndSaveButtons();
+    void leaveFocusMode();
+    bool importTargetHasSaves() const;
+    void refreshDisplaySettingsPage(bool shown);
+    Rect cheatHelpCloseRect() const;
 
     // preferred pack id
     std::string preferredId_;
@@ -99,6 +187,44 @@ private:
     std::shared_ptr<FlatTextButton> saveExportButton_;
     std::shared_ptr<FlatTextButton> saveImportButton_;
     std::vector<std::shared_ptr<FlatTextButton>> externalLinkButtons_;
+    // focus
+    UIFocusScope focusScope_;
+    bool focusActive_ = false;
+    bool keyboardFocus_ = false;
+    // page flags
+    bool cheatHelpOpen_ = false;
+    bool displaySettingsOpen_ = false;
+    bool importPending_ = false;
+    // display settings page
+    std::vector<DisplayInfo> displayList_;
+    DisplaySettings editedDisplaySettings_{0, 1280, 720};
+    std::vector<FontListEntry> fontOptions_;
+    std::string selectedFontId_;
+    std::string displaySettingsMessage_;
+    // dialog
+    DialogMode dialogMode_ = DialogMode::None;
+    DialogOperation dialogOperation_ = DialogOperation::ResourceDownload;
+    std::string dialogText_;
+    std::vector<SaveFolderInfo> saveGames_;
+    std::int32_t saveGameIndex_ = 0;
+    std::int32_t deleteSavesChoice_ = 0;  // 0 none yet, 1 keep the saves, 2 delete them
+    std::int32_t confirmationPage_ = 0;
+    InstallRequest installRequest_;
+    bool updateOffer_ = false;
+    bool mobileDataWarning_ = false;
+    bool mobileDataAcknowledged_ = false;
+    OnlineUpdate::PackageImportPreview importDescription_;
+    std::int32_t importIncremental_ = 0;
+    std::int32_t saveTransferMode_ = 0;  // 0 read a package, 1 export, 2 import
+    std::vector<std::int32_t> exportSlots_;
+    std::int32_t saveSlotChoice_ = 0;
+    bool importTargetOccupied_ = false;
+    std::shared_ptr<SavePackage::Package> openedSavePackage_;
+    std::shared_ptr<ResourceInstallWorkerResult> installResult_;
+    // the description's hit area, cleared while the main controls are hidden
+    Rect descriptionHitRect_;
+    // the packs a game deletion removes
+    ResourceDeletionPlan deletionPlan_;
     // layout
     Rect listRect_;
     Rect scrollbarRect_;

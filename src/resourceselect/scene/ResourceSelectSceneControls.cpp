@@ -142,4 +142,6 @@ void ResourceSelectScene::applyLayout()
         detail::place(*topButton, Rect{left, detail::kMargin, detail::kTopButtonWidth, detail::kButtonHeight});
         left += detail::kTopButtonWidth + 8;
     }
+    if (dialogMode_ != DialogMode::None)
+        updateDialogButtons();
 }

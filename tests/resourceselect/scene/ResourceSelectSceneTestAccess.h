@@ -18,4 +18,74 @@ struct ResourceSelectSceneTestAccess {
     }
     static bool hasInstallRunner(const ResourceSelectScene& s) { return s.installRunner_ != nullptr; }
     static const std::string& preferredId(const ResourceSelectScene& s) { return s.preferredId_; }
+
+    // ---- modal dialogs and overlays ----
+    using Mode = ResourceSelectScene::DialogMode;
+    using Operation = ResourceSelectScene::DialogOperation;
+    static Mode& dialogMode(ResourceSelectScene& s) { return s.dialogMode_; }
+    static Operation& dialogOperation(ResourceSelectScene& s) { return s.dialogOperation_; }
+    static std::string& dialogText(ResourceSelectScene& s) { return s.dialogText_; }
+    static ResourceSelectScene::InstallRequest& installRequest(ResourceSelectScene& s) { return s.installRequest_; }
+    static bool& updateOffer(ResourceSelectScene& s) { return s.updateOffer_; }
+    static bool& mobileDataWarning(ResourceSelectScene& s) { return s.mobileDataWarning_; }
+    static bool& mobileDataAcknowledged(ResourceSelectScene& s) { return s.mobileDataAcknowledged_; }
+    static std::int32_t& confirmationPage(ResourceSelectScene& s) { return s.confirmationPage_; }
+    static std::vector<SaveFolderInfo>& saveGames(ResourceSelectScene& s) { return s.saveGames_; }
+    static std::int32_t& saveGameIndex(ResourceSelectScene& s) { return s.saveGameIndex_; }
+    static std::int32_t& deleteSavesChoice(ResourceSelectScene& s) { return s.deleteSavesChoice_; }
+    static std::vector<std::int32_t>& exportSlots(ResourceSelectScene& s) { return s.exportSlots_; }
+    static std::int32_t& saveSlotChoice(ResourceSelectScene& s) { return s.saveSlotChoice_; }
+    static std::int32_t& saveTransferMode(ResourceSelectScene& s) { return s.saveTransferMode_; }
+    static bool& importTargetOccupied(ResourceSelectScene& s) { return s.importTargetOccupied_; }
+    static std::shared_ptr<SavePackage::Package>& openedSavePackage(ResourceSelectScene& s)
+    {
+        return s.openedSavePackage_;
+    }
+    static std::shared_ptr<ResourceSelectScene::ResourceInstallWorkerResult>& installResult(ResourceSelectScene& s)
+    {
+        return s.installResult_;
+    }
+    static std::vector<std::shared_ptr<FlatTextButton>>& dialogButtons(ResourceSelectScene& s)
+    {
+        return s.dialogButtons_;
+    }
+    static std::shared_ptr<FlatTextButton> saveExportButton(ResourceSelectScene& s) { return s.saveExportButton_; }
+    static std::shared_ptr<FlatTextButton> saveImportButton(ResourceSelectScene& s) { return s.saveImportButton_; }
+    static std::shared_ptr<FlatTextButton> saveManagementButton(ResourceSelectScene& s)
+    {
+        return s.saveManagementButton_;
+    }
+    static std::shared_ptr<FlatTextButton> cheatHelpButton(ResourceSelectScene& s) { return s.cheatHelpButton_; }
+    static std::shared_ptr<FlatTextButton> cheatHelpCloseButton(ResourceSelectScene& s)
+    {
+        return s.cheatHelpCloseButton_;
+    }
+    static std::shared_ptr<FlatTextButton> checkUpdatesButton(ResourceSelectScene& s) { return s.checkUpdatesButton_; }
+    static std::shared_ptr<FlatTextButton> displaySettingsButton(ResourceSelectScene& s)
+    {
+        return s.displaySettingsButton_;
+    }
+    static std::shared_ptr<FlatTextButton> programActionButton(ResourceSelectScene& s)
+    {
+        return s.programActionButton_;
+    }
+    static std::shared_ptr<FlatTextButton> onlineActionButton(ResourceSelectScene& s) { return s.onlineActionButton_; }
+    static std::shared_ptr<FlatTextButton> removeButton(ResourceSelectScene& s) { return s.removeButton_; }
+    static const std::vector<std::shared_ptr<FlatTextButton>>& displaySettingsButtons(ResourceSelectScene& s)
+    {
+        return s.displaySettingsButtons_;
+    }
+    static std::shared_ptr<Element> descriptionArea(ResourceSelectScene& s) { return s.descriptionArea_; }
+    static Rect& descriptionHitRect(ResourceSelectScene& s) { return s.descriptionHitRect_; }
+    static std::int64_t& descriptionPointer(ResourceSelectScene& s) { return s.descriptionPointer_; }
+    static bool cheatHelpOpen(const ResourceSelectScene& s) { return s.cheatHelpOpen_; }
+    static bool displaySettingsOpen(const ResourceSelectScene& s) { return s.displaySettingsOpen_; }
+    static const std::vector<DisplayInfo>& displayList(const ResourceSelectScene& s) { return s.displayList_; }
+    static const std::vector<FontListEntry>& fontOptions(const ResourceSelectScene& s) { return s.fontOptions_; }
+    static const std::string& selectedFontId(const ResourceSelectScene& s) { return s.selectedFontId_; }
+    static ResourceDeletionPlan& deletionPlan(ResourceSelectScene& s) { return s.deletionPlan_; }
+    static const DisplaySettings& editedDisplaySettings(const ResourceSelectScene& s)
+    {
+        return s.editedDisplaySettings_;
+    }
 };

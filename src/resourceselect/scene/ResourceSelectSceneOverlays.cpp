@@ -1,0 +1,133 @@
+#include "resourceselect/scene/ResourceSelectScene.h"
+
+#include "engine/Engine.h"
+#include "platform/config/Config.h"
+#include "resourceselect/packlist/DescriptionScrollbar.h"
+#include "resourceselect/packlist/ResourcePackList.h"
+#include "resourceselect/scene/ControlState.h"
+#include "ui/components/buttons/FlatTextButton.h"
+
+#include <algorithm>
+
+void ResourceSelectScene::setMainControlsShown(bool shown)
+{
+    using ResourceSelectControls::setShown;
+    if (!shown) {
+        descriptionHitRect_ = Rect{};
+        descriptionPointer_ = kNoPointer;
+        if (descriptionScrollbar_)
+            setShown(*descriptionScrollbar_, false, false);
+    }
+    if (descriptionArea_) {
+        if (!shown && descriptionArea_->visible)
+            descriptionArea_->cancelPointers();
+        descriptionArea_->visible = shown ? 1 : 0;
+    }
+    for (Element* control : {static_cast<Element*>(packList_.get()), static_cast<Element*>(exitButton_.get()),
+                             static_cast<Element*>(cheatHelpButton_.get())}) {
+        if (control)
+            setShown(*control, shown, shown);
+    }
+    if (checkUpdatesButton_) {
+        if (shown) {
+            checkUpdatesButton_->visible = 1;
+            refreshCheckUpdatesButton();
+        } else {
+            setShown(*checkUpdatesButton_, false, false);
+        }
+    }
+    if (displaySettingsButton_)
+        setShown(*displaySettingsButton_, shown, shown);
+    if (shown) {
+        refreshProgramActionButton();
+        refreshOnlineActionButton();  // and the delete and save management buttons after it
+    } else {
+        for (const auto& control : {programActionButton_, onlineActionButton_, removeButton_, saveManagementButton_}) {
+            if (control)
+                setShown(*control, false, false);
+        }
+    }
+    for (const auto& link : externalLinkButtons_) {
+        if (link)
+            setShown(*link, shown, shown);
+    }
+}
+
+void ResourceSelectScene::openCheatHelp(bool keepFocusMode)
+{
+    if (cheatHelpOpen_ || !cheatHelpCloseButton_)
+        return;
+    const bool keyboard = keyboardFocus_;
+    cancelPointers();
+    cheatHelpOpen_ = true;
+    setMainControlsShown(false);
+    ResourceSelectControls::place(*cheatHelpCloseButton_, cheatHelpCloseRect());
+    ResourceSelectControls::setShown(*cheatHelpCloseButton_, true, true);
+    focusEntry("cheat-help-close");
+    if (keepFocusMode)
+        keyboardFocus_ = keyboard;
+    else
+        leaveFocusMode();
+}
+
+void ResourceSelectScene::closeCheatHelp(bool keepFocusMode)
+{
+    if (!cheatHelpOpen_)
+        return;
+    const bool keyboard = keyboardFocus_;
+    cancelPointers();
+    cheatHelpOpen_ = false;
+    if (cheatHelpCloseButton_)
+        ResourceSelectControls::setShown(*cheatHelpCloseButton_, false, false);
+    setMainControlsShown(true);
+    focusEntry("cheat-help");
+    if (keepFocusMode)
+        keyboardFocus_ = keyboard;
+    else
+        leaveFocusMode();
+}
+
+void ResourceSelectScene::openDisplaySettings(bool keepFocusMode)
+{
+    if (displaySettingsOpen_ || !displaySettingsButton_ || !engine)
+        return;
+    const bool keyboard = keyboardFocus_;
+    displayList_ = engine->listDisplays();
+    fontOptions_ = listAvailableFonts();
+    const std::string& font = Config::settings().font;
+    const bool listed = std::any_of(fontOptions_.begin(), fontOptions_.end(),
+                                    [&font](const FontListEntry& option) { return option.id == font; });
+    selectedFontId_ = listed ? font : "default";
+    editedDisplaySettings_ = engine->getDisplaySettings();
+    // The page offers only "keep the aspect" and "fixed resolution".
+    if (editedDisplaySettings_.solutionMode == FullScreenSolutionMode::MatchWindow)
+        editedDisplaySettings_.solutionMode = FullScreenSolutionMode::KeepAspect;
+    displaySettingsMessage_.clear();
+    displaySettingsOpen_ = true;
+    setMainControlsShown(false);
+    refreshDisplaySettingsPage(true);
+    // The first row shown: the font row alone without a display list.
+    const char* first = displayList_.empty()       ? "display-settings-next-4"
+                        : displayList_.size() == 1 ? "display-settings-next-1"
+                                                   : "display-settings-next-0";
+    focusEntry(first);
+    if (keepFocusMode)
+        keyboardFocus_ = keyboard;
+    else
+        leaveFocusMode();
+}
+
+void ResourceSelectScene::closeDisplaySettings(bool keepFocusMode)
+{
+    if (!displaySettingsOpen_)
+        return;
+    const bool keyboard = keyboardFocus_;
+    displaySettingsOpen_ = false;
+    refreshDisplaySettingsPage(false);
+    setMainControlsShown(true);
+    focusEntry("display-settings");
+    if (keepFocusMode)
+        keyboardFocus_ = keyboard;
+    else
+        leaveFocusMode();
+}
