@@ -6,6 +6,7 @@
 #include "engine/display/DisplaySettings.h"
 #include "engine/text/FontSelection.h"
 #include "menus/control/focus/UIFocusScope.h"
+#include "engine/image/ImageHandle.h"
 #include "resources/manager/PackDeletionPlan.h"
 #include "resources/manager/PackSaveFolders.h"
 #include "ui/element/Element.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DescriptionScrollbar;
@@ -143,8 +145,41 @@ private:
     bool hasWorkerTask() const { return installRunner_ != nullptr; }
     // Whether the program update in the confirmation is newer than this program.
     bool programReleaseOffered() const;
-    // Draws the dialog over the scene.
+    // ---- dialog drawing (ResourceSelectSceneDialogDrawing.cpp, ...DialogBodies.cpp) ----
     void drawDialog();
+    struct DialogPanel {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int cx = 0;           // x + w / 2
+        int primaryTop = 0;   // top of the primary button
+        int previousTop = 0;  // top of the previous-page button
+    };
+    std::string dialogTitle() const;
+    void drawDialogProgress(const DialogPanel& panel);
+    void drawDownloadConfirmation(const DialogPanel& panel);
+    void drawImportConfirmation(const DialogPanel& panel);
+    void drawProgramConfirmation(const DialogPanel& panel);
+    void drawDeleteConfirmation(const DialogPanel& panel);
+    void drawSaveManagement(const DialogPanel& panel);
+    void drawSaveTransfer(const DialogPanel& panel);
+    // The title line of the save transfer dialogs: the game the saves belong to.
+    std::string saveTransferTitle() const;
+    // ---- text operations: every text of the scene is fitted into its
+    // width through a cache of rendered images ----
+    struct FittedText {
+        Image image;
+        int width = 0;
+        int height = 0;
+    };
+    const FittedText* renderFittedText(const std::string& text, int size, std::uint32_t colour, int maxWidth,
+                                       int minimumSize);
+    void drawFittedText(const std::string& text, int x, int y, int size, std::uint32_t colour, int maxWidth,
+                        int minimumSize);
+    void drawFittedTextCentered(const std::string& text, int x, int y, int size, std::uint32_t colour, int maxWidth,
+                                int minimumSize);
+    void drawTextBlock(const std::string& text, const Rect& area, int size, std::uint32_t colour);
     // Starts the confirmed download or program update on the install runner.
     void startConfirmedResourceDownload();
     // Members other features own, answered here until they arrive.
@@ -225,6 +260,19 @@ private:
     Rect descriptionHitRect_;
     // the packs a game deletion removes
     ResourceDeletionPlan deletionPlan_;
+    // rendered text images by their key
+    std::unordered_map<std::string, FittedText> textImageCache_;
+    // Test seam: every fitted text drawn while set.
+    struct DrawnText {
+        std::string text;
+        int size = 0;
+        std::uint32_t colour = 0;
+        int maxWidth = 0;
+        int x = 0;
+        int y = 0;
+        bool centred = false;
+    };
+    std::vector<DrawnText>* drawnTextRecord_ = nullptr;
     // layout
     Rect listRect_;
     Rect scrollbarRect_;

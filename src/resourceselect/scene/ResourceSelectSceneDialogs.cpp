@@ -350,6 +350,7 @@ void ResourceSelectScene::resetDialogGroups()
     importTargetOccupied_ = false;
     descriptionHitRect_ = Rect{};
     deletionPlan_ = ResourceDeletionPlan{};
+    textImageCache_.clear();
 }
 
 void ResourceSelectScene::closeDialog()

@@ -104,5 +104,3 @@ bool ResourceSelectScene::programReleaseOffered() const
 
 void ResourceSelectScene::startConfirmedResourceDownload() {}
 
-
-void ResourceSelectScene::drawDialog() {}

@@ -84,6 +84,12 @@ struct ResourceSelectSceneTestAccess {
     static const std::vector<FontListEntry>& fontOptions(const ResourceSelectScene& s) { return s.fontOptions_; }
     static const std::string& selectedFontId(const ResourceSelectScene& s) { return s.selectedFontId_; }
     static ResourceDeletionPlan& deletionPlan(ResourceSelectScene& s) { return s.deletionPlan_; }
+    using DrawnText = ResourceSelectScene::DrawnText;
+    // Records every fitted text the scene draws into `record` (null stops).
+    static void recordDrawnTexts(ResourceSelectScene& s, std::vector<DrawnText>* record) { s.drawnTextRecord_ = record; }
+    static void drawDialog(ResourceSelectScene& s) { s.drawDialog(); }
+    static std::string dialogTitle(const ResourceSelectScene& s) { return s.dialogTitle(); }
+    static std::size_t textCacheSize(const ResourceSelectScene& s) { return s.textImageCache_.size(); }
     static const DisplaySettings& editedDisplaySettings(const ResourceSelectScene& s)
     {
         return s.editedDisplaySettings_;
