@@ -214,9 +214,14 @@ void ResourceSelectScene::activateSelectedResource()
         statusText_ = "当前引擎版本过低，不能进入：" + row.name;
         return;
     }
-    // Update offers and downloads of online games come with the catalog.
-    if (row.localIndex >= 0)
+    if (row.localIndex >= 0) {
+        // An installed pack the catalog has an update for offers it first.
+        if (row.inCatalog && !row.needsProgramUpdate && !row.localNewer && openResourceDownloadConfirmation(true))
+            return;
         enterLocalPack(index);
+        return;
+    }
+    openResourceDownloadConfirmation(false);
 }
 
 void ResourceSelectScene::enterLocalPack(std::int32_t rowIndex)

@@ -2,6 +2,7 @@
 
 #include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
+#include "update/catalog/Catalog.h"
 #include "engine/core/Rect.h"
 #include "engine/display/DisplaySettings.h"
 #include "engine/text/FontSelection.h"
@@ -118,6 +119,18 @@ public:
     // Removes the staging area of the request's collection; false while it
     // holds an unfinished install's record or backups.
     bool clearInstallStaging();
+    // ---- download confirmation (ResourceSelectSceneDownloadRequest.cpp, ...DownloadStart.cpp) ----
+    // Builds the request for the selected row and opens its confirmation;
+    // false with the reason in the status line when it cannot.
+    bool openResourceDownloadConfirmation(bool updateOffer);
+    // False with the reason in `failure` (empty when there is nothing to
+    // say); the request is then not to be used.
+    bool buildResourceDownloadRequest(std::int32_t rowIndex, InstallRequest& request, std::string& failure,
+                                      bool allowFull) const;
+    // Starts the confirmed download on the install runner once the
+    // collection has been checked again.
+    void startConfirmedResourceDownload();
+
     DialogMode dialogMode() const { return dialogMode_; }
     DialogOperation dialogOperation() const { return dialogOperation_; }
     const std::string& dialogText() const { return dialogText_; }
@@ -141,6 +154,7 @@ private:
     // Every member of the dialogs and overlays back to its start value.
     void resetDialogGroups();
     bool focusEntry(const char* entryName);
+    void keepOrLeaveFocusMode(bool keepFocusMode, bool keyboardFocusBefore);
     void switchListHighlightOn();
     bool hasWorkerTask() const { return installRunner_ != nullptr; }
     // Whether the program update in the confirmation is newer than this program.
@@ -175,13 +189,11 @@ private:
     };
     const FittedText* renderFittedText(const std::string& text, int size, std::uint32_t colour, int maxWidth,
                                        int minimumSize);
-    void drawFittedText(const std::string& text, int x, int y, int size, std::uint32_t colour, int maxWidth,
+    void drawFittedText(const std::string& text, int left, int top, int size, std::uint32_t colour, int maxWidth,
                         int minimumSize);
-    void drawFittedTextCentered(const std::string& text, int x, int y, int size, std::uint32_t colour, int maxWidth,
-                                int minimumSize);
+    void drawFittedTextCentered(const std::string& text, int centreX, int top, int size, std::uint32_t colour,
+                                int maxWidth, int minimumSize);
     void drawTextBlock(const std::string& text, const Rect& area, int size, std::uint32_t colour);
-    // Starts the confirmed download or program update on the install runner.
-    void startConfirmedResourceDownload();
     // Members other features own, answered here until they arrive.
     int dialogAreaHeight() const;
     void refreshCheckUpdatesButton();
@@ -258,6 +270,8 @@ private:
     std::shared_ptr<ResourceInstallWorkerResult> installResult_;
     // the description's hit area, cleared while the main controls are hidden
     Rect descriptionHitRect_;
+    // the resource catalog downloads are planned against
+    OnlineUpdate::Catalog resourceCatalog_;
     // the packs a game deletion removes
     ResourceDeletionPlan deletionPlan_;
     // rendered text images by their key

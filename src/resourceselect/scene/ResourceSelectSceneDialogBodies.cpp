@@ -120,36 +120,36 @@ void ResourceSelectScene::drawProgramConfirmation(const DialogPanel& panel)
     const bool compact = panel.h < 340;
     const int left = panel.x + 26;
     const int width = std::max(panel.w - 52, 1);
-    const auto line = [&](const std::string& text, int y, std::uint32_t colour) {
-        drawFittedText(text, left, y, 14, colour, width, 14);
+    const auto line = [&](const std::string& text, int top, std::uint32_t colour) {
+        drawFittedText(text, left, top, 14, colour, width, 14);
     };
-    const std::string running = kProgramVersion;
-    int y = 0;
+    const std::string programVersion = kProgramVersion;
+    int lineY = 0;
     if (compact) {
-        y = panel.y + 84;
-        line("当前：" + running + (release ? " → 线上：" + detail::orUndeclared(release->version) : std::string()), y,
+        lineY = panel.y + 84;
+        line("当前：" + programVersion + (release ? " → 线上：" + detail::orUndeclared(release->version) : std::string()), lineY,
              0xFFD8C59Au);
     } else {
-        y = panel.y + 96;
-        line("当前：" + running, y, 0xFFD8C59Au);
+        lineY = panel.y + 96;
+        line("当前：" + programVersion, lineY, 0xFFD8C59Au);
         if (release) {
-            y += 22;
-            line("线上：" + detail::orUndeclared(release->version), y, detail::kReplaceColour);
+            lineY += 22;
+            line("线上：" + detail::orUndeclared(release->version), lineY, detail::kReplaceColour);
         }
     }
     if (release) {
-        y += 22;
-        line("平台：" + detail::platformName(installRequest_.id), y, detail::kQuietColour);
+        lineY += 22;
+        line("平台：" + detail::platformName(installRequest_.id), lineY, detail::kQuietColour);
     }
-    y += 22;
+    lineY += 22;
     const std::string size = formatByteSize(installRequest_.totalBytes);
-    line((compact && mobileDataWarning_ ? "移动数据：" : "下载：") + size, y, detail::kQuietColour);
-    int notesTop = y + 24;
+    line((compact && mobileDataWarning_ ? "移动数据：" : "下载：") + size, lineY, detail::kQuietColour);
+    int notesTop = lineY + 24;
     if (!compact) {
-        int heading = y + 24;
+        int heading = lineY + 24;
         if (mobileDataWarning_) {
-            line("当前为移动网络，本次下载会使用 " + size + " 移动数据。", y + 24, detail::kMobileColour);
-            heading = y + 24 + 22;
+            line("当前为移动网络，本次下载会使用 " + size + " 移动数据。", lineY + 24, detail::kMobileColour);
+            heading = lineY + 24 + 22;
         }
         line("主要更新：", heading, detail::kReplaceColour);
         notesTop = heading + 20;

@@ -19,6 +19,12 @@ void setCaption(FlatTextButton& button, const char* caption)
         button.setText(caption);
 }
 
+void setButton(FlatTextButton& button, const char* caption, bool visible, bool interactive)
+{
+    setCaption(button, caption);
+    ResourceSelectControls::setShown(button, visible, interactive);
+}
+
 int positiveModulo(int value, int divisor)
 {
     const int rest = value % divisor;
@@ -45,6 +51,8 @@ bool ResourceSelectScene::dispatchDialogClick(const std::shared_ptr<Element>& se
         openCheatHelp(false);
     else if (sender == saveManagementButton_)
         openSaveManagement();
+    else if (sender == onlineActionButton_)
+        openResourceDownloadConfirmation(false);
     else if (sender == displaySettingsButton_)
         openDisplaySettings(false);
     else if (!displaySettingsButtons_.empty() && sender == displaySettingsButtons_.back())
@@ -79,12 +87,10 @@ void ResourceSelectScene::updateDialogButtons()
     FlatTextButton& next = *dialogButtons_[4];
     const bool secondConfirmation = mobileDataWarning_ && mobileDataAcknowledged_;
     const bool offer = dialogMode_ == DialogMode::Confirm && updateOffer_;
-    const auto setPages = [&](const char* previousCaption, const char* nextCaption, bool visible,
+    const auto setPages = [&](const char* previousCaption, const char* nextCaption, bool shown,
                               bool previousInteractive, bool nextInteractive) {
-        detail::setCaption(previous, previousCaption);
-        detail::setCaption(next, nextCaption);
-        ResourceSelectControls::setShown(previous, visible, visible && previousInteractive);
-        ResourceSelectControls::setShown(next, visible, visible && nextInteractive);
+        detail::setButton(previous, previousCaption, shown, shown && previousInteractive);
+        detail::setButton(next, nextCaption, shown, shown && nextInteractive);
     };
     const auto hidePages = [&] { setPages("上一页", "下一页", false, false, false); };
     const char* confirmSecondary = secondConfirmation ? "返回" : offer ? "仍然进入" : "取消";
@@ -92,8 +98,7 @@ void ResourceSelectScene::updateDialogButtons()
     switch (dialogMode_) {
     case DialogMode::Confirm:
         if (dialogOperation_ == DialogOperation::DeleteGames) {
-            detail::setCaption(primary, "确认删除");
-            ResourceSelectControls::setShown(primary, true, deleteSavesChoice_ != 0);
+            detail::setButton(primary, "确认删除", true, deleteSavesChoice_ != 0);
             setPages(deleteSavesChoice_ == 2 ? "● 删除存档" : "○ 删除存档",
                      deleteSavesChoice_ == 1 ? "● 保留存档" : "○ 保留存档", true, true, true);
         } else {
@@ -109,72 +114,59 @@ void ResourceSelectScene::updateDialogButtons()
                               : "确认导入";
             else if (updateOffer_)
                 caption = "更新此游戏";
-            detail::setCaption(primary, caption);
-            ResourceSelectControls::setShown(primary, true, true);
+            detail::setButton(primary, caption, true, true);
             const int count = static_cast<int>(installRequest_.confirmationItems.size());
             setPages("上一页", "下一页", count > 1, confirmationPage_ > 0,
                      confirmationPage_ + 1 < std::max(count, 1));
         }
-        detail::setCaption(secondary, confirmSecondary);
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(secondary, confirmSecondary, true, true);
         break;
     case DialogMode::SaveManagement: {
         const int count = static_cast<int>(saveGames_.size());
-        detail::setCaption(primary, "删除全部存档");
-        ResourceSelectControls::setShown(primary, true, count > 0);
-        detail::setCaption(secondary, "关闭");
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(primary, "删除全部存档", true, count > 0);
+        detail::setButton(secondary, "关闭", true, true);
         setPages("上一游戏", "下一游戏", count > 1, saveGameIndex_ > 0, saveGameIndex_ + 1 < count);
         break;
     }
     case DialogMode::ConfirmDeleteSaves:
-        detail::setCaption(primary, "确认删除");
-        ResourceSelectControls::setShown(primary, true, true);
-        detail::setCaption(secondary, "返回");
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(primary, "确认删除", true, true);
+        detail::setButton(secondary, "返回", true, true);
         hidePages();
         break;
     case DialogMode::ExportSaves: {
-        detail::setCaption(primary, "导出存档");
-        ResourceSelectControls::setShown(primary, true, !exportSlots_.empty());
-        detail::setCaption(secondary, "返回");
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(primary, "导出存档", true, !exportSlots_.empty());
+        detail::setButton(secondary, "返回", true, true);
         const bool paged = exportSlots_.size() >= 2;
         setPages("上一档位", "下一档位", paged, paged, paged);
         break;
     }
     case DialogMode::ImportSaves: {
-        detail::setCaption(primary, importTargetOccupied_ ? "确认覆盖并导入" : "确认导入");
-        ResourceSelectControls::setShown(primary, true, true);
-        detail::setCaption(secondary, "返回");
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(primary, importTargetOccupied_ ? "确认覆盖并导入" : "确认导入", true, true);
+        detail::setButton(secondary, "返回", true, true);
         const bool paged = openedSavePackage_ && openedSavePackage_->slots.size() == 1;
         setPages("上一档位", "下一档位", paged, paged, paged);
         break;
     }
     case DialogMode::Working:
         ResourceSelectControls::setShown(primary, false, false);
-        detail::setCaption(secondary, dialogOperation_ == DialogOperation::ResourceImport ? "取消导入" : "取消下载");
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(secondary, dialogOperation_ == DialogOperation::ResourceImport ? "取消导入" : "取消下载", true,
+                          true);
         hidePages();
         break;
     case DialogMode::Cancelling:
         ResourceSelectControls::setShown(primary, false, false);
-        detail::setCaption(secondary, "正在取消…");
-        ResourceSelectControls::setShown(secondary, true, false);
+        detail::setButton(secondary, "正在取消…", true, false);
         hidePages();
         break;
     case DialogMode::ReadyToApply:
-        detail::setCaption(primary, "安装并退出");
-        ResourceSelectControls::setShown(primary, true, true);
-        detail::setCaption(secondary, "继续游戏");
-        ResourceSelectControls::setShown(secondary, true, true);
+        detail::setButton(primary, "安装并退出", true, true);
+        detail::setButton(secondary, "继续游戏", true, true);
         hidePages();
         break;
     case DialogMode::Succeeded:
     case DialogMode::Failed:
-        detail::setCaption(primary, dialogOperation_ == DialogOperation::SaveTransfer ? "返回存档管理" : "关闭");
-        ResourceSelectControls::setShown(primary, true, true);
+        detail::setButton(primary, dialogOperation_ == DialogOperation::SaveTransfer ? "返回存档管理" : "关闭", true,
+                          true);
         ResourceSelectControls::setShown(secondary, false, false);
         hidePages();
         break;

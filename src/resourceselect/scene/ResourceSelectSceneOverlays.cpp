@@ -53,6 +53,16 @@ void ResourceSelectScene::setMainControlsShown(bool shown)
     }
 }
 
+// An overlay opened or closed through focus keeps the focus mode and where
+// the last action came from; a click leaves focus mode.
+void ResourceSelectScene::keepOrLeaveFocusMode(bool keepFocusMode, bool keyboardFocusBefore)
+{
+    if (keepFocusMode)
+        keyboardFocus_ = keyboardFocusBefore;
+    else
+        leaveFocusMode();
+}
+
 void ResourceSelectScene::openCheatHelp(bool keepFocusMode)
 {
     if (cheatHelpOpen_ || !cheatHelpCloseButton_)
@@ -64,10 +74,7 @@ void ResourceSelectScene::openCheatHelp(bool keepFocusMode)
     ResourceSelectControls::place(*cheatHelpCloseButton_, cheatHelpCloseRect());
     ResourceSelectControls::setShown(*cheatHelpCloseButton_, true, true);
     focusEntry("cheat-help-close");
-    if (keepFocusMode)
-        keyboardFocus_ = keyboard;
-    else
-        leaveFocusMode();
+    keepOrLeaveFocusMode(keepFocusMode, keyboard);
 }
 
 void ResourceSelectScene::closeCheatHelp(bool keepFocusMode)
@@ -81,10 +88,7 @@ void ResourceSelectScene::closeCheatHelp(bool keepFocusMode)
         ResourceSelectControls::setShown(*cheatHelpCloseButton_, false, false);
     setMainControlsShown(true);
     focusEntry("cheat-help");
-    if (keepFocusMode)
-        keyboardFocus_ = keyboard;
-    else
-        leaveFocusMode();
+    keepOrLeaveFocusMode(keepFocusMode, keyboard);
 }
 
 void ResourceSelectScene::openDisplaySettings(bool keepFocusMode)
@@ -111,10 +115,7 @@ void ResourceSelectScene::openDisplaySettings(bool keepFocusMode)
                         : displayList_.size() == 1 ? "display-settings-next-1"
                                                    : "display-settings-next-0";
     focusEntry(first);
-    if (keepFocusMode)
-        keyboardFocus_ = keyboard;
-    else
-        leaveFocusMode();
+    keepOrLeaveFocusMode(keepFocusMode, keyboard);
 }
 
 void ResourceSelectScene::closeDisplaySettings(bool keepFocusMode)
@@ -126,8 +127,5 @@ void ResourceSelectScene::closeDisplaySettings(bool keepFocusMode)
     refreshDisplaySettingsPage(false);
     setMainControlsShown(true);
     focusEntry("display-settings");
-    if (keepFocusMode)
-        keyboardFocus_ = keyboard;
-    else
-        leaveFocusMode();
+    keepOrLeaveFocusMode(keepFocusMode, keyboard);
 }

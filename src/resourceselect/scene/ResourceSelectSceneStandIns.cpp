@@ -98,9 +98,8 @@ bool ResourceSelectScene::programReleaseOffered() const
     if (installRequest_.confirmationItems.empty())
         return false;
     const SemanticVersion offered = parseSemanticVersion(installRequest_.confirmationItems.front().version);
-    const SemanticVersion running = parseSemanticVersion(kProgramVersion);
-    return offered.status == SemanticVersionStatus::Ok && compareSemanticVersions(offered, running) > 0;
+    const SemanticVersion program = parseSemanticVersion(kProgramVersion);
+    return offered.status == SemanticVersionStatus::Ok && compareSemanticVersions(offered, program) > 0;
 }
 
-void ResourceSelectScene::startConfirmedResourceDownload() {}
 

@@ -81,22 +81,22 @@ const ResourceSelectScene::FittedText* ResourceSelectScene::renderFittedText(con
     return found ? keep(std::move(best)) : nullptr;
 }
 
-void ResourceSelectScene::drawFittedText(const std::string& text, int x, int y, int size, std::uint32_t colour,
+void ResourceSelectScene::drawFittedText(const std::string& text, int left, int top, int size, std::uint32_t colour,
                                          int maxWidth, int minimumSize)
 {
     if (drawnTextRecord_ && !text.empty())
-        drawnTextRecord_->push_back(DrawnText{text, size, colour, maxWidth, x, y, false});
+        drawnTextRecord_->push_back(DrawnText{text, size, colour, maxWidth, left, top, false});
     if (const FittedText* fitted = renderFittedText(text, size, colour, maxWidth, minimumSize))
-        engine->renderCopy(fitted->image, x, y);
+        engine->renderCopy(fitted->image, left, top);
 }
 
-void ResourceSelectScene::drawFittedTextCentered(const std::string& text, int x, int y, int size,
+void ResourceSelectScene::drawFittedTextCentered(const std::string& text, int centreX, int top, int size,
                                                  std::uint32_t colour, int maxWidth, int minimumSize)
 {
     if (drawnTextRecord_ && !text.empty())
-        drawnTextRecord_->push_back(DrawnText{text, size, colour, maxWidth, x, y, true});
+        drawnTextRecord_->push_back(DrawnText{text, size, colour, maxWidth, centreX, top, true});
     if (const FittedText* fitted = renderFittedText(text, size, colour, maxWidth, minimumSize))
-        engine->renderCopy(fitted->image, x - fitted->width / 2, y);
+        engine->renderCopy(fitted->image, centreX - fitted->width / 2, top);
 }
 
 void ResourceSelectScene::drawTextBlock(const std::string& text, const Rect& area, int size, std::uint32_t colour)

@@ -83,6 +83,9 @@ struct ResourceSelectSceneTestAccess {
     static const std::vector<DisplayInfo>& displayList(const ResourceSelectScene& s) { return s.displayList_; }
     static const std::vector<FontListEntry>& fontOptions(const ResourceSelectScene& s) { return s.fontOptions_; }
     static const std::string& selectedFontId(const ResourceSelectScene& s) { return s.selectedFontId_; }
+    static std::vector<ResourceListRow>& rows(ResourceSelectScene& s) { return s.rows_; }
+    static OnlineUpdate::Catalog& resourceCatalog(ResourceSelectScene& s) { return s.resourceCatalog_; }
+    static std::string& statusText(ResourceSelectScene& s) { return s.statusText_; }
     static ResourceDeletionPlan& deletionPlan(ResourceSelectScene& s) { return s.deletionPlan_; }
     using DrawnText = ResourceSelectScene::DrawnText;
     // Records every fitted text the scene draws into `record` (null stops).
