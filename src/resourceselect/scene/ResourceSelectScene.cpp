@@ -42,6 +42,7 @@ void ResourceSelectScene::cancelWorkers()
 
 void ResourceSelectScene::freeResource()
 {
+    hintTextCache_.clear();
     cancelWorkers();
     focusScope_.clear();
     removeAllChildren();
@@ -62,13 +63,23 @@ void ResourceSelectScene::freeResource()
     saveExportButton_.reset();
     saveImportButton_.reset();
     externalLinkButtons_.clear();
+    focusActive_ = false;
+    keyActionPending_ = false;
+    keyboardFocus_ = false;
+    cheatHelpOpen_ = false;
+    displaySettingsOpen_ = false;
+    importPending_ = false;
+    catalogStatus_ = OnlineCatalogStatus::NotStarted;
     rows_.clear();
     statusText_.clear();
     resetDialogGroups();
+    textImageCache_.clear();
+    backgroundImage_.reset();
+    cardImage_.reset();
+    selectedCardImage_.reset();
+    selectedRowIndex_ = -1;
+    descriptionPageCount_ = 1;
     descriptionPointer_ = kNoPointer;
-    listRect_ = Rect{};
-    scrollbarRect_ = Rect{};
-    descriptionRect_ = Rect{};
     Element::freeResource();
 }
 
@@ -84,9 +95,13 @@ bool ResourceSelectScene::start()
     int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    w = width;
+    h = height;
     computeLayout(width, height);
+    loadSceneImages();
     createControls();
     refreshResourceList();
+    resetTime();
     return true;
 }
 
@@ -112,25 +127,17 @@ void ResourceSelectScene::draw()
     int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    w = width;
+    h = height;
     computeLayout(width, height);
     drawBackground(width, height);
-    Element::draw();
-    if (dialogMode_ != DialogMode::None)
+    // The display settings page takes the main panel's place when it
+    // arrives; the cheat help page, else a dialog, lies over either.
+    drawMainPanel();
+    if (cheatHelpOpen_)
+        drawCheatHelpPage();
+    else if (dialogMode_ != DialogMode::None)
         drawDialog();
-}
-
-void ResourceSelectScene::relayout(int width, int height)
-{
-    computeLayout(width, height);
-}
-
-bool ResourceSelectScene::onEvent(AEvent& event)
-{
-    if (event.type == AEventType::Quit || event.type == AEventType::CloseRequested) {
-        quit();
-        return true;
-    }
-    return Element::onEvent(event);
 }
 
 bool ResourceSelectScene::onPointerCancel(std::int64_t pointerId)
@@ -174,10 +181,15 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     sender->flags &= ~ElementFlags::kClicked;
     if (dispatchDialogClick(sender))
         return;
-    if (sender == packList_)
+    if (sender == packList_) {
         activateSelectedResource();
-    else if (sender == exitButton_)
+    } else if (sender == exitButton_) {
         quit();
+    } else {
+        for (const auto& link : externalLinkButtons_)
+            if (sender == link)
+                openExternalLink(link->tag);
+    }
 }
 
 // The description and its scrolling arrive with the detail panel.

@@ -2,20 +2,26 @@
 
 #include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
-#include "update/catalog/Catalog.h"
+#include "resourceselect/scene/FittedTextCache.h"
+#include "resourceselect/scene/OnlineCatalogStatus.h"
+#include "resourceselect/scene/ResourceSelectLayout.h"
 #include "engine/core/Rect.h"
 #include "engine/display/DisplaySettings.h"
+#include "engine/image/ImageHandle.h"
 #include "engine/text/FontSelection.h"
 #include "menus/control/focus/UIFocusScope.h"
-#include "engine/image/ImageHandle.h"
+#include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/control/hints/ControllerHintEntry.h"
 #include "resources/manager/PackDeletionPlan.h"
 #include "resources/manager/PackSaveFolders.h"
+#include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
+#include "update/catalog/Catalog.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class DescriptionScrollbar;
@@ -33,11 +39,20 @@ class ExclusiveLoadingRunner;
 //
 // ResourceSelectScene.cpp holds the life of the scene, the click dispatch
 // and entering a pack; ResourceSelectSceneControls.cpp the components and
-// their placement; ResourceSelectSceneBackground.cpp the background;
+// their placement; ResourceSelectSceneLayout.cpp the layout;
+// ResourceSelectSceneBackground.cpp the scene images and the background;
+// ResourceSelectSceneMainPanel.cpp the main panel's own drawing;
+// ResourceSelectSceneHintBar.cpp the controller hint bar;
+// ResourceSelectSceneEvents.cpp the raw events and the relayout;
+// ResourceSelectSceneText.cpp the fitted texts; ResourceSelectSceneCredits.cpp
+// the credits, the cheat help page and the external links;
 // ResourceSelectSceneDialogs.cpp the modal dialogs' state and buttons,
+// ResourceSelectSceneDialogDrawing.cpp and ...DialogBodies.cpp their drawing,
 // ResourceSelectSceneOverlays.cpp the cheat help and settings overlays and
 // the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
-// clean-up of an abandoned import's staging area.
+// clean-up of an abandoned import's staging area,
+// ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
+// download confirmation and its start.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -55,6 +70,8 @@ public:
     void exit() override;
     void relayout(int width, int height) override;
     void onChildClick(std::shared_ptr<Element> sender) override;
+    // The controller hint bar.
+    void drawOverlay() override;
 
     // Rebuilds the rows and the cards and keeps the selected pack selected.
     void refreshResourceList();
@@ -69,6 +86,38 @@ public:
 
     const std::vector<ResourceListRow>& rows() const { return rows_; }
     const std::string& statusText() const { return statusText_; }
+
+    // ---- Layout, main panel, hint bar, events, fitted text, credits and links ----
+
+    // The hint bar shows while the scene has the input, controller focus
+    // mode came from a gamepad and gamepad navigation is active.
+    bool isHintBarShown() const;
+    // Where pages and dialogs centre themselves: above the hint bar while it
+    // shows, else the scene height.
+    int dialogAreaHeight() const;
+    ControllerHintBarLayout hintBarLayout() const;
+    // Pointer input ends controller focus mode.
+    void leaveFocusMode();
+    // Hides both while a page, a dialog or an import step is up.
+    void updateRemoveAndSaveButtons();
+
+    // A text at the size, shrunk by 2 down to the minimum and then cut with
+    // "…" until it fits the width (below 1: no limit); nothing when it
+    // cannot be rendered or even "…" is too wide. Cached by all five values.
+    std::optional<FittedTextImage> renderFittedText(const std::string& text, int fontSize, std::uint32_t colour,
+                                                    int maxWidth, int minFontSize);
+    // The fitted text with its top-left corner at (x, y).
+    void drawFittedText(const std::string& text, int left, int top, int fontSize, std::uint32_t colour, int maxWidth,
+                        int minFontSize);
+    // The fitted text centred on x, its top at y.
+    void drawFittedTextCentered(const std::string& text, int centreX, int top, int fontSize, std::uint32_t colour,
+                                int maxWidth, int minFontSize);
+    // The text wrapped into the rectangle; the last line that fits ends in
+    // "…" when more would follow.
+    void drawTextBlock(const std::string& text, const Rect& area, int fontSize, std::uint32_t colour);
+
+    // Opens link 0 to 3 in the system browser.
+    void openExternalLink(int index);
 
     // ---- modal dialogs and overlays ----
     // The dialog is a state of the scene, drawn over it every frame; its
@@ -141,9 +190,31 @@ private:
     void createControls();
     void computeLayout(int width, int height);
     void applyLayout();
+    void placeTopRow();
+    void placeExternalLinks();
+    void placeCheatHelpClose();
     void quit();
+    void loadSceneImages();
     // Drawn first each frame, over the whole scene.
     void drawBackground(int width, int height);
+    void drawMainPanel();
+    void drawPanelHeading();
+    void drawPageIndicatorAndStatus();
+    void drawEmptyListLines();
+    void drawCreditsFooter();
+    void drawCheatHelpPage();
+    Rect cheatHelpPageRect() const;
+    std::vector<ControllerHintEntry> hintEntries() const;
+    // The height of the detail title for a width (0 while it has no title).
+    int layoutDetailTitle(int width);
+    void drawDetailPanel();
+    // A finger on the description: taken when it pages or may page it.
+    bool handleDescriptionTouch(const AEvent& event);
+    // Forgets the title and description wraps, the tracked finger and the
+    // description's hit area, and hides its scrollbar.
+    void resetDescriptionLayout();
+    // The shown row's pack lies in the writable collection.
+    bool isShownRowRemovable() const;
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();
@@ -180,30 +251,12 @@ private:
     void drawSaveTransfer(const DialogPanel& panel);
     // The title line of the save transfer dialogs: the game the saves belong to.
     std::string saveTransferTitle() const;
-    // ---- text operations: every text of the scene is fitted into its
-    // width through a cache of rendered images ----
-    struct FittedText {
-        Image image;
-        int width = 0;
-        int height = 0;
-    };
-    const FittedText* renderFittedText(const std::string& text, int size, std::uint32_t colour, int maxWidth,
-                                       int minimumSize);
-    void drawFittedText(const std::string& text, int left, int top, int size, std::uint32_t colour, int maxWidth,
-                        int minimumSize);
-    void drawFittedTextCentered(const std::string& text, int centreX, int top, int size, std::uint32_t colour,
-                                int maxWidth, int minimumSize);
-    void drawTextBlock(const std::string& text, const Rect& area, int size, std::uint32_t colour);
     // Members other features own, answered here until they arrive.
-    int dialogAreaHeight() const;
     void refreshCheckUpdatesButton();
     void refreshOnlineActionButton();
     void refreshProgramActionButton();
-    void updateRemoveAndSaveButtons();
-    void leaveFocusMode();
     bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
-    Rect cheatHelpCloseRect() const;
 
     // preferred pack id
     std::string preferredId_;
@@ -234,14 +287,27 @@ private:
     std::shared_ptr<FlatTextButton> saveExportButton_;
     std::shared_ptr<FlatTextButton> saveImportButton_;
     std::vector<std::shared_ptr<FlatTextButton>> externalLinkButtons_;
-    // focus
+    // layout, scene images and rendered texts
+    ResourceSelectLayout layout_;
+    Image backgroundImage_;
+    Image cardImage_;
+    Image selectedCardImage_;
+    FittedTextCache textImageCache_;
+    // focus: the scope, its mode flags and the hint bar's texts
     UIFocusScope focusScope_;
     bool focusActive_ = false;
-    bool keyboardFocus_ = false;
+    bool keyActionPending_ = false;  // a key-down is being dispatched as a UI action
+    bool keyboardFocus_ = false;     // the last UI action came from a key
+    std::vector<CachedText> hintTextCache_;
+    // detail panel
+    std::int32_t selectedRowIndex_ = -1;
+    std::int32_t descriptionPageCount_ = 1;
     // page flags
     bool cheatHelpOpen_ = false;
     bool displaySettingsOpen_ = false;
     bool importPending_ = false;
+    // the catalog check as far as the main page reads it
+    OnlineCatalogStatus catalogStatus_ = OnlineCatalogStatus::NotStarted;
     // display settings page
     std::vector<DisplayInfo> displayList_;
     DisplaySettings editedDisplaySettings_{0, 1280, 720};
@@ -274,8 +340,6 @@ private:
     OnlineUpdate::Catalog resourceCatalog_;
     // the packs a game deletion removes
     ResourceDeletionPlan deletionPlan_;
-    // rendered text images by their key
-    std::unordered_map<std::string, FittedText> textImageCache_;
     // Test seam: every fitted text drawn while set.
     struct DrawnText {
         std::string text;
@@ -287,8 +351,4 @@ private:
         bool centred = false;
     };
     std::vector<DrawnText>* drawnTextRecord_ = nullptr;
-    // layout
-    Rect listRect_;
-    Rect scrollbarRect_;
-    Rect descriptionRect_;
 };

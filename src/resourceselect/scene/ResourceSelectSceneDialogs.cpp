@@ -4,7 +4,7 @@
 #include "platform/text/StringUtils.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/packlist/ResourcePackList.h"
-#include "resourceselect/scene/ControlState.h"
+#include "resourceselect/scene/ScenePlacement.h"
 #include "resourceselect/scene/DialogGeometry.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
@@ -22,7 +22,7 @@ void setCaption(FlatTextButton& button, const char* caption)
 void setButton(FlatTextButton& button, const char* caption, bool visible, bool interactive)
 {
     setCaption(button, caption);
-    ResourceSelectControls::setShown(button, visible, interactive);
+    setElementState(button, visible, interactive);
 }
 
 int positiveModulo(int value, int divisor)
@@ -148,13 +148,13 @@ void ResourceSelectScene::updateDialogButtons()
         break;
     }
     case DialogMode::Working:
-        ResourceSelectControls::setShown(primary, false, false);
+        setElementState(primary, false, false);
         detail::setButton(secondary, dialogOperation_ == DialogOperation::ResourceImport ? "取消导入" : "取消下载", true,
                           true);
         hidePages();
         break;
     case DialogMode::Cancelling:
-        ResourceSelectControls::setShown(primary, false, false);
+        setElementState(primary, false, false);
         detail::setButton(secondary, "正在取消…", true, false);
         hidePages();
         break;
@@ -167,40 +167,40 @@ void ResourceSelectScene::updateDialogButtons()
     case DialogMode::Failed:
         detail::setButton(primary, dialogOperation_ == DialogOperation::SaveTransfer ? "返回存档管理" : "关闭", true,
                           true);
-        ResourceSelectControls::setShown(secondary, false, false);
+        setElementState(secondary, false, false);
         hidePages();
         break;
     default:  // None, ImportTypeChoice, AwaitingFileChoice, SaveTransferRunning
-        ResourceSelectControls::setShown(primary, false, false);
-        ResourceSelectControls::setShown(secondary, false, false);
+        setElementState(primary, false, false);
+        setElementState(secondary, false, false);
         hidePages();
         break;
     }
     const bool backShown = offer && !secondConfirmation;
-    ResourceSelectControls::setShown(back, backShown, backShown);
+    setElementState(back, backShown, backShown);
     previous.setFontSize(16);
 
     const bool saveManagement = dialogMode_ == DialogMode::SaveManagement;
     if (saveExportButton_) {
         const bool hasSlots = saveGameIndex_ >= 0 && static_cast<std::size_t>(saveGameIndex_) < saveGames_.size() &&
                               saveGames_[static_cast<std::size_t>(saveGameIndex_)].slotCount > 0;
-        ResourceSelectControls::setShown(*saveExportButton_, saveManagement, saveManagement && hasSlots);
+        setElementState(*saveExportButton_, saveManagement, saveManagement && hasSlots);
     }
     if (saveImportButton_)
-        ResourceSelectControls::setShown(*saveImportButton_, saveManagement, saveManagement);
+        setElementState(*saveImportButton_, saveManagement, saveManagement);
 
     if (dialogMode_ == DialogMode::None)
         return;
     const DialogGeometry geometry =
         dialogGeometry(dialogPanelRect(w, dialogAreaHeight()), back.visible != 0, secondary.visible != 0);
-    ResourceSelectControls::place(primary, geometry.primary);
-    ResourceSelectControls::place(secondary, geometry.secondary);
-    ResourceSelectControls::place(back, geometry.back);
-    ResourceSelectControls::place(previous, geometry.previous);
-    ResourceSelectControls::place(next, geometry.next);
+    placeElement(primary, geometry.primary);
+    placeElement(secondary, geometry.secondary);
+    placeElement(back, geometry.back);
+    placeElement(previous, geometry.previous);
+    placeElement(next, geometry.next);
     if (saveExportButton_ && saveImportButton_) {
-        ResourceSelectControls::place(*saveExportButton_, geometry.saveExport);
-        ResourceSelectControls::place(*saveImportButton_, geometry.saveImport);
+        placeElement(*saveExportButton_, geometry.saveExport);
+        placeElement(*saveImportButton_, geometry.saveImport);
     }
 }
 
@@ -321,12 +321,6 @@ void ResourceSelectScene::resetDialogState()
 
 void ResourceSelectScene::resetDialogGroups()
 {
-    focusScope_.clear();
-    focusActive_ = false;
-    keyboardFocus_ = false;
-    cheatHelpOpen_ = false;
-    displaySettingsOpen_ = false;
-    importPending_ = false;
     displayList_.clear();
     editedDisplaySettings_ = DisplaySettings{0, 1280, 720};
     fontOptions_.clear();
@@ -342,7 +336,6 @@ void ResourceSelectScene::resetDialogGroups()
     importTargetOccupied_ = false;
     descriptionHitRect_ = Rect{};
     deletionPlan_ = ResourceDeletionPlan{};
-    textImageCache_.clear();
 }
 
 void ResourceSelectScene::closeDialog()

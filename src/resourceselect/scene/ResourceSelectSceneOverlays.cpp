@@ -4,19 +4,18 @@
 #include "platform/config/Config.h"
 #include "resourceselect/packlist/DescriptionScrollbar.h"
 #include "resourceselect/packlist/ResourcePackList.h"
-#include "resourceselect/scene/ControlState.h"
+#include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
 #include <algorithm>
 
 void ResourceSelectScene::setMainControlsShown(bool shown)
 {
-    using ResourceSelectControls::setShown;
     if (!shown) {
         descriptionHitRect_ = Rect{};
         descriptionPointer_ = kNoPointer;
         if (descriptionScrollbar_)
-            setShown(*descriptionScrollbar_, false, false);
+            setElementState(*descriptionScrollbar_, false, false);
     }
     if (descriptionArea_) {
         if (!shown && descriptionArea_->visible)
@@ -26,30 +25,30 @@ void ResourceSelectScene::setMainControlsShown(bool shown)
     for (Element* control : {static_cast<Element*>(packList_.get()), static_cast<Element*>(exitButton_.get()),
                              static_cast<Element*>(cheatHelpButton_.get())}) {
         if (control)
-            setShown(*control, shown, shown);
+            setElementState(*control, shown, shown);
     }
     if (checkUpdatesButton_) {
         if (shown) {
             checkUpdatesButton_->visible = 1;
             refreshCheckUpdatesButton();
         } else {
-            setShown(*checkUpdatesButton_, false, false);
+            setElementState(*checkUpdatesButton_, false, false);
         }
     }
     if (displaySettingsButton_)
-        setShown(*displaySettingsButton_, shown, shown);
+        setElementState(*displaySettingsButton_, shown, shown);
     if (shown) {
         refreshProgramActionButton();
         refreshOnlineActionButton();  // and the delete and save management buttons after it
     } else {
         for (const auto& control : {programActionButton_, onlineActionButton_, removeButton_, saveManagementButton_}) {
             if (control)
-                setShown(*control, false, false);
+                setElementState(*control, false, false);
         }
     }
     for (const auto& link : externalLinkButtons_) {
         if (link)
-            setShown(*link, shown, shown);
+            setElementState(*link, shown, shown);
     }
 }
 
@@ -71,8 +70,8 @@ void ResourceSelectScene::openCheatHelp(bool keepFocusMode)
     cancelPointers();
     cheatHelpOpen_ = true;
     setMainControlsShown(false);
-    ResourceSelectControls::place(*cheatHelpCloseButton_, cheatHelpCloseRect());
-    ResourceSelectControls::setShown(*cheatHelpCloseButton_, true, true);
+    placeCheatHelpClose();
+    setElementState(*cheatHelpCloseButton_, true, true);
     focusEntry("cheat-help-close");
     keepOrLeaveFocusMode(keepFocusMode, keyboard);
 }
@@ -85,7 +84,7 @@ void ResourceSelectScene::closeCheatHelp(bool keepFocusMode)
     cancelPointers();
     cheatHelpOpen_ = false;
     if (cheatHelpCloseButton_)
-        ResourceSelectControls::setShown(*cheatHelpCloseButton_, false, false);
+        setElementState(*cheatHelpCloseButton_, false, false);
     setMainControlsShown(true);
     focusEntry("cheat-help");
     keepOrLeaveFocusMode(keepFocusMode, keyboard);

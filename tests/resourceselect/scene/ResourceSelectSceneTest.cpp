@@ -222,6 +222,8 @@ TEST_F(ResourceSelectSceneLoop, ComponentsInTheirOrderWithTheirLooks)
     twoPacks();
     const auto selectScene = makeScene();
     ASSERT_TRUE(selectScene->start());
+    // The wide layout keeps the top buttons' captions as they were made.
+    Access::computeLayout(*selectScene, 1280, 720);
     ASSERT_EQ(selectScene->children.size(), 37u);
     // Children are kept in priority order; all share one, so creation order holds.
     std::vector<std::string> names;
