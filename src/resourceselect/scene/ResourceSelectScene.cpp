@@ -77,8 +77,7 @@ void ResourceSelectScene::freeResource()
     backgroundImage_.reset();
     cardImage_.reset();
     selectedCardImage_.reset();
-    selectedRowIndex_ = -1;
-    descriptionPageCount_ = 1;
+    detail_ = DetailPanelState{};
     descriptionPointer_ = kNoPointer;
     Element::freeResource();
 }
@@ -131,9 +130,10 @@ void ResourceSelectScene::draw()
     h = height;
     computeLayout(width, height);
     drawBackground(width, height);
-    // The display settings page takes the main panel's place when it
-    // arrives; the cheat help page, else a dialog, lies over either.
-    drawMainPanel();
+    // The display settings page takes the main panel's place while it is
+    // open; the cheat help page, or else a dialog, lies over either.
+    if (!displaySettingsOpen_)
+        drawMainPanel();
     if (cheatHelpOpen_)
         drawCheatHelpPage();
     else if (dialogMode_ != DialogMode::None)
@@ -192,8 +192,6 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     }
 }
 
-// The description and its scrolling arrive with the detail panel.
-void ResourceSelectScene::followDescriptionScrollbar() {}
 
 void ResourceSelectScene::refreshResourceList()
 {
@@ -208,6 +206,8 @@ void ResourceSelectScene::refreshResourceList()
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));
     packList_->ensureSelectedVisible();
+    // The same selection may show changed contents.
+    updateDetailPanel(packList_->selectedIndex());
 }
 
 void ResourceSelectScene::activateSelectedResource()

@@ -2,6 +2,7 @@
 
 #include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
+#include "resourceselect/scene/DetailPanelState.h"
 #include "resourceselect/scene/FittedTextCache.h"
 #include "resourceselect/scene/OnlineCatalogStatus.h"
 #include "resourceselect/scene/ResourceSelectLayout.h"
@@ -27,6 +28,7 @@
 class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
+struct ResourceEntry;
 struct ResourceSelectSceneTestAccess;
 namespace GameLoading {
 class ExclusiveLoadingRunner;
@@ -184,6 +186,18 @@ public:
     DialogOperation dialogOperation() const { return dialogOperation_; }
     const std::string& dialogText() const { return dialogText_; }
 
+    // ---- Detail panel and description ----
+
+    // Shows row `rowIndex` in the detail panel (nothing for an index outside
+    // the rows): its texts, description and cover.
+    void updateDetailPanel(std::int32_t rowIndex);
+    // A wheel over the description pages it.
+    bool onHandleMouseWheel(AEvent& event) override;
+    // Pages the description by `step`, clamped to its pages; the scrollbar follows.
+    void stepDescriptionPage(int step);
+    // Shows the download or update button only where it can act.
+    void refreshOnlineActionButton();
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -208,12 +222,24 @@ private:
     // The height of the detail title for a width (0 while it has no title).
     int layoutDetailTitle(int width);
     void drawDetailPanel();
+    void drawDetailTexts(int left, int nearRight, int switchY);
+    void drawCover();
+    void drawInlineResourceDescription(const Rect& area, std::uint32_t colour);
+    void configureDescriptionScrollbar(const Rect& area, int position, int count);
+    // The texts, description and cover of a local pack.
+    void showLocalPack(const ResourceEntry& entry, bool inCatalogRow);
+    void loadPackFiles(const ResourceEntry& entry);
+    // The online action and delete buttons at the top right of the description.
+    void placeDetailButtons();
+    Rect onlineActionRect() const;
+    Rect removeRect() const;
     // A finger on the description: taken when it pages or may page it.
     bool handleDescriptionTouch(const AEvent& event);
     // Forgets the title and description wraps, the tracked finger and the
     // description's hit area, and hides its scrollbar.
     void resetDescriptionLayout();
-    // The shown row's pack lies in the writable collection.
+    // The shown row's pack may be deleted: its folder lies directly in the
+    // writable collection.
     bool isShownRowRemovable() const;
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
@@ -253,7 +279,6 @@ private:
     std::string saveTransferTitle() const;
     // Members other features own, answered here until they arrive.
     void refreshCheckUpdatesButton();
-    void refreshOnlineActionButton();
     void refreshProgramActionButton();
     bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
@@ -299,9 +324,10 @@ private:
     bool keyActionPending_ = false;  // a key-down is being dispatched as a UI action
     bool keyboardFocus_ = false;     // the last UI action came from a key
     std::vector<CachedText> hintTextCache_;
-    // detail panel
-    std::int32_t selectedRowIndex_ = -1;
-    std::int32_t descriptionPageCount_ = 1;
+    // detail panel, and where the finger tracked over the description went down
+    DetailPanelState detail_;
+    int descriptionTouchX_ = 0;
+    int descriptionTouchY_ = 0;
     // page flags
     bool cheatHelpOpen_ = false;
     bool displaySettingsOpen_ = false;
@@ -334,8 +360,6 @@ private:
     bool importTargetOccupied_ = false;
     std::shared_ptr<SavePackage::Package> openedSavePackage_;
     std::shared_ptr<ResourceInstallWorkerResult> installResult_;
-    // the description's hit area, cleared while the main controls are hidden
-    Rect descriptionHitRect_;
     // the resource catalog downloads are planned against
     OnlineUpdate::Catalog resourceCatalog_;
     // the packs a game deletion removes

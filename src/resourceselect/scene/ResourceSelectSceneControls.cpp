@@ -49,6 +49,7 @@ void ResourceSelectScene::createControls()
     packList_ = std::make_shared<ResourcePackList>();
     packList_->setCardImages(cardImage_, selectedCardImage_);
     packList_->setOnPointerInput([this] { leaveFocusMode(); });
+    packList_->setOnSelectionChanged([this](int index) { updateDetailPanel(index); });
     addChild(packList_);
     descriptionArea_ = std::make_shared<Element>();
     descriptionArea_->name = "resource-select-description-area";
@@ -101,6 +102,7 @@ void ResourceSelectScene::applyLayout()
     if (descriptionArea_)
         placeElement(*descriptionArea_, l.detailRect);
     placeTopRow();
+    placeDetailButtons();
     if (packList_) {
         // The scrollbar covers the whole rows that fit, less the last gap.
         int unit = 1;

@@ -334,7 +334,7 @@ void ResourceSelectScene::resetDialogGroups()
     exportSlots_.clear();
     saveSlotChoice_ = 0;
     importTargetOccupied_ = false;
-    descriptionHitRect_ = Rect{};
+    detail_.descriptionHitRect = Rect{};
     deletionPlan_ = ResourceDeletionPlan{};
 }
 

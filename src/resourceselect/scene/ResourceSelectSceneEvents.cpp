@@ -58,6 +58,8 @@ void ResourceSelectScene::updateRemoveAndSaveButtons()
         setElementShown(*removeButton_, !pageUp && isShownRowRemovable());
     if (saveManagementButton_)
         setElementShown(*saveManagementButton_, !pageUp);
-    if (!pageUp)
+    if (!pageUp) {
         placeTopRow();
+        placeDetailButtons();
+    }
 }

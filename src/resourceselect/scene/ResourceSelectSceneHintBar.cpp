@@ -73,7 +73,7 @@ std::vector<ControllerHintEntry> ResourceSelectScene::hintEntries() const
     }
     if (focusScope_.focusedName() == "resource-description") {
         std::vector<ControllerHintEntry> entries;
-        if (descriptionPageCount_ > 1)
+        if (detail_.descriptionPageCount > 1)
             entries.push_back({detail::kNavigate, "翻页", {detail::kPagePrevious, detail::kPageNext}});
         entries.push_back({detail::kBack, "返回列表", {detail::kConfirm}});
         return entries;
@@ -82,7 +82,7 @@ std::vector<ControllerHintEntry> ResourceSelectScene::hintEntries() const
                                              {detail::kConfirm, "确认", {}},
                                              {detail::kPagePrevious, "翻页", {detail::kPageNext}},
                                              {detail::kBack, "退出", {}}};
-    if (selectedRowIndex_ >= 0)
+    if (detail_.selectedRowIndex >= 0)
         entries.insert(entries.begin() + 2, ControllerHintEntry{detail::kDescription, "简介", {}});
     return entries;
 }

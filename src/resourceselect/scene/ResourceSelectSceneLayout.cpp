@@ -157,7 +157,7 @@ void ResourceSelectScene::computeLayout(int width, int height)
     }
     int side = std::min({l.descriptionRect.w / 3, coverLimit, l.descriptionRect.h});
     if (removeButton_ && removeButton_->visible)
-        side = std::min(side, removeButton_->x - l.descriptionRect.x - 8);
+        side = std::min(side, removeRect().x - l.descriptionRect.x - 8);
     side = std::max(side, 1);
     l.coverRect = Rect{l.descriptionRect.x, l.descriptionRect.y, side, side};
     applyLayout();

@@ -12,7 +12,7 @@
 void ResourceSelectScene::setMainControlsShown(bool shown)
 {
     if (!shown) {
-        descriptionHitRect_ = Rect{};
+        detail_.descriptionHitRect = Rect{};
         descriptionPointer_ = kNoPointer;
         if (descriptionScrollbar_)
             setElementState(*descriptionScrollbar_, false, false);

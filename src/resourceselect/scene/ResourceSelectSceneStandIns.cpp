@@ -33,13 +33,6 @@ void ResourceSelectScene::refreshCheckUpdatesButton()
     refreshProgramActionButton();
 }
 
-void ResourceSelectScene::refreshOnlineActionButton()
-{
-    if (onlineActionButton_)
-        setElementState(*onlineActionButton_, false, false);  // no catalog yet
-    updateRemoveAndSaveButtons();
-}
-
 void ResourceSelectScene::refreshProgramActionButton()
 {
     if (programActionButton_)

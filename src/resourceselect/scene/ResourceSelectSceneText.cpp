@@ -118,7 +118,8 @@ void ResourceSelectScene::drawFittedText(const std::string& text, int left, int 
 {
     if (drawnTextRecord_ && !text.empty())
         drawnTextRecord_->push_back(DrawnText{text, fontSize, colour, maxWidth, left, top, false});
-    if (const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize))
+    const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize);
+    if (fitted && engine)
         engine->renderCopy(fitted->image, left, top);
 }
 
@@ -127,7 +128,8 @@ void ResourceSelectScene::drawFittedTextCentered(const std::string& text, int ce
 {
     if (drawnTextRecord_ && !text.empty())
         drawnTextRecord_->push_back(DrawnText{text, fontSize, colour, maxWidth, centreX, top, true});
-    if (const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize))
+    const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize);
+    if (fitted && engine)
         engine->renderCopy(fitted->image, centreX - fitted->width / 2, top);
 }
 

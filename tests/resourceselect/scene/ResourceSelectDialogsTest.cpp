@@ -687,7 +687,9 @@ TEST_F(ResourceSelectDialogs, HidingTheMainControlsDisarmsThemAndShowingRestores
     EXPECT_EQ(Access::descriptionArea(*selectScene)->visible, 1);
     for (const auto& [name, control] : controls) {
         const std::string which = name;
-        const bool ownRuleHides = which == "program action" || which == "online action" || which == "remove";
+        // Without a catalog the online and program actions stay hidden; the
+        // shown pack lies in the writable collection, so it may be deleted.
+        const bool ownRuleHides = which == "program action" || which == "online action";
         EXPECT_EQ(shownOf(*control), ownRuleHides ? Shown::Hidden : Shown::Usable) << name;
     }
 }

@@ -29,15 +29,6 @@ protected:
             pack("p" + std::to_string(i), manifest("pack" + std::to_string(i)));
         startManager();
     }
-    std::shared_ptr<ResourceSelectScene> started()
-    {
-        auto s = makeScene();
-        testing::internal::CaptureStderr();
-        const bool ok = s->start();
-        startLog = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(ok);
-        return s;
-    }
     // The scene's main panel drawn for a size, from an empty text cache.
     void drawPanel(ResourceSelectScene& s, int width, int height)
     {
@@ -56,8 +47,6 @@ protected:
     {
         return !Access::cachedKeys(s, text + "\n").empty();
     }
-
-    std::string startLog;
 };
 
 TEST_F(ResourceSelectDrawing, TheBackgroundPictureIsStretchedUnderALightVeil)
@@ -68,7 +57,7 @@ TEST_F(ResourceSelectDrawing, TheBackgroundPictureIsStretchedUnderALightVeil)
                          const auto bytes = Picture(16, 9, 0xFF406080u).png();
                          return std::string(bytes.begin(), bytes.end());
                      }());
-    const auto s = started();
+    const auto s = startedScene();
     ASSERT_NE(Access::backgroundImage(*s), nullptr);
     ASSERT_TRUE(engine.prepareFrame());
     Access::drawBackground(*s, 640, 480);
@@ -84,7 +73,7 @@ TEST_F(ResourceSelectDrawing, TheSampleCollectionBringsTheScenePictures)
     const SampleGen::Result written = SampleGen::writeTwoPackSampleCollection(folder / "packs");
     ASSERT_TRUE(written.ok) << written.error;
     ASSERT_TRUE(startManager());
-    const auto s = started();
+    const auto s = startedScene();
     EXPECT_EQ(startLog.find("engine image is unavailable"), std::string::npos) << startLog;
     ASSERT_NE(Access::backgroundImage(*s), nullptr);
     EXPECT_NE(Access::cardImage(*s), nullptr);
@@ -103,7 +92,7 @@ TEST_F(ResourceSelectDrawing, EachMissingScenePictureIsLoggedOnce)
     folder.writeFile(std::string("packs/") + kSceneImages[0], "");
     const auto bytes = Picture(8, 8, 0xFF302010u).png();
     folder.writeFile(std::string("packs/") + kSceneImages[2], std::string(bytes.begin(), bytes.end()));
-    const auto s = started();
+    const auto s = startedScene();
     const auto count = [&](const std::string& path) {
         const std::string line = "ResourceSelectScene: engine image is unavailable: " + path;
         int found = 0;
@@ -127,28 +116,32 @@ TEST_F(ResourceSelectDrawing, EachMissingScenePictureIsLoggedOnce)
 TEST_F(ResourceSelectDrawing, ThePanelsFillsLieOverTheBackground)
 {
     packs(2);
-    const auto s = started();
+    const auto s = startedScene();
     Access::computeLayout(*s, 640, 480);
+    const ResourceSelectLayout& l = Access::layout(*s);
+    ASSERT_EQ(l.panelRect.x, 24);
+    // Left of the inner area, between the header rule and the content.
+    const int ruleY = l.panelRect.y + 79;
+    const int middleY = (ruleY + l.contentTop) / 2;
     ASSERT_TRUE(engine.prepareFrame());
     Access::drawBackground(*s, 640, 480);
-    // Left of the inner area, between the header rule (y 107) and the content (y 129).
-    const std::uint32_t inside = pixel(30, 118);
-    const std::uint32_t frame = pixel(22, 118);
-    const std::uint32_t headerRule = pixel(100, 107);
+    const std::uint32_t inside = pixel(30, middleY);
+    const std::uint32_t frame = pixel(22, middleY);
+    const std::uint32_t headerRule = pixel(100, ruleY);
     Access::drawMainPanel(*s);
     // The frame's fill lies under the whole panel, which shows 3 pixels of it.
     const auto panelOver = [](std::uint32_t back) {
         return blend(0xFF382A1Cu, blend(0xFF120E0Cu, blend(0xFFD8B870u, back, 120), 174), 96);
     };
-    EXPECT_TRUE(drawnAt(30, 118, panelOver(inside))) << "frame, panel and inner panel";
-    EXPECT_TRUE(drawnAt(22, 118, blend(0xFFD8B870u, frame, 120))) << "frame";
-    EXPECT_TRUE(drawnAt(100, 107, blend(0xFFD8B870u, panelOver(headerRule), 120))) << "header rule";
+    EXPECT_TRUE(drawnAt(30, middleY, panelOver(inside))) << "frame, panel and inner panel";
+    EXPECT_TRUE(drawnAt(22, middleY, blend(0xFFD8B870u, frame, 120))) << "frame";
+    EXPECT_TRUE(drawnAt(100, ruleY, blend(0xFFD8B870u, panelOver(headerRule), 120))) << "header rule";
 }
 
 TEST_F(ResourceSelectDrawing, TheHeadingShowsTheVersionForThePanelWidth)
 {
     packs(2);
-    const auto s = started();
+    const auto s = startedScene();
     const struct {
         const char* name;
         int width;
@@ -173,7 +166,7 @@ TEST_F(ResourceSelectDrawing, TheHeadingShowsTheVersionForThePanelWidth)
 TEST_F(ResourceSelectDrawing, ThePageIndicatorGivesWayToTheStatusLine)
 {
     packs(10);
-    const auto s = started();
+    const auto s = startedScene();
     ASSERT_EQ(s->rows().size(), 10u);
     // 1280 x 720: three cards of ten fit.
     drawPanel(*s, 1280, 720);
@@ -205,7 +198,7 @@ TEST_F(ResourceSelectDrawing, ThePageIndicatorGivesWayToTheStatusLine)
 TEST_F(ResourceSelectDrawing, AnEmptyListSaysWhereToPutPacks)
 {
     startManager();
-    const auto s = started();
+    const auto s = startedScene();
     ASSERT_TRUE(s->rows().empty());
     drawPanel(*s, 640, 480);
     EXPECT_TRUE(drew(*s, "未发现可用资源包", 22, 0xFFFFE7B0u));

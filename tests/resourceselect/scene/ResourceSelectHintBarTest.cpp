@@ -151,20 +151,20 @@ TEST_F(ResourceSelectHintBar, TheBarSitsInThePanelUntilAPageOpens)
     gamepadNavigation();
     const auto s = started();
     inFrame(s, [&] {
-        // Compact: the footer's place at the bottom of the panel (bottom 452).
+        // Compact: the footer's place at the bottom of the panel.
         Access::computeLayout(*s, 640, 480);
         ControllerHintBarLayout bar = s->hintBarLayout();
         EXPECT_EQ(bar.x, 56);
-        EXPECT_EQ(bar.y, 452 - 71);
+        EXPECT_EQ(bar.y, Access::layout(*s).panelBottom() - 71);
         EXPECT_EQ(bar.width, 528);
         EXPECT_EQ(bar.height, 30);
         EXPECT_EQ(bar.fontSize, 12);
         EXPECT_EQ(bar.insetY, 2);
-        // The usual height: a taller band over the credits (panel bottom 619).
+        // The usual height: a taller band over the credits.
         Access::computeLayout(*s, 1280, 720);
         bar = s->hintBarLayout();
         EXPECT_EQ(bar.x, 282);
-        EXPECT_EQ(bar.y, 619 - 136);
+        EXPECT_EQ(bar.y, Access::layout(*s).panelBottom() - 136);
         EXPECT_EQ(bar.width, 716);
         EXPECT_EQ(bar.height, 61);
         // A page uses the standard band of the screen.

@@ -21,24 +21,19 @@
 namespace SceneTest {
 namespace {
 
-class ResourceSelectLinks : public SceneLoopTest {
+class ResourceSelectLinks : public OnePackSceneTest {
 protected:
     void SetUp() override
     {
-        SceneLoopTest::SetUp();
+        OnePackSceneTest::SetUp();
         if (const char* path = std::getenv("PATH"))
             savedPath_ = path;
-        pack("a", manifest("first"));
-        startManager();
-        s = makeScene();
-        ASSERT_TRUE(s->start());
     }
     void TearDown() override
     {
         setenv("PATH", savedPath_.c_str(), 1);
         setExternalLinksForTesting(nullptr);
-        s.reset();
-        SceneLoopTest::TearDown();
+        OnePackSceneTest::TearDown();
     }
     // An xdg-open of the test's own in a folder that becomes the whole PATH.
     void stubOpener(const std::string& script, bool executable)
@@ -54,8 +49,6 @@ protected:
         s->openExternalLink(index);
         return testing::internal::GetCapturedStderr();
     }
-
-    std::shared_ptr<ResourceSelectScene> s;
 
 private:
     std::string savedPath_;

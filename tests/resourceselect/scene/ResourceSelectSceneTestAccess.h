@@ -109,23 +109,36 @@ struct ResourceSelectSceneTestAccess {
     static bool& importPending(ResourceSelectScene& s) { return s.importPending_; }
     static OnlineCatalogStatus& catalogStatus(ResourceSelectScene& s) { return s.catalogStatus_; }
     static std::string& statusText(ResourceSelectScene& s) { return s.statusText_; }
-    static std::int32_t& selectedRowIndex(ResourceSelectScene& s) { return s.selectedRowIndex_; }
-    static std::int32_t& descriptionPageCount(ResourceSelectScene& s) { return s.descriptionPageCount_; }
+    static std::int32_t& selectedRowIndex(ResourceSelectScene& s) { return s.detail_.selectedRowIndex; }
+    static std::int32_t& descriptionPageCount(ResourceSelectScene& s) { return s.detail_.descriptionPageCount; }
+    static DetailPanelState& detail(ResourceSelectScene& s) { return s.detail_; }
+    static std::vector<ResourceListRow>& rows(ResourceSelectScene& s) { return s.rows_; }
+    static void drawCover(ResourceSelectScene& s) { s.drawCover(); }
+    static std::shared_ptr<FlatTextButton> onlineActionButton(ResourceSelectScene& s) { return s.onlineActionButton_; }
+    static std::shared_ptr<FlatTextButton> removeButton(ResourceSelectScene& s) { return s.removeButton_; }
+    static void drawDetailPanel(ResourceSelectScene& s) { s.drawDetailPanel(); }
+    static void drawInlineResourceDescription(ResourceSelectScene& s, const Rect& area)
+    {
+        s.drawInlineResourceDescription(area, 0xFFB9AA87u);
+    }
+    static bool handleDescriptionTouch(ResourceSelectScene& s, const AEvent& event)
+    {
+        return s.handleDescriptionTouch(event);
+    }
+    static std::int64_t descriptionPointer(const ResourceSelectScene& s) { return s.descriptionPointer_; }
+    static int layoutDetailTitle(ResourceSelectScene& s, int width) { return s.layoutDetailTitle(width); }
     static std::vector<ControllerHintEntry> hintEntries(const ResourceSelectScene& s) { return s.hintEntries(); }
     static std::size_t hintTextCount(const ResourceSelectScene& s) { return s.hintTextCache_.size(); }
 
-    static std::shared_ptr<FlatTextButton> onlineActionButton(ResourceSelectScene& s) { return s.onlineActionButton_; }
-    static std::shared_ptr<FlatTextButton> removeButton(ResourceSelectScene& s) { return s.removeButton_; }
     static const std::vector<std::shared_ptr<FlatTextButton>>& displaySettingsButtons(ResourceSelectScene& s)
     {
         return s.displaySettingsButtons_;
     }
-    static Rect& descriptionHitRect(ResourceSelectScene& s) { return s.descriptionHitRect_; }
+    static Rect& descriptionHitRect(ResourceSelectScene& s) { return s.detail_.descriptionHitRect; }
     static std::int64_t& descriptionPointer(ResourceSelectScene& s) { return s.descriptionPointer_; }
     static const std::vector<DisplayInfo>& displayList(const ResourceSelectScene& s) { return s.displayList_; }
     static const std::vector<FontListEntry>& fontOptions(const ResourceSelectScene& s) { return s.fontOptions_; }
     static const std::string& selectedFontId(const ResourceSelectScene& s) { return s.selectedFontId_; }
-    static std::vector<ResourceListRow>& rows(ResourceSelectScene& s) { return s.rows_; }
     static OnlineUpdate::Catalog& resourceCatalog(ResourceSelectScene& s) { return s.resourceCatalog_; }
     static ResourceDeletionPlan& deletionPlan(ResourceSelectScene& s) { return s.deletionPlan_; }
     using DrawnText = ResourceSelectScene::DrawnText;

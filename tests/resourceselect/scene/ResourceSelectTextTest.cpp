@@ -17,21 +17,8 @@ const std::string kCjk = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97";  // three chara
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
-class ResourceSelectText : public SceneLoopTest {
+class ResourceSelectText : public OnePackSceneTest {
 protected:
-    void SetUp() override
-    {
-        SceneLoopTest::SetUp();
-        pack("a", manifest("first"));
-        startManager();
-        s = makeScene();
-        ASSERT_TRUE(s->start());
-    }
-    void TearDown() override
-    {
-        s.reset();
-        SceneLoopTest::TearDown();
-    }
     int widthOf(const std::string& text, int size)
     {
         int width = 0;
@@ -42,8 +29,6 @@ protected:
     }
     // The first `count` characters of a text of three-byte characters.
     static std::string prefix(const std::string& text, int count) { return text.substr(0, 3 * std::size_t(count)); }
-
-    std::shared_ptr<ResourceSelectScene> s;
 };
 
 TEST_F(ResourceSelectText, ShrinksByTwoThenCutsWithAnEllipsis)
