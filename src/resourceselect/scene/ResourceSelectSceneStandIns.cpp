@@ -3,15 +3,13 @@
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "platform/text/SemanticVersion.h"
 #include "resources/profile/ProgramVersion.h"
-#include "resourceselect/packlist/ResourcePackList.h"
 #include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
-
-// Members that the scene's detail panel, catalog check, program update,
-// save transfer and settings page own. Until each of those arrives
-// it is answered here in its simplest form, so the dialogs and overlays can
-// show, hide and refresh the controls the way they will.
+// Members that the scene's catalog check, program update, save transfer
+// and settings page own. Until each of those arrives it is answered here in
+// its simplest form, so the dialogs and overlays can show, hide and refresh
+// the controls the way they will.
 
 void ResourceSelectScene::refreshCheckUpdatesButton()
 {
