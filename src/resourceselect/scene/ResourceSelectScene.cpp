@@ -6,7 +6,7 @@
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "platform/text/StringUtils.h"
 #include "resources/ResourceManager.h"
-#include "resourceselect/catalog/InstalledResourceState.h"
+#include "resourceselect/install/InstalledResourceState.h"
 #include "resourceselect/packlist/DescriptionScrollbar.h"
 #include "resourceselect/packlist/ResourcePackList.h"
 #include "ui/components/buttons/FlatTextButton.h"
@@ -71,11 +71,10 @@ void ResourceSelectScene::freeResource()
     cheatHelpOpen_ = false;
     displaySettingsOpen_ = false;
     importPending_ = false;
-    dialogMode_ = 0;
-    dialogOperation_ = 0;
     catalogStatus_ = OnlineCatalogStatus::NotStarted;
     rows_.clear();
     statusText_.clear();
+    resetDialogGroups();
     textImageCache_.clear();
     backgroundImage_.reset();
     cardImage_.reset();
@@ -142,6 +141,8 @@ void ResourceSelectScene::draw()
         drawMainPanel();
     if (cheatHelpOpen_)
         drawCheatHelpPage();
+    else if (dialogMode_ != DialogMode::None)
+        drawDialog();
 }
 
 bool ResourceSelectScene::onPointerCancel(std::int64_t pointerId)
@@ -183,6 +184,8 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     if ((sender->flags & ElementFlags::kClicked) == 0)
         return;
     sender->flags &= ~ElementFlags::kClicked;
+    if (dispatchDialogClick(sender))
+        return;
     if (sender == packList_) {
         activateSelectedResource();
     } else if (sender == exitButton_) {
@@ -207,7 +210,7 @@ void ResourceSelectScene::refreshResourceList()
                                 : toLowerCopy(preferredId_);
     const ResourceManager& manager = ResourceManager::instance();
     rows_ = buildLocalResourceRows(manager);
-    mergeCatalogRows(rows_, manager, resourceCatalog_, collectInstalledResourceState(manager).installedArtifacts);
+    mergeCatalogRows(rows_, manager, resourceCatalog_, collectInstalledResourceState().installedArtifacts);
     applyLayout();
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));
@@ -232,9 +235,14 @@ void ResourceSelectScene::activateSelectedResource()
         statusText_ = "当前引擎版本过低，不能进入：" + row.name;
         return;
     }
-    // Update offers and downloads of online games come with the catalog.
-    if (row.localIndex >= 0)
+    if (row.localIndex >= 0) {
+        // An installed pack the catalog has an update for offers it first.
+        if (row.inCatalog && !row.needsProgramUpdate && !row.localNewer && openResourceDownloadConfirmation(true))
+            return;
         enterLocalPack(index);
+        return;
+    }
+    openResourceDownloadConfirmation(false);
 }
 
 void ResourceSelectScene::enterLocalPack(std::int32_t rowIndex)

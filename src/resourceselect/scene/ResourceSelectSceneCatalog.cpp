@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/catalog/CatalogCheckTexts.h"
+#include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
 #include <utility>
@@ -25,19 +26,16 @@ void ResourceSelectScene::resetCatalogState()
     programUpdateAvailable_ = false;
 }
 
-// The program update fills this in; until then the button stays hidden.
-void ResourceSelectScene::updateProgramActionButton() {}
-
 void ResourceSelectScene::requestOnlineCatalogCheck()
 {
-    if (catalogCheckRunner_ || installRunner_ || dialogMode_ != 0)
+    if (catalogCheckRunner_ || installRunner_ || dialogMode_ != DialogMode::None)
         return;
     beginOnlineCatalogCheck();
 }
 
 void ResourceSelectScene::beginOnlineCatalogCheck()
 {
-    if (catalogCheckRunner_ || installRunner_ || dialogMode_ != 0)
+    if (catalogCheckRunner_ || installRunner_ || dialogMode_ != DialogMode::None)
         return;
     const ResourceManager& manager = ResourceManager::instance();
     CatalogCheckAddresses addresses{manager.updateSourceUrl(), manager.resourceCatalogUrl(),
@@ -138,7 +136,9 @@ void ResourceSelectScene::refreshCheckUpdatesButton()
     namespace detail = resource_select_catalog_detail;
     if (!checkUpdatesButton_)
         return;
-    const bool wide = checkUpdatesButton_->w >= detail::kWideActionButtonWidth;
+    // The width of the action bar's buttons, as the layout gives them.
+    const bool programShown = programActionButton_ && programActionButton_->visible;
+    const bool wide = resourceSelectTopRow(layout_, programShown).exit.w >= detail::kWideActionButtonWidth;
     checkUpdatesButton_->setFontSize(wide ? 17 : 12);
     const char* caption = wide ? "检查更新" : "查更新";
     if (catalogStatus_ == OnlineCatalogStatus::Checking)
@@ -148,11 +148,9 @@ void ResourceSelectScene::refreshCheckUpdatesButton()
     // The layout asks every frame; an unchanged caption is not laid out again.
     if (checkUpdatesButton_->caption.text != caption)
         checkUpdatesButton_->setText(caption);
-    // A button the main controls hid stays without input.
-    const bool interactive = checkUpdatesButton_->visible && !displaySettingsOpen_ && !importPending_ &&
-                             dialogMode_ == 0 && !installRunner_ && !catalogCheckRunner_ &&
-                             catalogStatus_ != OnlineCatalogStatus::Checking;
-    checkUpdatesButton_->enabled = interactive ? 1 : 0;
-    checkUpdatesButton_->inputEnabled = interactive ? 1 : 0;
-    updateProgramActionButton();
+    // A button the main controls hid stays hidden and without input.
+    const bool usable = !displaySettingsOpen_ && !importPending_ && dialogMode_ == DialogMode::None &&
+                        !installRunner_ && !catalogCheckRunner_ && catalogStatus_ != OnlineCatalogStatus::Checking;
+    setElementState(*checkUpdatesButton_, checkUpdatesButton_->visible != 0, usable);
+    refreshProgramActionButton();
 }

@@ -4,12 +4,12 @@
 // which no check starts.
 #include "CatalogSceneFixture.h"
 
+#include "resourceselect/scene/ResourceSelectLayout.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -219,10 +219,10 @@ TEST_F(CatalogCheckTest, RequestsWhileBusyDoNothing)
     release = true;
     s->setInstallRunner(nullptr);
 
-    Access::dialogMode(*s) = 1;
+    Access::dialogMode(*s) = Access::Mode::Confirm;
     s->requestOnlineCatalogCheck();
     EXPECT_EQ(Access::catalogCheckRunner(*s), nullptr);
-    Access::dialogMode(*s) = 0;
+    Access::dialogMode(*s) = Access::Mode::None;
     EXPECT_TRUE(server().requests().empty());
 
     s->requestOnlineCatalogCheck();
@@ -251,42 +251,51 @@ TEST_F(CatalogCheckTest, TheCheckUpdatesButtonFollowsTheState)
 {
     const auto s = checkedScene();
     const auto button = Access::checkUpdatesButton(*s);
+    // The screen widths at which the layout makes the action bar's buttons
+    // exactly 108 pixels wide (the narrowest wide ones) and as wide as they
+    // get below that (the layout may skip 107).
+    const auto buttonWidthAt = [&](int width) {
+        Access::computeLayout(*s, width, 720);
+        return resourceSelectTopRow(Access::layout(*s), false).exit.w;
+    };
+    int wideScreen = 0;
+    int narrowScreen = 0;
+    int widestNarrow = 0;
+    for (int width = 320; width <= 1600; ++width) {
+        const int buttonWidth = buttonWidthAt(width);
+        if (buttonWidth == 108 && wideScreen == 0)
+            wideScreen = width;
+        if (buttonWidth < 108 && buttonWidth > widestNarrow) {
+            widestNarrow = buttonWidth;
+            narrowScreen = width;
+        }
+    }
+    ASSERT_NE(wideScreen, 0);
+    ASSERT_NE(narrowScreen, 0);
     struct {
         Status status;
-        int width;
+        bool wide;
         const char* caption;
         int fontSize;
         bool interactive;
     } cases[] = {
-        {Status::Checking, 108, "正在检查更新", 17, false}, {Status::Checking, 107, "检查中", 12, false},
-        {Status::Ready, 108, "重新检查更新", 17, true},     {Status::Ready, 107, "查更新", 12, true},
-        {Status::Unavailable, 108, "重新检查更新", 17, true}, {Status::NotStarted, 108, "检查更新", 17, true},
-        {Status::NotStarted, 107, "查更新", 12, true},
+        {Status::Checking, true, "正在检查更新", 17, false}, {Status::Checking, false, "检查中", 12, false},
+        {Status::Ready, true, "重新检查更新", 17, true},     {Status::Ready, false, "查更新", 12, true},
+        {Status::Unavailable, true, "重新检查更新", 17, true}, {Status::NotStarted, true, "检查更新", 17, true},
+        {Status::NotStarted, false, "查更新", 12, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        button->w = c.width;
         Access::catalogStatus(*s) = c.status;
-        s->refreshCheckUpdatesButton();
+        Access::computeLayout(*s, c.wide ? wideScreen : narrowScreen, 720);
         EXPECT_EQ(button->caption.text, c.caption);
         EXPECT_EQ(button->fontSize(), c.fontSize);
         EXPECT_EQ(button->inputEnabled != 0, c.interactive);
     }
-    // The layout places the button and refreshes its caption by the width it gave.
-    Access::catalogStatus(*s) = Status::Ready;
-    std::set<bool> wideness;
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 480}, std::pair{480, 320}}) {
-        SCOPED_TRACE(width);
-        Access::computeLayout(*s, width, height);
-        wideness.insert(button->w >= 108);
-        EXPECT_EQ(button->caption.text, button->w >= 108 ? "重新检查更新" : "查更新");
-        EXPECT_EQ(button->fontSize(), button->w >= 108 ? 17 : 12);
-    }
-    EXPECT_EQ(wideness.size(), 2u) << "both captions were laid out";
     // Not while a dialog, the settings page or an import's package picker is up.
     Access::catalogStatus(*s) = Status::Ready;
     const std::function<void(bool)> blockers[] = {
-        [&](bool on) { Access::dialogMode(*s) = on ? 1 : 0; },
+        [&](bool on) { Access::dialogMode(*s) = on ? Access::Mode::Confirm : Access::Mode::None; },
         [&](bool on) { Access::displaySettingsOpen(*s) = on; },
         [&](bool on) { Access::importPending(*s) = on; },
     };

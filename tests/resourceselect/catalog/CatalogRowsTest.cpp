@@ -3,7 +3,7 @@
 // a local row learns from its catalog entry, and which packs get a record.
 #include "CatalogSceneFixture.h"
 
-#include "resourceselect/catalog/InstalledResourceState.h"
+#include "resourceselect/install/InstalledResourceState.h"
 #include "update/catalog/CatalogParser.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ protected:
     {
         const ResourceManager& manager = ResourceManager::instance();
         std::vector<ResourceListRow> rows = buildLocalResourceRows(manager);
-        mergeCatalogRows(rows, manager, catalog, collectInstalledResourceState(manager).installedArtifacts);
+        mergeCatalogRows(rows, manager, catalog, collectInstalledResourceState().installedArtifacts);
         return rows;
     }
     static const ResourceListRow& row(const std::vector<ResourceListRow>& rows, const std::string& id)
