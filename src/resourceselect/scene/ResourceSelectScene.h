@@ -1,17 +1,28 @@
 #pragma once
 
 #include "resourceselect/rows/ResourceListRow.h"
+#include "resourceselect/scene/DetailPanelState.h"
+#include "resourceselect/scene/FittedTextCache.h"
+#include "resourceselect/scene/OnlineCatalogStatus.h"
+#include "resourceselect/scene/ResourceSelectLayout.h"
 #include "engine/core/Rect.h"
+#include "engine/image/ImageHandle.h"
+#include "menus/control/focus/UIFocusScope.h"
+#include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/control/hints/ControllerHintEntry.h"
+#include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
+struct ResourceEntry;
 struct ResourceSelectSceneTestAccess;
 namespace GameLoading {
 class ExclusiveLoadingRunner;
@@ -24,7 +35,13 @@ class ExclusiveLoadingRunner;
 //
 // ResourceSelectScene.cpp holds the life of the scene, the click dispatch
 // and entering a pack; ResourceSelectSceneControls.cpp the components and
-// their placement; ResourceSelectSceneBackground.cpp the background.
+// their placement; ResourceSelectSceneLayout.cpp the layout;
+// ResourceSelectSceneBackground.cpp the scene images and the background;
+// ResourceSelectSceneMainPanel.cpp the main panel's own drawing;
+// ResourceSelectSceneHintBar.cpp the controller hint bar;
+// ResourceSelectSceneEvents.cpp the raw events and the relayout;
+// ResourceSelectSceneText.cpp the fitted texts; ResourceSelectSceneCredits.cpp
+// the credits, the cheat help page and the external links.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -42,6 +59,8 @@ public:
     void exit() override;
     void relayout(int width, int height) override;
     void onChildClick(std::shared_ptr<Element> sender) override;
+    // The controller hint bar.
+    void drawOverlay() override;
 
     // Rebuilds the rows and the cards and keeps the selected pack selected.
     void refreshResourceList();
@@ -57,15 +76,93 @@ public:
     const std::vector<ResourceListRow>& rows() const { return rows_; }
     const std::string& statusText() const { return statusText_; }
 
+    // ---- Layout, main panel, hint bar, events, fitted text, credits and links ----
+
+    // The hint bar shows while the scene has the input, controller focus
+    // mode came from a gamepad and gamepad navigation is active.
+    bool isHintBarShown() const;
+    // Where pages and dialogs centre themselves: above the hint bar while it
+    // shows, else the scene height.
+    int dialogAreaHeight() const;
+    ControllerHintBarLayout hintBarLayout() const;
+    // Pointer input ends controller focus mode.
+    void leaveFocusMode();
+    // Hides both while a page, a dialog or an import step is up.
+    void updateRemoveAndSaveButtons();
+
+    // A text at the size, shrunk by 2 down to the minimum and then cut with
+    // "…" until it fits the width (below 1: no limit); nothing when it
+    // cannot be rendered or even "…" is too wide. Cached by all five values.
+    std::optional<FittedTextImage> renderFittedText(const std::string& text, int fontSize, std::uint32_t colour,
+                                                    int maxWidth, int minFontSize);
+    // The fitted text with its top-left corner at (x, y).
+    void drawFittedText(const std::string& text, int left, int top, int fontSize, std::uint32_t colour, int maxWidth,
+                        int minFontSize);
+    // The fitted text centred on x, its top at y.
+    void drawFittedTextCentered(const std::string& text, int centreX, int top, int fontSize, std::uint32_t colour,
+                                int maxWidth, int minFontSize);
+    // The text wrapped into the rectangle; the last line that fits ends in
+    // "…" when more would follow.
+    void drawTextBlock(const std::string& text, const Rect& area, int fontSize, std::uint32_t colour);
+
+    // Opens link 0 to 3 in the system browser.
+    void openExternalLink(int index);
+
+    // ---- Detail panel and description ----
+
+    // Shows row `rowIndex` in the detail panel (nothing for an index outside
+    // the rows): its texts, description and cover.
+    void updateDetailPanel(std::int32_t rowIndex);
+    // A wheel over the description pages it.
+    bool onHandleMouseWheel(AEvent& event) override;
+    // Pages the description by `step`, clamped to its pages; the scrollbar follows.
+    void stepDescriptionPage(int step);
+    // Shows the download or update button only where it can act.
+    void refreshOnlineActionButton();
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
     void createControls();
     void computeLayout(int width, int height);
     void applyLayout();
+    void placeTopRow();
+    void placeExternalLinks();
+    void placeCheatHelpClose();
     void quit();
+    void loadSceneImages();
     // Drawn first each frame, over the whole scene.
     void drawBackground(int width, int height);
+    void drawMainPanel();
+    void drawPanelHeading();
+    void drawPageIndicatorAndStatus();
+    void drawEmptyListLines();
+    void drawCreditsFooter();
+    void drawCheatHelpPage();
+    Rect cheatHelpPageRect() const;
+    std::vector<ControllerHintEntry> hintEntries() const;
+    // The height of the detail title for a width (0 while it has no title).
+    int layoutDetailTitle(int width);
+    void drawDetailPanel();
+    void drawDetailTexts(int left, int nearRight, int switchY);
+    void drawCover();
+    void drawInlineResourceDescription(const Rect& area, std::uint32_t colour);
+    void configureDescriptionScrollbar(const Rect& area, int position, int count);
+    // The texts, description and cover of a local pack.
+    void showLocalPack(const ResourceEntry& entry, bool inCatalogRow);
+    void loadPackFiles(const ResourceEntry& entry);
+    // The online action and delete buttons at the top right of the description.
+    void placeDetailButtons();
+    Rect onlineActionRect() const;
+    Rect removeRect() const;
+    // A finger on the description: taken when it pages or may page it.
+    bool handleDescriptionTouch(const AEvent& event);
+    // Forgets the title and description wraps, the tracked finger and the
+    // description's hit area, and hides its scrollbar.
+    void resetDescriptionLayout();
+    // The shown row's pack may be deleted: its folder lies directly in the
+    // writable collection.
+    bool isShownRowRemovable() const;
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();
@@ -99,8 +196,28 @@ private:
     std::shared_ptr<FlatTextButton> saveExportButton_;
     std::shared_ptr<FlatTextButton> saveImportButton_;
     std::vector<std::shared_ptr<FlatTextButton>> externalLinkButtons_;
-    // layout
-    Rect listRect_;
-    Rect scrollbarRect_;
-    Rect descriptionRect_;
+    // layout, scene images and rendered texts
+    ResourceSelectLayout layout_;
+    Image backgroundImage_;
+    Image cardImage_;
+    Image selectedCardImage_;
+    FittedTextCache textImageCache_;
+    // focus: the scope, its mode flags and the hint bar's texts
+    UIFocusScope focusScope_;
+    bool focusActive_ = false;
+    bool keyActionPending_ = false;  // a key-down is being dispatched as a UI action
+    bool keyboardFocus_ = false;     // the last UI action came from a key
+    std::vector<CachedText> hintTextCache_;
+    // detail panel, and where the finger tracked over the description went down
+    DetailPanelState detail_;
+    int descriptionTouchX_ = 0;
+    int descriptionTouchY_ = 0;
+    // Pages, dialogs and the catalog check as far as the main page reads
+    // them; their own flows set them.
+    bool cheatHelpOpen_ = false;
+    bool displaySettingsOpen_ = false;
+    bool importPending_ = false;
+    std::int32_t dialogMode_ = 0;  // 0: no dialog
+    std::int32_t dialogOperation_ = 0;
+    OnlineCatalogStatus catalogStatus_ = OnlineCatalogStatus::NotStarted;
 };
