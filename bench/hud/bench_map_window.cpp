@@ -4,6 +4,7 @@
 // Built from the sample pack's map window files and marker sprites;
 // offscreen video, sample font.
 #include "BenchEngine.h"
+#include "BenchFrames.h"
 #include "BenchMaps.h"
 #include "BenchPack.h"
 #include "BenchRatios.h"
@@ -19,7 +20,6 @@
 #include "player/core/Player.h"
 #include "world/map/Map.h"
 
-#include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -102,12 +102,7 @@ void BM_MapWindowFrame(benchmark::State& state)
         state.SkipWithError(missing);
         return;
     }
-    Engine::getInstance().prepareFrame();
-    scene.frame();  // reads the marker sprites and warms the pictures
-    for (auto _ : state) {
-        scene.frame();
-        SDL_FlushRenderer(benchRenderer());
-    }
+    timeBenchFrames(state, [&scene] { scene.frame(); });
 }
 
 std::vector<BenchRatios::Comparison> comparisons()
