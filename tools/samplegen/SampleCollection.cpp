@@ -20,6 +20,7 @@
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
 #include "SampleRegionMagic.h"
+#include "SampleResourceSelectImages.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
@@ -311,6 +312,10 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     if (Result r = writeText(root / kSamplePackFolder / kSampleCoverPath, std::string(cover.begin(), cover.end()));
         !r.ok)
         return r;
+
+    for (const SampleFile& file : sampleResourceSelectImageFiles())
+        if (Result r = writeText(root / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";

@@ -42,7 +42,9 @@ void ResourceSelectScene::cancelWorkers()
 
 void ResourceSelectScene::freeResource()
 {
+    hintTextCache_.clear();
     cancelWorkers();
+    focusScope_.clear();
     removeAllChildren();
     packList_.reset();
     descriptionArea_.reset();
@@ -61,12 +63,22 @@ void ResourceSelectScene::freeResource()
     saveExportButton_.reset();
     saveImportButton_.reset();
     externalLinkButtons_.clear();
+    focusActive_ = false;
+    keyActionPending_ = false;
+    keyboardFocus_ = false;
+    cheatHelpOpen_ = false;
+    displaySettingsOpen_ = false;
+    importPending_ = false;
+    catalogStatus_ = OnlineCatalogStatus::NotStarted;
     rows_.clear();
     statusText_.clear();
+    resetDialogGroups();
+    textImageCache_.clear();
+    backgroundImage_.reset();
+    cardImage_.reset();
+    selectedCardImage_.reset();
+    detail_ = DetailPanelState{};
     descriptionPointer_ = kNoPointer;
-    listRect_ = Rect{};
-    scrollbarRect_ = Rect{};
-    descriptionRect_ = Rect{};
     Element::freeResource();
 }
 
@@ -82,9 +94,13 @@ bool ResourceSelectScene::start()
     int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    w = width;
+    h = height;
     computeLayout(width, height);
+    loadSceneImages();
     createControls();
     refreshResourceList();
+    resetTime();
     return true;
 }
 
@@ -110,23 +126,18 @@ void ResourceSelectScene::draw()
     int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    w = width;
+    h = height;
     computeLayout(width, height);
     drawBackground(width, height);
-    Element::draw();
-}
-
-void ResourceSelectScene::relayout(int width, int height)
-{
-    computeLayout(width, height);
-}
-
-bool ResourceSelectScene::onEvent(AEvent& event)
-{
-    if (event.type == AEventType::Quit || event.type == AEventType::CloseRequested) {
-        quit();
-        return true;
-    }
-    return Element::onEvent(event);
+    // The display settings page takes the main panel's place while it is
+    // open; the cheat help page, or else a dialog, lies over either.
+    if (!displaySettingsOpen_)
+        drawMainPanel();
+    if (cheatHelpOpen_)
+        drawCheatHelpPage();
+    else if (dialogMode_ != DialogMode::None)
+        drawDialog();
 }
 
 bool ResourceSelectScene::onPointerCancel(std::int64_t pointerId)
@@ -168,14 +179,19 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     if ((sender->flags & ElementFlags::kClicked) == 0)
         return;
     sender->flags &= ~ElementFlags::kClicked;
-    if (sender == packList_)
+    if (dispatchDialogClick(sender))
+        return;
+    if (sender == packList_) {
         activateSelectedResource();
-    else if (sender == exitButton_)
+    } else if (sender == exitButton_) {
         quit();
+    } else {
+        for (const auto& link : externalLinkButtons_)
+            if (sender == link)
+                openExternalLink(link->tag);
+    }
 }
 
-// The description and its scrolling arrive with the detail panel.
-void ResourceSelectScene::followDescriptionScrollbar() {}
 
 void ResourceSelectScene::refreshResourceList()
 {
@@ -190,6 +206,8 @@ void ResourceSelectScene::refreshResourceList()
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));
     packList_->ensureSelectedVisible();
+    // The same selection may show changed contents.
+    updateDetailPanel(packList_->selectedIndex());
 }
 
 void ResourceSelectScene::activateSelectedResource()
@@ -208,9 +226,14 @@ void ResourceSelectScene::activateSelectedResource()
         statusText_ = "当前引擎版本过低，不能进入：" + row.name;
         return;
     }
-    // Update offers and downloads of online games come with the catalog.
-    if (row.localIndex >= 0)
+    if (row.localIndex >= 0) {
+        // An installed pack the catalog has an update for offers it first.
+        if (row.inCatalog && !row.needsProgramUpdate && !row.localNewer && openResourceDownloadConfirmation(true))
+            return;
         enterLocalPack(index);
+        return;
+    }
+    openResourceDownloadConfirmation(false);
 }
 
 void ResourceSelectScene::enterLocalPack(std::int32_t rowIndex)

@@ -222,6 +222,8 @@ TEST_F(ResourceSelectSceneLoop, ComponentsInTheirOrderWithTheirLooks)
     twoPacks();
     const auto selectScene = makeScene();
     ASSERT_TRUE(selectScene->start());
+    // The wide layout keeps the top buttons' captions as they were made.
+    Access::computeLayout(*selectScene, 1280, 720);
     ASSERT_EQ(selectScene->children.size(), 37u);
     // Children are kept in priority order; all share one, so creation order holds.
     std::vector<std::string> names;
@@ -261,7 +263,10 @@ TEST_F(ResourceSelectSceneLoop, ComponentsInTheirOrderWithTheirLooks)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->caption.text, b.caption);
         EXPECT_EQ(button->caption.fontSize, b.font);
-        EXPECT_EQ(button->visible != 0, b.shown);
+        // The delete button shows beside a pack it may delete.
+        const bool removable = std::string(b.name) == "resource-select-remove" &&
+                               ResourceManager::instance().isEntryDeletable(selectScene->rows()[0].localIndex);
+        EXPECT_EQ(button->visible != 0, b.shown || removable);
         EXPECT_EQ(button->style().borderWidth, 2);
         EXPECT_EQ(button->style().textInset, 8);
     }
