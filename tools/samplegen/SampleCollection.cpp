@@ -14,6 +14,7 @@
 #include "SampleMagicMenu.h"
 #include "SampleMagicSprites.h"
 #include "SampleMemoMenu.h"
+#include "SamplePracticeMenu.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -242,6 +243,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleDropFiles,
         sampleStateMenuFiles,
         sampleMemoMenuFiles,
+        samplePracticeMenuFiles,
         sampleTopBarFiles,
         samplePartnerHeadFiles,
         sampleMapWindowFiles,
