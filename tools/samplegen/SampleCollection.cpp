@@ -15,6 +15,7 @@
 #include "SampleMagicSprites.h"
 #include "SampleMemoMenu.h"
 #include "SamplePracticeMenu.h"
+#include "SampleTitleTeam.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -97,6 +98,10 @@ std::string sampleGameProfileText()
            "[Title]\r\n"
            "Menu=ini\\ui\\title\\title.menu.ini\r\n"
            "Music=title.ogg\r\n"
+           "TeamVideo=\r\n"
+           "\r\n"
+           "[Team]\r\n"
+           "InfoFile=" + kSampleTeamInfoFile + "\r\n"
            "\r\n"
            "[NewGame]\r\n"
            "Script=newgame.lua\r\n"
@@ -236,6 +241,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
+        sampleTitleTeamFiles,
         sampleGuardFiles,
         sampleScoutFiles,
         sampleMagicSpriteFiles,
