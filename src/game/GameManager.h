@@ -308,6 +308,10 @@ public:
     void releaseTouchPointers() override;
     bool hasGameController() const override { return gameController_ != nullptr; }
     bool areTouchControlsVisible() const override;
+    bool touchLayoutInput(TouchLayoutInput& input) override;
+    std::array<bool, touchControlCount> previewTouchLayout(const TouchLayoutResult& result) override;
+    void beginTouchLayoutEditing() override;
+    void endTouchLayoutEditing() override;
     // Ends the game's loop with result 2.
     void quit() override;
     // Before a blocking wait: cancels this element's pointers and the
