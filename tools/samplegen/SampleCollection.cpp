@@ -22,6 +22,7 @@
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
 #include "SampleRegionMagic.h"
+#include "SampleResourceSelectImages.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
@@ -77,7 +78,7 @@ std::string resourcesIniText()
 
 std::string commonVersionIniText()
 {
-    return "[Version]\r\n"
+    return "[Common]\r\n"
            "Version=1.0.0\r\n";
 }
 
@@ -317,6 +318,10 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     if (Result r = writeText(root / kSamplePackFolder / kSampleCoverPath, std::string(cover.begin(), cover.end()));
         !r.ok)
         return r;
+
+    for (const SampleFile& file : sampleResourceSelectImageFiles())
+        if (Result r = writeText(root / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";
