@@ -332,6 +332,9 @@ public:
     void refreshGoodsSlots() override { note("refreshGoodsSlots"); }
     void refreshMagicSlots() override { note("refreshMagicSlots"); }
     void refreshMagicSlot(std::int32_t slot) override { note("refreshMagicSlot(" + std::to_string(slot) + ")"); }
+    // Its slots move as the menu controller moves between windows: no
+    // action stays inside the double.
+    bool onHandleUIAction(UIAction) override { return false; }
 };
 
 class TopDouble : public FocusDouble<TopMenu> {

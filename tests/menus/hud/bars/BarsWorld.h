@@ -163,15 +163,6 @@ inline void touchAt(Uint32 type, int px, int py)
                             static_cast<float>(py) / MenuWorld::kScreenHeight);
 }
 
-// The mark frame a slot draws while it is the controller's picked-up
-// source, read back from the drawn screen at its left and top rims.
-inline bool showsTransferMark(const Element& slot)
-{
-    constexpr std::uint32_t kMark = 0x52D2FFu;
-    return TestSupport::nearScreenColour(TestSupport::readScreenPixel(slot.x + 1, slot.y + slot.h / 2), kMark, 12) &&
-           TestSupport::nearScreenColour(TestSupport::readScreenPixel(slot.x + slot.w / 2, slot.y + 1), kMark, 12);
-}
-
 // Every test starts and ends with an empty picture cache: a picture drawn
 // under an earlier test's engine holds textures of a renderer that is gone.
 // The purge comes before the fixtures' worlds are made, which build windows.
@@ -249,6 +240,23 @@ public:
     TestSupport::Picture picture(const std::shared_ptr<Element>& element)
     {
         return TestSupport::renderAlone(world.engine, element);
+    }
+
+    // Whether the window, drawn alone, shows the slot with the mark frame of
+    // the controller's picked-up source (read at its left and top rims) or
+    // with the focus frame (read inside them). Alone: in gamepad input the
+    // hint bar covers the bottom of the screen.
+    bool showsTransferMark(const std::shared_ptr<Element>& window, const Element& slot)
+    {
+        constexpr std::uint32_t kMark = 0x52D2FFu;
+        const TestSupport::Picture drawn = picture(window);
+        return TestSupport::nearScreenColour(drawn.rgb(slot.x + 1, slot.y + slot.h / 2), kMark, 12) &&
+               TestSupport::nearScreenColour(drawn.rgb(slot.x + slot.w / 2, slot.y + 1), kMark, 12);
+    }
+    bool showsFocusFrame(const std::shared_ptr<Element>& window, const Element& slot)
+    {
+        constexpr std::uint32_t kFocus = 0xFFD65Cu;
+        return TestSupport::nearScreenColour(picture(window).rgb(slot.x + 3, slot.y + slot.h / 2), kFocus, 20);
     }
 
     MenuWorld world;

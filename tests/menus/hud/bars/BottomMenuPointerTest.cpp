@@ -303,7 +303,10 @@ TEST_F(BottomMenuPointerTest, PointerResultsEndAControllerPickUp)
                                            message))
                                            << message;
                                    },
-                                   [&] { markedBefore = cell->marked && showsTransferMark(*cell); }}};
+                                   [&] {
+                                       markedBefore =
+                                           cell->marked && bars.showsTransferMark(menus.goodsMenu, *cell);
+                                   }}};
         switch (c.input) {
         case Input::Click:
         case Input::RightClick: {
@@ -330,7 +333,7 @@ TEST_F(BottomMenuPointerTest, PointerResultsEndAControllerPickUp)
         }
         frames.push_back({{}, [&] {
                               heldAfter = menus.slotTransfer()->isActive();
-                              markedAfter = cell->marked || showsTransferMark(*cell);
+                              markedAfter = cell->marked || bars.showsTransferMark(menus.goodsMenu, *cell);
                           }});
         frames.push_back({[=] {
                               TestSupport::pushMouseButton(false, kAwayX, kAwayY);

@@ -2,7 +2,9 @@
 // sanitizer): a logical-size change while the pinned view opened from a
 // quick slot runs, the world going with the bar and a shown tooltip, the
 // bar replaced while its tooltip shows, and a menu controller destroyed
-// while its world lives.
+// while its world lives. The bar holds the controller's focus on a quick
+// slot each time, so that its teardown unbinds a pane whose leaving would
+// hide the tooltip.
 #include "BarsWorld.h"
 
 #include "menus/hud/bars/TopMenu.h"
@@ -29,6 +31,7 @@ TEST_F(BottomMenuTeardownTest, ALogicalSizeChangeInsideThePinnedViewRebuildsTheB
     BarsWorld bars(withRealWindows());
     herbInFirstSlot(bars);
     MenuController& menus = bars.world.controller();
+    ASSERT_TRUE(bars.bar()->enterControllerFocus(2));
     const std::weak_ptr<Item> oldSlot = bars.bar()->goodsItem(0);
     const int x = centreX(*oldSlot.lock());
     const int y = centreY(*oldSlot.lock());
@@ -68,6 +71,7 @@ TEST_F(BottomMenuTeardownTest, TheWorldMayGoWithTheBarAndItsTooltipShown)
         herbInFirstSlot(bars);
         MenuController& menus = bars.world.controller();
         kept = bars.bar();
+        ASSERT_TRUE(kept->enterControllerFocus(2));
         ASSERT_TRUE(menus.showSlotToolTip(kept, bars.record(bars.goodsIndex(0)).goods, kept->goodsItem(0), false));
         ASSERT_TRUE(menus.toolTip->visible);
     }
@@ -81,6 +85,7 @@ TEST_F(BottomMenuTeardownTest, TheBarReplacedWhileItsTooltipShows)
     herbInFirstSlot(bars);
     MenuController& menus = bars.world.controller();
     std::weak_ptr<BottomMenu> old = bars.bar();
+    ASSERT_TRUE(old.lock()->enterControllerFocus(2));
     ASSERT_TRUE(menus.showSlotToolTip(old.lock(), bars.record(bars.goodsIndex(0)).goods, old.lock()->goodsItem(0),
                                       false));
     bars.world.global().topButtonsLayout = true;
@@ -101,6 +106,7 @@ TEST_F(BottomMenuTeardownTest, AMenuControllerMayGoWhileItsWorldLives)
     ASSERT_FALSE(bar.expired());
     bars.put(bars.goodsIndex(0), kHerb, 3);
     bar.lock()->refreshGoodsSlots();
+    ASSERT_TRUE(bar.lock()->enterControllerFocus(2));
     ASSERT_TRUE(other->showSlotToolTip(bar.lock(), bars.record(bars.goodsIndex(0)).goods, bar.lock()->goodsItem(0),
                                        false));
     other.reset();
