@@ -145,15 +145,7 @@ inline int centreY(const Element& element)
 // centre of another, released there, and one frame more.
 inline std::vector<Frame> mouseDrag(const Element& from, const Element& to)
 {
-    const int fx = centreX(from), fy = centreY(from), tx = centreX(to), ty = centreY(to);
-    return {
-        {[=] { TestSupport::restMouseAt(fx, fy); }, {}},
-        {[=] { TestSupport::pushMouseButton(true, fx, fy); }, {}},
-        {[=] { TestSupport::restMouseAt(fx + 6, fy); }, {}},
-        {[=] { TestSupport::restMouseAt(tx, ty); }, {}},
-        {[=] { TestSupport::pushMouseButton(false, tx, ty); }, {}},
-        {{}, {}},
-    };
+    return MenuWorld::mouseDragFrames(centreX(from), centreY(from), centreX(to), centreY(to));
 }
 
 // A finger's event at a point of the 640 x 480 screen.

@@ -35,6 +35,31 @@ enum class Gesture {
     FingerTap,
 };
 
+// A finger, or the mouse, goes down on the point: the mouse rests there,
+// and presses its button when `press`.
+void pointerDown(bool finger, bool press, int x, int y)
+{
+    if (finger) {
+        TestSupport::restMouseAt(kAwayX, kAwayY);
+        touchAt(SDL_EVENT_FINGER_DOWN, x, y);
+        return;
+    }
+    TestSupport::restMouseAt(x, y);
+    if (press)
+        TestSupport::pushMouseButton(true, x, y);
+}
+
+// The finger lifts, or the mouse releases its button (`press`) or moves away.
+void pointerUp(bool finger, bool press, int x, int y)
+{
+    if (finger)
+        touchAt(SDL_EVENT_FINGER_UP, x, y);
+    else if (press)
+        TestSupport::pushMouseButton(false, x, y);
+    else
+        TestSupport::restMouseAt(kAwayX, kAwayY);
+}
+
 // The frames of one gesture on the slot: `held` runs while it is held (for
 // a click: after the release, inside a view the click opened), `after`
 // once it is over and the pointer is away. A pinned view the click opened
@@ -44,31 +69,16 @@ std::vector<Frame> gestureFrames(Gesture gesture, const Element& slot, MenuContr
 {
     const int x = centreX(slot);
     const int y = centreY(slot);
+    const bool finger = gesture == Gesture::FingerLongPress || gesture == Gesture::FingerTap;
     std::vector<Frame> frames;
     switch (gesture) {
     case Gesture::MouseLongPress:
-    case Gesture::FingerLongPress: {
-        const bool finger = gesture == Gesture::FingerLongPress;
-        frames.push_back({[=] {
-                              if (finger) {
-                                  TestSupport::restMouseAt(kAwayX, kAwayY);
-                                  touchAt(SDL_EVENT_FINGER_DOWN, x, y);
-                              } else {
-                                  TestSupport::restMouseAt(x, y);
-                              }
-                          },
-                          {}});
+    case Gesture::FingerLongPress:
+        frames.push_back({[=] { pointerDown(finger, false, x, y); }, {}});
         for (int i = 0; i < kLongPressFrames; ++i)
             frames.push_back({{}, held});
-        frames.push_back({[=] {
-                              if (finger)
-                                  touchAt(SDL_EVENT_FINGER_UP, x, y);
-                              else
-                                  TestSupport::restMouseAt(kAwayX, kAwayY);
-                          },
-                          {}});
+        frames.push_back({[=] { pointerUp(finger, false, x, y); }, {}});
         break;
-    }
     case Gesture::RightClick:
         frames.push_back({[=] { TestSupport::restMouseAt(x, y); }, {}});
         frames.push_back({[=] { TestSupport::pushMouseButton(true, x, y, SDL_BUTTON_RIGHT); }, {}});
@@ -76,25 +86,9 @@ std::vector<Frame> gestureFrames(Gesture gesture, const Element& slot, MenuContr
         frames.push_back({[] { TestSupport::restMouseAt(kAwayX, kAwayY); }, {}});
         break;
     case Gesture::Click:
-    case Gesture::FingerTap: {
-        const bool finger = gesture == Gesture::FingerTap;
-        frames.push_back({[=] {
-                              if (finger) {
-                                  TestSupport::restMouseAt(kAwayX, kAwayY);
-                                  touchAt(SDL_EVENT_FINGER_DOWN, x, y);
-                              } else {
-                                  TestSupport::restMouseAt(x, y);
-                                  TestSupport::pushMouseButton(true, x, y);
-                              }
-                          },
-                          {}});
-        frames.push_back({[=] {
-                              if (finger)
-                                  touchAt(SDL_EVENT_FINGER_UP, x, y);
-                              else
-                                  TestSupport::pushMouseButton(false, x, y);
-                          },
-                          {}});
+    case Gesture::FingerTap:
+        frames.push_back({[=] { pointerDown(finger, true, x, y); }, {}});
+        frames.push_back({[=] { pointerUp(finger, true, x, y); }, {}});
         frames.push_back({{}, held});
         frames.push_back({[&menus] {
                               if (menus.toolTip && menus.toolTip->isPinned())
@@ -103,7 +97,6 @@ std::vector<Frame> gestureFrames(Gesture gesture, const Element& slot, MenuContr
                           },
                           {}});
         break;
-    }
     }
     frames.push_back({{}, {}});
     frames.push_back({{}, after});
