@@ -20,6 +20,7 @@
 #include "SamplePlayerLevels.h"
 #include "SamplePlayerSave.h"
 #include "SampleRegionMagic.h"
+#include "SampleResourceSelectImages.h"
 #include "SampleMapLists.h"
 #include "SampleMaps.h"
 #include "SampleNpcRes.h"
@@ -75,7 +76,7 @@ std::string resourcesIniText()
 
 std::string commonVersionIniText()
 {
-    return "[Version]\r\n"
+    return "[Common]\r\n"
            "Version=1.0.0\r\n";
 }
 
@@ -309,6 +310,10 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
     if (Result r = writeText(root / kSamplePackFolder / kSampleCoverPath, std::string(cover.begin(), cover.end()));
         !r.ok)
         return r;
+
+    for (const SampleFile& file : sampleResourceSelectImageFiles())
+        if (Result r = writeText(root / file.path, {file.bytes.begin(), file.bytes.end()}); !r.ok)
+            return r;
 
     std::error_code ec;
     const fs::path fontTarget = root / "engine/font/font.ttf";

@@ -25,7 +25,8 @@ struct Result {
 
 // Writes a complete sample assets collection below `root` (created when
 // missing): "resources.ini", "common/version.ini", "engine/font/font.ttf"
-// (copied from `fontFile`) and the sample pack with its "game_profile.ini"
+// (copied from `fontFile`), the selection scene's pictures under
+// "engine/image/ui/resource_select/" and the sample pack with its "game_profile.ini"
 // and the files that the other Sample*.h writers add (sprites, talk texts,
 // skill tree, ...).
 // Existing files of the collection are replaced.

@@ -6,6 +6,7 @@
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "platform/text/StringUtils.h"
 #include "resources/ResourceManager.h"
+#include "resourceselect/install/InstalledResourceState.h"
 #include "resourceselect/packlist/DescriptionScrollbar.h"
 #include "resourceselect/packlist/ResourcePackList.h"
 #include "ui/components/buttons/FlatTextButton.h"
@@ -32,17 +33,20 @@ ResourceSelectScene::~ResourceSelectScene()
 void ResourceSelectScene::cancelWorkers()
 {
     // The runner's destructor waits for its task, which sees the request.
-    if (catalogRunner_)
-        catalogRunner_->requestCancellation();
+    if (catalogCheckRunner_)
+        catalogCheckRunner_->requestCancellation();
     if (installRunner_)
         installRunner_->requestCancellation();
-    catalogRunner_.reset();
+    catalogCheckRunner_.reset();
     installRunner_.reset();
 }
 
 void ResourceSelectScene::freeResource()
 {
+    hintTextCache_.clear();
     cancelWorkers();
+    focusScope_.clear();
+    resetCatalogState();
     removeAllChildren();
     packList_.reset();
     descriptionArea_.reset();
@@ -61,12 +65,22 @@ void ResourceSelectScene::freeResource()
     saveExportButton_.reset();
     saveImportButton_.reset();
     externalLinkButtons_.clear();
+    focusActive_ = false;
+    keyActionPending_ = false;
+    keyboardFocus_ = false;
+    cheatHelpOpen_ = false;
+    displaySettingsOpen_ = false;
+    importPending_ = false;
+    catalogStatus_ = OnlineCatalogStatus::NotStarted;
     rows_.clear();
     statusText_.clear();
+    resetDialogGroups();
+    textImageCache_.clear();
+    backgroundImage_.reset();
+    cardImage_.reset();
+    selectedCardImage_.reset();
+    detail_ = DetailPanelState{};
     descriptionPointer_ = kNoPointer;
-    listRect_ = Rect{};
-    scrollbarRect_ = Rect{};
-    descriptionRect_ = Rect{};
     Element::freeResource();
 }
 
@@ -82,9 +96,15 @@ bool ResourceSelectScene::start()
     int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    w = width;
+    h = height;
     computeLayout(width, height);
+    loadSceneImages();
     createControls();
     refreshResourceList();
+    resetTime();
+    refreshCheckUpdatesButton();
+    beginOnlineCatalogCheck();
     return true;
 }
 
@@ -110,23 +130,19 @@ void ResourceSelectScene::draw()
     int height = 0;
     if (engine)
         engine->getLogicalSize(width, height);
+    w = width;
+    h = height;
     computeLayout(width, height);
+    pollOnlineCatalogCheck();
     drawBackground(width, height);
-    Element::draw();
-}
-
-void ResourceSelectScene::relayout(int width, int height)
-{
-    computeLayout(width, height);
-}
-
-bool ResourceSelectScene::onEvent(AEvent& event)
-{
-    if (event.type == AEventType::Quit || event.type == AEventType::CloseRequested) {
-        quit();
-        return true;
-    }
-    return Element::onEvent(event);
+    // The display settings page takes the main panel's place while it is
+    // open; the cheat help page, or else a dialog, lies over either.
+    if (!displaySettingsOpen_)
+        drawMainPanel();
+    if (cheatHelpOpen_)
+        drawCheatHelpPage();
+    else if (dialogMode_ != DialogMode::None)
+        drawDialog();
 }
 
 bool ResourceSelectScene::onPointerCancel(std::int64_t pointerId)
@@ -168,14 +184,21 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     if ((sender->flags & ElementFlags::kClicked) == 0)
         return;
     sender->flags &= ~ElementFlags::kClicked;
-    if (sender == packList_)
+    if (dispatchDialogClick(sender))
+        return;
+    if (sender == packList_) {
         activateSelectedResource();
-    else if (sender == exitButton_)
+    } else if (sender == exitButton_) {
         quit();
+    } else if (sender == checkUpdatesButton_) {
+        requestOnlineCatalogCheck();
+    } else {
+        for (const auto& link : externalLinkButtons_)
+            if (sender == link)
+                openExternalLink(link->tag);
+    }
 }
 
-// The description and its scrolling arrive with the detail panel.
-void ResourceSelectScene::followDescriptionScrollbar() {}
 
 void ResourceSelectScene::refreshResourceList()
 {
@@ -185,11 +208,15 @@ void ResourceSelectScene::refreshResourceList()
     const std::string key = selected >= 0 && static_cast<std::size_t>(selected) < rows_.size()
                                 ? toLowerCopy(rows_[static_cast<std::size_t>(selected)].id)
                                 : toLowerCopy(preferredId_);
-    rows_ = buildLocalResourceRows(ResourceManager::instance());
+    const ResourceManager& manager = ResourceManager::instance();
+    rows_ = buildLocalResourceRows(manager);
+    mergeCatalogRows(rows_, manager, resourceCatalog_, collectInstalledResourceState().installedArtifacts);
     applyLayout();
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));
     packList_->ensureSelectedVisible();
+    // The same selection may show changed contents.
+    updateDetailPanel(packList_->selectedIndex());
 }
 
 void ResourceSelectScene::activateSelectedResource()
@@ -208,9 +235,14 @@ void ResourceSelectScene::activateSelectedResource()
         statusText_ = "当前引擎版本过低，不能进入：" + row.name;
         return;
     }
-    // Update offers and downloads of online games come with the catalog.
-    if (row.localIndex >= 0)
+    if (row.localIndex >= 0) {
+        // An installed pack the catalog has an update for offers it first.
+        if (row.inCatalog && !row.needsProgramUpdate && !row.localNewer && openResourceDownloadConfirmation(true))
+            return;
         enterLocalPack(index);
+        return;
+    }
+    openResourceDownloadConfirmation(false);
 }
 
 void ResourceSelectScene::enterLocalPack(std::int32_t rowIndex)

@@ -1,21 +1,36 @@
 #pragma once
 
+#include "resourceselect/catalog/CatalogCheckTask.h"
+#include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
+#include "resourceselect/scene/DetailPanelState.h"
+#include "resourceselect/scene/FittedTextCache.h"
+#include "resourceselect/scene/OnlineCatalogStatus.h"
+#include "resourceselect/scene/ResourceSelectLayout.h"
 #include "engine/core/Rect.h"
+#include "engine/display/DisplaySettings.h"
+#include "engine/image/ImageHandle.h"
+#include "engine/text/FontSelection.h"
+#include "menus/control/focus/UIFocusScope.h"
+#include "menus/control/hints/ControllerHintBarLayout.h"
+#include "menus/control/hints/ControllerHintEntry.h"
+#include "resources/manager/PackDeletionPlan.h"
+#include "resources/manager/PackSaveFolders.h"
+#include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
+#include "update/catalog/Catalog.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
+struct ResourceEntry;
 struct ResourceSelectSceneTestAccess;
-namespace GameLoading {
-class ExclusiveLoadingRunner;
-}
 
 // The start scene in which the player picks the pack to play. It runs as a
 // modal loop of its own before any game exists and ends either with a pack
@@ -24,7 +39,21 @@ class ExclusiveLoadingRunner;
 //
 // ResourceSelectScene.cpp holds the life of the scene, the click dispatch
 // and entering a pack; ResourceSelectSceneControls.cpp the components and
-// their placement; ResourceSelectSceneBackground.cpp the background.
+// their placement; ResourceSelectSceneLayout.cpp the layout;
+// ResourceSelectSceneBackground.cpp the scene images and the background;
+// ResourceSelectSceneMainPanel.cpp the main panel's own drawing;
+// ResourceSelectSceneHintBar.cpp the controller hint bar;
+// ResourceSelectSceneEvents.cpp the raw events and the relayout;
+// ResourceSelectSceneText.cpp the fitted texts; ResourceSelectSceneCredits.cpp
+// the credits, the cheat help page and the external links;
+// ResourceSelectSceneCatalog.cpp the online catalog check;
+// ResourceSelectSceneDialogs.cpp the modal dialogs' state and buttons,
+// ResourceSelectSceneDialogDrawing.cpp and ...DialogBodies.cpp their drawing,
+// ResourceSelectSceneOverlays.cpp the cheat help and settings overlays and
+// the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
+// clean-up of an abandoned import's staging area,
+// ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
+// download confirmation and its start.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -42,6 +71,8 @@ public:
     void exit() override;
     void relayout(int width, int height) override;
     void onChildClick(std::shared_ptr<Element> sender) override;
+    // The controller hint bar.
+    void drawOverlay() override;
 
     // Rebuilds the rows and the cards and keeps the selected pack selected.
     void refreshResourceList();
@@ -57,18 +88,222 @@ public:
     const std::vector<ResourceListRow>& rows() const { return rows_; }
     const std::string& statusText() const { return statusText_; }
 
+    // ---- Layout, main panel, hint bar, events, fitted text, credits and links ----
+
+    // The hint bar shows while the scene has the input, controller focus
+    // mode came from a gamepad and gamepad navigation is active.
+    bool isHintBarShown() const;
+    // Where pages and dialogs centre themselves: above the hint bar while it
+    // shows, else the scene height.
+    int dialogAreaHeight() const;
+    ControllerHintBarLayout hintBarLayout() const;
+    // Pointer input ends controller focus mode.
+    void leaveFocusMode();
+    // Hides both while a page, a dialog or an import step is up.
+    void updateRemoveAndSaveButtons();
+
+    // A text at the size, shrunk by 2 down to the minimum and then cut with
+    // "…" until it fits the width (below 1: no limit); nothing when it
+    // cannot be rendered or even "…" is too wide. Cached by all five values.
+    std::optional<FittedTextImage> renderFittedText(const std::string& text, int fontSize, std::uint32_t colour,
+                                                    int maxWidth, int minFontSize);
+    // The fitted text with its top-left corner at (x, y).
+    void drawFittedText(const std::string& text, int left, int top, int fontSize, std::uint32_t colour, int maxWidth,
+                        int minFontSize);
+    // The fitted text centred on x, its top at y.
+    void drawFittedTextCentered(const std::string& text, int centreX, int top, int fontSize, std::uint32_t colour,
+                                int maxWidth, int minFontSize);
+    // The text wrapped into the rectangle; the last line that fits ends in
+    // "…" when more would follow.
+    void drawTextBlock(const std::string& text, const Rect& area, int fontSize, std::uint32_t colour);
+
+    // Opens link 0 to 3 in the system browser.
+    void openExternalLink(int index);
+
+    // ---- modal dialogs and overlays ----
+    // The dialog is a state of the scene, drawn over it every frame; its
+    // buttons are the scene's own. The numbers are internal.
+    enum class DialogMode : std::int32_t {
+        None = 0,
+        ImportTypeChoice = 1,
+        Confirm = 2,
+        SaveManagement = 3,
+        ConfirmDeleteSaves = 4,
+        ExportSaves = 5,
+        ImportSaves = 6,
+        AwaitingFileChoice = 7,
+        SaveTransferRunning = 8,
+        Working = 9,
+        Cancelling = 10,
+        ReadyToApply = 12,
+        Succeeded = 13,
+        Failed = 14,
+    };
+    enum class DialogOperation : std::int32_t {
+        ResourceDownload = 0,
+        ResourceImport = 1,
+        ProgramUpdate = 2,
+        DeleteGames = 3,
+        SaveManagement = 4,
+        SaveTransfer = 5,
+    };
+    using InstallRequest = ResourceSelect::InstallRequest;
+    using InstallConfirmationItem = ResourceSelect::InstallConfirmationItem;
+    using ResourceInstallWorkerResult = ResourceSelect::ResourceInstallWorkerResult;
+
+    // Captions, flags and rectangles of the dialog buttons from the state.
+    void updateDialogButtons();
+    void dialogPrimary();
+    void dialogSecondary();
+    // One step back, or the cancellation of the running task.
+    void dialogBack();
+    void closeDialog();
+    void pageDialog(std::int32_t step);
+    void openSaveManagement();
+    void setMainControlsShown(bool shown);
+    // keepFocusMode: the action came through focus rather than a click.
+    void openCheatHelp(bool keepFocusMode);
+    void closeCheatHelp(bool keepFocusMode);
+    void openDisplaySettings(bool keepFocusMode);
+    void closeDisplaySettings(bool keepFocusMode);
+    // Removes the staging area of the request's collection; false while it
+    // holds an unfinished install's record or backups.
+    bool clearInstallStaging();
+    // ---- download confirmation (ResourceSelectSceneDownloadRequest.cpp, ...DownloadStart.cpp) ----
+    // Builds the request for the selected row and opens its confirmation;
+    // false with the reason in the status line when it cannot.
+    bool openResourceDownloadConfirmation(bool updateOffer);
+    // False with the reason in `failure` (empty when there is nothing to
+    // say); the request is then not to be used.
+    bool buildResourceDownloadRequest(std::int32_t rowIndex, InstallRequest& request, std::string& failure,
+                                      bool allowFull) const;
+    // Starts the confirmed download on the install runner once the
+    // collection has been checked again.
+    void startConfirmedResourceDownload();
+
+    DialogMode dialogMode() const { return dialogMode_; }
+    DialogOperation dialogOperation() const { return dialogOperation_; }
+    const std::string& dialogText() const { return dialogText_; }
+
+    // ---- Detail panel and description ----
+
+    // Shows row `rowIndex` in the detail panel (nothing for an index outside
+    // the rows): its texts, description and cover.
+    void updateDetailPanel(std::int32_t rowIndex);
+    // A wheel over the description pages it.
+    bool onHandleMouseWheel(AEvent& event) override;
+    // Pages the description by `step`, clamped to its pages; the scrollbar follows.
+    void stepDescriptionPage(int step);
+    // Shows the download or update button only where it can act.
+    void refreshOnlineActionButton();
+
+    // ---- Online catalog check ----
+
+    using CatalogCheckWorkerResult = ::CatalogCheckWorkerResult;
+    // Starts a check in the background unless one runs, an install task
+    // runs or a dialog is open; without any configured address it only says so.
+    void beginOnlineCatalogCheck();
+    // The check-updates action: the same, refused in the same cases.
+    void requestOnlineCatalogCheck();
+    // Once per frame: collects a finished check.
+    void pollOnlineCatalogCheck();
+    void finishOnlineCatalogCheck(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // Caption by the check's state and the button's width, and whether it may be pressed now.
+    void refreshCheckUpdatesButton();
+    OnlineCatalogStatus catalogStatus() const { return catalogStatus_; }
+    const OnlineUpdate::Catalog& resourceCatalog() const { return resourceCatalog_; }
+    const OnlineUpdate::Catalog& applicationCatalog() const { return applicationCatalog_; }
+    const OnlineUpdate::CatalogMirrorSources& resourceCatalogSources() const { return resourceCatalogSources_; }
+    const OnlineUpdate::CatalogMirrorSources& applicationCatalogSources() const { return applicationCatalogSources_; }
+    bool programUpdateAvailable() const { return programUpdateAvailable_; }
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
     void createControls();
     void computeLayout(int width, int height);
     void applyLayout();
+    void placeTopRow();
+    void placeExternalLinks();
+    void placeCheatHelpClose();
     void quit();
+    void loadSceneImages();
     // Drawn first each frame, over the whole scene.
     void drawBackground(int width, int height);
+    void drawMainPanel();
+    void drawPanelHeading();
+    void drawPageIndicatorAndStatus();
+    void drawEmptyListLines();
+    void drawCreditsFooter();
+    void drawCheatHelpPage();
+    Rect cheatHelpPageRect() const;
+    std::vector<ControllerHintEntry> hintEntries() const;
+    // The height of the detail title for a width (0 while it has no title).
+    int layoutDetailTitle(int width);
+    void drawDetailPanel();
+    void drawDetailTexts(int left, int nearRight, int switchY);
+    void drawCover();
+    void drawInlineResourceDescription(const Rect& area, std::uint32_t colour);
+    void configureDescriptionScrollbar(const Rect& area, int position, int count);
+    // The texts, description and cover of a local pack.
+    void showLocalPack(const ResourceEntry& entry, bool inCatalogRow);
+    void loadPackFiles(const ResourceEntry& entry);
+    // The online action and delete buttons at the top right of the description.
+    void placeDetailButtons();
+    Rect onlineActionRect() const;
+    Rect removeRect() const;
+    // A finger on the description: taken when it pages or may page it.
+    bool handleDescriptionTouch(const AEvent& event);
+    // Forgets the title and description wraps, the tracked finger and the
+    // description's hit area, and hides its scrollbar.
+    void resetDescriptionLayout();
+    // The shown row's pack may be deleted: its folder lies directly in the
+    // writable collection.
+    bool isShownRowRemovable() const;
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();
+    // online catalog check
+    void resetCatalogState();
+    // The check-updates button and the detail panel's online action, after the check's state changed.
+    void refreshCatalogButtons();
+
+    // ---- modal dialogs and overlays (private) ----
+    bool dispatchDialogClick(const std::shared_ptr<Element>& sender);
+    void resetDialogState();
+    // Every member of the dialogs and overlays back to its start value.
+    void resetDialogGroups();
+    bool focusEntry(const char* entryName);
+    void keepOrLeaveFocusMode(bool keepFocusMode, bool keyboardFocusBefore);
+    void switchListHighlightOn();
+    bool hasWorkerTask() const { return installRunner_ != nullptr; }
+    // Whether the program update in the confirmation is newer than this program.
+    bool programReleaseOffered() const;
+    // ---- dialog drawing (ResourceSelectSceneDialogDrawing.cpp, ...DialogBodies.cpp) ----
+    void drawDialog();
+    struct DialogPanel {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int cx = 0;           // x + w / 2
+        int primaryTop = 0;   // top of the primary button
+        int previousTop = 0;  // top of the previous-page button
+    };
+    std::string dialogTitle() const;
+    void drawDialogProgress(const DialogPanel& panel);
+    void drawDownloadConfirmation(const DialogPanel& panel);
+    void drawImportConfirmation(const DialogPanel& panel);
+    void drawProgramConfirmation(const DialogPanel& panel);
+    void drawDeleteConfirmation(const DialogPanel& panel);
+    void drawSaveManagement(const DialogPanel& panel);
+    void drawSaveTransfer(const DialogPanel& panel);
+    // The title line of the save transfer dialogs: the game the saves belong to.
+    std::string saveTransferTitle() const;
+    // Members other features own, answered here until they arrive.
+    void refreshProgramActionButton();
+    bool importTargetHasSaves() const;
+    void refreshDisplaySettingsPage(bool shown);
 
     // preferred pack id
     std::string preferredId_;
@@ -77,8 +312,15 @@ private:
     // status line
     std::string statusText_;
     // workers
-    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogRunner_;
+    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogCheckRunner_;
     std::unique_ptr<GameLoading::ExclusiveLoadingRunner> installRunner_;
+    // online catalog check
+    std::shared_ptr<CatalogCheckWorkerResult> catalogCheckResult_;
+    OnlineUpdate::Catalog resourceCatalog_;
+    OnlineUpdate::Catalog applicationCatalog_;
+    OnlineUpdate::CatalogMirrorSources resourceCatalogSources_;
+    OnlineUpdate::CatalogMirrorSources applicationCatalogSources_;
+    bool programUpdateAvailable_ = false;
     // the finger tracked over the description area
     std::int64_t descriptionPointer_ = kNoPointer;
     // components
@@ -99,8 +341,65 @@ private:
     std::shared_ptr<FlatTextButton> saveExportButton_;
     std::shared_ptr<FlatTextButton> saveImportButton_;
     std::vector<std::shared_ptr<FlatTextButton>> externalLinkButtons_;
-    // layout
-    Rect listRect_;
-    Rect scrollbarRect_;
-    Rect descriptionRect_;
+    // layout, scene images and rendered texts
+    ResourceSelectLayout layout_;
+    Image backgroundImage_;
+    Image cardImage_;
+    Image selectedCardImage_;
+    FittedTextCache textImageCache_;
+    // focus: the scope, its mode flags and the hint bar's texts
+    UIFocusScope focusScope_;
+    bool focusActive_ = false;
+    bool keyActionPending_ = false;  // a key-down is being dispatched as a UI action
+    bool keyboardFocus_ = false;     // the last UI action came from a key
+    std::vector<CachedText> hintTextCache_;
+    // detail panel, and where the finger tracked over the description went down
+    DetailPanelState detail_;
+    int descriptionTouchX_ = 0;
+    int descriptionTouchY_ = 0;
+    // page flags
+    bool cheatHelpOpen_ = false;
+    bool displaySettingsOpen_ = false;
+    bool importPending_ = false;
+    // the catalog check as far as the main page reads it
+    OnlineCatalogStatus catalogStatus_ = OnlineCatalogStatus::NotStarted;
+    // display settings page
+    std::vector<DisplayInfo> displayList_;
+    DisplaySettings editedDisplaySettings_{0, 1280, 720};
+    std::vector<FontListEntry> fontOptions_;
+    std::string selectedFontId_;
+    std::string displaySettingsMessage_;
+    // dialog
+    DialogMode dialogMode_ = DialogMode::None;
+    DialogOperation dialogOperation_ = DialogOperation::ResourceDownload;
+    std::string dialogText_;
+    std::vector<SaveFolderInfo> saveGames_;
+    std::int32_t saveGameIndex_ = 0;
+    std::int32_t deleteSavesChoice_ = 0;  // 0 none yet, 1 keep the saves, 2 delete them
+    std::int32_t confirmationPage_ = 0;
+    InstallRequest installRequest_;
+    bool updateOffer_ = false;
+    bool mobileDataWarning_ = false;
+    bool mobileDataAcknowledged_ = false;
+    OnlineUpdate::PackageImportPreview importDescription_;
+    std::int32_t importIncremental_ = 0;
+    std::int32_t saveTransferMode_ = 0;  // 0 read a package, 1 export, 2 import
+    std::vector<std::int32_t> exportSlots_;
+    std::int32_t saveSlotChoice_ = 0;
+    bool importTargetOccupied_ = false;
+    std::shared_ptr<SavePackage::Package> openedSavePackage_;
+    std::shared_ptr<ResourceInstallWorkerResult> installResult_;
+    // the packs a game deletion removes
+    ResourceDeletionPlan deletionPlan_;
+    // Test seam: every fitted text drawn while set.
+    struct DrawnText {
+        std::string text;
+        int size = 0;
+        std::uint32_t colour = 0;
+        int maxWidth = 0;
+        int x = 0;
+        int y = 0;
+        bool centred = false;
+    };
+    std::vector<DrawnText>* drawnTextRecord_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "resourceselect/packlist/DescriptionScrollbar.h"
 #include "resourceselect/packlist/ResourcePackList.h"
+#include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
 #include <algorithm>
@@ -26,24 +27,6 @@ FlatTextButtonStyle sceneButtonStyle()
     return style;
 }
 
-void hide(Element& element)
-{
-    element.visible = 0;
-    element.inputEnabled = 0;
-}
-
-void place(Element& element, const Rect& rect)
-{
-    element.x = rect.x;
-    element.y = rect.y;
-    element.w = rect.w;
-    element.h = rect.h;
-}
-
-constexpr int kTopButtonWidth = 120;
-constexpr int kButtonHeight = 40;
-constexpr int kMargin = 20;
-
 }  // namespace resource_select_controls_detail
 
 void ResourceSelectScene::createControls()
@@ -58,12 +41,15 @@ void ResourceSelectScene::createControls()
         if (styled)
             made->setStyle(detail::sceneButtonStyle());
         if (!shown)
-            detail::hide(*made);
+            setElementShown(*made, false);
         addChild(made);
         return made;
     };
 
     packList_ = std::make_shared<ResourcePackList>();
+    packList_->setCardImages(cardImage_, selectedCardImage_);
+    packList_->setOnPointerInput([this] { leaveFocusMode(); });
+    packList_->setOnSelectionChanged([this](int index) { updateDetailPanel(index); });
     addChild(packList_);
     descriptionArea_ = std::make_shared<Element>();
     descriptionArea_->name = "resource-select-description-area";
@@ -72,7 +58,7 @@ void ResourceSelectScene::createControls()
     addChild(descriptionArea_);
     descriptionScrollbar_ = std::make_shared<DescriptionScrollbar>();
     descriptionScrollbar_->name = "resource-select-description-scrollbar";
-    detail::hide(*descriptionScrollbar_);
+    setElementShown(*descriptionScrollbar_, false);
     addChild(descriptionScrollbar_);
 
     exitButton_ = button("resource-select-exit", 17, "退出", true);
@@ -110,36 +96,66 @@ void ResourceSelectScene::createControls()
     applyLayout();
 }
 
-// A plain placement until the full panel layout arrives: the pack list on
-// the left, the description area on the right, the top buttons above both.
-void ResourceSelectScene::computeLayout(int width, int height)
-{
-    namespace detail = resource_select_controls_detail;
-    const int top = detail::kMargin * 2 + detail::kButtonHeight;
-    const int usableWidth = std::max(0, width - detail::kMargin * 2);
-    const int usableHeight = std::max(0, height - top - detail::kMargin);
-    const int listWidth = std::max(0, usableWidth / 2 - 12);
-    listRect_ = Rect{detail::kMargin, top, listWidth, usableHeight};
-    scrollbarRect_ = Rect{detail::kMargin + listWidth, top, 12, usableHeight};
-    const int descriptionX = detail::kMargin + listWidth + 24;
-    descriptionRect_ = Rect{descriptionX, top, std::max(0, width - detail::kMargin - descriptionX), usableHeight};
-    applyLayout();
-}
-
 void ResourceSelectScene::applyLayout()
 {
-    namespace detail = resource_select_controls_detail;
-    if (packList_) {
-        packList_->setRects(listRect_, scrollbarRect_);
-        packList_->layoutCards();
-    }
+    const ResourceSelectLayout& l = layout_;
     if (descriptionArea_)
-        detail::place(*descriptionArea_, descriptionRect_);
-    int left = detail::kMargin;
-    for (const auto& topButton : {exitButton_, cheatHelpButton_, saveManagementButton_, displaySettingsButton_}) {
-        if (!topButton)
-            continue;
-        detail::place(*topButton, Rect{left, detail::kMargin, detail::kTopButtonWidth, detail::kButtonHeight});
-        left += detail::kTopButtonWidth + 8;
+        placeElement(*descriptionArea_, l.detailRect);
+    placeTopRow();
+    placeDetailButtons();
+    if (packList_) {
+        // The scrollbar covers the whole rows that fit, less the last gap.
+        int unit = 1;
+        int rows = 1;
+        if (l.listHeight > l.rowHeight) {
+            unit = l.rowHeight;
+            rows = l.listHeight / l.rowHeight;
+        } else if (l.listHeight > 1) {
+            unit = l.listHeight;
+        }
+        const int gap = l.compactLayout ? 6 : 10;
+        const Rect scrollbar{l.listRect.x + l.listRect.w - 22, l.listRect.y, 32, std::max(rows * unit - gap, 24)};
+        packList_->setRowMetrics(std::min(l.rowHeight, l.listHeight), gap);
+        packList_->setRects(l.listRect, scrollbar);
+        packList_->ensureSelectedVisible();
     }
+    placeCheatHelpClose();
+    placeExternalLinks();
+    // An open dialog's buttons follow the panel.
+    if (dialogMode_ != DialogMode::None)
+        updateDialogButtons();
+}
+
+void ResourceSelectScene::placeTopRow()
+{
+    const bool programShown = programActionButton_ && programActionButton_->visible;
+    const ResourceSelectTopRow row = resourceSelectTopRow(layout_, programShown);
+    // Narrow buttons take the short captions at a smaller size.
+    const bool wide = row.exit.w >= 108;
+    const struct {
+        const std::shared_ptr<FlatTextButton>& button;
+        const Rect& rect;
+        const char* longCaption;
+        const char* shortCaption;
+    } captioned[] = {
+        {exitButton_, row.exit, "退出", "退出"},
+        {cheatHelpButton_, row.cheatHelp, "作弊说明", "作弊"},
+        {saveManagementButton_, row.saveManagement, "存档管理", "存档"},
+        {displaySettingsButton_, row.displaySettings, "设置", "设置"},
+    };
+    for (const auto& c : captioned) {
+        if (!c.button)
+            continue;
+        placeElement(*c.button, c.rect);
+        c.button->setFontSize(wide ? 17 : 12);
+        const char* caption = wide ? c.longCaption : c.shortCaption;
+        if (c.button->caption.text != caption)
+            c.button->setText(caption);
+    }
+    if (checkUpdatesButton_)
+        placeElement(*checkUpdatesButton_, row.checkUpdates);
+    if (programActionButton_)
+        placeElement(*programActionButton_, row.programAction);
+    // Its caption follows its width as well as the check's state.
+    refreshCheckUpdatesButton();
 }

@@ -156,7 +156,9 @@ TEST_F(ResourceSelectSceneLoop, FreeingTwiceAndASecondRunStartClean)
         runScript(selectScene, {ScriptFrame{{}, 16, [&] {
                                            childrenInRun = selectScene->children.size();
                                            EXPECT_EQ(selectScene->rows().size(), 2u);
-                                           EXPECT_TRUE(selectScene->statusText().empty());
+                                           // Only the start's line: no online address is configured.
+                                           EXPECT_EQ(selectScene->statusText(),
+                                                     "未配置资源和主程序在线目录，当前资源仍可直接进入");
                                        }}});
         EXPECT_EQ(childrenInRun, 37u);
         EXPECT_TRUE(selectScene->children.empty()) << "exit releases everything";
@@ -222,6 +224,8 @@ TEST_F(ResourceSelectSceneLoop, ComponentsInTheirOrderWithTheirLooks)
     twoPacks();
     const auto selectScene = makeScene();
     ASSERT_TRUE(selectScene->start());
+    // The wide layout keeps the top buttons' captions as they were made.
+    Access::computeLayout(*selectScene, 1280, 720);
     ASSERT_EQ(selectScene->children.size(), 37u);
     // Children are kept in priority order; all share one, so creation order holds.
     std::vector<std::string> names;
@@ -261,7 +265,10 @@ TEST_F(ResourceSelectSceneLoop, ComponentsInTheirOrderWithTheirLooks)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->caption.text, b.caption);
         EXPECT_EQ(button->caption.fontSize, b.font);
-        EXPECT_EQ(button->visible != 0, b.shown);
+        // The delete button shows beside a pack it may delete.
+        const bool removable = std::string(b.name) == "resource-select-remove" &&
+                               ResourceManager::instance().isEntryDeletable(selectScene->rows()[0].localIndex);
+        EXPECT_EQ(button->visible != 0, b.shown || removable);
         EXPECT_EQ(button->style().borderWidth, 2);
         EXPECT_EQ(button->style().textInset, 8);
     }

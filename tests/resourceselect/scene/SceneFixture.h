@@ -60,6 +60,17 @@ protected:
         made->h = 720;
         return made;
     }
+    // A scene started on the manager's collection; what its start logged
+    // stays in startLog.
+    std::shared_ptr<ResourceSelectScene> startedScene()
+    {
+        auto made = makeScene();
+        testing::internal::CaptureStderr();
+        const bool started = made->start();
+        startLog = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started) << startLog;
+        return made;
+    }
     // The ids of the rows, in order.
     static std::vector<std::string> rowIds(const ResourceSelectScene& s)
     {
@@ -68,6 +79,27 @@ protected:
             ids.push_back(row.id.empty() ? "<" + row.name + ">" : row.id);
         return ids;
     }
+
+    std::string startLog;
+};
+
+// The scene started on a collection of one pack, "first".
+class OnePackSceneTest : public SceneLoopTest {
+protected:
+    void SetUp() override
+    {
+        SceneLoopTest::SetUp();
+        pack("a", manifest("first"));
+        startManager();
+        s = startedScene();
+    }
+    void TearDown() override
+    {
+        s.reset();
+        SceneLoopTest::TearDown();
+    }
+
+    std::shared_ptr<ResourceSelectScene> s;
 };
 
 }  // namespace SceneTest
