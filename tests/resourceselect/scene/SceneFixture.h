@@ -9,6 +9,8 @@
 #include "../../resources/ResourceManagerTestAccess.h"
 
 #include "platform/routing/PreferenceFolder.h"
+#include "VirtualGamepad.h"
+#include "engine/Engine.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
 
@@ -30,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        pad.reset();
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
         setPreferencePathProviderForTesting({});
         ButtonLoopTest::TearDown();
@@ -80,7 +83,22 @@ protected:
         return ids;
     }
 
+    // A virtual pad made the engine's gamepad with the Back button, which
+    // feeds no action: the input mode stays as it was.
+    void plugInPad()
+    {
+        pad = std::make_unique<EngineTest::VirtualGamepad>("Selection Pad");
+        ASSERT_TRUE(pad->ok()) << SDL_GetError();
+        engine.pumpEvents();
+        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, true);
+        engine.pumpEvents();
+        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
+        engine.pumpEvents();
+        ASSERT_TRUE(engine.getControllerInput().hasGamepad());
+    }
+
     std::string startLog;
+    std::unique_ptr<EngineTest::VirtualGamepad> pad;
 };
 
 // The scene started on a collection of one pack, "first".
