@@ -54,7 +54,8 @@ struct ResourceSelectSceneTestAccess;
 // clean-up of an abandoned import's staging area,
 // ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
 // download confirmation and its start; ResourceSelectSceneFocus.cpp the
-// controller focus graph and the routing of UI actions.
+// controller focus graph and the routing of UI actions;
+// ResourceSelectSceneDeletion.cpp deleting games and saves.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -228,6 +229,15 @@ public:
     bool onHandleUIAction(UIAction action) override;
     // Focus mode from the gamepad ends once no pad is connected.
     void leaveFocusModeWithoutGamepad();
+
+    // ---- deleting games and saves (ResourceSelectSceneDeletion.cpp) ----
+    // "删除游戏": the confirmation of the selected pack's deletion plan, or
+    // why it cannot be deleted in the status line.
+    void requestGameDeletion();
+    // The confirmed plan with the saves choice; the result dialog follows.
+    void executeGameDeletion();
+    // The confirmed removal of the shown game's save folder.
+    void deleteSavesOfCurrentGame();
 
 private:
     friend struct ResourceSelectSceneTestAccess;

@@ -117,7 +117,7 @@ void ResourceSelectScene::registerFocusEntries()
             }
             return false;
         });
-    add("resource-remove", removeButton_, "resource-selection", 2, 0, [this] { pressControl(removeButton_); }, {},
+    add("resource-remove", removeButton_, "resource-selection", 2, 0, [this] { requestGameDeletion(); }, {},
         [this, focusFirst](Direction d) {
             switch (d) {
             case Direction::Up: return focusFirst({"check-updates"});

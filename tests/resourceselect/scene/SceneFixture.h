@@ -11,11 +11,14 @@
 #include "platform/routing/PreferenceFolder.h"
 #include "VirtualGamepad.h"
 #include "engine/Engine.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace SceneTest {
 
@@ -95,6 +98,18 @@ protected:
         pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
         engine.pumpEvents();
         ASSERT_TRUE(engine.getControllerInput().hasGamepad());
+    }
+
+    // An install task that runs until `release` is set or it is cancelled:
+    // the scene has a download or import under way.
+    static std::unique_ptr<GameLoading::ExclusiveLoadingRunner> busyInstallRunner(std::atomic<bool>& release)
+    {
+        return std::make_unique<GameLoading::ExclusiveLoadingRunner>(
+            [&release](const GameLoading::LoadingCancellationToken& token) {
+                while (!release && !token.isCancellationRequested())
+                    std::this_thread::yield();
+                return GameLoading::LoadingTaskResult::success();
+            });
     }
 
     std::string startLog;
