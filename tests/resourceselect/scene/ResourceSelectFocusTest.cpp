@@ -8,11 +8,15 @@
 #include "VirtualGamepad.h"
 #include "menus/control/focus/GamepadActions.h"
 #include "menus/control/focus/GlobalInputMode.h"
+#include "resourceselect/install/FreeSpace.h"
+#include "resourceselect/install/NetworkConnection.h"
+#include "update/catalog/CatalogParser.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -655,6 +659,43 @@ TEST_F(ResourceSelectFocus, AVirtualPadOpensTheSettingsAndComesBackWithB)
     });
     frames.push_back(ScriptFrame{});
     EXPECT_EQ(runScript(s, frames), 0u) << "B closed the page, it did not quit";
+}
+
+TEST_F(ResourceSelectFocus, AVirtualPadConfirmsTheDownloadOfAnOnlineGameAfterTheCheck)
+{
+    setAvailableSpaceForTesting([](const std::filesystem::path&, std::error_code&) { return std::uint64_t{1} << 40; });
+    setNetworkConnectionKindForTesting([] { return 0; });
+    startOn(1);
+    plugInPad();
+    installGameInputHooks();
+    // What a finished check leaves, once the loop has started the scene:
+    // its catalog, the rows merged with it and the focus graph rebuilt.
+    const auto checked = [&] {
+        const std::string text = "[Catalog]\nSchemaVersion=1\n[Resource.river]\nName=river online\nVersion=2.0\n"
+                                 "MinimumEngineVersion=1.0.0\nArtifact=packs/river.zip\nSize=100\nCrc32=0123abcd\n";
+        OnlineUpdate::CatalogParseResult parsed = OnlineUpdate::parseCatalog(text.data(), text.size());
+        ASSERT_TRUE(parsed.issues.empty());
+        Access::resourceCatalog(*s) = parsed.catalog;
+        Access::catalogStatus(*s) = OnlineCatalogStatus::Ready;
+        s->refreshResourceList();
+        s->configureFocus();
+        ASSERT_EQ(rowIds(*s), (std::vector<std::string>{"p0", "river"}));
+    };
+    std::vector<ScriptFrame> frames{ScriptFrame{{}, 16, checked}};
+    tap(frames, SDL_GAMEPAD_BUTTON_DPAD_DOWN, [&] { EXPECT_EQ(Access::packList(*s)->selectedIndex(), 1); });
+    tap(frames, SDL_GAMEPAD_BUTTON_SOUTH, [&] {
+        EXPECT_EQ(s->dialogMode(), Mode::Confirm);
+        EXPECT_EQ(Access::installRequest(*s).id, "river");
+        EXPECT_EQ(focused(), "install-secondary");
+    });
+    tap(frames, SDL_GAMEPAD_BUTTON_DPAD_LEFT, [&] { EXPECT_EQ(focused(), "install-primary"); });
+    tap(frames, SDL_GAMEPAD_BUTTON_SOUTH, [&] {
+        EXPECT_EQ(s->dialogMode(), Mode::Working);
+        EXPECT_TRUE(Access::hasInstallRunner(*s));
+    });
+    runScript(s, frames);
+    setAvailableSpaceForTesting({});
+    setNetworkConnectionKindForTesting({});
 }
 
 }  // namespace
