@@ -178,11 +178,19 @@ inline int checkEveryBenchmarkRan(const RecordingReporter& reporter, std::size_t
 inline int runAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
                          RecordingReporter& reporter)
 {
+    // Listing the benchmarks runs none of them.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        listing = listing || argument == "--benchmark_list_tests" || argument == "--benchmark_list_tests=true";
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     const std::size_t selected = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (listing)
+        return 0;
     printComparisons(reporter, comparisons);
     return checkEveryBenchmarkRan(reporter, selected);
 }
