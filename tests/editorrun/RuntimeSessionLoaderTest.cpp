@@ -422,4 +422,16 @@ TEST(RuntimeSessionLoader, LoadsTheSessionWithNormalPathsIdentitiesAndOrigins)
     EXPECT_EQ(TestSupport::openDescriptorCount(), descriptors);
 }
 
+TEST(RuntimeSessionLoader, LeavesNestedOutputFoldersToTheLayout)
+{
+    // Loading checks containment and distinctness only; the file layout
+    // refuses nesting when it is installed.
+    EditorRunSessionBuilder builder;
+    fs::create_directories(builder.at("overlay/save"));
+    builder.descriptor.isolatedSaveRoot = builder.at("overlay/save");
+    const RuntimeSession session = EditorRun::loadRuntimeSession(builder.write());
+    EXPECT_FALSE(session.failed()) << session.failure.message;
+    EXPECT_EQ(session.descriptor.isolatedSaveRoot, builder.at("overlay/save"));
+}
+
 }  // namespace
