@@ -97,8 +97,11 @@ void runInHost(benchmark::State& state, const std::string& chunk)
     }
 }
 
+// Each variable benchmark starts from an empty store, whatever another one
+// left in it.
 void BM_VariableCommandsFromLua(benchmark::State& state)
 {
+    world->game().variableList()->clearAllExcept({});
     runInHost(state, kVariableLoop);
 }
 
@@ -122,6 +125,7 @@ void BM_DistinctNamesFromLua(benchmark::State& state)
             state.SkipWithError("the chunk failed");
     }
     state.counters["names"] = static_cast<double>(variables.snapshot().size());
+    variables.clearAllExcept({});
 }
 
 void BM_LoopUnderHostHook(benchmark::State& state)
@@ -182,8 +186,10 @@ std::vector<BenchRatios::Comparison> comparisons()
     return {
         {"10^6 setvar + getvar / the same loop of plain Lua functions", "BM_VariableCommandsFromLua",
          "BM_PlainFunctionsFromLua", 3.0},
+        // A little over 2 for a logarithmic insertion once the caches fill;
+        // 4 or more for a quadratic one.
         {"20,000 distinct names set / 10,000", "BM_DistinctNamesFromLua/20000", "BM_DistinctNamesFromLua/10000",
-         2.5},
+         3.0},
         {"10^7 iterations under the host's hook / a bare state", "BM_LoopUnderHostHook", "BM_LoopInBareState", 0.0},
         {"runBuffer of 64 KiB of definitions / compiling them alone", "BM_HostRunsDefinitions",
          "BM_CompileDefinitionsAlone", 0.0},
