@@ -43,6 +43,7 @@
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
 #include "SampleMapWindow.h"
+#include "SampleNpcInfo.h"
 #include "SamplePartnerHeads.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
@@ -76,7 +77,7 @@ std::string resourcesIniText()
 
 std::string commonVersionIniText()
 {
-    return "[Version]\r\n"
+    return "[Common]\r\n"
            "Version=1.0.0\r\n";
 }
 
@@ -246,6 +247,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTopBarFiles,
         samplePartnerHeadFiles,
         sampleMapWindowFiles,
+        sampleNpcInfoFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())
