@@ -6,8 +6,9 @@
 //
 //   useRoots({overlayRoot(), formalRoot("first", 0, "game")});
 //   writeRootFile("first", "script/common/x.lua", "ran = 1");
-//   const auto lookup = captureLookup([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), "x.lua"); });
+//   const Lookup lookup = capture([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), "x.lua"); });
 
+#include "LookupLog.h"
 #include "RecordingTraceWriter.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
@@ -28,13 +29,8 @@
 
 namespace ScriptTest {
 
-class EditorRunRootsTest : public TestSupport::ScriptWorldTest {
+class EditorRunRootsTest : public TestSupport::ScriptWorldTest, protected LookupLog {
 protected:
-    struct Captured {
-        std::int32_t status = 0;
-        std::string log;
-    };
-
     TestSupport::ScriptWorld::Options worldOptions() const override
     {
         TestSupport::ScriptWorld::Options options;
@@ -86,22 +82,6 @@ protected:
     void blockRootFile(const std::string& root, const std::string& path) const
     {
         std::filesystem::create_directories(folder / (root + "/" + path));
-    }
-
-    static Captured captureLookup(const std::function<std::int32_t()>& call)
-    {
-        testing::internal::CaptureStderr();
-        Captured captured;
-        captured.status = call();
-        captured.log = TestSupport::withoutLogStamps(testing::internal::GetCapturedStderr());
-        return captured;
-    }
-    static std::size_t occurrences(const std::string& log, std::string_view text)
-    {
-        std::size_t count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-            ++count;
-        return count;
     }
 
     const TestSupport::TempDir folder;

@@ -24,6 +24,18 @@ using EditorRun::SourceLineEvent;
 
 constexpr std::uint64_t kLastId = 9007199254740991ull;
 
+// The started runs' virtual paths with their parents, in order.
+using StartedRuns = std::vector<std::pair<std::string, std::optional<std::uint64_t>>>;
+StartedRuns startedWithParents(const RecordingTraceWriter& writer)
+{
+    StartedRuns started;
+    for (const ScriptStartEvent& start : writer.eventsOf<ScriptStartEvent>())
+        started.emplace_back(start.virtualPath, start.parentExecutionId.present
+                                                    ? std::optional<std::uint64_t>(start.parentExecutionId.value)
+                                                    : std::nullopt);
+    return started;
+}
+
 ScriptTraceOrigin originOf(const std::string& path, const std::string& text)
 {
     ScriptTraceOrigin source;
@@ -233,12 +245,7 @@ TEST_F(TracedRunTest, ANestedRunIsItsCallersChildUnlessAParentIsGiven)
               0);
     EXPECT_EQ(runTraced(originOf("explicit.lua", "x = 1"), 5, true).status, 0);
     EXPECT_EQ(runTraced(originOf("explicitnone.lua", "x = 1"), 0, true).status, 0);
-    std::vector<std::pair<std::string, std::optional<std::uint64_t>>> parents;
-    for (const ScriptStartEvent& start : writer.eventsOf<ScriptStartEvent>())
-        parents.emplace_back(start.virtualPath, start.parentExecutionId.present
-                                                    ? std::optional<std::uint64_t>(start.parentExecutionId.value)
-                                                    : std::nullopt);
-    EXPECT_EQ(parents, (std::vector<std::pair<std::string, std::optional<std::uint64_t>>>{
+    EXPECT_EQ(startedWithParents(writer), (StartedRuns{
                            {"outer.lua", std::nullopt},
                            {"child.lua", 1},
                            {"given.lua", 7},
@@ -265,14 +272,9 @@ TEST_F(TracedRunScriptTest, ANestedRunScriptIsItsCallersChild)
     writeRootFile("pack", "script/common/grandchild.lua", "x = 1");
     const auto run = world->run("runscript('outer.lua')\nrunscript('child.lua')");
     EXPECT_EQ(world->globalInteger("outer"), 1);
-    EXPECT_EQ(occurrences(run.log, "script: missing.lua not found in editor-run roots\n"), 1u) << run.log;
+    EXPECT_EQ(countOf(run.log, "script: missing.lua not found in editor-run roots\n"), 1u) << run.log;
 
-    std::vector<std::pair<std::string, std::optional<std::uint64_t>>> parents;
-    for (const ScriptStartEvent& start : writer.eventsOf<ScriptStartEvent>())
-        parents.emplace_back(start.virtualPath, start.parentExecutionId.present
-                                                    ? std::optional<std::uint64_t>(start.parentExecutionId.value)
-                                                    : std::nullopt);
-    EXPECT_EQ(parents, (std::vector<std::pair<std::string, std::optional<std::uint64_t>>>{
+    EXPECT_EQ(startedWithParents(writer), (StartedRuns{
                            {"script/common/outer.lua", std::nullopt},
                            {"script/common/child.lua", 1},
                            {"script/common/grandchild.lua", 2},

@@ -143,20 +143,20 @@ TEST_F(EditorRunScriptLookupTest, EachRootLayoutRunsTheRightFileOrEndsTheLookup)
         world->game().global()->mapName = layout.mapName;
         world->run("ran = nil");
 
-        const Captured lookup =
-            captureLookup([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), "x.lua"); });
+        const Lookup lookup =
+            capture([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), "x.lua"); });
         EXPECT_EQ(lookup.status, layout.status) << lookup.log;
         EXPECT_EQ(world->globalString("ran").value_or(""), layout.ran);
         std::size_t from = 0;
         for (const std::string& line : layout.lines) {
-            EXPECT_EQ(occurrences(lookup.log, line), 1u) << line << " in\n" << lookup.log;
+            EXPECT_EQ(countOf(lookup.log, line), 1u) << line << " in\n" << lookup.log;
             const std::size_t at = lookup.log.find(line, from);
             EXPECT_NE(at, std::string::npos) << line << " out of order in\n" << lookup.log;
             from = at == std::string::npos ? from : at;
         }
         // Only a lookup that tried every candidate says so.
         const bool notFound = layout.lines.back().find("not found in editor-run roots") != std::string::npos;
-        EXPECT_EQ(occurrences(lookup.log, "not found in editor-run roots"), notFound ? 1u : 0u) << lookup.log;
+        EXPECT_EQ(countOf(lookup.log, "not found in editor-run roots"), notFound ? 1u : 0u) << lookup.log;
         EXPECT_EQ(startedPaths(), layout.started);
     }
 }
@@ -210,8 +210,8 @@ TEST_F(EditorRunScriptLookupTest, TheTracedSourceCarriesItsRootsOriginAndTheGive
         writeRootFile(origin.root, "script/common/x.lua", bytes);
         writer.events.clear();
 
-        const Captured lookup =
-            captureLookup([&] { return ScriptLookup::runScript(world->game(), "x.lua", "", 7, true); });
+        const Lookup lookup =
+            capture([&] { return ScriptLookup::runScript(world->game(), "x.lua", "", 7, true); });
         EXPECT_EQ(lookup.status, 0) << lookup.log;
         const auto starts = writer.eventsOf<ScriptStartEvent>();
         ASSERT_EQ(starts.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(EditorRunScriptLookupTest, ReadsAndSourcePreparationStandOnTheirOwn)
     EXPECT_EQ(missing.status, ReaderStatus::NotFound);
     EXPECT_EQ(missing.root, nullptr);
     EXPECT_EQ(ScriptLookup::readFromEditorRunRoots({}, "script/a.lua", "map").status, ReaderStatus::NotFound);
-    const Captured blocked = captureLookup([&] {
+    const Lookup blocked = capture([&] {
         return static_cast<std::int32_t>(
             ScriptLookup::readFromEditorRunRoots(roots(), "script/blocked.lua", "map").status);
     });
@@ -353,7 +353,7 @@ TEST_F(EditorRunScriptLookupTest, TheEntryScriptRunsFromTheRootsOrFromItsRoot)
 
         LiveWorld* live = entry.withWorld ? &world->game() : nullptr;
         ScriptRunResult result;
-        const Captured run = captureLookup([&] {
+        const Lookup run = capture([&] {
             result = entry.rootIndex < 0
                          ? ScriptLookup::runEditorRunEntryScriptFromRoots(live, roots(), "script/entry.lua")
                          : ScriptLookup::runEditorRunEntryScript(live, roots()[entry.rootIndex], "script/entry.lua");
@@ -363,7 +363,7 @@ TEST_F(EditorRunScriptLookupTest, TheEntryScriptRunsFromTheRootsOrFromItsRoot)
         EXPECT_EQ(result.message, entry.message);
         EXPECT_EQ(world->globalString("ran").value_or(""), entry.ran);
         if (*entry.line)
-            EXPECT_EQ(occurrences(run.log, entry.line), 1u) << run.log;
+            EXPECT_EQ(countOf(run.log, entry.line), 1u) << run.log;
         const bool ran = entry.status == 0 ? *entry.ran != '\0' : entry.status == 2;
         const auto starts = writer.eventsOf<ScriptStartEvent>();
         ASSERT_EQ(starts.size(), ran ? 1u : 0u);
@@ -395,7 +395,7 @@ TEST_F(EditorRunScriptLookupTest, HoverMarksAreClearedBeforeTheLookupAndTheEntry
     for (const auto& run : runs) {
         world->run("seen = nil");
         npc->isHovered = true;
-        captureLookup(run);
+        capture(run);
         EXPECT_FALSE(npc->isHovered);
     }
     EXPECT_EQ(world->globalType("seen"), "boolean");
