@@ -5,6 +5,7 @@
 #include "game/scripts/ScriptRequestQueue.h"
 #include "game/touchvisibility/TouchVisibilityState.h"
 #include "game/zoom/WorldZoomCanvas.h"
+#include "platform/editorrun/SearchRootRecords.h"
 #include "save/gameini/TimerState.h"
 #include "ui/element/Element.h"
 #include "world/LiveWorld.h"
@@ -361,6 +362,13 @@ public:
     bool isEditorRun() const override { return editorRun_; }
     // Tests put the world in an editor run until the editor-run start exists.
     void setEditorRunForTesting(bool on) { editorRun_ = on; }
+    const std::vector<EditorRun::SearchRoot>& editorRunSearchRoots() const override { return editorRunSearchRoots_; }
+    // The editor run's overlay and formal roots, in the order the run prepared them.
+    void setEditorRunSearchRoots(std::vector<EditorRun::SearchRoot> roots)
+    {
+        editorRunSearchRoots_ = std::move(roots);
+    }
+
     // The number of the played character, which also numbers its player,
     // magic and goods files.
     std::int32_t currentPlayerIndex() const override { return playerIndex_; }
@@ -679,6 +687,7 @@ private:
     // Own state.
     ScriptLibraryProfile scriptProfile_;
     EditorRun::RuntimeTraceWriter* traceWriter_;  // not owned; may be null
+    std::vector<EditorRun::SearchRoot> editorRunSearchRoots_;
     std::int32_t startSlot_ = 0;
     std::int32_t playerIndex_ = 0;
     AutomationInputs automation_;
