@@ -77,12 +77,20 @@ struct Session : EditorRunSessionBuilder {
                                            environment(videoDriver));
     }
 
-    // Runs until the trace holds `readyText`, then sends SIGTERM.
-    ProgramResult runUntilTraced(const std::string& readyText) const
+    // Runs until the trace holds `readyText`, then sends the signal.
+    ProgramResult runUntilTraced(const std::string& readyText, int signalNumber = SIGTERM) const
     {
         return GameTestSupport::runProgramUntilLogged({kProgramName, "--editor-run", descriptorPath().string()},
                                                       environment(), at("diagnostics/runtime-trace.jsonl"), readyText,
-                                                      kReadyTimeoutMs);
+                                                      kReadyTimeoutMs, signalNumber);
+    }
+
+    // The entry script ends the scene by itself.
+    void writeSelfEnding()
+    {
+        descriptor.target.entryScript = "script/editor/end.lua";
+        write();
+        writeText("overlay/script/editor/end.lua", "returntotitle()\n");
     }
 
     std::string diagnostics() const { return readText(at("diagnostics/diagnostics.jsonl")); }
@@ -263,16 +271,9 @@ TEST(EditorRunProgram, CompletedSessionAfterSigtermLeavesItsOutputsAndNothingEls
 
 TEST(EditorRunProgram, OutputsThatCannotOpenDoNotChangeTheExitCode)
 {
-    // The entry script ends the scene by itself.
-    auto selfEnding = [](Session& session) {
-        session.descriptor.target.entryScript = "script/editor/end.lua";
-        session.write();
-        session.writeText("overlay/script/editor/end.lua", "returntotitle()\n");
-    };
-
     // A rerun finds the output files of the first run in place.
     Session rerun;
-    selfEnding(rerun);
+    rerun.writeSelfEnding();
     const ProgramResult first = rerun.run();
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err.find("editor_run."), std::string::npos) << first.err;
@@ -285,10 +286,57 @@ TEST(EditorRunProgram, OutputsThatCannotOpenDoNotChangeTheExitCode)
     // The trace takes only a UUID for the session.
     Session named;
     named.descriptor.sessionId = "not-a-uuid";
-    selfEnding(named);
+    named.writeSelfEnding();
     const ProgramResult result = named.run();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("editor_run.trace.open_failed: "), std::string::npos) << result.err;
+}
+
+TEST(EditorRunProgram, SessionWithoutAResolvedPackRunsOnTheOverlayAlone)
+{
+    Session session;
+    session.descriptor.activeResourcePackId = "no-such-pack";
+    session.writeSelfEnding();
+    const ProgramResult result = session.run();
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string log = readText(session.at("diagnostics/game.log"));
+    std::size_t from = 0;
+    for (const char* line : {"Game Run!", "Init Game Engine", "Init ResourceManager",
+                             "ResourceManager: editor-run formal resources are empty; continuing with the editor overlay",
+                             "ResourceManager: selection ended without a runnable active resource pack",
+                             "Init Game Font", "Game: apply editor-run saved scene", "Game End!"}) {
+        const std::size_t at = log.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+        from = at;
+    }
+    EXPECT_EQ(log.find("resource scan screen"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Resource selection is required"), std::string::npos) << log;
+}
+
+TEST(EditorRunProgram, KilledSessionLeavesNoFinishAndAFreshSessionRuns)
+{
+    Session killed;
+    killed.write();
+    const auto collectionBefore = TestSupport::treeState(TestSupport::sampleAssetsRoot());
+    const auto homeBefore = TestSupport::treeState(killed.home.path());
+    const auto outsideBefore = TestSupport::treeState(killed.dir.path());
+    const ProgramResult result = killed.runUntilTraced("\"map.change\"", SIGKILL);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(killed.trace().find("session.finish"), std::string::npos) << killed.trace();
+    EXPECT_EQ(TestSupport::treeState(TestSupport::sampleAssetsRoot()), collectionBefore);
+    EXPECT_EQ(TestSupport::treeState(killed.home.path()), homeBefore);
+    // Outside the session folder nothing changed either.
+    auto outsideAfter = TestSupport::treeState(killed.dir.path());
+    std::erase_if(outsideAfter, [](const auto& entry) { return entry.first.rfind("S", 0) == 0; });
+    auto outsideBeforeWithoutSession = outsideBefore;
+    std::erase_if(outsideBeforeWithoutSession, [](const auto& entry) { return entry.first.rfind("S", 0) == 0; });
+    EXPECT_EQ(outsideAfter, outsideBeforeWithoutSession);
+
+    Session fresh;
+    fresh.writeSelfEnding();
+    const ProgramResult next = fresh.run();
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_NE(fresh.trace().find("session.finish"), std::string::npos);
 }
 
 }  // namespace
