@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace game_editor_run_detail {
@@ -99,6 +100,29 @@ bool isRunnableTemplate(const std::vector<std::uint8_t>& bytes, std::string& npc
     static constexpr const char* kAtLeastOne[] = {"Level", "LifeMax", "ThewMax", "ManaMax"};
     return std::all_of(std::begin(kAtLeastOne), std::end(kAtLeastOne),
                        [&](const char* key) { return document.getInteger("Init", key, 0) >= 1; });
+}
+
+// A character or object list step: from its own root when the session
+// named one, else from the first root that holds it; a list no root holds
+// is committed empty.
+bool applyTargetList(const ResolvedTargetFile& file, const std::vector<EditorRun::SearchRoot>& roots,
+                     const char* kind, const char* missingLine,
+                     const std::function<bool(const std::string&, std::vector<std::uint8_t>)>& loadBytes,
+                     const std::function<bool()>& loadEmpty)
+{
+    EditorRunRootReads::Read read;
+    if (hasRoot(file)) {
+        if (file.rootIndex >= roots.size())
+            return false;
+        read = EditorRunRootReads::readExactRoot(roots[file.rootIndex], file.relativePath, kind);
+    } else {
+        read = EditorRunRootReads::readFromRoots(roots, file.relativePath, kind);
+        if (read.status == ReaderStatus::NotFound) {
+            logMessage(missingLine, file.relativePath.c_str());
+            return loadEmpty();
+        }
+    }
+    return read.status == ReaderStatus::Ok && loadBytes(file.relativePath, std::move(read.bytes));
 }
 
 }  // namespace game_editor_run_detail
@@ -322,50 +346,30 @@ bool GameManager::applyTargetMap(const EditorRun::ResolvedTargetFile& file)
 
 bool GameManager::applyTargetNpcList(const EditorRun::ResolvedTargetFile& file)
 {
-    using namespace game_editor_run_detail;
     editorRunStep_ = 2;
-    const std::vector<EditorRun::SearchRoot>& roots = editorRunScene_->searchRoots;
     if (!worldLoading_)
         return false;
-    if (hasRoot(file)) {
-        if (file.rootIndex >= roots.size())
-            return false;
-        EditorRunRootReads::Read read = EditorRunRootReads::readExactRoot(roots[file.rootIndex], file.relativePath, "NPC");
-        return read.status == ReaderStatus::Ok &&
-               worldLoading_->loadNPCFromEditorRunBytes(file.relativePath, std::move(read.bytes));
-    }
-    EditorRunRootReads::Read read = EditorRunRootReads::readFromRoots(roots, file.relativePath, "NPC");
-    if (read.status == ReaderStatus::Ok)
-        return worldLoading_->loadNPCFromEditorRunBytes(file.relativePath, std::move(read.bytes));
-    if (read.status != ReaderStatus::NotFound)
-        return false;
-    logMessage("ScriptAPI: editor-run NPC resource is missing; using an empty NPC list %s\n", file.relativePath.c_str());
-    return worldLoading_->loadEmptyEditorRunNpcList();
+    return game_editor_run_detail::applyTargetList(
+        file, editorRunScene_->searchRoots, "NPC",
+        "ScriptAPI: editor-run NPC resource is missing; using an empty NPC list %s\n",
+        [this](const std::string& listName, std::vector<std::uint8_t> bytes) {
+            return worldLoading_->loadNPCFromEditorRunBytes(listName, std::move(bytes));
+        },
+        [this] { return worldLoading_->loadEmptyEditorRunNpcList(); });
 }
 
 bool GameManager::applyTargetObjectList(const EditorRun::ResolvedTargetFile& file)
 {
-    using namespace game_editor_run_detail;
     editorRunStep_ = 3;
-    const std::vector<EditorRun::SearchRoot>& roots = editorRunScene_->searchRoots;
     if (!worldLoading_)
         return false;
-    if (hasRoot(file)) {
-        if (file.rootIndex >= roots.size())
-            return false;
-        EditorRunRootReads::Read read =
-            EditorRunRootReads::readExactRoot(roots[file.rootIndex], file.relativePath, "object");
-        return read.status == ReaderStatus::Ok &&
-               worldLoading_->loadObjectFromEditorRunBytes(file.relativePath, std::move(read.bytes));
-    }
-    EditorRunRootReads::Read read = EditorRunRootReads::readFromRoots(roots, file.relativePath, "object");
-    if (read.status == ReaderStatus::Ok)
-        return worldLoading_->loadObjectFromEditorRunBytes(file.relativePath, std::move(read.bytes));
-    if (read.status != ReaderStatus::NotFound)
-        return false;
-    logMessage("ScriptAPI: editor-run object resource is missing; using an empty object list %s\n",
-               file.relativePath.c_str());
-    return worldLoading_->loadEmptyEditorRunObjectList();
+    return game_editor_run_detail::applyTargetList(
+        file, editorRunScene_->searchRoots, "object",
+        "ScriptAPI: editor-run object resource is missing; using an empty object list %s\n",
+        [this](const std::string& listName, std::vector<std::uint8_t> bytes) {
+            return worldLoading_->loadObjectFromEditorRunBytes(listName, std::move(bytes));
+        },
+        [this] { return worldLoading_->loadEmptyEditorRunObjectList(); });
 }
 
 bool GameManager::applyTargetPlayerPosition(std::int32_t tileX, std::int32_t tileY)
