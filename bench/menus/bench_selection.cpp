@@ -3,7 +3,12 @@
 // the cards and reads the first pack's files, then the first frame drawn
 // and presented) beside listing the collection's folders alone; and a
 // steady frame of the open scene beside an empty frame, cleared and
-// presented. Runs on the offscreen video driver with the sample font.
+// presented. Then what a player pays per frame while a download runs: the
+// progress dialog (dimmed scene, frame, title, the two progress lines and
+// the bar) whose byte line changes every frame, as it does while bytes
+// arrive, beside the same dialog with an unchanged line; the changing line
+// renders a new text image each frame through the scene's bounded text
+// cache. Runs on the offscreen video driver with the sample font.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
@@ -19,12 +24,28 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
+
+// The scene's test access, here for the benchmark: it sets the dialog state
+// and draws the dialog alone.
+struct ResourceSelectSceneTestAccess {
+    static void showDownloadProgress(ResourceSelectScene& scene,
+                                     const std::shared_ptr<ResourceSelectScene::ResourceInstallWorkerResult>& record)
+    {
+        scene.dialogMode_ = ResourceSelectScene::DialogMode::Working;
+        scene.dialogOperation_ = ResourceSelectScene::DialogOperation::ResourceDownload;
+        scene.dialogText_ = "正在下载游戏资源…";
+        scene.installResult_ = record;
+    }
+    static void drawDialog(ResourceSelectScene& scene) { scene.drawDialog(); }
+    static std::size_t textCacheSize(const ResourceSelectScene& scene) { return scene.textImageCache_.size(); }
+};
 
 namespace {
 
@@ -130,10 +151,46 @@ void BM_EmptyFrame(benchmark::State& state)
     }
 }
 
+using Access = ResourceSelectSceneTestAccess;
+
+// range(0): 1 when the transferred bytes change every frame, 0 when they stay.
+void BM_DownloadProgressDialogFrame(benchmark::State& state)
+{
+    auto scene = std::make_shared<ResourceSelectScene>("");
+    scene->w = 1280;
+    scene->h = 720;
+    auto record = std::make_shared<ResourceSelectScene::ResourceInstallWorkerResult>();
+    // Below 100 MiB the line shows tenths of a MiB, so 0.1 MiB a frame
+    // gives a new line every frame.
+    constexpr std::uint64_t kTotal = 90ull << 20;
+    constexpr std::uint64_t kStart = 1ull << 20;
+    record->totalBytes = kTotal;
+    record->itemCount = 3;
+    record->transferredBytes = kStart;
+    Access::showDownloadProgress(*scene, record);
+    const bool moving = state.range(0) != 0;
+    Engine& engine = Engine::getInstance();
+    engine.prepareFrame();
+    Access::drawDialog(*scene);  // warms the cache with the steady texts
+    std::uint64_t done = kStart;
+    for (auto _ : state) {
+        if (moving) {
+            done += 104858;  // 0.1 MiB a frame, starting over before the total
+            if (done >= kTotal)
+                done = kStart;
+            record->transferredBytes = done;
+        }
+        Access::drawDialog(*scene);
+        SDL_FlushRenderer(benchRenderer());
+    }
+    state.counters["cached texts"] = static_cast<double>(Access::textCacheSize(*scene));
+}
+
 BENCHMARK(BM_SelectionOpenToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListCollectionFolders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionSteadyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadProgressDialogFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -155,7 +212,9 @@ int main(int argc, char** argv)
             argc, argv,
             {{"opening the scene on 200 packs / listing their folders", "BM_SelectionOpenToFirstFrame",
               "BM_ListCollectionFolders", 0.0},
-             {"a steady frame of the scene / an empty frame", "BM_SelectionSteadyFrame", "BM_EmptyFrame", 0.0}},
+             {"a steady frame of the scene / an empty frame", "BM_SelectionSteadyFrame", "BM_EmptyFrame", 0.0},
+             {"progress dialog with a new byte line / the same dialog unchanged", "BM_DownloadProgressDialogFrame/1",
+              "BM_DownloadProgressDialogFrame/0", 0.0}},
             reporter);
     }
     setPreferencePathProviderForTesting({});

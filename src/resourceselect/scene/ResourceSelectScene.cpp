@@ -69,11 +69,10 @@ void ResourceSelectScene::freeResource()
     cheatHelpOpen_ = false;
     displaySettingsOpen_ = false;
     importPending_ = false;
-    dialogMode_ = 0;
-    dialogOperation_ = 0;
     catalogStatus_ = OnlineCatalogStatus::NotStarted;
     rows_.clear();
     statusText_.clear();
+    resetDialogGroups();
     textImageCache_.clear();
     backgroundImage_.reset();
     cardImage_.reset();
@@ -137,6 +136,8 @@ void ResourceSelectScene::draw()
         drawMainPanel();
     if (cheatHelpOpen_)
         drawCheatHelpPage();
+    else if (dialogMode_ != DialogMode::None)
+        drawDialog();
 }
 
 bool ResourceSelectScene::onPointerCancel(std::int64_t pointerId)
@@ -178,6 +179,8 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
     if ((sender->flags & ElementFlags::kClicked) == 0)
         return;
     sender->flags &= ~ElementFlags::kClicked;
+    if (dispatchDialogClick(sender))
+        return;
     if (sender == packList_) {
         activateSelectedResource();
     } else if (sender == exitButton_) {
@@ -223,9 +226,14 @@ void ResourceSelectScene::activateSelectedResource()
         statusText_ = "当前引擎版本过低，不能进入：" + row.name;
         return;
     }
-    // Update offers and downloads of online games come with the catalog.
-    if (row.localIndex >= 0)
+    if (row.localIndex >= 0) {
+        // An installed pack the catalog has an update for offers it first.
+        if (row.inCatalog && !row.needsProgramUpdate && !row.localNewer && openResourceDownloadConfirmation(true))
+            return;
         enterLocalPack(index);
+        return;
+    }
+    openResourceDownloadConfirmation(false);
 }
 
 void ResourceSelectScene::enterLocalPack(std::int32_t rowIndex)

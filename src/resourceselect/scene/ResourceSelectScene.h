@@ -1,17 +1,23 @@
 #pragma once
 
+#include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
 #include "resourceselect/scene/DetailPanelState.h"
 #include "resourceselect/scene/FittedTextCache.h"
 #include "resourceselect/scene/OnlineCatalogStatus.h"
 #include "resourceselect/scene/ResourceSelectLayout.h"
 #include "engine/core/Rect.h"
+#include "engine/display/DisplaySettings.h"
 #include "engine/image/ImageHandle.h"
+#include "engine/text/FontSelection.h"
 #include "menus/control/focus/UIFocusScope.h"
 #include "menus/control/hints/ControllerHintBarLayout.h"
 #include "menus/control/hints/ControllerHintEntry.h"
+#include "resources/manager/PackDeletionPlan.h"
+#include "resources/manager/PackSaveFolders.h"
 #include "ui/components/text/CachedText.h"
 #include "ui/element/Element.h"
+#include "update/catalog/Catalog.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,7 +47,14 @@ class ExclusiveLoadingRunner;
 // ResourceSelectSceneHintBar.cpp the controller hint bar;
 // ResourceSelectSceneEvents.cpp the raw events and the relayout;
 // ResourceSelectSceneText.cpp the fitted texts; ResourceSelectSceneCredits.cpp
-// the credits, the cheat help page and the external links.
+// the credits, the cheat help page and the external links;
+// ResourceSelectSceneDialogs.cpp the modal dialogs' state and buttons,
+// ResourceSelectSceneDialogDrawing.cpp and ...DialogBodies.cpp their drawing,
+// ResourceSelectSceneOverlays.cpp the cheat help and settings overlays and
+// the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
+// clean-up of an abandoned import's staging area,
+// ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
+// download confirmation and its start.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -108,6 +121,71 @@ public:
     // Opens link 0 to 3 in the system browser.
     void openExternalLink(int index);
 
+    // ---- modal dialogs and overlays ----
+    // The dialog is a state of the scene, drawn over it every frame; its
+    // buttons are the scene's own. The numbers are internal.
+    enum class DialogMode : std::int32_t {
+        None = 0,
+        ImportTypeChoice = 1,
+        Confirm = 2,
+        SaveManagement = 3,
+        ConfirmDeleteSaves = 4,
+        ExportSaves = 5,
+        ImportSaves = 6,
+        AwaitingFileChoice = 7,
+        SaveTransferRunning = 8,
+        Working = 9,
+        Cancelling = 10,
+        ReadyToApply = 12,
+        Succeeded = 13,
+        Failed = 14,
+    };
+    enum class DialogOperation : std::int32_t {
+        ResourceDownload = 0,
+        ResourceImport = 1,
+        ProgramUpdate = 2,
+        DeleteGames = 3,
+        SaveManagement = 4,
+        SaveTransfer = 5,
+    };
+    using InstallRequest = ResourceSelect::InstallRequest;
+    using InstallConfirmationItem = ResourceSelect::InstallConfirmationItem;
+    using ResourceInstallWorkerResult = ResourceSelect::ResourceInstallWorkerResult;
+
+    // Captions, flags and rectangles of the dialog buttons from the state.
+    void updateDialogButtons();
+    void dialogPrimary();
+    void dialogSecondary();
+    // One step back, or the cancellation of the running task.
+    void dialogBack();
+    void closeDialog();
+    void pageDialog(std::int32_t step);
+    void openSaveManagement();
+    void setMainControlsShown(bool shown);
+    // keepFocusMode: the action came through focus rather than a click.
+    void openCheatHelp(bool keepFocusMode);
+    void closeCheatHelp(bool keepFocusMode);
+    void openDisplaySettings(bool keepFocusMode);
+    void closeDisplaySettings(bool keepFocusMode);
+    // Removes the staging area of the request's collection; false while it
+    // holds an unfinished install's record or backups.
+    bool clearInstallStaging();
+    // ---- download confirmation (ResourceSelectSceneDownloadRequest.cpp, ...DownloadStart.cpp) ----
+    // Builds the request for the selected row and opens its confirmation;
+    // false with the reason in the status line when it cannot.
+    bool openResourceDownloadConfirmation(bool updateOffer);
+    // False with the reason in `failure` (empty when there is nothing to
+    // say); the request is then not to be used.
+    bool buildResourceDownloadRequest(std::int32_t rowIndex, InstallRequest& request, std::string& failure,
+                                      bool allowFull) const;
+    // Starts the confirmed download on the install runner once the
+    // collection has been checked again.
+    void startConfirmedResourceDownload();
+
+    DialogMode dialogMode() const { return dialogMode_; }
+    DialogOperation dialogOperation() const { return dialogOperation_; }
+    const std::string& dialogText() const { return dialogText_; }
+
     // ---- Detail panel and description ----
 
     // Shows row `rowIndex` in the detail panel (nothing for an index outside
@@ -167,6 +245,44 @@ private:
     void followDescriptionScrollbar();
     void cancelWorkers();
 
+    // ---- modal dialogs and overlays (private) ----
+    bool dispatchDialogClick(const std::shared_ptr<Element>& sender);
+    void resetDialogState();
+    // Every member of the dialogs and overlays back to its start value.
+    void resetDialogGroups();
+    bool focusEntry(const char* entryName);
+    void keepOrLeaveFocusMode(bool keepFocusMode, bool keyboardFocusBefore);
+    void switchListHighlightOn();
+    bool hasWorkerTask() const { return installRunner_ != nullptr; }
+    // Whether the program update in the confirmation is newer than this program.
+    bool programReleaseOffered() const;
+    // ---- dialog drawing (ResourceSelectSceneDialogDrawing.cpp, ...DialogBodies.cpp) ----
+    void drawDialog();
+    struct DialogPanel {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        int cx = 0;           // x + w / 2
+        int primaryTop = 0;   // top of the primary button
+        int previousTop = 0;  // top of the previous-page button
+    };
+    std::string dialogTitle() const;
+    void drawDialogProgress(const DialogPanel& panel);
+    void drawDownloadConfirmation(const DialogPanel& panel);
+    void drawImportConfirmation(const DialogPanel& panel);
+    void drawProgramConfirmation(const DialogPanel& panel);
+    void drawDeleteConfirmation(const DialogPanel& panel);
+    void drawSaveManagement(const DialogPanel& panel);
+    void drawSaveTransfer(const DialogPanel& panel);
+    // The title line of the save transfer dialogs: the game the saves belong to.
+    std::string saveTransferTitle() const;
+    // Members other features own, answered here until they arrive.
+    void refreshCheckUpdatesButton();
+    void refreshProgramActionButton();
+    bool importTargetHasSaves() const;
+    void refreshDisplaySettingsPage(bool shown);
+
     // preferred pack id
     std::string preferredId_;
     // rows
@@ -212,12 +328,51 @@ private:
     DetailPanelState detail_;
     int descriptionTouchX_ = 0;
     int descriptionTouchY_ = 0;
-    // Pages, dialogs and the catalog check as far as the main page reads
-    // them; their own flows set them.
+    // page flags
     bool cheatHelpOpen_ = false;
     bool displaySettingsOpen_ = false;
     bool importPending_ = false;
-    std::int32_t dialogMode_ = 0;  // 0: no dialog
-    std::int32_t dialogOperation_ = 0;
+    // the catalog check as far as the main page reads it
     OnlineCatalogStatus catalogStatus_ = OnlineCatalogStatus::NotStarted;
+    // display settings page
+    std::vector<DisplayInfo> displayList_;
+    DisplaySettings editedDisplaySettings_{0, 1280, 720};
+    std::vector<FontListEntry> fontOptions_;
+    std::string selectedFontId_;
+    std::string displaySettingsMessage_;
+    // dialog
+    DialogMode dialogMode_ = DialogMode::None;
+    DialogOperation dialogOperation_ = DialogOperation::ResourceDownload;
+    std::string dialogText_;
+    std::vector<SaveFolderInfo> saveGames_;
+    std::int32_t saveGameIndex_ = 0;
+    std::int32_t deleteSavesChoice_ = 0;  // 0 none yet, 1 keep the saves, 2 delete them
+    std::int32_t confirmationPage_ = 0;
+    InstallRequest installRequest_;
+    bool updateOffer_ = false;
+    bool mobileDataWarning_ = false;
+    bool mobileDataAcknowledged_ = false;
+    OnlineUpdate::PackageImportPreview importDescription_;
+    std::int32_t importIncremental_ = 0;
+    std::int32_t saveTransferMode_ = 0;  // 0 read a package, 1 export, 2 import
+    std::vector<std::int32_t> exportSlots_;
+    std::int32_t saveSlotChoice_ = 0;
+    bool importTargetOccupied_ = false;
+    std::shared_ptr<SavePackage::Package> openedSavePackage_;
+    std::shared_ptr<ResourceInstallWorkerResult> installResult_;
+    // the resource catalog downloads are planned against
+    OnlineUpdate::Catalog resourceCatalog_;
+    // the packs a game deletion removes
+    ResourceDeletionPlan deletionPlan_;
+    // Test seam: every fitted text drawn while set.
+    struct DrawnText {
+        std::string text;
+        int size = 0;
+        std::uint32_t colour = 0;
+        int maxWidth = 0;
+        int x = 0;
+        int y = 0;
+        bool centred = false;
+    };
+    std::vector<DrawnText>* drawnTextRecord_ = nullptr;
 };

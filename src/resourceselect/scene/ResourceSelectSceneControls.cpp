@@ -121,6 +121,9 @@ void ResourceSelectScene::applyLayout()
     }
     placeCheatHelpClose();
     placeExternalLinks();
+    // An open dialog's buttons follow the panel.
+    if (dialogMode_ != DialogMode::None)
+        updateDialogButtons();
 }
 
 void ResourceSelectScene::placeTopRow()

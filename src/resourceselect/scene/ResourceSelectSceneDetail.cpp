@@ -140,7 +140,7 @@ void ResourceSelectScene::refreshOnlineActionButton()
     if (!onlineActionButton_)
         return;
     const DetailPanelState& d = detail_;
-    const bool pageUp = cheatHelpOpen_ || displaySettingsOpen_ || importPending_ || dialogMode_ != 0;
+    const bool pageUp = cheatHelpOpen_ || displaySettingsOpen_ || importPending_ || dialogMode_ != DialogMode::None;
     const bool shown = !pageUp && d.selectedRowIndex >= 0 && d.inCatalog && !d.needsProgramUpdate &&
                        catalogStatus_ == OnlineCatalogStatus::Ready;
     if (shown) {

@@ -28,7 +28,7 @@ bool ResourceSelectScene::onEvent(AEvent& event)
         if (handled)
             return true;
     }
-    return cheatHelpOpen_ || displaySettingsOpen_ || importPending_ || dialogMode_ != 0;
+    return cheatHelpOpen_ || displaySettingsOpen_ || importPending_ || dialogMode_ != DialogMode::None;
 }
 
 void ResourceSelectScene::leaveFocusMode()
@@ -53,7 +53,7 @@ void ResourceSelectScene::relayout(int width, int height)
 
 void ResourceSelectScene::updateRemoveAndSaveButtons()
 {
-    const bool pageUp = cheatHelpOpen_ || displaySettingsOpen_ || importPending_ || dialogMode_ != 0;
+    const bool pageUp = cheatHelpOpen_ || displaySettingsOpen_ || importPending_ || dialogMode_ != DialogMode::None;
     if (removeButton_)
         setElementShown(*removeButton_, !pageUp && isShownRowRemovable());
     if (saveManagementButton_)

@@ -20,13 +20,6 @@ constexpr std::uint8_t kDescription = 27;
 constexpr std::uint8_t kPagePrevious = 30;
 constexpr std::uint8_t kPageNext = 31;
 
-// Dialog modes and the operation the hints tell apart.
-constexpr std::int32_t kAwaitingFileChoice = 7;
-constexpr std::int32_t kSaveTransferRunning = 8;
-constexpr std::int32_t kWorking = 9;
-constexpr std::int32_t kCancelling = 10;
-constexpr std::int32_t kResourceImport = 1;
-
 }  // namespace resource_select_hint_detail
 
 bool ResourceSelectScene::isHintBarShown() const
@@ -43,7 +36,7 @@ int ResourceSelectScene::dialogAreaHeight() const
 ControllerHintBarLayout ResourceSelectScene::hintBarLayout() const
 {
     ControllerHintBarLayout bar = controllerHintBarLayout(engine);
-    if (cheatHelpOpen_ || displaySettingsOpen_ || dialogMode_ != 0)
+    if (cheatHelpOpen_ || displaySettingsOpen_ || dialogMode_ != DialogMode::None)
         return bar;
     const ResourceSelectLayout& l = layout_;
     const int width = std::max(l.innerWidth, 1);
@@ -70,12 +63,12 @@ std::vector<ControllerHintEntry> ResourceSelectScene::hintEntries() const
         return {{detail::kConfirm, "关闭", {detail::kBack}}};
     if (displaySettingsOpen_)
         return {{detail::kNavigate, "选择", {}}, {detail::kConfirm, "确认", {}}, {detail::kBack, "返回", {}}};
-    if (dialogMode_ == detail::kCancelling)
+    if (dialogMode_ == DialogMode::Cancelling)
         return {};
-    if (dialogMode_ != 0) {
+    if (dialogMode_ != DialogMode::None) {
         const char* back = "返回";
-        if (dialogMode_ == detail::kWorking)
-            back = dialogOperation_ == detail::kResourceImport ? "取消导入" : "取消下载";
+        if (dialogMode_ == DialogMode::Working)
+            back = dialogOperation_ == DialogOperation::ResourceImport ? "取消导入" : "取消下载";
         return {{detail::kNavigate, "选择", {}}, {detail::kConfirm, "确认", {}}, {detail::kBack, back, {}}};
     }
     if (focusScope_.focusedName() == "resource-description") {
@@ -98,8 +91,8 @@ void ResourceSelectScene::drawOverlay()
 {
     namespace detail = resource_select_hint_detail;
     Element::drawOverlay();
-    if (!isHintBarShown() || dialogMode_ == detail::kAwaitingFileChoice ||
-        dialogMode_ == detail::kSaveTransferRunning)
+    if (!isHintBarShown() || dialogMode_ == DialogMode::AwaitingFileChoice ||
+        dialogMode_ == DialogMode::SaveTransferRunning)
         return;
     const std::vector<ControllerHintEntry> entries = hintEntries();
     drawControllerHints(engine, engine->getControllerInput(), entries, hintBarLayout(), hintTextCache_);

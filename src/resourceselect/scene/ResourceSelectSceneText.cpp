@@ -116,6 +116,8 @@ std::optional<FittedTextImage> ResourceSelectScene::renderFittedText(const std::
 void ResourceSelectScene::drawFittedText(const std::string& text, int left, int top, int fontSize,
                                          std::uint32_t colour, int maxWidth, int minFontSize)
 {
+    if (drawnTextRecord_ && !text.empty())
+        drawnTextRecord_->push_back(DrawnText{text, fontSize, colour, maxWidth, left, top, false});
     const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize);
     if (fitted && engine)
         engine->renderCopy(fitted->image, left, top);
@@ -124,6 +126,8 @@ void ResourceSelectScene::drawFittedText(const std::string& text, int left, int 
 void ResourceSelectScene::drawFittedTextCentered(const std::string& text, int centreX, int top, int fontSize,
                                                  std::uint32_t colour, int maxWidth, int minFontSize)
 {
+    if (drawnTextRecord_ && !text.empty())
+        drawnTextRecord_->push_back(DrawnText{text, fontSize, colour, maxWidth, centreX, top, true});
     const auto fitted = renderFittedText(text, fontSize, colour, maxWidth, minFontSize);
     if (fitted && engine)
         engine->renderCopy(fitted->image, centreX - fitted->width / 2, top);

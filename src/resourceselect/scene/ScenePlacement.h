@@ -22,3 +22,13 @@ inline void setElementShown(Element& element, bool shown)
     element.visible = shown ? 1 : 0;
     element.inputEnabled = shown ? 1 : 0;
 }
+
+// The visible and the interactive flag apart (a disabled button shows but
+// takes no press); taking either away first cancels the pointer state.
+inline void setElementState(Element& element, bool visible, bool interactive)
+{
+    if ((element.visible && !visible) || (element.inputEnabled && !interactive))
+        element.cancelPointers();
+    element.visible = visible ? 1 : 0;
+    element.inputEnabled = interactive ? 1 : 0;
+}

@@ -361,7 +361,7 @@ TEST_F(ResourceSelectDetail, TheOnlineActionButtonWaitsForTheCatalog)
         [&](bool on) { Access::cheatHelpOpen(*s) = on; },
         [&](bool on) { Access::displaySettingsOpen(*s) = on; },
         [&](bool on) { Access::importPending(*s) = on; },
-        [&](bool on) { Access::dialogMode(*s) = on ? 2 : 0; },
+        [&](bool on) { Access::dialogMode(*s) = on ? Access::Mode::Confirm : Access::Mode::None; },
     };
     for (std::size_t i = 0; i < pages.size(); ++i) {
         pages[i](true);

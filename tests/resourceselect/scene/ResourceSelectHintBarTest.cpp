@@ -6,6 +6,7 @@
 
 #include "VirtualGamepad.h"
 #include "menus/control/focus/GlobalInputMode.h"
+#include "resourceselect/packlist/DescriptionScrollbar.h"
 
 #include <SDL3/SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -109,13 +110,13 @@ TEST_F(ResourceSelectHintBar, TheEntriesFollowThePageDialogAndFocus)
          "20 选择 | 24 确认 | 27 简介 | 30 翻页 /31 | 25 退出"},
         {"cheat help", [&] { Access::cheatHelpOpen(*s) = true; }, "24 关闭 /25"},
         {"display settings", [&] { Access::displaySettingsOpen(*s) = true; }, "20 选择 | 24 确认 | 25 返回"},
-        {"cancelling", [&] { Access::dialogMode(*s) = 10; }, ""},
-        {"confirm", [&] { Access::dialogMode(*s) = 2; }, "20 选择 | 24 确认 | 25 返回"},
-        {"working on a download", [&] { Access::dialogMode(*s) = 9; }, "20 选择 | 24 确认 | 25 取消下载"},
+        {"cancelling", [&] { Access::dialogMode(*s) = Access::Mode::Cancelling; }, ""},
+        {"confirm", [&] { Access::dialogMode(*s) = Access::Mode::Confirm; }, "20 选择 | 24 确认 | 25 返回"},
+        {"working on a download", [&] { Access::dialogMode(*s) = Access::Mode::Working; }, "20 选择 | 24 确认 | 25 取消下载"},
         {"working on an import",
          [&] {
-             Access::dialogMode(*s) = 9;
-             Access::dialogOperation(*s) = 1;
+             Access::dialogMode(*s) = Access::Mode::Working;
+             Access::dialogOperation(*s) = Access::Operation::ResourceImport;
          },
          "20 选择 | 24 确认 | 25 取消导入"},
         {"one description page", [&] { ASSERT_TRUE(Access::focusScope(*s).focusByName("resource-description")); },
@@ -135,8 +136,8 @@ TEST_F(ResourceSelectHintBar, TheEntriesFollowThePageDialogAndFocus)
         Access::selectedRowIndex(*s) = -1;
         Access::cheatHelpOpen(*s) = false;
         Access::displaySettingsOpen(*s) = false;
-        Access::dialogMode(*s) = 0;
-        Access::dialogOperation(*s) = 0;
+        Access::dialogMode(*s) = Access::Mode::None;
+        Access::dialogOperation(*s) = Access::Operation::ResourceDownload;
         Access::descriptionPageCount(*s) = 1;
         Access::focusScope(*s).clearHighlight();
         Access::focusScope(*s).deactivate();
@@ -183,7 +184,7 @@ TEST_F(ResourceSelectHintBar, NothingIsDrawnWhileAFileChoiceOrSaveTransferRuns)
     for (const std::int32_t mode : {0, 7, 8}) {
         SCOPED_TRACE(mode);
         inFrame(s, [&] {
-            Access::dialogMode(*s) = mode;
+            Access::dialogMode(*s) = static_cast<Access::Mode>(mode);
             Access::computeLayout(*s, 640, 480);
             ASSERT_TRUE(engine.prepareFrame());
             const std::size_t before = Access::hintTextCount(*s);
@@ -192,7 +193,7 @@ TEST_F(ResourceSelectHintBar, NothingIsDrawnWhileAFileChoiceOrSaveTransferRuns)
                 EXPECT_GT(Access::hintTextCount(*s), 0u);
             else
                 EXPECT_EQ(Access::hintTextCount(*s), before);
-            Access::dialogMode(*s) = 0;
+            Access::dialogMode(*s) = Access::Mode::None;
         });
     }
 }
@@ -290,12 +291,12 @@ TEST_F(ResourceSelectHintBar, APageADialogOrAPendingImportSwallowsEveryEvent)
         SCOPED_TRACE(c.name);
         if (c.flag)
             *c.flag = true;
-        Access::dialogMode(*s) = c.dialog;
+        Access::dialogMode(*s) = static_cast<Access::Mode>(c.dialog);
         EXPECT_TRUE(s->onEvent(up));
         EXPECT_TRUE(s->onEvent(move));
         if (c.flag)
             *c.flag = false;
-        Access::dialogMode(*s) = 0;
+        Access::dialogMode(*s) = Access::Mode::None;
     }
 }
 

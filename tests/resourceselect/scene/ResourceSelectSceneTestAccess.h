@@ -34,9 +34,46 @@ struct ResourceSelectSceneTestAccess {
 
     // The buttons by role.
     static std::shared_ptr<FlatTextButton> cheatHelpButton(ResourceSelectScene& s) { return s.cheatHelpButton_; }
+
+    // ---- modal dialogs and overlays ----
+    using Mode = ResourceSelectScene::DialogMode;
+    using Operation = ResourceSelectScene::DialogOperation;
+    static Mode& dialogMode(ResourceSelectScene& s) { return s.dialogMode_; }
+    static Operation& dialogOperation(ResourceSelectScene& s) { return s.dialogOperation_; }
+    static std::string& dialogText(ResourceSelectScene& s) { return s.dialogText_; }
+    static ResourceSelectScene::InstallRequest& installRequest(ResourceSelectScene& s) { return s.installRequest_; }
+    static bool& updateOffer(ResourceSelectScene& s) { return s.updateOffer_; }
+    static bool& mobileDataWarning(ResourceSelectScene& s) { return s.mobileDataWarning_; }
+    static bool& mobileDataAcknowledged(ResourceSelectScene& s) { return s.mobileDataAcknowledged_; }
+    static std::int32_t& confirmationPage(ResourceSelectScene& s) { return s.confirmationPage_; }
+    static std::vector<SaveFolderInfo>& saveGames(ResourceSelectScene& s) { return s.saveGames_; }
+    static std::int32_t& saveGameIndex(ResourceSelectScene& s) { return s.saveGameIndex_; }
+    static std::int32_t& deleteSavesChoice(ResourceSelectScene& s) { return s.deleteSavesChoice_; }
+    static std::vector<std::int32_t>& exportSlots(ResourceSelectScene& s) { return s.exportSlots_; }
+    static std::int32_t& saveSlotChoice(ResourceSelectScene& s) { return s.saveSlotChoice_; }
+    static std::int32_t& saveTransferMode(ResourceSelectScene& s) { return s.saveTransferMode_; }
+    static bool& importTargetOccupied(ResourceSelectScene& s) { return s.importTargetOccupied_; }
+    static std::shared_ptr<SavePackage::Package>& openedSavePackage(ResourceSelectScene& s)
+    {
+        return s.openedSavePackage_;
+    }
+    static std::shared_ptr<ResourceSelectScene::ResourceInstallWorkerResult>& installResult(ResourceSelectScene& s)
+    {
+        return s.installResult_;
+    }
+    static std::vector<std::shared_ptr<FlatTextButton>>& dialogButtons(ResourceSelectScene& s)
+    {
+        return s.dialogButtons_;
+    }
+    static std::shared_ptr<FlatTextButton> saveExportButton(ResourceSelectScene& s) { return s.saveExportButton_; }
+    static std::shared_ptr<FlatTextButton> saveImportButton(ResourceSelectScene& s) { return s.saveImportButton_; }
     static std::shared_ptr<FlatTextButton> saveManagementButton(ResourceSelectScene& s)
     {
         return s.saveManagementButton_;
+    }
+    static std::shared_ptr<FlatTextButton> cheatHelpCloseButton(ResourceSelectScene& s)
+    {
+        return s.cheatHelpCloseButton_;
     }
     static std::shared_ptr<FlatTextButton> checkUpdatesButton(ResourceSelectScene& s) { return s.checkUpdatesButton_; }
     static std::shared_ptr<FlatTextButton> displaySettingsButton(ResourceSelectScene& s)
@@ -46,10 +83,6 @@ struct ResourceSelectSceneTestAccess {
     static std::shared_ptr<FlatTextButton> programActionButton(ResourceSelectScene& s)
     {
         return s.programActionButton_;
-    }
-    static std::shared_ptr<FlatTextButton> cheatHelpCloseButton(ResourceSelectScene& s)
-    {
-        return s.cheatHelpCloseButton_;
     }
     static std::shared_ptr<Element> descriptionArea(ResourceSelectScene& s) { return s.descriptionArea_; }
 
@@ -74,8 +107,6 @@ struct ResourceSelectSceneTestAccess {
     static bool& cheatHelpOpen(ResourceSelectScene& s) { return s.cheatHelpOpen_; }
     static bool& displaySettingsOpen(ResourceSelectScene& s) { return s.displaySettingsOpen_; }
     static bool& importPending(ResourceSelectScene& s) { return s.importPending_; }
-    static std::int32_t& dialogMode(ResourceSelectScene& s) { return s.dialogMode_; }
-    static std::int32_t& dialogOperation(ResourceSelectScene& s) { return s.dialogOperation_; }
     static OnlineCatalogStatus& catalogStatus(ResourceSelectScene& s) { return s.catalogStatus_; }
     static std::string& statusText(ResourceSelectScene& s) { return s.statusText_; }
     static std::int32_t& selectedRowIndex(ResourceSelectScene& s) { return s.detail_.selectedRowIndex; }
@@ -98,4 +129,25 @@ struct ResourceSelectSceneTestAccess {
     static int layoutDetailTitle(ResourceSelectScene& s, int width) { return s.layoutDetailTitle(width); }
     static std::vector<ControllerHintEntry> hintEntries(const ResourceSelectScene& s) { return s.hintEntries(); }
     static std::size_t hintTextCount(const ResourceSelectScene& s) { return s.hintTextCache_.size(); }
+
+    static const std::vector<std::shared_ptr<FlatTextButton>>& displaySettingsButtons(ResourceSelectScene& s)
+    {
+        return s.displaySettingsButtons_;
+    }
+    static Rect& descriptionHitRect(ResourceSelectScene& s) { return s.detail_.descriptionHitRect; }
+    static std::int64_t& descriptionPointer(ResourceSelectScene& s) { return s.descriptionPointer_; }
+    static const std::vector<DisplayInfo>& displayList(const ResourceSelectScene& s) { return s.displayList_; }
+    static const std::vector<FontListEntry>& fontOptions(const ResourceSelectScene& s) { return s.fontOptions_; }
+    static const std::string& selectedFontId(const ResourceSelectScene& s) { return s.selectedFontId_; }
+    static OnlineUpdate::Catalog& resourceCatalog(ResourceSelectScene& s) { return s.resourceCatalog_; }
+    static ResourceDeletionPlan& deletionPlan(ResourceSelectScene& s) { return s.deletionPlan_; }
+    using DrawnText = ResourceSelectScene::DrawnText;
+    // Records every fitted text the scene draws into `record` (null stops).
+    static void recordDrawnTexts(ResourceSelectScene& s, std::vector<DrawnText>* record) { s.drawnTextRecord_ = record; }
+    static void drawDialog(ResourceSelectScene& s) { s.drawDialog(); }
+    static std::string dialogTitle(const ResourceSelectScene& s) { return s.dialogTitle(); }
+    static const DisplaySettings& editedDisplaySettings(const ResourceSelectScene& s)
+    {
+        return s.editedDisplaySettings_;
+    }
 };

@@ -159,13 +159,9 @@ bool readFirstCandidate(const std::vector<RoutedResourcePath>& candidates, FileB
     return false;
 }
 
-std::vector<RoutedResourcePath> uiCandidates(std::string_view path)
+// One candidate per root in order, empty roots and repeats left out.
+std::vector<RoutedResourcePath> distinctRootCandidates(std::vector<std::string> roots, std::string_view path)
 {
-    EditorRunFileLayout layout;
-    const bool captured = snapshotEditorRunLayout(layout) == File::EditorRunFileLayoutState::Installed;
-    const RoutingState routing = captured ? layout.routing : File::snapshotRoutingState();
-    std::vector<std::string> roots = {routing.uiRoot};
-    roots.insert(roots.end(), routing.uiFallbackRoots.begin(), routing.uiFallbackRoots.end());
     std::vector<RoutedResourcePath> candidates;
     std::vector<std::string> seen;
     for (std::string& root : roots) {
@@ -175,6 +171,25 @@ std::vector<RoutedResourcePath> uiCandidates(std::string_view path)
         candidates.push_back(singleRootCandidate(std::move(root), path));
     }
     return candidates;
+}
+
+std::vector<RoutedResourcePath> uiCandidates(std::string_view path)
+{
+    EditorRunFileLayout layout;
+    const bool captured = snapshotEditorRunLayout(layout) == File::EditorRunFileLayoutState::Installed;
+    const RoutingState routing = captured ? layout.routing : File::snapshotRoutingState();
+    std::vector<std::string> roots = {routing.uiRoot};
+    roots.insert(roots.end(), routing.uiFallbackRoots.begin(), routing.uiFallbackRoots.end());
+    return distinctRootCandidates(std::move(roots), path);
+}
+
+// The common resource roots: the further common roots, then the common root.
+std::vector<RoutedResourcePath> commonCandidates(std::string_view path)
+{
+    const RoutingState routing = File::snapshotRoutingState();
+    std::vector<std::string> roots = routing.furtherCommonRoots;
+    roots.push_back(routing.commonRoot);
+    return distinctRootCandidates(std::move(roots), path);
 }
 
 }  // namespace
@@ -305,6 +320,12 @@ bool File::readUiFileWithLimit(std::string_view path, FileBuffer& buffer, int32_
 bool File::readUiFile(std::string_view path, FileBuffer& buffer, int32_t& size)
 {
     return readUiFileWithLimit(path, buffer, size, kNoReadLimit);
+}
+
+bool File::readCommonFileWithLimit(std::string_view path, FileBuffer& buffer, int32_t& size, int32_t limit)
+{
+    emptyBuffer(buffer, size);
+    return acceptsRequest(path, limit) && readFirstCandidate(commonCandidates(path), buffer, size, limit);
 }
 
 bool File::readCollectionFileWithLimit(std::string_view path, FileBuffer& buffer, int32_t& size, int32_t limit)

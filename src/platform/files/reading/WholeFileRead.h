@@ -38,6 +38,8 @@ bool readActivePackFileWithLimit(std::string_view path, FileBuffer& buffer, int3
 bool readActivePackFile(std::string_view path, FileBuffer& buffer, int32_t& size);
 bool readUiFileWithLimit(std::string_view path, FileBuffer& buffer, int32_t& size, int32_t limit);
 bool readUiFile(std::string_view path, FileBuffer& buffer, int32_t& size);
+// The common resources: the further common roots in order, then the common root.
+bool readCommonFileWithLimit(std::string_view path, FileBuffer& buffer, int32_t& size, int32_t limit);
 bool readCollectionFileWithLimit(std::string_view path, FileBuffer& buffer, int32_t& size, int32_t limit);
 bool readCollectionFile(std::string_view path, FileBuffer& buffer, int32_t& size);
 bool readSharedApplicationFileWithLimit(std::string_view path, FileBuffer& buffer, int32_t& size, int32_t limit);

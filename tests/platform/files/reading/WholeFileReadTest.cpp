@@ -137,6 +137,31 @@ TEST_F(WholeFileReadTest, VariantsReadTheirOwnRoots)
     EXPECT_FALSE(File::readActivePackFileWithLimit("a.ini", buffer, size, 3));
 }
 
+TEST_F(WholeFileReadTest, CommonReadsSearchTheFurtherCommonRootsThenTheCommonRoot)
+{
+    dir.writeFile("P/version.ini", "pack");
+    dir.writeFile("common/version.ini", "common");
+    dir.writeFile("common/only.ini", "common only");
+    dir.writeFile("further/version.ini", "further");
+    dir.writeFile("further/big.ini", "0123456789");
+    FileBuffer buffer;
+    int32_t size = 0;
+    // Without common roots nothing is read, and a miss logs nothing.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(File::readCommonFileWithLimit("version.ini", buffer, size, 4096));
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
+
+    File::setCommonRoots({at("further")}, true, at("common"));
+    EXPECT_TRUE(File::readCommonFileWithLimit("VERSION.ini", buffer, size, 4096));
+    EXPECT_EQ(std::string(buffer.get()), "further");
+    EXPECT_TRUE(File::readCommonFileWithLimit("only.ini", buffer, size, 4096));
+    EXPECT_EQ(std::string(buffer.get()), "common only");
+    EXPECT_FALSE(File::readCommonFileWithLimit("big.ini", buffer, size, 9)) << "past the limit";
+    EXPECT_EQ(size, 0);
+    EXPECT_FALSE(File::readCommonFileWithLimit("../P/version.ini", buffer, size, 4096)) << "an invalid path";
+    File::setCommonRoots({}, true, "");
+}
+
 TEST_F(WholeFileReadTest, ExistenceAndFileSystemPaths)
 {
     dir.writeFile("P/ini/npc/a.ini", "a");

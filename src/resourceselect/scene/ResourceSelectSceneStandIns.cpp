@@ -1,0 +1,63 @@
+#include "resourceselect/scene/ResourceSelectScene.h"
+
+#include "platform/tasks/ExclusiveLoadingRunner.h"
+#include "platform/text/SemanticVersion.h"
+#include "resources/profile/ProgramVersion.h"
+#include "resourceselect/scene/ScenePlacement.h"
+#include "ui/components/buttons/FlatTextButton.h"
+
+// Members that the scene's catalog check, program update, save transfer
+// and settings page own. Until each of those arrives it is answered here in
+// its simplest form, so the dialogs and overlays can show, hide and refresh
+// the controls the way they will.
+
+void ResourceSelectScene::refreshCheckUpdatesButton()
+{
+    if (!checkUpdatesButton_)
+        return;
+    const bool programShown = programActionButton_ && programActionButton_->visible;
+    const bool wide = resourceSelectTopRow(layout_, programShown).exit.w > 107;
+    checkUpdatesButton_->setFontSize(wide ? 17 : 12);
+    const char* caption = wide ? "检查更新" : "查更新";
+    if (catalogStatus_ == OnlineCatalogStatus::Checking)
+        caption = wide ? "正在检查更新" : "检查中";
+    else if (catalogStatus_ != OnlineCatalogStatus::NotStarted)
+        caption = wide ? "重新检查更新" : "查更新";
+    if (checkUpdatesButton_->caption.text != caption)
+        checkUpdatesButton_->setText(caption);
+    const bool usable = !displaySettingsOpen_ && !importPending_ && dialogMode_ == DialogMode::None &&
+                        !installRunner_ && !catalogRunner_ && catalogStatus_ != OnlineCatalogStatus::Checking;
+    setElementState(*checkUpdatesButton_, checkUpdatesButton_->visible != 0, usable);
+    refreshProgramActionButton();
+}
+
+void ResourceSelectScene::refreshProgramActionButton()
+{
+    if (programActionButton_)
+        setElementState(*programActionButton_, false, false);  // no program release yet
+}
+
+bool ResourceSelectScene::importTargetHasSaves() const
+{
+    return false;  // the save transfer checks the target slot folder
+}
+
+void ResourceSelectScene::refreshDisplaySettingsPage(bool shown)
+{
+    // Only the page's four action buttons until the page itself arrives.
+    for (std::size_t index = 0; index < displaySettingsButtons_.size(); ++index) {
+        if (displaySettingsButtons_[index])
+            setElementState(*displaySettingsButtons_[index], shown && index >= 10, shown && index >= 10);
+    }
+}
+
+bool ResourceSelectScene::programReleaseOffered() const
+{
+    // The program update puts the offered release first among the items;
+    // until the application catalog arrives, "newer" is read from it.
+    if (installRequest_.confirmationItems.empty())
+        return false;
+    const SemanticVersion offered = parseSemanticVersion(installRequest_.confirmationItems.front().version);
+    const SemanticVersion program = parseSemanticVersion(kProgramVersion);
+    return offered.status == SemanticVersionStatus::Ok && compareSemanticVersions(offered, program) > 0;
+}
