@@ -3,11 +3,17 @@
 // a step that throws (named by the step that was running, the world
 // discarded once the map step changed it), and the player templates that
 // cannot give a runnable player.
-#include "EditorRunFixture.h"
+#include "SampleCollection.h"
+#include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
 
+#include "characters/SamplePlayerSave.h"
+
 #include "game/GameManager.h"
+#include "npc/records/NPCActionResource.h"
+#include "platform/routing/RoutingState.h"
+#include "player/core/Player.h"
 #include "platform/editorrun/EditorRunLayout.h"
 #include "world/state/VariableList.h"
 
@@ -15,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -303,6 +310,37 @@ TEST_F(EditorRunSceneTargetTest, TemplatesThatGiveNoRunnablePlayerAreRefused)
         EXPECT_EQ(baseline.playerIndex, row.path == "ini/save/player0.ini" ? 0 : -1) << row.name;
         TestSupport::ScriptWorldTest::TearDown();
     }
+}
+
+TEST_F(EditorRunSceneTargetTest, SamplePlayerTemplateGivesARunnablePlayerFromTheIsolatedSave)
+{
+    const SavedRouting routing;
+    const std::filesystem::path pack = TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder;
+    File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+    File::setActivePackRoot(pack.string() + "/");
+    // The layout takes the routing it is installed over.
+    File::resetEditorRunLayout();
+    installLayout();
+    scene.searchRoots[0].rootPath = pack;
+    SteppedWorld& game = start();
+    const GameManager::EditorRunPlayerBaseline baseline = game.prepareEditorRunPlayer();
+    routing.restore();
+    EXPECT_TRUE(baseline.prepared) << baseline.reason;
+    EXPECT_EQ(baseline.templatePath, SampleGen::kSamplePlayerSavePath);
+    EXPECT_EQ(baseline.isolatedSaveFile, "save/game/player0.ini");
+    EXPECT_EQ(baseline.playerIndex, 0);
+    EXPECT_EQ(game.currentPlayerIndex(), 0);
+    std::ifstream copy(outputs / "save/game/player0.ini", std::ios::binary);
+    std::ifstream original(pack / SampleGen::kSamplePlayerSavePath, std::ios::binary);
+    const std::string copied{std::istreambuf_iterator<char>(copy), std::istreambuf_iterator<char>()};
+    const std::string templateText{std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()};
+    EXPECT_FALSE(templateText.empty());
+    EXPECT_EQ(copied, templateText) << "the isolated save holds the template";
+    const Player& player = *game.player();
+    EXPECT_FALSE(player.NPCIni.empty());
+    EXPECT_NE(templateText.find("NPCIni=" + player.NPCIni + "\r\n"), std::string::npos) << player.NPCIni;
+    EXPECT_TRUE(player.actionResources[ActionResourceIndex::Stand].image);
+    EXPECT_TRUE(player.actionResources[ActionResourceIndex::Stand1].image);
 }
 
 }  // namespace
