@@ -152,6 +152,26 @@ TEST(EditorRunProgram, RefusalsBeforeTheSessionExitWithTheirCodeAndLeaveNoDiagno
          },
          68, {}},
         {"bad contract", [](Session& s) { s.writeText(EditorRunSessionBuilder::kContractName, "{"); }, 68, {}},
+        {"overlay origin of no retained file",
+         [](Session& s) {
+             s.writeText(EditorRunSessionBuilder::kContractName,
+                         R"({"schemaVersion":1,"traceOverlayOrigins":[{"virtualPath":"maps/missing.txt",)"
+                         R"("rootOrdinal":0}]})");
+         },
+         68, {"editor_run.resource.overlay_origin_mismatch: ", " path=maps/missing.txt"}},
+        {"resource-only pack",
+         [](Session& s) {
+             std::filesystem::copy(TestSupport::sampleAssetsRoot(), s.dir / "assets",
+                                   std::filesystem::copy_options::recursive);
+             const std::filesystem::path profile = s.dir / "assets" / SampleGen::kSamplePackFolder / "game_profile.ini";
+             std::string text = readText(profile);
+             const std::string flag = "ResourceOnly=false";
+             text.replace(text.find(flag), flag.size(), "ResourceOnly=true");
+             std::ofstream(profile, std::ios::binary | std::ios::trunc) << text;
+             s.descriptor.assetsCollectionRoot = s.dir / "assets";
+             s.writeDescriptor();
+         },
+         68, {}},
         {"linked overlay",
          [](Session& s) {
              std::filesystem::create_directories(s.dir / "real-overlay");
