@@ -312,19 +312,43 @@ TEST_F(EditorRunSceneTargetTest, TemplatesThatGiveNoRunnablePlayerAreRefused)
     }
 }
 
-TEST_F(EditorRunSceneTargetTest, SamplePlayerTemplateGivesARunnablePlayerFromTheIsolatedSave)
-{
+// Scenes over the sample pack as their one root, routed as a session routes it.
+class SampleSceneTargetTest : public EditorRunSceneTargetTest {
+protected:
+    void SetUp() override
+    {
+        EditorRunSceneTargetTest::SetUp();
+        File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
+        File::setActivePackRoot(pack.string() + "/");
+        // The layout takes the routing it is installed over.
+        File::resetEditorRunLayout();
+        installLayout();
+        scene.searchRoots[0].rootPath = pack;
+    }
+    void TearDown() override
+    {
+        EditorRunSceneTargetTest::TearDown();
+        routing.restore();
+    }
+
     const SavedRouting routing;
     const std::filesystem::path pack = TestSupport::sampleAssetsRoot() / SampleGen::kSamplePackFolder;
-    File::setCollectionRoot(TestSupport::sampleAssetsRoot().string() + "/");
-    File::setActivePackRoot(pack.string() + "/");
-    // The layout takes the routing it is installed over.
-    File::resetEditorRunLayout();
-    installLayout();
-    scene.searchRoots[0].rootPath = pack;
+};
+
+TEST_F(SampleSceneTargetTest, MapRootOutsideTheRootsFailsTheMapStepAfterTheBaseline)
+{
+    scene.files.map.rootIndex = 1;
+    SteppedWorld& game = start();
+    const SceneApplicationResult result = apply(game);
+    EXPECT_EQ(result.status, 5) << result.message;
+    EXPECT_EQ(result.code, "editor_run.target.map_load_failed");
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"variable alpha", "variable zeta", "map"}));
+}
+
+TEST_F(SampleSceneTargetTest, SamplePlayerTemplateGivesARunnablePlayerFromTheIsolatedSave)
+{
     SteppedWorld& game = start();
     const GameManager::EditorRunPlayerBaseline baseline = game.prepareEditorRunPlayer();
-    routing.restore();
     EXPECT_TRUE(baseline.prepared) << baseline.reason;
     EXPECT_EQ(baseline.templatePath, SampleGen::kSamplePlayerSavePath);
     EXPECT_EQ(baseline.isolatedSaveFile, "save/game/player0.ini");
