@@ -3,7 +3,10 @@
 // the cards and reads the first pack's files, then the first frame drawn
 // and presented) beside listing the collection's folders alone; and a
 // steady frame of the open scene beside an empty frame, cleared and
-// presented. Then what a player pays per frame while a download runs: the
+// presented; opening it with a 512-entry online catalog merged into its
+// rows (the check fetched from the tests' loopback HTTPS server, collected
+// and merged before the first frame) beside opening it without a catalog.
+// Then what a player pays per frame while a download runs: the
 // progress dialog (dimmed scene, frame, title, the two progress lines and
 // the bar) whose byte line changes every frame, as it does while bytes
 // arrive, beside the same dialog with an unchanged line; the changing line
@@ -12,6 +15,7 @@
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
+#include "LoopbackHttpsServer.h"
 #include "SampleControllerHelp.h"
 #include "SampleResourceSelectImages.h"
 
@@ -19,6 +23,7 @@
 #include "platform/routing/PreferenceFolder.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
+#include "update/https/HttpsTestTrust.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 // The scene's test access, here for the benchmark: it sets the dialog state
@@ -54,6 +60,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kPacks = 200;
+constexpr int kCatalogEntries = 512;
 
 fs::path collectionRoot()
 {
@@ -89,13 +96,20 @@ void writeCollection(const fs::path& root)
         writeFile(root / file.path, std::string(file.bytes.begin(), file.bytes.end()));
 }
 
-void BM_SelectionOpenToFirstFrame(benchmark::State& state)
+// Opens the scene on every iteration up to its first presented frame; with
+// a catalog configured, the check is collected and merged before that frame.
+// The rows of the last opening.
+std::size_t openToFirstFrame(benchmark::State& state)
 {
     Engine& engine = Engine::getInstance();
     std::size_t rows = 0;
     for (auto _ : state) {
         const auto scene = std::make_shared<ResourceSelectScene>("");
         scene->start();
+        while (scene->catalogStatus() == OnlineCatalogStatus::Checking) {
+            scene->pollOnlineCatalogCheck();
+            std::this_thread::yield();
+        }
         engine.prepareFrame();
         scene->drawFrame();
         engine.presentFrame();
@@ -104,8 +118,47 @@ void BM_SelectionOpenToFirstFrame(benchmark::State& state)
         scene->exit();
         state.ResumeTiming();
     }
+    return rows;
+}
+
+void BM_SelectionOpenToFirstFrame(benchmark::State& state)
+{
+    const std::size_t rows = openToFirstFrame(state);
     if (rows != kPacks)
         state.SkipWithError("the scene does not list every pack");
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// 512 games none of which is installed, each with a full archive.
+std::string catalogText()
+{
+    std::string text = "[Catalog]\nSchemaVersion=1\n";
+    for (int i = 0; i < kCatalogEntries; ++i) {
+        const std::string id = "online-" + std::to_string(i);
+        text += "[Resource." + id + "]\nName=线上游戏 " + std::to_string(i) +
+                "\nAuthor=测量\nVersion=1.0.0\nMinimumEngineVersion=1.0.0\nArtifact=packs/" + id +
+                ".zip\nSize=1000\nCrc32=0123abcd\nReleaseNotes=一个线上游戏。\n";
+    }
+    return text;
+}
+
+// The collection names the catalog while the benchmark runs; the server
+// lives as long as the program.
+void BM_SelectionOpenWithCatalogToFirstFrame(benchmark::State& state)
+{
+    static TestSupport::LoopbackHttpsServer server;
+    OnlineUpdate::setCertificateAuthorityForTesting(server.certificateAuthority().string());
+    server.serveBytes("/catalog.ini", catalogText());
+    ResourceManager& manager = ResourceManager::instance();
+    writeFile(collectionRoot() / "resources.ini", "[Collection]\nResourceCatalogUrl=" + server.url("/catalog.ini") + "\n");
+    manager.refreshCatalog();
+    const std::size_t rows = openToFirstFrame(state);
+    std::error_code ignored;
+    fs::remove(collectionRoot() / "resources.ini", ignored);
+    manager.refreshCatalog();
+    OnlineUpdate::setCertificateAuthorityForTesting("");
+    if (rows != kPacks + kCatalogEntries)
+        state.SkipWithError("the scene does not list every pack and catalog game");
     state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -187,6 +240,7 @@ void BM_DownloadProgressDialogFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_SelectionOpenToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionOpenWithCatalogToFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListCollectionFolders)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionSteadyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
@@ -212,6 +266,8 @@ int main(int argc, char** argv)
             argc, argv,
             {{"opening the scene on 200 packs / listing their folders", "BM_SelectionOpenToFirstFrame",
               "BM_ListCollectionFolders", 0.0},
+             {"opening it with a 512-entry catalog merged / without a catalog",
+              "BM_SelectionOpenWithCatalogToFirstFrame", "BM_SelectionOpenToFirstFrame", 0.0},
              {"a steady frame of the scene / an empty frame", "BM_SelectionSteadyFrame", "BM_EmptyFrame", 0.0},
              {"progress dialog with a new byte line / the same dialog unchanged", "BM_DownloadProgressDialogFrame/1",
               "BM_DownloadProgressDialogFrame/0", 0.0}},

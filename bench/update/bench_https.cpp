@@ -1,6 +1,8 @@
 // A 256 MiB download over loopback HTTPS into a new file, beside a bare
 // libcurl easy transfer of the same file from the same server into a file,
-// and beside a plain copy of the file on disk. The server is the tests'
+// and beside a plain copy of the file on disk; and the same file fetched as
+// a release artifact from the mirrors, which reads it back for its size and
+// CRC-32, beside the bare download of the same run (the cost of that check). The server is the tests'
 // loopback server (a Python TLS server), so the figures are of the whole
 // loopback road; the ratios show what our transfer adds on it (the flush of
 // the finished file among it).
@@ -8,6 +10,9 @@
 #include "BenchRatios.h"
 #include "LoopbackHttpsServer.h"
 
+#include "update/artifacts/Crc32.h"
+#include "update/artifacts/Crc32Text.h"
+#include "update/download/ArtifactMirrorDownload.h"
 #include "update/https/HttpsDownload.h"
 #include "update/https/HttpsTestTrust.h"
 
@@ -36,6 +41,9 @@ struct Setup {
     std::unique_ptr<TestSupport::LoopbackHttpsServer> server;
     fs::path folder;
     fs::path source;
+    std::string sourceCrc32;
+    // The artifact lies beside a catalog the mirror sources name.
+    OnlineUpdate::CatalogMirrorSources sources;
 
     Setup()
     {
@@ -54,6 +62,11 @@ struct Setup {
         }
         out.close();
         server->serveFile("/source.bin", source);
+        std::uint32_t crc32 = 0;
+        std::uint64_t size = 0;
+        OnlineUpdate::computeFileCrc32(source, crc32, size);
+        sourceCrc32 = OnlineUpdate::formatCrc32Hex(crc32);
+        sources.catalogUrls = {server->url("/catalog.ini")};
     }
     ~Setup()
     {
@@ -85,6 +98,28 @@ void BM_DownloadHttpsToNewFile(benchmark::State& state)
         const auto result = OnlineUpdate::downloadHttpsToNewFile(url, target, kFileBytes, kFileBytes, {});
         if (result.status != OnlineUpdate::HttpsDownloadStatus::Ok) {
             state.SkipWithError("the download failed");
+            return;
+        }
+        removeBetweenIterations(state, target);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+}
+
+void BM_DownloadArtifactFromMirrors(benchmark::State& state)
+{
+    Setup& s = setup();
+    const fs::path target = s.folder / "artifact.bin";
+    OnlineUpdate::ArtifactDownloadRequest request;
+    request.sources = &s.sources;
+    request.artifactName = "source.bin";
+    request.destination = target;
+    request.expectedSize = kFileBytes;
+    request.expectedCrc32 = s.sourceCrc32;
+    for (auto _ : state) {
+        OnlineUpdate::HttpsDownloadResult result;
+        if (OnlineUpdate::downloadArtifactFromMirrors(request, result) !=
+            OnlineUpdate::ArtifactDownloadStatus::ArtifactReady) {
+            state.SkipWithError("the artifact download failed");
             return;
         }
         removeBetweenIterations(state, target);
@@ -183,6 +218,7 @@ private:
 }  // namespace
 
 BENCHMARK(BM_DownloadHttpsToNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
+BENCHMARK(BM_DownloadArtifactFromMirrors)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 BENCHMARK(BM_BareCurlToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kIterations);
 
@@ -192,15 +228,17 @@ int main(int argc, char** argv)
     const std::string ours = "BM_DownloadHttpsToNewFile" + suffix;
     const std::string bare = "BM_BareCurlToFile" + suffix;
     const std::string copy = "BM_PlainFileCopy" + suffix;
+    const std::string artifact = "BM_DownloadArtifactFromMirrors" + suffix;
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"download to a new file / bare libcurl (CPU, 256 MiB)", ours, bare, 0.0},
         {"download to a new file / plain copy (CPU, 256 MiB)", ours, copy, 0.0},
+        {"verified artifact / download to a new file (CPU, 256 MiB)", artifact, ours, 0.0},
     };
     WallTimeReporter reporter;
     const int status = BenchRatios::runAndCompare(argc, argv, comparisons, reporter);
     std::printf("\nWall time (the server works in another process):\n");
     const double megabytes = static_cast<double>(kFileBytes) / 1e6;
-    for (const std::string& name : {ours, bare, copy}) {
+    for (const std::string& name : {ours, artifact, bare, copy}) {
         const double seconds = reporter.medianSeconds(name);
         if (seconds > 0.0)
             std::printf("  %-48s %8.1f MB/s\n", name.c_str(), megabytes / seconds);
@@ -211,6 +249,9 @@ int main(int argc, char** argv)
         if (oursSeconds > 0.0 && peerSeconds > 0.0)
             std::printf("  ours / %-41s %8.3f\n", peer.c_str(), oursSeconds / peerSeconds);
     }
+    const double artifactSeconds = reporter.medianSeconds(artifact);
+    if (artifactSeconds > 0.0 && oursSeconds > 0.0)
+        std::printf("  verified artifact / %-28s %8.3f\n", ours.c_str(), artifactSeconds / oursSeconds);
     setup().server.reset();
     return status;
 }

@@ -39,7 +39,6 @@ class ObjectManager;
 class PartnerManager;
 class Player;
 class Script;
-class ScriptAPI;
 class WorldLoading;
 class TalkTextList;
 class Traps;
@@ -170,7 +169,6 @@ public:
     TalkTextList* talkTextList() const override { return talkTextList_.get(); }
     VariableList* variableList() const override { return variableList_.get(); }
     Script* script() const override { return script_.get(); }
-    ScriptAPI* scriptAPI() const override { return scriptAPI_.get(); }
     WorldLoading& worldLoading() const override { return *worldLoading_; }
     std::uint64_t currentScriptExecutionId() const override;
 
@@ -707,7 +705,6 @@ private:
     std::shared_ptr<TalkTextList> talkTextList_;
     std::shared_ptr<VariableList> variableList_;
     std::shared_ptr<Script> script_;
-    std::shared_ptr<ScriptAPI> scriptAPI_;
     std::unique_ptr<WorldLoading> worldLoading_;
 
     // Own state.

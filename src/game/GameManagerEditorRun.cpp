@@ -17,7 +17,7 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/player/PlayerOperations.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Traps.h"
@@ -123,6 +123,34 @@ bool applyTargetList(const ResolvedTargetFile& file, const std::vector<EditorRun
         }
     }
     return read.status == ReaderStatus::Ok && loadBytes(file.relativePath, std::move(read.bytes));
+}
+
+// Where the trace says an entry script comes from: a formal root's place in
+// the routing roots, or the overlay with the origin the routing contract
+// gave that file (none: no single routing root).
+ScriptTraceOrigin traceOriginOf(const EditorRun::SearchRoot& root, const std::string& path)
+{
+    ScriptTraceOrigin origin;
+    origin.virtualPath = path;
+    if (root.kind != EditorRun::SearchRootKind::Overlay) {
+        if (root.formalOrigin) {
+            origin.rootKind = static_cast<std::uint32_t>(root.formalOrigin->rootKind);
+            origin.rootOrdinal = root.formalOrigin->rootOrdinal;
+            origin.resourcePackId = root.formalOrigin->resourcePackId;
+        }
+        return origin;
+    }
+    origin.sourceLayer = 1;
+    origin.rootOrdinal = EditorRun::kUnresolvedRootOrdinal;
+    for (const EditorRun::OverlayFileOrigin& bound : root.overlayOrigins) {
+        if (bound.virtualPath != path)
+            continue;
+        origin.rootKind = static_cast<std::uint32_t>(bound.rootKind);
+        origin.rootOrdinal = bound.rootOrdinal;
+        origin.resourcePackId = bound.resourcePackId;
+        break;
+    }
+    return origin;
 }
 
 }  // namespace game_editor_run_detail
@@ -377,12 +405,12 @@ bool GameManager::applyTargetPlayerPosition(std::int32_t tileX, std::int32_t til
     using namespace game_editor_run_detail;
     editorRunStep_ = 4;
     if (hasRoot(editorRunScene_->files.map))
-        return scriptAPI_ && scriptAPI_->commitEditorRunPlayerPosition(tileX, tileY);
+        return PlayerOperations::commitEditorRunPlayerPosition(*this, tileX, tileY);
     if (!editorRunPlayerBaseline_) {
         logMessage("GameManager: editor-run player position was skipped because the player resource is empty\n");
         return true;
     }
-    if (!scriptAPI_ || !scriptAPI_->commitEditorRunPlayerPosition(tileX, tileY))
+    if (!PlayerOperations::commitEditorRunPlayerPosition(*this, tileX, tileY))
         logMessage("GameManager: editor-run player position is unavailable for the current map; continuing\n");
     return true;
 }
@@ -410,10 +438,8 @@ EditorRun::EntryScriptOutcome GameManager::runTargetEntryScript(const EditorRun:
         return {1, 0, 0, "Editor-run script runtime is unavailable"};
     if (read.status != ReaderStatus::Ok || read.bytes.size() > Script::kMaxFileBytes)
         return {1, 0, 0, "Editor-run entry script could not be read"};
-    ScriptRunResult run;
-    bool loaded = false;
-    bool aborted = false;
-    script_->runBuffer(reinterpret_cast<const char*>(read.bytes.data()), static_cast<std::int32_t>(read.bytes.size()),
-                       "@" + file.relativePath, &loaded, &run, &aborted);
+    ScriptTraceOrigin source = traceOriginOf(*read.root, file.relativePath);
+    source.bytes = std::move(read.bytes);
+    const ScriptRunResult run = script_->runTracedSource(source, 0, true);
     return {run.status, static_cast<std::int32_t>(run.line), static_cast<std::int32_t>(run.column), run.message};
 }

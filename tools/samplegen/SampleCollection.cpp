@@ -76,7 +76,7 @@ std::string resourcesIniText()
 
 std::string commonVersionIniText()
 {
-    return "[Version]\r\n"
+    return "[Common]\r\n"
            "Version=1.0.0\r\n";
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "resourceselect/packlist/ResourcePackItem.h"
+#include "update/artifacts/InstalledResourceArtifacts.h"
+#include "update/catalog/Catalog.h"
 
 #include <cstdint>
 #include <string>
@@ -48,3 +50,16 @@ std::vector<ResourcePackItem> resourcePackItems(const std::vector<ResourceListRo
 
 // The row to select for a lower-cased id: the first with that id, else 0.
 std::int32_t rowIndexForKey(const std::vector<ResourceListRow>& rows, const std::string& lowerKey);
+
+// The catalog half of the rows: each local row the catalog lists learns its
+// online version and whether it can be downloaded or updated; each catalog
+// game that is neither installed (in any case, ResourceOnly packs included)
+// nor ResourceOnly is appended as an online-only row, in catalog id order,
+// and the appended rows are ranked (sortAppendedRows).
+void mergeCatalogRows(std::vector<ResourceListRow>& rows, const ResourceManager& manager,
+                      const OnlineUpdate::Catalog& catalog, const OnlineUpdate::InstalledResourceArtifactMap& installed);
+
+// Ranks the rows from `from` on; all rows when one of them is
+// "tolm_player_revision", whose place among the family packs matters more
+// than keeping the online rows last.
+void sortAppendedRows(std::vector<ResourceListRow>& rows, std::size_t from);

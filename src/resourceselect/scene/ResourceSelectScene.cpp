@@ -6,6 +6,7 @@
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "platform/text/StringUtils.h"
 #include "resources/ResourceManager.h"
+#include "resourceselect/install/InstalledResourceState.h"
 #include "resourceselect/packlist/DescriptionScrollbar.h"
 #include "resourceselect/packlist/ResourcePackList.h"
 #include "ui/components/buttons/FlatTextButton.h"
@@ -32,11 +33,11 @@ ResourceSelectScene::~ResourceSelectScene()
 void ResourceSelectScene::cancelWorkers()
 {
     // The runner's destructor waits for its task, which sees the request.
-    if (catalogRunner_)
-        catalogRunner_->requestCancellation();
+    if (catalogCheckRunner_)
+        catalogCheckRunner_->requestCancellation();
     if (installRunner_)
         installRunner_->requestCancellation();
-    catalogRunner_.reset();
+    catalogCheckRunner_.reset();
     installRunner_.reset();
 }
 
@@ -45,6 +46,7 @@ void ResourceSelectScene::freeResource()
     hintTextCache_.clear();
     cancelWorkers();
     focusScope_.clear();
+    resetCatalogState();
     removeAllChildren();
     packList_.reset();
     descriptionArea_.reset();
@@ -101,6 +103,8 @@ bool ResourceSelectScene::start()
     createControls();
     refreshResourceList();
     resetTime();
+    refreshCheckUpdatesButton();
+    beginOnlineCatalogCheck();
     return true;
 }
 
@@ -129,6 +133,7 @@ void ResourceSelectScene::draw()
     w = width;
     h = height;
     computeLayout(width, height);
+    pollOnlineCatalogCheck();
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is
     // open; the cheat help page, or else a dialog, lies over either.
@@ -185,6 +190,8 @@ void ResourceSelectScene::onChildClick(std::shared_ptr<Element> sender)
         activateSelectedResource();
     } else if (sender == exitButton_) {
         quit();
+    } else if (sender == checkUpdatesButton_) {
+        requestOnlineCatalogCheck();
     } else {
         for (const auto& link : externalLinkButtons_)
             if (sender == link)
@@ -201,7 +208,9 @@ void ResourceSelectScene::refreshResourceList()
     const std::string key = selected >= 0 && static_cast<std::size_t>(selected) < rows_.size()
                                 ? toLowerCopy(rows_[static_cast<std::size_t>(selected)].id)
                                 : toLowerCopy(preferredId_);
-    rows_ = buildLocalResourceRows(ResourceManager::instance());
+    const ResourceManager& manager = ResourceManager::instance();
+    rows_ = buildLocalResourceRows(manager);
+    mergeCatalogRows(rows_, manager, resourceCatalog_, collectInstalledResourceState().installedArtifacts);
     applyLayout();
     packList_->setItems(resourcePackItems(rows_));
     packList_->select(rowIndexForKey(rows_, key));

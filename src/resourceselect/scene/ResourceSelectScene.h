@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resourceselect/catalog/CatalogCheckTask.h"
 #include "resourceselect/install/InstallRecords.h"
 #include "resourceselect/rows/ResourceListRow.h"
 #include "resourceselect/scene/DetailPanelState.h"
@@ -30,9 +31,6 @@ class FlatTextButton;
 class ResourcePackList;
 struct ResourceEntry;
 struct ResourceSelectSceneTestAccess;
-namespace GameLoading {
-class ExclusiveLoadingRunner;
-}
 
 // The start scene in which the player picks the pack to play. It runs as a
 // modal loop of its own before any game exists and ends either with a pack
@@ -48,6 +46,7 @@ class ExclusiveLoadingRunner;
 // ResourceSelectSceneEvents.cpp the raw events and the relayout;
 // ResourceSelectSceneText.cpp the fitted texts; ResourceSelectSceneCredits.cpp
 // the credits, the cheat help page and the external links;
+// ResourceSelectSceneCatalog.cpp the online catalog check;
 // ResourceSelectSceneDialogs.cpp the modal dialogs' state and buttons,
 // ResourceSelectSceneDialogDrawing.cpp and ...DialogBodies.cpp their drawing,
 // ResourceSelectSceneOverlays.cpp the cheat help and settings overlays and
@@ -198,6 +197,26 @@ public:
     // Shows the download or update button only where it can act.
     void refreshOnlineActionButton();
 
+    // ---- Online catalog check ----
+
+    using CatalogCheckWorkerResult = ::CatalogCheckWorkerResult;
+    // Starts a check in the background unless one runs, an install task
+    // runs or a dialog is open; without any configured address it only says so.
+    void beginOnlineCatalogCheck();
+    // The check-updates action: the same, refused in the same cases.
+    void requestOnlineCatalogCheck();
+    // Once per frame: collects a finished check.
+    void pollOnlineCatalogCheck();
+    void finishOnlineCatalogCheck(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // Caption by the check's state and the button's width, and whether it may be pressed now.
+    void refreshCheckUpdatesButton();
+    OnlineCatalogStatus catalogStatus() const { return catalogStatus_; }
+    const OnlineUpdate::Catalog& resourceCatalog() const { return resourceCatalog_; }
+    const OnlineUpdate::Catalog& applicationCatalog() const { return applicationCatalog_; }
+    const OnlineUpdate::CatalogMirrorSources& resourceCatalogSources() const { return resourceCatalogSources_; }
+    const OnlineUpdate::CatalogMirrorSources& applicationCatalogSources() const { return applicationCatalogSources_; }
+    bool programUpdateAvailable() const { return programUpdateAvailable_; }
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -244,6 +263,10 @@ private:
     // Scrolls the description to the scrollbar's position.
     void followDescriptionScrollbar();
     void cancelWorkers();
+    // online catalog check
+    void resetCatalogState();
+    // The check-updates button and the detail panel's online action, after the check's state changed.
+    void refreshCatalogButtons();
 
     // ---- modal dialogs and overlays (private) ----
     bool dispatchDialogClick(const std::shared_ptr<Element>& sender);
@@ -278,7 +301,6 @@ private:
     // The title line of the save transfer dialogs: the game the saves belong to.
     std::string saveTransferTitle() const;
     // Members other features own, answered here until they arrive.
-    void refreshCheckUpdatesButton();
     void refreshProgramActionButton();
     bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
@@ -290,8 +312,15 @@ private:
     // status line
     std::string statusText_;
     // workers
-    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogRunner_;
+    std::unique_ptr<GameLoading::ExclusiveLoadingRunner> catalogCheckRunner_;
     std::unique_ptr<GameLoading::ExclusiveLoadingRunner> installRunner_;
+    // online catalog check
+    std::shared_ptr<CatalogCheckWorkerResult> catalogCheckResult_;
+    OnlineUpdate::Catalog resourceCatalog_;
+    OnlineUpdate::Catalog applicationCatalog_;
+    OnlineUpdate::CatalogMirrorSources resourceCatalogSources_;
+    OnlineUpdate::CatalogMirrorSources applicationCatalogSources_;
+    bool programUpdateAvailable_ = false;
     // the finger tracked over the description area
     std::int64_t descriptionPointer_ = kNoPointer;
     // components
@@ -360,8 +389,6 @@ private:
     bool importTargetOccupied_ = false;
     std::shared_ptr<SavePackage::Package> openedSavePackage_;
     std::shared_ptr<ResourceInstallWorkerResult> installResult_;
-    // the resource catalog downloads are planned against
-    OnlineUpdate::Catalog resourceCatalog_;
     // the packs a game deletion removes
     ResourceDeletionPlan deletionPlan_;
     // Test seam: every fitted text drawn while set.

@@ -156,4 +156,6 @@ void ResourceSelectScene::placeTopRow()
         placeElement(*checkUpdatesButton_, row.checkUpdates);
     if (programActionButton_)
         placeElement(*programActionButton_, row.programAction);
+    // Its caption follows its width as well as the check's state.
+    refreshCheckUpdatesButton();
 }

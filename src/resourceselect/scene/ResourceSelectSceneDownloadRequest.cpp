@@ -13,6 +13,7 @@
 #include "resourceselect/install/NetworkConnection.h"
 #include "resourceselect/packlist/ResourcePackList.h"
 #include "update/artifacts/CommonVersionFile.h"
+#include "update/catalog/CatalogFetch.h"
 #include "update/catalog/PackDirectoryName.h"
 #include "update/planning/ResourceDownloadPlanner.h"
 
@@ -36,28 +37,6 @@ namespace resource_select_request_detail {
 
 constexpr std::uint64_t kSpaceReserve = 67108864;  // 64 MiB kept free beyond the download
 constexpr std::uint64_t kMaxCommonVersionBytes = 4096;
-
-bool isEightHexDigits(const std::string& text)
-{
-    if (text.size() != 8)
-        return false;
-    for (const char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return false;
-    }
-    return true;
-}
-
-// Whether the catalog's common release is not the installed one. Answered
-// here until the catalog check brings its own.
-bool commonReleaseDiffers(const OnlineUpdate::Catalog& catalog, const std::string& installedCrc)
-{
-    if (!catalog.common)
-        return false;
-    if (!isEightHexDigits(installedCrc))
-        return true;
-    return asciiLowerCopy(installedCrc) != catalog.common->artifact.crc32;
-}
 
 // The installed common resources' "version.ini": the collection's own
 // "common" folder when there is one, else the common resources the file
@@ -182,7 +161,7 @@ bool ResourceSelectScene::buildResourceDownloadRequest(std::int32_t rowIndex, In
 
     const std::string versionText = detail::installedCommonVersionText(root);
     const std::string installedCommonCrc = versionText.empty() ? std::string() : commonInstalledArtifactCrc(versionText);
-    const bool includesCommon = detail::commonReleaseDiffers(resourceCatalog_, installedCommonCrc);
+    const bool includesCommon = OnlineUpdate::commonReleaseDiffers(resourceCatalog_, installedCommonCrc);
 
     std::uint64_t total = plan.totalBytes;
     if (includesCommon) {

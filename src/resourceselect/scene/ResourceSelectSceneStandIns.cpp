@@ -6,30 +6,10 @@
 #include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
-// Members that the scene's catalog check, program update, save transfer
-// and settings page own. Until each of those arrives it is answered here in
+// Members that the scene's program update, save transfer and settings page
+// own. Until each of those arrives it is answered here in
 // its simplest form, so the dialogs and overlays can show, hide and refresh
 // the controls the way they will.
-
-void ResourceSelectScene::refreshCheckUpdatesButton()
-{
-    if (!checkUpdatesButton_)
-        return;
-    const bool programShown = programActionButton_ && programActionButton_->visible;
-    const bool wide = resourceSelectTopRow(layout_, programShown).exit.w > 107;
-    checkUpdatesButton_->setFontSize(wide ? 17 : 12);
-    const char* caption = wide ? "检查更新" : "查更新";
-    if (catalogStatus_ == OnlineCatalogStatus::Checking)
-        caption = wide ? "正在检查更新" : "检查中";
-    else if (catalogStatus_ != OnlineCatalogStatus::NotStarted)
-        caption = wide ? "重新检查更新" : "查更新";
-    if (checkUpdatesButton_->caption.text != caption)
-        checkUpdatesButton_->setText(caption);
-    const bool usable = !displaySettingsOpen_ && !importPending_ && dialogMode_ == DialogMode::None &&
-                        !installRunner_ && !catalogRunner_ && catalogStatus_ != OnlineCatalogStatus::Checking;
-    setElementState(*checkUpdatesButton_, checkUpdatesButton_->visible != 0, usable);
-    refreshProgramActionButton();
-}
 
 void ResourceSelectScene::refreshProgramActionButton()
 {

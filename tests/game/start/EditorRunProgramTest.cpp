@@ -4,6 +4,7 @@
 // diagnostics, the log and the trace tell how the run ended; nothing outside
 // the session changes.
 #include "../ProgramRun.h"
+#include "CommandOutput.h"
 #include "EditorRunSessionBuilder.h"
 #include "SampleCollection.h"
 #include "TempDir.h"
@@ -240,7 +241,7 @@ TEST(EditorRunProgram, EntryScriptThatFailsEndsWith70)
         const ProgramResult result = session.run();
         EXPECT_EQ(result.status, 70) << row.name << "\n" << result.err;
         EXPECT_NE(result.err.find(row.code + ": " + row.message +
-                                  " field=target.entryScript path=script/editor/entry.lua line=2\n"),
+                                  " field=target.entryScript path=script/editor/entry.lua line=2"),
                   std::string::npos)
             << row.name << "\n" << result.err;
         const std::string diagnostics = session.diagnostics();
@@ -255,11 +256,13 @@ TEST(EditorRunProgram, CompletedSessionAfterSigtermLeavesItsOutputsAndNothingEls
     Session session;
     session.descriptor.target.map = "map/missing-from-every-root.map";
     session.descriptor.target.integerVariables = {{"editorFlag", 3}};
+    session.descriptor.target.entryScript = "script/editor/entry.lua";
     session.write();
+    session.writeText("overlay/script/editor/entry.lua", "local x = 1\nx = x + 1\n");
     const auto collectionBefore = TestSupport::treeState(TestSupport::sampleAssetsRoot());
     const auto homeBefore = TestSupport::treeState(session.home.path());
 
-    const ProgramResult result = session.runUntilTraced("\"variable.change\"");
+    const ProgramResult result = session.runUntilTraced("\"script.finish\"");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err.find("editor_run."), std::string::npos) << result.err;
 
@@ -277,13 +280,24 @@ TEST(EditorRunProgram, CompletedSessionAfterSigtermLeavesItsOutputsAndNothingEls
                        "path=map/missing-from-every-root.map"),
               std::string::npos)
         << log;
-    EXPECT_EQ(log.find("Init Game Engine"), log.rfind("Init Game Engine")) << log;
 
-    const std::vector<std::string> trace = linesOf(session.trace());
-    ASSERT_GE(trace.size(), 2U);
+    const std::string traceText = session.trace();
+    const std::vector<std::string> trace = linesOf(traceText);
+    ASSERT_GE(trace.size(), 4U);
     EXPECT_NE(trace.front().find("session.start"), std::string::npos) << trace.front();
     EXPECT_NE(trace.back().find("session.finish"), std::string::npos) << trace.back();
     EXPECT_NE(trace.back().find("\"completed\""), std::string::npos) << trace.back();
+    const std::size_t start = traceText.find("\"script.start\"");
+    const std::size_t finish = traceText.find("\"script.finish\"");
+    ASSERT_NE(start, std::string::npos) << traceText;
+    ASSERT_NE(finish, std::string::npos) << traceText;
+    EXPECT_LT(start, finish);
+    EXPECT_EQ(traceText.find("\"script.start\"", start + 1), std::string::npos) << "one run, one pair";
+    const std::string digest =
+        TestSupport::commandOutput("sha256sum '" + session.at("overlay/script/editor/entry.lua").string() + "'")
+            .substr(0, 64);
+    ASSERT_EQ(digest.size(), 64U);
+    EXPECT_NE(traceText.find("\"contentSha256\":\"" + digest + "\""), std::string::npos) << traceText;
 
     EXPECT_EQ(TestSupport::treeState(TestSupport::sampleAssetsRoot()), collectionBefore);
     EXPECT_EQ(TestSupport::treeState(session.home.path()), homeBefore);

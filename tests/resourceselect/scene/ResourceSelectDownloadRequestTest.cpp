@@ -191,12 +191,14 @@ TEST_F(ResourceSelectDownloadRequest, ReinstallsAndTheCommonResourcesOffer)
     EXPECT_EQ(build(river, request, false), "<empty>");
     Access::packList(*requestScene)->select(river);
     requestScene->running = 1;
+    // Only the start's own line stays (no online address is configured).
+    const std::string startText = Access::statusText(*requestScene);
     testing::internal::CaptureStderr();
     requestScene->activateSelectedResource();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(requestScene->dialogMode(), RequestMode::None);
     EXPECT_EQ(requestScene->running, 0);
-    EXPECT_TRUE(Access::statusText(*requestScene).empty());
+    EXPECT_EQ(Access::statusText(*requestScene), startText);
 }
 
 TEST_F(ResourceSelectDownloadRequest, AnUpToDatePackWithOtherCommonResourcesOffersThemAlone)

@@ -168,6 +168,9 @@ TEST_F(ResourceSelectDrawing, ThePageIndicatorGivesWayToTheStatusLine)
     packs(10);
     const auto s = startedScene();
     ASSERT_EQ(s->rows().size(), 10u);
+    // The start's own line (no online address configured) gives way first.
+    EXPECT_EQ(s->statusText(), "未配置资源和主程序在线目录，当前资源仍可直接进入");
+    Access::statusText(*s).clear();
     // 1280 x 720: three cards of ten fit.
     drawPanel(*s, 1280, 720);
     EXPECT_TRUE(drew(*s, "1-3 / 10", 15, 0xFF9BA4AFu));

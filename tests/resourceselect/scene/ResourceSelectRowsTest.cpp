@@ -150,9 +150,11 @@ TEST_F(ResourceSelectRows, NoPacksGiveNoRowsAndAListClickDoesNothing)
     ASSERT_TRUE(selectScene->start());
     EXPECT_TRUE(selectScene->rows().empty());
     EXPECT_EQ(Access::packList(*selectScene)->selectedIndex(), 0);
+    // The start's own line (no online address is configured) stays as it is.
+    const std::string startText = selectScene->statusText();
     selectScene->activateSelectedResource();
     selectScene->onChildClick(Access::packList(*selectScene));
-    EXPECT_TRUE(selectScene->statusText().empty());
+    EXPECT_EQ(selectScene->statusText(), startText);
     EXPECT_FALSE(ResourceManager::instance().hasActivePack());
 }
 

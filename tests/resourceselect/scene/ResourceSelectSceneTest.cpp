@@ -156,7 +156,9 @@ TEST_F(ResourceSelectSceneLoop, FreeingTwiceAndASecondRunStartClean)
         runScript(selectScene, {ScriptFrame{{}, 16, [&] {
                                            childrenInRun = selectScene->children.size();
                                            EXPECT_EQ(selectScene->rows().size(), 2u);
-                                           EXPECT_TRUE(selectScene->statusText().empty());
+                                           // Only the start's line: no online address is configured.
+                                           EXPECT_EQ(selectScene->statusText(),
+                                                     "未配置资源和主程序在线目录，当前资源仍可直接进入");
                                        }}});
         EXPECT_EQ(childrenInRun, 37u);
         EXPECT_TRUE(selectScene->children.empty()) << "exit releases everything";

@@ -150,4 +150,10 @@ struct ResourceSelectSceneTestAccess {
     {
         return s.editedDisplaySettings_;
     }
+
+    // Online catalog check.
+    static GameLoading::ExclusiveLoadingRunner* catalogCheckRunner(ResourceSelectScene& s)
+    {
+        return s.catalogCheckRunner_.get();
+    }
 };
