@@ -160,6 +160,11 @@ bool GameManager::areTouchControlsVisible() const
     return gameController_ && gameController_->areTouchControlsVisible();
 }
 
+std::shared_ptr<NPC> GameManager::controllerTarget() const
+{
+    return gameController_ ? gameController_->controllerTarget() : nullptr;
+}
+
 void GameManager::installMenuWorldAccess()
 {
     // The menus read the theme from this world's profile and the values of

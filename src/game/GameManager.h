@@ -314,6 +314,7 @@ public:
     void releaseTouchPointers() override;
     bool hasGameController() const override { return gameController_ != nullptr; }
     bool areTouchControlsVisible() const override;
+    std::shared_ptr<NPC> controllerTarget() const override;
     // Ends the game's loop with result 2.
     void quit() override;
     // Before a blocking wait: cancels this element's pointers and the

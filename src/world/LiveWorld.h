@@ -260,6 +260,8 @@ public:
     virtual bool areTouchControlsVisible() const = 0;
     // Asks the game to show or hide the touch controls at its next input step.
     virtual void requestTouchControlsToggle() = 0;
+    // The character targeted in gamepad or touch play, or null.
+    virtual std::shared_ptr<NPC> controllerTarget() const = 0;
 
 protected:
     LiveWorld() = default;
