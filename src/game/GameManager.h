@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editorrun/SceneTarget.h"
+#include "game/start/EditorRunSceneSetup.h"
 #include "game/controller/FastInteraction.h"
 #include "game/interaction/InteractionRanking.h"
 #include "game/scripts/ScriptRequestQueue.h"
@@ -133,6 +135,12 @@ public:
     // passes on; getInstance() is then null again.
     GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter);
     GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter, ChildFactories factories);
+    // An editor run's world, which applies `setup` in its start instead of
+    // starting a game. A throw while copying it destroys the built world.
+    GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter,
+                const EditorRunSceneSetup& setup);
+    GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter,
+                const EditorRunSceneSetup& setup, ChildFactories factories);
     ~GameManager() override;
 
     // The live world, or null outside a game. Set from before the children
@@ -374,6 +382,24 @@ public:
     std::int32_t currentPlayerIndex() const override { return playerIndex_; }
     void setCurrentPlayerIndex(std::int32_t index) override { playerIndex_ = index; }
     bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
+    // The editor-run scene's result once the start applied it; null before.
+    const EditorRun::SceneApplicationResult* editorRunResult() const { return editorRunResult_.get(); }
+
+    // The editor run's scene (GameManagerEditorRun.cpp): the player
+    // baseline, then the target through the six step operations; a step that
+    // throws is named by the step that was running.
+    EditorRun::SceneApplicationResult applyEditorRunSceneTarget();
+    // The player an editor run starts with, from the first template its
+    // roots hold, written to the isolated save and loaded from there.
+    struct EditorRunPlayerBaseline {
+        bool prepared = false;
+        bool templateMissing = false;  // no root holds any template
+        std::string reason;
+        std::string templatePath;
+        std::string isolatedSaveFile;
+        std::int32_t playerIndex = -1;
+    };
+    EditorRunPlayerBaseline prepareEditorRunPlayer();
 
     // ---- Script dispatch (scripts/) ----
     // Every story script the world triggers runs here, synchronously in
@@ -613,6 +639,16 @@ public:
     // event, so the handlers behind see the key too.
     bool onEvent(AEvent& event) override;
 
+protected:
+    // The editor-run scene steps; each records its number first. Virtual
+    // so that tests can make a step fail or throw.
+    virtual bool applyTargetVariable(const std::string& variable, std::int32_t value);
+    virtual bool applyTargetMap(const EditorRun::ResolvedTargetFile& file);
+    virtual bool applyTargetNpcList(const EditorRun::ResolvedTargetFile& file);
+    virtual bool applyTargetObjectList(const EditorRun::ResolvedTargetFile& file);
+    virtual bool applyTargetPlayerPosition(std::int32_t tileX, std::int32_t tileY);
+    virtual EditorRun::EntryScriptOutcome runTargetEntryScript(const EditorRun::ResolvedTargetFile& file);
+
 private:
     // The steps of the start (GameManagerStart.cpp).
     void prepareWorldState();
@@ -693,6 +729,11 @@ private:
     AutomationInputs automation_;
     bool editorRun_ = false;
     bool editorRunSceneApplied_ = false;
+    std::unique_ptr<EditorRunSceneSetup> editorRunScene_;
+    std::unique_ptr<EditorRun::SceneApplicationResult> editorRunResult_;
+    std::int32_t editorRunStep_ = -1;
+    bool editorRunMapChanged_ = false;
+    bool editorRunPlayerBaseline_ = false;
     std::string lastLoadError_;
     std::string mapTileFolder_;
     bool worldPaused_ = false;

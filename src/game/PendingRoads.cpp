@@ -3,13 +3,10 @@
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 
 namespace pending_roads_detail {
-
-constexpr int32_t kEditorRunUnavailableStatus = 68;
 
 std::function<void(const std::string&)>& selectionHook()
 {
@@ -18,14 +15,6 @@ std::function<void(const std::string&)>& selectionHook()
 }
 
 }  // namespace pending_roads_detail
-
-int32_t runEditorRunEntry(const std::filesystem::path& descriptor)
-{
-    (void)descriptor;
-    std::fputs("Editor-run is not available in this build\n", stderr);
-    std::fflush(stderr);
-    return pending_roads_detail::kEditorRunUnavailableStatus;
-}
 
 void cleanupProgramUpdateCache() {}
 

@@ -1,16 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 // The roads out of the program entry and the game's start whose subsystems
 // are still to come. Each stands where the real one will be called.
-
-// Editor-run mode: reports on standard error that it is not available and
-// returns 68, editor-run's status for a failure before any scene runs.
-int32_t runEditorRunEntry(const std::filesystem::path& descriptor);
 
 // The start-up clean-up of the program update's download cache; there is no
 // program update yet, so nothing to clean.

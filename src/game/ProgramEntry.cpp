@@ -4,6 +4,7 @@
 #include "game/LaunchOptions.h"
 #include "game/PendingRoads.h"
 #include "game/ResourceProbe.h"
+#include "game/start/EditorRunGame.h"
 #include "game/start/Game.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogFile.h"
@@ -53,7 +54,7 @@ int32_t runProgram(int argc, const char* const* argv)
     // Editor-run sets up its own isolated folders and log, so nothing of the
     // normal start-up may run before it.
     if (options.mode == LaunchMode::EditorRun)
-        return runEditorRunEntry(std::filesystem::path(options.editorRunDescriptor));
+        return EditorRun::runEditorRun(std::filesystem::path(options.editorRunDescriptor));
 
     if (!File::initUserDataRoot(options.userDataRoot, options.assetsRoot)) {
         std::string message = "Cannot resolve user data root";
