@@ -134,6 +134,7 @@ void ResourceSelectScene::draw()
     h = height;
     computeLayout(width, height);
     pollOnlineCatalogCheck();
+    pollResourceInstall();
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is
     // open; the cheat help page, or else a dialog, lies over either.

@@ -53,7 +53,8 @@ struct ResourceSelectSceneTestAccess;
 // the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
 // clean-up of an abandoned import's staging area,
 // ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
-// download confirmation and its start.
+// download confirmation and its start, ResourceSelectSceneInstallResults.cpp
+// the install runner's poll and the results of its tasks.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -180,6 +181,11 @@ public:
     // Starts the confirmed download on the install runner once the
     // collection has been checked again.
     void startConfirmedResourceDownload();
+    // ---- download workers and install results (ResourceSelectSceneInstallResults.cpp) ----
+    // Once per frame: collects a finished task of the install runner.
+    void pollResourceInstall();
+    // Runs on the main thread while the record is still in place.
+    void finishResourceInstall(const GameLoading::ExclusiveLoadingCompletion& completion);
 
     DialogMode dialogMode() const { return dialogMode_; }
     DialogOperation dialogOperation() const { return dialogOperation_; }
@@ -300,10 +306,19 @@ private:
     void drawSaveTransfer(const DialogPanel& panel);
     // The title line of the save transfer dialogs: the game the saves belong to.
     std::string saveTransferTitle() const;
+    // install results (ResourceSelectSceneInstallResults.cpp)
+    void finishProgramDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
+    void finishGameDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
+    void finishPackageImport(std::int32_t code, const ResourceInstallWorkerResult& record);
+    // Makes the staged install live and says how that went.
+    void activateInstalledResources(bool imported);
+    void endCancelledInstall(const char* statusText, const char* focusName);
+    void endInstallDialog();
     // Members other features own, answered here until they arrive.
     void refreshProgramActionButton();
     bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
+    void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
 
     // preferred pack id
     std::string preferredId_;

@@ -41,3 +41,13 @@ bool ResourceSelectScene::programReleaseOffered() const
     const SemanticVersion program = parseSemanticVersion(kProgramVersion);
     return offered.status == SemanticVersionStatus::Ok && compareSemanticVersions(offered, program) > 0;
 }
+
+void ResourceSelectScene::finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion&)
+{
+    // The save transfer words its own outcome; until it does, its dialog closes.
+    dialogMode_ = DialogMode::None;
+    updateDialogButtons();
+    setMainControlsShown(true);
+    focusEntry("save-management");
+    switchListHighlightOn();
+}

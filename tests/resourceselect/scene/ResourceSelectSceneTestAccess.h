@@ -156,4 +156,11 @@ struct ResourceSelectSceneTestAccess {
     {
         return s.catalogCheckRunner_.get();
     }
+
+    // Download workers and install results.
+    static GameLoading::ExclusiveLoadingRunner* installRunner(ResourceSelectScene& s) { return s.installRunner_.get(); }
+    static OnlineUpdate::CatalogMirrorSources& resourceCatalogSources(ResourceSelectScene& s)
+    {
+        return s.resourceCatalogSources_;
+    }
 };
