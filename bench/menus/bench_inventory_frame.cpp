@@ -4,6 +4,7 @@
 // drawn, beside the same frame with both windows closed, in the same run.
 // Built from the sample pack's window files; offscreen video, sample font.
 #include "BenchEngine.h"
+#include "BenchFrames.h"
 #include "BenchPack.h"
 #include "BenchSampleFiles.h"
 #include "BenchRatios.h"
@@ -21,7 +22,6 @@
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
 
-#include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -133,12 +133,7 @@ void BM_InventoryWindowsFrame(benchmark::State& state)
         state.SkipWithError(missing);
         return;
     }
-    Engine::getInstance().prepareFrame();
-    scene.frame();  // warms the pictures and texts
-    for (auto _ : state) {
-        scene.frame();
-        SDL_FlushRenderer(benchRenderer());
-    }
+    timeBenchFrames(state, [&scene] { scene.frame(); });
 }
 
 std::vector<BenchRatios::Comparison> comparisons()

@@ -8,7 +8,7 @@
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "world/state/VariableList.h"
 
 #include <benchmark/benchmark.h>
@@ -47,10 +47,10 @@ BenchWorld* world = nullptr;
 
 void BM_GetEffectStateCount(benchmark::State& state)
 {
-    ScriptAPI& api = *world->game().scriptAPI();
+    GameManager& game = world->game();
     VariableList& variables = *world->game().variableList();
     for (auto _ : state) {
-        api.getEffectState("INI\\MAGIC\\Fire.ini", "count", "n");
+        StateQueries::getEffectState(game, "INI\\MAGIC\\Fire.ini", "count", "n");
         benchmark::DoNotOptimize(variables.getInt("n"));
     }
     if (variables.getInt("n") != kEffectCount / 2)

@@ -9,7 +9,7 @@
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "save/folders/SaveRoot.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/entityfiles/EntityFileOperations.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -83,10 +83,11 @@ BenchWorld* world = nullptr;
 
 void BM_SetMapNpcAttr(benchmark::State& state)
 {
-    ScriptAPI& api = *world->game().scriptAPI();
+    GameManager& game = world->game();
     int column = 0;
     for (auto _ : state) {
-        api.setMapNpcAttr("villager2048", "MapX:" + std::to_string(column++ % 100) + ";MapY:7", kListName);
+        EntityFileOperations::setMapNpcAttr(game, "villager2048", "MapX:" + std::to_string(column++ % 100) + ";MapY:7",
+                                            kListName);
     }
     if (world->listBytes().find("mapx=") == std::string::npos)
         state.SkipWithError("the list was not rewritten");

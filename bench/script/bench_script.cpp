@@ -10,7 +10,7 @@
 #include "game/GameManager.h"
 #include "platform/routing/RoutingState.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 #include "world/state/VariableList.h"
 
 #include <benchmark/benchmark.h>
@@ -132,13 +132,13 @@ void BM_HostRunsDefinitions(benchmark::State& state)
 // The lookup logs a line per run; the lines go nowhere while it is timed.
 void BM_LookupRunsDefinitions(benchmark::State& state)
 {
-    ScriptAPI& api = *world->game().scriptAPI();
+    GameManager& game = world->game();
     const int savedError = ::dup(2);
     const int nowhere = ::open("/dev/null", O_WRONLY);
     ::dup2(nowhere, 2);
     for (auto _ : state) {
         beginUntimedFrame(state);
-        if (api.runScriptForCurrentMap(kDefinitionsScript) != 0)
+        if (ScriptLookup::runScriptForCurrentMap(game, kDefinitionsScript) != 0)
             state.SkipWithError("the lookup did not run the script");
     }
     ::dup2(savedError, 2);

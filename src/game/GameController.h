@@ -108,6 +108,11 @@ public:
     // Forgets the remembered target once it expired, stopped being a
     // candidate or lies 14 or more steps away.
     void validateRememberedTarget();
+    // The character targeted in gamepad or touch play: the one a dragged
+    // skill button aims at, else the remembered target while it is a live
+    // character other than the player within 13 steps of it. Null outside
+    // gamepad and touch play and while the player controls another character.
+    std::shared_ptr<NPC> controllerTarget() const;
     void toggleMapThumbnail();
 
     // ---- Skills, support targets and jumps (controller/GameControllerSkills.cpp) ----

@@ -13,7 +13,6 @@
 #include "player/inventory/GoodsManager.h"
 #include "player/partners/PartnerManager.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPIFactory.h"
 #include "ui/components/panels/MenuWorldAccess.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
@@ -92,8 +91,6 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
     talkTextList_ = std::make_shared<TalkTextList>();
     variableList_ = std::make_shared<VariableList>();
     script_ = std::make_shared<Script>(scriptProfile_, traceWriter_);
-    // The commands' side of the host: declared after it, so it goes first.
-    scriptAPI_ = makeScriptAPI(this);
     worldLoading_ = std::make_unique<WorldLoading>(this);
     // Variable changes carry the execution id of the script that made them.
     variableList_->setTraceSink(traceWriter_, [this] { return script_ ? script_->currentExecutionId() : 0; });
@@ -161,6 +158,11 @@ void GameManager::releaseTouchPointers()
 bool GameManager::areTouchControlsVisible() const
 {
     return gameController_ && gameController_->areTouchControlsVisible();
+}
+
+std::shared_ptr<NPC> GameManager::controllerTarget() const
+{
+    return gameController_ ? gameController_->controllerTarget() : nullptr;
 }
 
 void GameManager::installMenuWorldAccess()

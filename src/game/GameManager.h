@@ -37,7 +37,6 @@ class ObjectManager;
 class PartnerManager;
 class Player;
 class Script;
-class ScriptAPI;
 class WorldLoading;
 class TalkTextList;
 class Traps;
@@ -162,7 +161,6 @@ public:
     TalkTextList* talkTextList() const override { return talkTextList_.get(); }
     VariableList* variableList() const override { return variableList_.get(); }
     Script* script() const override { return script_.get(); }
-    ScriptAPI* scriptAPI() const override { return scriptAPI_.get(); }
     WorldLoading& worldLoading() const override { return *worldLoading_; }
     std::uint64_t currentScriptExecutionId() const override;
 
@@ -308,6 +306,7 @@ public:
     void releaseTouchPointers() override;
     bool hasGameController() const override { return gameController_ != nullptr; }
     bool areTouchControlsVisible() const override;
+    std::shared_ptr<NPC> controllerTarget() const override;
     // Ends the game's loop with result 2.
     void quit() override;
     // Before a blocking wait: cancels this element's pointers and the
@@ -671,7 +670,6 @@ private:
     std::shared_ptr<TalkTextList> talkTextList_;
     std::shared_ptr<VariableList> variableList_;
     std::shared_ptr<Script> script_;
-    std::shared_ptr<ScriptAPI> scriptAPI_;
     std::unique_ptr<WorldLoading> worldLoading_;
 
     // Own state.

@@ -24,30 +24,27 @@ constexpr int kTouchControlsToggleAction = 32;
 
 std::int32_t GameManager::runScriptForCurrentMap(const std::string& fileName)
 {
-    return scriptAPI_ ? ScriptLookup::runScriptForCurrentMap(*this, fileName) : -1;
+    return ScriptLookup::runScriptForCurrentMap(*this, fileName);
 }
 
 std::int32_t GameManager::runScriptForMap(const std::string& fileName, const std::string& mapName)
 {
-    return scriptAPI_ ? ScriptLookup::runScriptForMap(*this, fileName, mapName) : -1;
+    return ScriptLookup::runScriptForMap(*this, fileName, mapName);
 }
 
 void GameManager::loadMapAsync(const std::string& mapName)
 {
-    if (scriptAPI_)
-        worldLoading_->loadMapAsync(mapName);
+    worldLoading_->loadMapAsync(mapName);
 }
 
 void GameManager::loadNPCAsync(const std::string& listName)
 {
-    if (scriptAPI_)
-        worldLoading_->loadNPCAsync(listName);
+    worldLoading_->loadNPCAsync(listName);
 }
 
 void GameManager::loadObjectAsync(const std::string& listName)
 {
-    if (scriptAPI_)
-        worldLoading_->loadObjectAsync(listName);
+    worldLoading_->loadObjectAsync(listName);
 }
 
 void GameManager::failRunningScript(const std::string& text)
@@ -58,8 +55,7 @@ void GameManager::failRunningScript(const std::string& text)
 
 void GameManager::playScriptSound(const std::string& file)
 {
-    if (scriptAPI_)
-        MediaOperations::playSound(*this, file);
+    MediaOperations::playSound(*this, file);
 }
 
 void GameManager::enter()

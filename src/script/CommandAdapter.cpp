@@ -65,12 +65,6 @@ LiveWorld* commandWorld()
     return LiveWorld::current();
 }
 
-ScriptAPI* commandOperations()
-{
-    LiveWorld* game = commandWorld();
-    return game ? game->scriptAPI() : nullptr;
-}
-
 bool hasCommandArguments(lua_State* state, int count)
 {
     return lua_gettop(state) >= count;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <type_traits>
-
 class LiveWorld;
-class ScriptAPI;
 struct lua_State;
 
 // The one adapter every command handler runs through. It turns a
@@ -20,11 +17,11 @@ struct lua_State;
 //   {"GetMoney", scriptCommand<&getMoney, 0, CommandDefault::Integer>},
 //   {"printf", plainCommand<&logText>},
 //
-// where `int addMoney(lua_State*, ScriptAPI&)` reads its arguments, calls
-// the script operations and returns the number of values it pushed; the
-// adapter has already made sure of the operations and of at least the
-// given number of arguments. A handler that needs the world itself rather
-// than the operations takes `LiveWorld&` through worldCommand.
+// where `int addMoney(lua_State*, LiveWorld&)` reads its arguments, calls
+// its family's operations on the world (script/api/<family>/) and returns
+// the number of values it pushed; the adapter has already made sure of the
+// world and of at least the given number of arguments. worldCommand is the
+// same without an argument count, for handlers that check their own.
 
 // What a command hands back when there is no world to ask: nothing, or the
 // query's default answer.
@@ -37,7 +34,6 @@ enum class CommandDefault {
 };
 
 using WorldCommandHandler = int (*)(lua_State* state, LiveWorld& game);
-using OperationsCommandHandler = int (*)(lua_State* state, ScriptAPI& operations);
 
 // Runs `call(state, context)`; a std::exception it throws becomes the Lua
 // error named after the running command.
@@ -46,44 +42,27 @@ int runGuardedCommand(lua_State* state, int (*call)(lua_State*, void*), void* co
 int pushCommandDefault(lua_State* state, CommandDefault answer);
 // The live world the commands act on, or null.
 LiveWorld* commandWorld();
-// The script operations of the live world, or null without a world or
-// before it built them.
-ScriptAPI* commandOperations();
 // The script passed at least `count` arguments.
 bool hasCommandArguments(lua_State* state, int count);
 
-// A command of the live world: without a GameManager it does nothing and
-// answers its default (a host may run without a world).
-template <WorldCommandHandler handler, CommandDefault answer = CommandDefault::None>
-int worldCommand(lua_State* state)
+// A command of the live world: without a world, or with fewer than
+// `minimumArguments` arguments, it does nothing but answer its default (a
+// host may run without a world).
+template <WorldCommandHandler handler, int minimumArguments = 0, CommandDefault answer = CommandDefault::None>
+int scriptCommand(lua_State* state)
 {
     LiveWorld* game = commandWorld();
-    if (!game)
+    if (!game || !hasCommandArguments(state, minimumArguments))
         return pushCommandDefault(state, answer);
     return runGuardedCommand(
         state, [](lua_State* s, void* world) { return handler(s, *static_cast<LiveWorld*>(world)); }, game);
 }
 
-// A command of the script operations: without a world it answers its
-// default; without the operations or with fewer than `minimumArguments`
-// arguments it does nothing but answer its default.
-// The handler takes the operations, or the live world to call its families'
-// operations on (the world is there whenever its operations are).
-template <auto handler, int minimumArguments = 0, CommandDefault answer = CommandDefault::None>
-int scriptCommand(lua_State* state)
+// A command of the live world that reads its arguments itself.
+template <WorldCommandHandler handler, CommandDefault answer = CommandDefault::None>
+int worldCommand(lua_State* state)
 {
-    ScriptAPI* operations = commandOperations();
-    if (!operations || !hasCommandArguments(state, minimumArguments))
-        return pushCommandDefault(state, answer);
-    if constexpr (std::is_convertible_v<decltype(handler), WorldCommandHandler>) {
-        return runGuardedCommand(
-            state, [](lua_State* s, void* world) { return handler(s, *static_cast<LiveWorld*>(world)); },
-            commandWorld());
-    } else {
-        static_assert(std::is_convertible_v<decltype(handler), OperationsCommandHandler>);
-        return runGuardedCommand(
-            state, [](lua_State* s, void* ops) { return handler(s, *static_cast<ScriptAPI*>(ops)); }, operations);
-    }
+    return scriptCommand<handler, 0, answer>(state);
 }
 
 // A command that needs no world (printf).

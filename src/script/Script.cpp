@@ -138,13 +138,3 @@ void Script::setPendingError(const std::string& text)
     if (running_ && pendingError_.empty())
         pendingError_ = text;
 }
-
-void Script::traceSourceLine(std::uint32_t /*line*/)
-{
-    // Traced runs come with the editor run's script runs.
-}
-
-void Script::traceApiCall(const char* /*name*/, std::size_t /*length*/)
-{
-    // Traced runs come with the editor run's script runs.
-}

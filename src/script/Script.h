@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,23 @@ struct ScriptRunResult {
     std::string message;
 };
 
+// A script source prepared for a traced run of an editor run: its bytes,
+// the path the editor knows it by, and where it came from.
+struct ScriptTraceOrigin {
+    std::vector<std::uint8_t> bytes;
+    // The script's resource path as the editor sees it; required.
+    std::string virtualPath;
+    // Written by the run: SHA-256 of the bytes, 64 lower-case hex digits.
+    std::string contentSha256;
+    // 0 the active pack, 1 a dependency pack, 2 the common resources.
+    std::uint32_t rootKind = 0;
+    // The root's ordinal in the editor run's routing contract.
+    std::uint64_t rootOrdinal = 0;
+    std::optional<std::string> resourcePackId;
+    // 0 the formal resources, 1 the editor's overlay.
+    std::uint32_t sourceLayer = 0;
+};
+
 // A command handler: reads its arguments from the Lua stack, does its work
 // and returns how many values it pushed (the same type as lua_CFunction).
 using ScriptHandler = int (*)(lua_State* state);
@@ -59,6 +77,7 @@ using ScriptHandler = int (*)(lua_State* state);
 //   ScriptMemory.cpp       the state's capped allocator
 //   ScriptHook.cpp         the count hook, the abort and the instruction budget
 //   ScriptRun.cpp          running chunks and files
+//   ScriptTrace.cpp        traced runs, payload runs and the trace of lines and calls
 //   ScriptDiagnostics.cpp  the line and message of an error
 //   CommandWrapper.cpp     the closure around every command
 //   CommandAdapter.h/.cpp  the adapter around every handler
@@ -117,14 +136,28 @@ public:
     // path as the chunk name; -1 when it is missing, unreadable or empty.
     std::int32_t runFile(const std::string& path);
 
-    // Receive the trace of traced runs (source lines and command calls);
-    // nothing is traced outside them.
+    // A traced run of an editor run: takes an execution id (the trace
+    // writer's, else the host's own), writes the source's digest into it,
+    // and runs the bytes under "@" + its virtual path between a
+    // "script.start" and a "script.finish" event. With `parentGiven` the
+    // parent is `parentExecutionId` (0: none); without it the traced run
+    // that started this one, if any. Status 1 without a virtual path or
+    // once the ids are spent (no id taken from the host, no event).
+    ScriptRunResult runTracedSource(ScriptTraceOrigin& source, std::uint64_t parentExecutionId, bool parentGiven);
+    // Runs the payload under "@" + path, untraced; status 1 with an empty
+    // path or payload.
+    ScriptRunResult runSourcePayload(const std::vector<std::uint8_t>& payload, const std::string& path);
+
+    // Receive the trace of traced runs (source lines and command calls),
+    // attributed to the innermost one; nothing is traced outside them.
     void traceSourceLine(std::uint32_t line);
     void traceApiCall(const char* name, std::size_t length);
 
     // Test seams: a smaller instruction budget per frame, a smaller memory cap.
     void setInstructionBudgetForTesting(std::uint64_t budget) { instructionBudget_ = budget; }
     void setMemoryCapForTesting(std::size_t bytes) { memory_.cap = bytes; }
+    // The execution id the host gives its next traced run without a writer.
+    void setNextExecutionIdForTesting(std::uint64_t id) { nextExecutionId_ = id; }
 
 private:
     friend void scriptCountHook(lua_State* state, lua_Debug* event);
@@ -142,6 +175,9 @@ private:
     // After an outermost run: a script that hid the game's interface gets
     // it back.
     void restoreInterfaceAfterRun();
+    // The id of a new traced run: the writer's when there is one (shared by
+    // every host it serves), else the host's own; 0 once the writer's are spent.
+    std::uint64_t takeExecutionId();
 
     bool running_ = false;
     std::string chunkName_ = "script";

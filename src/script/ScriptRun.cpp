@@ -4,7 +4,7 @@
 #include "script/Script.h"
 #include "script/ScriptDiagnostics.h"
 #include "script/ScriptHook.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/interface/InterfaceOperations.h"
 #include "ui/element/Element.h"
 #include "world/LiveWorld.h"
 
@@ -122,8 +122,7 @@ void Script::restoreInterfaceAfterRun()
     if (!game || game->script() != this || !game->menuController() || game->worldElement().flags != 0
         || Engine::getInstance().isQuitRequested())
         return;
-    if (ScriptAPI* api = game->scriptAPI())
-        api->showInterface();
+    InterfaceOperations::showInterface(*game);
 }
 
 std::int32_t Script::runFile(const std::string& path)

@@ -26,7 +26,6 @@ class ObjectManager;
 class PartnerManager;
 class Player;
 class Script;
-class ScriptAPI;
 class WorldLoading;
 class TalkTextList;
 class Traps;
@@ -84,7 +83,6 @@ public:
     virtual TalkTextList* talkTextList() const = 0;
     virtual VariableList* variableList() const = 0;
     virtual Script* script() const = 0;
-    virtual ScriptAPI* scriptAPI() const = 0;
     // Loading and saving the world (maps, lists, saved games).
     virtual WorldLoading& worldLoading() const = 0;
     // The innermost traced execution id of the script host; 0 outside
@@ -262,6 +260,8 @@ public:
     virtual bool areTouchControlsVisible() const = 0;
     // Asks the game to show or hide the touch controls at its next input step.
     virtual void requestTouchControlsToggle() = 0;
+    // The character targeted in gamepad or touch play, or null.
+    virtual std::shared_ptr<NPC> controllerTarget() const = 0;
 
 protected:
     LiveWorld() = default;

@@ -9,7 +9,6 @@
 #include "engine/core/MainThread.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
 #include "world/camera/Camera.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -92,8 +91,6 @@ TEST_F(GameManagerTest, ChildrenAreMadeAndAttachedInTheirOrder)
     EXPECT_EQ(world->map(), nullptr);
     EXPECT_EQ(world->player(), nullptr);
     ASSERT_NE(world->script(), nullptr) << "the script host is always made";
-    ASSERT_NE(world->scriptAPI(), nullptr) << "and the commands' side of it";
-    EXPECT_EQ(&world->scriptAPI()->gameManager(), world.get());
     EXPECT_FALSE(world->script()->isRunning());
     EXPECT_NE(world->talkTextList(), nullptr);
 

@@ -45,23 +45,28 @@ TEST_F(RunBufferTest, EveryEndingHasItsStatusResultAndLogLine)
         bool loaded;
         std::int32_t resultStatus;
         std::uint32_t line;
+        std::uint32_t column;
         std::string message;
         std::string log;
     };
     const std::vector<Ending> endings = {
-        {"a clean run", "x = 1", -2, 0, true, 0, 0, "", ""},
-        {"an empty chunk", "", -2, 0, true, 0, 0, "", ""},
-        {"a negative size", "x = 1", -1, -1, false, 1, 0, "Lua source is empty or unavailable", ""},
-        {"a syntax error", "x = = 1", -2, LUA_ERRSYNTAX, false, 1, 1, "unexpected symbol near '='",
-         "Lua load error: maps/a.lua:1: unexpected symbol near '='\n"},
+        {"a clean run", "x = 1", -2, 0, true, 0, 0, 0, "", ""},
+        {"an empty chunk", "", -2, 0, true, 0, 0, 0, "", ""},
+        {"a negative size", "x = 1", -1, -1, false, 1, 0, 0, "Lua source is empty or unavailable", ""},
+        {"a syntax error at a token the line holds twice", "x = = 1", -2, LUA_ERRSYNTAX, false, 1, 1, 0,
+         "unexpected symbol near '='", "Lua load error: maps/a.lua:1: unexpected symbol near '='\n"},
+        {"a syntax error at a token the line holds once", "x = 1\nprint(x y)", -2, LUA_ERRSYNTAX, false, 1, 2, 9,
+         "')' expected near 'y'", "Lua load error: maps/a.lua:2: ')' expected near 'y'\n"},
+        {"a syntax error at the end of the chunk", "x = 1\nif x then", -2, LUA_ERRSYNTAX, false, 1, 2, 10,
+         "'end' expected near <eof>", "Lua load error: maps/a.lua:2: 'end' expected near <eof>\n"},
         {"a source nested too deeply to parse", "x = " + std::string(300, '{') + std::string(300, '}'), -2,
-         LUA_ERRRUN, false, 1, 0, "C stack overflow", "Lua load error: C stack overflow\n"},
-        {"a runtime error", "local a = 1\n\nerror('boom')", -2, LUA_ERRRUN, true, 2, 3, "boom",
+         LUA_ERRRUN, false, 1, 0, 0, "C stack overflow", "Lua load error: C stack overflow\n"},
+        {"a runtime error", "local a = 1\n\nerror('boom')", -2, LUA_ERRRUN, true, 2, 3, 0, "boom",
          "Lua runtime error: maps/a.lua:3: boom\n"},
-        {"an error without a position", "error('bare', 0)", -2, LUA_ERRRUN, true, 2, 0, "bare",
+        {"an error without a position", "error('bare', 0)", -2, LUA_ERRRUN, true, 2, 0, 0, "bare",
          "Lua runtime error: bare\n"},
-        {"a table as the error", "error({})", -2, LUA_ERRRUN, true, 2, 0, "", "Lua runtime error: \n"},
-        {"a number as the error", "error(42)", -2, LUA_ERRRUN, true, 2, 0, "42", "Lua runtime error: 42\n"},
+        {"a table as the error", "error({})", -2, LUA_ERRRUN, true, 2, 0, 0, "", "Lua runtime error: \n"},
+        {"a number as the error", "error(42)", -2, LUA_ERRRUN, true, 2, 0, 0, "42", "Lua runtime error: 42\n"},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
@@ -72,7 +77,7 @@ TEST_F(RunBufferTest, EveryEndingHasItsStatusResultAndLogLine)
         EXPECT_FALSE(run.aborted);
         EXPECT_EQ(run.result.status, ending.resultStatus);
         EXPECT_EQ(run.result.line, ending.line);
-        EXPECT_EQ(run.result.column, 0u);
+        EXPECT_EQ(run.result.column, ending.column);
         EXPECT_EQ(run.result.message, ending.message);
         EXPECT_EQ(run.log, ending.log);
     }
@@ -188,36 +193,103 @@ TEST_F(RunBufferTest, PrintfLogsItsTextAsItStands)
     EXPECT_EQ(run.log, "lua_printf: %s%n\nlua_printf: null str\nlua_printf: 12\nlua_printf: a\n");
 }
 
-TEST(DescribeLuaErrorTest, TheLineComesFromAMessageThatNamesTheChunk)
+TEST(DescribeLuaErrorTest, TheLineAndTheColumnComeFromAMessageThatNamesTheChunk)
 {
     struct Case {
-        const char* message;
+        const char* name;
+        std::string message;
         const char* chunk;
+        std::int32_t status;
+        std::string source;
         std::uint32_t line;
-        const char* rest;
+        std::uint32_t column;
+        std::string rest;
     };
+    const std::string three = "a = 1\nb = 2\nprint(x y)\n";  // line 3: "print(x y)", ")" its 10th character
     const Case cases[] = {
-        {"maps/a.lua:12: boom", "@maps/a.lua", 12, "boom"},
-        {"maps/a.lua:12:   \tspaced", "@maps/a.lua", 12, "spaced"},
-        {"maps/a.lua:12:", "maps/a.lua", 12, ""},
-        {"maps/a.lua:4294967295: last", "@maps/a.lua", 4294967295u, "last"},
-        {"maps/a.lua:4294967296: too far", "@maps/a.lua", 0, "maps/a.lua:4294967296: too far"},
-        {"maps/a.lua:0: zero", "@maps/a.lua", 0, "maps/a.lua:0: zero"},
-        {"maps/a.lua:12 no colon", "@maps/a.lua", 0, "maps/a.lua:12 no colon"},
-        {"maps/a.lua:x: no digits", "@maps/a.lua", 0, "maps/a.lua:x: no digits"},
-        {"...ong/path/a.lua:3: shortened", "@a/very/long/path/a.lua", 0, "...ong/path/a.lua:3: shortened"},
-        {"[string \"script\"]:3: plain name", "script", 0, "[string \"script\"]:3: plain name"},
-        {"other.lua:3: another chunk", "@maps/a.lua", 0, "other.lua:3: another chunk"},
+        {"a runtime error", "maps/a.lua:12: boom", "@maps/a.lua", 2, "x = 1", 12, 0, "boom"},
+        {"blanks after the line", "maps/a.lua:12:   \tspaced", "@maps/a.lua", 2, "x = 1", 12, 0, "spaced"},
+        {"nothing after the line", "maps/a.lua:12:", "maps/a.lua", 2, "x = 1", 12, 0, ""},
+        {"the largest line", "maps/a.lua:4294967295: last", "@maps/a.lua", 2, "x = 1", 4294967295u, 0, "last"},
+        {"digits past 32 bits", "maps/a.lua:4294967296: too far", "@maps/a.lua", 1, three, 0, 0,
+         "maps/a.lua:4294967296: too far"},
+        {"line 0", "maps/a.lua:0: zero", "@maps/a.lua", 1, three, 0, 0, "maps/a.lua:0: zero"},
+        {"digits without a colon", "maps/a.lua:12 no colon", "@maps/a.lua", 1, three, 0, 0,
+         "maps/a.lua:12 no colon"},
+        {"no digits", "maps/a.lua:x: no digits", "@maps/a.lua", 1, three, 0, 0, "maps/a.lua:x: no digits"},
+        {"a shortened chunk name", "...ong/path/a.lua:3: ')' expected near ')'", "@a/very/long/path/a.lua", 1,
+         three, 0, 0, "...ong/path/a.lua:3: ')' expected near ')'"},
+        {"a plain chunk name", "[string \"script\"]:3: plain name", "script", 2, "x = 1", 0, 0,
+         "[string \"script\"]:3: plain name"},
+        {"another chunk", "other.lua:3: another chunk", "@maps/a.lua", 2, "x = 1", 0, 0,
+         "other.lua:3: another chunk"},
+        // The column of a load error: the token Lua names, where it occurs once on the line.
+        {"the only token on the line", "m.lua:3: ')' expected near ')'", "@m.lua", 1, three, 3, 10,
+         "')' expected near ')'"},
+        {"a token twice on the line", "m.lua:3: ')' expected near ')'", "@m.lua", 1, "a = 1\nb = 2\nf(g(x y))\n", 3,
+         0, "')' expected near ')'"},
+        {"the same line after a CR", "m.lua:3: ')' expected near ')'", "@m.lua", 1,
+         "a = 1\r\nb = 2\r\nprint(x y)\r\n", 3, 10, "')' expected near ')'"},
+        {"the end of the chunk", "m.lua:2: 'end' expected near <eof>", "@m.lua", 1, "x = 1\nif x then", 2, 10,
+         "'end' expected near <eof>"},
+        {"the end after a CR at the very end", "m.lua:1: unexpected symbol near <eof>", "@m.lua", 1, "if x then\r",
+         1, 10, "unexpected symbol near <eof>"},
+        {"an empty token on an empty line", "m.lua:2: unexpected symbol near ''", "@m.lua", 1, "x = 1\n\n", 2, 1,
+         "unexpected symbol near ''"},
+        {"characters of several bytes before the token", "m.lua:1: ')' expected near ')'", "@m.lua", 1,
+         "s = \"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\" y)", 1, 12, "')' expected near ')'"},
+        {"a line that is not UTF-8", "m.lua:1: ')' expected near ')'", "@m.lua", 1, "s = \"\xC3\" y)", 1, 0,
+         "')' expected near ')'"},
+        {"a runtime error gets no column", "m.lua:3: ')' expected near ')'", "@m.lua", 2, three, 3, 0,
+         "')' expected near ')'"},
+        {"a message under six characters", "m.lua:3: near", "@m.lua", 1, three, 3, 0, "near"},
+        {"a line the source does not have", "m.lua:7: ')' expected near ')'", "@m.lua", 1, three, 7, 0,
+         "')' expected near ')'"},
+        {"no source", "m.lua:3: ')' expected near ')'", "@m.lua", 1, "", 3, 0, "')' expected near ')'"},
+        {"a token not on the line", "m.lua:3: '=' expected near 'z'", "@m.lua", 1, three, 3, 0,
+         "'=' expected near 'z'"},
+        {"a quote left open", "m.lua:3: unfinished near 'x", "@m.lua", 1, three, 3, 0, "unfinished near 'x"},
     };
     for (const Case& row : cases) {
-        SCOPED_TRACE(row.message);
+        SCOPED_TRACE(row.name);
         ScriptRunResult result;
         result.column = 9;
-        describeLuaError(result, 2, row.message, row.chunk, "x = 1");
-        EXPECT_EQ(result.status, 2);
+        describeLuaError(result, row.status, row.message, row.chunk, row.source);
+        EXPECT_EQ(result.status, row.status);
         EXPECT_EQ(result.line, row.line);
-        EXPECT_EQ(result.column, 0u);
+        EXPECT_EQ(result.column, row.column);
         EXPECT_EQ(result.message, row.rest);
+    }
+}
+
+TEST(Utf8ColumnTest, CountsCharactersBeforeTheOffsetOfAWellFormedLine)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        std::size_t offset;
+        std::uint32_t column;
+    };
+    const Case cases[] = {
+        {"the first byte", "abc", 0, 1},
+        {"plain bytes", "abc", 2, 3},
+        {"one past the end", "abc", 3, 4},
+        {"past the line", "abc", 4, 0},
+        {"an empty line", "", 0, 1},
+        {"after a character of two bytes", "\xC3\xA9x", 2, 2},
+        {"after a character of three bytes", "\xE4\xB8\xADx", 3, 2},
+        {"after a character of four bytes", "\xF0\x9F\x98\x80x", 4, 2},
+        {"on a continuation byte", "\xE4\xB8\xADx", 1, 0},
+        {"an overlong form", "\xC0\xAFx", 2, 0},
+        {"an overlong form of three bytes", "\xE0\x80\xAFx", 3, 0},
+        {"a surrogate", "\xED\xA0\x80x", 3, 0},
+        {"above U+10FFFF", "\xF4\x90\x80\x80x", 4, 0},
+        {"a truncated character", "x\xE4\xB8", 0, 0},
+        {"a stray continuation byte after the offset", "ab\x80", 1, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(utf8ColumnAt(row.line, row.offset), row.column);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/routing/RoutingState.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/global/Global.h"
 #include "world/state/VariableList.h"
 
@@ -45,7 +45,7 @@ protected:
     std::shared_ptr<NPC> addBandit()
     {
         const std::string file = std::string(SampleGen::kSampleBanditCharacter);
-        world->game().scriptAPI()->addNpc(file.substr(file.rfind('/') + 1), 12, 24, 4);
+        NpcOperations::addNpc(world->game(), file.substr(file.rfind('/') + 1), 12, 24, 4);
         const auto found = world->game().npcManager()->findNpcsByName(SampleGen::kSampleBandit);
         return found.empty() ? nullptr : found.back();
     }

@@ -13,7 +13,7 @@
 #include "npc/core/NPC.h"
 #include "platform/routing/RoutingState.h"
 #include "resources/profile/GameProfile.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +62,8 @@ TEST_F(SampleGuardTest, HisTalkWalksTheRoundThenTurnsAndTakesAFightStance)
     ASSERT_TRUE(profile.parse(text.c_str(), static_cast<int32_t>(text.size())));
     world->game().global()->npcActionProfile = profile.npcActionProfile();
 
-    world->game().scriptAPI()->addNpc(packFileName(SampleGen::kSampleGuardCharacter), SampleGen::kSampleGuardPostColumn,
-                                      SampleGen::kSampleGuardPostRow, 2);
+    NpcOperations::addNpc(world->game(), packFileName(SampleGen::kSampleGuardCharacter),
+                          SampleGen::kSampleGuardPostColumn, SampleGen::kSampleGuardPostRow, 2);
     const auto found = world->game().npcManager()->findNpcsByName(SampleGen::kSampleGuard);
     ASSERT_EQ(found.size(), 1u);
     const std::shared_ptr<NPC> guard = found.front();

@@ -20,7 +20,7 @@
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "player/partners/PartnerManager.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +64,8 @@ protected:
     // garden.
     std::shared_ptr<NPC> addScout()
     {
-        world->game().scriptAPI()->addNpc(leafOf(SampleGen::kSampleScoutCharacter), SampleGen::kSampleScoutColumn,
-                                          SampleGen::kSampleScoutRow, 2);
+        NpcOperations::addNpc(world->game(), leafOf(SampleGen::kSampleScoutCharacter), SampleGen::kSampleScoutColumn,
+                              SampleGen::kSampleScoutRow, 2);
         const auto found = world->game().npcManager()->findNpcsByName(SampleGen::kSamplePartnerName);
         return found.empty() ? nullptr : found.back();
     }

@@ -28,7 +28,10 @@
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
 #include "script/Script.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/media/MediaOperations.h"
+#include "script/api/memo/MemoOperations.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/BaseComponent.h"
 #include "ui/components/items/Item.h"
@@ -131,7 +134,7 @@ TEST_F(SampleNewGameTest, TheNewGameScriptPlacesThePlayerOnTheSampleMap)
     const std::string greeting = world->game().talkTextList()->findText(SampleGen::kSampleGreetingTalkText);
     ASSERT_FALSE(greeting.empty());
 
-    EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap("newgame.lua"), 0);
+    EXPECT_EQ(ScriptLookup::runScriptForCurrentMap(world->game(), "newgame.lua"), 0);
 
     EXPECT_EQ(player.tile(), start);
     // The garden's characters: the sample character with its talk script
@@ -226,7 +229,7 @@ protected:
         const INIReader character = INIReader::fromResource("ini\\npc\\sample.ini");
         EXPECT_EQ(character.parseError(), 0);
         const std::string script = character.getString("Init", "ScriptFile", "");
-        EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+        EXPECT_EQ(ScriptLookup::runScriptForCurrentMap(world->game(), script), 0);
         EXPECT_TRUE(places_.empty()) << "every answer was asked for";
         EXPECT_FALSE(dialog->visible);
         EXPECT_FALSE(chooser->visible);
@@ -310,7 +313,7 @@ protected:
     }
     static std::string reply(const char* text) { return std::string(text) + " | left " + SampleGen::kSamplePortrait1; }
 
-    std::int32_t variable(const char* name) { return world->game().scriptAPI()->getVar(name); }
+    std::int32_t variable(const char* name) { return ScriptVariables::getVar(world->game(), name); }
 
 private:
     TestSupport::TempDir userData_;
@@ -345,14 +348,15 @@ TEST_F(SampleGreetingTest, TheShopkeeperGreetsInTheTalkDialogAndThePlayerAnswers
     // left them.
     Player before;
     std::string reason;
-    ASSERT_TRUE(before.loadSave(ScriptAPI::snapshotIndex(SampleGen::kSampleBeforeGiftSnapshot), &reason)) << reason;
+    const std::int32_t gift = MemoOperations::snapshotIndex(SampleGen::kSampleBeforeGiftSnapshot);
+    ASSERT_TRUE(before.loadSave(gift, &reason)) << reason;
     EXPECT_EQ(before.Money, moneyAfterShop);
     EXPECT_EQ(player.Money, moneyAfterShop + SampleGen::kSampleTalkMoney);
 }
 
 TEST_F(SampleGreetingTest, TheStoryQuestionIsOfferedOnceTheNewGameSetTheStage)
 {
-    world->game().scriptAPI()->setVar(SampleGen::kSampleStoryStageVariable, 1);
+    ScriptVariables::setVar(world->game(), SampleGen::kSampleStoryStageVariable, 1);
     std::vector<std::string> expected = greetingLines();
     expected.push_back(herbQuestion());
     expected.push_back(std::string("? ") + SampleGen::kSampleTopicQuestion + ": 0:" + SampleGen::kSampleStoryTopic +
@@ -371,7 +375,7 @@ TEST_F(SampleNewGameTest, ThePackHoldsTheThemeAndTheUseSound)
         SCOPED_TRACE(path);
         FileBuffer bytes;
         std::int32_t size = 0;
-        ASSERT_TRUE(File::readFileWithLimit(path, bytes, size, ScriptAPI::kMaxMediaFileBytes));
+        ASSERT_TRUE(File::readFileWithLimit(path, bytes, size, MediaOperations::kMaxMediaFileBytes));
         ASSERT_GT(size, 44);
         EXPECT_EQ(std::string(bytes.get(), 4), "RIFF");
         Sound* sound = Engine::getInstance().loadOneShotSoundFromMemory(bytes.get(), size);

@@ -18,7 +18,8 @@
 #include "platform/ini/INIReader.h"
 #include "platform/routing/RoutingState.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
+#include "script/api/ScriptVariables.h"
 #include "ui/components/core/BaseComponent.h"
 #include "world/global/Global.h"
 
@@ -64,7 +65,7 @@ protected:
         const INIReader character = INIReader::fromResource(path);
         ASSERT_EQ(character.parseError(), 0);
         const std::string script = character.getString("Init", "ScriptFile", "");
-        EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+        EXPECT_EQ(ScriptLookup::runScriptForCurrentMap(world->game(), script), 0);
     }
 
     int answer = 0;                  // the option the choice gets, from 0
@@ -119,7 +120,7 @@ TEST_F(SampleVillagersTest, TheGamblerOffersEachOfHisThreeGames)
                                                    SampleGen::kSampleFishOption, SampleGen::kSampleLeaveOption}));
         EXPECT_EQ(games, std::vector<std::int32_t>{modes[option]});
     }
-    EXPECT_EQ(world->game().scriptAPI()->getVar(SampleGen::kSampleBetWonVariable), 1) << "left even";
+    EXPECT_EQ(ScriptVariables::getVar(world->game(), SampleGen::kSampleBetWonVariable), 1) << "left even";
     EXPECT_EQ(world->game().player()->Money, 100);
 
     answer = 3;

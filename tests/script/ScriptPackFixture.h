@@ -11,7 +11,6 @@
 #include "actors/ObjectManager.h"
 #include "game/GameManager.h"
 #include "platform/routing/RoutingState.h"
-#include "script/api/ScriptAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +75,6 @@ protected:
         std::filesystem::create_directories(packRoot());
     }
 
-    ScriptAPI& api() { return *world->game().scriptAPI(); }
     ListingObjectManager& objects()
     {
         return static_cast<ListingObjectManager&>(*world->game().objectManager());

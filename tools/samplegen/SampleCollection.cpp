@@ -43,6 +43,7 @@
 #include "SampleTalkTexts.h"
 #include "SampleNotices.h"
 #include "SampleMapWindow.h"
+#include "SampleNpcInfo.h"
 #include "SamplePartnerHeads.h"
 #include "SampleTimer.h"
 #include "SampleTitle.h"
@@ -246,6 +247,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleTopBarFiles,
         samplePartnerHeadFiles,
         sampleMapWindowFiles,
+        sampleNpcInfoFiles,
     };
     for (const FileFamily family : families)
         for (const SampleFile& file : family())

@@ -14,7 +14,6 @@
 #include "loading/save/SaveSlotLoad.h"
 #include "platform/transactions/DirectoryCopy.h"
 #include "save/folders/SlotCopies.h"
-#include "script/api/ScriptAPI.h"
 
 #include <filesystem>
 #include <fstream>

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "game/GameManager.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/choice/ChoiceOperations.h"
 #include "world/state/VariableList.h"
 
 #include <cstddef>
@@ -24,26 +24,19 @@ namespace {
 constexpr std::size_t kOptionInputLimit = 64 * 1024;
 
 // A game with a few story variables, made once and kept for the run.
-struct ChoiceGame {
-    std::shared_ptr<GameManager> game;
-    std::unique_ptr<ScriptAPI> api;
-};
-
-ScriptAPI& choiceApi()
+GameManager& choiceGame()
 {
-    static ChoiceGame* made = [] {
-        auto* built = new ChoiceGame;
-        built->game = std::make_shared<GameManager>(
-            static_cast<ScriptLibraryProfile>(0), nullptr, GameManager::ChildFactories::defaults());
-        if (VariableList* variables = built->game->variableList()) {
+    static std::shared_ptr<GameManager>* made = [] {
+        auto* built = new std::shared_ptr<GameManager>(std::make_shared<GameManager>(
+            static_cast<ScriptLibraryProfile>(0), nullptr, GameManager::ChildFactories::defaults()));
+        if (VariableList* variables = (*built)->variableList()) {
             variables->setInt("stage", 3);
             variables->setInt("gold", -7);
             variables->setInt("flag", 1);
         }
-        built->api = std::make_unique<ScriptAPI>(built->game.get());
         return built;
     }();
-    return *made->api;
+    return **made;
 }
 
 bool holdsCompleteBlock(std::string_view text)
@@ -58,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > kOptionInputLimit)
         return -1;
-    ScriptAPI& api = choiceApi();
+    GameManager& game = choiceGame();
     std::vector<std::string> options;
     for (const std::string_view piece : Fuzz::splitPieces(Fuzz::asText(data, size), std::string_view("\0|", 2), 16))
         options.emplace_back(piece);
 
-    const ScriptAPI::ChoiceOptions parsed = api.parseChoiceOptions(options);
+    const ChoiceOperations::ChoiceOptions parsed = ChoiceOperations::parseChoiceOptions(game, options);
     FUZZ_REQUIRE(parsed.texts.size() == options.size());
     FUZZ_REQUIRE(parsed.enabled.size() == options.size());
     for (std::size_t i = 0; i < options.size(); ++i) {
@@ -74,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_REQUIRE(parsed.texts[i] == options[i]);
         }
     }
-    const ScriptAPI::ChoiceOptions again = api.parseChoiceOptions(options);
+    const ChoiceOperations::ChoiceOptions again = ChoiceOperations::parseChoiceOptions(game, options);
     FUZZ_REQUIRE(again.texts == parsed.texts && again.enabled == parsed.enabled);
     return 0;
 }

@@ -15,9 +15,9 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/NpcAttributeEdit.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     character->Thew = 80;
     character->Mana = 80;
     const std::string before = savedAttributes(*character);
-    const bool applied = ScriptAPI::applyNpcAttribute(&game, character, key, value);
+    const bool applied = StateQueries::applyNpcAttribute(&game, character, key, value);
     // A fresh character is nobody's partner, so no Kind or Relation change
     // is refused.
     FUZZ_REQUIRE(applied == (known && (text || numeric)));

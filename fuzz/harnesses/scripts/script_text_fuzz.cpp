@@ -12,8 +12,8 @@
 // fuzz-links: veskara_game
 #include "FuzzSupport.h"
 #include "npc/core/NPC.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without a game world the lookup reads the character alone.
     static const std::shared_ptr<NPC> character = std::make_shared<NPC>();
     std::int32_t value = 777;
-    if (!ScriptAPI::queryNpcAttribute(character, text, value))
+    if (!StateQueries::queryNpcAttribute(character, text, value))
         FUZZ_REQUIRE(value == 777);
 
     if (pieces.size() == 2) {

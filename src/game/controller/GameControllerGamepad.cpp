@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "game/controller/GameControllerInput.h"
 #include "menus/control/MenuController.h"
+#include "menus/control/focus/GlobalInputMode.h"
 #include "menus/hud/map/MapThumbnailMenu.h"
 #include "npc/core/NPC.h"
 #include "player/core/NextAction.h"
@@ -349,6 +350,22 @@ void GameController::validateRememberedTarget()
     }
     if (!candidate || tileStepDistance(commanded->tile(), target->tile()) >= gpDetail::kForgetSteps)
         rememberedTarget.reset();
+}
+
+std::shared_ptr<NPC> GameController::controllerTarget() const
+{
+    GameManager* world = GameManager::getInstance();
+    const std::shared_ptr<Player> player = world ? world->player() : nullptr;
+    if (!player || player->controlledNpc() || !(isGamepadNavigationActive(engine) || touchControlsVisible))
+        return nullptr;
+    if (std::shared_ptr<NPC> aimed = aimTarget.lock())
+        return aimed;
+    const auto remembered = std::dynamic_pointer_cast<NPC>(rememberedTarget.lock());
+    if (!remembered || remembered.get() == player.get() || !world->npcManager() ||
+        !world->npcManager()->isActiveNpc(remembered) ||
+        tileStepDistance(player->tile(), remembered->tile()) >= gpDetail::kForgetSteps)
+        return nullptr;
+    return remembered;
 }
 
 void GameController::toggleMapThumbnail()

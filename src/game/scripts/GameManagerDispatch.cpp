@@ -97,9 +97,8 @@ void GameManager::runRequest(const ScriptRequest& request)
     switch (request.kind) {
     case ScriptRequest::Parallel:
         // A parallel script runs as it is, inside whatever else runs.
-        if (scriptAPI_)
-            ScriptLookup::runScript(*this, request.script, request.map.empty() ? currentMapName() : request.map,
-                                    request.parentExecutionId, request.parallel);
+        ScriptLookup::runScript(*this, request.script, request.map.empty() ? currentMapName() : request.map,
+                                request.parentExecutionId, request.parallel);
         break;
     case ScriptRequest::NpcScript:
         runNpcScript(request.npc, request.script, request.cancelPlayerAction);

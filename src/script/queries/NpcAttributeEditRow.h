@@ -11,7 +11,7 @@
 class LiveWorld;
 
 // The rows of the character attribute edit behind
-// ScriptAPI::applyNpcAttribute, beside the query rows of NpcAttributeRow.h.
+// StateQueries::applyNpcAttribute, beside the query rows of NpcAttributeRow.h.
 // A row names one key (aliases are rows of their own) and says whether its
 // value is text, stored as it stands, or an integer; its setter stores the
 // value with the row's clamps and its follow-up keeps the character

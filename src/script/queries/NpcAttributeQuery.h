@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-// The character attribute table behind ScriptAPI::queryNpcAttribute, joined
+// The character attribute table behind StateQueries::queryNpcAttribute, joined
 // from the row groups of NpcAttributeRow.h.
 
 // Every key of the table, in row order (each occurs once).

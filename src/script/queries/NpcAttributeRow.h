@@ -10,7 +10,7 @@ class LiveWorld;
 class Player;
 
 // The rows of the character attribute table behind
-// ScriptAPI::queryNpcAttribute. A row names one key (aliases are rows of
+// StateQueries::queryNpcAttribute. A row names one key (aliases are rows of
 // their own), reads a raw value from the character and the world, and says
 // how that value becomes the 32-bit answer scripts see. The row files
 // (*Rows.cpp) each hand out one group of rows; NpcAttributeQuery.cpp joins

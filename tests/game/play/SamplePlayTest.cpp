@@ -171,7 +171,7 @@ std::shared_ptr<NPC> characterNamed(const std::string& name)
 std::int32_t variable(const char* name)
 {
     GameManager* game = world();
-    return game && game->scriptAPI() ? ScriptVariables::getVar(*game, name) : -1;
+    return game ? ScriptVariables::getVar(*game, name) : -1;
 }
 
 // The world stands still for input: a map, the screen lit, no script and

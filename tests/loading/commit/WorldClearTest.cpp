@@ -144,8 +144,6 @@ TEST_F(WorldClearTest, WithoutAWorldNothingHappens)
 {
     WorldLoading orphan(nullptr);
     EXPECT_NO_THROW(orphan.clearWorldForLoad());
-    ScriptAPI orphanOperations(nullptr);
-    EXPECT_NO_THROW(orphanOperations.endRain());
     EXPECT_EQ(npcNames().size(), 2u);
 }
 

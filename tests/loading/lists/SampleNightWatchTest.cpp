@@ -16,7 +16,7 @@
 #include "platform/ini/INIReader.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(SampleNightWatchTest, TheTalkScriptMovesTheWatchmanInTheListItThenLoads)
     const std::string packBytes = fileBytes(packList);
     ASSERT_FALSE(packBytes.empty());
 
-    EXPECT_EQ(game.scriptAPI()->runScriptForMap(SampleGen::kSampleNightWatchScript, SampleGen::kSampleMapName), 0);
+    EXPECT_EQ(ScriptLookup::runScriptForMap(game, SampleGen::kSampleNightWatchScript, SampleGen::kSampleMapName), 0);
 
     const INIReader saved = INIReader::fromText(
         fileBytes(dir.path() / "save/sample-night-watch-test/game" / SampleGen::kSampleNightNpcList).c_str());

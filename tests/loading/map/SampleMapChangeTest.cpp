@@ -19,7 +19,6 @@
 #include "platform/ini/INIReader.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 
@@ -38,7 +37,6 @@ protected:
     SampleMapChangeTest() : SampleSaveWorldTest("sample-map-change-test", false) {}
 
     GameManager& game() { return world->game(); }
-    ScriptAPI& api() { return *game().scriptAPI(); }
     WorldLoading& loading() { return game().worldLoading(); }
     Names npcNames()
     {

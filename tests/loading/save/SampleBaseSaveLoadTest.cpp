@@ -13,7 +13,6 @@
 #include "loading/WorldLoading.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 

@@ -19,7 +19,7 @@
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Traps.h"
@@ -79,7 +79,7 @@ TEST_F(SampleSavePointTest, TheNoticeTrapStaysQuietAfterTheShrinesSaveIsLoaded)
         const std::shared_ptr<NPC> shrine = findNpc(SampleGen::kSampleSavePointName);
         ASSERT_TRUE(shrine);
         std::filesystem::remove_all(dir.path() / "save/sample-save-point-test/rpg_auto");
-        EXPECT_EQ(game.scriptAPI()->runScriptForCurrentMap(shrine->ScriptFile), 0);
+        EXPECT_EQ(ScriptLookup::runScriptForCurrentMap(game, shrine->ScriptFile), 0);
         EXPECT_FALSE(readSave("rpg_auto/game.ini").empty()) << "the autosave was written";
 
         // Loading that save brings the garden back with the notice quiet.

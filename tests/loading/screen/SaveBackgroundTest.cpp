@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "game/GameManager.h"
 #include "loading/WorldLoading.h"
-#include "script/api/ScriptAPI.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -51,7 +50,6 @@ protected:
     }
 
     GameManager& game() { return world->game(); }
-    ScriptAPI& api() { return *game().scriptAPI(); }
     WorldLoading& loading() { return game().worldLoading(); }
 
     TestSupport::Picture readBack(const Image& image)

@@ -6,7 +6,6 @@
 
 #include "game/GameManager.h"
 #include "loading/WorldLoading.h"
-#include "script/api/ScriptAPI.h"
 
 #include <atomic>
 #include <chrono>
@@ -50,7 +49,6 @@ protected:
     }
 
     GameManager& game() { return world->game(); }
-    ScriptAPI& api() { return *game().scriptAPI(); }
     WorldLoading& loading() { return game().worldLoading(); }
 
     // A task that waits until `gate` opens, then succeeds without looking

@@ -10,7 +10,6 @@
 #include "loading/task/ExclusiveTaskSteps.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/state/Traps.h"
 #include "world/state/VariableList.h"
@@ -57,7 +56,6 @@ protected:
     }
 
     GameManager& game() { return world->game(); }
-    ScriptAPI& api() { return *game().scriptAPI(); }
     WorldLoading& loading() { return game().worldLoading(); }
     std::filesystem::path save(const std::string& relative) const { return dir.path() / "save/test" / relative; }
 

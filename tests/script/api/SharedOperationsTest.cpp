@@ -2,7 +2,7 @@
 // name.
 #include "npc/core/NPC.h"
 #include "platform/files/paths/PathResolution.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 #include "script/api/SharedOperations.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ namespace {
 TEST(ScriptNameTest, BlankOrZeroNamesMeanNoScript)
 {
     for (const char* name : {"", " ", " 0 ", "\t0\n", "0", "\r\n\v\f"})
-        EXPECT_TRUE(ScriptAPI::isEmptyScriptName(name)) << '"' << name << '"';
+        EXPECT_TRUE(ScriptLookup::isEmptyScriptName(name)) << '"' << name << '"';
     for (const char* name : {"00", "0x", "a", " 0 0 ", "-0", "0.lua"})
-        EXPECT_FALSE(ScriptAPI::isEmptyScriptName(name)) << '"' << name << '"';
+        EXPECT_FALSE(ScriptLookup::isEmptyScriptName(name)) << '"' << name << '"';
 }
 
 TEST(SharedOperationsTest, TextHelpers)

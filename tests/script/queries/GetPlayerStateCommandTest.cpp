@@ -13,8 +13,8 @@
 #include "magic/manager/MagicManager.h"
 #include "magic/manager/MagicSlot.h"
 #include "platform/routing/RoutingState.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/PlayerStateQuery.h"
+#include "script/queries/StateQueries.h"
 #include "world/camera/Camera.h"
 #include "world/map/Map.h"
 #include "world/state/VariableList.h"
@@ -354,7 +354,7 @@ TEST_F(GetPlayerStateCommandTest, OtherKeysGoToTheAttributeTable)
     EXPECT_EQ(state("no such key"), 0);
     EXPECT_EQ(state(""), 0);
     EXPECT_EQ(stat("no such key"), 0);
-    EXPECT_EQ(variables().getInt(ScriptAPI::kPlayerStatVariable), 0);
+    EXPECT_EQ(variables().getInt(StateQueries::kPlayerStatVariable), 0);
 }
 
 TEST_F(GetPlayerStateCommandTest, KeysAreTrimmedAndLowerCased)
@@ -386,7 +386,7 @@ TEST_F(GetPlayerStateCommandTest, GetPlayerStatWithoutAKeyAnswersZeroAndWritesNo
     // A nil key is a key all the same: it reads as "".
     ASSERT_EQ(world->run("r = getplayerstat(nil)").status, 0);
     EXPECT_EQ(world->globalInteger("r"), 0);
-    EXPECT_TRUE(variables().has(ScriptAPI::kPlayerStatVariable));
+    EXPECT_TRUE(variables().has(StateQueries::kPlayerStatVariable));
 }
 
 TEST_F(GetPlayerStateCommandTest, GetPlayerStateNeedsBothArguments)

@@ -14,8 +14,8 @@
 #include "npc/core/NPC.h"
 #include "platform/ini/INIReader.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "script/queries/NpcAttributeEdit.h"
+#include "script/queries/StateQueries.h"
 #include "world/global/Global.h"
 #include "world/state/VariableList.h"
 
@@ -137,7 +137,7 @@ protected:
 
     bool edit(const std::shared_ptr<NPC>& character, const std::string& key, const std::string& value)
     {
-        return ScriptAPI::applyNpcAttribute(&world->game(), character, key, value);
+        return StateQueries::applyNpcAttribute(&world->game(), character, key, value);
     }
 
     // Runs the chunk, which must succeed and log nothing.

@@ -10,6 +10,7 @@
 #include "player/partners/PartnerManager.h"
 #include "script/Script.h"
 #include "script/queries/ScriptText.h"
+#include "script/queries/StateQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +335,7 @@ protected:
             value = normalised == "lifemax" ? c->LifeMax : normalised == "thewmax" ? c->ThewMax : c->ManaMax;
             return true;
         }
-        return ScriptAPI::queryNpcAttribute(c, key, value);
+        return StateQueries::queryNpcAttribute(c, key, value);
     }
 
     // Sets the key as a script would: AddNpcProperty with the difference
@@ -570,8 +571,8 @@ TEST_F(NpcAttributeEditKeysTest, RefusalsChangeNothing)
 {
     const auto character = freshCharacter();
     const std::string before = savedSection(*character);
-    EXPECT_FALSE(ScriptAPI::applyNpcAttribute(nullptr, character, "attack", "5"));
-    EXPECT_FALSE(ScriptAPI::applyNpcAttribute(&world->game(), nullptr, "attack", "5"));
+    EXPECT_FALSE(StateQueries::applyNpcAttribute(nullptr, character, "attack", "5"));
+    EXPECT_FALSE(StateQueries::applyNpcAttribute(&world->game(), nullptr, "attack", "5"));
     for (const char* key : {"showname", "scriptfileright", "nosuchkey", "", "exists", "baselifemax"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(edit(character, key, "5"));

@@ -19,7 +19,7 @@
 #include "magic/definition/Magic.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
+#include "script/queries/StateQueries.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ inline constexpr std::int64_t kNoAnswer = -999999999;
 inline std::int64_t askAttribute(const std::shared_ptr<NPC>& character, const std::string& key)
 {
     std::int32_t value = 123456;
-    if (!ScriptAPI::queryNpcAttribute(character, key, value)) {
+    if (!StateQueries::queryNpcAttribute(character, key, value)) {
         EXPECT_EQ(value, 123456) << "a failed lookup wrote " << key;
         return kNoAnswer;
     }

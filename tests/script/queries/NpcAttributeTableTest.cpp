@@ -8,6 +8,7 @@
 #include "script/queries/CharacterQueries.h"
 #include "script/queries/NpcAttributeQuery.h"
 #include "script/queries/NpcAttributeRow.h"
+#include "script/queries/StateQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -310,7 +311,7 @@ TEST_F(NpcAttributeTableTest, PlayerEquipmentTotalsCountWornGoodsOnceAndBagGoods
         put(bag, goods(c.bagKind, c.bagNoNeedToEquip, 10), 3);
         EXPECT_EQ(askAttribute(hero, "equipmentlifemax"), c.lifeMax);
         EXPECT_EQ(askAttribute(hero, "equipmentevade"), c.evade);
-        EXPECT_EQ(ScriptAPI::equipmentBonusTotals(hero).LifeMax, c.lifeMax);
+        EXPECT_EQ(StateQueries::equipmentBonusTotals(hero).LifeMax, c.lifeMax);
     }
 
     // 100 pieces of the largest bonus stay at the 32-bit limit, as do
@@ -330,7 +331,7 @@ TEST_F(NpcAttributeTableTest, PlayerEquipmentTotalsCountWornGoodsOnceAndBagGoods
 
     // Any other character reports its EquipmentBonus, whatever the bag holds.
     EXPECT_EQ(askAttribute(aster, "equipmentlifemax"), 500);
-    EXPECT_EQ(ScriptAPI::equipmentBonusTotals(nullptr).Evade, 0);
+    EXPECT_EQ(StateQueries::equipmentBonusTotals(nullptr).Evade, 0);
 }
 
 TEST_F(NpcAttributeTableTest, SummonCountsAndOwnersFollowTheLivingWorld)

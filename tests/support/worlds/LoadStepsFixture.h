@@ -19,7 +19,6 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/routing/RoutingState.h"
 #include "platform/routing/UserDataRoot.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +92,6 @@ protected:
     }
 
     GameManager& game() { return world->game(); }
-    ScriptAPI& api() { return *game().scriptAPI(); }
     WorldLoading& loading() { return game().worldLoading(); }
     NPCManager& npcs() { return *game().npcManager(); }
     ObjectManager& objects() { return *game().objectManager(); }

@@ -681,7 +681,8 @@ public:
             heads->addSlot(Rect{kPartnerHeads.x + 5, kPartnerHeads.y + 5, 30, 30});
             return heads;
         };
-        made.npcInfoPanel = [&log] { return std::make_shared<WindowDouble<NpcInfoPanel>>(log, "npcInfo", Rect{}); };
+        // The real information bar: it draws only over a targeted or hovered character.
+        made.npcInfoPanel = &NpcInfoPanel::createDefault;
         made.systemMenu = [&log](std::int32_t mode) {
             return std::make_shared<WindowDouble<System>>(log, "system", Rect{0, 0, kScreenWidth, kScreenHeight},
                                                           mode);

@@ -23,7 +23,6 @@
 #include "platform/routing/UserDataRoot.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
 #include "world/state/Memo.h"
@@ -131,7 +130,6 @@ protected:
     }
 
     GameManager& game() { return world->game(); }
-    ScriptAPI& api() { return *game().scriptAPI(); }
     WorldLoading& loading() { return game().worldLoading(); }
     Global& state() { return *game().global(); }
 

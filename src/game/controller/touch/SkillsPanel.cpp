@@ -30,13 +30,7 @@ SkillsPanel::SkillsPanel()
 
 SkillsPanel::~SkillsPanel()
 {
-    attackButton.reset();
-    sitButton.reset();
-    medicineButtons = {};
-    skillButtons = {};
-    fastButtons = {};
-    jumpButton.reset();
-    minimapButton.reset();
+    releaseButtons();
 }
 
 void SkillsPanel::init()
@@ -87,7 +81,7 @@ void SkillsPanel::createMedicineButtons()
     }
 }
 
-void SkillsPanel::freeResource()
+void SkillsPanel::releaseButtons()
 {
     attackButton.reset();
     sitButton.reset();
@@ -96,6 +90,11 @@ void SkillsPanel::freeResource()
     fastButtons = {};
     jumpButton.reset();
     minimapButton.reset();
+}
+
+void SkillsPanel::freeResource()
+{
+    releaseButtons();
     ConfigDrivenPanel::freeResource();
 }
 

@@ -86,6 +86,9 @@ public:
 private:
     void bindComponents();
     void createMedicineButtons();
+    // Drops the panel's own pointers to its buttons (the destructor's part
+    // of freeResource: the children go with the panel).
+    void releaseButtons();
     // The code of a child, compared by identity; -1 for any other.
     std::int32_t codeOf(const Element* child) const;
     void updateSkillCooldowns();

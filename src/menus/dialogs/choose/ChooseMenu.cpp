@@ -151,65 +151,35 @@ void ChooseMenu::freeResource()
     confirmButton.reset();
     clearButton.reset();
     optionButtons.clear();
-    message_.clear();
-    firstOptionText_.clear();
-    secondOptionText_.clear();
-    options_.clear();
-    optionVisible_.clear();
-    speakerName_.clear();
-    portraitFile_.clear();
-    page_ = 0;
+    question_.message.clear();
+    question_.firstOptionText.clear();
+    question_.secondOptionText.clear();
+    question_.options.clear();
+    question_.optionVisible.clear();
+    question_.speakerName.clear();
+    question_.portraitFile.clear();
+    question_.page = 0;
     pageCount_ = 1;
-    speakerDisplay_ = 2;
-    speakerChoice_ = false;
-    twoChoice_ = false;
-    selection_.reset(0);
+    question_.speakerDisplay = 2;
+    question_.speakerChoice = false;
+    question_.twoChoice = false;
+    question_.selection.reset(0);
     ConfigDrivenPanel::freeResource();
 }
 
 void ChooseMenu::relayout(int, int)
 {
-    // Everything of the question outlives the rebuild.
-    const bool wasOpen = isOpen_;
-    const bool wasMultiSelect = multiSelect_;
-    const bool wasSpeakerChoice = speakerChoice_;
-    const bool wasTwoChoice = twoChoice_;
+    // The question outlives the rebuild whole; the build empties it.
+    ChooseQuestion kept = std::move(question_);
     const bool highlight = keyboardHighlight_;
     const std::string focused = focusScope.focusedName();
-    const std::int32_t answer = selectedOption_;
-    const std::int32_t savedColumns = columns_;
-    const std::int32_t savedPage = page_;
-    const ChoiceSelection savedSelection = selection_;
-    std::string savedMessage = message_;
-    std::string savedFirst = firstOptionText_;
-    std::string savedSecond = secondOptionText_;
-    std::vector<std::string> savedOptions = options_;
-    std::vector<bool> savedVisible = optionVisible_;
-    std::string savedSpeaker = speakerName_;
-    std::string savedPortrait = portraitFile_;
-    const std::int32_t savedDisplay = speakerDisplay_;
     const std::uint8_t wasVisible = visible;
     const std::uint8_t wasRunning = running;
 
     init();
 
-    isOpen_ = wasOpen;
-    multiSelect_ = wasMultiSelect;
-    speakerChoice_ = wasSpeakerChoice;
-    twoChoice_ = wasTwoChoice;
+    question_ = std::move(kept);
     keyboardHighlight_ = highlight;
-    selectedOption_ = answer;
-    columns_ = savedColumns;
-    page_ = savedPage;
-    selection_ = savedSelection;
-    message_ = std::move(savedMessage);
-    firstOptionText_ = std::move(savedFirst);
-    secondOptionText_ = std::move(savedSecond);
-    options_ = std::move(savedOptions);
-    optionVisible_ = std::move(savedVisible);
-    speakerName_ = std::move(savedSpeaker);
-    portraitFile_ = std::move(savedPortrait);
-    speakerDisplay_ = savedDisplay;
     visible = wasVisible;
     running = wasRunning;
 
@@ -226,7 +196,7 @@ void ChooseMenu::runRequest(const ChooseMenuRequest& request)
     if (open(request))
         run();
     // Also after a loop ended from outside: the question is over.
-    if (isOpen_)
+    if (question_.isOpen)
         closeQuestion();
     visible = 0;
 }
@@ -285,31 +255,31 @@ void ChooseMenu::runMultipleChoice(const std::string& message, const std::vector
 
 bool ChooseMenu::open(const ChooseMenuRequest& request)
 {
-    isOpen_ = true;
-    multiSelect_ = request.multiSelect;
+    question_.isOpen = true;
+    question_.multiSelect = request.multiSelect;
     resetSpeaker();
-    speakerChoice_ = request.speakerChoice;
-    twoChoice_ = request.twoChoice;
-    selectedOption_ = -1;
-    selection_.reset(request.multiSelect ? request.limit : 0);
-    page_ = 0;
+    question_.speakerChoice = request.speakerChoice;
+    question_.twoChoice = request.twoChoice;
+    question_.selectedOption = -1;
+    question_.selection.reset(request.multiSelect ? request.limit : 0);
+    question_.page = 0;
     visible = 1;
-    columns_ = std::max<std::int32_t>(1, request.columns);
-    message_ = request.message;
-    firstOptionText_ = request.options.empty() ? std::string() : request.options[0];
-    secondOptionText_ = request.options.size() < 2 ? std::string() : request.options[1];
-    options_ = request.options;
-    optionVisible_ = request.optionVisible;
-    speakerName_ = request.speakerName;
-    portraitFile_ = request.portraitFile;
-    speakerDisplay_ = request.speakerDisplay;
+    question_.columns = std::max<std::int32_t>(1, request.columns);
+    question_.message = request.message;
+    question_.firstOptionText = request.options.empty() ? std::string() : request.options[0];
+    question_.secondOptionText = request.options.size() < 2 ? std::string() : request.options[1];
+    question_.options = request.options;
+    question_.optionVisible = request.optionVisible;
+    question_.speakerName = request.speakerName;
+    question_.portraitFile = request.portraitFile;
+    question_.speakerDisplay = request.speakerDisplay;
 
     updateChoiceButtons();
 
     const std::int32_t shown = visibleOptionCount();
-    const bool showable = multiSelect_ ? selection_.canOpen(shown) : shown > 0;
+    const bool showable = question_.multiSelect ? question_.selection.canOpen(shown) : shown > 0;
     if (!showable) {
-        isOpen_ = false;
+        question_.isOpen = false;
         visible = 0;
     }
     setKeyboardHighlight(showable);
@@ -319,27 +289,27 @@ bool ChooseMenu::open(const ChooseMenuRequest& request)
 void ChooseMenu::resetSpeaker()
 {
     setKeyboardHighlight(false);
-    speakerName_.clear();
-    portraitFile_.clear();
-    speakerChoice_ = false;
-    twoChoice_ = false;
-    speakerDisplay_ = 2;
+    question_.speakerName.clear();
+    question_.portraitFile.clear();
+    question_.speakerChoice = false;
+    question_.twoChoice = false;
+    question_.speakerDisplay = 2;
 }
 
 bool ChooseMenu::isOptionVisible(std::int32_t optionIndex) const
 {
-    if (optionIndex < 0 || static_cast<std::size_t>(optionIndex) >= options_.size())
+    if (optionIndex < 0 || static_cast<std::size_t>(optionIndex) >= question_.options.size())
         return false;
-    if (options_[static_cast<std::size_t>(optionIndex)].empty())
+    if (question_.options[static_cast<std::size_t>(optionIndex)].empty())
         return false;
     const auto flag = static_cast<std::size_t>(optionIndex);
-    return flag >= optionVisible_.size() || optionVisible_[flag];
+    return flag >= question_.optionVisible.size() || question_.optionVisible[flag];
 }
 
 std::int32_t ChooseMenu::visibleOptionCount() const
 {
     std::int32_t count = 0;
-    for (std::size_t i = 0; i < options_.size(); ++i)
+    for (std::size_t i = 0; i < question_.options.size(); ++i)
         if (isOptionVisible(static_cast<std::int32_t>(i)))
             ++count;
     return count;
@@ -349,25 +319,25 @@ void ChooseMenu::closeQuestion()
 {
     focusScope.clear();
     running = 0;
-    isOpen_ = false;
+    question_.isOpen = false;
     visible = 0;
 }
 
 void ChooseMenu::selectOption(std::int32_t optionIndex)
 {
-    if (multiSelect_) {
-        selection_.toggle(optionIndex);
+    if (question_.multiSelect) {
+        question_.selection.toggle(optionIndex);
         updateChoiceButtons();
         return;
     }
-    selectedOption_ = optionIndex;
+    question_.selectedOption = optionIndex;
     // The loop ends without a result word: the caller reads the answer.
     closeQuestion();
 }
 
 void ChooseMenu::confirmSelection()
 {
-    if (!selection_.tryConfirm())
+    if (!question_.selection.tryConfirm())
         return;
     setKeyboardHighlight(false);
     closeQuestion();
@@ -375,19 +345,19 @@ void ChooseMenu::confirmSelection()
 
 void ChooseMenu::clearSelection()
 {
-    selection_.clear();
+    question_.selection.clear();
     updateChoiceButtons();
 }
 
 void ChooseMenu::changePage(std::int32_t delta)
 {
-    std::int64_t target = std::int64_t{page_} + delta;
+    std::int64_t target = std::int64_t{question_.page} + delta;
     target = std::min<std::int64_t>(target, std::int64_t{pageCount_} - 1);
     target = std::max<std::int64_t>(target, 0);
-    if (target == page_)
+    if (target == question_.page)
         return;
     // The buttons under the pointer are about to change.
     cancelPointers();
-    page_ = static_cast<std::int32_t>(target);
+    question_.page = static_cast<std::int32_t>(target);
     updateChoiceButtons();
 }

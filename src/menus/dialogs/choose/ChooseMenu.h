@@ -34,6 +34,27 @@ struct ChooseMenuRequest {
     std::int32_t speakerDisplay = 2;
 };
 
+// The question a script asked and where the player stands in it: one
+// record, so that rebuilding the menu for a new screen keeps all of it.
+struct ChooseQuestion {
+    bool isOpen = false;
+    bool multiSelect = false;
+    bool speakerChoice = false;
+    bool twoChoice = false;
+    std::int32_t selectedOption = -1;
+    std::int32_t columns = 1;
+    std::int32_t page = 0;
+    ChoiceSelection selection;
+    std::string message;
+    std::string firstOptionText;
+    std::string secondOptionText;
+    std::vector<std::string> options;
+    std::vector<bool> optionVisible;
+    std::string speakerName;
+    std::string portraitFile;
+    std::int32_t speakerDisplay = 2;
+};
+
 // The window in which a running script asks the player a question and waits
 // for the answer. The menu controller makes one for the life of the world
 // and keeps it hidden; a script command asks through one of the run
@@ -94,9 +115,9 @@ public:
 
     // The chosen option's index; -1 when the question was not shown or
     // ended without an answer.
-    std::int32_t selectedIndex() const { return selectedOption_; }
+    std::int32_t selectedIndex() const { return question_.selectedOption; }
     // The picks of a multi-select question, in picking order.
-    std::vector<std::int32_t> selectedIndices() const { return selection_.selected(); }
+    std::vector<std::int32_t> selectedIndices() const { return question_.selection.selected(); }
 
     // ---- The question ----
 
@@ -107,8 +128,8 @@ public:
     // Inside the option list, with a text, and flagged visible (or past the flags).
     bool isOptionVisible(std::int32_t optionIndex) const;
     std::int32_t visibleOptionCount() const;
-    bool isOptionSelected(std::int32_t optionIndex) const { return selection_.contains(optionIndex); }
-    void toggleOption(std::int32_t optionIndex) { selection_.toggle(optionIndex); }
+    bool isOptionSelected(std::int32_t optionIndex) const { return question_.selection.contains(optionIndex); }
+    void toggleOption(std::int32_t optionIndex) { question_.selection.toggle(optionIndex); }
 
     // Answers a single-answer question (ending the loop), or picks and
     // un-picks in a multi-select question.
@@ -145,22 +166,22 @@ public:
 
     // ---- State, for the menu's readers ----
 
-    bool isOpen() const { return isOpen_; }
-    bool isMultiSelect() const { return multiSelect_; }
-    bool isSpeakerChoice() const { return speakerChoice_; }
-    bool isTwoChoice() const { return twoChoice_; }
-    std::int32_t page() const { return page_; }
+    bool isOpen() const { return question_.isOpen; }
+    bool isMultiSelect() const { return question_.multiSelect; }
+    bool isSpeakerChoice() const { return question_.speakerChoice; }
+    bool isTwoChoice() const { return question_.twoChoice; }
+    std::int32_t page() const { return question_.page; }
     std::int32_t pageCount() const { return pageCount_; }
-    std::int32_t columns() const { return columns_; }
+    std::int32_t columns() const { return question_.columns; }
     bool keyboardHighlight() const { return keyboardHighlight_; }
-    const ChoiceSelection& selection() const { return selection_; }
-    const std::string& message() const { return message_; }
-    const std::string& firstOptionText() const { return firstOptionText_; }
-    const std::string& secondOptionText() const { return secondOptionText_; }
-    const std::vector<std::string>& options() const { return options_; }
-    const std::string& speakerName() const { return speakerName_; }
-    const std::string& portraitFile() const { return portraitFile_; }
-    std::int32_t speakerDisplay() const { return speakerDisplay_; }
+    const ChoiceSelection& selection() const { return question_.selection; }
+    const std::string& message() const { return question_.message; }
+    const std::string& firstOptionText() const { return question_.firstOptionText; }
+    const std::string& secondOptionText() const { return question_.secondOptionText; }
+    const std::vector<std::string>& options() const { return question_.options; }
+    const std::string& speakerName() const { return question_.speakerName; }
+    const std::string& portraitFile() const { return question_.portraitFile; }
+    std::int32_t speakerDisplay() const { return question_.speakerDisplay; }
     // The reference rectangles of the menu file (message and button
     // relative to the panel) and the gap between the first two buttons.
     Rect referencePanelRect() const { return panelRect_; }
@@ -209,24 +230,9 @@ private:
     // The option button a digit key stands for on this page, or null.
     std::shared_ptr<ChooseTextButton> buttonForDigit(std::uint64_t scancode) const;
 
-    bool isOpen_ = false;
-    bool multiSelect_ = false;
-    bool speakerChoice_ = false;
-    bool twoChoice_ = false;
-    std::int32_t selectedOption_ = -1;
-    std::int32_t columns_ = 1;
-    std::int32_t page_ = 0;
     std::int32_t pageCount_ = 1;
     bool keyboardHighlight_ = false;
-    ChoiceSelection selection_;
-    std::string message_;
-    std::string firstOptionText_;
-    std::string secondOptionText_;
-    std::vector<std::string> options_;
-    std::vector<bool> optionVisible_;
-    std::string speakerName_;
-    std::string portraitFile_;
-    std::int32_t speakerDisplay_ = 2;
+    ChooseQuestion question_;
 
     std::shared_ptr<INIReader> buttonStyle_;
     Rect panelRect_ = ChooseMenuDefaults::kPanelRect;

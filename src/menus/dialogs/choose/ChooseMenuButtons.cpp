@@ -144,39 +144,40 @@ void ChooseMenu::updateChoiceButtons()
     input.measureText = engineTextMeasure(engine, input.buttonFontSize);
     input.rowGap = buttonGap_;
     input.columnGap = ChooseMenuDefaults::kColumnGap;
-    input.columns = multiSelect_ ? columns_ : 1;
-    input.page = page_;
+    input.columns = question_.multiSelect ? question_.columns : 1;
+    input.page = question_.page;
     const LiveWorld* game = LiveWorld::current();
-    if (twoChoice_ && game && game->global()) {
+    if (question_.twoChoice && game && game->global()) {
         const ChooseMenuLayoutModes modes =
             chooseMenuLayoutModes(game->global()->menuStyle, game->global()->varneoThemeActive, align);
         input.fixedLayout = modes.fixedLayout;
         input.fixedLayoutGrow = modes.fixedLayoutGrow;
         input.anchorMode = modes.anchorMode;
     }
-    input.multiSelect = multiSelect_;
-    const ChooseSpeakerFlags speaker = chooseSpeakerFlags(speakerChoice_, speakerDisplay_, speakerName_, portraitFile_);
+    input.multiSelect = question_.multiSelect;
+    const ChooseSpeakerFlags speaker = chooseSpeakerFlags(question_.speakerChoice, question_.speakerDisplay,
+                                                          question_.speakerName, question_.portraitFile);
     input.showSpeaker = speaker.showSpeaker;
     input.fitSpeaker = speaker.fitSpeaker;
     input.showPortrait = speaker.showPortrait;
-    input.message = message_;
-    input.speakerName = speakerName_;
-    for (std::size_t i = 0; i < options_.size(); ++i) {
+    input.message = question_.message;
+    input.speakerName = question_.speakerName;
+    for (std::size_t i = 0; i < question_.options.size(); ++i) {
         const auto index = static_cast<std::int32_t>(i);
         if (isOptionVisible(index))
-            input.visibleOptions.push_back({index, options_[i]});
+            input.visibleOptions.push_back({index, question_.options[i]});
     }
     const ChooseMenuLayout layout = computeChooseMenuLayout(input);
 
     stretch = true;
-    page_ = layout.page;
+    question_.page = layout.page;
     pageCount_ = layout.pageCount;
     placeChooseElement(*this, layout.panelRect);
 
     if (messageLabel) {
         placeChooseElement(*messageLabel, layout.messageRect);
-        showChooseElement(*messageLabel, !message_.empty() && !isRectEmpty(layout.messageRect));
-        messageLabel->setText(message_);
+        showChooseElement(*messageLabel, !question_.message.empty() && !isRectEmpty(layout.messageRect));
+        messageLabel->setText(question_.message);
     }
     if (speakerLabel) {
         placeChooseElement(*speakerLabel, layout.speakerRect);
@@ -185,17 +186,18 @@ void ChooseMenu::updateChoiceButtons()
         if (shown && layout.fitSpeaker) {
             // The name ends at the right edge of its row.
             const std::int64_t width = std::clamp<std::int64_t>(
-                speakerNameWidth(engine, speakerName_, speakerLabel->fontSize), 1, layout.speakerRect.w);
+                speakerNameWidth(engine, question_.speakerName, speakerLabel->fontSize), 1, layout.speakerRect.w);
             speakerLabel->x = ComponentIni::clampToInt32(std::int64_t{layout.speakerRect.x} + layout.speakerRect.w - width);
             speakerLabel->w = static_cast<std::int32_t>(width);
         }
-        speakerLabel->setText(speakerName_);
+        speakerLabel->setText(question_.speakerName);
     }
     if (portraitImage) {
         placeChooseElement(*portraitImage, layout.portraitRect);
         const bool shown = input.showPortrait && !isRectEmpty(layout.portraitRect);
         showChooseElement(*portraitImage, shown);
-        portraitImage->image = shown ? IMP::createIMPImage(std::string(kPortraitFolder) + portraitFile_, false) : nullptr;
+        portraitImage->image =
+            shown ? IMP::createIMPImage(std::string(kPortraitFolder) + question_.portraitFile, false) : nullptr;
     }
 
     for (std::size_t slot = 0; slot < layout.placements.size(); ++slot) {
@@ -207,7 +209,7 @@ void ChooseMenu::updateChoiceButtons()
         button->tag = placement.optionIndex;
         button->setText(placement.text);
         showChooseElement(*button, true);
-        button->setSelected(multiSelect_ && selection_.contains(placement.optionIndex));
+        button->setSelected(question_.multiSelect && question_.selection.contains(placement.optionIndex));
         optionButtons.push_back(button);
     }
 
@@ -216,15 +218,15 @@ void ChooseMenu::updateChoiceButtons()
         ensurePageButton(nextPageButton, "chooseNextPage");
         placeChooseElement(*previousPageButton, layout.previousPageRect);
         placeChooseElement(*nextPageButton, layout.nextPageRect);
-        previousPageButton->setText(choosePageCaption(kChoosePreviousPageCaption, page_, pageCount_));
-        nextPageButton->setText(choosePageCaption(kChooseNextPageCaption, page_, pageCount_));
+        previousPageButton->setText(choosePageCaption(kChoosePreviousPageCaption, question_.page, pageCount_));
+        nextPageButton->setText(choosePageCaption(kChooseNextPageCaption, question_.page, pageCount_));
         previousPageButton->visible = isRectEmpty(layout.previousPageRect) ? 0 : 1;
         nextPageButton->visible = isRectEmpty(layout.nextPageRect) ? 0 : 1;
-        previousPageButton->inputEnabled = page_ > 0 ? 1 : 0;
-        nextPageButton->inputEnabled = std::int64_t{page_} + 1 < pageCount_ ? 1 : 0;
+        previousPageButton->inputEnabled = question_.page > 0 ? 1 : 0;
+        nextPageButton->inputEnabled = std::int64_t{question_.page} + 1 < pageCount_ ? 1 : 0;
     }
 
-    if (multiSelect_) {
+    if (question_.multiSelect) {
         ensureActionButton(clearButton, "chooseClear");
         ensureActionButton(confirmButton, "chooseConfirm");
         placeChooseElement(*clearButton, layout.clearRect);
@@ -233,8 +235,8 @@ void ChooseMenu::updateChoiceButtons()
         confirmButton->setText(kChooseConfirmCaption);
         clearButton->visible = isRectEmpty(layout.clearRect) ? 0 : 1;
         confirmButton->visible = isRectEmpty(layout.confirmRect) ? 0 : 1;
-        clearButton->inputEnabled = selection_.selected().empty() ? 0 : 1;
-        const bool complete = selection_.isComplete();
+        clearButton->inputEnabled = question_.selection.selected().empty() ? 0 : 1;
+        const bool complete = question_.selection.isComplete();
         confirmButton->inputEnabled = complete ? 1 : 0;
         confirmButton->setSelected(complete);
     }

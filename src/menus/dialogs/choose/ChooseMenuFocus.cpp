@@ -27,7 +27,7 @@ std::shared_ptr<Element> focusableChooseButton(const std::shared_ptr<ChooseTextB
 void ChooseMenu::configureFocus(const std::string& keepFocused)
 {
     focusScope.clear();
-    const std::int32_t columnCount = multiSelect_ && columns_ > 0 ? columns_ : 1;
+    const std::int32_t columnCount = question_.multiSelect && question_.columns > 0 ? question_.columns : 1;
 
     std::vector<std::string> optionNames;
     for (const auto& button : optionButtons) {

@@ -51,7 +51,7 @@ int chooseDigitPosition(std::uint64_t scancode)
 
 void ChooseMenu::onEventsDone()
 {
-    if (!visible || !isOpen_)
+    if (!visible || !question_.isOpen)
         return;
     if (takeChooseClick(previousPageButton)) {
         changePage(-1);
@@ -68,7 +68,7 @@ void ChooseMenu::onEventsDone()
             return;
         }
     }
-    if (!multiSelect_)
+    if (!question_.multiSelect)
         return;
     if (takeChooseClick(confirmButton)) {
         confirmSelection();
@@ -80,7 +80,7 @@ void ChooseMenu::onEventsDone()
 
 bool ChooseMenu::onEvent(AEvent& event)
 {
-    if (!visible || !isOpen_)
+    if (!visible || !question_.isOpen)
         return false;
     if (isPointerEvent(event))
         setKeyboardHighlight(false);
@@ -113,7 +113,7 @@ bool ChooseMenu::onKeyDown(const AEvent& event)
         return true;  // a question cannot be dismissed
     if (isChooseNavigationKey(event.id)) {
         dispatchKeyAsUIAction(event, *this, false);
-        setKeyboardHighlight(visible && isOpen_);
+        setKeyboardHighlight(visible && question_.isOpen);
         return true;
     }
     const std::shared_ptr<ChooseTextButton> button = buttonForDigit(event.id);

@@ -82,14 +82,9 @@ std::string diceSideName()
 
 void GambleMenu::layoutDiceDuel()
 {
-    if (!diceProfileLoaded || !engine)
+    if (!fitDesignToScreen(diceProfileLoaded, DiceDisplayProfile::kDesignWidth, DiceDisplayProfile::kDesignHeight,
+                           diceFit, diceScale))
         return;
-    int screenWidth = 0;
-    int screenHeight = 0;
-    engine->getLogicalSize(screenWidth, screenHeight);
-    diceFit = GambleScreenFit::fit(screenWidth, screenHeight, DiceDisplayProfile::kDesignWidth,
-                                   DiceDisplayProfile::kDesignHeight);
-    diceScale = diceFit.scale;
 
     const std::pair<const char*, const std::shared_ptr<Button>*> areas[] = {
         {"Start", &diceStartButton}, {"Bet", &diceBetButton}, {"Open", &diceOpenButton}, {"Close", &diceCloseButton}};

@@ -108,14 +108,9 @@ std::int64_t fishFrame(const FishingState& fishing, std::uint64_t now, std::uint
 
 void GambleMenu::layoutFishing()
 {
-    if (!fishProfileLoaded || !engine)
+    if (!fitDesignToScreen(fishProfileLoaded, FishDisplayProfile::kDesignWidth, FishDisplayProfile::kDesignHeight,
+                           fishFit, fishScale))
         return;
-    int screenWidth = 0;
-    int screenHeight = 0;
-    engine->getLogicalSize(screenWidth, screenHeight);
-    fishFit = GambleScreenFit::fit(screenWidth, screenHeight, FishDisplayProfile::kDesignWidth,
-                                   FishDisplayProfile::kDesignHeight);
-    fishScale = fishFit.scale;
 
     const Rect action = atLeastTouchSize(mapFishRect(kFishActionArea));
     placeFishButton(fishCastButton, action, fishing.isIdle());

@@ -193,3 +193,18 @@ void GambleMenu::releaseLayouts()
     imageLayout.clear();
     littleGameLayoutLoaded = false;
 }
+
+// ---- The fitted screens ----
+
+bool GambleMenu::fitDesignToScreen(bool profileLoaded, std::int32_t layoutWidth, std::int32_t layoutHeight,
+                                   GambleScreenFit& fitted, float& fittedScale) const
+{
+    if (!profileLoaded || !engine)
+        return false;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    engine->getLogicalSize(screenWidth, screenHeight);
+    fitted = GambleScreenFit::fit(screenWidth, screenHeight, layoutWidth, layoutHeight);
+    fittedScale = fitted.scale;
+    return true;
+}

@@ -46,7 +46,7 @@ struct Sound;
 //
 // Main thread only.
 //
-// GambleMenu.cpp          construction, the built-in layout, freeing
+// GambleMenu.cpp          construction, the built-in layout, freeing, the screen fit
 // GambleMenuGames.cpp     the show entries, the game starts, leaving and the end of a game
 // GambleBigSmall.cpp      big-or-small betting
 // GambleDiceDuel.cpp      the dice duel
@@ -174,6 +174,12 @@ public:
     // Reads the fishing profile: ten pictures, nine movies, six optional
     // sounds and the five buttons; sets fishProfileLoaded when all is there.
     bool loadFishDisplayProfile();
+
+    // The fit of a design of that size on the current logical screen, into
+    // `fitted` and `fittedScale`; false (both left alone) without the
+    // profile that draws it or without an engine.
+    bool fitDesignToScreen(bool profileLoaded, std::int32_t layoutWidth, std::int32_t layoutHeight,
+                           GambleScreenFit& fitted, float& fittedScale) const;
 
     // ---- The dice duel's screen (GambleDiceScreen.cpp) ----
 

@@ -137,19 +137,19 @@ void MapThumbnailMenu::drawCrosshair()
     }
 }
 
-void MapThumbnailMenu::drawHints()
+ControllerHintBarLayout MapThumbnailMenu::hintBarLayout()
 {
-    // Not over a modal window that is on top while this one is not.
-    if (Element::isModalChildOnTop() && !Element::isTopOfRunStack(this))
-        return;
+    ControllerHintBarLayout layout;
     Rect container;
-    if (!containerRect(container))
-        return;
+    if (!containerRect(container)) {
+        layout.width = 0;
+        layout.height = 0;
+        return layout;
+    }
     float sx = 1.0f;
     float sy = 1.0f;
     childScale(sx, sy);
     const int band = std::max(42, static_cast<int>(std::lround(50.0 * sy)));
-    ControllerHintBarLayout layout;
     layout.x = container.x + 4;
     layout.y = container.y + std::max(0, container.h - band);
     layout.width = std::max(1, container.w - 8);
@@ -160,5 +160,16 @@ void MapThumbnailMenu::drawHints()
     layout.itemGap = std::max(8, static_cast<int>(std::lround(12.0 * sx)));
     layout.textColor = 0xFFFFFFFFu;
     layout.bandColor = {0, 0, 0, 150};
+    return layout;
+}
+
+void MapThumbnailMenu::drawHints()
+{
+    // Not over a modal window that is on top while this one is not.
+    if (Element::isModalChildOnTop() && !Element::isTopOfRunStack(this))
+        return;
+    const ControllerHintBarLayout layout = hintBarLayout();
+    if (layout.width <= 0 || layout.height <= 0)
+        return;
     drawControllerHints(engine, engine->getControllerInput(), mapHints(), layout, hintLabelCache);
 }

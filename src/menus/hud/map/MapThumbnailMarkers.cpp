@@ -160,6 +160,10 @@ void MapThumbnailMenu::drawMarkers()
         const Image frame = markerImages[index]
                                 ? IMP::getFrameAtTime(markerImages[index], elementTime, nullptr, nullptr, false, false)
                                 : Image{};
+        // An opaque sprite's texture is copied unblended, which would ignore
+        // the vertices' alpha: a faded marker blends.
+        if (frame && alpha < 1.0f)
+            engine->setImageAlpha(frame, 255);
         const std::array<float, 3> flat = markerColour(kind);
         const SDL_FColor colour = frame ? SDL_FColor{1.0f, 1.0f, 1.0f, alpha}
                                         : SDL_FColor{flat[0], flat[1], flat[2], alpha};

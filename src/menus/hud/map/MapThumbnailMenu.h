@@ -13,6 +13,7 @@
 #include <vector>
 
 class Button;
+struct ControllerHintBarLayout;
 class ImageContainer;
 class Label;
 
@@ -96,6 +97,9 @@ public:
     // The crosshair's arm and length for the container's smaller side.
     static void crosshairSize(int smallerSide, int& arm, int& length);
     static constexpr float kCursorStep = 0.03125f;  // 1/32 of the picture per action
+    // Where the hint bar goes: the band at the picture's foot, sized and
+    // lettered by the panel's scale; no size without a container.
+    ControllerHintBarLayout hintBarLayout();
 
     void init() override;
     void freeResource() override;

@@ -114,19 +114,10 @@ void BuySellMenu::freeResource()
 
 void BuySellMenu::relayout(int, int)
 {
-    // The visit as it stands; the build resets it.
-    const std::array<GoodsSlot, kShopSlotCount> slots = shopSlots;
-    const std::array<bool, kShopSlotCount> keptSoldInto = soldIntoShop;
-    const std::int32_t keptMode = mode;
+    // The visit's stock as it stands, whole; the build empties it (the
+    // visit's mode it leaves alone).
+    ShopStock keptStock = *this;
     const std::int32_t keptScroll = scrollbar ? scrollbar->position : lastShopScroll;
-    const std::int32_t keptUsed = usedSlots;
-    const std::string keptName = listName;
-    const std::weak_ptr<NPC> keptOwner = owner;
-    const bool keptFromOwner = listFromOwner;
-    const bool keptLimited = limitedStock;
-    const bool keptSellAllowed = sellAllowed;
-    const std::int32_t keptBuyPercent = buyPercent;
-    const std::int32_t keptRecyclePercent = recyclePercent;
     const std::int32_t keptPane = panes.currentPane();
     const std::uint8_t keptVisible = visible;
     const std::uint8_t keptRunning = running;
@@ -134,17 +125,7 @@ void BuySellMenu::relayout(int, int)
 
     init();
 
-    mode = keptMode;
-    shopSlots = slots;
-    soldIntoShop = keptSoldInto;
-    usedSlots = keptUsed;
-    listName = keptName;
-    owner = keptOwner;
-    listFromOwner = keptFromOwner;
-    limitedStock = keptLimited;
-    sellAllowed = keptSellAllowed;
-    buyPercent = keptBuyPercent;
-    recyclePercent = keptRecyclePercent;
+    static_cast<ShopStock&>(*this) = std::move(keptStock);
     if (scrollbar) {
         scrollbar->setPosition(std::max(std::min(keptScroll, scrollbar->max), scrollbar->min));
         lastShopScroll = scrollbar->position;

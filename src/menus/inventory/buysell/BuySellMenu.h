@@ -22,6 +22,26 @@ class NPC;
 class Scrollbar;
 struct GoodsList;
 
+// The stock of a shop visit and its terms: one record, which the visit
+// fills, which a rebuild of the window for a new screen keeps whole, and
+// which the end of the visit empties.
+struct ShopStock {
+    static constexpr std::size_t kShopSlotCount = 81;
+
+    std::array<GoodsSlot, kShopSlotCount> shopSlots;
+    // Slots that selling made in a shop whose own goods never run out:
+    // they hold what was sold and nothing more.
+    std::array<bool, kShopSlotCount> soldIntoShop{};
+    bool limitedStock = false;  // counts are a stock that runs out and is saved back
+    bool sellAllowed = true;    // in a buy visit the player may sell too
+    std::int32_t buyPercent = 100;
+    std::int32_t recyclePercent = 100;
+    std::int32_t usedSlots = 0;  // leading slots that belong to the list
+    std::string listName;
+    std::weak_ptr<NPC> owner;    // the character that carries the list
+    bool listFromOwner = false;  // the list is written back into owner
+};
+
 // The shop window, one for the life of the world and reused by every shop
 // visit. A script opens a visit with buy or sell; the visit runs as a modal
 // loop over this window, which takes the goods window in as its child for
@@ -38,11 +58,10 @@ struct GoodsList;
 // BuySellMenuPointer.cpp     the per-frame pointer handling and the wheel
 // BuySellMenuController.cpp  the two controller grids, UI actions, the hint bar
 // Main thread only.
-class BuySellMenu : public ConfigDrivenPanel {
+class BuySellMenu : public ConfigDrivenPanel, public ShopStock {
 public:
     static constexpr const char* kMenuPath = "ini\\ui\\buysell\\buysell.menu.ini";
     static constexpr const char* kShopListFolder = "ini\\buy\\";
-    static constexpr std::size_t kShopSlotCount = 81;
     static constexpr std::int32_t kBuyVisit = 1;
     static constexpr std::int32_t kSellVisit = 2;
     // A character's list travels in its save data as Base64; a longer text
@@ -116,20 +135,8 @@ public:
     std::shared_ptr<Button> closeBtn;        // "closeBtn"; null: left only through Cancel
     std::shared_ptr<Scrollbar> scrollbar;    // "scrollbar"; null: a blank, inert grid
     std::vector<std::shared_ptr<Item>> items;  // "item1", "item2", ... up to the first gap
-    std::array<GoodsSlot, kShopSlotCount> shopSlots;
-    bool limitedStock = false;  // counts are a stock that runs out and is saved back
-    bool sellAllowed = true;    // in a buy visit the player may sell too
-    std::int32_t buyPercent = 100;
-    std::int32_t recyclePercent = 100;
     std::int32_t lastShopScroll = -1;
-    std::int32_t usedSlots = 0;  // leading slots that belong to the list
-    std::string listName;
-    std::weak_ptr<NPC> owner;    // the character that carries the list
-    bool listFromOwner = false;  // the list is written back into owner
     std::int32_t lastBagScroll = -1;
-    // Slots that selling made in a shop whose own goods never run out:
-    // they hold what was sold and nothing more.
-    std::array<bool, kShopSlotCount> soldIntoShop{};
     SlotGridController shopGrid;
     SlotGridController bagGrid;
     ControllerPaneRouter panes{ControllerPaneRouter::TabMode::CyclePanes};
@@ -140,8 +147,8 @@ protected:
     virtual void configureControllerFocus();
 
 private:
-    // Empties the table and forgets the list; mode and lastShopScroll stay.
-    void resetShopState();
+    // Empties the stock record; mode and lastShopScroll stay.
+    void resetShopState() { static_cast<ShopStock&>(*this) = ShopStock{}; }
     // The saved copy of the list when the name may live in the save folder
     // and one is there, else the pack's "ini\buy\" file.
     static std::string stockListPath(const std::string& name);

@@ -18,21 +18,6 @@
 #include <limits>
 #include <string_view>
 
-void BuySellMenu::resetShopState()
-{
-    for (GoodsSlot& slot : shopSlots)
-        slot = GoodsSlot{};
-    soldIntoShop.fill(false);
-    usedSlots = 0;
-    listName.clear();
-    owner.reset();
-    listFromOwner = false;
-    limitedStock = false;
-    sellAllowed = true;
-    buyPercent = 100;
-    recyclePercent = 100;
-}
-
 std::string BuySellMenu::stockListPath(const std::string& name)
 {
     // Only a plain name that no file of the save itself uses may stand in

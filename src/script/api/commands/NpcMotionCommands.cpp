@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -28,105 +28,105 @@ NamedPair namedPair(lua_State* state)
 
 // Calls `command` with the named pair (at least two arguments).
 template <typename Command>
-int withNamedPair(lua_State* state, ScriptAPI& api, Command command)
+int withNamedPair(lua_State* state, LiveWorld& world, Command command)
 {
     const NamedPair args = namedPair(state);
-    (api.*command)(args.name, args.first, args.second);
+    command(world, args.name, args.first, args.second);
     return 0;
 }
 
-int getNpcPos(lua_State* state, ScriptAPI& api)
+int getNpcPos(lua_State* state, LiveWorld& world)
 {
-    const TileCoord tile = api.npcPosition(luaStringArg(state, 1));
+    const TileCoord tile = NpcOperations::npcPosition(world, luaStringArg(state, 1));
     lua_pushinteger(state, tile.x);
     lua_pushinteger(state, tile.y);
     return 2;
 }
 
 // (use right script, run, radius): absent flags are false, radius 2.
-int interactNearestNpc(lua_State* state, ScriptAPI& api)
+int interactNearestNpc(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     const bool right = count >= 1 && luaIntArg(state, 1) != 0;
     const bool run = count >= 2 && luaIntArg(state, 2) != 0;
     const std::int32_t radius = count >= 3 ? luaIntArg(state, 3) : 2;
-    lua_pushinteger(state, api.interactNearestNpc(right, run, radius) ? 1 : 0);
+    lua_pushinteger(state, NpcOperations::interactNearestNpc(world, right, run, radius) ? 1 : 0);
     return 1;
 }
 
-int setNpcState(lua_State* state, ScriptAPI& api)
+int setNpcState(lua_State* state, LiveWorld& world)
 {
-    api.setNpcState(luaStringArg(state, 1), luaIntArg(state, 2));
+    NpcOperations::setNpcState(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int npcGoto(lua_State* state, ScriptAPI& api)
+int npcGoto(lua_State* state, LiveWorld& world)
 {
-    return withNamedPair(state, api, &ScriptAPI::npcGoto);
+    return withNamedPair(state, world, &NpcOperations::npcGoto);
 }
 
-int npcRunTo(lua_State* state, ScriptAPI& api)
+int npcRunTo(lua_State* state, LiveWorld& world)
 {
-    api.npcRunTo(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    NpcOperations::npcRunTo(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
-int npcGotoEx(lua_State* state, ScriptAPI& api)
+int npcGotoEx(lua_State* state, LiveWorld& world)
 {
-    return withNamedPair(state, api, &ScriptAPI::npcGotoEx);
+    return withNamedPair(state, world, &NpcOperations::npcGotoEx);
 }
 
-int npcGotoDir(lua_State* state, ScriptAPI& api)
+int npcGotoDir(lua_State* state, LiveWorld& world)
 {
-    return withNamedPair(state, api, &ScriptAPI::npcGotoDir);
+    return withNamedPair(state, world, &NpcOperations::npcGotoDir);
 }
 
 // (name, leader) or (leader) for the script target.
-int followNpc(lua_State* state, ScriptAPI& api)
+int followNpc(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     if (count >= 2)
-        api.followNpc(luaStringArg(state, 1), luaStringArg(state, 2));
+        NpcOperations::followNpc(world, luaStringArg(state, 1), luaStringArg(state, 2));
     else
-        api.followNpc("", luaStringArg(state, 1));
+        NpcOperations::followNpc(world, "", luaStringArg(state, 1));
     return 0;
 }
 
-int followPlayer(lua_State* state, ScriptAPI& api)
+int followPlayer(lua_State* state, LiveWorld& world)
 {
-    api.followPlayer(luaStringArg(state, 1));
+    NpcOperations::followPlayer(world, luaStringArg(state, 1));
     return 0;
 }
 
-int npcAttack(lua_State* state, ScriptAPI& api)
+int npcAttack(lua_State* state, LiveWorld& world)
 {
-    return withNamedPair(state, api, &ScriptAPI::npcAttack);
+    return withNamedPair(state, world, &NpcOperations::npcAttack);
 }
 
 // (name, magic file, x, y[, level]): level 1 when absent.
-int npcUseMagic(lua_State* state, ScriptAPI& api)
+int npcUseMagic(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
-    api.npcUseMagic(luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3), luaIntArg(state, 4),
-                    count >= 5 ? luaIntArg(state, 5) : 1);
+    NpcOperations::npcUseMagic(world, luaStringArg(state, 1), luaStringArg(state, 2), luaIntArg(state, 3),
+                               luaIntArg(state, 4), count >= 5 ? luaIntArg(state, 5) : 1);
     return 0;
 }
 
 // Also without arguments: the script target to tile 0, 0.
-int setNpcPos(lua_State* state, ScriptAPI& api)
+int setNpcPos(lua_State* state, LiveWorld& world)
 {
     const NamedPair args = namedPair(state);
-    api.setNpcPos(args.name, args.first, args.second);
+    NpcOperations::setNpcPos(world, args.name, args.first, args.second);
     return 0;
 }
 
 // (name, dir), (dir) or nothing: the script target to direction 0.
-int setNpcDir(lua_State* state, ScriptAPI& api)
+int setNpcDir(lua_State* state, LiveWorld& world)
 {
     if (lua_gettop(state) >= 2)
-        api.setNpcDir(luaStringArg(state, 1), luaIntArg(state, 2));
+        NpcOperations::setNpcDir(world, luaStringArg(state, 1), luaIntArg(state, 2));
     else
-        api.setNpcDir("", luaIntArg(state, 1));
+        NpcOperations::setNpcDir(world, "", luaIntArg(state, 1));
     return 0;
 }
 
@@ -143,24 +143,24 @@ SpecialArgs specialArgs(lua_State* state)
     return {"", luaOptionalStringArg(state)};
 }
 
-int npcSpecialAction(lua_State* state, ScriptAPI& api)
+int npcSpecialAction(lua_State* state, LiveWorld& world)
 {
     const SpecialArgs args = specialArgs(state);
-    api.npcSpecialAction(args.name, args.file);
+    NpcOperations::npcSpecialAction(world, args.name, args.file);
     return 0;
 }
 
-int npcSpecialActionEx(lua_State* state, ScriptAPI& api)
+int npcSpecialActionEx(lua_State* state, LiveWorld& world)
 {
     const SpecialArgs args = specialArgs(state);
-    api.npcSpecialActionEx(args.name, args.file);
+    NpcOperations::npcSpecialActionEx(world, args.name, args.file);
     return 0;
 }
 
-int npcSpecialActionNonBlocking(lua_State* state, ScriptAPI& api)
+int npcSpecialActionNonBlocking(lua_State* state, LiveWorld& world)
 {
     const SpecialArgs args = specialArgs(state);
-    api.npcSpecialActionNonBlocking(args.name, args.file);
+    NpcOperations::npcSpecialActionNonBlocking(world, args.name, args.file);
     return 0;
 }
 

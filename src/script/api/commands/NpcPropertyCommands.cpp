@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -13,88 +13,88 @@ namespace NpcPropertyHandlers {
 
 // The common forms: each runs its operation once the script gave the
 // arguments it needs, and does nothing with fewer.
-template <void (ScriptAPI::*operation)()>
-int noArguments(lua_State* /*state*/, ScriptAPI& api)
+template <void (*operation)(LiveWorld&)>
+int noArguments(lua_State* /*state*/, LiveWorld& world)
 {
-    (api.*operation)();
+    operation(world);
     return 0;
 }
 
-template <void (ScriptAPI::*operation)(const std::string&, std::int32_t)>
-int nameAndInt(lua_State* state, ScriptAPI& api)
+template <void (*operation)(LiveWorld&, const std::string&, std::int32_t)>
+int nameAndInt(lua_State* state, LiveWorld& world)
 {
-    (api.*operation)(luaStringArg(state, 1), luaIntArg(state, 2));
+    operation(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-template <void (ScriptAPI::*operation)(const std::string&, const std::string&)>
-int nameAndText(lua_State* state, ScriptAPI& api)
+template <void (*operation)(LiveWorld&, const std::string&, const std::string&)>
+int nameAndText(lua_State* state, LiveWorld& world)
 {
-    (api.*operation)(luaStringArg(state, 1), luaStringArg(state, 2));
+    operation(world, luaStringArg(state, 1), luaStringArg(state, 2));
     return 0;
 }
 
-template <void (ScriptAPI::*operation)(const std::string&)>
-int nameOnly(lua_State* state, ScriptAPI& api)
+template <void (*operation)(LiveWorld&, const std::string&)>
+int nameOnly(lua_State* state, LiveWorld& world)
 {
-    (api.*operation)(luaStringArg(state, 1));
+    operation(world, luaStringArg(state, 1));
     return 0;
 }
 
-int setDropEnabled(lua_State* state, ScriptAPI& api)
+int setDropEnabled(lua_State* state, LiveWorld& world)
 {
     if (luaBoolArg(state, 1))
-        api.enableDrop();
+        NpcOperations::enableDrop(world);
     else
-        api.disableDrop();
+        NpcOperations::disableDrop(world);
     return 0;
 }
 
 // SetPartnerLevel(level) sets every partner; (name, level) one character.
-int setPartnerLevel(lua_State* state, ScriptAPI& api)
+int setPartnerLevel(lua_State* state, LiveWorld& world)
 {
     if (lua_gettop(state) >= 2)
-        api.setNpcLevel(luaStringArg(state, 1), luaIntArg(state, 2));
+        NpcOperations::setNpcLevel(world, luaStringArg(state, 1), luaIntArg(state, 2));
     else if (lua_gettop(state) == 1)
-        api.setPartnersLevel(luaIntArg(state, 1));
+        NpcOperations::setPartnersLevel(world, luaIntArg(state, 1));
     return 0;
 }
 
 // ChangeNpcRes(name, file): neither may be empty.
-int changeNpcRes(lua_State* state, ScriptAPI& api)
+int changeNpcRes(lua_State* state, LiveWorld& world)
 {
     const std::string name = luaStringArg(state, 1);
     const std::string file = luaStringArg(state, 2);
     if (!name.empty() && !file.empty())
-        api.setNpcRes(name, file);
+        NpcOperations::setNpcRes(world, name, file);
     return 0;
 }
 
 // SetNpcRes(name, file), or SetNpcRes(file) for the script target.
-int setNpcRes(lua_State* state, ScriptAPI& api)
+int setNpcRes(lua_State* state, LiveWorld& world)
 {
     if (lua_gettop(state) >= 2)
-        api.setNpcRes(luaStringArg(state, 1), luaStringArg(state, 2));
+        NpcOperations::setNpcRes(world, luaStringArg(state, 1), luaStringArg(state, 2));
     else if (lua_gettop(state) == 1)
-        api.setNpcRes("", luaStringArg(state, 1));
+        NpcOperations::setNpcRes(world, "", luaStringArg(state, 1));
     return 0;
 }
 
-int setNpcActionFile(lua_State* state, ScriptAPI& api)
+int setNpcActionFile(lua_State* state, LiveWorld& world)
 {
-    api.setNpcActionFile(luaStringArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3));
+    NpcOperations::setNpcActionFile(world, luaStringArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int showSignalTip(lua_State* state, ScriptAPI& api)
+int showSignalTip(lua_State* state, LiveWorld& world)
 {
-    api.showSignalTip(luaStringArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3));
+    NpcOperations::showSignalTip(world, luaStringArg(state, 1), luaIntArg(state, 2), luaStringArg(state, 3));
     return 0;
 }
 
-int getNpcCount(lua_State* state, ScriptAPI& api)
+int getNpcCount(lua_State* state, LiveWorld& world)
 {
-    api.getNpcCount(luaIntArg(state, 1), luaIntArg(state, 2));
+    NpcOperations::getNpcCount(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
@@ -105,31 +105,30 @@ int getNpcCount(lua_State* state, ScriptAPI& api)
 std::span<const CommandEntry> npcPropertyCommands()
 {
     using namespace NpcPropertyHandlers;
-    using API = ScriptAPI;
     static constexpr CommandEntry table[] = {
         {"SetNpcRes", scriptCommand<&setNpcRes, 0>}, {"SetNpcResource", scriptCommand<&setNpcRes, 0>},
         {"ChangeNpcRes", scriptCommand<&changeNpcRes, 2>},
-        {"EnablePartnerCombat", scriptCommand<&noArguments<&API::enablePartnerCombat>, 0>},
-        {"DisablePartnerCombat", scriptCommand<&noArguments<&API::disablePartnerCombat>, 0>},
-        {"SetNpcKind", scriptCommand<&nameAndInt<&API::setNpcKind>, 2>},
-        {"SetNpcLevel", scriptCommand<&nameAndInt<&API::setNpcLevel>, 2>},
-        {"SetNpcLevelEqualPlayer", scriptCommand<&nameOnly<&API::setNpcLevelEqualPlayer>, 1>},
-        {"SetNpcRelation", scriptCommand<&nameAndInt<&API::setNpcRelation>, 2>},
+        {"EnablePartnerCombat", scriptCommand<&noArguments<&NpcOperations::enablePartnerCombat>, 0>},
+        {"DisablePartnerCombat", scriptCommand<&noArguments<&NpcOperations::disablePartnerCombat>, 0>},
+        {"SetNpcKind", scriptCommand<&nameAndInt<&NpcOperations::setNpcKind>, 2>},
+        {"SetNpcLevel", scriptCommand<&nameAndInt<&NpcOperations::setNpcLevel>, 2>},
+        {"SetNpcLevelEqualPlayer", scriptCommand<&nameOnly<&NpcOperations::setNpcLevelEqualPlayer>, 1>},
+        {"SetNpcRelation", scriptCommand<&nameAndInt<&NpcOperations::setNpcRelation>, 2>},
         {"SetNpcActionFile", scriptCommand<&setNpcActionFile, 3>},
-        {"ChangeLife", scriptCommand<&nameAndInt<&API::changeLife>, 2>},
-        {"ChangeNpcLife", scriptCommand<&nameAndInt<&API::changeLife>, 2>},
-        {"ChangeMana", scriptCommand<&nameAndInt<&API::changeMana>, 2>},
-        {"ChangeNpcMana", scriptCommand<&nameAndInt<&API::changeMana>, 2>},
-        {"ChangeThew", scriptCommand<&nameAndInt<&API::changeThew>, 2>},
-        {"ChangeNpcThew", scriptCommand<&nameAndInt<&API::changeThew>, 2>},
-        {"AddKindValue", scriptCommand<&nameAndInt<&API::addKindValue>, 2>},
-        {"SetDropIni", scriptCommand<&nameAndText<&API::setDropIni>, 2>},
-        {"EnableDrop", scriptCommand<&noArguments<&API::enableDrop>, 0>},
-        {"EnabelDrop", scriptCommand<&noArguments<&API::enableDrop>, 0>},
-        {"DisableDrop", scriptCommand<&noArguments<&API::disableDrop>, 0>},
+        {"ChangeLife", scriptCommand<&nameAndInt<&NpcOperations::changeLife>, 2>},
+        {"ChangeNpcLife", scriptCommand<&nameAndInt<&NpcOperations::changeLife>, 2>},
+        {"ChangeMana", scriptCommand<&nameAndInt<&NpcOperations::changeMana>, 2>},
+        {"ChangeNpcMana", scriptCommand<&nameAndInt<&NpcOperations::changeMana>, 2>},
+        {"ChangeThew", scriptCommand<&nameAndInt<&NpcOperations::changeThew>, 2>},
+        {"ChangeNpcThew", scriptCommand<&nameAndInt<&NpcOperations::changeThew>, 2>},
+        {"AddKindValue", scriptCommand<&nameAndInt<&NpcOperations::addKindValue>, 2>},
+        {"SetDropIni", scriptCommand<&nameAndText<&NpcOperations::setDropIni>, 2>},
+        {"EnableDrop", scriptCommand<&noArguments<&NpcOperations::enableDrop>, 0>},
+        {"EnabelDrop", scriptCommand<&noArguments<&NpcOperations::enableDrop>, 0>},
+        {"DisableDrop", scriptCommand<&noArguments<&NpcOperations::disableDrop>, 0>},
         {"SetDropEnabled", scriptCommand<&setDropEnabled, 0>},
         {"ShowSignalTip", scriptCommand<&showSignalTip, 3>},
-        {"SetSignalTipHidden", scriptCommand<&nameOnly<&API::setSignalTipHidden>, 1>},
+        {"SetSignalTipHidden", scriptCommand<&nameOnly<&NpcOperations::setSignalTipHidden>, 1>},
         {"GetNpcCount", scriptCommand<&getNpcCount, 2>},
         {"SetPartnerLevel", scriptCommand<&setPartnerLevel, 0>},
     };

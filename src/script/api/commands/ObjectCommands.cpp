@@ -6,7 +6,8 @@
 #include "platform/config/Config.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/entityfiles/EntityFileOperations.h"
+#include "script/api/objects/ObjectOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -23,39 +24,39 @@ int objectArgumentCount(lua_State* state)
 
 // LoadObj(file): behind the loading screen when the settings say so; the
 // load itself logs a failure and keeps the current list.
-int loadObjectList(lua_State* state, ScriptAPI& api)
+int loadObjectList(lua_State* state, LiveWorld& world)
 {
     const std::string name = luaStringArg(state, 1);
     if (Config::settings().loadAsync)
-        api.gameManager().worldLoading().loadObjectAsync(name);
+        world.worldLoading().loadObjectAsync(name);
     else
-        api.gameManager().worldLoading().loadObject(name);
+        world.worldLoading().loadObject(name);
     return 0;
 }
 
-int saveObjectList(lua_State* state, ScriptAPI& api)
+int saveObjectList(lua_State* state, LiveWorld& world)
 {
-    api.saveObjectList(luaOptionalStringArg(state));
+    ObjectOperations::saveObjectList(world, luaOptionalStringArg(state));
     return 0;
 }
 
 // AddObj(file, x, y[, direction]): three arguments face direction 0.
-int addObject(lua_State* state, ScriptAPI& api)
+int addObject(lua_State* state, LiveWorld& world)
 {
     const std::int32_t direction = objectArgumentCount(state) >= 4 ? luaIntArg(state, 4) : 0;
-    api.addObject(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
+    ObjectOperations::addObject(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3), direction);
     return 0;
 }
 
-int deleteObject(lua_State* state, ScriptAPI& api)
+int deleteObject(lua_State* state, LiveWorld& world)
 {
-    api.deleteObject(luaStringArg(state, 1));
+    ObjectOperations::deleteObject(world, luaStringArg(state, 1));
     return 0;
 }
 
-int deleteCurrentObject(lua_State* /*state*/, ScriptAPI& api)
+int deleteCurrentObject(lua_State* /*state*/, LiveWorld& world)
 {
-    api.deleteObject(std::string());
+    ObjectOperations::deleteObject(world, std::string());
     return 0;
 }
 
@@ -69,8 +70,7 @@ int clearBodies(lua_State* /*state*/, LiveWorld& game)
 // The object a command names in its first argument, held until it returns.
 std::shared_ptr<Object> namedObject(lua_State* state, LiveWorld& game)
 {
-    ScriptAPI* api = game.scriptAPI();
-    return api ? api->findObject(luaStringArg(state, 1)) : nullptr;
+    return ObjectOperations::findObject(game, luaStringArg(state, 1));
 }
 
 int setObjectPosition(lua_State* state, LiveWorld& game)
@@ -84,18 +84,18 @@ int setObjectPosition(lua_State* state, LiveWorld& game)
 
 // SetObjOfs(name, x, y); (x, y) for the current object; fewer arguments
 // put the current object back on its tile's corner.
-int setObjectOffset(lua_State* state, ScriptAPI& api)
+int setObjectOffset(lua_State* state, LiveWorld& world)
 {
     const int count = objectArgumentCount(state);
     std::shared_ptr<Object> object;
     float x = 0.0f;
     float y = 0.0f;
     if (count >= 3) {
-        object = api.findObject(luaStringArg(state, 1));
+        object = ObjectOperations::findObject(world, luaStringArg(state, 1));
         x = static_cast<float>(luaIntArg(state, 2));
         y = static_cast<float>(luaIntArg(state, 3));
     } else {
-        object = api.findObject(std::string());
+        object = ObjectOperations::findObject(world, std::string());
         if (count == 2) {
             x = static_cast<float>(luaIntArg(state, 1));
             y = static_cast<float>(luaIntArg(state, 2));
@@ -121,8 +121,8 @@ int setObjectScript(lua_State* state, LiveWorld& game)
 {
     const int count = objectArgumentCount(state);
     if (count >= 3) {
-        if (ScriptAPI* api = game.scriptAPI())
-            api->setObjScriptInFile(luaStringArg(state, 1), luaStringArg(state, 2), luaStringArg(state, 3));
+        EntityFileOperations::setObjScriptInFile(game, luaStringArg(state, 1), luaStringArg(state, 2),
+                                                 luaStringArg(state, 3));
         return 0;
     }
     if (count != 2)
@@ -132,26 +132,26 @@ int setObjectScript(lua_State* state, LiveWorld& game)
     return 0;
 }
 
-template <void (ScriptAPI::*change)(const std::string&)>
-int changeBox(lua_State* state, ScriptAPI& api)
+template <void (*change)(LiveWorld&, const std::string&)>
+int changeBox(lua_State* state, LiveWorld& world)
 {
-    (api.*change)(luaOptionalStringArg(state));
+    change(world, luaOptionalStringArg(state));
     return 0;
 }
 
 // RunObjScript(name[, right]): without the second argument the object's only
 // script runs, whichever side it is on.
-int runObjectScript(lua_State* state, ScriptAPI& api)
+int runObjectScript(lua_State* state, LiveWorld& world)
 {
     const bool automatic = objectArgumentCount(state) < 2;
     const bool right = !automatic && luaIntArg(state, 2) != 0;
-    api.runObjectScript(luaStringArg(state, 1), right, automatic);
+    ObjectOperations::runObjectScript(world, luaStringArg(state, 1), right, automatic);
     return 0;
 }
 
-int runObjectRightScript(lua_State* state, ScriptAPI& api)
+int runObjectRightScript(lua_State* state, LiveWorld& world)
 {
-    api.runObjectScript(luaStringArg(state, 1), true, false);
+    ObjectOperations::runObjectScript(world, luaStringArg(state, 1), true, false);
     return 0;
 }
 
@@ -197,11 +197,11 @@ std::span<const CommandEntry> objectCommands()
         {"InteractNearestObj", worldCommand<&interactWithNearestObject, CommandDefault::Integer>},
         {"InteractNearestObject", worldCommand<&interactWithNearestObject, CommandDefault::Integer>},
         {"ClearBody", worldCommand<&clearBodies>},
-        {"OpenBox", scriptCommand<&changeBox<&ScriptAPI::openBox>, 0>},
-        {"CloseBox", scriptCommand<&changeBox<&ScriptAPI::closeBox>, 0>},
+        {"OpenBox", scriptCommand<&changeBox<&ObjectOperations::openBox>, 0>},
+        {"CloseBox", scriptCommand<&changeBox<&ObjectOperations::closeBox>, 0>},
         {"DelCurObj", scriptCommand<&deleteCurrentObject, 0>}, {"DeleteCurrentObj", scriptCommand<&deleteCurrentObject, 0>},
         {"GetObjPos", worldCommand<&objectPosition, CommandDefault::TwoIntegers>},
-        {"OpenObj", scriptCommand<&changeBox<&ScriptAPI::openBox>, 0>},
+        {"OpenObj", scriptCommand<&changeBox<&ObjectOperations::openBox>, 0>},
     };
     return table;
 }

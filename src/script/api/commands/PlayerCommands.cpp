@@ -2,7 +2,8 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/player/PlayerOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -17,179 +18,180 @@ bool hasArguments(lua_State* state, int count)
 
 // SetPlayerPos(x, y) places the command character; SetPlayerPos(name, x, y)
 // the first character of that name.
-int setPlayerPosition(lua_State* state, ScriptAPI& api)
+int setPlayerPosition(lua_State* state, LiveWorld& world)
 {
     if (hasArguments(state, 3))
-        api.placeCharacterByName(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+        PlayerOperations::placeCharacterByName(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     else if (hasArguments(state, 2))
-        api.placeCommandCharacter(luaIntArg(state, 1), luaIntArg(state, 2));
+        PlayerOperations::placeCommandCharacter(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // The moves that take a tile: (x, y).
-template <void (ScriptAPI::*move)(std::int32_t, std::int32_t)>
-int movePlayer(lua_State* state, ScriptAPI& api)
+template <void (*move)(LiveWorld&, std::int32_t, std::int32_t)>
+int movePlayer(lua_State* state, LiveWorld& world)
 {
-    (api.*move)(luaIntArg(state, 1), luaIntArg(state, 2));
+    move(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int setPlayerDirection(lua_State* state, ScriptAPI& api)
+int setPlayerDirection(lua_State* state, LiveWorld& world)
 {
-    api.setPlayerDirection(luaIntArg(state, 1));
+    PlayerOperations::setPlayerDirection(world, luaIntArg(state, 1));
     return 0;
 }
 
 // SetPlayerState(flag): any flag but 0 means fighting.
-int setPlayerFightingState(lua_State* state, ScriptAPI& api)
+int setPlayerFightingState(lua_State* state, LiveWorld& world)
 {
-    api.setPlayerFightingState(luaIntArg(state, 1) != 0);
+    PlayerOperations::setPlayerFightingState(world, luaIntArg(state, 1) != 0);
     return 0;
 }
 
-int endFightingStates(lua_State* /*state*/, ScriptAPI& api)
+int endFightingStates(lua_State* /*state*/, LiveWorld& world)
 {
-    api.endPlayerFightingStates();
+    PlayerOperations::endPlayerFightingStates(world);
     return 0;
 }
 
 // ---- Attributes, switches, states and casting ----
 
 // The commands of one integer argument; with none they do nothing.
-template <void (ScriptAPI::*change)(std::int32_t)>
-int changePlayer(lua_State* state, ScriptAPI& api)
+template <void (*change)(LiveWorld&, std::int32_t)>
+int changePlayer(lua_State* state, LiveWorld& world)
 {
-    (api.*change)(luaIntArg(state, 1));
+    change(world, luaIntArg(state, 1));
     return 0;
 }
 
 // EnableRun, DisableRun and the like: a fixed value.
-template <void (ScriptAPI::*set)(bool), bool on>
-int switchPlayer(lua_State* /*state*/, ScriptAPI& api)
+template <void (*set)(LiveWorld&, bool), bool on>
+int switchPlayer(lua_State* /*state*/, LiveWorld& world)
 {
-    (api.*set)(on);
+    set(world, on);
     return 0;
 }
 
 // SetRunEnabled(on) and the like: no argument means on.
-template <void (ScriptAPI::*set)(bool)>
-int setPlayerSwitch(lua_State* state, ScriptAPI& api)
+template <void (*set)(LiveWorld&, bool)>
+int setPlayerSwitch(lua_State* state, LiveWorld& world)
 {
-    (api.*set)(luaBoolArg(state, 1));
+    set(world, luaBoolArg(state, 1));
     return 0;
 }
 
 // The commands that take nothing.
-template <void (ScriptAPI::*act)()>
-int actOnPlayer(lua_State* /*state*/, ScriptAPI& api)
+template <void (*act)(LiveWorld&)>
+int actOnPlayer(lua_State* /*state*/, LiveWorld& world)
 {
-    (api.*act)();
+    act(world);
     return 0;
 }
 
-int setLevelFile(lua_State* state, ScriptAPI& api)
+int setLevelFile(lua_State* state, LiveWorld& world)
 {
-    api.setLevelFile(luaStringArg(state, 1));
+    PlayerOperations::setLevelFile(world, luaStringArg(state, 1));
     return 0;
 }
 
 // LimitMana(flag): 0 allows mana, anything else forbids it.
-int limitMana(lua_State* state, ScriptAPI& api)
+int limitMana(lua_State* state, LiveWorld& world)
 {
-    api.setPlayerCanUseMana(luaIntArg(state, 1) == 0);
+    PlayerOperations::setPlayerCanUseMana(world, luaIntArg(state, 1) == 0);
     return 0;
 }
 
-template <ScriptAPI::PlayerStatusEffect effect>
-int applyStatusEffect(lua_State* state, ScriptAPI& api)
+template <PlayerOperations::PlayerStatusEffect effect>
+int applyStatusEffect(lua_State* state, LiveWorld& world)
 {
-    api.applyPlayerStatusEffect(effect, luaIntArg(state, 1));
+    PlayerOperations::applyPlayerStatusEffect(world, effect, luaIntArg(state, 1));
     return 0;
 }
 
 // AddAttack(delta, kind) and AddDefend(delta, kind): kind 1 when absent.
-template <void (ScriptAPI::*add)(std::int32_t, std::int32_t)>
-int addKindedAttribute(lua_State* state, ScriptAPI& api)
+template <void (*add)(LiveWorld&, std::int32_t, std::int32_t)>
+int addKindedAttribute(lua_State* state, LiveWorld& world)
 {
-    (api.*add)(luaIntArg(state, 1), hasArguments(state, 2) ? luaIntArg(state, 2) : 1);
+    add(world, luaIntArg(state, 1), hasArguments(state, 2) ? luaIntArg(state, 2) : 1);
     return 0;
 }
 
 // PlayerAddEmotion(delta) and PlayerAddJustice(delta): the story counters.
-int addToCounter(lua_State* state, ScriptAPI& api, const char* counter)
+int addToCounter(lua_State* state, LiveWorld& world, const char* counter)
 {
-    api.addToVariable(counter, luaIntArg(state, 1));
+    PlayerOperations::addToVariable(world, counter, luaIntArg(state, 1));
     return 0;
 }
 
-int addEmotion(lua_State* state, ScriptAPI& api)
+int addEmotion(lua_State* state, LiveWorld& world)
 {
-    return addToCounter(state, api, "Emotion");
+    return addToCounter(state, world, "Emotion");
 }
 
-int addJustice(lua_State* state, ScriptAPI& api)
+int addJustice(lua_State* state, LiveWorld& world)
 {
-    return addToCounter(state, api, "Justice");
+    return addToCounter(state, world, "Justice");
 }
 
 // GetExp(var) stores 0 without a player; GetPlayerLevel(var) then stores
 // nothing.
-int storeExp(lua_State* state, ScriptAPI& api)
+int storeExp(lua_State* state, LiveWorld& world)
 {
-    api.setVar(luaStringArg(state, 1), api.playerExp());
+    ScriptVariables::setVar(world, luaStringArg(state, 1), PlayerOperations::playerExp(world));
     return 0;
 }
 
-int storeLevel(lua_State* state, ScriptAPI& api)
+int storeLevel(lua_State* state, LiveWorld& world)
 {
-    if (api.gameManager().player())
-        api.setVar(luaStringArg(state, 1), api.playerLevel());
+    if (world.player())
+        ScriptVariables::setVar(world, luaStringArg(state, 1), PlayerOperations::playerLevel(world));
     return 0;
 }
 
-int pushExp(lua_State* state, ScriptAPI& api)
+int pushExp(lua_State* state, LiveWorld& world)
 {
-    lua_pushinteger(state, api.playerExp());
+    lua_pushinteger(state, PlayerOperations::playerExp(world));
     return 1;
 }
 
 // UseMagic(file) and UseMagic(file, x, y); a lone second argument is
 // ignored.
-int useMagic(lua_State* state, ScriptAPI& api)
+int useMagic(lua_State* state, LiveWorld& world)
 {
     if (hasArguments(state, 3))
-        api.usePlayerMagicAt(luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+        PlayerOperations::usePlayerMagicAt(world, luaStringArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     else if (hasArguments(state, 1))
-        api.usePlayerMagic(luaStringArg(state, 1));
+        PlayerOperations::usePlayerMagic(world, luaStringArg(state, 1));
     return 0;
 }
 
-int setMagicWhenAttacked(lua_State* state, ScriptAPI& api)
+int setMagicWhenAttacked(lua_State* state, LiveWorld& world)
 {
-    api.setPlayerMagicWhenAttacked(luaStringArg(state, 1), luaIntArg(state, 2));
+    PlayerOperations::setPlayerMagicWhenAttacked(world, luaStringArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
 // LoadPlayer(index) and SavePlayer(index): without an index the file
 // "player.ini" of index -1.
-template <void (ScriptAPI::*transfer)(std::int32_t)>
-int playerFile(lua_State* state, ScriptAPI& api)
+template <void (*transfer)(LiveWorld&, std::int32_t)>
+int playerFile(lua_State* state, LiveWorld& world)
 {
-    (api.*transfer)(hasArguments(state, 1) ? luaIntArg(state, 1) : -1);
+    transfer(world, hasArguments(state, 1) ? luaIntArg(state, 1) : -1);
     return 0;
 }
 
 // The movement handlers, named so that aliases share a line of the table.
-constexpr ScriptHandler walkPlayer = scriptCommand<&movePlayer<&ScriptAPI::playerWalkTo>, 2>;
-constexpr ScriptHandler startPlayerWalk = scriptCommand<&movePlayer<&ScriptAPI::playerWalkToDestination>, 2>;
-constexpr ScriptHandler runPlayer = scriptCommand<&movePlayer<&ScriptAPI::playerRunTo>, 2>;
-constexpr ScriptHandler startPlayerRun = scriptCommand<&movePlayer<&ScriptAPI::playerStartRun>, 2>;
-constexpr ScriptHandler jumpPlayer = scriptCommand<&movePlayer<&ScriptAPI::playerJumpTo>, 2>;
-constexpr ScriptHandler walkPlayerInDirection = scriptCommand<&movePlayer<&ScriptAPI::playerWalkInDirection>, 2>;
-constexpr ScriptHandler walkPlayerByPixels = scriptCommand<&movePlayer<&ScriptAPI::playerWalkByPixels>, 2>;
-constexpr ScriptHandler petrifyPlayer = scriptCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Petrified>, 1>;
-constexpr ScriptHandler poisonPlayer = scriptCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Poisoned>, 1>;
-constexpr ScriptHandler freezePlayer = scriptCommand<&applyStatusEffect<ScriptAPI::PlayerStatusEffect::Frozen>, 1>;
+constexpr ScriptHandler walkPlayer = scriptCommand<&movePlayer<&PlayerOperations::playerWalkTo>, 2>;
+constexpr ScriptHandler startPlayerWalk = scriptCommand<&movePlayer<&PlayerOperations::playerWalkToDestination>, 2>;
+constexpr ScriptHandler runPlayer = scriptCommand<&movePlayer<&PlayerOperations::playerRunTo>, 2>;
+constexpr ScriptHandler startPlayerRun = scriptCommand<&movePlayer<&PlayerOperations::playerStartRun>, 2>;
+constexpr ScriptHandler jumpPlayer = scriptCommand<&movePlayer<&PlayerOperations::playerJumpTo>, 2>;
+constexpr ScriptHandler walkPlayerInDirection = scriptCommand<&movePlayer<&PlayerOperations::playerWalkInDirection>, 2>;
+constexpr ScriptHandler walkPlayerByPixels = scriptCommand<&movePlayer<&PlayerOperations::playerWalkByPixels>, 2>;
+using StatusEffect = PlayerOperations::PlayerStatusEffect;
+constexpr ScriptHandler petrifyPlayer = scriptCommand<&applyStatusEffect<StatusEffect::Petrified>, 1>;
+constexpr ScriptHandler poisonPlayer = scriptCommand<&applyStatusEffect<StatusEffect::Poisoned>, 1>;
+constexpr ScriptHandler freezePlayer = scriptCommand<&applyStatusEffect<StatusEffect::Frozen>, 1>;
 constexpr ScriptHandler setMagicWhenAttackedCommand = scriptCommand<&setMagicWhenAttacked, 2>;
 
 }  // namespace
@@ -199,21 +201,21 @@ constexpr ScriptHandler setMagicWhenAttackedCommand = scriptCommand<&setMagicWhe
 std::span<const CommandEntry> playerCommands()
 {
     static constexpr CommandEntry table[] = {
-        {"LoadPlayer", scriptCommand<&playerFile<&ScriptAPI::loadPlayer>, 0>},
-        {"SavePlayer", scriptCommand<&playerFile<&ScriptAPI::savePlayer>, 0>},
+        {"LoadPlayer", scriptCommand<&playerFile<&PlayerOperations::loadPlayer>, 0>},
+        {"SavePlayer", scriptCommand<&playerFile<&PlayerOperations::savePlayer>, 0>},
         {"SetPlayerPos", scriptCommand<&setPlayerPosition, 0>},
         {"SetPlayerDir", scriptCommand<&setPlayerDirection, 1>}, {"SetPlayrDir", scriptCommand<&setPlayerDirection, 1>},
-        {"SetPlayerLum", scriptCommand<&changePlayer<&ScriptAPI::setPlayerLum>, 1>},
+        {"SetPlayerLum", scriptCommand<&changePlayer<&PlayerOperations::setPlayerLum>, 1>},
         {"SetLevelFile", scriptCommand<&setLevelFile, 1>},
-        {"SetPlayerLevel", scriptCommand<&changePlayer<&ScriptAPI::setPlayerLevel>, 1>},
+        {"SetPlayerLevel", scriptCommand<&changePlayer<&PlayerOperations::setPlayerLevel>, 1>},
         {"SetPlayerState", scriptCommand<&setPlayerFightingState, 1>},
         {"ToNonFightingState", scriptCommand<&endFightingStates, 0>},
-        {"EnableRun", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanRun, true>, 0>},
-        {"DisableRun", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanRun, false>, 0>},
-        {"EnableJump", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanJump, true>, 0>},
-        {"DisableJump", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanJump, false>, 0>},
-        {"EnableFight", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanFight, true>, 0>},
-        {"DisableFight", scriptCommand<&switchPlayer<&ScriptAPI::setPlayerCanFight, false>, 0>},
+        {"EnableRun", scriptCommand<&switchPlayer<&PlayerOperations::setPlayerCanRun, true>, 0>},
+        {"DisableRun", scriptCommand<&switchPlayer<&PlayerOperations::setPlayerCanRun, false>, 0>},
+        {"EnableJump", scriptCommand<&switchPlayer<&PlayerOperations::setPlayerCanJump, true>, 0>},
+        {"DisableJump", scriptCommand<&switchPlayer<&PlayerOperations::setPlayerCanJump, false>, 0>},
+        {"EnableFight", scriptCommand<&switchPlayer<&PlayerOperations::setPlayerCanFight, true>, 0>},
+        {"DisableFight", scriptCommand<&switchPlayer<&PlayerOperations::setPlayerCanFight, false>, 0>},
         {"PlayerGoto", walkPlayer}, {"PlayGoto", walkPlayer}, {"PlayerWalkTo", walkPlayer},
         {"PlayerGotoEx", startPlayerWalk}, {"PlayerWalkToNonBlocking", startPlayerWalk},
         {"PlayerRunTo", runPlayer},
@@ -221,38 +223,38 @@ std::span<const CommandEntry> playerCommands()
         {"PlayerJumpTo", jumpPlayer},
         {"PlayerGotoDir", walkPlayerInDirection}, {"PlayerWalkToDir", walkPlayerInDirection},
         {"PlayerGotoDirEx", walkPlayerByPixels},
-        {"SetWalkIsRun", scriptCommand<&changePlayer<&ScriptAPI::setPlayerWalkIsRun>, 1>},
-        {"AddMoveSpeedPercent", scriptCommand<&changePlayer<&ScriptAPI::addPlayerMoveSpeedPercent>, 1>},
+        {"SetWalkIsRun", scriptCommand<&changePlayer<&PlayerOperations::setPlayerWalkIsRun>, 1>},
+        {"AddMoveSpeedPercent", scriptCommand<&changePlayer<&PlayerOperations::addPlayerMoveSpeedPercent>, 1>},
         {"UseMagic", scriptCommand<&useMagic, 0>},
         {"PetrifyMillisecond", petrifyPlayer}, {"Petrify", petrifyPlayer},
         {"PoisonMillisecond", poisonPlayer}, {"Poison", poisonPlayer},
         {"FrozenMillisecond", freezePlayer}, {"Frozen", freezePlayer},
-        {"AddLife", scriptCommand<&changePlayer<&ScriptAPI::addPlayerLife>, 1>},
-        {"AddLifeMax", scriptCommand<&changePlayer<&ScriptAPI::addPlayerLifeMax>, 1>},
-        {"AddThew", scriptCommand<&changePlayer<&ScriptAPI::addPlayerThew>, 1>},
-        {"AddThewMax", scriptCommand<&changePlayer<&ScriptAPI::addPlayerThewMax>, 1>},
-        {"AddMana", scriptCommand<&changePlayer<&ScriptAPI::addPlayerMana>, 1>},
-        {"AddManaMax", scriptCommand<&changePlayer<&ScriptAPI::addPlayerManaMax>, 1>},
-        {"AddAttack", scriptCommand<&addKindedAttribute<&ScriptAPI::addPlayerAttack>, 1>},
-        {"AddDefend", scriptCommand<&addKindedAttribute<&ScriptAPI::addPlayerDefend>, 1>},
-        {"AddEvade", scriptCommand<&changePlayer<&ScriptAPI::addPlayerEvade>, 1>},
-        {"AddExp", scriptCommand<&changePlayer<&ScriptAPI::addPlayerExp>, 1>},
-        {"FullLife", scriptCommand<&actOnPlayer<&ScriptAPI::fillPlayerLife>, 0>},
-        {"FullThew", scriptCommand<&actOnPlayer<&ScriptAPI::fillPlayerThew>, 0>},
-        {"FullMana", scriptCommand<&actOnPlayer<&ScriptAPI::fillPlayerMana>, 0>},
-        {"UpdateState", scriptCommand<&actOnPlayer<&ScriptAPI::refreshPlayerPages>, 0>},
+        {"AddLife", scriptCommand<&changePlayer<&PlayerOperations::addPlayerLife>, 1>},
+        {"AddLifeMax", scriptCommand<&changePlayer<&PlayerOperations::addPlayerLifeMax>, 1>},
+        {"AddThew", scriptCommand<&changePlayer<&PlayerOperations::addPlayerThew>, 1>},
+        {"AddThewMax", scriptCommand<&changePlayer<&PlayerOperations::addPlayerThewMax>, 1>},
+        {"AddMana", scriptCommand<&changePlayer<&PlayerOperations::addPlayerMana>, 1>},
+        {"AddManaMax", scriptCommand<&changePlayer<&PlayerOperations::addPlayerManaMax>, 1>},
+        {"AddAttack", scriptCommand<&addKindedAttribute<&PlayerOperations::addPlayerAttack>, 1>},
+        {"AddDefend", scriptCommand<&addKindedAttribute<&PlayerOperations::addPlayerDefend>, 1>},
+        {"AddEvade", scriptCommand<&changePlayer<&PlayerOperations::addPlayerEvade>, 1>},
+        {"AddExp", scriptCommand<&changePlayer<&PlayerOperations::addPlayerExp>, 1>},
+        {"FullLife", scriptCommand<&actOnPlayer<&PlayerOperations::fillPlayerLife>, 0>},
+        {"FullThew", scriptCommand<&actOnPlayer<&PlayerOperations::fillPlayerThew>, 0>},
+        {"FullMana", scriptCommand<&actOnPlayer<&PlayerOperations::fillPlayerMana>, 0>},
+        {"UpdateState", scriptCommand<&actOnPlayer<&PlayerOperations::refreshPlayerPages>, 0>},
         {"GetExp", scriptCommand<&storeExp, 1>},
         {"GetPlayerExp", scriptCommand<&pushExp, 0, CommandDefault::Integer>},
         {"GetPlayerLevel", scriptCommand<&storeLevel, 1>},
-        {"SetRunEnabled", scriptCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanRun>, 0>},
-        {"SetJumpEnabled", scriptCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanJump>, 0>},
-        {"SetFightEnabled", scriptCommand<&setPlayerSwitch<&ScriptAPI::setPlayerCanFight>, 0>},
+        {"SetRunEnabled", scriptCommand<&setPlayerSwitch<&PlayerOperations::setPlayerCanRun>, 0>},
+        {"SetJumpEnabled", scriptCommand<&setPlayerSwitch<&PlayerOperations::setPlayerCanJump>, 0>},
+        {"SetFightEnabled", scriptCommand<&setPlayerSwitch<&PlayerOperations::setPlayerCanFight>, 0>},
         {"LimitMana", scriptCommand<&limitMana, 1>},
         {"SetPlayerMagicToUseWhenBeAttacked", setMagicWhenAttackedCommand}, {"SetPlayerMagicWhenAttacked", setMagicWhenAttackedCommand},
         {"SetPlayerMagicToUseWhenBeatacked", setMagicWhenAttackedCommand},
         {"PlayerAddEmotion", scriptCommand<&addEmotion, 1>},
         {"PlayerAddJustice", scriptCommand<&addJustice, 1>},
-        {"PlayerChange", scriptCommand<&changePlayer<&ScriptAPI::changePlayer>, 1>},
+        {"PlayerChange", scriptCommand<&changePlayer<&PlayerOperations::changePlayer>, 1>},
     };
     return table;
 }

@@ -2,7 +2,7 @@
 
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/screen/ScreenOperations.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -15,99 +15,99 @@
 namespace ScreenCommandHandlers {
 
 // MoveScreen(direction, distance[, speed]).
-int moveScreen(lua_State* state, ScriptAPI& api)
+int moveScreen(lua_State* state, LiveWorld& world)
 {
     const int count = lua_gettop(state);
     std::optional<std::int32_t> speed;
     if (count >= 3)
         speed = luaIntArg(state, 3);
-    api.moveScreen(luaIntArg(state, 1), luaIntArg(state, 2), speed);
+    ScreenOperations::moveScreen(world, luaIntArg(state, 1), luaIntArg(state, 2), speed);
     return 0;
 }
 
 // MoveScreenEx(x, y, speed).
-int moveScreenTo(lua_State* state, ScriptAPI& api)
+int moveScreenTo(lua_State* state, LiveWorld& world)
 {
-    api.moveScreenTo(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    ScreenOperations::moveScreenTo(world, luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
 // SetMapPos(x, y).
-int setMapPos(lua_State* state, ScriptAPI& api)
+int setMapPos(lua_State* state, LiveWorld& world)
 {
-    api.setMapPos(luaIntArg(state, 1), luaIntArg(state, 2));
+    ScreenOperations::setMapPos(world, luaIntArg(state, 1), luaIntArg(state, 2));
     return 0;
 }
 
-int centerCamera(lua_State* /*state*/, ScriptAPI& api)
+int centerCamera(lua_State* /*state*/, LiveWorld& world)
 {
-    api.centerCamera(true);
+    ScreenOperations::centerCamera(world, true);
     return 0;
 }
 
-int disableMapScroll(lua_State* /*state*/, ScriptAPI& api)
+int disableMapScroll(lua_State* /*state*/, LiveWorld& world)
 {
-    api.disableMapScroll();
+    ScreenOperations::disableMapScroll(world);
     return 0;
 }
 
-int enableMapScroll(lua_State* /*state*/, ScriptAPI& api)
+int enableMapScroll(lua_State* /*state*/, LiveWorld& world)
 {
-    api.enableMapScroll();
+    ScreenOperations::enableMapScroll(world);
     return 0;
 }
 
 // SetShowMapPos(switch): on for any switch above 0.
-int setShowMapPos(lua_State* state, ScriptAPI& api)
+int setShowMapPos(lua_State* state, LiveWorld& world)
 {
-    api.setShowMapPos(luaIntArg(state, 1) > 0);
+    ScreenOperations::setShowMapPos(world, luaIntArg(state, 1) > 0);
     return 0;
 }
 
-int fadeIn(lua_State* /*state*/, ScriptAPI& api)
+int fadeIn(lua_State* /*state*/, LiveWorld& world)
 {
-    api.fadeIn();
+    ScreenOperations::fadeIn(world);
     return 0;
 }
 
-int fadeOut(lua_State* /*state*/, ScriptAPI& api)
+int fadeOut(lua_State* /*state*/, LiveWorld& world)
 {
-    api.fadeOut();
+    ScreenOperations::fadeOut(world);
     return 0;
 }
 
 // The one-level setters: without the level nothing happens.
-template <void (ScriptAPI::*set)(std::int32_t)>
-int setLevel(lua_State* state, ScriptAPI& api)
+template <void (*set)(LiveWorld&, std::int32_t)>
+int setLevel(lua_State* state, LiveWorld& world)
 {
-    (api.*set)(luaIntArg(state, 1));
+    set(world, luaIntArg(state, 1));
     return 0;
 }
 
 // ChangeASFColor / ChangeMapColor(red, green, blue).
-template <void (ScriptAPI::*change)(std::int32_t, std::int32_t, std::int32_t)>
-int changeColour(lua_State* state, ScriptAPI& api)
+template <void (*change)(LiveWorld&, std::int32_t, std::int32_t, std::int32_t)>
+int changeColour(lua_State* state, LiveWorld& world)
 {
-    (api.*change)(luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
+    change(world, luaIntArg(state, 1), luaIntArg(state, 2), luaIntArg(state, 3));
     return 0;
 }
 
 // ChangeMapColorPlus(text).
-int changeScreenColor(lua_State* state, ScriptAPI& api)
+int changeScreenColor(lua_State* state, LiveWorld& world)
 {
-    api.changeScreenColor(luaStringArg(state, 1));
+    ScreenOperations::changeScreenColor(world, luaStringArg(state, 1));
     return 0;
 }
 
-int openWaterEffect(lua_State* /*state*/, ScriptAPI& api)
+int openWaterEffect(lua_State* /*state*/, LiveWorld& world)
 {
-    api.setWaterEffect(true);
+    ScreenOperations::setWaterEffect(world, true);
     return 0;
 }
 
-int closeWaterEffect(lua_State* /*state*/, ScriptAPI& api)
+int closeWaterEffect(lua_State* /*state*/, LiveWorld& world)
 {
-    api.setWaterEffect(false);
+    ScreenOperations::setWaterEffect(world, false);
     return 0;
 }
 
@@ -127,14 +127,14 @@ std::span<const CommandEntry> screenCommands()
     static constexpr CommandEntry table[] = {
         {"FadeIn", scriptCommand<&fadeIn, 0>},
         {"FadeOut", scriptCommand<&fadeOut, 0>},
-        {"SetFadeLum", scriptCommand<&setLevel<&ScriptAPI::setFadeLum>, 1>},
-        {"SetMainLum", scriptCommand<&setLevel<&ScriptAPI::setMainLum>, 1>},
+        {"SetFadeLum", scriptCommand<&setLevel<&ScreenOperations::setFadeLum>, 1>},
+        {"SetMainLum", scriptCommand<&setLevel<&ScreenOperations::setMainLum>, 1>},
         {"MoveScreen", scriptCommand<&moveScreen, 2>}, {"CameraMove", scriptCommand<&moveScreen, 2>},
         {"SetMapPos", scriptCommand<&setMapPos, 2>}, {"SetCameraPos", scriptCommand<&setMapPos, 2>},
-        {"SetMapTime", scriptCommand<&setLevel<&ScriptAPI::setMapTime>, 1>},
-        {"ChangeASFColor", scriptCommand<&changeColour<&ScriptAPI::changeSpriteColor>, 3>},
-        {"ChangeSpriteColor", scriptCommand<&changeColour<&ScriptAPI::changeSpriteColor>, 3>},
-        {"ChangeMapColor", scriptCommand<&changeColour<&ScriptAPI::changeMapColor>, 3>},
+        {"SetMapTime", scriptCommand<&setLevel<&ScreenOperations::setMapTime>, 1>},
+        {"ChangeASFColor", scriptCommand<&changeColour<&ScreenOperations::changeSpriteColor>, 3>},
+        {"ChangeSpriteColor", scriptCommand<&changeColour<&ScreenOperations::changeSpriteColor>, 3>},
+        {"ChangeMapColor", scriptCommand<&changeColour<&ScreenOperations::changeMapColor>, 3>},
         {"ChangeMapColorPlus", scriptCommand<&changeScreenColor, 1>},
         {"SetPlayerScn", scriptCommand<&centerCamera, 0>}, {"CenterCamera", scriptCommand<&centerCamera, 0>},
         {"DrawBackground", plainCommand<&drawBackground>},

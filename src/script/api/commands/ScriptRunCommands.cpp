@@ -3,7 +3,7 @@
 #include "platform/log/Log.h"
 #include "script/CommandAdapter.h"
 #include "script/CommandArgs.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 #include "world/LiveWorld.h"
 
 #include <lua.h>
@@ -38,10 +38,7 @@ int runNestedScript(lua_State* state, LiveWorld& game)
         return 0;
     const std::string name = luaStringArg(state, 1);
     logMessage("lua_RunScript: %s\n", name.c_str());
-    ScriptAPI* api = game.scriptAPI();
-    if (!api)
-        return 0;
-    const std::int32_t status = api->runScriptFromCommand(name);
+    const std::int32_t status = ScriptLookup::runScriptFromCommand(game, name);
     if (status == 0 || game.lastLoadError().empty())
         return 0;
     const std::string message = "runscript failed: " + game.lastLoadError();

@@ -4,6 +4,7 @@
 // orders from clicks and taps and the states that refuse them, the
 // markers read back, showing and the close button.
 #include "MapWindowWorld.h"
+#include "SamplePackCopy.h"
 #include "SdlInput.h"
 
 #include "menus/hud/map/MapThumbnailMenu.h"
@@ -13,6 +14,7 @@
 #include "ui/components/buttons/Button.h"
 #include "ui/components/containers/ImageContainer.h"
 #include "ui/components/core/BaseComponent.h"
+#include "ui/element/ElementState.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -35,20 +37,27 @@ TEST_F(MapWindowTest, EachProfileGetsItsLayoutAndContainerFrame)
         bool theme;
         const char* menu;
         Rect container;
+        bool withoutLittleMap = false;
     };
+    const Rect tolmFrame{kWindowX + 152, kWindowY + 112, right - (kWindowX + 152), bottom - (kWindowY + 112)};
     const std::vector<Case> cases{
         {"universal", 0, false, MapThumbnailMenu::kThumbnailMenu, kLayoutContainer},
         // The design rectangle (160, 120, 320, 240) on the panel, grown by 8, clipped.
-        {"tolm", 1, false, MapThumbnailMenu::kLittleMapMenu,
-         {kWindowX + 152, kWindowY + 112, right - (kWindowX + 152), bottom - (kWindowY + 112)}},
+        {"tolm", 1, false, MapThumbnailMenu::kLittleMapMenu, tolmFrame},
         {"lorun", 2, false, MapThumbnailMenu::kLittleMapMenu,
          {kLayoutContainer.x - 12, kLayoutContainer.y - 12, kLayoutContainer.w + 24, kLayoutContainer.h + 24}},
         {"tolm under the theme", 1, true, MapThumbnailMenu::kLittleMapMenu, kLayoutContainer},
+        // Without the little map file the thumbnail layout stands in, framed as the profile says.
+        {"tolm without the little map", 1, false, MapThumbnailMenu::kThumbnailMenu, tolmFrame, true},
     };
+    TestSupport::SamplePackCopy withoutLittleMap;
+    withoutLittleMap.remove(SampleGen::kSampleLittleMapMenu);
     for (const Case& c : cases) {
         MapWorld w([&](Global& global) {
             global.menuStyle = c.profile;
             global.varneoThemeActive = c.theme;
+            if (c.withoutLittleMap)
+                File::setActivePackRoot(withoutLittleMap.root());
         });
         EXPECT_EQ(w.map().menuPath, c.menu) << c.label;
         ASSERT_TRUE(w.map().thumbnailContainer) << c.label;
@@ -109,6 +118,8 @@ TEST_F(MapWindowTest, OrdersAreRefusedWhileThePlayerMayNotMove)
     };
     const std::vector<Case> cases{
         {"free", [](MapWorld&) {}, true},
+        {"script running", [](MapWorld& w) { w.manager().scriptBusy = true; }, false},
+        {"modal input", [](MapWorld&) { ElementState::globals().modalInputLatch = true; }, false},
         {"paused", [](MapWorld& w) { w.world.game().setWorldPaused(true); }, false},
         {"input off", [](MapWorld& w) { w.world.global().canInput = false; }, false},
         {"dead", [](MapWorld& w) { w.player().actionKind = 11; }, false},
@@ -122,6 +133,7 @@ TEST_F(MapWindowTest, OrdersAreRefusedWhileThePlayerMayNotMove)
         const PointI target = w.map().worldToThumbnailPoint({10, 30}, {0.0f, -16.0f});
         AEvent press{AEventType::MouseButtonDown, 1, target.x, target.y, 1, 0};
         EXPECT_EQ(w.map().onEvent(press), c.taken) << c.label;
+        ElementState::globals().modalInputLatch = false;
         EXPECT_EQ(w.player().nextAction != nullptr, c.taken) << c.label;
         if (c.taken) {
             EXPECT_EQ(w.map().cursorScreenPoint(), target) << c.label;

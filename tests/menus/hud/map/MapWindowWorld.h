@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace MapThumbnailTest {
 
@@ -28,9 +29,23 @@ protected:
     void TearDown() override { BaseComponent::purgeImageCache(); }
 };
 
-inline MenuWorld::Options mapOptions(const std::function<void(Global&)>& configure = {})
+// The world's manager, which a test may tell that a script runs.
+class MapGameManager : public TestSupport::BuiltGameManager {
+public:
+    using BuiltGameManager::BuiltGameManager;
+    bool isScriptRunning() const override { return scriptBusy || GameManager::isScriptRunning(); }
+    bool scriptBusy = false;
+};
+
+inline MenuWorld::Options mapOptions(const std::function<void(Global&)>& configure = {}, int width = 640,
+                                     int height = 480)
 {
     MenuWorld::Options options;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.makeManager = [](GameManager::ChildFactories factories) {
+        return std::make_shared<MapGameManager>(static_cast<ScriptLibraryProfile>(0), nullptr, std::move(factories));
+    };
     options.adjust = [](MenuController::WindowFactories& factories) {
         factories.mapThumbnailMenu = &MapThumbnailMenu::createDefault;
     };
@@ -43,19 +58,31 @@ inline MenuWorld::Options mapOptions(const std::function<void(Global&)>& configu
 
 class MapWorld {
 public:
-    explicit MapWorld(const std::function<void(Global&)>& configure = {}) : world(mapOptions(configure)) {}
+    explicit MapWorld(const std::function<void(Global&)>& configure = {}, int width = 640, int height = 480)
+        : world(mapOptions(configure, width, height))
+    {
+    }
     ~MapWorld() { world.controller().freeResource(); }
     MapWorld(const MapWorld&) = delete;
     MapWorld& operator=(const MapWorld&) = delete;
 
     MapThumbnailMenu& map() { return *world.controller().mapThumbnailMenu; }
     Player& player() { return *world.game().player(); }
+    MapGameManager& manager() { return static_cast<MapGameManager&>(world.game()); }
     Rect container()
     {
         const ImageContainer& c = *map().thumbnailContainer;
         return {c.x, c.y, c.w, c.h};
     }
     void show() { world.controller().showMapThumbnail(true); }
+    // The pad plugged in, the player on the tile, the window shown.
+    void showOnPad(TileCoord playerTile)
+    {
+        world.connectPad();
+        player().tileX = playerTile.x;
+        player().tileY = playerTile.y;
+        show();
+    }
 
     MenuWorld world;
 };

@@ -4,6 +4,7 @@
 #include "NpcCommandFixture.h"
 
 #include "MagicListBuilder.h"
+#include "script/api/ScriptVariables.h"
 
 #include "magic/definition/Magic.h"
 #include "magic/manager/MagicManager.h"
@@ -88,7 +89,7 @@ TEST_F(MagicCommandsTest, WithoutAFreeSlotNothingIsLearnedOrShownAndTheRoomQuest
 {
     run("checkfreemagicspace(\"CheckFree\") hasFree = hasmagicfreespace()");
     EXPECT_EQ(world->globalInteger("hasFree"), 1);
-    EXPECT_EQ(api().getVar("CheckFree"), 1);
+    EXPECT_EQ(ScriptVariables::getVar(game(), "CheckFree"), 1);
 
     fillLearnableSlots();
     run("addmagic(\"fire.ini\") addtalent(\"wind.ini\") checkfreemagicspace(\"CheckFree\") "
@@ -97,7 +98,7 @@ TEST_F(MagicCommandsTest, WithoutAFreeSlotNothingIsLearnedOrShownAndTheRoomQuest
     EXPECT_EQ(indicesOf("wind.ini"), std::vector<std::int32_t>{});
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(world->globalInteger("hasFree"), 0);
-    EXPECT_EQ(api().getVar("CheckFree"), 0);
+    EXPECT_EQ(ScriptVariables::getVar(game(), "CheckFree"), 0);
     EXPECT_TRUE(slot(magics().xiuLianIndex()).isEmpty()) << "the practice slot is no place to learn into";
 }
 
@@ -176,7 +177,7 @@ TEST_F(MagicCommandsTest, TheLevelQuestionsAnswerTheSlotsLevelOrZero)
         const std::string file = std::string("\"") + c.file + "\"";
         run("answer = getmagiclevel(" + file + ") getplayermagiclevel(" + file + ", \"Stored\")");
         EXPECT_EQ(world->globalInteger("answer"), c.level);
-        EXPECT_EQ(api().getVar("Stored"), c.level);
+        EXPECT_EQ(ScriptVariables::getVar(game(), "Stored"), c.level);
     }
     run("answer = getmagiclevel()");
     EXPECT_EQ(world->globalInteger("answer"), 0);

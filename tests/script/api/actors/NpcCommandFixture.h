@@ -9,7 +9,6 @@
 #include "menus/control/MenuController.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "npc/records/ScriptWait.h"
 #include "platform/files/writing/AtomicReplace.h"
 #include "platform/ini/INIReader.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(NpcLifecycleCommandsTest, TheLookupFindsThePlayerFirstThenTheListInOrder)
     hiddenGhost->isPresent = false;
     const auto hero = playerCharacter();
 
-    using List = ScriptAPI::NpcList;
+    using List = NpcOperations::NpcList;
     struct Case {
         const char* name;
         std::int32_t profile;
@@ -73,37 +74,37 @@ TEST_F(NpcLifecycleCommandsTest, TheLookupFindsThePlayerFirstThenTheListInOrder)
         state().npcRuntimeProfile = c.profile;
         // The player is kept by the shown search even when hidden itself.
         hero->isPresent = c.profile == 0;
-        EXPECT_EQ(api().findNpcsByName(c.name), c.all);
-        EXPECT_EQ(api().findFirstNpc(c.name), c.first);
-        EXPECT_EQ(api().findLastNpc(c.name), c.last);
-        EXPECT_EQ(api().findShownNpcsByName(c.name), c.shown);
+        EXPECT_EQ(NpcOperations::findNpcsByName(game(), c.name), c.all);
+        EXPECT_EQ(NpcOperations::findFirstNpc(game(), c.name), c.first);
+        EXPECT_EQ(NpcOperations::findLastNpc(game(), c.name), c.last);
+        EXPECT_EQ(NpcOperations::findShownNpcsByName(game(), c.name), c.shown);
     }
     hero->isPresent = true;
 
     // Without a name the player matches too when it has none.
     player().Name.clear();
-    EXPECT_EQ(api().findNpcsByName(""), (List{hero, unnamed}));
+    EXPECT_EQ(NpcOperations::findNpcsByName(game(), ""), (List{hero, unnamed}));
 }
 
 TEST_F(NpcLifecycleCommandsTest, AnEmptyNameMeansTheScriptTargetOnlyWhileOneRuns)
 {
     const auto guard = addNpc("Guard", 0, {2, 2});
     const auto talker = addNpc("Talker", 0, {3, 3});
-    EXPECT_EQ(api().scriptTarget(), nullptr);
-    EXPECT_EQ(api().findNpcOrScriptTarget(""), nullptr);
-    EXPECT_EQ(api().findNpcOrScriptTarget("Guard"), guard);
+    EXPECT_EQ(NpcOperations::scriptTarget(game()), nullptr);
+    EXPECT_EQ(NpcOperations::findNpcOrScriptTarget(game(), ""), nullptr);
+    EXPECT_EQ(NpcOperations::findNpcOrScriptTarget(game(), "Guard"), guard);
 
     std::shared_ptr<NPC> seen;
     std::shared_ptr<NPC> named;
     world->command("probe", [&](lua_State*) {
-        seen = api().findNpcOrScriptTarget("");
-        named = api().findNpcOrScriptTarget("Guard");
+        seen = NpcOperations::findNpcOrScriptTarget(game(), "");
+        named = NpcOperations::findNpcOrScriptTarget(game(), "Guard");
         return 0;
     });
     runAsNpcScript(talker, "probe()\r\n");
     EXPECT_EQ(seen, talker);
     EXPECT_EQ(named, guard);
-    EXPECT_EQ(api().scriptTarget(), nullptr) << "the target goes with the script";
+    EXPECT_EQ(NpcOperations::scriptTarget(game()), nullptr) << "the target goes with the script";
 
     // A target script's target, the player for its death script.
     writePack("script/common/death.lua", "probe()\r\n");

@@ -3,14 +3,15 @@
 // partner combat switches and GetNpcCount.
 #include "NpcCommandFixture.h"
 
+#include "NpcResWriter.h"
 #include "actors/NPCManager.h"
 #include "engine/Engine.h"
 #include "engine/image/ImageEncoding.h"
 #include "engine/sprites/IMPImageFiles.h"
 #include "npc/core/NPCKinds.h"
 #include "npc/records/NPCActionResource.h"
-#include "NpcResWriter.h"
 #include "player/partners/PartnerManager.h"
+#include "script/api/npc/NpcOperations.h"
 #include "world/global/Global.h"
 #include "world/state/VariableList.h"
 
@@ -150,10 +151,10 @@ TEST_F(NpcPropertyCommandsTest, TheNameFindsThePlayerTheShownMatchesOrTheScriptT
     EXPECT_EQ(shown->Kind, NPCKind::Fighter);
 
     // Named characters without the player.
-    const ScriptAPI::NpcList named = api().findNpcsWithoutPlayer("Hero");
+    const NpcOperations::NpcList named = NpcOperations::findNpcsWithoutPlayer(game(), "Hero");
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named.front(), twin);
-    EXPECT_EQ(api().findNpcsWithoutPlayer("Guard").size(), 3u);
+    EXPECT_EQ(NpcOperations::findNpcsWithoutPlayer(game(), "Guard").size(), 3u);
 }
 
 // ---- Percent of the maximum ----

@@ -17,7 +17,6 @@
 #include "platform/ini/INIReader.h"
 #include "player/core/NextAction.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "world/map/Map.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 #include "world/state/VariableList.h"

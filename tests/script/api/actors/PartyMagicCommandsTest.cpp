@@ -7,6 +7,7 @@
 #include "magic/manager/MagicManager.h"
 #include "npc/core/NPCKinds.h"
 #include "platform/files/writing/AtomicReplace.h"
+#include "script/api/ScriptVariables.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -309,16 +310,16 @@ TEST_F(PartyMagicCommandsTest, GetLeechcraftDifferenceStoresHowFarTheCharacterOu
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.leechcraft) + " against " + std::to_string(c.playerSkill));
         healer->Leechcraft = c.leechcraft;
-        api().setVar("yiliao", c.playerSkill);
+        ScriptVariables::setVar(game(), "yiliao", c.playerSkill);
         run("getleechcraftdifference(\"Healer\", \"Diff\")");
-        EXPECT_EQ(api().getVar("Diff"), c.stored);
+        EXPECT_EQ(ScriptVariables::getVar(game(), "Diff"), c.stored);
     }
 
-    api().setVar("Diff", 99);
+    ScriptVariables::setVar(game(), "Diff", 99);
     const auto outcome = run("getleechcraftdifference(\"Nobody\", \"Diff\") getleechcraftdifference(\"Healer\")");
     EXPECT_NE(outcome.log.find("GetLeechcraftDifference cannot find NPC Nobody.\n"), std::string::npos)
         << outcome.log;
-    EXPECT_EQ(api().getVar("Diff"), 0);
+    EXPECT_EQ(ScriptVariables::getVar(game(), "Diff"), 0);
 }
 
 }  // namespace

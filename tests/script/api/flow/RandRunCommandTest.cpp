@@ -6,6 +6,7 @@
 
 #include "game/GameManager.h"
 #include "script/CommandArgs.h"
+#include "script/api/ScriptVariables.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST_F(RandRunTest, TheVariableWeighsTheFirstScriptAgainstADrawFromZeroTo99)
         const std::string variable = "weight" + std::to_string(index++);
         world->run("chosen = nil after = nil");
         if (c.weight)
-            world->game().scriptAPI()->setVar(variable, *c.weight);
+            ScriptVariables::setVar(world->game(), variable, *c.weight);
         draws.script({c.draw});
         const std::size_t before = draws.draws();
 

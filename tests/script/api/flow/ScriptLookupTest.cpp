@@ -6,7 +6,7 @@
 
 #include "actors/objects/Object.h"
 #include "npc/core/NPC.h"
-#include "script/api/ScriptAPI.h"
+#include "script/api/ScriptLookup.h"
 #include "world/global/Global.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +32,8 @@ struct LayoutCase {
 
 std::vector<LayoutCase> layoutCases()
 {
-    const std::string tooLarge = "ran = 'map' --" + std::string(ScriptAPI::kMaxScriptFileBytes + 1 - 14, 'x');
-    const std::string atTheCap = "ran = 'map' --" + std::string(ScriptAPI::kMaxScriptFileBytes - 14, 'x');
+    const std::string tooLarge = "ran = 'map' --" + std::string(ScriptLookup::kMaxScriptFileBytes + 1 - 14, 'x');
+    const std::string atTheCap = "ran = 'map' --" + std::string(ScriptLookup::kMaxScriptFileBytes - 14, 'x');
     const std::pair<std::string, std::string> common = {"script/common/x.lua", "ran = 'common'"};
     return {
         {"the map copy wins over the common one",
@@ -102,7 +102,7 @@ TEST_F(ScriptLookupTest, EachPackLayoutRunsTheRightCopy)
         world->game().global()->mapName = layout.mapName;
         world->run("ran = nil");
 
-        const Lookup lookup = capture([&] { return api().runScriptForCurrentMap("x.lua"); });
+        const Lookup lookup = capture([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), "x.lua"); });
         EXPECT_EQ(lookup.status, layout.status) << lookup.log;
         EXPECT_EQ(world->globalString("ran").value_or(""), layout.ran);
         EXPECT_TRUE(linesInOrder(lookup.log, layout.lines)) << lookup.log;
@@ -118,16 +118,16 @@ TEST_F(ScriptLookupTest, AnotherMapsFolderAndTheRunStatuses)
     writePackFile("script/common/syntax.lua", "ran = = 1");
     world->game().global()->mapName = "m1";
 
-    const Lookup other = capture([&] { return api().runScriptForMap("x.lua", "m2"); });
+    const Lookup other = capture([&] { return ScriptLookup::runScriptForMap(world->game(), "x.lua", "m2"); });
     EXPECT_EQ(other.status, 0);
     EXPECT_EQ(world->globalString("ran"), "m2");
     EXPECT_TRUE(linesInOrder(other.log, {"run script: script\\map\\m2\\x.lua\n"})) << other.log;
 
-    const Lookup runtime = capture([&] { return api().runScriptForCurrentMap("broken.lua"); });
+    const Lookup runtime = capture([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), "broken.lua"); });
     EXPECT_EQ(runtime.status, 2);
     EXPECT_EQ(countOf(runtime.log, "Lua runtime error: "), 1u) << runtime.log;
 
-    const Lookup syntax = capture([&] { return api().runScript("syntax.lua", "m1", 0, false); });
+    const Lookup syntax = capture([&] { return ScriptLookup::runScript(world->game(), "syntax.lua", "m1", 0, false); });
     EXPECT_EQ(syntax.status, 3);
     EXPECT_EQ(countOf(syntax.log, "Lua load error: "), 1u) << syntax.log;
 }
@@ -148,7 +148,7 @@ TEST_F(ScriptLookupTest, HoverMarksAreClearedBeforeEveryLookup)
         SCOPED_TRACE(name);
         npc->isHovered = true;
         object->hovered = true;
-        capture([&] { return api().runScriptForCurrentMap(name); });
+        capture([&] { return ScriptLookup::runScriptForCurrentMap(world->game(), name); });
         EXPECT_FALSE(npc->isHovered);
         EXPECT_FALSE(object->hovered);
     }

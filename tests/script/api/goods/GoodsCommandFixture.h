@@ -13,7 +13,6 @@
 #include "player/core/Player.h"
 #include "player/goods/Goods.h"
 #include "player/inventory/GoodsManager.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/state/VariableList.h"
 

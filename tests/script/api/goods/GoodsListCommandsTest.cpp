@@ -11,6 +11,7 @@
 
 #include "platform/ini/INIReader.h"
 #include "platform/routing/RoutingState.h"
+#include "script/api/ScriptLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -176,13 +177,13 @@ TEST_F(SampleTalkScriptTest, TheShopkeeperGivesHerbsMoneyAndOneItemOfTheShopOnce
 
     EngineTest::ScriptedRandom random({0});
     player().Money = 5;
-    EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+    EXPECT_EQ(ScriptLookup::runScriptForCurrentMap(world->game(), script), 0);
     // Entry "1" of the shop list is the herb as well.
     EXPECT_EQ(inventory().countByFile("sample-herb.ini"), SampleGen::kSampleTalkHerbs + 1);
     EXPECT_EQ(player().Money, 5 + SampleGen::kSampleTalkMoney);
     EXPECT_EQ(random.draws(), 1u);
 
-    EXPECT_EQ(world->game().scriptAPI()->runScriptForCurrentMap(script), 0);
+    EXPECT_EQ(ScriptLookup::runScriptForCurrentMap(world->game(), script), 0);
     EXPECT_EQ(inventory().countByFile("sample-herb.ini"), SampleGen::kSampleTalkHerbs + 1);
     EXPECT_EQ(player().Money, 5 + SampleGen::kSampleTalkMoney);
 }

@@ -7,8 +7,9 @@
 #include "InterfaceCommandFixture.h"
 
 #include "SampleChooseMenu.h"
-#include "SdlInput.h"
 #include "SampleTalkDialog.h"
+#include "SdlInput.h"
+#include "script/api/choice/ChoiceOperations.h"
 
 #include "engine/Engine.h"
 #include "engine/input/AEvent.h"
@@ -292,7 +293,7 @@ TEST_F(ChoiceCommandsTest, ConditionsDecideWhichOptionsAreOffered)
         variables().ensureStore();
         for (const auto& [name, value] : c.set)
             variables().setInt(name, value);
-        const ScriptAPI::ChoiceOptions parsed = api().parseChoiceOptions({c.option});
+        const ChoiceOperations::ChoiceOptions parsed = ChoiceOperations::parseChoiceOptions(game(), {c.option});
         ASSERT_EQ(parsed.texts.size(), 1u);
         ASSERT_EQ(parsed.enabled.size(), 1u);
         EXPECT_EQ(parsed.texts[0], c.shown);
@@ -312,7 +313,7 @@ TEST_F(ChoiceCommandsTest, AnOptionOfOnlyABlockIsNeverOffered)
     for (const std::int32_t c : {0, 1}) {
         SCOPED_TRACE(c);
         variables().setInt("c", c);
-        const ScriptAPI::ChoiceOptions parsed = api().parseChoiceOptions({"{c}", "{}", "B"});
+        const ChoiceOperations::ChoiceOptions parsed = ChoiceOperations::parseChoiceOptions(game(), {"{c}", "{}", "B"});
         EXPECT_EQ(parsed.texts, (std::vector<std::string>{"", "", "B"}));
         EXPECT_EQ(parsed.enabled, (std::vector<bool>{c != 0, true, true}));
         EXPECT_EQ(askOne("chooseex('Q', '{c}', '{}', 'B', 'v')", 2).offered, Offered{"2:B"});
@@ -413,9 +414,9 @@ TEST_F(ChoiceCommandsTest, ChooseMultipleStoresEachPickUnderThePrefix)
     // GetVar reads the stored name; a condition drops its "$" and reads "pick0".
     EXPECT_EQ(world->run("x = getvar('$pick0')").status, 0);
     EXPECT_EQ(world->globalInteger("x"), 3);
-    EXPECT_FALSE(api().parseChoiceOptions({"X{$pick0==3}"}).enabled[0]);
+    EXPECT_FALSE(ChoiceOperations::parseChoiceOptions(game(), {"X{$pick0==3}"}).enabled[0]);
     variables().setInt("pick0", 3);
-    EXPECT_TRUE(api().parseChoiceOptions({"X{$pick0==3}"}).enabled[0]);
+    EXPECT_TRUE(ChoiceOperations::parseChoiceOptions(game(), {"X{$pick0==3}"}).enabled[0]);
 
     // Conditions hide options here too; hidden options keep their index.
     variables().setInt("off", 0);

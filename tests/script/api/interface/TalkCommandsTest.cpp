@@ -6,6 +6,7 @@
 #include "InterfaceCommandFixture.h"
 
 #include "SampleTalkDialog.h"
+#include "script/api/talk/TalkOperations.h"
 
 #include "menus/dialogs/talk/Dialog.h"
 #include "player/core/Player.h"
@@ -176,10 +177,10 @@ TEST_F(TalkCommandsTest, ATalkFileAboveTheCapCountsAsMissing)
 {
     std::string text = "[a]\r\n1=one\r\n";
     const std::string filler = "; " + std::string(1000, 'x') + "\r\n";
-    while (text.size() + filler.size() <= static_cast<std::size_t>(ScriptAPI::kMaxTalkFileBytes))
+    while (text.size() + filler.size() <= static_cast<std::size_t>(TalkOperations::kMaxTalkFileBytes))
         text += filler;
-    text.append(static_cast<std::size_t>(ScriptAPI::kMaxTalkFileBytes) - text.size(), ';');
-    ASSERT_EQ(text.size(), static_cast<std::size_t>(ScriptAPI::kMaxTalkFileBytes));
+    text.append(static_cast<std::size_t>(TalkOperations::kMaxTalkFileBytes) - text.size(), ';');
+    ASSERT_EQ(text.size(), static_cast<std::size_t>(TalkOperations::kMaxTalkFileBytes));
     writePackFile(kTalkFile, text);
     EXPECT_EQ(shown("talk('a')"), Lines{"one []"}) << "exactly the cap is read";
     writePackFile(kTalkFile, text + ";");

@@ -3,6 +3,7 @@
 #include "MediaCommandFixture.h"
 #include "VideoFixtures.h"
 
+#include "script/api/media/MediaOperations.h"
 #include "ui/components/video/VideoPlayer.h"
 #include "world/global/Global.h"
 
@@ -99,7 +100,7 @@ TEST_F(MovieCommandsTest, AMissingClipReturnsAtOnce)
 TEST_F(MovieCommandsTest, StopMovieFromAFrameActionEndsThePlaybackEarly)
 {
     writeClip();
-    world->at(3, [&] { game().scriptAPI()->stopMovie(); });
+    world->at(3, [&] { MediaOperations::stopMovie(game()); });
     const auto outcome = run("playmovie(\"clip\")");
     EXPECT_LE(outcome.frames, 5);
     EXPECT_EQ(game().currentVideoPlayer(), nullptr);
@@ -111,7 +112,7 @@ TEST_F(MovieCommandsTest, StopMovieWithoutAVideoDoesNothing)
     const auto outcome = run("stopmovie()");
     EXPECT_EQ(outcome.frames, 0);
     EXPECT_TRUE(musicPlays());
-    game().scriptAPI()->stopMovie();
+    MediaOperations::stopMovie(game());
     EXPECT_EQ(game().currentVideoPlayer(), nullptr);
 }
 

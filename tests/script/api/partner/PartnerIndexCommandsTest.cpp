@@ -3,6 +3,8 @@
 #include "LoadStepsFixture.h"
 
 #include "npc/core/NPCKinds.h"
+#include "script/api/ScriptVariables.h"
+#include "script/api/memo/MemoOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +52,9 @@ TEST_F(PartnerIndexCommandsTest, TheFirstPartnerIsFoundOrGetsTheFirstFreeNumber)
 
         const auto run = world->run("getpartneridx('idx')\nreturned = getpartnerindex()");
         EXPECT_EQ(run.status, 0) << run.log;
-        EXPECT_EQ(api().getVar("idx"), c.index);
+        EXPECT_EQ(ScriptVariables::getVar(game(), "idx"), c.index);
         EXPECT_EQ(world->globalInteger("returned"), c.index);
-        EXPECT_EQ(api().getVar(ScriptAPI::kPartnerIndexVariable), c.index);
+        EXPECT_EQ(ScriptVariables::getVar(game(), MemoOperations::kPartnerIndexVariable), c.index);
     }
 }
 

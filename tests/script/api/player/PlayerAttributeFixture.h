@@ -16,7 +16,6 @@
 #include "platform/config/Config.h"
 #include "player/core/Player.h"
 #include "resources/profile/GameProfile.h"
-#include "script/api/ScriptAPI.h"
 #include "world/global/Global.h"
 #include "world/state/VariableList.h"
 

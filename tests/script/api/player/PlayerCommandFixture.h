@@ -13,7 +13,6 @@
 #include "game/GameManager.h"
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
-#include "script/api/ScriptAPI.h"
 #include "world/camera/Camera.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/global/Global.h"
@@ -98,7 +97,6 @@ protected:
     std::shared_ptr<Player> playerPointer() { return world->game().player(); }
     Global& global() { return *world->game().global(); }
     Camera& camera() { return *world->game().camera(); }
-    ScriptAPI& api() { return *world->game().scriptAPI(); }
     Map& map() { return *world->game().map(); }
 
     // A dressed character of the live list, standing.

@@ -5,6 +5,7 @@
 
 #include "actors/actions/NPCActionKind.h"
 #include "player/core/NextAction.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,13 @@ TEST_F(PlayerPlacementTest, TheCommandCharacterIsAStandInThenTheControlledCharac
 {
     const auto controlled = addCharacter("thrall", 1, {10, 10});
     const auto bystander = addCharacter("bystander", 0, {11, 10});
-    EXPECT_EQ(api().playerCommandTarget(), playerPointer());
+    EXPECT_EQ(PlayerOperations::playerCommandTarget(world->game()), playerPointer());
     player().controlled = controlled;
-    EXPECT_EQ(api().playerCommandTarget(), controlled);
+    EXPECT_EQ(PlayerOperations::playerCommandTarget(world->game()), controlled);
     const auto standIn = addCharacter("double", 2, {12, 10});
-    EXPECT_EQ(api().playerCommandTarget(), standIn);
+    EXPECT_EQ(PlayerOperations::playerCommandTarget(world->game()), standIn);
     addCharacter("second double", 2, {13, 10});
-    EXPECT_EQ(api().playerCommandTarget(), standIn) << "the first of the live list";
+    EXPECT_EQ(PlayerOperations::playerCommandTarget(world->game()), standIn) << "the first of the live list";
 
     // A move goes to the stand-in; the player and the rest stay.
     const TileCoord target = tilesAway({12, 10}, 4, 3);
@@ -189,7 +190,7 @@ TEST_F(PlayerPlacementTest, DirectionAndFightingStance)
 
     fight(player());
     fight(*controlled);
-    api().clearTargetFightingState();
+    PlayerOperations::clearTargetFightingState(world->game());
     EXPECT_TRUE(player().fighting);
     EXPECT_FALSE(controlled->fighting);
     EXPECT_EQ(controlled->fightingTimeLeft, 0u);
@@ -205,7 +206,7 @@ TEST_F(PlayerPlacementTest, EditorRunPlacementDropsTheQueueGathersAndKeepsTheSta
     moveCameraAway();
     camera().shake(10);
 
-    EXPECT_TRUE(api().commitEditorRunPlayerPosition(12, 20));
+    EXPECT_TRUE(PlayerOperations::commitEditorRunPlayerPosition(world->game(), 12, 20));
 
     EXPECT_EQ(player().tile(), (TileCoord{12, 20}));
     EXPECT_EQ(player().nextAction, nullptr);
@@ -229,7 +230,7 @@ TEST_F(PlayerPlacementTest, EditorRunPlacementRefusesOutsideTheMapAndOffTheMainT
 {
     for (const TileCoord outside : {TileCoord{-1, 3}, TileCoord{40, 3}, TileCoord{3, 80}}) {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(api().commitEditorRunPlayerPosition(outside.x, outside.y));
+        EXPECT_FALSE(PlayerOperations::commitEditorRunPlayerPosition(world->game(), outside.x, outside.y));
         const std::string log = TestSupport::withoutLogStamps(testing::internal::GetCapturedStderr());
         EXPECT_EQ(log, "ScriptAPI: editor-run player position is outside the map " + std::to_string(outside.x) + ","
                            + std::to_string(outside.y) + "\n");
@@ -238,14 +239,14 @@ TEST_F(PlayerPlacementTest, EditorRunPlacementRefusesOutsideTheMapAndOffTheMainT
 
     testing::internal::CaptureStderr();
     bool placed = true;
-    std::thread([&] { placed = api().commitEditorRunPlayerPosition(3, 4); }).join();
+    std::thread([&] { placed = PlayerOperations::commitEditorRunPlayerPosition(world->game(), 3, 4); }).join();
     const std::string log = TestSupport::withoutLogStamps(testing::internal::GetCapturedStderr());
     EXPECT_FALSE(placed);
     EXPECT_EQ(log, "ScriptAPI: editor-run player commit must run on the SDL main thread\n");
     EXPECT_EQ(player().tile(), kStart);
 
     map().freeResource();
-    EXPECT_FALSE(api().commitEditorRunPlayerPosition(3, 4));
+    EXPECT_FALSE(PlayerOperations::commitEditorRunPlayerPosition(world->game(), 3, 4));
 }
 
 // Worlds that lack one of the parts the commands need.
@@ -275,7 +276,7 @@ TEST_F(PlayerCommandsIncompleteWorldTest, EditorRunPlacementNeedsPlayerNpcManage
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rebuild(c.adjust);
-        EXPECT_FALSE(world->game().scriptAPI()->commitEditorRunPlayerPosition(3, 4));
+        EXPECT_FALSE(PlayerOperations::commitEditorRunPlayerPosition(world->game(), 3, 4));
     }
 }
 
@@ -288,9 +289,8 @@ TEST_F(PlayerCommandsIncompleteWorldTest, WithoutAPlayerThePlayerCommandsDoNothi
     character->tileY = 10;
     dressWithSprites(*character);
     world->game().npcManager()->addNpc(character, false);
-    ScriptAPI& api = *world->game().scriptAPI();
-    EXPECT_EQ(api.playerCommandTarget(), nullptr);
-    api.clearTargetFightingState();
+    EXPECT_EQ(PlayerOperations::playerCommandTarget(world->game()), nullptr);
+    PlayerOperations::clearTargetFightingState(world->game());
 
     const auto outcome = world->run(
         "setplayerpos(3, 4) setplayerpos('', 3, 4) playergoto(12, 10) playergotoex(12, 10) playerrunto(12, 10) "

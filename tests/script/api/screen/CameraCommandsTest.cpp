@@ -2,6 +2,7 @@
 // profiles measured by the camera's travel, MoveScreenEx, the input switch
 // around every blocking move, and placing, following and the map scroll.
 #include "ScreenCommandFixture.h"
+#include "script/api/screen/ScreenOperations.h"
 
 #include <algorithm>
 #include <optional>
@@ -199,7 +200,7 @@ TEST_F(CameraCommandsTest, CenterCameraWithoutSnapOnlyFollows)
     const std::shared_ptr<NPC> steered = addCharacter({70, 50});
     player().controlled = steered;
     standCameraAt(kMiddle);
-    game().scriptAPI()->centerCamera(false);
+    ScreenOperations::centerCamera(game(), false);
     EXPECT_TRUE(camera().followPlayer);
     EXPECT_EQ(camera().followTarget.lock(), steered);
     EXPECT_EQ(camera().tile(), kMiddle) << "no jump: the next frames follow";

@@ -11,7 +11,6 @@
 #include "npc/core/NPC.h"
 #include "player/core/Player.h"
 #include "resources/profile/GameProfile.h"
-#include "script/api/ScriptAPI.h"
 #include "world/camera/Camera.h"
 #include "world/camera/CameraGeometry.h"
 #include "world/global/Global.h"

@@ -10,6 +10,7 @@
 #include "menus/hud/partners/PartnerHeadMenu.h"
 #include "player/core/Player.h"
 #include "player/inventory/GoodsManager.h"
+#include "script/api/memo/MemoOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,14 @@ TEST(SnapshotIndexTest, NamesMapToTheirFileNumbers)
     };
     for (const auto& [name, index] : cases) {
         SCOPED_TRACE("\"" + name + "\"");
-        EXPECT_EQ(ScriptAPI::snapshotIndex(name), index);
+        EXPECT_EQ(MemoOperations::snapshotIndex(name), index);
     }
     for (const char* name : {"- 5", "0x10", "defaults", "-2147483649"}) {
         SCOPED_TRACE(name);
-        EXPECT_GE(ScriptAPI::snapshotIndex(name), 100000);
+        EXPECT_GE(MemoOperations::snapshotIndex(name), 100000);
     }
-    EXPECT_NE(ScriptAPI::snapshotIndex("Chapter2"), ScriptAPI::snapshotIndex("chapter2")) << "names keep their case";
+    EXPECT_NE(MemoOperations::snapshotIndex("Chapter2"), MemoOperations::snapshotIndex("chapter2"))
+        << "names keep their case";
 }
 
 using Notice = std::pair<std::string, std::uint64_t>;
@@ -122,7 +124,7 @@ protected:
 
 TEST_F(SnapshotCommandsTest, APlayerSnapshotComesBackByItsName)
 {
-    const std::string file = "player" + std::to_string(ScriptAPI::snapshotIndex("chapter2")) + ".ini";
+    const std::string file = "player" + std::to_string(MemoOperations::snapshotIndex("chapter2")) + ".ini";
     run("saveplayersnapshot('chapter2')");
     EXPECT_TRUE(saved(file)) << file;
     becomeCharacter("Someone else", 1);
@@ -182,7 +184,7 @@ TEST_F(SnapshotCommandsTest, AGoodsSnapshotComesBackByItsName)
 {
     ASSERT_TRUE(inventory().addGoods("potion.ini", 3));
     run("savegoodssnapshot('market day')");
-    EXPECT_TRUE(saved("goods" + std::to_string(ScriptAPI::snapshotIndex("market day")) + ".ini"));
+    EXPECT_TRUE(saved("goods" + std::to_string(MemoOperations::snapshotIndex("market day")) + ".ini"));
     run("cleargoods()");
     ASSERT_EQ(inventory().countByFile("potion.ini"), 0);
 
@@ -193,7 +195,7 @@ TEST_F(SnapshotCommandsTest, AGoodsSnapshotComesBackByItsName)
 
 TEST_F(SnapshotCommandsTest, AMissingPlayerSnapshotEndsTheScriptAsLoadPlayerDoes)
 {
-    const std::int32_t index = ScriptAPI::snapshotIndex("chapter9");
+    const std::int32_t index = MemoOperations::snapshotIndex("chapter9");
     const std::string reason = "玩家数据文件不存在或无法读取：player" + std::to_string(index) + ".ini";
     const auto outcome = world->runExpectingError("loadplayersnapshot('chapter9')\nreached = 1");
     EXPECT_EQ(outcome.status, 2);
@@ -215,7 +217,7 @@ TEST_F(SnapshotCommandsTest, AFailedGoodsSnapshotSaveIsSilentAndAFailedLoadShows
     EXPECT_EQ(notice(), std::nullopt);
 
     std::filesystem::remove(saveFolder());
-    const std::string file = "goods" + std::to_string(ScriptAPI::snapshotIndex("market day")) + ".ini";
+    const std::string file = "goods" + std::to_string(MemoOperations::snapshotIndex("market day")) + ".ini";
     writeSave(file, "[1]\r\nIniFile=potion.ini\r\nNumber=1\r\n");
     outcome = run("loadgoodssnapshot('market day')\nloaded = 1");
     EXPECT_EQ(world->globalInteger("loaded"), 1) << "the script goes on";

@@ -14,7 +14,6 @@
 #include "actors/NPCManager.h"
 #include "loading/WorldLoading.h"
 #include "platform/routing/RoutingState.h"
-#include "script/api/ScriptAPI.h"
 #include "world/state/VariableList.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "menus/control/MenuController.h"
 #include "player/core/Player.h"
+#include "script/api/player/PlayerOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
 TEST_F(PlayerSnapshotTest, AMissingPlayerFileStopsTheScriptWithItsReasonAndShowsIt)
 {
     world->command("TestLoadPlayer", [&](lua_State*) {
-        api().loadPlayer(4);
+        PlayerOperations::loadPlayer(game(), 4);
         return 0;
     });
     const auto run = world->runExpectingError("TestLoadPlayer()\nreached = 1");
@@ -68,7 +69,7 @@ protected:
 TEST_F(SilentPlayerSnapshotTest, AFailureWithoutAReasonShowsTheGeneralText)
 {
     world->command("TestLoadPlayer", [&](lua_State*) {
-        api().loadPlayer(-1);
+        PlayerOperations::loadPlayer(game(), -1);
         return 0;
     });
     const auto run = world->runExpectingError("TestLoadPlayer()");

@@ -14,7 +14,6 @@
 #include "platform/transactions/DirectoryCopy.h"
 #include "player/core/Player.h"
 #include "save/folders/SlotCopies.h"
-#include "script/api/ScriptAPI.h"
 
 #include <gtest/gtest.h>
 
