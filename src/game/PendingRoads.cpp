@@ -27,7 +27,10 @@ int32_t runEditorRunEntry(const std::filesystem::path& descriptor)
     return pending_roads_detail::kEditorRunUnavailableStatus;
 }
 
-void cleanupProgramUpdateCache() {}
+void cleanupProgramUpdateCache()
+{
+    ResourceSelectScene::cleanupProgramUpdateCache();
+}
 
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId)
 {

@@ -12,8 +12,8 @@
 // returns 68, editor-run's status for a failure before any scene runs.
 int32_t runEditorRunEntry(const std::filesystem::path& descriptor);
 
-// The start-up clean-up of the program update's download cache; there is no
-// program update yet, so nothing to clean.
+// The start-up clean-up of the program update's cache: a staged release
+// that was not installed does not survive a restart.
 void cleanupProgramUpdateCache();
 
 // How the resource selection scene ended.

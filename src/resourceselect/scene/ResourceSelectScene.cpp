@@ -135,6 +135,7 @@ void ResourceSelectScene::draw()
     computeLayout(width, height);
     pollOnlineCatalogCheck();
     pollResourceInstall();
+    offerPendingProgramUpdate();
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is
     // open; the cheat help page, or else a dialog, lies over either.

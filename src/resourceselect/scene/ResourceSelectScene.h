@@ -186,6 +186,18 @@ public:
     void pollResourceInstall();
     // Runs on the main thread while the record is still in place.
     void finishResourceInstall(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // ---- program update (ResourceSelectSceneProgramUpdate.cpp) ----
+    // At start-up: removes a staged release that was not installed; an
+    // interrupted swap starts the updater's recovery instead.
+    static bool cleanupProgramUpdateCache();
+    // The settings page's clear-caches action.
+    void clearUpdateCaches();
+    // The program action button, and the offer once after a check found a newer release.
+    void requestProgramUpdate();
+    void offerPendingProgramUpdate();
+    void beginProgramUpdate();
+    // "安装并退出": installs and starts the staged updater, then quits.
+    void launchProgramUpdater();
 
     DialogMode dialogMode() const { return dialogMode_; }
     DialogOperation dialogOperation() const { return dialogOperation_; }
@@ -306,6 +318,11 @@ private:
     void drawSaveTransfer(const DialogPanel& panel);
     // The title line of the save transfer dialogs: the game the saves belong to.
     std::string saveTransferTitle() const;
+    // program update (ResourceSelectSceneProgramUpdate.cpp)
+    OnlineUpdate::ProgramReleaseLookup lookUpProgramRelease() const;
+    // The check has a catalog and nothing runs or is open.
+    bool programUpdateIdle() const;
+    void startConfirmedProgramDownload();
     // install results (ResourceSelectSceneInstallResults.cpp)
     void finishProgramDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
     void finishGameDownload(std::int32_t code, const ResourceInstallWorkerResult& record);

@@ -53,6 +53,8 @@ bool ResourceSelectScene::dispatchDialogClick(const std::shared_ptr<Element>& se
         openSaveManagement();
     else if (sender == onlineActionButton_)
         openResourceDownloadConfirmation(false);
+    else if (sender == programActionButton_)
+        requestProgramUpdate();
     else if (sender == displaySettingsButton_)
         openDisplaySettings(false);
     else if (!displaySettingsButtons_.empty() && sender == displaySettingsButtons_.back())
@@ -229,6 +231,9 @@ void ResourceSelectScene::dialogPrimary()
         break;
     case DialogMode::ImportSaves:
         saveTransferMode_ = 2;
+        break;
+    case DialogMode::ReadyToApply:
+        launchProgramUpdater();
         break;
     case DialogMode::Succeeded:
     case DialogMode::Failed:

@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 // they may have changed since the confirmation opened.
 void ResourceSelectScene::startConfirmedResourceDownload()
 {
+    if (dialogMode_ == DialogMode::Confirm && dialogOperation_ == DialogOperation::ProgramUpdate)
+        return startConfirmedProgramDownload();
     if (dialogMode_ != DialogMode::Confirm || dialogOperation_ != DialogOperation::ResourceDownload)
-        return;  // a program update starts with its own flow
+        return;
     if (installRunner_ || installRequest_.installTargets.empty())
         return;
     const auto fail = [this](const char* text) {

@@ -163,4 +163,7 @@ struct ResourceSelectSceneTestAccess {
     {
         return s.resourceCatalogSources_;
     }
+    static OnlineUpdate::Catalog& applicationCatalog(ResourceSelectScene& s) { return s.applicationCatalog_; }
+    static bool& programUpdateAvailable(ResourceSelectScene& s) { return s.programUpdateAvailable_; }
+    static std::string& displaySettingsMessage(ResourceSelectScene& s) { return s.displaySettingsMessage_; }
 };
