@@ -223,3 +223,46 @@ TEST_F(ProgramUpdateScene, TheStartUpCleanUpKeepsOnlyAnInterruptedSwap)
 
 }  // namespace
 }  // namespace SceneTest
+
+namespace SceneTest {
+namespace {
+
+TEST_F(ProgramUpdateScene, ClearingTheUpdateCaches)
+{
+    const fs::path workspace = folder / "packs/.vesk-update";
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string message;
+        bool workspaceLeft;
+    } cases[] = {
+        {"under a dialog", [this] { Access::dialogMode(*s) = Mode::Failed; }, "请先结束下载或安装，再清理缓存", true},
+        {"an install record in the staging area",
+         [this] { folder.writeFile("packs/.vesk-update/current/install.ini", "x"); },
+         "部分缓存清理失败，请结束更新后重试", true},
+        {"downloads, staging and a staged release", [] {}, "缓存已清理", false},
+    };
+    Access::displaySettingsOpen(*s) = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        fs::remove_all(workspace);
+        folder.writeFile("packs/.vesk-update/downloads/part", "x");
+        fs::create_directories(workspace / "current/prepared");
+        stage();
+        c.make();
+        s->clearUpdateCaches();
+        EXPECT_EQ(Access::displaySettingsMessage(*s), c.message);
+        EXPECT_EQ(fs::exists(workspace), c.workspaceLeft);
+        if (c.message == "缓存已清理")
+            EXPECT_FALSE(fs::exists(layout.programUpdateDirectory));
+    }
+    // Only with the settings page open.
+    Access::displaySettingsOpen(*s) = false;
+    Access::displaySettingsMessage(*s).clear();
+    s->clearUpdateCaches();
+    EXPECT_TRUE(Access::displaySettingsMessage(*s).empty());
+}
+
+}  // namespace
+}  // namespace SceneTest
