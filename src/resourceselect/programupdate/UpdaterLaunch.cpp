@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,6 +19,12 @@
 namespace fs = std::filesystem;
 
 namespace updater_launch_detail {
+
+std::vector<std::string>& restartOptions()
+{
+    static std::vector<std::string> options;
+    return options;
+}
 
 bool isPlain(const fs::path& path, fs::file_type type)
 {
@@ -103,6 +110,11 @@ void markDescriptorsCloseOnExec(int bound)
 
 }  // namespace updater_launch_detail
 
+void setProgramRestartOptions(std::vector<std::string> options)
+{
+    updater_launch_detail::restartOptions() = std::move(options);
+}
+
 bool installStagedUpdater(const ProgramUpdateLayout& layout)
 {
     namespace detail = updater_launch_detail;
@@ -136,7 +148,14 @@ bool startProgramUpdater(const ProgramUpdateLayout& layout)
     std::vector<char*> arguments = {const_cast<char*>(program.c_str()), const_cast<char*>("--release-root"),
                                     const_cast<char*>(root.c_str()),    const_cast<char*>("--target"),
                                     const_cast<char*>(layout.target.c_str()), const_cast<char*>("--wait-pid"),
-                                    const_cast<char*>(pid.c_str()),     nullptr};
+                                    const_cast<char*>(pid.c_str())};
+    const std::vector<std::string>& restart = updater_launch_detail::restartOptions();
+    if (!restart.empty()) {
+        arguments.push_back(const_cast<char*>("--"));
+        for (const std::string& option : restart)
+            arguments.push_back(const_cast<char*>(option.c_str()));
+    }
+    arguments.push_back(nullptr);
     rlimit limit{};
     const int bound = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
                           ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536))

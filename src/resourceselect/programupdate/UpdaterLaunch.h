@@ -7,9 +7,17 @@
 
 #include "resourceselect/programupdate/ProgramUpdateLayout.h"
 
+#include <string>
+#include <vector>
+
 // Copies the staged updater over the live one through "<updater>.next"
 // (0755), refusing links and anything but regular files on the way.
 bool installStagedUpdater(const ProgramUpdateLayout& layout);
+
+// The options the restarted game needs to find the same collection and
+// saves ("--assets", "--user-data-root" with absolute paths); the updater
+// passes everything after "--" on. Set once at start-up; empty: none.
+void setProgramRestartOptions(std::vector<std::string> options);
 
 // Starts the live updater; true once it runs. The child inherits no
 // descriptor above 2 and is reaped when its start failed.

@@ -111,14 +111,18 @@ TEST_F(ProgramUpdateTree, TheUpdaterStartsWithItsArgumentsAndNoOtherDescriptors)
     ASSERT_TRUE(installStagedUpdater(l));
     EXPECT_EQ(fs::status(l.liveUpdater).permissions(), fs::perms(0755));
     EXPECT_FALSE(fs::exists(l.liveUpdater.string() + ".next"));
-    ASSERT_TRUE(startProgramUpdater(l));
+    // The restarted game finds the same collection and saves.
+    setProgramRestartOptions({"--user-data-root", "/data/saves", "--assets", "/data/packs"});
+    const bool started = startProgramUpdater(l);
+    setProgramRestartOptions({});
+    ASSERT_TRUE(started);
     ::close(inheritable);
     int status = 0;
     ASSERT_GT(::waitpid(-1, &status, 0), 0);  // the updater is this process's child
     std::ifstream in(record);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, l.liveUpdater.string() + "\n--release-root\n" + game.string() + "\n--target\nlinux\n--wait-pid\n" +
-                        std::to_string(::getpid()) + "\n");
+                        std::to_string(::getpid()) + "\n--\n--user-data-root\n/data/saves\n--assets\n/data/packs\n");
 
     // A ".next" folder refuses the install.
     fs::create_directories(l.liveUpdater.string() + ".next");
