@@ -7,7 +7,7 @@
 
 #include "BenchRatios.h"
 
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchLayout.h"
 #include "ui/element/Element.h"
 #include "world/geometry/WorldCoords.h"
 

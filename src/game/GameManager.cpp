@@ -165,6 +165,31 @@ std::shared_ptr<NPC> GameManager::controllerTarget() const
     return gameController_ ? gameController_->controllerTarget() : nullptr;
 }
 
+bool GameManager::touchLayoutInput(TouchLayoutInput& input)
+{
+    if (!gameController_)
+        return false;
+    input = gameController_->touchLayoutInputFor();
+    return true;
+}
+
+std::array<bool, touchControlCount> GameManager::previewTouchLayout(const TouchLayoutResult& result)
+{
+    return gameController_ ? gameController_->previewTouchLayout(result) : std::array<bool, touchControlCount>{};
+}
+
+void GameManager::beginTouchLayoutEditing()
+{
+    if (gameController_)
+        gameController_->beginTouchLayoutEditing();
+}
+
+void GameManager::endTouchLayoutEditing()
+{
+    if (gameController_)
+        gameController_->endTouchLayoutEditing();
+}
+
 void GameManager::installMenuWorldAccess()
 {
     // The menus read the theme from this world's profile and the values of

@@ -307,6 +307,10 @@ public:
     bool hasGameController() const override { return gameController_ != nullptr; }
     bool areTouchControlsVisible() const override;
     std::shared_ptr<NPC> controllerTarget() const override;
+    bool touchLayoutInput(TouchLayoutInput& input) override;
+    std::array<bool, touchControlCount> previewTouchLayout(const TouchLayoutResult& result) override;
+    void beginTouchLayoutEditing() override;
+    void endTouchLayoutEditing() override;
     // Ends the game's loop with result 2.
     void quit() override;
     // Before a blocking wait: cancels this element's pointers and the

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/config/TouchControlNames.h"
 #include "world/geometry/WorldCoords.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,8 @@ class MagicManager;
 class Map;
 class Memo;
 class MenuController;
+struct TouchLayoutInput;
+struct TouchLayoutResult;
 class NPC;
 class NPCManager;
 class Object;
@@ -262,6 +266,15 @@ public:
     virtual void requestTouchControlsToggle() = 0;
     // The character targeted in gamepad or touch play, or null.
     virtual std::shared_ptr<NPC> controllerTarget() const = 0;
+    // For the touch layout editor: what the controls' layout starts from now
+    // (false, `input` untouched, without a game controller); the real
+    // controls drawn at the result's rectangles, per control whether drawn;
+    // and the editing span, during which the touch panels hide and after
+    // which they are laid out from the settings again.
+    virtual bool touchLayoutInput(TouchLayoutInput& input) = 0;
+    virtual std::array<bool, touchControlCount> previewTouchLayout(const TouchLayoutResult& result) = 0;
+    virtual void beginTouchLayoutEditing() = 0;
+    virtual void endTouchLayoutEditing() = 0;
 
 protected:
     LiveWorld() = default;

@@ -14,6 +14,8 @@
 #include "SampleMagicMenu.h"
 #include "SampleMagicSprites.h"
 #include "SampleMemoMenu.h"
+#include "SamplePracticeMenu.h"
+#include "SampleTitleTeam.h"
 #include "SampleBuySellMenu.h"
 #include "SampleGoodsMenu.h"
 #include "SampleMessageBox.h"
@@ -98,6 +100,10 @@ std::string sampleGameProfileText()
            "[Title]\r\n"
            "Menu=ini\\ui\\title\\title.menu.ini\r\n"
            "Music=title.ogg\r\n"
+           "TeamVideo=\r\n"
+           "\r\n"
+           "[Team]\r\n"
+           "InfoFile=" + kSampleTeamInfoFile + "\r\n"
            "\r\n"
            "[NewGame]\r\n"
            "Script=newgame.lua\r\n"
@@ -237,6 +243,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleSystemMenuFiles,
         sampleEntityEditFiles,
         sampleTitleFiles,
+        sampleTitleTeamFiles,
         sampleGuardFiles,
         sampleScoutFiles,
         sampleMagicSpriteFiles,
@@ -244,6 +251,7 @@ Result writeSampleCollection(const fs::path& root, const fs::path& fontFile)
         sampleDropFiles,
         sampleStateMenuFiles,
         sampleMemoMenuFiles,
+        samplePracticeMenuFiles,
         sampleTopBarFiles,
         samplePartnerHeadFiles,
         sampleMapWindowFiles,

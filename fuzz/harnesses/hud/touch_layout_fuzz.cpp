@@ -10,7 +10,7 @@
 // rest is obstacles, four words each, at most 64.
 // fuzz-links: veskara_game
 #include "FuzzSupport.h"
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchLayout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -102,6 +102,7 @@ bool ResourceSelectScene::start()
     loadSceneImages();
     createControls();
     refreshResourceList();
+    configureFocus();
     resetTime();
     refreshCheckUpdatesButton();
     beginOnlineCatalogCheck();
@@ -136,6 +137,7 @@ void ResourceSelectScene::draw()
     pollOnlineCatalogCheck();
     pollResourceInstall();
     offerPendingProgramUpdate();
+    leaveFocusModeWithoutGamepad();
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is
     // open; the cheat help page, or else a dialog, lies over either.

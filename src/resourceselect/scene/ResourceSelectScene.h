@@ -53,8 +53,12 @@ struct ResourceSelectSceneTestAccess;
 // the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
 // clean-up of an abandoned import's staging area,
 // ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
-// download confirmation and its start, ResourceSelectSceneInstallResults.cpp
-// the install runner's poll and the results of its tasks.
+// download confirmation and its start; ResourceSelectSceneFocus.cpp the
+// controller focus graph and the routing of UI actions;
+// ResourceSelectSceneDeletion.cpp deleting games and saves;
+// ResourceSelectSceneInstallResults.cpp the install runner's poll and the
+// results of its tasks; ResourceSelectSceneProgramUpdate.cpp the program
+// update.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -235,6 +239,26 @@ public:
     const OnlineUpdate::CatalogMirrorSources& applicationCatalogSources() const { return applicationCatalogSources_; }
     bool programUpdateAvailable() const { return programUpdateAvailable_; }
 
+    // ---- focus graph and controller navigation (ResourceSelectSceneFocus.cpp) ----
+    // Rebuilds the focus graph over every control and focuses the list;
+    // focus mode itself starts with the first UI action unless a pad is connected.
+    void configureFocus();
+    // Keeps or finds a focused entry; the result is the focus mode.
+    bool ensureFocus();
+    // An open overlay or dialog, the description or the focus graph takes the action.
+    bool onHandleUIAction(UIAction action) override;
+    // Focus mode from the gamepad ends once no pad is connected.
+    void leaveFocusModeWithoutGamepad();
+
+    // ---- deleting games and saves (ResourceSelectSceneDeletion.cpp) ----
+    // "删除游戏": the confirmation of the selected pack's deletion plan, or
+    // why it cannot be deleted in the status line.
+    void requestGameDeletion();
+    // The confirmed plan with the saves choice; the result dialog follows.
+    void executeGameDeletion();
+    // The confirmed removal of the shown game's save folder.
+    void deleteSavesOfCurrentGame();
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -336,6 +360,18 @@ private:
     bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
     void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // ---- focus graph (private) ----
+    void registerFocusEntries();
+    // The list's own moves, and leaving it at its ends.
+    bool handleListDirection(UIFocusDirection direction);
+    // Moves the selection by `step` rows around the list and scrolls it into view.
+    void moveListSelection(std::int32_t step);
+    // Paging and leaving the description while it has the focus.
+    bool handleDescriptionAction(UIAction action);
+    // The focus graph takes the action, finding a focus first when it has none.
+    bool handleScopeAction(UIAction action);
+    // A focus confirm on a control that does what clicking it does.
+    void pressControl(const std::shared_ptr<Element>& control);
 
     // preferred pack id
     std::string preferredId_;

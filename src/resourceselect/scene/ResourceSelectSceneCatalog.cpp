@@ -107,6 +107,7 @@ void ResourceSelectScene::finishOnlineCatalogCheck(const GameLoading::ExclusiveL
         sides.applicationReady ? std::move(record.application.mirrorSources) : OnlineUpdate::CatalogMirrorSources{};
     catalogStatus_ = OnlineCatalogStatus::Ready;
     refreshResourceList();
+    configureFocus();
 
     CatalogCheckCounts counts;
     for (const ResourceListRow& row : rows_) {

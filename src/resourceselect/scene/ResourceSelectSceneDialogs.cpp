@@ -55,6 +55,8 @@ bool ResourceSelectScene::dispatchDialogClick(const std::shared_ptr<Element>& se
         openResourceDownloadConfirmation(false);
     else if (sender == programActionButton_)
         requestProgramUpdate();
+    else if (sender == removeButton_)
+        requestGameDeletion();
     else if (sender == displaySettingsButton_)
         openDisplaySettings(false);
     else if (!displaySettingsButtons_.empty() && sender == displaySettingsButtons_.back())
@@ -210,8 +212,10 @@ void ResourceSelectScene::dialogPrimary()
 {
     switch (dialogMode_) {
     case DialogMode::Confirm:
-        // Deleting games and importing packages start from here once they exist.
-        if (dialogOperation_ == DialogOperation::ResourceDownload ||
+        // Importing packages starts from here once it exists.
+        if (dialogOperation_ == DialogOperation::DeleteGames) {
+            executeGameDeletion();
+        } else if (dialogOperation_ == DialogOperation::ResourceDownload ||
             dialogOperation_ == DialogOperation::ProgramUpdate) {
             if (mobileDataWarning_ && !mobileDataAcknowledged_) {
                 mobileDataAcknowledged_ = true;
@@ -229,6 +233,9 @@ void ResourceSelectScene::dialogPrimary()
             focusEntry("install-secondary");
         }
         break;
+    case DialogMode::ConfirmDeleteSaves:
+        deleteSavesOfCurrentGame();
+        break;
     case DialogMode::ImportSaves:
         saveTransferMode_ = 2;
         break;
@@ -242,7 +249,7 @@ void ResourceSelectScene::dialogPrimary()
         else
             closeDialog();
         break;
-    default:  // the save deletion, the file choosers and the updater start come with their flows
+    default:  // the file choosers and the updater start come with their flows
         break;
     }
 }

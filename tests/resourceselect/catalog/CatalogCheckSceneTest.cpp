@@ -208,12 +208,7 @@ TEST_F(CatalogCheckTest, RequestsWhileBusyDoNothing)
     finishCheck(*s);
     server().forgetRequests();
     std::atomic<bool> release{false};
-    s->setInstallRunner(std::make_unique<GameLoading::ExclusiveLoadingRunner>(
-        [&release](const GameLoading::LoadingCancellationToken& token) {
-            while (!release && !token.isCancellationRequested())
-                std::this_thread::yield();
-            return GameLoading::LoadingTaskResult::success();
-        }));
+    s->setInstallRunner(busyInstallRunner(release));
     s->requestOnlineCatalogCheck();
     EXPECT_EQ(Access::catalogCheckRunner(*s), nullptr);
     release = true;

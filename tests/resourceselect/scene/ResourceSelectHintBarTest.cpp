@@ -43,14 +43,7 @@ protected:
     // A virtual pad open as the engine's gamepad and the input mode Gamepad.
     void gamepadNavigation()
     {
-        pad = std::make_unique<EngineTest::VirtualGamepad>("Selection Pad");
-        ASSERT_TRUE(pad->ok()) << SDL_GetError();
-        engine.pumpEvents();
-        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, true);
-        engine.pumpEvents();
-        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
-        engine.pumpEvents();
-        ASSERT_TRUE(engine.getControllerInput().hasGamepad());
+        plugInPad();
         setGlobalInputMode(InputMode::Gamepad);
     }
     std::shared_ptr<ResourceSelectScene> started()
@@ -70,8 +63,6 @@ protected:
                                       check();
                                   }}});
     }
-
-    std::unique_ptr<EngineTest::VirtualGamepad> pad;
 };
 
 TEST_F(ResourceSelectHintBar, ShowsOnlyForGamepadFocusOnTopOfTheRunStack)

@@ -151,6 +151,12 @@ struct ResourceSelectSceneTestAccess {
         return s.editedDisplaySettings_;
     }
 
+    // The focus graph.
+    static std::vector<std::shared_ptr<FlatTextButton>>& externalLinkButtons(ResourceSelectScene& s)
+    {
+        return s.externalLinkButtons_;
+    }
+
     // Online catalog check.
     static GameLoading::ExclusiveLoadingRunner* catalogCheckRunner(ResourceSelectScene& s)
     {

@@ -9,11 +9,16 @@
 #include "../../resources/ResourceManagerTestAccess.h"
 
 #include "platform/routing/PreferenceFolder.h"
+#include "VirtualGamepad.h"
+#include "engine/Engine.h"
+#include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace SceneTest {
 
@@ -30,6 +35,7 @@ protected:
     }
     void TearDown() override
     {
+        pad.reset();
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());
         setPreferencePathProviderForTesting({});
         ButtonLoopTest::TearDown();
@@ -80,7 +86,34 @@ protected:
         return ids;
     }
 
+    // A virtual pad made the engine's gamepad with the Back button, which
+    // feeds no action: the input mode stays as it was.
+    void plugInPad()
+    {
+        pad = std::make_unique<EngineTest::VirtualGamepad>("Selection Pad");
+        ASSERT_TRUE(pad->ok()) << SDL_GetError();
+        engine.pumpEvents();
+        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, true);
+        engine.pumpEvents();
+        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
+        engine.pumpEvents();
+        ASSERT_TRUE(engine.getControllerInput().hasGamepad());
+    }
+
+    // An install task that runs until `release` is set or it is cancelled:
+    // the scene has a download or import under way.
+    static std::unique_ptr<GameLoading::ExclusiveLoadingRunner> busyInstallRunner(std::atomic<bool>& release)
+    {
+        return std::make_unique<GameLoading::ExclusiveLoadingRunner>(
+            [&release](const GameLoading::LoadingCancellationToken& token) {
+                while (!release && !token.isCancellationRequested())
+                    std::this_thread::yield();
+                return GameLoading::LoadingTaskResult::success();
+            });
+    }
+
     std::string startLog;
+    std::unique_ptr<EngineTest::VirtualGamepad> pad;
 };
 
 // The scene started on a collection of one pack, "first".

@@ -170,6 +170,20 @@ protected:
 
     static void restMouseAt(int x, int y) { TestSupport::restMouseAt(x, y); }
 
+    // A new logical screen size, as the display settings give it; a loop
+    // hears of it in its next frame.
+    void resizeScreen(int width, int height)
+    {
+        DisplaySettings settings = engine.getDisplaySettings();
+        settings.width = width;
+        settings.height = height;
+        settings.fullScreenMode = FullScreenMode::Windowed;
+        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
+        EXPECT_TRUE(engine.applyDisplaySettings(settings));
+        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
+        SDL_PushEvent(&announce);
+    }
+
     // Plugs a virtual gamepad in and makes it the engine's active one with
     // the Back button, which feeds no action slot: a pad is open, and the
     // input mode is left as it was.

@@ -332,6 +332,9 @@ public:
     void refreshGoodsSlots() override { note("refreshGoodsSlots"); }
     void refreshMagicSlots() override { note("refreshMagicSlots"); }
     void refreshMagicSlot(std::int32_t slot) override { note("refreshMagicSlot(" + std::to_string(slot) + ")"); }
+    // Its slots move as the menu controller moves between windows: no
+    // action stays inside the double.
+    bool onHandleUIAction(UIAction) override { return false; }
 };
 
 class TopDouble : public FocusDouble<TopMenu> {
@@ -750,6 +753,21 @@ public:
         std::function<void()> input;
         std::function<void()> check;
     };
+
+    // A left drag with the mouse from one point onto another (resting,
+    // pressing, moving off the press, onto the target), released there,
+    // and one frame more.
+    static std::vector<Frame> mouseDragFrames(int fromX, int fromY, int toX, int toY)
+    {
+        return {
+            {[=] { TestSupport::restMouseAt(fromX, fromY); }, {}},
+            {[=] { TestSupport::pushMouseButton(true, fromX, fromY); }, {}},
+            {[=] { TestSupport::restMouseAt(fromX + 6, fromY); }, {}},
+            {[=] { TestSupport::restMouseAt(toX, toY); }, {}},
+            {[=] { TestSupport::pushMouseButton(false, toX, toY); }, {}},
+            {{}, {}},
+        };
+    }
 
     // Runs the game manager's loop for one frame per entry (see above).
     void runFrames(std::vector<Frame> frames)

@@ -64,8 +64,9 @@ std::vector<SampleFile> bottomFiles()
                                 "Font=12\r\nText=" + std::string(button[1]) + "\r\n"));
     }
     files.push_back(sampleTextFile(kSampleBottomMenu, menu));
+    // At the bottom centre of any logical screen.
     files.push_back(barPart("bottom", "window.ini", 0, kSampleBottomTop, kSampleBottomWidth, kSampleBottomHeight,
-                            "Image=asf\\ui\\bottom\\window.asf\r\n"));
+                            "Image=asf\\ui\\bottom\\window.asf\r\nAlign=alBottomCenter\r\n"));
     files.push_back({"asf/ui/bottom/window.asf",
                      SpriteFixtures::encodeAsf(kSampleBottomWidth, kSampleBottomHeight,
                                                {sampleRimmedBox(kSampleBottomWidth, kSampleBottomHeight,
@@ -88,8 +89,14 @@ std::vector<SampleFile> columnFiles()
     std::string menu = "[menu]\r\nname=ColumnMenu\r\nwindow=ini\\ui\\column\\window.ini\r\n" +
                        sampleMenuComponent(1, "TransImage", "image", "column", "image.ini");
     std::vector<SampleFile> files{
+        // Over the bar's left end wherever the bar stands: from the bottom
+        // centre, as far off it as at 640 x 480.
         barPart("column", "window.ini", kSampleColumnLeft, kSampleColumnTop, kSampleColumnWidth, kSampleColumnHeight,
-                ""),
+                "Align=alBottomCenter\r\nAlignX=" +
+                    std::to_string(kSampleColumnLeft - (kSampleBottomWidth - kSampleColumnWidth) / 2) +
+                    "\r\nAlignY=" +
+                    std::to_string(kSampleColumnTop - (kSampleBottomTop + kSampleBottomHeight - kSampleColumnHeight)) +
+                    "\r\n"),
         barPart("column", "image.ini", 0, 0, kSampleColumnWidth, kSampleColumnHeight,
                 "Image=mpc\\ui\\column\\frame.mpc\r\n"),
         {"mpc/ui/column/frame.mpc",

@@ -9,18 +9,20 @@ namespace SampleGen {
 
 // The sample pack's bottom bar and status columns.
 //
-// "ini/ui/bottom/bottom.menu.ini": a 640 x 60 strip at the bottom of the
-// 640 x 480 screen with its picture, the quick goods slots "goodsItem1" to
-// "goodsItem3" and the quick magic slots "magicItem1" to "magicItem5" (30
-// pixel Items on the goods window's cell picture), and the seven captioned
-// CheckBoxes "stateBtn", "equipBtn", "xiulianBtn", "goodsBtn", "magicBtn",
-// "notesBtn" and "optionBtn" in one row at the right.
+// "ini/ui/bottom/bottom.menu.ini": a 640 x 60 strip at the bottom centre
+// of the screen (at 0, 420 on a 640 x 480 one) with its picture, the quick
+// goods slots "goodsItem1" to "goodsItem3" and the quick magic slots
+// "magicItem1" to "magicItem5" (30 pixel Items on the goods window's cell
+// picture), and the seven captioned CheckBoxes "stateBtn", "equipBtn",
+// "xiulianBtn", "goodsBtn", "magicBtn", "notesBtn" and "optionBtn" in one
+// row at the right.
 //
 // "ini/ui/column/column.menu.ini": a 140 x 52 panel over the bar's left end
-// with its picture "image" (a frame, in front of the gauges, through which
-// they show) and four flat gauges (ColumnImages drawn as
-// bars) "columnLife", "columnThew", "columnMana" and "columnRage", one
-// above the other, each in a colour of its own.
+// (aligned to the bottom centre as well) with its picture "image" (a
+// frame, in front of the gauges, through which they show) and four flat
+// gauges (ColumnImages drawn as bars) "columnLife", "columnThew",
+// "columnMana" and "columnRage", one above the other, each in a colour of
+// its own.
 std::vector<SampleFile> sampleBottomBarFiles();
 
 inline constexpr const char* kSampleBottomMenu = "ini/ui/bottom/bottom.menu.ini";

@@ -46,16 +46,26 @@ BottomMenu::BottomMenu()
 
 BottomMenu::~BottomMenu()
 {
+    // Unbinding the panes hides the tooltip through the menu controller,
+    // which may be going down with the bar: nothing reaches it from here.
+    tearingDown_ = true;
     removeAllChildren();
     BottomMenu::freeResource();
 }
 
+MenuController* BottomMenu::menus() const
+{
+    if (tearingDown_)
+        return nullptr;
+    LiveWorld* game = LiveWorld::current();
+    return game ? game->menuController().get() : nullptr;
+}
+
 void BottomMenu::init()
 {
-    std::string focusedName;
-    std::int32_t paneIndex = -1;
-    if (const std::shared_ptr<Element> focused = hasControllerFocus() ? focusedElement() : nullptr)
-        focusedName = focused->name;
+    // The focus survives the rebuild by entry name and pane number.
+    const std::string focusedName = buttonsFocused ? focusScope.focusedName() : std::string();
+    const std::int32_t paneIndex = paneRouter.hasFocus() ? paneRouter.currentPane() : -1;
     BottomMenu::freeResource();
     loadMenu(kMenuPath);
 
@@ -111,6 +121,11 @@ void BottomMenu::init()
 
 void BottomMenu::freeResource()
 {
+    paneRouter.clear();
+    focusScope.clear();
+    buttonsFocused = false;
+    goodsSlotController.unbind();
+    magicSlotController.unbind();
     equipButton.reset();
     goodsButton.reset();
     magicButton.reset();
@@ -139,34 +154,3 @@ std::shared_ptr<Item> BottomMenu::goodsItem(std::int32_t position)
         return nullptr;
     return goodsItems[static_cast<std::size_t>(position)];
 }
-
-void BottomMenu::configureControllerFocus(const std::string&, std::int32_t) {}
-
-bool BottomMenu::enterControllerFocus(std::int32_t)
-{
-    return false;
-}
-
-bool BottomMenu::hasControllerFocus()
-{
-    return false;
-}
-
-void BottomMenu::leaveControllerFocus() {}
-
-std::shared_ptr<Element> BottomMenu::focusedElement()
-{
-    return nullptr;
-}
-
-std::vector<std::shared_ptr<Element>> BottomMenu::focusableElements()
-{
-    return {};
-}
-
-bool BottomMenu::focusElement(const std::shared_ptr<Element>&)
-{
-    return false;
-}
-
-void BottomMenu::refreshTransferSelection() {}

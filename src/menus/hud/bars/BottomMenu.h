@@ -1,6 +1,9 @@
 #pragma once
 
+#include "menus/control/focus/UIFocusScope.h"
 #include "menus/control/owners/ControllerFocusParticipant.h"
+#include "menus/control/slots/ControllerPaneRouter.h"
+#include "menus/control/slots/SlotInteractionController.h"
 #include "ui/components/panels/ConfigDrivenPanel.h"
 
 #include <array>
@@ -12,6 +15,7 @@
 
 class CheckBox;
 class ColumnMenu;
+class MenuController;
 struct GoodsSlot;
 class Item;
 
@@ -32,6 +36,8 @@ class Item;
 //   BottomMenuSlots.cpp  slot refreshes and the per-frame cooldowns
 //   BottomMenuInput.cpp  the pointer results of the slots and buttons
 //   BottomMenuDrops.cpp  what a drop on a quick slot does
+//   BottomMenuFocus.cpp  the controller focus: the button row, the two
+//                        slot panes and the moves between them
 class BottomMenu : public ConfigDrivenPanel, public ControllerTransferParticipant {
 public:
     static constexpr const char* kMenuPath = "ini\\ui\\bottom\\bottom.menu.ini";
@@ -70,7 +76,11 @@ public:
     virtual std::shared_ptr<Item> magicItem(std::int32_t position);
     virtual std::shared_ptr<Item> goodsItem(std::int32_t position);
 
-    // ---- Controller focus: nothing here takes it yet ----
+    // ---- Controller focus ----
+    // Directions move inside the button row or the current pane and then
+    // across the bar; everything else goes to the focused part.
+    bool onHandleUIAction(UIAction action) override;
+    // Section 0 is the button row, 2 the goods pane, 5 the magic pane.
     bool enterControllerFocus(std::int32_t section) override;
     bool hasControllerFocus() override;
     void leaveControllerFocus() override;
@@ -78,6 +88,22 @@ public:
     std::vector<std::shared_ptr<Element>> focusableElements() override;
     bool focusElement(const std::shared_ptr<Element>& element) override;
     void refreshTransferSelection() override;
+
+    // Moves the focus (0 up, 1 down, 2 left, 3 right) to the best-placed
+    // element of the whole bar; false when there is none, and from the
+    // button row when the best is another button (the row moves itself).
+    bool moveFocusAcrossBar(std::int32_t direction, bool fromButtons);
+    bool enterGoodsPane();
+    bool enterMagicPane();
+
+    // The slot panes' hooks: the slot shown at a position (-1 for none),
+    // Confirm's use, Tertiary's tooltip, and the hide before each move.
+    std::int32_t goodsQuickSlotIndex(std::int32_t position);
+    std::int32_t magicQuickSlotIndex(std::int32_t position);
+    void useGoodsQuickSlot(std::int32_t index, std::int32_t position);
+    void showGoodsQuickSlotToolTip(std::int32_t index, std::int32_t position);
+    void showMagicQuickSlotToolTip(std::int32_t index, std::int32_t position);
+    void hideToolTip();
 
     std::shared_ptr<ColumnMenu> columnMenu;  // the bar's own status columns; null without
     std::shared_ptr<CheckBox> equipButton;
@@ -89,9 +115,23 @@ public:
     std::shared_ptr<CheckBox> practiceButton;
     std::array<std::shared_ptr<Item>, kGoodsSlots> goodsItems;
     std::array<std::shared_ptr<Item>, kMagicSlots> magicItems;
+    SlotInteractionController goodsSlotController;  // pane 0
+    SlotInteractionController magicSlotController;  // pane 1
+    UIFocusScope focusScope;                        // the button row
+    bool buttonsFocused = false;                    // the row holds the bar's focus
+    // Tabs are left alone: they never switch between the two rows.
+    ControllerPaneRouter paneRouter{ControllerPaneRouter::TabMode::LeaveTabs};
+
+    static constexpr const char* kButtonGroup = "bottom-menu-buttons";
+    static constexpr const char* kGoodsSlotPrefix = "bottom-goods-quick-";
+    static constexpr const char* kMagicSlotPrefix = "bottom-magic-quick-";
+    static constexpr std::int32_t kGoodsPane = 0;
+    static constexpr std::int32_t kMagicPane = 1;
 
 protected:
-    // Restores the controller focus a rebuild remembered; nothing yet.
+    // Rebuilds the button row and the two panes over the current
+    // components, then focuses the entry (by name) or the pane (0 or more)
+    // that held the focus before the rebuild.
     virtual void configureControllerFocus(const std::string& focusedName, std::int32_t paneIndex);
 
 private:
@@ -115,5 +155,10 @@ private:
     void dropOnGoodsSlot(const Item& item);
     void dropOnMagicSlot(const Item& item);
 
+    // The menu controller, or null without one and while the bar is being
+    // destroyed: the world may be going down with it.
+    MenuController* menus() const;
+
     std::map<std::int32_t, std::string> unshownLogged_;
+    bool tearingDown_ = false;
 };

@@ -64,7 +64,7 @@ void BottomMenu::onEventsDone()
 
 void BottomMenu::handleGoodsSlotFlags(const std::shared_ptr<Item>& item)
 {
-    const std::uint32_t flags = item->takeFlags();
+    const std::uint32_t results = item->takeFlags();
     LiveWorld* game = LiveWorld::current();
     GoodsManager* inventory = game ? game->goodsManager() : nullptr;
     MenuController* menus = barMenus();
@@ -74,29 +74,29 @@ void BottomMenu::handleGoodsSlotFlags(const std::shared_ptr<Item>& item)
     const bool filled = inventory->hasGoodsAt(index);
     const std::shared_ptr<Goods> goods =
         filled ? inventory->slots()[static_cast<std::size_t>(index)].goods : std::shared_ptr<Goods>();
-    const bool plainClick = (flags & ElementFlags::kClicked) &&
-                            !(flags & (ElementFlags::kDragEnded | ElementFlags::kDropped));
+    const bool plainClick = (results & ElementFlags::kClicked) &&
+                            !(results & (ElementFlags::kDragEnded | ElementFlags::kDropped));
     if (plainClick && filled && menus->toolTip && menus->toolTip->hasDetailPages()) {
         menus->showSlotToolTip(sharedFromThis(), goods, item, true);
         item->restartPressTimer();
         return;
     }
-    if (flags & ElementFlags::kLongPressBegin) {
+    if (results & ElementFlags::kLongPressBegin) {
         if (filled)
             menus->showSlotToolTip(sharedFromThis(), goods, item, false);
         else
             hideToolTipOutright();
     }
-    if (flags & ElementFlags::kLongPressEnd)
+    if (results & ElementFlags::kLongPressEnd)
         hideToolTipOutright();
-    if (flags & kPointerResults)
+    if (results & kPointerResults)
         cancelTransfer();
-    if (flags & ElementFlags::kItemRightPressed) {
+    if (results & ElementFlags::kItemRightPressed) {
         hideToolTipOutright();
         item->restartPressTimer();
         inventory->useGoods(index);
     }
-    if (flags & ElementFlags::kDropped) {
+    if (results & ElementFlags::kDropped) {
         hideToolTipOutright();
         item->restartPressTimer();
         dropOnGoodsSlot(*item);
@@ -105,7 +105,7 @@ void BottomMenu::handleGoodsSlotFlags(const std::shared_ptr<Item>& item)
 
 void BottomMenu::handleMagicSlotFlags(const std::shared_ptr<Item>& item)
 {
-    const std::uint32_t flags = item->takeFlags();
+    const std::uint32_t results = item->takeFlags();
     LiveWorld* game = LiveWorld::current();
     MagicManager* magics = game ? game->magicManager() : nullptr;
     MenuController* menus = barMenus();
@@ -113,12 +113,12 @@ void BottomMenu::handleMagicSlotFlags(const std::shared_ptr<Item>& item)
         return;
     const std::int32_t index = item->dragSourceIndex;
     const Global* global = game->global();
-    if ((flags & ElementFlags::kClicked) && global && global->varneoThemeActive && menus->magicMenu &&
+    if ((results & ElementFlags::kClicked) && global && global->varneoThemeActive && menus->magicMenu &&
         menus->magicMenu->showMagicDetail(index, true)) {
         item->restartPressTimer();
         return;
     }
-    if (flags & ElementFlags::kLongPressBegin) {
+    if (results & ElementFlags::kLongPressBegin) {
         if (magics->hasMagicAt(index)) {
             const MagicSlot& record = magics->activeSlots[static_cast<std::size_t>(index)];
             menus->showToolTipAt(sharedFromThis(), record.magic, record.Level, item);
@@ -126,15 +126,15 @@ void BottomMenu::handleMagicSlotFlags(const std::shared_ptr<Item>& item)
             hideToolTipOutright();
         }
     }
-    if (flags & ElementFlags::kLongPressEnd)
+    if (results & ElementFlags::kLongPressEnd)
         hideToolTipOutright();
-    if (flags & kPointerResults)
+    if (results & kPointerResults)
         cancelTransfer();
-    if (flags & ElementFlags::kItemRightPressed) {
+    if (results & ElementFlags::kItemRightPressed) {
         hideToolTipOutright();
         item->restartPressTimer();
     }
-    if (flags & ElementFlags::kDropped) {
+    if (results & ElementFlags::kDropped) {
         hideToolTipOutright();
         item->restartPressTimer();
         dropOnMagicSlot(*item);

@@ -182,7 +182,8 @@ public:
     void configureMoreSettingsFocus(const std::string& focusName);
     // Sets the caption of the named FlatTextButton, when there is one.
     void setButtonCaption(const std::string& componentName, const std::string& caption);
-    // Opens the touch layout editor (not offered yet: nothing happens).
+    // Runs the touch layout editor over the panel while a game shows its
+    // touch controls (OptionTouchLayout.cpp); nothing otherwise.
     void openTouchLayoutEditor();
     // Whether the row of that component is available on its page now.
     bool isMoreSettingsRowAvailable(std::size_t row) const;

@@ -2,6 +2,7 @@
 // settings every frame, the clicks that change them (each written to the
 // settings file at once) and the controller focus over the rows on screen.
 #include "menus/system/options/Option.h"
+#include "menus/system/options/OptionButtonLooks.h"
 #include "menus/system/options/OptionMoreSettingsRows.h"
 
 #include "platform/config/Config.h"
@@ -54,7 +55,6 @@ std::string zoomCaption(std::int32_t percent)
     return "原视距 · 100%";
 }
 
-// The look of the touch layout button while the touch controls are off.
 FlatTextButtonStyle greyed(FlatTextButtonStyle style)
 {
     const ByteColor outer = ByteColor::fromArgb(0x9B5B686Du);
@@ -86,8 +86,6 @@ void Option::setButtonCaption(const std::string& componentName, const std::strin
 {
     setCaption(findFlatTextButton(componentName), caption);
 }
-
-void Option::openTouchLayoutEditor() {}
 
 // ---- Refreshing ----
 

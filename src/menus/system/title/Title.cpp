@@ -163,8 +163,6 @@ bool Title::start()
 
 void Title::exit() {}
 
-void Title::openTeamPage() {}
-
 void Title::quit()
 {
     flags |= kQuit;
@@ -227,20 +225,33 @@ void Title::startNewGame()
         return;
     if (notice)
         notice->clear();
+    leaveForScene();
+    const GameOutcome outcome = playGame(0);
+    const std::uint32_t result = outcome.result;
+    if (!returnFromScene(result))
+        return;
+    showFailureNotice(gameMessage(outcome), 0, false, (result & ElementFlags::kStartRefused) != 0);
+}
+
+void Title::leaveForScene()
+{
     if (weather)
         weather->fadeOut();
     engine->stopMusic();
-    const GameOutcome outcome = playGame(0);
-    const std::uint32_t result = outcome.result;
+}
+
+bool Title::returnFromScene(std::uint32_t result)
+{
     if (result & ElementFlags::kQuit) {
         quit();
-        return;
+        return false;
     }
+    // The scene's pictures are of no use to the title.
     BaseComponent::purgeImageCache();
     playTitleMusic();
     if (weather)
         weather->restoreFade();
-    showFailureNotice(gameMessage(outcome), 0, false, (result & ElementFlags::kStartRefused) != 0);
+    return true;
 }
 
 void Title::openLoadMenu()

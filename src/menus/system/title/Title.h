@@ -87,7 +87,8 @@ public:
     void configureFocus();
     void startNewGame();
     void openLoadMenu();
-    // The team page; nothing yet.
+    // The team page of the active pack, between a fade and the title music
+    // (TitleTeamContent.cpp); nothing opens without team text or video.
     void openTeamPage();
     // Starts the profile's title music, looping, from the first of its
     // candidate files that reads, decodes and plays; logs why when none does.
@@ -160,6 +161,11 @@ public:
 private:
     // Ends the loop with the quit bit added.
     void quit();
+    // Around a scene run from the title (a game, the team page): the title
+    // fades out and its music stops; after it, a quit ends the title (false),
+    // else the music and the light come back.
+    void leaveForScene();
+    bool returnFromScene(std::uint32_t result);
     void backToPackList();
     void createResourceListButton();
     // Whether a game was installed; logs why nothing starts when not.

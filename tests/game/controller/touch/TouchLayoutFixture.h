@@ -8,7 +8,7 @@
 // The medicine buttons' fixed places (centres 68, 142 and 216 left of the
 // right edge, 144 above the bottom) are kept free.
 
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchLayout.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The touch layout's building blocks: shape overlap with a margin, the union
 // of the fast-interaction buttons and a rectangle re-centred at a width.
 
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -193,14 +193,15 @@ TEST(MenuControllerWindows, WithoutFactoriesOnlyTheRootIsMade)
 {
     // The real windows are made by their own default factories; those that
     // are not built yet give none, which every operation must bear. The
-    // goods, equipment, magic, state and partner equipment windows and the
-    // bottom bar are left out as well, so that their paths bear it too.
+    // goods, equipment, magic, state, practice and partner equipment windows
+    // and the bottom bar are left out as well, so that their paths bear it too.
     MenuWorld world({.adjust = [](Factories& made) {
         made = Factories::defaults();
         made.goodsMenu = {};
         made.equipMenu = {};
         made.magicMenu = {};
         made.stateMenu = {};
+        made.practiceMenu = {};
         made.partnerEquipMenu = {};
         made.bottomMenu = {};
     }});

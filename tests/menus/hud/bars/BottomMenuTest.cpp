@@ -56,6 +56,52 @@ TEST_F(BottomMenuTest, ARelayoutRebuildsTheBarAndItsColumns)
     EXPECT_EQ(bar->columnMenu->parent, bar.get());
 }
 
+// The bar and its columns stand at the bottom centre of any logical
+// screen, from the start and after the screen changed size; the slots go
+// with the bar.
+TEST_F(BottomMenuTest, TheBarAndItsColumnsStandAtTheBottomCentre)
+{
+    using namespace SampleGen;
+    const struct {
+        int width;
+        int height;
+        bool resized;  // made at 640 x 480, then changed to this size
+    } cases[] = {
+        {640, 480, false},
+        {1280, 720, false},
+        {1280, 720, true},
+        {800, 600, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.resized ? " resized" : ""));
+        MenuWorld::Options options = realBars();
+        if (!c.resized) {
+            options.screenWidth = c.width;
+            options.screenHeight = c.height;
+        }
+        BarsWorld bars(options);
+        const int left = (c.width - kSampleBottomWidth) / 2;
+        const int top = c.height - kSampleBottomHeight;
+        Rect bar;
+        Rect columns;
+        Rect slot;
+        std::vector<Frame> frames;
+        if (c.resized)
+            frames.push_back({[&bars, &c] { bars.world.resizeScreen(c.width, c.height); }, {}});
+        frames.push_back({{}, {}});
+        frames.push_back({{}, [&] {
+                              const std::shared_ptr<BottomMenu> shown = bars.bar();
+                              bar = {shown->x, shown->y, shown->w, shown->h};
+                              columns = {shown->columnMenu->x, shown->columnMenu->y, 0, 0};
+                              slot = {shown->goodsItem(0)->x, shown->goodsItem(0)->y, 0, 0};
+                          }});
+        bars.world.runFrames(std::move(frames));
+        EXPECT_EQ(bar, (Rect{left, top, kSampleBottomWidth, kSampleBottomHeight}));
+        EXPECT_EQ(columns, (Rect{left + kSampleColumnLeft, top + kSampleColumnTop - kSampleBottomTop, 0, 0}));
+        EXPECT_EQ(slot, (Rect{left + kSampleBottomGoodsLeft, top + kSampleBottomSlotTop, 0, 0}));
+    }
+}
+
 // A temporary pack with a bar of the test's own: a "goodsBtn" that is a
 // Label, no "goodsItem2", a slot whose index the layout moves, a sub-menu
 // and key labels.

@@ -126,14 +126,7 @@ public:
     // A left drag from one point to another, released there, then one more frame.
     static std::vector<Frame> drag(int fromX, int fromY, int toX, int toY)
     {
-        return {
-            {[=] { TestSupport::restMouseAt(fromX, fromY); }, {}},
-            {[=] { TestSupport::pushMouseButton(true, fromX, fromY); }, {}},
-            {[=] { TestSupport::restMouseAt(fromX + 6, fromY); }, {}},
-            {[=] { TestSupport::restMouseAt(toX, toY); }, {}},
-            {[=] { TestSupport::pushMouseButton(false, toX, toY); }, {}},
-            {{}, {}},
-        };
+        return MenuWorld::mouseDragFrames(fromX, fromY, toX, toY);
     }
     static std::vector<Frame> drag(const Element& from, const Element& to)
     {

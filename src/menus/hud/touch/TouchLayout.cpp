@@ -1,6 +1,6 @@
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchLayout.h"
 
-#include "game/controller/touch/TouchLayoutSteps.h"
+#include "menus/hud/touch/TouchLayoutSteps.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // its place, and a final check flags whatever is left outside the area, on
 // an obstacle or on another control, user placements included.
 
-#include "game/controller/touch/TouchLayoutSteps.h"
+#include "menus/hud/touch/TouchLayoutSteps.h"
 
 namespace TouchLayoutSteps {
 

@@ -16,7 +16,7 @@
 // the search ends, finds and gives up exactly where trying each position
 // would.
 
-#include "game/controller/touch/TouchLayoutSteps.h"
+#include "menus/hud/touch/TouchLayoutSteps.h"
 
 #include <algorithm>
 #include <array>

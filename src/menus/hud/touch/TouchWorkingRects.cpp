@@ -2,7 +2,7 @@
 // fast-interaction group and the rectangle each control starts from, with
 // the touch layout settings repaired and applied.
 
-#include "game/controller/touch/TouchLayoutSteps.h"
+#include "menus/hud/touch/TouchLayoutSteps.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // corner, so that it keeps its place when the screen changes; the layout
 // puts it back there, or flags the placement when it cannot be used.
 
-#include "game/controller/touch/TouchLayoutSteps.h"
+#include "menus/hud/touch/TouchLayoutSteps.h"
 
 #include <algorithm>
 

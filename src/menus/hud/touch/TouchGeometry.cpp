@@ -1,4 +1,4 @@
-#include "game/controller/touch/TouchGeometry.h"
+#include "menus/hud/touch/TouchGeometry.h"
 
 #include <algorithm>
 #include <cmath>

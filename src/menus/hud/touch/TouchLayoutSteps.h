@@ -3,8 +3,8 @@
 // The steps of computeTouchLayout, one file each, in the order the layout
 // runs them. Used by the layout's own files only.
 
-#include "game/controller/touch/TouchGeometry.h"
-#include "game/controller/touch/TouchLayout.h"
+#include "menus/hud/touch/TouchGeometry.h"
+#include "menus/hud/touch/TouchLayout.h"
 
 #include <array>
 #include <cstdint>
