@@ -16,7 +16,10 @@ std::function<void(const std::string&)>& selectionHook()
 
 }  // namespace pending_roads_detail
 
-void cleanupProgramUpdateCache() {}
+void cleanupProgramUpdateCache()
+{
+    ResourceSelectScene::cleanupProgramUpdateCache();
+}
 
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId)
 {

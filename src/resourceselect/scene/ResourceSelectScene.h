@@ -55,7 +55,10 @@ struct ResourceSelectSceneTestAccess;
 // ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
 // download confirmation and its start; ResourceSelectSceneFocus.cpp the
 // controller focus graph and the routing of UI actions;
-// ResourceSelectSceneDeletion.cpp deleting games and saves.
+// ResourceSelectSceneDeletion.cpp deleting games and saves;
+// ResourceSelectSceneInstallResults.cpp the install runner's poll and the
+// results of its tasks; ResourceSelectSceneProgramUpdate.cpp the program
+// update.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -182,6 +185,23 @@ public:
     // Starts the confirmed download on the install runner once the
     // collection has been checked again.
     void startConfirmedResourceDownload();
+    // ---- download workers and install results (ResourceSelectSceneInstallResults.cpp) ----
+    // Once per frame: collects a finished task of the install runner.
+    void pollResourceInstall();
+    // Runs on the main thread while the record is still in place.
+    void finishResourceInstall(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // ---- program update (ResourceSelectSceneProgramUpdate.cpp) ----
+    // At start-up: removes a staged release that was not installed; an
+    // interrupted swap starts the updater's recovery instead.
+    static bool cleanupProgramUpdateCache();
+    // The settings page's clear-caches action.
+    void clearUpdateCaches();
+    // The program action button, and the offer once after a check found a newer release.
+    void requestProgramUpdate();
+    void offerPendingProgramUpdate();
+    void beginProgramUpdate();
+    // "安装并退出": installs and starts the staged updater, then quits.
+    void launchProgramUpdater();
 
     DialogMode dialogMode() const { return dialogMode_; }
     DialogOperation dialogOperation() const { return dialogOperation_; }
@@ -322,10 +342,24 @@ private:
     void drawSaveTransfer(const DialogPanel& panel);
     // The title line of the save transfer dialogs: the game the saves belong to.
     std::string saveTransferTitle() const;
+    // program update (ResourceSelectSceneProgramUpdate.cpp)
+    OnlineUpdate::ProgramReleaseLookup lookUpProgramRelease() const;
+    // The check has a catalog and nothing runs or is open.
+    bool programUpdateIdle() const;
+    void startConfirmedProgramDownload();
+    // install results (ResourceSelectSceneInstallResults.cpp)
+    void finishProgramDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
+    void finishGameDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
+    void finishPackageImport(std::int32_t code, const ResourceInstallWorkerResult& record);
+    // Makes the staged install live and says how that went.
+    void activateInstalledResources(bool imported);
+    void endCancelledInstall(const char* statusText, const char* focusName);
+    void endInstallDialog();
     // Members other features own, answered here until they arrive.
     void refreshProgramActionButton();
     bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
+    void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
     // ---- focus graph (private) ----
     void registerFocusEntries();
     // The list's own moves, and leaving it at its ends.
