@@ -133,7 +133,9 @@ void ResourceSelectScene::draw()
     w = width;
     h = height;
     computeLayout(width, height);
+    pollSavePackageFileSelection();
     pollOnlineCatalogCheck();
+    pollResourceInstall();
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is
     // open; the cheat help page, or else a dialog, lies over either.

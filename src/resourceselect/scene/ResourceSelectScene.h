@@ -21,6 +21,7 @@
 #include "update/catalog/Catalog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
 struct ResourceEntry;
+struct SaveFileSelection;
 struct ResourceSelectSceneTestAccess;
 
 // The start scene in which the player picks the pack to play. It runs as a
@@ -217,6 +219,24 @@ public:
     const OnlineUpdate::CatalogMirrorSources& applicationCatalogSources() const { return applicationCatalogSources_; }
     bool programUpdateAvailable() const { return programUpdateAvailable_; }
 
+    // ---- save package transfer (ResourceSelectSceneSaveTransfer.cpp) ----
+    // The save-export button: the slot choice for the shown game.
+    void beginSaveExport();
+    // true: the export destination; false: a package to import.
+    void showSavePackageFileDialog(bool exporting);
+    // Once per frame: takes the file dialog's answer.
+    void pollSavePackageFileSelection();
+    // Starts the read, export or import (saveTransferMode) on the install runner.
+    void startSaveTransfer(const std::string& path);
+    void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // The first installed, playable pack saving under `folderName` (and with
+    // `gameId` when given), letter case ignored; false with empty texts.
+    bool resolveSaveTransferIdentity(const std::string& folderName, const std::string& gameId);
+    std::filesystem::path saveTransferFolder() const;
+    bool importTargetHasSaves() const;
+    // Collects the install runner's task; stands in for the download's own poll.
+    void pollResourceInstall();
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -302,7 +322,6 @@ private:
     std::string saveTransferTitle() const;
     // Members other features own, answered here until they arrive.
     void refreshProgramActionButton();
-    bool importTargetHasSaves() const;
     void refreshDisplaySettingsPage(bool shown);
 
     // preferred pack id
@@ -388,6 +407,8 @@ private:
     std::int32_t saveSlotChoice_ = 0;
     bool importTargetOccupied_ = false;
     std::shared_ptr<SavePackage::Package> openedSavePackage_;
+    SavePackageTarget saveTransferIdentity_;
+    std::shared_ptr<SaveFileSelection> saveFileSelection_;  // the shown file dialog's answer
     std::shared_ptr<ResourceInstallWorkerResult> installResult_;
     // the packs a game deletion removes
     ResourceDeletionPlan deletionPlan_;

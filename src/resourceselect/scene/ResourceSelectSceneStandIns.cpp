@@ -17,11 +17,6 @@ void ResourceSelectScene::refreshProgramActionButton()
         setElementState(*programActionButton_, false, false);  // no program release yet
 }
 
-bool ResourceSelectScene::importTargetHasSaves() const
-{
-    return false;  // the save transfer checks the target slot folder
-}
-
 void ResourceSelectScene::refreshDisplaySettingsPage(bool shown)
 {
     // Only the page's four action buttons until the page itself arrives.
