@@ -55,7 +55,8 @@ struct ResourceSelectSceneTestAccess;
 // the main controls they hide, ResourceSelectSceneInstallStaging.cpp the
 // clean-up of an abandoned import's staging area,
 // ResourceSelectSceneDownloadRequest.cpp and ...DownloadStart.cpp the
-// download confirmation and its start.
+// download confirmation and its start, ResourceSelectSceneSaveTransfer.cpp
+// the save package export and import.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;

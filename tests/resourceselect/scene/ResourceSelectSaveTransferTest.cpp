@@ -165,6 +165,17 @@ protected:
         settle();
     }
 
+    // A task on the install runner that runs until it is cancelled.
+    void startBlockingTask()
+    {
+        selectScene->setInstallRunner(std::make_unique<GameLoading::ExclusiveLoadingRunner>(
+            [](const GameLoading::LoadingCancellationToken& token) {
+                while (!token.isCancellationRequested())
+                    std::this_thread::yield();
+                return GameLoading::LoadingTaskResult::cancelled();
+            }));
+    }
+
     std::shared_ptr<ResourceSelectScene> selectScene;
 
 private:
@@ -230,7 +241,6 @@ TEST_F(ResourceSelectSaveTransfer, AGameWithoutSavedSlotsOpensNoDialog)
     startScene();
     std::filesystem::create_directories(saves() / "ns" / "rpg2");  // no game.ini
     writeSlot("other-ns", "rpg1");
-    Access::saveGames(*selectScene);
     selectScene->openSaveManagement();
     Access::saveGames(*selectScene) = {{"ns", "first name", 0, 0}};
     Access::saveGameIndex(*selectScene) = 0;
@@ -370,13 +380,7 @@ TEST_F(ResourceSelectSaveTransfer, NoSecondDialogWhileOneIsPendingOrATaskExists)
     startScene();
     writeSlot("ns", "rpg1");
     showSaves("ns");
-    std::atomic<bool> release{false};
-    selectScene->setInstallRunner(std::make_unique<GameLoading::ExclusiveLoadingRunner>(
-        [&release](const GameLoading::LoadingCancellationToken& token) {
-            while (!release && !token.isCancellationRequested())
-                std::this_thread::yield();
-            return GameLoading::LoadingTaskResult::cancelled();
-        }));
+    startBlockingTask();
     selectScene->showSavePackageFileDialog(false);
     EXPECT_EQ(selectScene->dialogMode(), Mode::SaveManagement) << "a runner exists";
     selectScene->setInstallRunner(nullptr);
@@ -399,18 +403,11 @@ TEST_F(ResourceSelectSaveTransfer, AnAnswerArrivingWhileATaskRunsWaitsForALaterF
     showSaves("ns");
     answer("path " + (folder / "no-such.zip").string());
     selectScene->showSavePackageFileDialog(false);
-    std::atomic<bool> release{false};
-    selectScene->setInstallRunner(std::make_unique<GameLoading::ExclusiveLoadingRunner>(
-        [&release](const GameLoading::LoadingCancellationToken&) {
-            while (!release)
-                std::this_thread::yield();
-            return GameLoading::LoadingTaskResult::cancelled();
-        }));
+    startBlockingTask();
     // However long the dialog takes to answer, the frames leave it waiting.
     for (int frame = 0; frame < 50; ++frame)
         selectScene->pollSavePackageFileSelection();
     EXPECT_EQ(selectScene->dialogMode(), Mode::AwaitingFileChoice);
-    release = true;
     selectScene->setInstallRunner(nullptr);
     settle();
     // The read of the missing file ran and failed with the read's reason.
