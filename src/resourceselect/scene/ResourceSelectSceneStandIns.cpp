@@ -4,15 +4,8 @@
 #include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
-// Members that the scene's save transfer and settings page
-// own. Until each of those arrives it is answered here in
-// its simplest form, so the dialogs and overlays can show, hide and refresh
-// the controls the way they will.
-
-bool ResourceSelectScene::importTargetHasSaves() const
-{
-    return false;  // the save transfer checks the target slot folder
-}
+// The settings page's refresh, answered here in its simplest form until the
+// page arrives, so the overlay can show and hide its controls the way it will.
 
 void ResourceSelectScene::refreshDisplaySettingsPage(bool shown)
 {
@@ -21,14 +14,4 @@ void ResourceSelectScene::refreshDisplaySettingsPage(bool shown)
         if (displaySettingsButtons_[index])
             setElementState(*displaySettingsButtons_[index], shown && index >= 10, shown && index >= 10);
     }
-}
-
-void ResourceSelectScene::finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion&)
-{
-    // The save transfer words its own outcome; until it does, its dialog closes.
-    dialogMode_ = DialogMode::None;
-    updateDialogButtons();
-    setMainControlsShown(true);
-    focusEntry("save-management");
-    switchListHighlightOn();
 }
