@@ -9,7 +9,6 @@
 #include "actors/ObjectManager.h"
 #include "effects/EffectManager.h"
 #include "engine/Engine.h"
-#include "game/start/EditorRunRootReads.h"
 #include "loading/WorldLoading.h"
 #include "platform/editorrun/EditorRunLayout.h"
 #include "platform/files/writing/CheckedWrite.h"
@@ -17,6 +16,7 @@
 #include "platform/log/Log.h"
 #include "player/core/Player.h"
 #include "script/Script.h"
+#include "script/api/ScriptLookup.h"
 #include "script/api/player/PlayerOperations.h"
 #include "world/global/Global.h"
 #include "world/map/Map.h"
@@ -110,47 +110,19 @@ bool applyTargetList(const ResolvedTargetFile& file, const std::vector<EditorRun
                      const std::function<bool(const std::string&, std::vector<std::uint8_t>)>& loadBytes,
                      const std::function<bool()>& loadEmpty)
 {
-    EditorRunRootReads::Read read;
+    ScriptLookup::ExactRootRead read;
     if (hasRoot(file)) {
         if (file.rootIndex >= roots.size())
             return false;
-        read = EditorRunRootReads::readExactRoot(roots[file.rootIndex], file.relativePath, kind);
+        read = ScriptLookup::readExactRootFile(roots[file.rootIndex], file.relativePath, kind);
     } else {
-        read = EditorRunRootReads::readFromRoots(roots, file.relativePath, kind);
+        read = ScriptLookup::readFromEditorRunRoots(roots, file.relativePath, kind);
         if (read.status == ReaderStatus::NotFound) {
             logMessage(missingLine, file.relativePath.c_str());
             return loadEmpty();
         }
     }
     return read.status == ReaderStatus::Ok && loadBytes(file.relativePath, std::move(read.bytes));
-}
-
-// Where the trace says an entry script comes from: a formal root's place in
-// the routing roots, or the overlay with the origin the routing contract
-// gave that file (none: no single routing root).
-ScriptTraceOrigin traceOriginOf(const EditorRun::SearchRoot& root, const std::string& path)
-{
-    ScriptTraceOrigin origin;
-    origin.virtualPath = path;
-    if (root.kind != EditorRun::SearchRootKind::Overlay) {
-        if (root.formalOrigin) {
-            origin.rootKind = static_cast<std::uint32_t>(root.formalOrigin->rootKind);
-            origin.rootOrdinal = root.formalOrigin->rootOrdinal;
-            origin.resourcePackId = root.formalOrigin->resourcePackId;
-        }
-        return origin;
-    }
-    origin.sourceLayer = 1;
-    origin.rootOrdinal = EditorRun::kUnresolvedRootOrdinal;
-    for (const EditorRun::OverlayFileOrigin& bound : root.overlayOrigins) {
-        if (bound.virtualPath != path)
-            continue;
-        origin.rootKind = static_cast<std::uint32_t>(bound.rootKind);
-        origin.rootOrdinal = bound.rootOrdinal;
-        origin.resourcePackId = bound.resourcePackId;
-        break;
-    }
-    return origin;
 }
 
 }  // namespace game_editor_run_detail
@@ -168,6 +140,9 @@ GameManager::GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWr
     // The world is complete here, so a copy that throws runs the destructor.
     editorRunScene_ = std::make_unique<EditorRunSceneSetup>(setup);
     editorRun_ = true;
+    // Scripts the world starts later (RunScript, triggers) are looked up in
+    // the session's roots too, not only the scene's own files.
+    setEditorRunSearchRoots(setup.searchRoots);
 }
 
 bool GameManager::startEditorRunScene()
@@ -251,11 +226,11 @@ GameManager::EditorRunPlayerBaseline GameManager::prepareEditorRunPlayer()
         baseline.reason = "Editor-run isolated file layout or player runtime is unavailable";
         return baseline;
     }
-    EditorRunRootReads::Read read;
+    ScriptLookup::ExactRootRead read;
     const PlayerTemplateCandidate* found = nullptr;
     for (const EditorRun::SearchRoot& root : editorRunScene_->searchRoots) {
         for (const PlayerTemplateCandidate& candidate : kPlayerTemplates) {
-            read = EditorRunRootReads::readExactRoot(root, candidate.templatePath, "player",
+            read = ScriptLookup::readExactRootFile(root, candidate.templatePath, "player",
                                                      kPlayerTemplateByteLimit);
             if (read.status != ReaderStatus::NotFound) {
                 found = &candidate;
@@ -338,14 +313,14 @@ bool GameManager::applyTargetMap(const EditorRun::ResolvedTargetFile& file)
     if (hasRoot(file)) {
         if (file.rootIndex >= roots.size())
             return false;
-        EditorRunRootReads::Read read = EditorRunRootReads::readExactRoot(roots[file.rootIndex], file.relativePath, "map");
+        ScriptLookup::ExactRootRead read = ScriptLookup::readExactRootFile(roots[file.rootIndex], file.relativePath, "map");
         if (read.status != ReaderStatus::Ok ||
             !worldLoading_->loadMapFromEditorRunBytes(file.relativePath, std::move(read.bytes), true))
             return false;
         editorRunMapChanged_ = true;
         return true;
     }
-    EditorRunRootReads::Read read = EditorRunRootReads::readFromRoots(roots, file.relativePath, "map");
+    ScriptLookup::ExactRootRead read = ScriptLookup::readFromEditorRunRoots(roots, file.relativePath, "map");
     if (read.status == ReaderStatus::Ok &&
         worldLoading_->loadMapFromEditorRunBytes(file.relativePath, std::move(read.bytes), true)) {
         editorRunMapChanged_ = true;
@@ -421,25 +396,15 @@ EditorRun::EntryScriptOutcome GameManager::runTargetEntryScript(const EditorRun:
     editorRunStep_ = 5;
     const EntryScriptRunningScope scriptScope(scriptRunning_);
     const std::vector<EditorRun::SearchRoot>& roots = editorRunScene_->searchRoots;
-    EditorRunRootReads::Read read;
+    // Only a script no root holds is an empty scene script; a found script
+    // that fails to read, load or run fails the step.
+    ScriptRunResult run;
     if (hasRoot(file)) {
         if (file.rootIndex >= roots.size())
             return {1, 0, 0, "Editor-run entry script prepared root is unavailable"};
-        read = EditorRunRootReads::readExactRoot(roots[file.rootIndex], file.relativePath, "script");
+        run = ScriptLookup::runEditorRunEntryScript(this, roots[file.rootIndex], file.relativePath);
     } else {
-        read = EditorRunRootReads::readFromRoots(roots, file.relativePath, "script");
-        if (read.status == ReaderStatus::NotFound) {
-            logMessage("ScriptAPI: editor-run entry script is missing; using an empty script %s\n",
-                       file.relativePath.c_str());
-            return {};
-        }
+        run = ScriptLookup::runEditorRunEntryScriptFromRoots(this, roots, file.relativePath);
     }
-    if (!script_)
-        return {1, 0, 0, "Editor-run script runtime is unavailable"};
-    if (read.status != ReaderStatus::Ok || read.bytes.size() > Script::kMaxFileBytes)
-        return {1, 0, 0, "Editor-run entry script could not be read"};
-    ScriptTraceOrigin source = traceOriginOf(*read.root, file.relativePath);
-    source.bytes = std::move(read.bytes);
-    const ScriptRunResult run = script_->runTracedSource(source, 0, true);
     return {run.status, static_cast<std::int32_t>(run.line), static_cast<std::int32_t>(run.column), run.message};
 }

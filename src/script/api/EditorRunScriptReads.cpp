@@ -30,7 +30,9 @@ ScriptRunResult runReadEntryScript(LiveWorld* world, const EditorRun::SearchRoot
     ScriptTraceOrigin source;
     if (!ScriptLookup::prepareTracedSource(root, path, read, source))
         return failedEntryScript("Editor-run entry script source is unavailable");
-    return host->runTracedSource(source, 0, false);
+    // The entry script starts the scene: it has no parent, even when a
+    // traced run happens to be running.
+    return host->runTracedSource(source, 0, true);
 }
 
 }  // namespace
@@ -44,14 +46,15 @@ std::optional<std::string> ScriptLookup::normalizeEditorRunScriptPath(std::strin
 }
 
 ScriptLookup::ExactRootRead ScriptLookup::readExactRootFile(const EditorRun::SearchRoot& root,
-                                                            const std::string& normalizedPath, const char* kind)
+                                                            const std::string& normalizedPath, const char* kind,
+                                                            std::uint64_t byteLimit)
 {
     // The overlay is read only through the directory it was anchored to, so
     // a folder swapped in behind the run is never read.
     const bool formal = root.kind != EditorRun::SearchRootKind::Overlay;
     RootedResourceReader::ReadResult result =
-        formal ? RootedResourceReader::readFileAtPath(root.rootPath, normalizedPath, kMaxScriptFileBytes)
-               : root.anchor.readFile(normalizedPath, kMaxScriptFileBytes);
+        formal ? RootedResourceReader::readFileAtPath(root.rootPath, normalizedPath, byteLimit)
+               : root.anchor.readFile(normalizedPath, byteLimit);
     if (result.status != ReaderStatus::Ok && result.status != ReaderStatus::NotFound)
         logMessage("ScriptAPI: exact-root %s read failed status=%d path=%s\n", kind, static_cast<int>(result.status),
                    normalizedPath.c_str());
@@ -62,10 +65,11 @@ ScriptLookup::ExactRootRead ScriptLookup::readExactRootFile(const EditorRun::Sea
 }
 
 ScriptLookup::ExactRootRead ScriptLookup::readFromEditorRunRoots(const std::vector<EditorRun::SearchRoot>& roots,
-                                                                 const std::string& normalizedPath, const char* kind)
+                                                                 const std::string& normalizedPath, const char* kind,
+                                                                 std::uint64_t byteLimit)
 {
     for (const EditorRun::SearchRoot& root : roots) {
-        ExactRootRead read = readExactRootFile(root, normalizedPath, kind);
+        ExactRootRead read = readExactRootFile(root, normalizedPath, kind, byteLimit);
         if (read.status != ReaderStatus::NotFound) {
             read.root = &root;
             return read;

@@ -65,14 +65,15 @@ struct ExactRootRead {
 // The path in the strict resource path form ("/" between the segments), or
 // nothing when that form refuses it (a ".." segment, an absolute path, ...).
 std::optional<std::string> normalizeEditorRunScriptPath(std::string_view path);
-// Reads the whole file of at most kMaxScriptFileBytes: a formal root below
+// Reads the whole file of at most `byteLimit` bytes: a formal root below
 // its folder, the overlay through its anchored directory. A status other
 // than Ok and NotFound is logged with `kind` ("script", "map", ...).
 ExactRootRead readExactRootFile(const EditorRun::SearchRoot& root, const std::string& normalizedPath,
-                                const char* kind);
+                                const char* kind, std::uint64_t byteLimit = kMaxScriptFileBytes);
 // Tries the roots in order; the first whose answer is not NotFound decides.
 ExactRootRead readFromEditorRunRoots(const std::vector<EditorRun::SearchRoot>& roots,
-                                     const std::string& normalizedPath, const char* kind);
+                                     const std::string& normalizedPath, const char* kind,
+                                     std::uint64_t byteLimit = kMaxScriptFileBytes);
 // Makes a traced run's source from a read of `root`: takes over the bytes,
 // names it by the normalised path and gives it the root's origin (for the
 // overlay, the origin listed for exactly that path, else an unresolved

@@ -196,6 +196,26 @@ TEST_F(EditorRunSceneTargetTest, SceneWhoseFilesNoRootHoldsRunsOnAnEmptyWorld)
     EXPECT_FALSE(game.isScriptRunning());
 }
 
+TEST_F(EditorRunSceneTargetTest, ScriptStartedAfterTheSceneIsFoundInASessionRoot)
+{
+    // A second root holds only the later script: the lookup must see every
+    // root of the session, not just the one the entry script came from.
+    EditorRun::SearchRoot dependency;
+    dependency.kind = EditorRun::SearchRootKind::Dependency;
+    dependency.rootPath = roots.path() / "dependency";
+    std::filesystem::create_directories(dependency.rootPath / "script/common");
+    std::ofstream(dependency.rootPath / "script/common/later.lua", std::ios::binary) << "later = 'from the session'";
+    scene.searchRoots.push_back(dependency);
+    writeInRoot("script/editor/entry.lua", "runscript('later.lua')");
+
+    SteppedWorld& game = start();
+    ASSERT_EQ(game.editorRunSearchRoots().size(), 2u);
+    const SceneApplicationResult result = apply(game);
+    EXPECT_EQ(result.status, 0) << result.code << " " << result.message << "\n" << log;
+    EXPECT_EQ(world->globalString("later").value_or(""), "from the session") << log;
+    EXPECT_NE(log.find("run script: script/common/later.lua"), std::string::npos) << log;
+}
+
 TEST_F(EditorRunSceneTargetTest, RootIndexOutsideTheRootsFailsItsStep)
 {
     struct Row {
