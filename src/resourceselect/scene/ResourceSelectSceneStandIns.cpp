@@ -6,7 +6,7 @@
 #include "resourceselect/scene/ScenePlacement.h"
 #include "ui/components/buttons/FlatTextButton.h"
 
-// Members that the scene's program update, save transfer and settings page
+// Members that the scene's program update and save transfer
 // own. Until each of those arrives it is answered here in
 // its simplest form, so the dialogs and overlays can show, hide and refresh
 // the controls the way they will.
@@ -20,15 +20,6 @@ void ResourceSelectScene::refreshProgramActionButton()
 bool ResourceSelectScene::importTargetHasSaves() const
 {
     return false;  // the save transfer checks the target slot folder
-}
-
-void ResourceSelectScene::refreshDisplaySettingsPage(bool shown)
-{
-    // Only the page's four action buttons until the page itself arrives.
-    for (std::size_t index = 0; index < displaySettingsButtons_.size(); ++index) {
-        if (displaySettingsButtons_[index])
-            setElementState(*displaySettingsButtons_[index], shown && index >= 10, shown && index >= 10);
-    }
 }
 
 bool ResourceSelectScene::programReleaseOffered() const
