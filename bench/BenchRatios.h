@@ -4,7 +4,8 @@
 // Benchmark's own table, remembers each one's CPU time per iteration (the
 // median when the run is repeated, which steadies a shared machine), and
 // ends with every figure set beside its peer as a ratio, with the aim when
-// there is one.
+// there is one. A program whose declared benchmarks did not all run exits
+// non-zero, so that a run without figures is not read as a pass.
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +13,15 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace BenchRatios {
+
+// Which time a ratio divides: the CPU time, or the real (wall) time, which
+// also counts the waits for the disk.
+enum class Clock { Cpu, Real };
 
 // One line of the summary: ours / peer, the time of `ours` divided by the
 // time of `peer`. `maxRatio` is the aim (the ratio must stay at or below
@@ -25,6 +31,7 @@ struct Comparison {
     std::string ours;
     std::string peer;
     double maxRatio = 0.0;
+    Clock clock = Clock::Cpu;
 };
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -35,25 +42,36 @@ public:
     {
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
-            if (run.error_occurred)
+            const std::string runName = run.run_name.str();
+            if (run.error_occurred) {
+                failed_.insert(runName);
                 continue;
-            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Iteration)
+            }
+            completed_.insert(runName);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double seconds = run.GetAdjustedCPUTime() / unit;
+            const double realSeconds = run.GetAdjustedRealTime() / unit;
+            const std::string& name = runName;
+            if (run.run_type == Run::RT_Iteration) {
                 samples_[name].push_back(seconds);
-            else if (run.aggregate_name == "median")
+                realSamples_[name].push_back(realSeconds);
+            } else if (run.aggregate_name == "median") {
                 medians_[name] = seconds;
+                realMedians_[name] = realSeconds;
+            }
         }
     }
 
-    // CPU seconds per iteration of the named benchmark: the median of its
-    // repetitions; empty when it did not run or failed.
-    std::optional<double> seconds(const std::string& name) const
+    // CPU (or real) seconds per iteration of the named benchmark: the median
+    // of its repetitions; empty when it did not run or failed.
+    std::optional<double> seconds(const std::string& name, Clock clock = Clock::Cpu) const
     {
-        if (const auto median = medians_.find(name); median != medians_.end())
+        const auto& medians = clock == Clock::Cpu ? medians_ : realMedians_;
+        const auto& samples = clock == Clock::Cpu ? samples_ : realSamples_;
+        if (const auto median = medians.find(name); median != medians.end())
             return median->second;
-        const auto found = samples_.find(name);
-        if (found == samples_.end() || found->second.empty())
+        const auto found = samples.find(name);
+        if (found == samples.end() || found->second.empty())
             return std::nullopt;
         std::vector<double> sorted = found->second;
         std::sort(sorted.begin(), sorted.end());
@@ -61,9 +79,24 @@ public:
         return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2.0;
     }
 
+    // The benchmarks that stopped with an error.
+    const std::set<std::string>& failed() const { return failed_; }
+    // How many distinct benchmarks ran to the end without an error.
+    std::size_t completedCount() const
+    {
+        std::size_t count = 0;
+        for (const std::string& name : completed_)
+            count += failed_.count(name) == 0 ? 1 : 0;
+        return count;
+    }
+
 private:
+    std::set<std::string> failed_;
+    std::set<std::string> completed_;
     std::map<std::string, std::vector<double>> samples_;
     std::map<std::string, double> medians_;
+    std::map<std::string, std::vector<double>> realSamples_;
+    std::map<std::string, double> realMedians_;
 };
 
 // "12.3 ms" or "45.6 us": three significant figures in a readable unit.
@@ -79,10 +112,13 @@ inline std::string formatSeconds(double seconds)
 
 inline void printComparisons(const RecordingReporter& reporter, const std::vector<Comparison>& comparisons)
 {
-    std::printf("\nRatios (CPU time per iteration, ours / peer; below 1 means ours is faster):\n");
+    if (comparisons.empty())
+        return;
+    std::printf("\nRatios (CPU time per iteration unless marked real time, ours / peer; below 1 means ours is "
+                "faster):\n");
     for (const Comparison& c : comparisons) {
-        const std::optional<double> ours = reporter.seconds(c.ours);
-        const std::optional<double> peer = reporter.seconds(c.peer);
+        const std::optional<double> ours = reporter.seconds(c.ours, c.clock);
+        const std::optional<double> peer = reporter.seconds(c.peer, c.clock);
         if (!ours || !peer || *peer <= 0.0) {
             std::printf("  %-56s not measured\n", c.label.c_str());
             continue;
@@ -120,19 +156,50 @@ inline void printLimits(const RecordingReporter& reporter, const std::vector<Lim
     std::fflush(stdout);
 }
 
+// 0 when every benchmark the run selected (`selected`, as the library
+// counted them) finished without an error; otherwise names the ones that
+// did not and gives 1.
+inline int checkEveryBenchmarkRan(const RecordingReporter& reporter, std::size_t selected)
+{
+    const std::size_t completed = reporter.completedCount();
+    if (selected > 0 && completed >= selected && reporter.failed().empty())
+        return 0;
+    std::printf("\nBenchmarks that did not run: %zu of %zu\n", selected - std::min(completed, selected), selected);
+    for (const std::string& name : reporter.failed())
+        std::printf("  %s\n", name.c_str());
+    std::fflush(stdout);
+    return 1;
+}
+
 // Runs the benchmarks named on the command line (all by default) and
 // prints the comparisons after them; the reporter keeps the times for any
-// further lines. 0, or 1 for an unknown argument.
+// further lines. 0; 1 for an unknown argument or when a selected benchmark
+// did not run (it failed, or nothing was selected).
 inline int runAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
                          RecordingReporter& reporter)
 {
+    // Listing the benchmarks runs none of them.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        listing = listing || argument == "--benchmark_list_tests" || argument == "--benchmark_list_tests=true";
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::size_t selected = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (listing)
+        return 0;
     printComparisons(reporter, comparisons);
-    return 0;
+    return checkEveryBenchmarkRan(reporter, selected);
+}
+
+// The main of a program with no comparisons of its own.
+inline int runAll(int argc, char** argv)
+{
+    RecordingReporter reporter;
+    return runAndCompare(argc, argv, {}, reporter);
 }
 
 }  // namespace BenchRatios

@@ -100,10 +100,12 @@ function(veskara_add_sharded_test target)
 endfunction()
 
 # veskara_test_suite(<name> SOURCES_DIR <dir> LIBS <targets...>)
-# One GoogleTest program per tested subsystem.
+# One GoogleTest program per tested subsystem. A `driver/` sub-folder holds
+# the entry of a helper program that the suite's tests start as a child.
 function(veskara_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _sources EXCLUDE REGEX "/driver/")
   if(NOT _sources)
     return()
   endif()

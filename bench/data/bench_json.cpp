@@ -6,6 +6,8 @@
 // byte. Each parse also reports "alloc_x", the bytes one parse allocates as a
 // multiple of the text's size.
 
+#include "BenchRatios.h"
+
 #include "player/json/JsonReader.h"
 #include "player/skilltree/SkillTreeDefinition.h"
 
@@ -247,4 +249,7 @@ BENCHMARK(BM_ZeroArrayPeerLibrary)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRatios::runAll(argc, argv);
+}

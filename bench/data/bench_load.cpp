@@ -1,10 +1,14 @@
-// Loading a saved game from slot 4 whose world had 500 characters, 1,000
-// live effects and a 512 x 2048 map: the synchronous load (slot check, copy
+// Loading a saved game from slot 4 whose world had 500 characters (those of
+// the save benchmark), 1,000 live effects and a 512 x 2048 map: the synchronous load (slot check, copy
 // over the current save, map and list preparation, the whole restore) and
 // the asynchronous one behind the loading screen. Beside them, in the same
 // run, copying the same files with plain reads and writes: what the load
 // adds to moving the bytes. The asynchronous load also reports the largest
 // gap between two presented frames while it ran.
+//
+// The world starts as the save benchmark's does, on the map committed in
+// memory (a game manager starts only in a world with a map); the slot names
+// the pack's town map, which each load reads from its file.
 //
 // Everything runs inside one frame of a running loop, as the game loads.
 
@@ -61,29 +65,18 @@ void writeLoadPack(const fs::path& root)
 // The world saved into slot 4; each round loads that slot back into it.
 class LoadWorld : public World {
 public:
-    LoadWorld() : World("bench-load", [](const fs::path& root) { writeLoadPack(root); })
-    {
-        manager->variableList()->load();
-        manager->traps()->loadFromSaveFolder();
-    }
+    LoadWorld() : World("bench-load", [](const fs::path& root) { writeLoadPack(root); }) { populate("benchload"); }
     // The slot is written from the running loop, where the save's readiness
     // holds.
     bool saveSlot()
     {
         const QuietLog quiet;
-        if (!manager->worldLoading().loadMap("town.map", true))
-            return false;
-        manager->camera()->tileX = kMapWidth / 2;
-        manager->camera()->tileY = kMapHeight / 2;
-        for (std::size_t i = 0; i < kCharacters; ++i)
-            manager->npcManager()->addNpc(character(i), false);
         manager->global()->npcListFile = "town.npc";
         // The save names the player's files by the played character and
         // game.ini's character by the world state; a world that never loaded
         // has them apart, so the slot's game.ini would name a player file
         // the slot does not hold.
         manager->global()->playerCharacterIndex = manager->currentPlayerIndex();
-        addEffects(*manager, "benchload");
         return manager->saveGame(kSlot);
     }
 };
@@ -159,7 +152,9 @@ int main(int argc, char** argv)
         loop->addChild(loads.manager);
         const std::vector<BenchRatios::Comparison> comparisons = {
             {"loadGame(4) / plain copy of the same files", "BM_LoadGameSlot4/real_time",
-             "BM_PlainCopyOfTheSameFiles/real_time", 0.0},
+             "BM_PlainCopyOfTheSameFiles/real_time", 2.0},
+            {"loadGame(4) / plain copy of the same files (real time)", "BM_LoadGameSlot4/real_time",
+             "BM_PlainCopyOfTheSameFiles/real_time", 0.0, BenchRatios::Clock::Real},
             {"loadGameAsync(4) / plain copy of the same files", "BM_LoadGameAsyncSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 0.0},
         };

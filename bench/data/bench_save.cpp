@@ -2,30 +2,27 @@
 // effects and a 512 x 2048 map: every file written into the current save,
 // then the whole folder copied into the slot by the transactional copy.
 // Beside it, in the same run, copying the same files with plain reads and
-// writes (no flushes, no renames, no checks): what the commit adds to moving
-// the bytes. Also the commit's two phases alone (the writes into the
-// current save, and the slot copy with its size check), the slot picture,
-// and the autosave readiness test over 4,096 characters.
+// writes (no flushes, no renames, no checks), and the same with each file
+// and the folder flushed: what the commit adds to moving the bytes and to
+// making them last. The save's ratios are given in CPU and in real time,
+// since the waits for the disk are only in the latter. Also the commit's two
+// phases alone (the writes into the current save, and the slot copy with its
+// size check), the slot picture, and the autosave readiness test over 4,096
+// characters.
 //
+// Each benchmark sets the world's characters it measures, so that the
+// order the benchmarks run in does not change what a save writes.
 // Everything runs inside one frame of a running loop, as the game saves:
 // the readiness test asks that the world's loop be the one on top.
 
 #include "BenchEngine.h"
-#include "BenchMaps.h"
 #include "BenchRatios.h"
 #include "SaveBenchWorld.h"
 
 #include "engine/Engine.h"
-#include "platform/routing/RoutingState.h"
 #include "save/folders/SlotCopies.h"
 #include "save/folders/SlotLimits.h"
-#include "world/camera/Camera.h"
-#include "world/global/Global.h"
-#include "world/map/Map.h"
-#include "world/state/Traps.h"
-#include "world/state/VariableList.h"
 
-#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -37,29 +34,6 @@ using namespace SaveBench;
 
 constexpr std::size_t kReadinessCharacters = 4096;
 
-PreparedMap generatedMap()
-{
-    PreparedMap prepared;
-    prepared.mapData = BenchMaps::openGround(kMapWidth, kMapHeight);
-    prepared.mapData->mpcRecords[0].name = "ground.mpc";
-    for (std::int32_t y = 0; y < kMapHeight; ++y)
-        for (std::int32_t x = 0; x < kMapWidth; ++x)
-            prepared.mapData->tiles[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)].layers[0] = {0, 1};
-    prepared.occupancy.resize(kMapWidth, kMapHeight);
-    prepared.tileSets = std::make_shared<MapMpc>();
-    (*prepared.tileSets)[0] = BenchMaps::diamondGroundTile(0xFF3A6A4Au);
-    prepared.tileSetsReady = true;
-    return prepared;
-}
-
-// The shared characters, every other one with a talk script.
-std::shared_ptr<NPC> savedCharacter(std::size_t i)
-{
-    std::shared_ptr<NPC> npc = character(i);
-    npc->ScriptFile = i % 2 == 0 ? "talk" + std::to_string(i % 50) + ".lua" : "";
-    return npc;
-}
-
 // The world whose saves are measured, on a map committed in memory.
 class SaveWorld : public World {
 public:
@@ -69,17 +43,7 @@ public:
               std::ofstream(root / "map/town.map", std::ios::binary) << "map";
           })
     {
-        manager->map()->commitPreparedMap(generatedMap(), {}, {});
-        manager->camera()->tileX = kMapWidth / 2;
-        manager->camera()->tileY = kMapHeight / 2;
-        manager->global()->mapName = "town.map";
-        // As a started game has them: the variables and traps of the
-        // (empty) current save.
-        manager->variableList()->load();
-        manager->traps()->loadFromSaveFolder();
-        for (std::size_t i = 0; i < kCharacters; ++i)
-            manager->npcManager()->addNpc(savedCharacter(i), false);
-        addEffects(*manager, "benchsave");
+        populate("benchsave");
     }
 };
 
@@ -88,24 +52,38 @@ SaveWorld* world = nullptr;
 void BM_SaveGameSlot4(benchmark::State& state)
 {
     const QuietLog quiet;
+    world->setCharacters(kCharacters);
     for (auto _ : state)
         if (!world->manager->saveGame(kSlot))
             state.SkipWithError("the save failed");
 }
 
 // The same files as the current save holds them.
-void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
+void copySavedFiles(benchmark::State& state, CopyWrites writes)
 {
+    world->setCharacters(kCharacters);
     if (!world->manager->saveGame(0)) {
         state.SkipWithError("the save failed");
         return;
     }
-    copyFilesPlainly(state, SaveWorld::saveFolder("game"), SaveWorld::saveFolder("plain"));
+    copyFiles(state, SaveWorld::saveFolder("game"),
+              SaveWorld::saveFolder(writes == CopyWrites::Plain ? "plain" : "flushed"), writes);
+}
+
+void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
+{
+    copySavedFiles(state, CopyWrites::Plain);
+}
+
+void BM_FlushedCopyOfTheSameFiles(benchmark::State& state)
+{
+    copySavedFiles(state, CopyWrites::Flushed);
 }
 
 void BM_WriteCurrentPhase(benchmark::State& state)
 {
     const QuietLog quiet;
+    world->setCharacters(kCharacters);
     for (auto _ : state)
         if (!world->manager->saveGame(0))
             state.SkipWithError("the save failed");
@@ -116,6 +94,7 @@ void BM_WriteCurrentPhase(benchmark::State& state)
 void BM_WriteSlotPhase(benchmark::State& state)
 {
     const QuietLog quiet;
+    world->setCharacters(kCharacters);
     if (!world->manager->saveGame(0)) {
         state.SkipWithError("the save failed");
         return;
@@ -129,6 +108,7 @@ void BM_WriteSlotPhase(benchmark::State& state)
 void BM_Thumbnail(benchmark::State& state)
 {
     const QuietLog quiet;
+    world->setCharacters(kCharacters);
     for (auto _ : state)
         world->manager->saveThumbnail(kSlot);
     if (!fs::exists(SaveWorld::saveFolder("shot") / "rpg4.png"))
@@ -137,25 +117,19 @@ void BM_Thumbnail(benchmark::State& state)
 
 void BM_CanAutosaveNow4096(benchmark::State& state)
 {
-    NPCManager& npcs = *world->manager->npcManager();
-    std::vector<std::shared_ptr<NPC>> added;
-    for (std::size_t i = kCharacters; i < kReadinessCharacters; ++i) {
-        added.push_back(savedCharacter(i));
-        npcs.addNpc(added.back(), false);
-    }
+    world->setCharacters(kReadinessCharacters);
     if (!world->manager->canAutosaveNow())
         state.SkipWithError("the world is not ready to save");
     for (auto _ : state)
         benchmark::DoNotOptimize(world->manager->canAutosaveNow());
-    state.counters["characters"] = static_cast<double>(npcs.npcs().size());
-    for (const std::shared_ptr<NPC>& npc : added)
-        npcs.removeNpc(npc);
+    state.counters["characters"] = static_cast<double>(world->manager->npcManager()->npcs().size());
 }
 
 }  // namespace
 
 BENCHMARK(BM_SaveGameSlot4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlushedCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteCurrentPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteSlotPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,7 +145,14 @@ int main(int argc, char** argv)
         world = &saves;
         auto loop = std::make_shared<OneFrameLoop>();
         loop->addChild(saves.manager);
+        using BenchRatios::Clock;
         const std::vector<BenchRatios::Comparison> comparisons = {
+            {"saveGame(4) / flushed copy of the same files (real time)", "BM_SaveGameSlot4/real_time",
+             "BM_FlushedCopyOfTheSameFiles/real_time", 2.0, Clock::Real},
+            {"saveGame(4) / flushed copy of the same files", "BM_SaveGameSlot4/real_time",
+             "BM_FlushedCopyOfTheSameFiles/real_time", 0.0},
+            {"saveGame(4) / plain copy of the same files (real time)", "BM_SaveGameSlot4/real_time",
+             "BM_PlainCopyOfTheSameFiles/real_time", 0.0, Clock::Real},
             {"saveGame(4) / plain copy of the same files", "BM_SaveGameSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 0.0},
             {"write-current phase / plain copy", "BM_WriteCurrentPhase/real_time",

@@ -1,5 +1,7 @@
 // The script host's own costs: commands called from a Lua loop (the story
-// variables, beside the same loop calling a plain Lua function), a pure Lua
+// variables, beside the same loop calling a plain Lua function, and 20,000
+// distinct names set beside 10,000: twice the names should cost about twice
+// the time, not four times), a pure Lua
 // loop under the host's count hook and instruction budget (beside a bare
 // state with no hook), and a 64 KiB script of function definitions run by
 // the host and found by the script lookup in "script\common\" (each beside
@@ -95,14 +97,35 @@ void runInHost(benchmark::State& state, const std::string& chunk)
     }
 }
 
+// Each variable benchmark starts from an empty store, whatever another one
+// left in it.
 void BM_VariableCommandsFromLua(benchmark::State& state)
 {
+    world->game().variableList()->clearAllExcept({});
     runInHost(state, kVariableLoop);
 }
 
 void BM_PlainFunctionsFromLua(benchmark::State& state)
 {
     runInHost(state, kPlainFunctionLoop);
+}
+
+// range(0) distinct names set into a store emptied before each run.
+void BM_DistinctNamesFromLua(benchmark::State& state)
+{
+    const std::string chunk = "for i = 1, " + std::to_string(state.range(0)) + " do setvar('flag' .. i, i) end";
+    Script& host = *world->game().script();
+    VariableList& variables = *world->game().variableList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        variables.clearAllExcept({});
+        Engine::getInstance().prepareFrame();
+        state.ResumeTiming();
+        if (host.runBuffer(chunk.data(), static_cast<std::int32_t>(chunk.size())) != 0)
+            state.SkipWithError("the chunk failed");
+    }
+    state.counters["names"] = static_cast<double>(variables.snapshot().size());
+    variables.clearAllExcept({});
 }
 
 void BM_LoopUnderHostHook(benchmark::State& state)
@@ -162,7 +185,11 @@ std::vector<BenchRatios::Comparison> comparisons()
 {
     return {
         {"10^6 setvar + getvar / the same loop of plain Lua functions", "BM_VariableCommandsFromLua",
-         "BM_PlainFunctionsFromLua", 0.0},
+         "BM_PlainFunctionsFromLua", 3.0},
+        // A little over 2 for a logarithmic insertion once the caches fill;
+        // 4 or more for a quadratic one.
+        {"20,000 distinct names set / 10,000", "BM_DistinctNamesFromLua/20000", "BM_DistinctNamesFromLua/10000",
+         3.0},
         {"10^7 iterations under the host's hook / a bare state", "BM_LoopUnderHostHook", "BM_LoopInBareState", 0.0},
         {"runBuffer of 64 KiB of definitions / compiling them alone", "BM_HostRunsDefinitions",
          "BM_CompileDefinitionsAlone", 0.0},
@@ -175,6 +202,7 @@ std::vector<BenchRatios::Comparison> comparisons()
 
 BENCHMARK(BM_VariableCommandsFromLua)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFunctionsFromLua)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctNamesFromLua)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopUnderHostHook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopInBareState)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostRunsDefinitions)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 // number of address lookups in a plain std::unordered_map (the hash lookup
 // every move starts with); and a whole rebuild as after a map change.
 
+#include "BenchRatios.h"
+
 #include "world/geometry/MapGeometry.h"
 #include "world/occupancy/MapOccupancyIndex.h"
 
@@ -120,4 +122,7 @@ BENCHMARK(BM_UnorderedMapLookupBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OccupancyNeighbourMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OccupancyRebuild)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BenchRatios::runAll(argc, argv);
+}

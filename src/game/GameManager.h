@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editorrun/SceneTarget.h"
+#include "game/start/EditorRunSceneSetup.h"
 #include "game/controller/FastInteraction.h"
 #include "game/interaction/InteractionRanking.h"
 #include "game/scripts/ScriptRequestQueue.h"
 #include "game/touchvisibility/TouchVisibilityState.h"
 #include "game/zoom/WorldZoomCanvas.h"
+#include "platform/editorrun/SearchRootRecords.h"
 #include "save/gameini/TimerState.h"
 #include "ui/element/Element.h"
 #include "world/LiveWorld.h"
@@ -132,6 +135,12 @@ public:
     // passes on; getInstance() is then null again.
     GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter);
     GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter, ChildFactories factories);
+    // An editor run's world, which applies `setup` in its start instead of
+    // starting a game. A throw while copying it destroys the built world.
+    GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter,
+                const EditorRunSceneSetup& setup);
+    GameManager(ScriptLibraryProfile profile, EditorRun::RuntimeTraceWriter* traceWriter,
+                const EditorRunSceneSetup& setup, ChildFactories factories);
     ~GameManager() override;
 
     // The live world, or null outside a game. Set from before the children
@@ -361,11 +370,36 @@ public:
     bool isEditorRun() const override { return editorRun_; }
     // Tests put the world in an editor run until the editor-run start exists.
     void setEditorRunForTesting(bool on) { editorRun_ = on; }
+    const std::vector<EditorRun::SearchRoot>& editorRunSearchRoots() const override { return editorRunSearchRoots_; }
+    // The editor run's overlay and formal roots, in the order the run prepared them.
+    void setEditorRunSearchRoots(std::vector<EditorRun::SearchRoot> roots)
+    {
+        editorRunSearchRoots_ = std::move(roots);
+    }
+
     // The number of the played character, which also numbers its player,
     // magic and goods files.
     std::int32_t currentPlayerIndex() const override { return playerIndex_; }
     void setCurrentPlayerIndex(std::int32_t index) override { playerIndex_ = index; }
     bool editorRunSceneApplied() const { return editorRunSceneApplied_; }
+    // The editor-run scene's result once the start applied it; null before.
+    const EditorRun::SceneApplicationResult* editorRunResult() const { return editorRunResult_.get(); }
+
+    // The editor run's scene (GameManagerEditorRun.cpp): the player
+    // baseline, then the target through the six step operations; a step that
+    // throws is named by the step that was running.
+    EditorRun::SceneApplicationResult applyEditorRunSceneTarget();
+    // The player an editor run starts with, from the first template its
+    // roots hold, written to the isolated save and loaded from there.
+    struct EditorRunPlayerBaseline {
+        bool prepared = false;
+        bool templateMissing = false;  // no root holds any template
+        std::string reason;
+        std::string templatePath;
+        std::string isolatedSaveFile;
+        std::int32_t playerIndex = -1;
+    };
+    EditorRunPlayerBaseline prepareEditorRunPlayer();
 
     // ---- Script dispatch (scripts/) ----
     // Every story script the world triggers runs here, synchronously in
@@ -605,6 +639,16 @@ public:
     // event, so the handlers behind see the key too.
     bool onEvent(AEvent& event) override;
 
+protected:
+    // The editor-run scene steps; each records its number first. Virtual
+    // so that tests can make a step fail or throw.
+    virtual bool applyTargetVariable(const std::string& variable, std::int32_t value);
+    virtual bool applyTargetMap(const EditorRun::ResolvedTargetFile& file);
+    virtual bool applyTargetNpcList(const EditorRun::ResolvedTargetFile& file);
+    virtual bool applyTargetObjectList(const EditorRun::ResolvedTargetFile& file);
+    virtual bool applyTargetPlayerPosition(std::int32_t tileX, std::int32_t tileY);
+    virtual EditorRun::EntryScriptOutcome runTargetEntryScript(const EditorRun::ResolvedTargetFile& file);
+
 private:
     // The steps of the start (GameManagerStart.cpp).
     void prepareWorldState();
@@ -679,11 +723,17 @@ private:
     // Own state.
     ScriptLibraryProfile scriptProfile_;
     EditorRun::RuntimeTraceWriter* traceWriter_;  // not owned; may be null
+    std::vector<EditorRun::SearchRoot> editorRunSearchRoots_;
     std::int32_t startSlot_ = 0;
     std::int32_t playerIndex_ = 0;
     AutomationInputs automation_;
     bool editorRun_ = false;
     bool editorRunSceneApplied_ = false;
+    std::unique_ptr<EditorRunSceneSetup> editorRunScene_;
+    std::unique_ptr<EditorRun::SceneApplicationResult> editorRunResult_;
+    std::int32_t editorRunStep_ = -1;
+    bool editorRunMapChanged_ = false;
+    bool editorRunPlayerBaseline_ = false;
     std::string lastLoadError_;
     std::string mapTileFolder_;
     bool worldPaused_ = false;

@@ -80,13 +80,6 @@ void GameManager::prepareWorldState()
         magicManager_->initializeSlots();
 }
 
-bool GameManager::startEditorRunScene()
-{
-    // The scene target of an editor run is applied here once it exists;
-    // until then the run starts on the world as it stands.
-    return true;
-}
-
 bool GameManager::loadSlotForStart(std::int32_t slot)
 {
     if (!worldLoading_)

@@ -3,13 +3,10 @@
 #include "resources/ResourceManager.h"
 #include "resourceselect/scene/ResourceSelectScene.h"
 
-#include <cstdio>
 #include <memory>
 #include <utility>
 
 namespace pending_roads_detail {
-
-constexpr int32_t kEditorRunUnavailableStatus = 68;
 
 std::function<void(const std::string&)>& selectionHook()
 {
@@ -19,15 +16,10 @@ std::function<void(const std::string&)>& selectionHook()
 
 }  // namespace pending_roads_detail
 
-int32_t runEditorRunEntry(const std::filesystem::path& descriptor)
+void cleanupProgramUpdateCache()
 {
-    (void)descriptor;
-    std::fputs("Editor-run is not available in this build\n", stderr);
-    std::fflush(stderr);
-    return pending_roads_detail::kEditorRunUnavailableStatus;
+    ResourceSelectScene::cleanupProgramUpdateCache();
 }
-
-void cleanupProgramUpdateCache() {}
 
 ResourceSelectionResult runResourceSelection(const std::string& preselectedId)
 {

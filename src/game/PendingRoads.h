@@ -1,19 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 
-// The roads out of the program entry and the game's start whose subsystems
-// are still to come. Each stands where the real one will be called.
+// The roads from the game's start into the pack list: its start-up cache
+// clean-up and the scene itself, kept apart so tests can watch the scene.
 
-// Editor-run mode: reports on standard error that it is not available and
-// returns 68, editor-run's status for a failure before any scene runs.
-int32_t runEditorRunEntry(const std::filesystem::path& descriptor);
-
-// The start-up clean-up of the program update's download cache; there is no
-// program update yet, so nothing to clean.
+// The start-up clean-up of the program update's cache: a staged release
+// that was not installed does not survive a restart.
 void cleanupProgramUpdateCache();
 
 // How the resource selection scene ended.

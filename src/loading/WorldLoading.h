@@ -4,6 +4,7 @@
 #include "platform/tasks/LoadingCancellationToken.h"
 #include "platform/tasks/LoadingTaskResult.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -100,6 +101,12 @@ public:
     bool loadMapWithFailurePolicy(const std::string& mapName, bool resetCamera, bool discardOnPartial,
                                   const ContinueCheck& check, const CheckpointLoader& loader, bool rebuildOccupancy,
                                   const std::string& tileFolder, MapActorResetMode mode);
+    // The largest file an editor run hands to a load as bytes.
+    static constexpr std::size_t kMaxEditorRunBytes = 2147483647;
+    // A map an editor run read from one of its roots: refused without the
+    // world's parts or with 0 or too many bytes; the map name keeps only its
+    // file name, no autosave is asked for and the traps re-read their table.
+    bool loadMapFromEditorRunBytes(const std::string& mapName, std::vector<std::uint8_t> bytes, bool resetCamera);
     // LoadMap: the synchronous map change of the scripts.
     bool loadMap(const std::string& mapName, bool resetCamera);
 
@@ -115,6 +122,12 @@ public:
     bool loadObjectWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
                                              const CheckpointLoader& loader);
     bool loadObject(const std::string& name);
+    // Lists an editor run read from its roots, and the empty lists that
+    // stand in when no root holds them.
+    bool loadNPCFromEditorRunBytes(const std::string& name, std::vector<std::uint8_t> bytes);
+    bool loadObjectFromEditorRunBytes(const std::string& name, std::vector<std::uint8_t> bytes);
+    bool loadEmptyEditorRunNpcList();
+    bool loadEmptyEditorRunObjectList();
 
     // Records a map change in an editor run's trace ("map/" dropped from
     // the front, the parent only when not 0); nothing without a writer.

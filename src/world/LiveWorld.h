@@ -42,6 +42,7 @@ struct TimerState;
 enum class WorldChange : std::uint8_t;
 namespace EditorRun {
 class RuntimeTraceWriter;
+struct SearchRoot;
 }
 
 // The live game world as everything outside the game's own folder sees it:
@@ -105,6 +106,8 @@ public:
     // An editor run's trace writer; null otherwise.
     virtual EditorRun::RuntimeTraceWriter* traceWriter() const = 0;
     virtual bool isEditorRun() const = 0;
+    // The roots an editor run reads its scripts from, in lookup order; empty otherwise.
+    virtual const std::vector<EditorRun::SearchRoot>& editorRunSearchRoots() const = 0;
     // The number of the played character, which also numbers its player,
     // magic and goods files.
     virtual std::int32_t currentPlayerIndex() const = 0;

@@ -140,9 +140,10 @@ TEST(ProgramEntry, OtherRoadsHandOverToTheirEntries)
     EXPECT_NE(game.err.find("Cannot open the game window: "), std::string::npos) << game.err;
     EXPECT_EQ(game.out, "");
 
+    // A relative descriptor path is refused by the session load.
     const ProgramResult editorRun = runProgram({kProgramName, "--editor-run", "scene.json"});
-    EXPECT_EQ(editorRun.status, 68);
-    EXPECT_NE(editorRun.err, "");
+    EXPECT_EQ(editorRun.status, 67);
+    EXPECT_NE(editorRun.err.find(" field=descriptorPath"), std::string::npos) << editorRun.err;
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ ProgramResult runProgram(const std::vector<std::string>& arguments, const std::v
 
 ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const std::filesystem::path& logPath,
-                                    const std::string& readyText, int timeoutMs)
+                                    const std::string& readyText, int timeoutMs, int signalNumber)
 {
     using Clock = std::chrono::steady_clock;
     TestSupport::TempDir outputs;
@@ -124,7 +124,7 @@ ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
             return program_run_detail::collect(wstatus, outputs);
         }
         if (!signalled && program_run_detail::fileHolds(logPath, readyText)) {
-            kill(pid, SIGTERM);
+            kill(pid, signalNumber);
             signalled = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,11 +23,11 @@ ProgramResult runProgram(const std::vector<std::string>& arguments);
 ProgramResult runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
 
 // Starts the program, waits until the file `logPath` holds `readyText`
-// (at most `timeoutMs`), then sends it one SIGTERM and waits for it. A
-// program still running at the deadline is killed; its status is then -1.
+// (at most `timeoutMs`), then sends it one `signalNumber` and waits for it.
+// A program still running at the deadline is killed; its status is then -1.
 ProgramResult runProgramUntilLogged(const std::vector<std::string>& arguments,
                                     const std::vector<std::string>& environment, const std::filesystem::path& logPath,
-                                    const std::string& readyText, int timeoutMs);
+                                    const std::string& readyText, int timeoutMs, int signalNumber = SIGTERM);
 
 // The usual argument 0.
 inline constexpr const char* kProgramName = "veskara";

@@ -4,6 +4,7 @@
 // tests of script lookups and of the commands that run scripts by name. Its
 // object manager lists objects handed to it.
 
+#include "LookupLog.h"
 #include "SavedRouting.h"
 #include "ScriptWorld.h"
 #include "TempDir.h"
@@ -30,14 +31,8 @@ public:
     void list(const std::shared_ptr<Object>& object) { listObject(object); }
 };
 
-class ScriptPackTest : public TestSupport::ScriptWorldTest {
+class ScriptPackTest : public TestSupport::ScriptWorldTest, protected LookupLog {
 protected:
-    // What a lookup returned and logged (without time stamps).
-    struct Lookup {
-        std::int32_t status = 0;
-        std::string log;
-    };
-
     void SetUp() override
     {
         TestSupport::ScriptWorldTest::SetUp();
@@ -78,35 +73,6 @@ protected:
     ListingObjectManager& objects()
     {
         return static_cast<ListingObjectManager&>(*world->game().objectManager());
-    }
-
-    static Lookup capture(const std::function<std::int32_t()>& call)
-    {
-        testing::internal::CaptureStderr();
-        Lookup lookup;
-        lookup.status = call();
-        lookup.log = TestSupport::withoutLogStamps(testing::internal::GetCapturedStderr());
-        return lookup;
-    }
-
-    // Each text occurs in the log after the one before it.
-    static bool linesInOrder(const std::string& log, const std::vector<std::string>& texts)
-    {
-        std::size_t from = 0;
-        for (const std::string& text : texts) {
-            const std::size_t at = log.find(text, from);
-            if (at == std::string::npos)
-                return false;
-            from = at + text.size();
-        }
-        return true;
-    }
-    static std::size_t countOf(const std::string& log, std::string_view text)
-    {
-        std::size_t count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
-            ++count;
-        return count;
     }
 
 private:

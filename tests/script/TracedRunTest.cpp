@@ -1,6 +1,7 @@
 // Traced runs of an editor run: execution ids, parents, the start and finish
 // events and their statuses, the source lines and command calls traced only
 // inside them; and the untraced payload runs.
+#include "EditorRunRootsFixture.h"
 #include "RecordingTraceWriter.h"
 #include "ScriptWorld.h"
 
@@ -22,6 +23,18 @@ using EditorRun::ScriptStartEvent;
 using EditorRun::SourceLineEvent;
 
 constexpr std::uint64_t kLastId = 9007199254740991ull;
+
+// The started runs' virtual paths with their parents, in order.
+using StartedRuns = std::vector<std::pair<std::string, std::optional<std::uint64_t>>>;
+StartedRuns startedWithParents(const RecordingTraceWriter& writer)
+{
+    StartedRuns started;
+    for (const ScriptStartEvent& start : writer.eventsOf<ScriptStartEvent>())
+        started.emplace_back(start.virtualPath, start.parentExecutionId.present
+                                                    ? std::optional<std::uint64_t>(start.parentExecutionId.value)
+                                                    : std::nullopt);
+    return started;
+}
 
 ScriptTraceOrigin originOf(const std::string& path, const std::string& text)
 {
@@ -232,12 +245,7 @@ TEST_F(TracedRunTest, ANestedRunIsItsCallersChildUnlessAParentIsGiven)
               0);
     EXPECT_EQ(runTraced(originOf("explicit.lua", "x = 1"), 5, true).status, 0);
     EXPECT_EQ(runTraced(originOf("explicitnone.lua", "x = 1"), 0, true).status, 0);
-    std::vector<std::pair<std::string, std::optional<std::uint64_t>>> parents;
-    for (const ScriptStartEvent& start : writer.eventsOf<ScriptStartEvent>())
-        parents.emplace_back(start.virtualPath, start.parentExecutionId.present
-                                                    ? std::optional<std::uint64_t>(start.parentExecutionId.value)
-                                                    : std::nullopt);
-    EXPECT_EQ(parents, (std::vector<std::pair<std::string, std::optional<std::uint64_t>>>{
+    EXPECT_EQ(startedWithParents(writer), (StartedRuns{
                            {"outer.lua", std::nullopt},
                            {"child.lua", 1},
                            {"given.lua", 7},
@@ -246,15 +254,51 @@ TEST_F(TracedRunTest, ANestedRunIsItsCallersChildUnlessAParentIsGiven)
                            {"explicitnone.lua", std::nullopt}}));
 }
 
-TEST_F(TracedRunTest, AQuitDuringASleepOfANestedRunFinishesBothAsAbortedWithoutAnError)
+// RunScript in an editor run: the scripts come from the world's search
+// roots and run traced, each a child of the traced run that started it.
+class TracedRunScriptTest : public ScriptTest::EditorRunRootsTest {
+protected:
+    void SetUp() override
+    {
+        ScriptTest::EditorRunRootsTest::SetUp();
+        useRoots({formalRoot("pack", 0, "game")});
+    }
+};
+
+TEST_F(TracedRunScriptTest, ANestedRunScriptIsItsCallersChild)
 {
+    writeRootFile("pack", "script/common/outer.lua", "runscript('child.lua')\nrunscript('missing.lua')\nouter = 1");
+    writeRootFile("pack", "script/common/child.lua", "runscript('grandchild.lua')");
+    writeRootFile("pack", "script/common/grandchild.lua", "x = 1");
+    const auto run = world->run("runscript('outer.lua')\nrunscript('child.lua')");
+    EXPECT_EQ(world->globalInteger("outer"), 1);
+    EXPECT_EQ(countOf(run.log, "script: missing.lua not found in editor-run roots\n"), 1u) << run.log;
+
+    EXPECT_EQ(startedWithParents(writer), (StartedRuns{
+                           {"script/common/outer.lua", std::nullopt},
+                           {"script/common/child.lua", 1},
+                           {"script/common/grandchild.lua", 2},
+                           {"script/common/child.lua", std::nullopt},
+                           {"script/common/grandchild.lua", 4}}));
+    const auto finishes = writer.eventsOf<ScriptFinishEvent>();
+    std::vector<std::uint64_t> finished;
+    for (const ScriptFinishEvent& finish : finishes)
+        finished.push_back(finish.executionId);
+    EXPECT_EQ(finished, (std::vector<std::uint64_t>{3, 2, 1, 5, 4}));
+}
+
+TEST_F(TracedRunScriptTest, AQuitDuringASleepInsideRunScriptFinishesBothAsAbortedWithoutAnError)
+{
+    writeRootFile("pack", "script/common/outer.lua", "runscript('inner.lua') outer = 1");
+    writeRootFile("pack", "script/common/inner.lua", "sleep(1000) after = 1");
     world->quitAt(2);
-    const auto run = world->run("traced('outer.lua', \"traced('inner.lua', 'sleep(1000) after = 1') outer = 1\")");
+    const auto run = world->run("runscript('outer.lua') last = 1");
     TestSupport::ScriptWorld::clearQuit();
     EXPECT_TRUE(run.aborted);
     EXPECT_EQ(run.log.find("Lua runtime error"), std::string::npos) << run.log;
     EXPECT_EQ(world->globalType("after"), "nil");
     EXPECT_EQ(world->globalType("outer"), "nil");
+    EXPECT_EQ(world->globalType("last"), "nil");
     const auto finishes = writer.eventsOf<ScriptFinishEvent>();
     ASSERT_EQ(finishes.size(), 2u);
     EXPECT_EQ(finishes[0].executionId, 2u) << "the inner run ends first";

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "npc/core/NPC.h"
 #include "npc/core/NPCKinds.h"
+#include "npc/levels/LevelTableReadScope.h"
 #include "platform/log/Log.h"
 #include "world/LiveWorld.h"
 
@@ -32,6 +33,9 @@ bool NPCManager::commitPreparedNpcList(const PreparedNpcList& list, bool replace
                                        const ShouldContinue& shouldContinue, bool pickOneAtRandom)
 {
     const ListFiles::DirectoryCacheScope listings;
+    // The characters of a list name the same few level files many times
+    // over: each is looked for and read once per commit.
+    const LevelTableReadScope levelTables;
     const LiveWorld* world = LiveWorld::current();
     if (!list.reader || !world || !world->player() || !world->map() || !engine)
         return false;

@@ -1,9 +1,12 @@
 #include "game/start/Game.h"
 
+#include "editorrun/PreparedResourcePhase.h"
+
 #include "engine/Engine.h"
 #include "engine/core/EngineStartFailure.h"
 #include "game/PendingRoads.h"
 #include "game/start/GameInputRegistration.h"
+#include "game/start/MainScene.h"
 #include "game/start/ResourceScanScreen.h"
 #include "game/start/StartupPackChoice.h"
 #include "platform/config/Config.h"
@@ -16,6 +19,7 @@
 #include <SDL3/SDL_error.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace game_run_detail {
 
@@ -36,37 +40,85 @@ Game::~Game()
     Engine::getInstance().shutdown();
 }
 
+void Game::configureEditorRun(const EditorRun::DescriptorTarget& target,
+                              const EditorRun::PreparedResourcePhase& phase, EditorRun::RuntimeTraceWriter* traceWriter)
+{
+    editorRunScene_ = EditorRunSceneSetup{target, phase.sceneTarget, phase.searchRoots};
+    traceWriter_ = traceWriter;
+    editorRun_ = true;
+}
+
 std::int32_t Game::run()
 {
     using namespace game_run_detail;
+    failureKind_ = NoFailure;
+    editorRunResult_ = {};
     Element::resetGlobals();
     logMessage("Game Run!\n");
     logMessage("Init Game Engine\n");
-    if (!startEngine())
+    if (!startEngine()) {
+        if (editorRun_)
+            failureKind_ = EngineFailure;
         return kFailedStatus;
+    }
 
-    fonts_.loadEngineFont();
-    if (ResourceScanScreen::show(Engine::getInstance()) == ResourceScanScreen::Outcome::Quit)
-        return kQuitStatus;
+    if (!editorRun_) {
+        fonts_.loadEngineFont();
+        if (ResourceScanScreen::show(Engine::getInstance()) == ResourceScanScreen::Outcome::Quit)
+            return kQuitStatus;
+    }
 
-    if (!startResources())
+    if (!startResources()) {
+        if (editorRun_)
+            failureKind_ = ResourceFailure;
         return kFailedStatus;
-    cleanupProgramUpdateCache();
+    }
+    if (!editorRun_)
+        cleanupProgramUpdateCache();
 
-    // Installed until run returns, whatever the road out.
-    const ScopedGameInputRegistration inputHooks(true, true);
+    // Installed until run returns, whatever the road out. The editor's run
+    // shows no hint bar and closes at once on a close request.
+    const ScopedGameInputRegistration inputHooks(!editorRun_, !editorRun_);
     ResourceManager& manager = ResourceManager::instance();
     if (manager.needsSelection()) {
-        logMessage("Resource selection is required, showing selection scene\n");
-        if (runResourceSelection("").flags & kQuitFlag)
-            return kQuitStatus;
+        if (editorRun_) {
+            logMessage("ResourceManager: editor-run formal resources are empty; continuing with the editor overlay\n");
+        } else {
+            logMessage("Resource selection is required, showing selection scene\n");
+            if (runResourceSelection("").flags & kQuitFlag)
+                return kQuitStatus;
+        }
     }
     if (!manager.hasActivePack()) {
         logMessage("ResourceManager: selection ended without a runnable active resource pack\n");
-        return kNoPackStatus;
+        if (!editorRun_)
+            return kNoPackStatus;
     }
     fonts_.loadFontsAndCursor();
+    if (editorRun_)
+        return runEditorRunScene();
     return runTitleLoop();
+}
+
+std::int32_t Game::runEditorRunScene()
+{
+    using namespace game_run_detail;
+    logMessage("Game: apply editor-run saved scene\n");
+    {
+        const auto scene = std::make_shared<MainScene>(editorRunScene_, traceWriter_);
+        scene->run();
+        if (const auto result = scene->editorRunResult()) {
+            editorRunResult_ = *result;
+        } else {
+            editorRunResult_.set(2, "editor_run.target.application_failed", "", "",
+                                 "Editor-run scene application did not produce a result");
+        }
+    }
+    logMessage("Game End!\n");
+    if (editorRunResult_.status == 0)
+        return 0;
+    failureKind_ = SceneFailure;
+    return kFailedStatus;
 }
 
 bool Game::startEngine()
@@ -103,7 +155,9 @@ bool Game::startResources()
         logMessage("ResourceManager: initialization did not produce a runnable resource state\n");
         return false;
     }
-    activateOnlyOrRememberedPack(manager);
+    // An editor run's pack was set up by the run itself.
+    if (!editorRun_)
+        activateOnlyOrRememberedPack(manager);
     if (resourceId_.empty())
         return true;
     EngineCompatibility compatibility;

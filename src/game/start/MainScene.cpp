@@ -8,6 +8,14 @@ MainScene::MainScene(std::int32_t slot) : startSlot(slot)
     createGameManager();
 }
 
+MainScene::MainScene(const EditorRunSceneSetup& setup, EditorRun::RuntimeTraceWriter* traceWriter) : editorRun(true)
+{
+    name = kElementName;
+    auto world = std::make_shared<GameManager>(ScriptLibraryProfile::Standard, traceWriter, setup);
+    gameManager = world;
+    addChild(std::move(world));
+}
+
 MainScene::~MainScene()
 {
     // The world goes here, before the scene's own fields.
@@ -30,6 +38,13 @@ bool MainScene::automationAssertionsFailed() const
 bool MainScene::editorRunSceneApplied() const
 {
     return gameManager && gameManager->editorRunSceneApplied();
+}
+
+std::optional<EditorRun::SceneApplicationResult> MainScene::editorRunResult() const
+{
+    if (!gameManager || !gameManager->editorRunResult())
+        return std::nullopt;
+    return *gameManager->editorRunResult();
 }
 
 bool MainScene::onHandleUIAction(UIAction action)

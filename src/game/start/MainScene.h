@@ -1,10 +1,13 @@
 #pragma once
 
+#include "editorrun/SceneTarget.h"
 #include "game/GameManager.h"
+#include "game/start/EditorRunSceneSetup.h"
 #include "ui/element/Element.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The scene in which one game is played. It exists for exactly one game:
 // the constructor creates the GameManager (the owner of the live world) as
@@ -22,6 +25,9 @@ public:
 
     // Slot 0 starts a new game; 1 to 10 load that save slot (10 the autosave).
     explicit MainScene(std::int32_t slot);
+    // An editor run: the world applies `setup` in its start; the trace
+    // writer (not owned, may be null) goes to the world's producers.
+    MainScene(const EditorRunSceneSetup& setup, EditorRun::RuntimeTraceWriter* traceWriter);
     ~MainScene() override;
 
     // Inputs of a new game started directly at launch; set between
@@ -38,6 +44,9 @@ public:
     bool automationAssertionsFailed() const;
     // Whether the world applied an editor-run scene target; false without a world.
     bool editorRunSceneApplied() const;
+    // What the editor-run scene's application reported; none without a
+    // world or before its start.
+    std::optional<EditorRun::SceneApplicationResult> editorRunResult() const;
 
     // Forwards to the world; false without one.
     bool onHandleUIAction(UIAction action) override;

@@ -19,6 +19,12 @@ bool mayCommitListHere(const Engine* engine, const char* refusal)
     return false;
 }
 
+// Bytes an editor run may hand to a list load: 1 up to the commit's limit.
+bool editorRunBytesFit(const std::vector<std::uint8_t>& bytes)
+{
+    return !bytes.empty() && bytes.size() <= WorldLoading::kMaxEditorRunBytes;
+}
+
 }  // namespace
 
 bool WorldLoading::loadNPCWithPreparationCheckpoint(const std::string& name, const ContinueCheck& check,
@@ -85,4 +91,64 @@ bool WorldLoading::loadObjectWithPreparationCheckpoint(const std::string& name, 
 bool WorldLoading::loadObject(const std::string& name)
 {
     return loadObjectWithPreparationCheckpoint(name, {}, {});
+}
+
+bool WorldLoading::loadNPCFromEditorRunBytes(const std::string& name, std::vector<std::uint8_t> bytes)
+{
+    if (!editorRunBytesFit(bytes) ||
+        !mayCommitListHere(engine_, "ScriptAPI: exact-root NPC commit must run on the SDL main thread\n") ||
+        !game_->npcManager())
+        return false;
+    LiveWorld& world = *game_;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return runOwnerWorldCommit(
+        "exact-root NPC",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::npcListFromEditorRunBytes(world, name, text, started, completed);
+        },
+        true);
+}
+
+bool WorldLoading::loadObjectFromEditorRunBytes(const std::string& name, std::vector<std::uint8_t> bytes)
+{
+    if (!editorRunBytesFit(bytes) ||
+        !mayCommitListHere(engine_, "ScriptAPI: exact-root object commit must run on the SDL main thread\n") ||
+        !game_->objectManager())
+        return false;
+    LiveWorld& world = *game_;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return runOwnerWorldCommit(
+        "exact-root object",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::objectListFromEditorRunBytes(world, name, text, started, completed);
+        },
+        true);
+}
+
+bool WorldLoading::loadEmptyEditorRunNpcList()
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: exact-root NPC commit must run on the SDL main thread\n") ||
+        !game_->npcManager())
+        return false;
+    LiveWorld& world = *game_;
+    return runOwnerWorldCommit(
+        "empty editor-run NPC",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::emptyEditorRunNpcList(world, started, completed);
+        },
+        true);
+}
+
+bool WorldLoading::loadEmptyEditorRunObjectList()
+{
+    if (!mayCommitListHere(engine_, "ScriptAPI: exact-root object commit must run on the SDL main thread\n") ||
+        !game_->objectManager())
+        return false;
+    LiveWorld& world = *game_;
+    return runOwnerWorldCommit(
+        "empty editor-run object",
+        [&](const CommitMoment& started, const CommitMoment& completed) {
+            return LoadingSteps::emptyEditorRunObjectList(world, started, completed);
+        },
+        true);
 }

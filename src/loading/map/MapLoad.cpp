@@ -50,6 +50,68 @@ private:
     bool armed_ = true;
 };
 
+// The world around a map that was just swapped in: no pending trap check,
+// no scripted rain, no finished effects, characters (but the partners
+// unless all go) and objects gone with their list names, traps re-armed,
+// the player standing, the camera on the player.
+struct MapSwapSettling {
+    bool clearAllActors = false;
+    bool rebuildOccupancy = true;
+    bool releaseTraps = false;  // re-read traps.ini on the next lookup instead of preparing the map
+    bool resetCamera = true;
+};
+
+void settleWorldAfterMapSwap(LiveWorld& world, const MapSwapSettling& settling)
+{
+    Global* state = world.global();
+    const std::shared_ptr<Player>& player = world.player();
+    if (player)
+        player->cancelPendingTrapCheck();
+    stopScriptedRain(world);
+    if (const auto& effects = world.effectManager())
+        effects->removeFinishedEffects();
+    if (const auto& npcs = world.npcManager()) {
+        if (settling.clearAllActors)
+            npcs->clear(false);
+        else
+            npcs->clearKeepingPartners(false);
+    }
+    if (const auto& objects = world.objectManager())
+        objects->clear();
+    if (state) {
+        state->npcListFile.clear();
+        state->objectListFile.clear();
+    }
+    if (settling.rebuildOccupancy)
+        if (const auto& map = world.map())
+            map->rebuildOccupancy();
+    if (Traps* traps = world.traps()) {
+        if (settling.releaseTraps)
+            traps->releaseIni();
+        else
+            traps->prepareForMap();
+    }
+    if (player) {
+        player->CanFight = true;
+        player->stand();
+    }
+    if (const auto& camera = world.camera()) {
+        if (settling.resetCamera) {
+            camera->resetToPlayer();
+        } else {
+            camera->followPlayer = true;
+            camera->followTarget.reset();
+        }
+    }
+}
+
+// The name after its last folder; a backslash separates folders too.
+std::string fileNamePart(const std::string& name)
+{
+    const auto slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace
 
 bool WorldLoading::loadMapWithFailurePolicy(const std::string& mapName, bool resetCamera, bool discardOnPartial,
@@ -80,41 +142,11 @@ bool WorldLoading::loadMapWithFailurePolicy(const std::string& mapName, bool res
         Global* state = world.global();
         if (state)
             state->mapName = mapName;
-        const std::shared_ptr<Player>& player = world.player();
-        if (player)
-            player->cancelPendingTrapCheck();
-        stopScriptedRain(world);
-        if (const auto& effects = world.effectManager())
-            effects->removeFinishedEffects();
-        if (const auto& npcs = world.npcManager()) {
-            if (mode == MapActorResetMode::ClearAll)
-                npcs->clear(false);
-            else
-                npcs->clearKeepingPartners(false);
-        }
-        if (const auto& objects = world.objectManager())
-            objects->clear();
-        if (state) {
-            state->npcListFile.clear();
-            state->objectListFile.clear();
-        }
-        if (rebuildOccupancy)
-            if (const auto& map = world.map())
-                map->rebuildOccupancy();
-        if (Traps* traps = world.traps())
-            traps->prepareForMap();
-        if (player) {
-            player->CanFight = true;
-            player->stand();
-        }
-        if (const auto& camera = world.camera()) {
-            if (resetCamera) {
-                camera->resetToPlayer();
-            } else {
-                camera->followPlayer = true;
-                camera->followTarget.reset();
-            }
-        }
+        MapSwapSettling settling;
+        settling.clearAllActors = mode == MapActorResetMode::ClearAll;
+        settling.rebuildOccupancy = rebuildOccupancy;
+        settling.resetCamera = resetCamera;
+        settleWorldAfterMapSwap(world, settling);
         completed();
         if (mode != MapActorResetMode::ClearAll)
             world.markAutosavePending();
@@ -122,6 +154,41 @@ bool WorldLoading::loadMapWithFailurePolicy(const std::string& mapName, bool res
         return true;
     };
     return runOwnerWorldCommit("map", body, discardOnPartial);
+}
+
+bool WorldLoading::loadMapFromEditorRunBytes(const std::string& mapName, std::vector<std::uint8_t> bytes,
+                                             bool resetCamera)
+{
+    if (!engine_ || !Engine::isMainThread()) {
+        logMessage("ScriptAPI: exact-root map commit must run on the SDL main thread\n");
+        return false;
+    }
+    LiveWorld& world = *game_;
+    if (mapName.empty() || bytes.empty() || bytes.size() > kMaxEditorRunBytes || !world.map() || !world.camera() ||
+        !world.player() || !world.npcManager() || !world.objectManager() || !world.effectManager())
+        return false;
+    const WorldCommit body = [&](const CommitMoment& started, const CommitMoment& completed) {
+        MapTileFolderGuard folder(world, LoadingSteps::resolveMapTileFolder(mapName));
+        logMessage("ScriptAPI: load exact-root map %s\n", mapName.c_str());
+        if (!world.map()->loadMapBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()), started, {})) {
+            logMessage("ScriptAPI: keeping current map after exact load failure %s\n", mapName.c_str());
+            return false;
+        }
+        folder.keep();
+        if (Global* state = world.global())
+            state->mapName = fileNamePart(mapName);
+        MapSwapSettling settling;
+        settling.releaseTraps = true;
+        settling.resetCamera = resetCamera;
+        settleWorldAfterMapSwap(world, settling);
+        completed();
+        traceMapLoaded(world.traceWriter(), mapName, world.currentScriptExecutionId());
+        return true;
+    };
+    const bool loaded = runOwnerWorldCommit("exact-root map", body, true);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return loaded;
 }
 
 bool WorldLoading::loadMap(const std::string& mapName, bool resetCamera)

@@ -8,6 +8,7 @@
 #include "resources/manager/ResourceInstallReport.h"
 #include "save/package/SavePackage.h"
 #include "update/artifacts/InstalledResourceArtifacts.h"
+#include "update/download/PreparedDownloads.h"
 #include "update/packages/PackageRequest.h"
 #include "update/packages/PackageResult.h"
 #include "update/planning/ResourceDownloadPlan.h"
@@ -48,12 +49,6 @@ struct InstallRequest {
     std::vector<InstallConfirmationItem> confirmationItems;  // one per target, same order
 };
 
-// Holds the status of a download preparation until the online update's
-// preparation results take its place; 1 means the step did not run.
-struct PreparedDownloadStandIn {
-    std::int32_t status = 1;
-};
-
 // Shared by the scene and the task on the install runner. The task writes
 // the progress fields while it runs and the scene draws them every frame,
 // so each is a single atomic value (relaxed: they only feed the display).
@@ -65,9 +60,10 @@ struct ResourceInstallWorkerResult {
     std::atomic<std::int32_t> phase{0};         // 0 downloading, 1 verifying and extracting, 2 installing
     std::uint64_t itemCount = 0;   // set before the task starts
     std::uint64_t totalBytes = 0;  // set before the task starts
-    PreparedDownloadStandIn resourcePreparation;
-    PreparedDownloadStandIn commonPreparation;
-    PreparedDownloadStandIn programPreparation;
+    // A status of 0 is success; the defaults say that the step did not run.
+    OnlineUpdate::PreparedResourceDownload resourcePreparation;
+    OnlineUpdate::PreparedCommonDownload commonPreparation;
+    OnlineUpdate::PreparedProgramDownload programPreparation;
     OnlineUpdate::PackageInstallResult programExtraction;
     OnlineUpdate::PackageInstallResult packageCheck;
     OnlineUpdate::PackageImportPreview packageDescription;

@@ -135,6 +135,8 @@ void ResourceSelectScene::draw()
     h = height;
     computeLayout(width, height);
     pollOnlineCatalogCheck();
+    pollResourceInstall();
+    offerPendingProgramUpdate();
     leaveFocusModeWithoutGamepad();
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is

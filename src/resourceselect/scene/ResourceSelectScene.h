@@ -56,8 +56,10 @@ struct ResourceSelectSceneTestAccess;
 // download confirmation and its start; ResourceSelectSceneFocus.cpp the
 // controller focus graph and the routing of UI actions;
 // ResourceSelectSceneDeletion.cpp deleting games and saves;
-// ResourceSelectSceneDisplaySettings.cpp and ...DisplaySettingsDraw.cpp the
-// display settings page.
+// ResourceSelectSceneInstallResults.cpp the install runner's poll and the
+// results of its tasks; ResourceSelectSceneProgramUpdate.cpp the program
+// update; ResourceSelectSceneDisplaySettings.cpp and ...DisplaySettingsDraw.cpp
+// the display settings page.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -181,7 +183,6 @@ public:
     void stepDisplayOption(int row, int step);
     void applyDisplaySettings();
     void restoreDefaultDisplaySettings();
-    void clearUpdateCaches();
     void drawDisplaySettingsPage();
     Rect displayRowPreviousRect(int row) const;
     Rect displayRowNextRect(int row) const;
@@ -202,6 +203,23 @@ public:
     // Starts the confirmed download on the install runner once the
     // collection has been checked again.
     void startConfirmedResourceDownload();
+    // ---- download workers and install results (ResourceSelectSceneInstallResults.cpp) ----
+    // Once per frame: collects a finished task of the install runner.
+    void pollResourceInstall();
+    // Runs on the main thread while the record is still in place.
+    void finishResourceInstall(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // ---- program update (ResourceSelectSceneProgramUpdate.cpp) ----
+    // At start-up: removes a staged release that was not installed; an
+    // interrupted swap starts the updater's recovery instead.
+    static bool cleanupProgramUpdateCache();
+    // The settings page's clear-caches action.
+    void clearUpdateCaches();
+    // The program action button, and the offer once after a check found a newer release.
+    void requestProgramUpdate();
+    void offerPendingProgramUpdate();
+    void beginProgramUpdate();
+    // "安装并退出": installs and starts the staged updater, then quits.
+    void launchProgramUpdater();
 
     DialogMode dialogMode() const { return dialogMode_; }
     DialogOperation dialogOperation() const { return dialogOperation_; }
@@ -342,9 +360,23 @@ private:
     void drawSaveTransfer(const DialogPanel& panel);
     // The title line of the save transfer dialogs: the game the saves belong to.
     std::string saveTransferTitle() const;
+    // program update (ResourceSelectSceneProgramUpdate.cpp)
+    OnlineUpdate::ProgramReleaseLookup lookUpProgramRelease() const;
+    // The check has a catalog and nothing runs or is open.
+    bool programUpdateIdle() const;
+    void startConfirmedProgramDownload();
+    // install results (ResourceSelectSceneInstallResults.cpp)
+    void finishProgramDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
+    void finishGameDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
+    void finishPackageImport(std::int32_t code, const ResourceInstallWorkerResult& record);
+    // Makes the staged install live and says how that went.
+    void activateInstalledResources(bool imported);
+    void endCancelledInstall(const char* statusText, const char* focusName);
+    void endInstallDialog();
     // Members other features own, answered here until they arrive.
     void refreshProgramActionButton();
     bool importTargetHasSaves() const;
+    void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
     // ---- display settings page (private) ----
     static bool isStandardWindowSize(std::int32_t width, std::int32_t height);
     // The list's entry with the edited display index; null when there is none.

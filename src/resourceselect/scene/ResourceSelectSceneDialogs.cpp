@@ -53,6 +53,8 @@ bool ResourceSelectScene::dispatchDialogClick(const std::shared_ptr<Element>& se
         openSaveManagement();
     else if (sender == onlineActionButton_)
         openResourceDownloadConfirmation(false);
+    else if (sender == programActionButton_)
+        requestProgramUpdate();
     else if (sender == removeButton_)
         requestGameDeletion();
     else if (sender == displaySettingsButton_)
@@ -236,6 +238,9 @@ void ResourceSelectScene::dialogPrimary()
         break;
     case DialogMode::ImportSaves:
         saveTransferMode_ = 2;
+        break;
+    case DialogMode::ReadyToApply:
+        launchProgramUpdater();
         break;
     case DialogMode::Succeeded:
     case DialogMode::Failed:

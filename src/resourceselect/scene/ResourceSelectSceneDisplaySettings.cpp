@@ -305,7 +305,3 @@ bool ResourceSelectScene::dispatchDisplaySettingsClick(const std::shared_ptr<Ele
     }
     return true;
 }
-
-// Stand-in until the program update's caches arrive: there is nothing to
-// clear yet, so the page's message line is left as it is.
-void ResourceSelectScene::clearUpdateCaches() {}

@@ -1,12 +1,14 @@
 #include "resourceselect/scene/ResourceSelectScene.h"
 
 #include "platform/tasks/ExclusiveLoadingRunner.h"
+#include "resourceselect/install/ResourceDownloadTask.h"
 #include "update/workspace/UpdateWorkspacePaths.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -15,8 +17,10 @@ namespace fs = std::filesystem;
 // they may have changed since the confirmation opened.
 void ResourceSelectScene::startConfirmedResourceDownload()
 {
+    if (dialogMode_ == DialogMode::Confirm && dialogOperation_ == DialogOperation::ProgramUpdate)
+        return startConfirmedProgramDownload();
     if (dialogMode_ != DialogMode::Confirm || dialogOperation_ != DialogOperation::ResourceDownload)
-        return;  // a program update starts with its own flow
+        return;
     if (installRunner_ || installRequest_.installTargets.empty())
         return;
     const auto fail = [this](const char* text) {
@@ -54,7 +58,18 @@ void ResourceSelectScene::startConfirmedResourceDownload()
     dialogText_ = "正在下载游戏资源…";
     updateDialogButtons();
     focusEntry("install-secondary");
-    // The download task arrives with the download workers; until then the
-    // runner ends at once with its own failure.
-    installRunner_ = std::make_unique<GameLoading::ExclusiveLoadingRunner>(GameLoading::ExclusiveLoadingRunner::Task{});
+    ResourceDownloadTask task;
+    task.catalog = resourceCatalog_;
+    task.gameId = installRequest_.id;
+    task.sources = resourceCatalogSources_;
+    task.collectionRoot = fs::absolute(root, error);
+    task.stagingDirectory = OnlineUpdate::stagingPath(task.collectionRoot);
+    task.installTargets = installRequest_.installTargets;
+    task.installedArtifacts = installRequest_.installedArtifacts;
+    task.installedFolders = OnlineUpdate::InstalledFolderMap(installRequest_.installedPaths.begin(),
+                                                             installRequest_.installedPaths.end());
+    task.mode = installRequest_.downloadMode;
+    task.includesCommon = installRequest_.includesCommon;
+    task.record = record;
+    installRunner_ = std::make_unique<GameLoading::ExclusiveLoadingRunner>(std::move(task));
 }

@@ -2,12 +2,15 @@
 
 #include "actors/NPCManager.h"
 #include "actors/ObjectManager.h"
+#include "platform/editorrun/SearchRootRecords.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/log/Log.h"
 #include "script/Script.h"
 #include "world/LiveWorld.h"
 
 #include <cctype>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -25,25 +28,25 @@ bool readScriptFile(const std::string& path, FileBuffer& buffer, std::int32_t& s
 }
 
 std::int32_t runFromPack(LiveWorld& world, const std::string& fileName, const std::string& mapName);
+std::int32_t runFromEditorRunRoots(LiveWorld& world, const std::string& fileName, const std::string& mapName,
+                                   std::uint64_t parentExecutionId, bool parentGiven);
 
 }  // namespace
 
-std::int32_t ScriptLookup::runScript(LiveWorld& world, const std::string& fileName, const std::string& mapName,
-                                     std::uint64_t /*parentExecutionId*/, bool /*parentGiven*/)
+void ScriptLookup::clearPointerHover(LiveWorld& world)
 {
-    // A script takes over the pointer: no character or object stays marked
-    // under it while the script runs.
     if (const auto& npcs = world.npcManager())
         npcs->clearHoverFlags();
     if (const auto& objects = world.objectManager())
         objects->clearHoverFlags();
-    if (world.isEditorRun()) {
-        // An editor run reads its scripts only from the roots of its
-        // session, traced; that lookup is not part of this program yet, so
-        // nothing runs.
-        logMessage("ScriptAPI: editor-run script lookup is unavailable %s\n", fileName.c_str());
-        return -1;
-    }
+}
+
+std::int32_t ScriptLookup::runScript(LiveWorld& world, const std::string& fileName, const std::string& mapName,
+                                     std::uint64_t parentExecutionId, bool parentGiven)
+{
+    clearPointerHover(world);
+    if (world.isEditorRun())
+        return runFromEditorRunRoots(world, fileName, mapName, parentExecutionId, parentGiven);
     return runFromPack(world, fileName, mapName);
 }
 
@@ -71,6 +74,48 @@ std::int32_t runFromPack(LiveWorld& world, const std::string& fileName, const st
         }
         logMessage("script: %s not found\n", path.c_str());
     }
+    return -1;
+}
+
+// An editor run reads its scripts only from the roots of its session, in
+// the editor's own form of the paths, and traces every run.
+std::int32_t runFromEditorRunRoots(LiveWorld& world, const std::string& fileName, const std::string& mapName,
+                                   std::uint64_t parentExecutionId, bool parentGiven)
+{
+    std::vector<std::string> candidates;
+    if (!mapName.empty())
+        candidates.push_back(std::string(kMapScriptFolder) + mapName + "\\" + fileName);
+    candidates.push_back(kGoodsScriptFolder + fileName);
+    candidates.push_back(kCommonScriptFolder + fileName);
+    const std::vector<EditorRun::SearchRoot>& roots = world.editorRunSearchRoots();
+    for (const std::string& candidate : candidates) {
+        // A name that climbs out of the script folders ends the lookup, even
+        // when a later folder would hold a file.
+        const std::optional<std::string> path = ScriptLookup::normalizeEditorRunScriptPath(candidate);
+        if (!path) {
+            logMessage("ScriptAPI: unsafe editor-run script path %s\n", candidate.c_str());
+            return -1;
+        }
+        for (const EditorRun::SearchRoot& root : roots) {
+            ScriptLookup::ExactRootRead read = ScriptLookup::readExactRootFile(root, *path, "script");
+            if (read.status == ReaderStatus::NotFound)
+                continue;
+            if (read.status != ReaderStatus::Ok) {
+                logMessage("ScriptAPI: editor-run script read failed %s status=%d\n", path->c_str(),
+                           static_cast<int>(read.status));
+                return -1;
+            }
+            ScriptTraceOrigin source;
+            if (!ScriptLookup::prepareTracedSource(root, *path, read, source)) {
+                logMessage("ScriptAPI: editor-run script source is unavailable %s\n", path->c_str());
+                return -1;
+            }
+            logMessage("run script: %s\n", path->c_str());
+            Script* host = world.script();
+            return host && host->runTracedSource(source, parentExecutionId, parentGiven).status == 0 ? 0 : -1;
+        }
+    }
+    logMessage("script: %s not found in editor-run roots\n", fileName.c_str());
     return -1;
 }
 

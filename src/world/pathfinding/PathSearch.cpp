@@ -2,7 +2,9 @@
 // index, so a node's reference stays valid however the store grows. The
 // tile-to-node table is scratch memory of the thread, kept between searches
 // and stamped with a search number instead of cleared, so a short search on
-// the largest map touches only the tiles it reaches.
+// the largest map touches only the tiles it reaches. A tile's stamp, its
+// node and whether that node is closed lie side by side, so the test of a
+// neighbour reads one place in memory.
 #include "world/pathfinding/PathSearch.h"
 
 #include "world/geometry/MapGeometry.h"
@@ -31,7 +33,6 @@ struct Node {
     float turn = 0.0f;     // U
     std::int32_t firstStep = -1;  // direction of the branch's first step; -1 for the start
     std::uint32_t parent = kNoNode;
-    bool closed = false;
 };
 
 // A heap entry keeps the ordering values the node had when it was pushed,
@@ -44,17 +45,20 @@ struct Entry {
     std::uint32_t node;
 };
 
-// Greater-than for a min-heap: key, then U, then h, then g, ascending.
-bool comesAfter(const Entry& a, const Entry& b)
-{
-    if (a.key != b.key)
-        return a.key > b.key;
-    if (a.turn != b.turn)
-        return a.turn > b.turn;
-    if (a.h != b.h)
-        return a.h > b.h;
-    return a.g > b.g;
-}
+// Greater-than for a min-heap: key, then U, then h, then g, ascending. A
+// function object, so that the heap steps compile it in place.
+struct ComesAfter {
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        if (a.key != b.key)
+            return a.key > b.key;
+        if (a.turn != b.turn)
+            return a.turn > b.turn;
+        if (a.h != b.h)
+            return a.h > b.h;
+        return a.g > b.g;
+    }
+};
 
 class Scratch {
 public:
@@ -65,12 +69,11 @@ public:
         if (width != width_ || height != height_) {
             width_ = width;
             height_ = height;
-            stamps_.assign(tiles, 0);
-            nodeOf_.assign(tiles, kNoNode);
+            tiles_.assign(tiles, TileRecord{});
             search_ = 0;
         }
         if (++search_ == 0) {
-            std::fill(stamps_.begin(), stamps_.end(), 0u);
+            std::fill(tiles_.begin(), tiles_.end(), TileRecord{});
             search_ = 1;
         }
         // Both keep their capacity from earlier searches.
@@ -78,17 +81,22 @@ public:
         heap.clear();
     }
 
-    std::uint32_t nodeAt(TileCoord t) const
+    // The node of a tile in this search, or kNoNode.
+    struct Found {
+        std::uint32_t node;
+        bool closed;
+    };
+    Found nodeAt(TileCoord t) const
     {
-        const std::size_t slot = slotOf(t);
-        return stamps_[slot] == search_ ? nodeOf_[slot] : kNoNode;
+        const TileRecord& record = tiles_[slotOf(t)];
+        if (record.stamp != search_)
+            return {kNoNode, false};
+        return {record.node & ~kClosedBit, (record.node & kClosedBit) != 0};
     }
-    void setNode(TileCoord t, std::uint32_t node)
-    {
-        const std::size_t slot = slotOf(t);
-        stamps_[slot] = search_;
-        nodeOf_[slot] = node;
-    }
+    void setNode(TileCoord t, std::uint32_t node) { tiles_[slotOf(t)] = {search_, node}; }
+    // Only for a tile that has a node in this search.
+    bool isClosed(TileCoord t) const { return (tiles_[slotOf(t)].node & kClosedBit) != 0; }
+    void close(TileCoord t) { tiles_[slotOf(t)].node |= kClosedBit; }
 
     std::vector<Node> nodes;
     std::vector<Entry> heap;
@@ -101,8 +109,15 @@ private:
 
     std::int32_t width_ = -1;
     std::int32_t height_ = -1;
-    std::vector<std::uint32_t> stamps_;
-    std::vector<std::uint32_t> nodeOf_;
+    // The top bit of a tile's node marks it closed; no search makes 2^31
+    // nodes.
+    static constexpr std::uint32_t kClosedBit = 0x80000000u;
+    // The node of a tile, valid only when stamped with the current search.
+    struct TileRecord {
+        std::uint32_t stamp = 0;
+        std::uint32_t node = kNoNode;
+    };
+    std::vector<TileRecord> tiles_;
     std::uint32_t search_ = 0;
 };
 
@@ -141,11 +156,11 @@ public:
         while (!s_.heap.empty()) {
             if (limit >= 0 && taken > limit)
                 break;
-            std::pop_heap(s_.heap.begin(), s_.heap.end(), comesAfter);
+            std::pop_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
             const std::uint32_t current = s_.heap.back().node;
             s_.heap.pop_back();
             ++taken;
-            const bool stale = s_.nodes[current].closed;
+            const bool stale = s_.isClosed(s_.nodes[current].tile);
             if (stats) {
                 ++stats->expansions;
                 stats->staleExpansions += stale ? 1 : 0;
@@ -156,7 +171,7 @@ public:
                 continue;
             if (stats && stale)
                 ++stats->staleReexpanded;
-            s_.nodes[current].closed = true;
+            s_.close(s_.nodes[current].tile);
             if (mode_ == Mode::Greedy && s_.nodes[current].tile == to_)
                 return pathTo(current);
             expand(current);
@@ -177,7 +192,7 @@ private:
     {
         const Node& n = s_.nodes[index];
         s_.heap.push_back({n.key, n.turn, n.h, n.g, index});
-        std::push_heap(s_.heap.begin(), s_.heap.end(), comesAfter);
+        std::push_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
     }
 
     void expand(std::uint32_t current)
@@ -193,9 +208,10 @@ private:
             const TileCoord next = neighborTile(tile, d);
             if (!map_.isInside(next))
                 continue;
-            const std::uint32_t existing = s_.nodeAt(next);
-            if (existing != kNoNode && s_.nodes[existing].closed)
+            const Scratch::Found found = s_.nodeAt(next);
+            if (found.closed)
                 continue;
+            const std::uint32_t existing = found.node;
             if (!acceptsNeighbor(map_, tile, d, next, to_))
                 continue;
             if (mode_ == Mode::Greedy)
@@ -254,10 +270,10 @@ private:
             const TileCoord next = neighborTile(tile, d);
             if (!map_.isInside(next))
                 continue;
-            const std::uint32_t existing = s_.nodeAt(next);
-            if (existing == kNoNode || s_.nodes[existing].closed)
+            const Scratch::Found found = s_.nodeAt(next);
+            if (found.node == kNoNode || found.closed)
                 continue;
-            if (wins(offer(current, d, toward), s_.nodes[existing]))
+            if (wins(offer(current, d, toward), s_.nodes[found.node]))
                 return true;
         }
         return false;

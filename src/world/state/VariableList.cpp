@@ -3,12 +3,15 @@
 #include "StateFile.h"
 #include "platform/editorrun/RuntimeTraceWriter.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/INIReaderValues.h"
+#include "platform/ini/IniValueParsing.h"
 #include "save/folders/SaveRoot.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -70,6 +73,7 @@ void VariableList::ensureStore()
 void VariableList::dropStore()
 {
     store_.reset();
+    values_.clear();
 }
 
 void VariableList::setTraceSink(EditorRun::RuntimeTraceWriter* writer, ExecutionIdProvider provider)
@@ -78,33 +82,62 @@ void VariableList::setTraceSink(EditorRun::RuntimeTraceWriter* writer, Execution
     executionIdProvider_ = std::move(provider);
 }
 
+const VariableList::Value* VariableList::find(std::string_view name) const
+{
+    const auto found = values_.find(name);
+    return found == values_.end() ? nullptr : &found->second;
+}
+
+void VariableList::store(std::string_view name, std::string text, std::int64_t integer)
+{
+    const auto found = values_.find(name);
+    if (found != values_.end())
+        found->second = Value{std::move(text), integer};
+    else
+        values_.emplace_hint(found, std::string(name), Value{std::move(text), integer});
+}
+
+void VariableList::storeText(std::string_view name, std::string_view text)
+{
+    std::int64_t integer = 0;
+    parseIntegerPrefix(text, integer);
+    store(name, std::string(text), integer);
+}
+
 bool VariableList::has(std::string_view name) const
 {
-    return store_ && store_->hasValue(section, name);
+    return find(name) != nullptr;
 }
 
 std::int32_t VariableList::getInt(std::string_view name) const
 {
-    if (!store_)
+    const Value* value = find(name);
+    if (!value)
         return 0;
-    const std::int64_t value = store_->getInteger(section, name, 0);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value->integer, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 float VariableList::getFloat(std::string_view name) const
 {
-    return store_ ? store_->getFloat(section, name, 0.0f) : 0.0f;
+    float result = 0.0f;
+    if (const Value* value = find(name))
+        parseFloatPrefix(value->text, result);
+    return result;
 }
 
 bool VariableList::getBool(std::string_view name) const
 {
-    return store_ && store_->getBoolean(section, name, false);
+    bool result = false;
+    if (const Value* value = find(name))
+        parseBooleanWord(value->text, result);
+    return result;
 }
 
 std::string VariableList::getString(std::string_view name) const
 {
-    return store_ ? store_->getString(section, name, "") : std::string();
+    const Value* value = find(name);
+    return value ? value->text : std::string();
 }
 
 VariableList::Reading VariableList::read(std::string_view name) const
@@ -117,9 +150,15 @@ void VariableList::setAndTrace(std::string_view name, std::int32_t kind, Write w
 {
     if (!store_)
         return;
+    // The values before and after, and their trace texts, are for the trace
+    // writer alone: without one a set is the write.
+    if (!traceWriter_ || name.empty()) {
+        write();
+        return;
+    }
     const Reading before = read(name);
     const std::optional<std::string> beforeText = traceText();
-    write(*store_);
+    write();
     const Reading after = read(name);
     const std::optional<std::string> afterText = traceText();
     const bool changed = before.present != after.present || before.text != after.text;
@@ -131,38 +170,41 @@ void VariableList::setAndTrace(std::string_view name, std::int32_t kind, Write w
 void VariableList::setInt(std::string_view name, std::int32_t value)
 {
     setAndTrace(
-        name, integerKind, [&](INIReader& store) { store.setInteger(section, name, value); },
+        name, integerKind,
+        [&] {
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits, value);
+            store(name, std::string(digits, written.ptr), value);
+        },
         [&] { return std::optional<std::string>(std::to_string(getInt(name))); });
 }
 
 void VariableList::setFloat(std::string_view name, float value)
 {
     setAndTrace(
-        name, realKind, [&](INIReader& store) { store.setFloat(section, name, value); },
+        name, realKind, [&] { storeText(name, formatFloatFixed(value)); },
         [&] { return formatTraceReal(getFloat(name)); });
 }
 
 void VariableList::setString(std::string_view name, std::string_view value)
 {
     setAndTrace(
-        name, stringKind, [&](INIReader& store) { store.setString(section, name, value); },
+        name, stringKind, [&] { storeText(name, value); },
         [&] { return std::optional<std::string>(getString(name)); });
 }
 
 void VariableList::setBool(std::string_view name, bool value)
 {
     setAndTrace(
-        name, booleanKind, [&](INIReader& store) { store.setBoolean(section, name, value); },
+        name, booleanKind, [&] { store(name, value ? "1" : "0", value ? 1 : 0); },
         [&] { return std::optional<std::string>(getBool(name) ? "true" : "false"); });
 }
 
 VariableList::Snapshot VariableList::snapshot() const
 {
     Snapshot values;
-    if (!store_)
-        return values;
-    for (const std::string& key : store_->getKeys(section))
-        values.emplace(key, store_->getString(section, key, ""));
+    for (const auto& [name, value] : values_)
+        values.emplace_hint(values.end(), name, value.text);
     return values;
 }
 
@@ -170,7 +212,15 @@ bool VariableList::save() const
 {
     if (!store_)
         return false;
-    return store_->saveToFile(variableFilePath());
+    // The document as read, with every value as it is now (a value read
+    // from the file is still here unless it changed: none is ever removed).
+    INIReader document = *store_;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(values_.size());
+    for (const auto& [name, value] : values_)
+        pairs.emplace_back(name, value.text);
+    document.setStrings(section, std::move(pairs));
+    return document.saveToFile(variableFilePath());
 }
 
 bool VariableList::load(std::string* error)
@@ -201,6 +251,9 @@ bool VariableList::load(std::string* error)
         return false;
     }
     const Snapshot before = snapshot();
+    values_.clear();
+    for (const auto& [key, value] : loaded->section(section))
+        storeText(key, value);
     store_ = std::move(loaded);
     traceDifferences(before, snapshot());
     return true;
@@ -215,8 +268,9 @@ void VariableList::clearAllExcept(const std::vector<std::string>& names)
         kept.push_back(getInt(name));
 
     store_ = emptyStore();
+    values_.clear();
     for (std::size_t i = 0; i < names.size(); ++i)
-        store_->setInteger(section, names[i], kept[i]);
+        store(names[i], std::to_string(kept[i]), kept[i]);
     traceDifferences(before, snapshot());
 }
 

@@ -16,9 +16,15 @@ class RuntimeTraceWriter;
 }
 
 // The story scripts' variables: named values that scripts set and test,
-// kept as text in the section "variable" of one INI document and saved with
-// the game as "variable.ini" of the current save folder. Names are
-// case-sensitive ("Flag" and "flag" are two variables).
+// kept as text and saved with the game as the section "variable" of
+// "variable.ini" in the current save folder. Names are case-sensitive
+// ("Flag" and "flag" are two variables).
+//
+// The values live in a tree ordered by name bytes, the order the file lists
+// them in, so a new name costs a logarithmic step however many there are;
+// each keeps the integer its text reads as beside the text, so reading a
+// counter parses nothing. The rest of a loaded file is kept as it was read
+// and written back with the values.
 //
 // When the game runs for an external editor every change is also reported
 // as a "variable.change" trace event, stamped with the running script's
@@ -85,12 +91,25 @@ private:
         bool present = false;
         std::string text;
     };
+    // A variable's text and the integer it reads as (0 when it is not one).
+    struct Value {
+        std::string text;
+        std::int64_t integer = 0;
+    };
+    using Values = std::map<std::string, Value, std::less<>>;
+
     Reading read(std::string_view name) const;
+    const Value* find(std::string_view name) const;
+    void store(std::string_view name, std::string text, std::int64_t integer);
+    void storeText(std::string_view name, std::string_view text);
     void traceDifferences(const Snapshot& before, const Snapshot& after) const;
     template <typename Write, typename Text>
     void setAndTrace(std::string_view name, std::int32_t kind, Write write, Text traceText);
 
+    // The document of the file, without the values that changed since it
+    // was read; present exactly when the store is.
     std::shared_ptr<INIReader> store_;
+    Values values_;
     EditorRun::RuntimeTraceWriter* traceWriter_ = nullptr;
     ExecutionIdProvider executionIdProvider_;
 };

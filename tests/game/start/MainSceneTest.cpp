@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,32 @@ TEST_F(MainSceneTest, AnEditorRunSceneHandsNoStartInputsOver)
     EXPECT_TRUE(scene->start());
     EXPECT_NE(scene->gameManager->startSlot(), 4);
     EXPECT_FALSE(scene->gameManager->automationInputs().startupIntegersAuthorized);
+}
+
+TEST_F(MainSceneTest, TheEditorRunConstructorHandsTheTargetToAnEditorRunWorld)
+{
+    EditorRunSceneSetup setup;
+    setup.target.map = "map/nowhere.map";
+    setup.files = EditorRun::prepareTargetFiles(setup.target);
+    const auto scene = std::make_shared<MainScene>(setup, nullptr);
+    ASSERT_TRUE(scene->gameManager);
+    EXPECT_TRUE(scene->editorRun);
+    EXPECT_TRUE(scene->gameManager->isEditorRun());
+    EXPECT_FALSE(scene->editorRunResult()) << "nothing applied before the world's start";
+
+    // Outside a session there is no isolated layout for the player, so the
+    // world's start reports that through the scene.
+    runScene(scene, {});
+    const std::optional<EditorRun::SceneApplicationResult> result = scene->editorRunResult();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 3);
+    EXPECT_EQ(result->code, "editor_run.target.player_initialization_failed");
+    EXPECT_EQ(result->message, "Editor-run isolated file layout or player runtime is unavailable");
+    EXPECT_TRUE(scene->editorRunSceneApplied());
+
+    scene->removeAllChildren();
+    scene->gameManager.reset();
+    EXPECT_FALSE(scene->editorRunResult());
 }
 
 TEST_F(MainSceneTest, UIActionsGoToTheWorldAndItsAnswerComesBack)

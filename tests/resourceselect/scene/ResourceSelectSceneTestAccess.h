@@ -176,4 +176,13 @@ struct ResourceSelectSceneTestAccess {
     {
         return s.catalogCheckRunner_.get();
     }
+
+    // Download workers and install results.
+    static GameLoading::ExclusiveLoadingRunner* installRunner(ResourceSelectScene& s) { return s.installRunner_.get(); }
+    static OnlineUpdate::CatalogMirrorSources& resourceCatalogSources(ResourceSelectScene& s)
+    {
+        return s.resourceCatalogSources_;
+    }
+    static OnlineUpdate::Catalog& applicationCatalog(ResourceSelectScene& s) { return s.applicationCatalog_; }
+    static bool& programUpdateAvailable(ResourceSelectScene& s) { return s.programUpdateAvailable_; }
 };

@@ -3,13 +3,16 @@
 #include "RecordingTraceWriter.h"
 #include "SaveFolderFixture.h"
 #include "platform/editorrun/RuntimeTraceRecord.h"
+#include "platform/ini/INIReader.h"
 #include "save/folders/SaveRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -194,6 +197,51 @@ TEST_F(VariableListTest, SaveRoundTrips)
     ASSERT_TRUE(loaded.load());
     EXPECT_EQ(loaded.snapshot(), list.snapshot());
     EXPECT_EQ(loaded.getInt("Gate"), -3);
+}
+
+// The file a save writes is the loaded document with each set applied to
+// it, whatever order new names come in and whatever else the file holds;
+// loaded values read as their texts do.
+TEST_F(VariableListTest, SavedFileIsTheLoadedDocumentWithEverySetApplied)
+{
+    const std::string file = "[other]\r\nz=1\r\n[variable]\r\nm=0x1F\r\nB=yes\r\nspeed=2.5\r\nold=kept\r\n";
+    writeSave("game/variable.ini", file);
+    ASSERT_TRUE(list.load());
+    EXPECT_EQ(list.getInt("m"), 31);
+    EXPECT_TRUE(list.getBool("B"));
+    EXPECT_EQ(list.getFloat("speed"), 2.5f);
+    EXPECT_EQ(list.getInt("speed"), 2);
+
+    INIReader reference = INIReader::fromText(file.c_str(), INIReader::keepKeyCase);
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("n" + std::to_string(i));
+    names.insert(names.end(), {"m", "B", "A", "~", "", "n10"});
+    std::shuffle(names.begin(), names.end(), std::mt19937(7));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        switch (i % 4) {
+        case 0:
+            list.setInt(name, static_cast<std::int32_t>(i) - 100);
+            reference.setInteger("variable", name, static_cast<std::int64_t>(i) - 100);
+            break;
+        case 1:
+            list.setString(name, "0" + std::to_string(i));
+            reference.setString("variable", name, "0" + std::to_string(i));
+            break;
+        case 2:
+            list.setBool(name, i % 8 == 2);
+            reference.setBoolean("variable", name, i % 8 == 2);
+            break;
+        default:
+            list.setFloat(name, static_cast<float>(i) / 4.0f);
+            reference.setFloat("variable", name, static_cast<float>(i) / 4.0f);
+            break;
+        }
+        ASSERT_EQ(list.getInt(name), static_cast<std::int32_t>(reference.getInteger("variable", name, 0))) << name;
+    }
+    ASSERT_TRUE(list.save());
+    EXPECT_EQ(readSave("game/variable.ini"), reference.toText());
 }
 
 TEST_F(VariableListTest, LoadTracesDifferencesInNameByteOrder)
