@@ -134,6 +134,7 @@ void ResourceSelectScene::draw()
     w = width;
     h = height;
     computeLayout(width, height);
+    pollSavePackageFileSelection();
     pollOnlineCatalogCheck();
     pollResourceInstall();
     offerPendingProgramUpdate();

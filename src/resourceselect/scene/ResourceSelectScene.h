@@ -21,6 +21,7 @@
 #include "update/catalog/Catalog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ class DescriptionScrollbar;
 class FlatTextButton;
 class ResourcePackList;
 struct ResourceEntry;
+struct SaveFileSelection;
 struct ResourceSelectSceneTestAccess;
 
 // The start scene in which the player picks the pack to play. It runs as a
@@ -58,7 +60,8 @@ struct ResourceSelectSceneTestAccess;
 // ResourceSelectSceneDeletion.cpp deleting games and saves;
 // ResourceSelectSceneInstallResults.cpp the install runner's poll and the
 // results of its tasks; ResourceSelectSceneProgramUpdate.cpp the program
-// update; ResourceSelectSceneDisplaySettings.cpp and ...DisplaySettingsDraw.cpp
+// update; ResourceSelectSceneSaveTransfer.cpp the save package export and
+// import; ResourceSelectSceneDisplaySettings.cpp and ...DisplaySettingsDraw.cpp
 // the display settings page.
 class ResourceSelectScene : public Element {
 public:
@@ -277,6 +280,22 @@ public:
     // The confirmed removal of the shown game's save folder.
     void deleteSavesOfCurrentGame();
 
+    // ---- save package transfer (ResourceSelectSceneSaveTransfer.cpp) ----
+    // The save-export button: the slot choice for the shown game.
+    void beginSaveExport();
+    // true: the export destination; false: a package to import.
+    void showSavePackageFileDialog(bool exporting);
+    // Once per frame: takes the file dialog's answer.
+    void pollSavePackageFileSelection();
+    // Starts the read, export or import (saveTransferMode) on the install runner.
+    void startSaveTransfer(const std::string& path);
+    void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
+    // The first installed, playable pack saving under `folderName` (and with
+    // `gameId` when given), letter case ignored; false with empty texts.
+    bool resolveSaveTransferIdentity(const std::string& folderName, const std::string& gameId);
+    std::filesystem::path saveTransferFolder() const;
+    bool importTargetHasSaves() const;
+
 private:
     friend struct ResourceSelectSceneTestAccess;
 
@@ -373,10 +392,7 @@ private:
     void activateInstalledResources(bool imported);
     void endCancelledInstall(const char* statusText, const char* focusName);
     void endInstallDialog();
-    // Members other features own, answered here until they arrive.
     void refreshProgramActionButton();
-    bool importTargetHasSaves() const;
-    void finishSaveTransfer(const GameLoading::ExclusiveLoadingCompletion& completion);
     // ---- display settings page (private) ----
     static bool isStandardWindowSize(std::int32_t width, std::int32_t height);
     // The list's entry with the edited display index; null when there is none.
@@ -482,6 +498,8 @@ private:
     std::int32_t saveSlotChoice_ = 0;
     bool importTargetOccupied_ = false;
     std::shared_ptr<SavePackage::Package> openedSavePackage_;
+    SavePackageTarget saveTransferIdentity_;
+    std::shared_ptr<SaveFileSelection> saveFileSelection_;  // the shown file dialog's answer
     std::shared_ptr<ResourceInstallWorkerResult> installResult_;
     // the packs a game deletion removes
     ResourceDeletionPlan deletionPlan_;

@@ -51,6 +51,10 @@ bool ResourceSelectScene::dispatchDialogClick(const std::shared_ptr<Element>& se
         openCheatHelp(false);
     else if (sender == saveManagementButton_)
         openSaveManagement();
+    else if (sender == saveExportButton_)
+        beginSaveExport();
+    else if (sender == saveImportButton_)
+        showSavePackageFileDialog(false);
     else if (sender == onlineActionButton_)
         openResourceDownloadConfirmation(false);
     else if (sender == programActionButton_)
@@ -236,8 +240,12 @@ void ResourceSelectScene::dialogPrimary()
     case DialogMode::ConfirmDeleteSaves:
         deleteSavesOfCurrentGame();
         break;
+    case DialogMode::ExportSaves:
+        showSavePackageFileDialog(true);
+        break;
     case DialogMode::ImportSaves:
         saveTransferMode_ = 2;
+        startSaveTransfer({});
         break;
     case DialogMode::ReadyToApply:
         launchProgramUpdater();
@@ -347,6 +355,8 @@ void ResourceSelectScene::resetDialogGroups()
     exportSlots_.clear();
     saveSlotChoice_ = 0;
     importTargetOccupied_ = false;
+    saveTransferIdentity_ = SavePackageTarget{};
+    saveFileSelection_.reset();
     detail_.descriptionHitRect = Rect{};
     deletionPlan_ = ResourceDeletionPlan{};
 }
