@@ -142,7 +142,9 @@ void ResourceSelectScene::draw()
     drawBackground(width, height);
     // The display settings page takes the main panel's place while it is
     // open; the cheat help page, or else a dialog, lies over either.
-    if (!displaySettingsOpen_)
+    if (displaySettingsOpen_)
+        drawDisplaySettingsPage();
+    else
         drawMainPanel();
     if (cheatHelpOpen_)
         drawCheatHelpPage();

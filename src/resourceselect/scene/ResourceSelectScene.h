@@ -61,7 +61,8 @@ struct ResourceSelectSceneTestAccess;
 // ResourceSelectSceneInstallResults.cpp the install runner's poll and the
 // results of its tasks; ResourceSelectSceneProgramUpdate.cpp the program
 // update; ResourceSelectSceneSaveTransfer.cpp the save package export and
-// import.
+// import; ResourceSelectSceneDisplaySettings.cpp and ...DisplaySettingsDraw.cpp
+// the display settings page.
 class ResourceSelectScene : public Element {
 public:
     static constexpr std::uint32_t kQuitResult = 2;
@@ -174,6 +175,23 @@ public:
     void closeCheatHelp(bool keepFocusMode);
     void openDisplaySettings(bool keepFocusMode);
     void closeDisplaySettings(bool keepFocusMode);
+    // ---- display settings page (ResourceSelectSceneDisplaySettings.cpp, ...DisplaySettingsDraw.cpp) ----
+    // Makes the edited display one of the list, rebuilds the sizes, refreshes the buttons.
+    void refreshDisplayOptions();
+    // The size choices for the edited display and mode; the edited size snaps to the nearest.
+    void rebuildResolutionOptions();
+    // Shows the page's buttons (a row with one choice keeps inert arrows), or hides them all.
+    void refreshDisplaySettingsButtons(bool shown);
+    // Row 0 display, 1 mode, 2 size, 3 scaling, 4 font; step -1 or +1, wrapping.
+    void stepDisplayOption(int row, int step);
+    void applyDisplaySettings();
+    void restoreDefaultDisplaySettings();
+    void drawDisplaySettingsPage();
+    Rect displayRowPreviousRect(int row) const;
+    Rect displayRowNextRect(int row) const;
+    Rect displayRowValueRect(int row) const;
+    void placeDisplaySettingsButtons();
+    int firstDisplaySettingsRow() const;
     // Removes the staging area of the request's collection; false while it
     // holds an unfinished install's record or backups.
     bool clearInstallStaging();
@@ -375,8 +393,14 @@ private:
     void endCancelledInstall(const char* statusText, const char* focusName);
     void endInstallDialog();
     void refreshProgramActionButton();
-    // The settings page's refresh, answered in its simplest form until the page arrives.
-    void refreshDisplaySettingsPage(bool shown);
+    // ---- display settings page (private) ----
+    static bool isStandardWindowSize(std::int32_t width, std::int32_t height);
+    // The list's entry with the edited display index; null when there is none.
+    const DisplayInfo* editedDisplay() const;
+    std::string displayRowValueText(int row) const;
+    bool dispatchDisplaySettingsClick(const std::shared_ptr<Element>& sender);
+    // A resized window shows its size on the page while windowed.
+    void followWindowSizeOnSettingsPage();
     // ---- focus graph (private) ----
     void registerFocusEntries();
     // The list's own moves, and leaving it at its ends.
@@ -451,6 +475,7 @@ private:
     // display settings page
     std::vector<DisplayInfo> displayList_;
     DisplaySettings editedDisplaySettings_{0, 1280, 720};
+    std::vector<DisplayModeSize> resolutionOptions_;  // ascending, each size once
     std::vector<FontListEntry> fontOptions_;
     std::string selectedFontId_;
     std::string displaySettingsMessage_;

@@ -120,6 +120,7 @@ void ResourceSelectScene::applyLayout()
         packList_->ensureSelectedVisible();
     }
     placeCheatHelpClose();
+    placeDisplaySettingsButtons();
     placeExternalLinks();
     // An open dialog's buttons follow the panel.
     if (dialogMode_ != DialogMode::None)

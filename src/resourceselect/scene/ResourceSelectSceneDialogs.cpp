@@ -63,8 +63,8 @@ bool ResourceSelectScene::dispatchDialogClick(const std::shared_ptr<Element>& se
         requestGameDeletion();
     else if (sender == displaySettingsButton_)
         openDisplaySettings(false);
-    else if (!displaySettingsButtons_.empty() && sender == displaySettingsButtons_.back())
-        closeDisplaySettings(false);
+    else if (dispatchDisplaySettingsClick(sender))
+        return true;
     else if (sender == cheatHelpCloseButton_)
         closeCheatHelp(false);
     else if (dialogButtons_.size() == 5 && sender == dialogButtons_[0])
@@ -343,6 +343,7 @@ void ResourceSelectScene::resetDialogGroups()
 {
     displayList_.clear();
     editedDisplaySettings_ = DisplaySettings{0, 1280, 720};
+    resolutionOptions_.clear();
     fontOptions_.clear();
     selectedFontId_.clear();
     displaySettingsMessage_.clear();

@@ -48,6 +48,7 @@ void ResourceSelectScene::relayout(int width, int height)
     h = height;
     textImageCache_.clear();
     resetDescriptionLayout();
+    followWindowSizeOnSettingsPage();
     computeLayout(width, height);
 }
 

@@ -108,7 +108,9 @@ void ResourceSelectScene::openDisplaySettings(bool keepFocusMode)
     displaySettingsMessage_.clear();
     displaySettingsOpen_ = true;
     setMainControlsShown(false);
-    refreshDisplaySettingsPage(true);
+    refreshDisplayOptions();
+    refreshDisplaySettingsButtons(true);
+    placeDisplaySettingsButtons();
     // The first row shown: the font row alone without a display list.
     const char* first = displayList_.empty()       ? "display-settings-next-4"
                         : displayList_.size() == 1 ? "display-settings-next-1"
@@ -123,7 +125,7 @@ void ResourceSelectScene::closeDisplaySettings(bool keepFocusMode)
         return;
     const bool keyboard = keyboardFocus_;
     displaySettingsOpen_ = false;
-    refreshDisplaySettingsPage(false);
+    refreshDisplaySettingsButtons(false);
     setMainControlsShown(true);
     focusEntry("display-settings");
     keepOrLeaveFocusMode(keepFocusMode, keyboard);

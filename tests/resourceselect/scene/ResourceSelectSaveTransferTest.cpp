@@ -10,6 +10,7 @@
 #include "save/folders/SaveRoot.h"
 #include "resourceselect/saves/SaveTransferTask.h"
 #include "save/package/SavePackageExport.h"
+#include "ui/components/buttons/FlatTextButton.h"
 
 #include <gtest/gtest.h>
 

@@ -151,6 +151,20 @@ struct ResourceSelectSceneTestAccess {
         return s.editedDisplaySettings_;
     }
 
+    // The display settings page.
+    static std::vector<DisplayInfo>& displayList(ResourceSelectScene& s) { return s.displayList_; }
+    static std::vector<FontListEntry>& fontOptions(ResourceSelectScene& s) { return s.fontOptions_; }
+    static std::string& selectedFontId(ResourceSelectScene& s) { return s.selectedFontId_; }
+    static DisplaySettings& editedDisplaySettings(ResourceSelectScene& s) { return s.editedDisplaySettings_; }
+    static std::string& displaySettingsMessage(ResourceSelectScene& s) { return s.displaySettingsMessage_; }
+    static const std::vector<DisplayModeSize>& resolutionOptions(const ResourceSelectScene& s)
+    {
+        return s.resolutionOptions_;
+    }
+    static std::string displayRowValueText(const ResourceSelectScene& s, int row) { return s.displayRowValueText(row); }
+    static ResourceSelectLayout& mutableLayout(ResourceSelectScene& s) { return s.layout_; }
+    static void press(ResourceSelectScene& s, const std::shared_ptr<Element>& control) { s.pressControl(control); }
+
     // The focus graph.
     static std::vector<std::shared_ptr<FlatTextButton>>& externalLinkButtons(ResourceSelectScene& s)
     {
@@ -171,5 +185,4 @@ struct ResourceSelectSceneTestAccess {
     }
     static OnlineUpdate::Catalog& applicationCatalog(ResourceSelectScene& s) { return s.applicationCatalog_; }
     static bool& programUpdateAvailable(ResourceSelectScene& s) { return s.programUpdateAvailable_; }
-    static std::string& displaySettingsMessage(ResourceSelectScene& s) { return s.displaySettingsMessage_; }
 };
