@@ -2,6 +2,7 @@
 #include "SampleCollection.h"
 #include "SampleSaves.h"
 #include "TempDir.h"
+#include "save/versions/SaveVersionRules.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,17 @@ TEST(SampleCollection, TheTwoPackCollectionAddsTheDuelUnderItsOwnManifest)
                              "DescriptionFile=description.txt\r\n"})
         EXPECT_NE(duel.find(line), std::string::npos) << line;
     EXPECT_EQ(duel.find("veskara-sample"), std::string::npos);
+    // Each pack's own version meets its save minimum, so a new game can start.
+    const auto value = [](const std::string& text, const std::string& key) {
+        const std::size_t at = text.find(key + "=");
+        return at == std::string::npos ? std::string() : text.substr(at + key.size() + 1, text.find('\r', at) - at - key.size() - 1);
+    };
+    for (const std::string& profile : {duel, SampleGen::sampleGameProfileText()}) {
+        std::string message;
+        EXPECT_TRUE(checkSaveResourceVersion("", value(profile, "Version"),
+                                             value(profile, "MinimumCompatibleResourceVersion"), true, message))
+            << message;
+    }
     // The sample's content comes along; each pack has its own cover and text.
     EXPECT_EQ(dir.readFile("assets/duel/ini/save/traps.ini"), SampleGen::sampleTrapsIniText());
     for (const char* pack : {"sample", "duel"}) {

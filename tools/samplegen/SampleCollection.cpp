@@ -165,6 +165,8 @@ std::string duelGameProfileText()
     swap(std::string("Id=") + kSamplePackId + "\r\n", std::string("Id=") + kDuelPackId + "\r\n");
     swap(std::string("Name=") + kSamplePackName + "\r\n", std::string("Name=") + kDuelPackName + "\r\n");
     swap("Version=1.0.0\r\nType", "Version=0.9.0\r\nType");
+    // A pack older than its own save minimum could start no game.
+    swap("MinimumCompatibleResourceVersion=1.0.0\r\n", "MinimumCompatibleResourceVersion=0.9.0\r\n");
     swap("Namespace=veskara-sample\r\n", std::string("Namespace=") + kDuelPackId + "\r\n");
     return text;
 }
