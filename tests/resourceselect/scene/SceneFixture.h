@@ -9,6 +9,7 @@
 #include "../../resources/ResourceManagerTestAccess.h"
 
 #include "platform/routing/PreferenceFolder.h"
+#include "ActivePad.h"
 #include "VirtualGamepad.h"
 #include "engine/Engine.h"
 #include "platform/tasks/ExclusiveLoadingRunner.h"
@@ -88,17 +89,7 @@ protected:
 
     // A virtual pad made the engine's gamepad with the Back button, which
     // feeds no action: the input mode stays as it was.
-    void plugInPad()
-    {
-        pad = std::make_unique<EngineTest::VirtualGamepad>("Selection Pad");
-        ASSERT_TRUE(pad->ok()) << SDL_GetError();
-        engine.pumpEvents();
-        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, true);
-        engine.pumpEvents();
-        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
-        engine.pumpEvents();
-        ASSERT_TRUE(engine.getControllerInput().hasGamepad());
-    }
+    void plugInPad() { EngineTest::plugInActivePad(engine, pad, "Selection Pad"); }
 
     // An install task that runs until `release` is set or it is cancelled:
     // the scene has a download or import under way.

@@ -7,6 +7,7 @@
 // read-back of the drawn logical screen.
 #include "FakeClock.h"
 #include "SdlInput.h"
+#include "ActivePad.h"
 #include "VirtualGamepad.h"
 
 #include "engine/Engine.h"
@@ -187,17 +188,7 @@ protected:
     // Plugs a virtual gamepad in and makes it the engine's active one with
     // the Back button, which feeds no action slot: a pad is open, and the
     // input mode is left as it was.
-    void connectPad()
-    {
-        pad = std::make_unique<EngineTest::VirtualGamepad>("Menu Pad");
-        ASSERT_TRUE(pad->ok()) << SDL_GetError();
-        engine.pumpEvents();
-        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, true);
-        engine.pumpEvents();
-        pad->setButton(SDL_GAMEPAD_BUTTON_BACK, false);
-        engine.pumpEvents();
-        ASSERT_TRUE(engine.getControllerInput().hasGamepad());
-    }
+    void connectPad() { EngineTest::plugInActivePad(engine, pad, "Menu Pad"); }
 
     // Frame inputs that press or release a pad button.
     std::function<void()> press(SDL_GamepadButton button)
