@@ -307,9 +307,9 @@ void ResourceSelectScene::clearUpdateCaches()
             const fs::path staging = OnlineUpdate::stagingPath(root);
             bool known = false;
             bool transaction = false;
-            for (const std::string_view name : {OnlineUpdate::kInstallRecordName, OnlineUpdate::kInstallRecordTemporaryName,
+            for (const std::string_view entry : {OnlineUpdate::kInstallRecordName, OnlineUpdate::kInstallRecordTemporaryName,
                                                 OnlineUpdate::kPreviousFolderName}) {
-                transaction = resource_select_program_detail::exists(staging / name, known) || !known || transaction;
+                transaction = resource_select_program_detail::exists(staging / entry, known) || !known || transaction;
             }
             resourcesCleared = !transaction && downloads && removeDirectoryIfPresent(staging);
             OnlineUpdate::removeEmptyUpdateWorkspace(root);

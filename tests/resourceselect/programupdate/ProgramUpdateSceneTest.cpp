@@ -15,9 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace SceneTest {
 namespace {
@@ -66,6 +72,43 @@ protected:
             folder.writeFile(file.lexically_relative(folder.path()).string(), "x");
         }
     }
+    // An updater script at `path` that writes its pid and then its argument
+    // list, one a line, into `record`.
+    void recordingUpdater(const fs::path& path)
+    {
+        writeScript(path, "#!/bin/sh\n{ echo $$; for a in \"$0\" \"$@\"; do echo \"$a\"; done; } > '" +
+                              record().string() + "'\n");
+    }
+    void writeScript(const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        folder.writeFile(path.lexically_relative(folder.path()).string(), text);
+        fs::permissions(path, fs::perms(0755), fs::perm_options::replace);
+    }
+    fs::path record() const { return folder / "updater-record.txt"; }
+    // What the updater started as a child of this test recorded, once it has
+    // ended: its pid must be the child's.
+    std::string waitForRecordingUpdater()
+    {
+        int status = 0;
+        const pid_t ended = ::waitpid(-1, &status, 0);
+        std::ifstream in(record());
+        std::string pid;
+        std::getline(in, pid);
+        EXPECT_EQ(pid, std::to_string(ended));
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    // The argument list the game starts the live updater with.
+    std::string updaterArguments() const
+    {
+        return layout.liveUpdater.string() + "\n--release-root\n" + folder.path().string() +
+               "\n--target\nlinux\n--wait-pid\n" + std::to_string(::getpid()) + "\n";
+    }
+    static bool noChildLeft()
+    {
+        int status = 0;
+        return ::waitpid(-1, &status, WNOHANG) <= 0;
+    }
     void reset()
     {
         Access::dialogMode(*s) = Mode::None;
@@ -87,20 +130,47 @@ TEST_F(ProgramUpdateScene, TheButtonShowsOnlyWithAReleaseAndNothingOpen)
         int height;
         const char* version;
         const char* caption;
-    } cases[] = {{1280, 720, "1.3.0", "更新主程序"},
-                 {640, 480, "1.3.0", "主程序"},
-                 {1280, 720, "1.2.7", "可选重装线上版本"},
-                 {640, 480, "1.2.7", "重装"}};
+        int fontSize;
+    } cases[] = {{1280, 720, "1.3.0", "更新主程序", 17},
+                 {640, 480, "1.3.0", "主程序", 12},
+                 {1280, 720, "1.2.7", "可选重装线上版本", 17},
+                 {640, 480, "1.2.7", "重装", 12}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + c.version);
         offer(c.version);
         Access::computeLayout(*s, c.width, c.height);
         s->refreshCheckUpdatesButton();
-        EXPECT_TRUE(button->visible && button->inputEnabled) << c.version;
+        EXPECT_TRUE(button->visible && button->inputEnabled);
         EXPECT_EQ(button->caption.text, c.caption);
+        EXPECT_EQ(button->fontSize(), c.fontSize);
     }
-    Access::dialogMode(*s) = Mode::Failed;
-    s->refreshCheckUpdatesButton();
-    EXPECT_FALSE(button->visible) << "a dialog is open";
+    // Hidden while anything else is open or under way.
+    offer("1.3.0");
+    std::atomic<bool> release{false};
+    const struct {
+        const char* name;
+        std::function<void(bool)> block;
+    } blockers[] = {
+        {"a dialog", [&](bool on) { Access::dialogMode(*s) = on ? Mode::Failed : Mode::None; }},
+        {"the settings page", [&](bool on) { Access::displaySettingsOpen(*s) = on; }},
+        {"the cheat help", [&](bool on) { Access::cheatHelpOpen(*s) = on; }},
+        {"a package picker", [&](bool on) { Access::importPending(*s) = on; }},
+        {"an install task", [&](bool on) { s->setInstallRunner(on ? busyInstallRunner(release) : nullptr); }},
+        {"a check that is not ready", [&](bool on) {
+             Access::catalogStatus(*s) = on ? OnlineCatalogStatus::Unavailable : OnlineCatalogStatus::Ready;
+         }},
+    };
+    for (const auto& b : blockers) {
+        SCOPED_TRACE(b.name);
+        b.block(true);
+        s->refreshCheckUpdatesButton();
+        EXPECT_FALSE(button->visible || button->inputEnabled);
+        release = true;
+        b.block(false);
+        release = false;
+        s->refreshCheckUpdatesButton();
+        EXPECT_TRUE(button->visible && button->inputEnabled);
+    }
 }
 
 TEST_F(ProgramUpdateScene, OpeningTheOfferAndItsRefusals)
@@ -155,6 +225,11 @@ TEST_F(ProgramUpdateScene, OpeningTheOfferAndItsRefusals)
     s->offerPendingProgramUpdate();
     EXPECT_EQ(s->dialogMode(), Mode::None);
     EXPECT_FALSE(Access::programUpdateAvailable(*s));
+    // An equal release is reinstalled only on request.
+    s->requestProgramUpdate();
+    EXPECT_EQ(s->dialogMode(), Mode::Confirm);
+    EXPECT_EQ(Access::dialogButtons(*s)[0]->caption.text, "确认重装");
+    reset();
     offer("1.3.0");
     Access::programUpdateAvailable(*s) = true;
     Access::dialogMode(*s) = Mode::Failed;
@@ -212,6 +287,7 @@ TEST_F(ProgramUpdateScene, TheChecksBeforeTheDownloadStarts)
 TEST_F(ProgramUpdateScene, TheStartUpCleanUpKeepsOnlyAnInterruptedSwap)
 {
     stage();
+    fs::create_directories(layout.downloadDirectory());
     EXPECT_TRUE(ResourceSelectScene::cleanupProgramUpdateCache());
     EXPECT_FALSE(fs::exists(layout.programUpdateDirectory)) << "a staged release goes too";
     folder.writeFile("bin/.vesk-program-update", "x");
@@ -219,6 +295,90 @@ TEST_F(ProgramUpdateScene, TheStartUpCleanUpKeepsOnlyAnInterruptedSwap)
     EXPECT_FALSE(ResourceSelectScene::cleanupProgramUpdateCache());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Program update: startup cache cleanup failed"),
               std::string::npos);
+
+    // An interrupted swap: the live updater is started to restore the
+    // previous release once the game has ended, and the game runs on. An
+    // updater that is missing or cannot run is logged; the folder stays.
+    const struct Case {
+        const char* name;
+        const char* updater;  // null: none; empty: the recording one
+        bool started;
+    } cases[] = {
+        {"a live updater", "", true},
+        {"no live updater", nullptr, false},
+        {"an updater that cannot run", "#!/no/such/interpreter\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        fs::remove_all(folder / "bin/updater");
+        fs::remove(record());
+        stage();
+        fs::create_directories(layout.previousDirectory / "bin");
+        fs::create_directories(layout.downloadDirectory());
+        if (c.updater && *c.updater)
+            writeScript(layout.liveUpdater, c.updater);
+        else if (c.updater)
+            recordingUpdater(layout.liveUpdater);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(ResourceSelectScene::cleanupProgramUpdateCache());
+        const std::string logged = testing::internal::GetCapturedStderr();
+        if (c.started) {
+            EXPECT_EQ(waitForRecordingUpdater(), updaterArguments());
+        }
+        EXPECT_EQ(logged.find("updater could not be started") == std::string::npos, c.started) << logged;
+        EXPECT_TRUE(noChildLeft());
+        EXPECT_TRUE(fs::is_directory(layout.previousDirectory / "bin"));
+        EXPECT_TRUE(isStagedProgramReleaseComplete(layout));
+        EXPECT_FALSE(fs::exists(layout.downloadDirectory()));
+    }
+}
+
+TEST_F(ProgramUpdateScene, InstallingAndExitingStartsTheStagedUpdaterOrSaysWhyNot)
+{
+    const std::string unchanged = "当前程序没有改变";
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string text;  // empty: the updater starts
+    } cases[] = {
+        {"an interrupted swap", [this] { fs::create_directories(layout.previousDirectory); },
+         "已准备的主程序或更新目录不可用，" + unchanged},
+        {"a staged release that went away", [this] { fs::remove(layout.stagedUpdater); },
+         "已准备的主程序或更新目录不可用，" + unchanged},
+        {"an updater that cannot run", [this] { writeScript(layout.stagedUpdater, "#!/no/such/interpreter\n"); },
+         "无法启动独立更新助手，" + unchanged},
+        {"a ready release", [this] { recordingUpdater(layout.stagedUpdater); }, ""},
+    };
+    offer("1.3.0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        fs::remove_all(folder / "bin/updater");
+        fs::remove(record());
+        stage();
+        s->beginProgramUpdate();
+        ASSERT_EQ(s->dialogMode(), Mode::ReadyToApply);
+        c.make();
+        s->flags = 0;
+        testing::internal::CaptureStderr();
+        s->dialogPrimary();
+        const std::string logged = testing::internal::GetCapturedStderr();
+        if (c.text.empty()) {
+            EXPECT_EQ(waitForRecordingUpdater(), updaterArguments());
+            EXPECT_NE(logged.find("ResourceSelectScene: desktop program updater started (target=linux, release-root=" +
+                                  folder.path().generic_string() + ")"),
+                      std::string::npos)
+                << logged;
+            EXPECT_EQ(s->flags, 2u) << "the scene ends with the quit result";
+            EXPECT_EQ(fs::status(layout.liveUpdater).permissions(), fs::perms(0755));
+        } else {
+            EXPECT_EQ(s->dialogMode(), Mode::Failed);
+            EXPECT_EQ(s->dialogText(), c.text);
+            EXPECT_EQ(s->flags, 0u) << "the program runs on";
+            EXPECT_TRUE(noChildLeft());
+        }
+    }
 }
 
 }  // namespace
@@ -254,9 +414,20 @@ TEST_F(ProgramUpdateScene, ClearingTheUpdateCaches)
         s->clearUpdateCaches();
         EXPECT_EQ(Access::displaySettingsMessage(*s), c.message);
         EXPECT_EQ(fs::exists(workspace), c.workspaceLeft);
-        if (c.message == "缓存已清理")
+        if (c.message == "缓存已清理") {
             EXPECT_FALSE(fs::exists(layout.programUpdateDirectory));
+        }
     }
+    // Nor while an install task runs.
+    reset();
+    folder.writeFile("packs/.vesk-update/downloads/part", "x");
+    std::atomic<bool> release{false};
+    s->setInstallRunner(busyInstallRunner(release));
+    s->clearUpdateCaches();
+    EXPECT_EQ(Access::displaySettingsMessage(*s), "请先结束下载或安装，再清理缓存");
+    EXPECT_TRUE(fs::exists(workspace));
+    release = true;
+    s->setInstallRunner(nullptr);
     // Only with the settings page open.
     Access::displaySettingsOpen(*s) = false;
     Access::displaySettingsMessage(*s).clear();
