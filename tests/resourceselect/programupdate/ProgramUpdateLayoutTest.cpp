@@ -124,10 +124,18 @@ TEST_F(ProgramUpdateTree, TheUpdaterStartsWithItsArgumentsAndNoOtherDescriptors)
     EXPECT_EQ(text, l.liveUpdater.string() + "\n--release-root\n" + game.string() + "\n--target\nlinux\n--wait-pid\n" +
                         std::to_string(::getpid()) + "\n--\n--user-data-root\n/data/saves\n--assets\n/data/packs\n");
 
-    // A ".next" folder refuses the install.
+    // A ".next" folder refuses the install, and so does a link in place of
+    // the staged updater.
     fs::create_directories(l.liveUpdater.string() + ".next");
     EXPECT_FALSE(installStagedUpdater(l));
     fs::remove(l.liveUpdater.string() + ".next");
+    const fs::path aside = l.stagedUpdater.string() + ".aside";
+    fs::rename(l.stagedUpdater, aside);
+    fs::create_symlink(aside, l.stagedUpdater);
+    EXPECT_FALSE(installStagedUpdater(l));
+    EXPECT_FALSE(fs::exists(l.liveUpdater.string() + ".next"));
+    fs::remove(l.stagedUpdater);
+    fs::rename(aside, l.stagedUpdater);
     // An updater without execute permission: its errno arrives and the child is reaped.
     fs::permissions(l.liveUpdater, fs::perms(0644), fs::perm_options::replace);
     EXPECT_FALSE(startProgramUpdater(l));

@@ -256,6 +256,7 @@ TEST_F(ProgramUpdateScene, TheChecksBeforeTheDownloadStarts)
          [this] {
              fs::create_directories(layout.stagingDirectory / "bin");
              fs::create_directories(layout.downloadDirectory());
+             folder.writeFile("bin/.vesk-program-update/download/leftover.part", "x");
          },
          ""},
     };
@@ -271,6 +272,7 @@ TEST_F(ProgramUpdateScene, TheChecksBeforeTheDownloadStarts)
             EXPECT_EQ(s->dialogMode(), Mode::Working);
             EXPECT_EQ(s->dialogText(), "正在下载并校验主程序…");
             EXPECT_FALSE(fs::exists(layout.stagingDirectory));
+            EXPECT_FALSE(fs::exists(layout.downloadDirectory() / "leftover.part"));
             // The catalog has no mirror: the task fails and the dialog says why.
             Access::installRunner(*s)->waitForWorker();
             s->pollResourceInstall();
