@@ -96,18 +96,20 @@ std::vector<ReleaseMetadataIssue> validateReleaseMetadata(const GameProfile& pro
     return issues;
 }
 
-EngineCompatibility checkEngineCompatibility(const GameProfile& profile, std::string_view programVersion)
+namespace {
+
+EngineCompatibility compareEngineVersions(std::string_view minimumVersion, std::string_view engineVersion)
 {
     EngineCompatibility result;
-    if (profile.minimumEngineVersion.empty())
+    if (minimumVersion.empty())
         return result;
-    SemanticVersion required = parseSemanticVersion(profile.minimumEngineVersion);
+    SemanticVersion required = parseSemanticVersion(minimumVersion);
     if (required.status != SemanticVersionStatus::Ok) {
         result.status = EngineCompatibilityStatus::RequirementInvalid;
         return result;
     }
     result.required = std::move(required);
-    SemanticVersion engine = parseSemanticVersion(programVersion);
+    SemanticVersion engine = parseSemanticVersion(engineVersion);
     if (engine.status != SemanticVersionStatus::Ok) {
         result.status = EngineCompatibilityStatus::EngineVersionInvalid;
         return result;
@@ -117,4 +119,16 @@ EngineCompatibility checkEngineCompatibility(const GameProfile& profile, std::st
                         ? EngineCompatibilityStatus::Compatible
                         : EngineCompatibilityStatus::EngineTooOld;
     return result;
+}
+
+}  // namespace
+
+EngineCompatibility checkEngineCompatibility(const GameProfile& profile, std::string_view programVersion)
+{
+    return compareEngineVersions(profile.minimumEngineVersion, programVersion);
+}
+
+uint32_t checkMinimumEngineVersion(std::string_view minimumVersion, std::string_view engineVersion)
+{
+    return compareEngineVersions(minimumVersion, engineVersion).status;
 }

@@ -65,3 +65,9 @@ struct EngineCompatibility {
 
 // Compares the profile's MinimumEngineVersion with `programVersion`.
 EngineCompatibility checkEngineCompatibility(const GameProfile& profile, std::string_view programVersion);
+
+// The same for a bare minimum engine version text, as a package declares it
+// before it is a pack: an EngineCompatibilityStatus value (0 nothing
+// declared, 1 compatible, 2 engine too old, 3 the minimum is no semantic
+// version, 4 the engine version is none).
+uint32_t checkMinimumEngineVersion(std::string_view minimumVersion, std::string_view engineVersion);

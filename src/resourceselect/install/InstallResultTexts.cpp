@@ -196,6 +196,47 @@ std::string installTransactionStatusText(std::int32_t status)
     }
 }
 
+std::string packageImportStatusText(OnlineUpdate::PackageStatus status)
+{
+    using P = OnlineUpdate::PackageStatus;
+    switch (status) {
+    case P::PackageUnreadable:
+    case P::ArchiveUnreadable:
+        return "所选资源包无法读取或不是有效 ZIP";
+    case P::TargetExists:
+    case P::TargetInaccessible:
+    case P::DirectoryFailure:
+        return "无法创建安全的资源包导入暂存目录";
+    case P::TooManyEntries:
+    case P::UncompressedTooLarge:
+        return "资源包文件数量或解压大小超过安全限制";
+    case P::InsufficientSpace:
+        return "磁盘空间不足，无法解压资源包";
+    case P::InvalidEntryPath:
+    case P::ConflictingEntryPaths:
+    case P::UnsupportedEntry:
+        return "资源包包含不安全、重复或不支持的文件";
+    case P::MissingGameProfile:
+    case P::GameProfileUnreadable:
+    case P::GameProfileInvalid:
+        return "资源包缺少有效的根目录 game_profile.ini";
+    case P::GameIdMismatch:
+        return "资源包的 Game.Id 无效";
+    case P::GameVersionMismatch:
+        return "资源包的 Game.Version 缺失或无效";
+    case P::EngineVersionIncompatible:
+        return "资源包的 MinimumEngineVersion 缺失或无效";
+    case P::DependencyMismatch:
+        return "资源包声明了无效或自身依赖";
+    case P::ResourceKindMismatch:
+        return "第一版导入只接受可直接运行的完整游戏资源包";
+    case P::CleanupIncomplete:
+        return "资源包导入失败且暂存目录清理未完成，请重启后重试";
+    default:
+        return "资源包校验或解压失败";
+    }
+}
+
 std::string programExtractionFailureText(OnlineUpdate::PackageStatus status)
 {
     using P = OnlineUpdate::PackageStatus;

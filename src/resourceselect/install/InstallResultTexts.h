@@ -20,5 +20,10 @@ std::string commonPreparationFailureText(const OnlineUpdate::PreparedCommonDownl
 // A failed staging of the install transaction, by the report's status.
 std::string installTransactionStatusText(std::int32_t status);
 
+// An imported package that could not be examined, unpacked or laid over
+// its base, by the package step's status; 29 is a failed step whose
+// staging area could not be removed either.
+std::string packageImportStatusText(OnlineUpdate::PackageStatus status);
+
 // A downloaded program package that could not be verified or unpacked.
 std::string programExtractionFailureText(OnlineUpdate::PackageStatus status);

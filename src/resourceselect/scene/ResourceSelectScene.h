@@ -206,6 +206,12 @@ public:
     // Starts the confirmed download on the install runner once the
     // collection has been checked again.
     void startConfirmedResourceDownload();
+    // ---- resource package import (ResourceSelectSceneImportPlan.cpp) ----
+    // The install of an examined package against the collection as it is
+    // now: true with the request filled, else false with the reason in
+    // `error`. `incremental` is 1 for an incremental package.
+    bool buildImportPlan(const OnlineUpdate::PackageImportPreview& package, std::int32_t incremental,
+                         InstallRequest& request, std::string& error) const;
     // ---- download workers and install results (ResourceSelectSceneInstallResults.cpp) ----
     // Once per frame: collects a finished task of the install runner.
     void pollResourceInstall();

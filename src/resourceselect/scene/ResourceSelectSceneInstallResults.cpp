@@ -3,7 +3,6 @@
 #include "platform/tasks/ExclusiveLoadingRunner.h"
 #include "resources/ResourceManager.h"
 #include "resourceselect/install/InstallResultTexts.h"
-#include "resourceselect/texts/StatusTexts.h"
 
 #include <string>
 
@@ -17,12 +16,6 @@ constexpr std::int32_t kCompleted = GameLoading::LoadingTaskCode::Completed;
 constexpr std::int32_t kCancelled = GameLoading::LoadingTaskCode::Cancelled;
 constexpr std::uint32_t kPrepared = OnlineUpdate::PreparationStatus::Prepared;
 constexpr std::uint32_t kPreparationCancelled = OnlineUpdate::PreparationStatus::Cancelled;
-
-// The package check's texts until the import's own arrive with it.
-std::string packageImportStatusText(OnlineUpdate::PackageStatus status)
-{
-    return packageProcessingErrorText(static_cast<std::int32_t>(status));
-}
 
 }  // namespace resource_select_install_results_detail
 
@@ -139,7 +132,7 @@ void ResourceSelectScene::finishPackageImport(std::int32_t code, const ResourceI
         }
         dialogMode_ = DialogMode::Failed;
         dialogText_ = record.incrementalImport.status != OnlineUpdate::PackageStatus::Completed
-                          ? detail::packageImportStatusText(record.incrementalImport.status)
+                          ? packageImportStatusText(record.incrementalImport.status)
                           : installTransactionStatusText(record.installReport.status);
         clearInstallStaging();
         statusText_ = "增量资源包导入失败，现有资源未改变";
@@ -149,7 +142,7 @@ void ResourceSelectScene::finishPackageImport(std::int32_t code, const ResourceI
     // The examined package becomes a confirmation once the import plan
     // arrives; until then every examination ends with its package text.
     dialogMode_ = DialogMode::Failed;
-    dialogText_ = detail::packageImportStatusText(record.packageCheck.status);
+    dialogText_ = packageImportStatusText(record.packageCheck.status);
     clearInstallStaging();
     statusText_ = "资源包校验失败，现有资源未改变";
     endInstallDialog();

@@ -153,6 +153,8 @@ TEST(ReleaseMetadata, EngineCompatibility)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.required.has_value(), c.hasRequired);
         EXPECT_EQ(result.engine.has_value(), c.hasEngine);
+        // The bare text gives the profile's verdict.
+        EXPECT_EQ(checkMinimumEngineVersion(c.required, c.program), c.status);
     }
     GameProfile profile;
     profile.minimumEngineVersion = "1.3.0";
@@ -160,6 +162,31 @@ TEST(ReleaseMetadata, EngineCompatibility)
     ASSERT_TRUE(result.required && result.engine);
     EXPECT_EQ(result.required->minor, 3u);
     EXPECT_EQ(result.engine->patch, 7u);
+}
+
+// A package's declared minimum against this program, before it is a pack.
+TEST(ReleaseMetadata, MinimumEngineVersionText)
+{
+    const struct {
+        const char* minimum;
+        const char* engine;
+        uint32_t status;
+    } cases[] = {
+        {"", "1.2.7", EngineCompatibilityStatus::NotDeclared},
+        {"", "not a version", EngineCompatibilityStatus::NotDeclared},
+        {"1.2.6", "1.2.7", EngineCompatibilityStatus::Compatible},
+        {"1.2.7-beta.2", "1.2.7", EngineCompatibilityStatus::Compatible},
+        {"0.9.0", "1.2.7", EngineCompatibilityStatus::Compatible},
+        {"1.2.8", "1.2.7", EngineCompatibilityStatus::EngineTooOld},
+        {"2.0.0", "1.2.7", EngineCompatibilityStatus::EngineTooOld},
+        {"v1.2.0", "1.2.7", EngineCompatibilityStatus::RequirementInvalid},
+        {"1.2.07", "1.2.7", EngineCompatibilityStatus::RequirementInvalid},
+        {"1.2.0.0", "1.2.7", EngineCompatibilityStatus::RequirementInvalid},
+        {"1.2.0", "", EngineCompatibilityStatus::EngineVersionInvalid},
+        {"1.2.0", "1.2", EngineCompatibilityStatus::EngineVersionInvalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkMinimumEngineVersion(c.minimum, c.engine), c.status) << c.minimum << " vs " << c.engine;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The texts of a finished download or install step, built from the record
 // alone: every preparation status, the transfer cases, each addition, the
-// install transaction statuses and the program package statuses.
+// install transaction statuses, the program package statuses and the
+// package statuses of an import.
 #include "resourceselect/install/InstallResultTexts.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,53 @@ TEST(InstallResultTexts, InstallTransactionAndProgramPackageStatuses)
     };
     for (const auto& c : programs)
         EXPECT_EQ(programExtractionFailureText(c.status), c.text) << static_cast<int>(c.status);
+}
+
+// Every status of the package step, by number, and values beyond them.
+TEST(InstallResultTexts, PackageImportStatuses)
+{
+    const char* unreadable = "所选资源包无法读取或不是有效 ZIP";
+    const char* staging = "无法创建安全的资源包导入暂存目录";
+    const char* limits = "资源包文件数量或解压大小超过安全限制";
+    const char* unsafe = "资源包包含不安全、重复或不支持的文件";
+    const char* profile = "资源包缺少有效的根目录 game_profile.ini";
+    const char* other = "资源包校验或解压失败";
+    const char* texts[] = {
+        other,                                               // 0
+        other,                                               // 1
+        unreadable,                                          // 2
+        other,                                               // 3
+        staging,                                             // 4
+        staging,                                             // 5
+        unreadable,                                          // 6
+        limits,                                              // 7
+        limits,                                              // 8
+        "磁盘空间不足，无法解压资源包",                      // 9
+        unsafe,                                              // 10
+        unsafe,                                              // 11
+        unsafe,                                              // 12
+        profile,                                             // 13
+        other,                                               // 14
+        other,                                               // 15
+        other,                                               // 16
+        other,                                               // 17
+        other,                                               // 18
+        other,                                               // 19
+        staging,                                             // 20
+        other,                                               // 21
+        profile,                                             // 22
+        profile,                                             // 23
+        "资源包的 Game.Id 无效",                             // 24
+        "资源包的 Game.Version 缺失或无效",                  // 25
+        "资源包的 MinimumEngineVersion 缺失或无效",          // 26
+        "资源包声明了无效或自身依赖",                        // 27
+        "第一版导入只接受可直接运行的完整游戏资源包",        // 28
+        "资源包导入失败且暂存目录清理未完成，请重启后重试",  // 29
+        other,                                               // 30
+    };
+    for (int status = 0; status <= 30; ++status)
+        EXPECT_EQ(packageImportStatusText(static_cast<PackageStatus>(status)), texts[status]) << status;
+    EXPECT_EQ(packageImportStatusText(static_cast<PackageStatus>(-1)), other);
 }
 
 }  // namespace

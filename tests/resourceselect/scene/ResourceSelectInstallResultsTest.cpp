@@ -189,9 +189,11 @@ TEST_F(InstallResults, PackageImportOutcomesAndAMissingRecord)
         std::string status;
     } cases[] = {
         {"cancelled", Cancelled, 0, PackageStatus::Completed, 2, Mode::None, "", "资源包导入已取消，现有资源未改变"},
-        {"a refused package", Failed, 0, PackageStatus::InvalidEntryPath, 2, Mode::Failed, "ZIP 内文件路径无效",
+        {"a refused package", Failed, 0, PackageStatus::InvalidEntryPath, 2, Mode::Failed,
+         "资源包包含不安全、重复或不支持的文件",
          "资源包校验失败，现有资源未改变"},
-        {"a refused increment", Failed, 1, PackageStatus::TooManyEntries, 2, Mode::Failed, "ZIP 文件数量超过限制",
+        {"a refused increment", Failed, 1, PackageStatus::TooManyEntries, 2, Mode::Failed,
+         "资源包文件数量或解压大小超过安全限制",
          "增量资源包导入失败，现有资源未改变"},
         {"an increment whose staging failed", Failed, 1, PackageStatus::Completed, 5, Mode::Failed,
          "资源更新暂存目录存在冲突，请重启后重试", "增量资源包导入失败，现有资源未改变"},
