@@ -109,6 +109,14 @@ protected:
         int status = 0;
         return ::waitpid(-1, &status, WNOHANG) <= 0;
     }
+    // A complete staged release, no live updater and no record of one.
+    void restage()
+    {
+        reset();
+        fs::remove_all(folder / "bin/updater");
+        fs::remove(record());
+        stage();
+    }
     void reset()
     {
         Access::dialogMode(*s) = Mode::None;
@@ -312,10 +320,7 @@ TEST_F(ProgramUpdateScene, TheStartUpCleanUpKeepsOnlyAnInterruptedSwap)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
-        fs::remove_all(folder / "bin/updater");
-        fs::remove(record());
-        stage();
+        restage();
         fs::create_directories(layout.previousDirectory / "bin");
         fs::create_directories(layout.downloadDirectory());
         if (c.updater && *c.updater)
@@ -355,10 +360,7 @@ TEST_F(ProgramUpdateScene, InstallingAndExitingStartsTheStagedUpdaterOrSaysWhyNo
     offer("1.3.0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
-        fs::remove_all(folder / "bin/updater");
-        fs::remove(record());
-        stage();
+        restage();
         s->beginProgramUpdate();
         ASSERT_EQ(s->dialogMode(), Mode::ReadyToApply);
         c.make();
