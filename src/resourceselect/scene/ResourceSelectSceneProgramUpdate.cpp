@@ -41,6 +41,40 @@ bool exists(const fs::path& path, bool& known)
     return type != fs::file_type::not_found && type != fs::file_type::none;
 }
 
+// Removes the program update cache unless it holds an interrupted swap.
+// Only the start-up starts the updater's recovery of one: an updater
+// started once more, from the settings page, would run a second recovery
+// of the same release beside the first.
+bool removeProgramUpdateCache(bool startRecovery)
+{
+    ProgramUpdateLayout layout;
+    if (!computeProgramUpdateLayout(layout))
+        return false;
+    std::error_code error;
+    const fs::file_status status = fs::status(layout.programUpdateDirectory, error);
+    if (!error && (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none))
+        return true;
+    if (error && status.type() == fs::file_type::not_found)
+        return true;
+    if (!error && fs::symlink_status(layout.binDirectory, error).type() == fs::file_type::directory &&
+        fs::symlink_status(layout.programUpdateDirectory, error).type() == fs::file_type::directory && !error &&
+        removeDirectoryIfPresent(layout.downloadDirectory())) {
+        bool known = false;
+        if (exists(layout.previousDirectory, known)) {
+            // An interrupted swap: the updater restores the previous release once the game has exited.
+            if (startRecovery && !startProgramUpdater(layout))
+                logMessage("Program update: interrupted swap found, updater could not be started\n");
+            return true;
+        }
+        if (!known)
+            return false;
+        if (removeDirectoryIfPresent(layout.programUpdateDirectory))
+            return true;
+    }
+    logMessage("Program update: startup cache cleanup failed\n");
+    return false;
+}
+
 }  // namespace resource_select_program_detail
 
 OnlineUpdate::ProgramReleaseLookup ResourceSelectScene::lookUpProgramRelease() const
@@ -257,32 +291,7 @@ void ResourceSelectScene::launchProgramUpdater()
 
 bool ResourceSelectScene::cleanupProgramUpdateCache()
 {
-    ProgramUpdateLayout layout;
-    if (!computeProgramUpdateLayout(layout))
-        return false;
-    std::error_code error;
-    const fs::file_status status = fs::status(layout.programUpdateDirectory, error);
-    if (!error && (status.type() == fs::file_type::not_found || status.type() == fs::file_type::none))
-        return true;
-    if (error && status.type() == fs::file_type::not_found)
-        return true;
-    if (!error && fs::symlink_status(layout.binDirectory, error).type() == fs::file_type::directory &&
-        fs::symlink_status(layout.programUpdateDirectory, error).type() == fs::file_type::directory && !error &&
-        removeDirectoryIfPresent(layout.downloadDirectory())) {
-        bool known = false;
-        if (resource_select_program_detail::exists(layout.previousDirectory, known)) {
-            // An interrupted swap: the updater restores the previous release once the game has exited.
-            if (!startProgramUpdater(layout))
-                logMessage("Program update: interrupted swap found, updater could not be started\n");
-            return true;
-        }
-        if (!known)
-            return false;
-        if (removeDirectoryIfPresent(layout.programUpdateDirectory))
-            return true;
-    }
-    logMessage("Program update: startup cache cleanup failed\n");
-    return false;
+    return resource_select_program_detail::removeProgramUpdateCache(true);
 }
 
 void ResourceSelectScene::clearUpdateCaches()
@@ -315,6 +324,6 @@ void ResourceSelectScene::clearUpdateCaches()
             OnlineUpdate::removeEmptyUpdateWorkspace(root);
         }
     }
-    const bool programCleared = cleanupProgramUpdateCache();
+    const bool programCleared = resource_select_program_detail::removeProgramUpdateCache(false);
     displaySettingsMessage_ = resourcesCleared && programCleared ? "缓存已清理" : "部分缓存清理失败，请结束更新后重试";
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,7 +140,8 @@ TEST_F(ProgramUpdateTree, TheUpdaterStartsWithItsArgumentsAndNoOtherDescriptors)
     // An updater without execute permission: its errno arrives and the child is reaped.
     fs::permissions(l.liveUpdater, fs::perms(0644), fs::perm_options::replace);
     EXPECT_FALSE(startProgramUpdater(l));
-    EXPECT_LE(::waitpid(-1, &status, WNOHANG), 0) << "no child is left to reap";
+    EXPECT_LT(::waitpid(-1, &status, WNOHANG), 0) << "no child is left to reap";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

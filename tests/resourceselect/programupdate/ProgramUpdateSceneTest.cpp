@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,7 +108,7 @@ protected:
     static bool noChildLeft()
     {
         int status = 0;
-        return ::waitpid(-1, &status, WNOHANG) <= 0;
+        return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
     }
     // A complete staged release, no live updater and no record of one.
     void restage()
@@ -422,6 +423,15 @@ TEST_F(ProgramUpdateScene, ClearingTheUpdateCaches)
             EXPECT_FALSE(fs::exists(layout.programUpdateDirectory));
         }
     }
+    // An interrupted swap stays for the recovery the start-up started; a
+    // second updater is not started beside it.
+    restage();
+    fs::create_directories(layout.previousDirectory / "bin");
+    recordingUpdater(layout.liveUpdater);
+    s->clearUpdateCaches();
+    EXPECT_TRUE(fs::is_directory(layout.previousDirectory / "bin"));
+    EXPECT_TRUE(noChildLeft());
+    EXPECT_FALSE(fs::exists(record()));
     // Nor while an install task runs.
     reset();
     folder.writeFile("packs/.vesk-update/downloads/part", "x");
