@@ -104,5 +104,31 @@ TEST_F(IncrementalImport, ABaseThatCannotBeCopiedSafelyIsRefused)
     EXPECT_EQ(s->dialogMode(), Mode::Succeeded) << s->dialogText();
 }
 
+// The examination succeeds, the plan finds no base for the increment: the
+// plan's reason is shown and the extracted package goes.
+TEST_F(IncrementalImport, AnIncrementWithoutAWritableBaseIsRefusedByThePlan)
+{
+    const struct {
+        const char* id;
+        std::string text;
+    } cases[] = {
+        {"delta", "增量包需要一个同 ID 的可写完整基包"},
+        {"builtin", "增量包只能覆盖应用专属目录中的同 ID 基包"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        offer(TestSupport::buildZip({{"game_profile.ini", profile(c.id, "1.1.0")}, {"data/b.txt", "b"}}), 1);
+        waitForTask();
+        EXPECT_EQ(Access::installResult(*s)->packageCheck.status, OnlineUpdate::PackageStatus::Completed);
+        collect();
+        EXPECT_EQ(s->dialogMode(), Mode::Failed);
+        EXPECT_EQ(s->dialogText(), c.text);
+        EXPECT_EQ(s->statusText(), "资源包校验失败，现有资源未改变");
+        EXPECT_FALSE(fs::exists(workspace()));
+        EXPECT_TRUE(changedSinceStart().empty());
+        s->closeDialog();
+    }
+}
+
 }  // namespace
 }  // namespace ImportSceneTest

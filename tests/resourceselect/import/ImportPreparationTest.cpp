@@ -83,6 +83,12 @@ TEST_F(Preparation, RefusalsComeBeforeAnyTask)
         {"a missing file", [&] { return (folder / "picker/gone.zip").string(); },
          "所选资源包或应用专属资源目录不可用", false},
         {"an empty path", [&] { return std::string(); }, "所选资源包或应用专属资源目录不可用", false},
+        {"no writable collection",
+         [&] {
+             ResourceManagerTestAccess::writableCollectionRoot(ResourceManager::instance()).clear();
+             return pick(package, 0).string();
+         },
+         "所选资源包或应用专属资源目录不可用", false},
         {"a staging area waiting for the next start",
          [&] {
              folder.writeFile("packs/.vesk-update/current/install.ini", "[Transaction]\n");
@@ -117,6 +123,8 @@ TEST_F(Preparation, RefusalsComeBeforeAnyTask)
         EXPECT_EQ(waitingUpdate(), waiting);
         EXPECT_TRUE(changedSinceStart().empty());
         space(std::uint64_t{1} << 40);
+        ResourceManagerTestAccess::writableCollectionRoot(ResourceManager::instance()) =
+            ResourceManager::directoryKey(root().generic_string());
     }
     // Exactly the room with its reserve is enough.
     fs::remove_all(workspace());
