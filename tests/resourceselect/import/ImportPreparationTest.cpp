@@ -45,6 +45,18 @@ TEST_F(Preparation, ThePickersAnswerIsTakenOnce)
         Access::dialogMode(*s) = Mode::None;
         Access::importPending(*s) = false;
     }
+    // A frame takes the answer, and the examination's task it starts is
+    // collected by a later frame.
+    pick(fullPackage("gamma", "1.0.0"), 0);
+    s->draw();
+    EXPECT_FALSE(Access::importPending(*s));
+    EXPECT_EQ(s->dialogMode(), Mode::Working);
+    waitForTask();
+    s->draw();
+    EXPECT_EQ(s->dialogMode(), Mode::Confirm) << s->dialogText();
+    s->closeDialog();
+    EXPECT_FALSE(fs::exists(workspace()));
+
     // Nothing awaited: the picker is not asked at all.
     bool asked = false;
     setPickedResourcePackageForTesting([&asked] {
