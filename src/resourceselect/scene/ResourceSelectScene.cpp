@@ -136,6 +136,7 @@ void ResourceSelectScene::draw()
     computeLayout(width, height);
     pollSavePackageFileSelection();
     pollOnlineCatalogCheck();
+    pollResourcePackageSelection();
     pollResourceInstall();
     offerPendingProgramUpdate();
     leaveFocusModeWithoutGamepad();

@@ -59,8 +59,8 @@ struct ResourceSelectSceneTestAccess;
 // controller focus graph and the routing of UI actions;
 // ResourceSelectSceneDeletion.cpp deleting games and saves;
 // ResourceSelectSceneInstallResults.cpp the install runner's poll and the
-// results of its tasks; ResourceSelectSceneProgramUpdate.cpp the program
-// update; ResourceSelectSceneSaveTransfer.cpp the save package export and
+// results of its tasks; ResourceSelectSceneImport.cpp the resource package
+// import; ResourceSelectSceneProgramUpdate.cpp the program update; ResourceSelectSceneSaveTransfer.cpp the save package export and
 // import; ResourceSelectSceneDisplaySettings.cpp and ...DisplaySettingsDraw.cpp
 // the display settings page.
 class ResourceSelectScene : public Element {
@@ -206,12 +206,21 @@ public:
     // Starts the confirmed download on the install runner once the
     // collection has been checked again.
     void startConfirmedResourceDownload();
-    // ---- resource package import (ResourceSelectSceneImportPlan.cpp) ----
+    // ---- resource package import (ResourceSelectSceneImport.cpp, ...ImportPlan.cpp) ----
     // The install of an examined package against the collection as it is
     // now: true with the request filled, else false with the reason in
     // `error`. `incremental` is 1 for an incremental package.
     bool buildImportPlan(const OnlineUpdate::PackageImportPreview& package, std::int32_t incremental,
                          InstallRequest& request, std::string& error) const;
+    // Once per frame while a package is awaited: takes the picker's answer.
+    void pollResourcePackageSelection();
+    // Checks the chosen package, the collection and the free space, then
+    // examines the package on the install runner; a refusal ends in a
+    // Failed dialog, or in the status line while another task runs.
+    void beginResourcePackageImportPreparation(const std::string& packagePath);
+    // The confirmation's primary action: a full package is staged and
+    // activated at once, an incremental one is built over its base first.
+    void startConfirmedResourceImport();
     // ---- download workers and install results (ResourceSelectSceneInstallResults.cpp) ----
     // Once per frame: collects a finished task of the install runner.
     void pollResourceInstall();
@@ -393,12 +402,18 @@ private:
     // install results (ResourceSelectSceneInstallResults.cpp)
     void finishProgramDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
     void finishGameDownload(std::int32_t code, const ResourceInstallWorkerResult& record);
-    void finishPackageImport(std::int32_t code, const ResourceInstallWorkerResult& record);
-    // Makes the staged install live and says how that went.
-    void activateInstalledResources(bool imported);
+    // Makes the staged download live and says how that went.
+    void activateInstalledResources();
     void endCancelledInstall(const char* statusText, const char* focusName);
     void endInstallDialog();
     void refreshProgramActionButton();
+    // resource package import (ResourceSelectSceneImport.cpp)
+    void refuseImport(const char* text);
+    void startIncrementalImport();
+    void refuseIncrementalImport(const char* text);
+    void finishPackageImport(std::int32_t code, const ResourceInstallWorkerResult& record);
+    // Makes the staged import live and says how that went.
+    void activateImportedResources(bool incremental);
     // ---- display settings page (private) ----
     static bool isStandardWindowSize(std::int32_t width, std::int32_t height);
     // The list's entry with the edited display index; null when there is none.

@@ -216,9 +216,10 @@ void ResourceSelectScene::dialogPrimary()
 {
     switch (dialogMode_) {
     case DialogMode::Confirm:
-        // Importing packages starts from here once it exists.
         if (dialogOperation_ == DialogOperation::DeleteGames) {
             executeGameDeletion();
+        } else if (dialogOperation_ == DialogOperation::ResourceImport) {
+            startConfirmedResourceImport();
         } else if (dialogOperation_ == DialogOperation::ResourceDownload ||
             dialogOperation_ == DialogOperation::ProgramUpdate) {
             if (mobileDataWarning_ && !mobileDataAcknowledged_) {

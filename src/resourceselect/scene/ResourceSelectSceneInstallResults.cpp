@@ -72,7 +72,7 @@ void ResourceSelectScene::finishGameDownload(std::int32_t code, const ResourceIn
     if (code == detail::kCompleted && record.resourcePreparation.status == detail::kPrepared &&
         (!common || record.commonPreparation.status == detail::kPrepared) &&
         record.installReport.status == ResourceInstallStatus::Success) {
-        activateInstalledResources(false);
+        activateInstalledResources();
         return;
     }
     dialogMode_ = DialogMode::Failed;
@@ -115,61 +115,18 @@ void ResourceSelectScene::finishProgramDownload(std::int32_t code, const Resourc
     endInstallDialog();
 }
 
-void ResourceSelectScene::finishPackageImport(std::int32_t code, const ResourceInstallWorkerResult& record)
-{
-    namespace detail = resource_select_install_results_detail;
-    if (code == detail::kCancelled) {
-        clearInstallStaging();
-        // No entry of the scene has this name: nothing keeps the focus.
-        endCancelledInstall("资源包导入已取消，现有资源未改变", "import-cancelled");
-        return;
-    }
-    if (record.importStage == 1) {
-        if (code == detail::kCompleted && record.incrementalImport.status == OnlineUpdate::PackageStatus::Completed &&
-            record.installReport.status == ResourceInstallStatus::Success) {
-            activateInstalledResources(true);
-            return;
-        }
-        dialogMode_ = DialogMode::Failed;
-        dialogText_ = record.incrementalImport.status != OnlineUpdate::PackageStatus::Completed
-                          ? packageImportStatusText(record.incrementalImport.status)
-                          : installTransactionStatusText(record.installReport.status);
-        clearInstallStaging();
-        statusText_ = "增量资源包导入失败，现有资源未改变";
-        endInstallDialog();
-        return;
-    }
-    // The examined package becomes a confirmation once the import plan
-    // arrives; until then every examination ends with its package text.
-    dialogMode_ = DialogMode::Failed;
-    dialogText_ = packageImportStatusText(record.packageCheck.status);
-    clearInstallStaging();
-    statusText_ = "资源包校验失败，现有资源未改变";
-    endInstallDialog();
-}
-
-void ResourceSelectScene::activateInstalledResources(bool imported)
+void ResourceSelectScene::activateInstalledResources()
 {
     std::string message;
-    if (ResourceManager::instance().activatePreparedResources(message, imported)) {
+    if (ResourceManager::instance().activatePreparedResources(message, false)) {
         refreshResourceList();
         dialogMode_ = DialogMode::Succeeded;
-        if (imported) {
-            dialogText_ = "增量包已覆盖到同 ID 基包并刷新资源列表。";
-            statusText_ = "增量资源包导入完成";
-        } else {
-            dialogText_ = "游戏资源及运行所需文件已下载、解压并启用。资源列表已刷新，请关闭此提示后选择要进入的游戏。";
-            statusText_ = "资源已更新，请选择要进入的游戏";
-        }
+        dialogText_ = "游戏资源及运行所需文件已下载、解压并启用。资源列表已刷新，请关闭此提示后选择要进入的游戏。";
+        statusText_ = "资源已更新，请选择要进入的游戏";
     } else {
         dialogMode_ = DialogMode::Failed;
-        if (imported) {
-            dialogText_ = message.empty() ? "增量资源未能启用，请重启后重试" : message;
-            statusText_ = "增量资源包导入失败";
-        } else {
-            dialogText_ = message.empty() ? "资源已下载，但未能刷新资源列表" : message;
-            statusText_ = "资源刷新失败，请按提示处理";
-        }
+        dialogText_ = message.empty() ? "资源已下载，但未能刷新资源列表" : message;
+        statusText_ = "资源刷新失败，请按提示处理";
     }
     endInstallDialog();
 }

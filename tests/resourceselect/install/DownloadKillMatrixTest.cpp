@@ -9,6 +9,7 @@
 // own matrix.
 #include "../scene/SceneFixture.h"
 
+#include "KillDriver.h"
 #include "LoopbackHttpsServer.h"
 
 #include "resources/manager/InstallTransactionHandler.h"
@@ -21,96 +22,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using KillDriverTest::Driver;
 using TestSupport::FolderContents;
-
-// The driver as a child with its stdin and stdout on pipes.
-class Driver {
-public:
-    Driver(const fs::path& root, const std::string& catalogUrl, const fs::path& authority, const fs::path& home)
-    {
-        int toChild[2];
-        int fromChild[2];
-        EXPECT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
-        EXPECT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(toChild[0], 0);
-            ::dup2(fromChild[1], 1);
-            ::setenv("HOME", home.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-            const std::string rootText = root.string();
-            const std::string authorityText = authority.string();
-            ::execl(VESKARA_DOWNLOAD_KILL_DRIVER, VESKARA_DOWNLOAD_KILL_DRIVER, rootText.c_str(), catalogUrl.c_str(),
-                    authorityText.c_str(), SampleGen::kSamplePackId, SampleGen::kSamplePackFolder,
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        input_ = toChild[1];
-        output_ = ::fdopen(fromChild[0], "r");
-    }
-    Driver(const Driver&) = delete;
-    Driver& operator=(const Driver&) = delete;
-    ~Driver()
-    {
-        if (input_ >= 0)
-            ::close(input_);
-        if (output_)
-            std::fclose(output_);
-        if (pid_ > 0)
-            wait();
-    }
-    // The next line, empty at the end of the output.
-    std::string line()
-    {
-        char buffer[512];
-        if (!std::fgets(buffer, sizeof buffer, output_))
-            return {};
-        std::string text(buffer);
-        if (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
-    void goOn() { EXPECT_EQ(::write(input_, "\n", 1), 1); }
-    void kill() { ::kill(pid_, SIGKILL); }
-    // The raw wait status.
-    int wait()
-    {
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
-        pid_ = -1;
-        return status;
-    }
-    // Runs to its end, going on at every marker; its exit code.
-    int finish(std::string& lines)
-    {
-        for (std::string text = line(); !text.empty(); text = line()) {
-            lines += text + "\n";
-            goOn();
-        }
-        const int status = wait();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    FILE* output_ = nullptr;
-};
 
 class DownloadKillMatrix : public SceneTest::SceneLoopTest {
 protected:
@@ -160,8 +79,10 @@ protected:
     }
     Driver driver(const fs::path& root)
     {
-        return Driver(root, server_->url(std::string("/online/") + SampleGen::kUpdateResourceCatalog),
-                      server_->certificateAuthority(), folder / "home");
+        return Driver({root.string(), server_->url(std::string("/online/") + SampleGen::kUpdateResourceCatalog),
+                       server_->certificateAuthority().string(), SampleGen::kSamplePackId,
+                       SampleGen::kSamplePackFolder},
+                      folder / "home");
     }
     // The pack and the common resources, as one side.
     static std::pair<FolderContents, FolderContents> sides(const fs::path& root)
@@ -200,15 +121,7 @@ TEST_F(DownloadKillMatrix, EveryMarkerLeavesTheOldOrTheNewResources)
         }
         {
             Driver killed = driver(root);
-            for (std::string text = killed.line(); !text.empty(); text = killed.line()) {
-                if (text == killAt) {
-                    killed.kill();
-                    break;
-                }
-                killed.goOn();
-            }
-            const int status = killed.wait();
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            ASSERT_TRUE(killed.killAt(killAt));
         }
 
         ResourceManagerTestAccess::forgetStart(ResourceManager::instance());

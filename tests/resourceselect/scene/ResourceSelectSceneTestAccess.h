@@ -107,6 +107,11 @@ struct ResourceSelectSceneTestAccess {
     static bool& cheatHelpOpen(ResourceSelectScene& s) { return s.cheatHelpOpen_; }
     static bool& displaySettingsOpen(ResourceSelectScene& s) { return s.displaySettingsOpen_; }
     static bool& importPending(ResourceSelectScene& s) { return s.importPending_; }
+    static std::int32_t& importIncremental(ResourceSelectScene& s) { return s.importIncremental_; }
+    static OnlineUpdate::PackageImportPreview& importDescription(ResourceSelectScene& s)
+    {
+        return s.importDescription_;
+    }
     static OnlineCatalogStatus& catalogStatus(ResourceSelectScene& s) { return s.catalogStatus_; }
     static std::string& statusText(ResourceSelectScene& s) { return s.statusText_; }
     static std::int32_t& selectedRowIndex(ResourceSelectScene& s) { return s.detail_.selectedRowIndex; }
