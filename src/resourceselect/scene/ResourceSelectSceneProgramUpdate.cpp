@@ -62,7 +62,11 @@ bool removeProgramUpdateCache(bool startRecovery)
         bool known = false;
         if (exists(layout.previousDirectory, known)) {
             // An interrupted swap: the updater restores the previous release once the game has exited.
-            if (startRecovery && !startProgramUpdater(layout))
+            // At start-up the game runs on beside that recovery; from the
+            // settings page the kept folder is a cache not cleared.
+            if (!startRecovery)
+                return false;
+            if (!startProgramUpdater(layout))
                 logMessage("Program update: interrupted swap found, updater could not be started\n");
             return true;
         }

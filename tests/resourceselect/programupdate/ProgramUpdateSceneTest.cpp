@@ -429,6 +429,7 @@ TEST_F(ProgramUpdateScene, ClearingTheUpdateCaches)
     fs::create_directories(layout.previousDirectory / "bin");
     recordingUpdater(layout.liveUpdater);
     s->clearUpdateCaches();
+    EXPECT_EQ(Access::displaySettingsMessage(*s), "部分缓存清理失败，请结束更新后重试");
     EXPECT_TRUE(fs::is_directory(layout.previousDirectory / "bin"));
     EXPECT_TRUE(noChildLeft());
     EXPECT_FALSE(fs::exists(record()));
