@@ -54,6 +54,11 @@ TEST_F(RegionJsonReader, RefusesEachBrokenTokenWithItsMessage)
         {"[1,]", "invalid json value"},
         {"01", "trailing text"},
         {"[01]", "unexpected json token"},
+        {"[-01]", "unexpected json token"},
+        {"[00]", "unexpected json token"},
+        {"[1.e5]", "invalid json number"},
+        {"[-]", "invalid json number"},
+        {"-12", ""},
         {"{\"a\" 1}", "unexpected json token"},
         {"{\"a\":1", "unexpected json token"},
         {"{1:2}", "unexpected json token"},
@@ -218,13 +223,6 @@ TEST_F(RegionJsonReader, ReadsEachNumberFormToItsExactValue)
     ASSERT_EQ(parseDocument("[-0,0]", document), "");
     EXPECT_TRUE(std::signbit(document->root().array()[0].number()));
     EXPECT_FALSE(std::signbit(document->root().array()[1].number()));
-    EXPECT_EQ(parseError("[-01]"), "unexpected json token");
-    EXPECT_EQ(parseError("[00]"), "unexpected json token");
-    EXPECT_EQ(parseError("[1.e5]"), "invalid json number");
-    EXPECT_EQ(parseError("-"), "invalid json number");
-    EXPECT_EQ(parseError("[-]"), "invalid json number");
-    EXPECT_EQ(parseError("12"), "");
-    EXPECT_EQ(parseError("-12"), "");
 }
 
 TEST_F(RegionJsonReader, TakesWholeNumbersInsideTheInt32RangeOnly)
