@@ -136,7 +136,7 @@ int main(int argc, char** argv)
 {
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"region JSON parse / byte scan", "BM_RegionParseJson", "BM_RegionByteScanBaseline", 0.0},
-        {"region pattern load / byte scan", "BM_RegionLoadPattern", "BM_RegionByteScanBaseline", 0.0},
+        {"region pattern load / byte scan", "BM_RegionLoadPattern", "BM_RegionByteScanBaseline", 10.0},
     };
     BenchRatios::RecordingReporter reporter;
     return BenchRatios::runAndCompare(argc, argv, comparisons, reporter);

@@ -23,6 +23,25 @@ std::string text(std::string_view view)
     return std::string(view);
 }
 
+// The links a level names besides its attack magic, in the order they load.
+struct NamedLink {
+    SharedText MagicLevelLinks::*name;
+    std::shared_ptr<Magic> MagicLevelLinks::*link;
+    std::string_view key;
+};
+
+constexpr NamedLink kNamedLinks[] = {
+    {&MagicLevelLinks::FlyMagic, &MagicLevelLinks::flyMagic, "FlyMagic"},
+    {&MagicLevelLinks::ParasiticMagic, &MagicLevelLinks::parasiticMagic, "ParasiticMagic"},
+    {&MagicLevelLinks::RandMagicFile, &MagicLevelLinks::randMagic, "RandMagicFile"},
+    {&MagicLevelLinks::SecondMagicFile, &MagicLevelLinks::secondMagic, "SecondMagicFile"},
+    {&MagicLevelLinks::MagicWhenNewPos, &MagicLevelLinks::magicWhenNewPos, "MagicWhenNewPos"},
+    {&MagicLevelLinks::MagicToUseWhenKillEnemy, &MagicLevelLinks::magicToUseWhenKillEnemy, "MagicToUseWhenKillEnemy"},
+    {&MagicLevelLinks::BounceFlyEndMagic, &MagicLevelLinks::bounceFlyEndMagic, "BounceFlyEndMagic"},
+    {&MagicLevelLinks::ChangeMagic, &MagicLevelLinks::changeMagic, "ChangeMagic"},
+    {&MagicLevelLinks::JumpEndMagic, &MagicLevelLinks::jumpEndMagic, "JumpEndMagic"},
+};
+
 }  // namespace
 
 void LinkedMagicLoadState::report(const std::string& key, const std::string& message)
@@ -90,9 +109,12 @@ void Magic::loadLinkedMagics(LinkedMagicLoadState& state, int depth, bool loadAt
     jumpEndMagic = base.jumpEndMagic;
 
     for (int level = 0; level < kLevelCount; ++level) {
-        const std::string& name = explodeMagicFileByLevel[level];
-        explodeMagicByLevel[level] =
-            name.empty() ? nullptr : loadLinkedMagic(context, name, rootFileName, true, "ExplodeMagicFile");
+        const SharedText& name = explodeMagicFileByLevel[level];
+        if (level > 0 && name == explodeMagicFileByLevel[0])
+            explodeMagicByLevel[level] = explodeMagicByLevel[0];  // as for the level links
+        else
+            explodeMagicByLevel[level] =
+                name.empty() ? nullptr : loadLinkedMagic(context, name, rootFileName, true, "ExplodeMagicFile");
     }
     explodeMagic = explodeMagicByLevel[0];
 }
@@ -113,21 +135,15 @@ void Magic::loadLevelLinks(const LinkedMagicContext& context, int level, bool lo
         record.attackMagic = base.attackMagic;
     }
 
-    const struct {
-        const std::string& name;
-        std::shared_ptr<Magic>& link;
-        std::string_view key;
-    } named[] = {
-        {record.FlyMagic, record.flyMagic, "FlyMagic"},
-        {record.ParasiticMagic, record.parasiticMagic, "ParasiticMagic"},
-        {record.RandMagicFile, record.randMagic, "RandMagicFile"},
-        {record.SecondMagicFile, record.secondMagic, "SecondMagicFile"},
-        {record.MagicWhenNewPos, record.magicWhenNewPos, "MagicWhenNewPos"},
-        {record.MagicToUseWhenKillEnemy, record.magicToUseWhenKillEnemy, "MagicToUseWhenKillEnemy"},
-        {record.BounceFlyEndMagic, record.bounceFlyEndMagic, "BounceFlyEndMagic"},
-        {record.ChangeMagic, record.changeMagic, "ChangeMagic"},
-        {record.JumpEndMagic, record.jumpEndMagic, "JumpEndMagic"},
-    };
-    for (const auto& entry : named)
-        entry.link = loadLinkedMagic(context, entry.name, rootFileName, true, entry.key);
+    // A level that names the same magic as level 0 gets level 0's link: the
+    // same name asked for the same parent gives the same answer (the
+    // cached magic, or a cut for the same reason, already reported).
+    const MagicLevelLinks* const same = level > 0 ? &base : nullptr;
+    for (const NamedLink& named : kNamedLinks) {
+        const SharedText& name = record.*(named.name);
+        if (same && name == same->*(named.name))
+            record.*(named.link) = same->*(named.link);
+        else
+            record.*(named.link) = loadLinkedMagic(context, name, rootFileName, true, named.key);
+    }
 }

@@ -91,26 +91,33 @@ bool Magic::readDefinitionFile()
     if (levelLimitFromDefinition())
         levelLimit = 1;
 
-    const MagicIniSection init(document, "Init");
+    const MagicIniKeyNames& names = magicIniKeyNames();
+    static const std::uint16_t explodeKey = names.id("ExplodeMagicFile");
+    const MagicIniSection init(document, "Init", &names);
     readWholeMagicKeys(init, *this);
     // The hand-drawn launch pattern, one for all levels.
     if (!RegionFile.empty())
         regionLoaded = loadRegionPattern(std::string(kMagicFolder) + RegionFile.str(), regionPattern);
 
     const MagicLevelLinks initLinks = levelLinksFromInit(*this);
+    // Both record arrays are this definition's own from here on: taken
+    // once, not on every access.
+    MagicLevelLinks* const linkRecords = links.data();
+    MagicLevelData* const levelRecords = levels.data();
     bool overrides = false;
     for (int level = 0; level < kLevelCount; ++level) {
-        const MagicIniSection section = level == 0 ? init : MagicIniSection(document, levelSectionName(level));
-        links[level] = initLinks;
-        MagicLevelData& data = levels[level];
+        const MagicIniSection section =
+            level == 0 ? init : MagicIniSection(document, levelSectionName(level), &names);
+        linkRecords[level] = initLinks;
+        MagicLevelData& data = levelRecords[level];
         if (level > 0) {
-            readLevelLinkKeys(section, links[level]);
+            readLevelLinkKeys(section, linkRecords[level]);
             if (levelLimit > 0 && section.exists())
                 levelLimit = level;
-            data = levels[level - 1];
+            data = levelRecords[level - 1];
         }
-        readLevelDataKeys(section, levels[0], data);
-        const IniText* explode = section.find("ExplodeMagicFile");
+        readLevelDataKeys(section, levelRecords[0], data);
+        const IniText* explode = section.find(explodeKey);
         explodeMagicFileByLevel[level] = explode ? SharedText(explode->view()) : ExplodeMagicFile;
         data.hasLevelOverrides = readLevelOverrideKeys(section, *this, data) && level > 0;
         overrides = overrides || data.hasLevelOverrides;

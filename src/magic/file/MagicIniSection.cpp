@@ -3,8 +3,11 @@
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,22 @@ bool matchesFolded(std::string_view stored, std::string_view key)
         if (stored[i] != lowerAscii(key[i]))
             return false;
     return true;
+}
+
+// Whether a key asked for is the lower-case `stored` name: most often it
+// is written in lower case already (a document's own keys).
+bool sameName(std::string_view stored, std::string_view key)
+{
+    return stored.size() == key.size() &&
+           (std::memcmp(stored.data(), key.data(), key.size()) == 0 || matchesFolded(stored, key));
+}
+
+std::string lowered(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        c = lowerAscii(c);
+    return out;
 }
 
 // Eight bytes of the key from `at` (fewer at the end, padded with zeros),
@@ -50,38 +69,71 @@ std::uint64_t foldedHash(std::string_view key)
 
 }  // namespace
 
-MagicIniSection::MagicIniSection(const INIReader& document, std::string_view name)
+MagicIniKeyNames::MagicIniKeyNames(std::span<const std::string_view> names)
+{
+    std::size_t size = 8;
+    while (size < 2 * names.size())
+        size *= 2;
+    slots_.assign(size, 0);
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
+    for (const std::string_view name : names)
+        add(name);
+}
+
+std::uint16_t MagicIniKeyNames::add(std::string_view name)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(foldedHash(name) >> shift_);
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask)
+        if (sameName(names_[slots_[slot] - 1u], name))
+            return static_cast<std::uint16_t>(slots_[slot] - 1u);
+    if (names_.size() >= kMaxNames)
+        throw std::length_error("too many magic key names");
+    names_.push_back(lowered(name));
+    slots_[slot] = static_cast<std::uint16_t>(names_.size());
+    return static_cast<std::uint16_t>(names_.size() - 1);
+}
+
+std::uint16_t MagicIniKeyNames::id(std::string_view name) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(foldedHash(name) >> shift_); slots_[slot] != 0;
+         slot = (slot + 1) & mask)
+        if (sameName(names_[slots_[slot] - 1u], name))
+            return static_cast<std::uint16_t>(slots_[slot] - 1u);
+    return kUnknown;
+}
+
+MagicIniSection::MagicIniSection(const INIReader& document, std::string_view name, const MagicIniKeyNames* names)
+    : names_(names)
 {
     const IniSectionView view = document.section(name);
     entries_ = view.begin();
     count_ = static_cast<std::size_t>(view.end() - view.begin());
-    if (count_ == 0)
+    if (!names_)
         return;
-    std::size_t size = 8;
-    while (size < 2 * count_)
-        size *= 2;
-    slots_.assign(size, 0);
-    shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
-    const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < count_; ++i) {
-        const std::string_view key = entries_[i].first.view();
-        lengths_ |= std::uint64_t{1} << (key.size() & 63);
-        std::size_t slot = static_cast<std::size_t>(foldedHash(key) >> shift_);
-        while (slots_[slot] != 0)
-            slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+        const std::uint16_t id = names_->id(entries_[i].first.view());
+        // The document stores keys lower-cased, so each name matches one key
+        // at most; should two match, the first counts.
+        if (id == MagicIniKeyNames::kUnknown || positions_[id] != 0)
+            continue;
+        positions_[id] = static_cast<std::uint32_t>(i + 1);
+        if (namedCount_ < kListedKeys)
+            named_[namedCount_] = id;
+        ++namedCount_;
     }
 }
 
-const IniText* MagicIniSection::findIndexed(std::string_view key) const
+const IniText* MagicIniSection::find(std::string_view key) const
 {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = static_cast<std::size_t>(foldedHash(key) >> shift_);; slot = (slot + 1) & mask) {
-        const std::uint32_t index = slots_[slot];
-        if (index == 0)
-            return nullptr;
-        const IniEntry& entry = entries_[index - 1];
-        if (matchesFolded(entry.first.view(), key))
-            return &entry.second;
+    if (names_) {
+        const std::uint16_t id = names_->id(key);
+        if (id != MagicIniKeyNames::kUnknown)
+            return find(id);
     }
+    for (std::size_t i = 0; i < count_; ++i)
+        if (matchesFolded(entries_[i].first.view(), key))
+            return &entries_[i].second;
+    return nullptr;
 }

@@ -6,9 +6,14 @@
 #include "platform/ini/IniSections.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // One row per key: the key, the field it fills, its value kind and the rule
 // applied as it is read. The rows stand in the order of the file format.
@@ -354,6 +359,16 @@ constexpr LevelKey kLevelDataKeys[] = {
     level(intKey("AttackRadius", &D::AttackRadius)),
 };
 
+// The level-data fields that start from level 0's value.
+constexpr auto kFromLevelZero = [] {
+    std::array<std::int32_t MagicLevelData::*, 2> fields{};
+    std::size_t count = 0;
+    for (const LevelKey& key : kLevelDataKeys)
+        if (key.fromLevelZero)
+            fields[count++] = key.target.intField;
+    return count == fields.size() ? fields : throw "the level-zero keys changed";
+}();
+
 constexpr InitKey<MagicLevelData> kLevelOverrideKeys[] = {
     fromInit("KeepMilliseconds", &D::KeepMilliseconds, &M::KeepMilliseconds, Rule::WideNonNegative),
     fromInit("NpcFile", &D::NpcFile, &M::NpcFile),
@@ -378,6 +393,138 @@ constexpr InitKey<MagicLevelData> kLevelOverrideKeys[] = {
     fromInit("SpecialKind9ReplaceFlyIni", &D::SpecialKind9ReplaceFlyIni, &M::SpecialKind9ReplaceFlyIni),
     fromInit("SpecialKind9ReplaceFlyIni2", &D::SpecialKind9ReplaceFlyIni2, &M::SpecialKind9ReplaceFlyIni2),
 };
+
+// The numbers the key names of a row have among every name the tables
+// ask for.
+struct KeyNumbers {
+    std::uint16_t key = MagicIniKeyNames::kUnknown;
+    std::uint16_t winner = MagicIniKeyNames::kUnknown;
+};
+
+template <class Record>
+KeyNumbers numbersOf(const MagicIniKeyNames& names, const Key<Record>& key)
+{
+    return {names.id(key.key), key.winner.empty() ? MagicIniKeyNames::kUnknown : names.id(key.winner)};
+}
+
+template <class Record>
+const Key<Record>& keyOf(const Key<Record>& key)
+{
+    return key;
+}
+template <class Record>
+const Key<Record>& keyOf(const InitKey<Record>& key)
+{
+    return key.target;
+}
+const Key<MagicLevelData>& keyOf(const LevelKey& key)
+{
+    return key.target;
+}
+
+template <class Row, std::size_t Count>
+void addNames(std::vector<std::string_view>& names, const Row (&rows)[Count])
+{
+    for (const Row& row : rows) {
+        names.push_back(keyOf(row).key);
+        if (!keyOf(row).winner.empty())
+            names.push_back(keyOf(row).winner);
+    }
+}
+
+// The rows of one table by the numbers of their key names.
+template <std::size_t Count>
+struct TableNumbers {
+    static constexpr std::int16_t kNoRow = -1;
+
+    std::array<KeyNumbers, Count> rows;
+    // The row a name number reads, kNoRow for a name the table does not ask.
+    std::array<std::int16_t, MagicIniKeyNames::kMaxNames> rowOfName;
+    // Some name reads two rows: then every row is visited.
+    bool sharedName = false;
+};
+
+template <class Row, std::size_t Count>
+TableNumbers<Count> numbersOf(const MagicIniKeyNames& names, const Row (&rows)[Count])
+{
+    static_assert(Count < 32768);
+    TableNumbers<Count> numbers;
+    numbers.rowOfName.fill(TableNumbers<Count>::kNoRow);
+    for (std::size_t i = 0; i < Count; ++i) {
+        numbers.rows[i] = numbersOf(names, keyOf(rows[i]));
+        for (const std::uint16_t name : {numbers.rows[i].key, numbers.rows[i].winner})
+            if (name != MagicIniKeyNames::kUnknown) {
+                numbers.sharedName = numbers.sharedName || numbers.rowOfName[name] != TableNumbers<Count>::kNoRow;
+                numbers.rowOfName[name] = static_cast<std::int16_t>(i);
+            }
+    }
+    return numbers;
+}
+
+// The rows of a table that a section names (by the key or its misspelt
+// form), visited in row order: a row the section does not name changes
+// nothing, and sections name a few keys of the hundreds asked.
+template <std::size_t Count>
+class NamedRows {
+public:
+    NamedRows(const MagicIniSection& section, const TableNumbers<Count>& numbers)
+    {
+        if (!section.listsNamedKeys() || numbers.sharedName) {
+            words_.fill(~std::uint64_t{0});
+            return;
+        }
+        for (const std::uint16_t name : section.namedKeys()) {
+            const std::int16_t row = numbers.rowOfName[name];
+            if (row != TableNumbers<Count>::kNoRow)
+                words_[static_cast<std::size_t>(row) / 64] |= std::uint64_t{1} << (row % 64);
+        }
+    }
+
+    template <class Visit>
+    void forEach(Visit visit) const
+    {
+        for (std::size_t word = 0; word < words_.size(); ++word)
+            for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t row = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                if (row < Count)
+                    visit(row);
+            }
+    }
+
+private:
+    std::array<std::uint64_t, (Count + 63) / 64> words_{};
+};
+
+std::vector<std::string_view> everyKeyName()
+{
+    std::vector<std::string_view> names;
+    addNames(names, kWholeMagicKeys);
+    addNames(names, kLevelLinkKeys);
+    addNames(names, kLevelDataKeys);
+    addNames(names, kLevelOverrideKeys);
+    return names;
+}
+
+// Every name the tables ask for, numbered once, and each row's numbers.
+struct KnownKeys {
+    KnownKeys()
+        : names(everyKeyName()), whole(numbersOf(names, kWholeMagicKeys)), links(numbersOf(names, kLevelLinkKeys)),
+          data(numbersOf(names, kLevelDataKeys)), overrides(numbersOf(names, kLevelOverrideKeys))
+    {
+    }
+
+    MagicIniKeyNames names;
+    TableNumbers<std::size(kWholeMagicKeys)> whole;
+    TableNumbers<std::size(kLevelLinkKeys)> links;
+    TableNumbers<std::size(kLevelDataKeys)> data;
+    TableNumbers<std::size(kLevelOverrideKeys)> overrides;
+};
+
+const KnownKeys& knownKeys()
+{
+    static const KnownKeys made;
+    return made;
+}
 
 std::int32_t lowBits(std::int64_t value)
 {
@@ -415,10 +562,10 @@ std::int32_t intFor(Rule rule, std::int64_t wide)
 // A key that is absent leaves the field alone: every default already keeps
 // its key's rule. True when the key itself (not its misspelt form) is there.
 template <class Record>
-bool readKey(const MagicIniSection& section, const Key<Record>& key, Record& record)
+bool readKey(const MagicIniSection& section, const Key<Record>& key, KeyNumbers numbers, Record& record)
 {
-    const IniText* written = section.find(key.key);
-    const IniText* preferred = key.winner.empty() ? nullptr : section.find(key.winner);
+    const IniText* written = section.find(numbers.key);
+    const IniText* preferred = key.winner.empty() ? nullptr : section.find(numbers.winner);
     if (!written && !preferred)
         return false;
     if (key.presence && written)
@@ -462,10 +609,17 @@ void copyFromInit(const InitKey<Record>& key, const Magic& magic, Record& record
 
 }  // namespace
 
+const MagicIniKeyNames& magicIniKeyNames()
+{
+    return knownKeys().names;
+}
+
 void readWholeMagicKeys(const MagicIniSection& init, Magic& magic)
 {
-    for (const Key<MagicValues>& key : kWholeMagicKeys)
-        readKey<MagicValues>(init, key, magic);
+    const KnownKeys& known = knownKeys();
+    NamedRows(init, known.whole).forEach([&](std::size_t row) {
+        readKey<MagicValues>(init, kWholeMagicKeys[row], known.whole.rows[row], magic);
+    });
 }
 
 MagicLevelLinks levelLinksFromInit(const Magic& magic)
@@ -480,25 +634,30 @@ void readLevelLinkKeys(const MagicIniSection& section, MagicLevelLinks& links)
 {
     if (!section.exists())
         return;
-    for (const InitKey<MagicLevelLinks>& key : kLevelLinkKeys)
-        readKey(section, key.target, links);
+    const KnownKeys& known = knownKeys();
+    NamedRows(section, known.links).forEach([&](std::size_t row) {
+        readKey(section, kLevelLinkKeys[row].target, known.links.rows[row], links);
+    });
 }
 
 void readLevelDataKeys(const MagicIniSection& section, const MagicLevelData& levelZero, MagicLevelData& level)
 {
-    for (const LevelKey& key : kLevelDataKeys) {
-        if (key.fromLevelZero)
-            level.*(key.target.intField) = levelZero.*(key.target.intField);
-        readKey(section, key.target, level);
-    }
+    for (std::int32_t MagicLevelData::*const field : kFromLevelZero)
+        level.*field = levelZero.*field;
+    const KnownKeys& known = knownKeys();
+    NamedRows(section, known.data).forEach([&](std::size_t row) {
+        readKey(section, kLevelDataKeys[row].target, known.data.rows[row], level);
+    });
 }
 
 bool readLevelOverrideKeys(const MagicIniSection& section, const Magic& magic, MagicLevelData& level)
 {
-    bool named = false;
-    for (const InitKey<MagicLevelData>& key : kLevelOverrideKeys) {
+    for (const InitKey<MagicLevelData>& key : kLevelOverrideKeys)
         copyFromInit(key, magic, level);
-        named = readKey(section, key.target, level) || named;
-    }
+    const KnownKeys& known = knownKeys();
+    bool named = false;
+    NamedRows(section, known.overrides).forEach([&](std::size_t row) {
+        named = readKey(section, kLevelOverrideKeys[row].target, known.overrides.rows[row], level) || named;
+    });
     return named;
 }

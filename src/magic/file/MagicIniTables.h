@@ -4,6 +4,7 @@
 
 
 class Magic;
+class MagicIniKeyNames;
 class MagicIniSection;
 
 // The key tables of a magic file, applied in the order the file format
@@ -12,6 +13,10 @@ class MagicIniSection;
 // field first. Numbers are read as 64-bit integers in base 0 and narrowed to
 // the field's width (the low 32 bits for an int) before their clamp, except
 // the two keys whose clamp is judged on the full value.
+
+// Every key name the tables below ask for. The sections they read must be
+// made with these names.
+const MagicIniKeyNames& magicIniKeyNames();
 
 // [Init] into the whole magic. The fields must hold their defaults.
 void readWholeMagicKeys(const MagicIniSection& init, Magic& magic);

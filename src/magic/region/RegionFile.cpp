@@ -160,36 +160,87 @@ RegionPoint cellPoint(std::int32_t row, std::int32_t column, const OriginCell& o
     return point;
 }
 
-void addPoint(std::vector<RegionPattern::List>& lists, std::size_t& total, std::int32_t list, RegionPoint point)
+// The frame durations of the tile a cell shows, null for a tile without
+// animation. Neighbouring cells mostly show the same tile, so the last
+// answer is kept.
+class AnimationLookup {
+public:
+    explicit AnimationLookup(const Animations& animations) : animations_(animations) {}
+
+    const std::vector<std::int32_t>* find(std::int32_t tile)
+    {
+        if (!known_ || tile != tile_) {
+            const auto found = animations_.find(tile);
+            durations_ = found == animations_.end() ? nullptr : &found->second;
+            tile_ = tile;
+            known_ = true;
+        }
+        return durations_;
+    }
+
+private:
+    const Animations& animations_;
+    const std::vector<std::int32_t>* durations_ = nullptr;
+    std::int32_t tile_ = 0;
+    bool known_ = false;
+};
+
+bool isDirectionLayer(std::int32_t number)
 {
-    if (total >= kMaxPoints)
-        reject();
-    ++total;
-    lists[static_cast<std::size_t>(list)].push_back(point);
+    return number >= 0 && number < kDirectionLayers;
+}
+
+// The points each direction layer gives; the total is capped, so the count
+// stops once past the limit.
+std::vector<std::size_t> countPoints(const std::map<std::int32_t, RegionLayer>& layers, AnimationLookup& lookup)
+{
+    std::vector<std::size_t> counts(kDirectionLayers, 0);
+    std::size_t total = 0;
+    for (const auto& [number, layer] : layers) {
+        if (!isDirectionLayer(number))
+            continue;
+        std::size_t& count = counts[static_cast<std::size_t>(number)];
+        for (const std::int32_t value : layer.cells) {
+            if (value <= 0)
+                continue;
+            const std::vector<std::int32_t>* durations = lookup.find(value);
+            const std::size_t points = durations ? durations->size() : 1;
+            count += points;
+            total += points;
+            if (total > kMaxPoints)
+                reject();
+        }
+    }
+    return counts;
 }
 
 std::vector<RegionPattern::List> collectPoints(const std::map<std::int32_t, RegionLayer>& layers,
                                                const Animations& animations, const OriginCell& origin)
 {
+    AnimationLookup lookup(animations);
+    const std::vector<std::size_t> counts = countPoints(layers, lookup);
     std::vector<RegionPattern::List> lists(kDirectionLayers);
-    std::size_t total = 0;
+    for (std::size_t list = 0; list < lists.size(); ++list)
+        lists[list].reserve(counts[list]);
     for (const auto& [number, layer] : layers) {
-        if (number < 0 || number >= kDirectionLayers)
+        if (!isDirectionLayer(number))
             continue;
-        for (std::size_t i = 0; i < layer.cells.size(); ++i) {
-            const std::int32_t value = layer.cells[i];
-            if (value <= 0)
-                continue;
-            RegionPoint point = cellPoint(static_cast<std::int32_t>(i / static_cast<std::size_t>(layer.width)),
-                                          static_cast<std::int32_t>(i % static_cast<std::size_t>(layer.width)), origin);
-            const auto animation = animations.find(value);
-            if (animation == animations.end()) {
-                addPoint(lists, total, number, point);
-                continue;
-            }
-            for (const std::int32_t duration : animation->second) {
-                point.delay = duration;
-                addPoint(lists, total, number, point);
+        RegionPattern::List& points = lists[static_cast<std::size_t>(number)];
+        const std::int32_t* cell = layer.cells.data();
+        for (std::int32_t row = 0; row < layer.height; ++row) {
+            for (std::int32_t column = 0; column < layer.width; ++column, ++cell) {
+                if (*cell <= 0)
+                    continue;
+                RegionPoint point = cellPoint(row, column, origin);
+                const std::vector<std::int32_t>* durations = lookup.find(*cell);
+                if (!durations) {
+                    points.push_back(point);
+                    continue;
+                }
+                for (const std::int32_t duration : *durations) {
+                    point.delay = duration;
+                    points.push_back(point);
+                }
             }
         }
     }

@@ -167,19 +167,20 @@ const T* keepTogether(std::vector<std::vector<T>>& blocks, std::span<const T> it
 
 }  // namespace
 
-// Reads one document's text. Containers collect their items on a stack
-// shared by all depths and move them into the document once closed, so a
-// container's items end up side by side and the stack is reused.
+// Reads one document's text. An array of plain values writes them where
+// they stay; other containers collect their items on a stack shared by all
+// depths and move them into the document once closed, so a container's
+// items end up side by side and the stack is reused.
 class Parser {
 public:
     Parser(Document& document, char* text, std::size_t size) : document_(document), text_(text), size_(size)
     {
         // Every value but the last takes at least two bytes (itself and a
-        // comma), so this many values can never be outgrown. Reserving it up
-        // front costs only address space: the pages are first touched when
-        // values land there, and nothing is ever copied to grow.
+        // comma), so this many values can never outgrow the first block.
+        // Reserving it up front costs only address space: the pages are
+        // first touched when values land there, and nothing is ever copied
+        // to grow.
         const std::size_t bound = std::min(kMaxValues, size / 2 + 1);
-        values_.reserve(bound);
         document_.valueBlocks_.emplace_back().reserve(bound);
     }
 
@@ -222,6 +223,8 @@ private:
 
     void parseNumber(Value& out)
     {
+        if (parseShortInteger(out))
+            return;
         const std::string_view text = rest();
         const std::size_t length = matchNumber(text);
         if (length == 0)
@@ -229,6 +232,38 @@ private:
         out.kind = Value::Kind::Number;
         out.number_ = convertNumber(text.substr(0, length));
         position_ += length;
+    }
+
+    // A whole number of up to 15 digits that no fraction or exponent
+    // follows, read in the same pass that finds its end: the same value as
+    // the general path (such a number is exact in a double). False, with
+    // nothing read, for anything else.
+    bool parseShortInteger(Value& out)
+    {
+        const char* const end = text_ + size_;
+        const char* at = text_ + position_;
+        const bool negative = *at == '-';
+        if (negative)
+            ++at;
+        const char* const digits = at;
+        std::int64_t magnitude = 0;
+        if (at < end && *at == '0') {
+            ++at;
+        } else {
+            while (at < end && isDigit(*at) && at - digits < 16) {
+                magnitude = magnitude * 10 + (*at - '0');
+                ++at;
+            }
+        }
+        const std::ptrdiff_t length = at - digits;
+        if (length == 0 || length > 15)
+            return false;
+        if (at < end && (*at == '.' || *at == 'e' || *at == 'E' || isDigit(*at)))
+            return false;
+        out.kind = Value::Kind::Number;
+        out.number_ = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
+        position_ = static_cast<std::size_t>(at - text_);
+        return true;
     }
 
     void parseLiteral(Value& out)
@@ -283,14 +318,38 @@ private:
         out.kind = Value::Kind::Array;
         if (!openContainer(']'))
             return;
+        // Elements go straight to the end of the last block, where they stay,
+        // until one of them is a container (whose own items would land among
+        // them) or the block is full; from then on they collect on the stack
+        // like an object's members. A layer's numbers are thus written once.
+        std::vector<Value>& block = document_.valueBlocks_.back();
+        const std::size_t start = block.size();
         const std::size_t base = values_.size();
+        bool direct = true;
+        const auto leaveBlock = [&] {
+            values_.insert(values_.end(), block.begin() + static_cast<std::ptrdiff_t>(start), block.end());
+            block.resize(start);
+            direct = false;
+        };
         do {
             checkChildDepth(depth);
-            // Parsed aside first: a nested container grows the stack.
+            skipWhiteSpace();
+            if (direct && !atEnd() && (peek() == '[' || peek() == '{'))
+                leaveBlock();
             Value element;
             parseValue(element, depth + 1);
-            values_.push_back(element);
+            if (direct && block.size() == block.capacity())
+                leaveBlock();
+            if (direct)
+                block.push_back(element);
+            else
+                values_.push_back(element);
         } while (continuesAfterItem(']'));
+        if (direct) {
+            out.items_ = block.data() + start;
+            out.count_ = static_cast<std::uint32_t>(block.size() - start);
+            return;
+        }
         const std::span<const Value> items(values_.data() + base, values_.size() - base);
         out.items_ = keepTogether(document_.valueBlocks_, items);
         out.count_ = static_cast<std::uint32_t>(items.size());
@@ -439,17 +498,6 @@ const Value* Value::find(std::string_view key) const
         if (member.key == key)
             return &member.value;
     return nullptr;
-}
-
-bool Value::toInt32(std::int32_t& out) const
-{
-    if (kind != Kind::Number || !std::isfinite(number_) || std::trunc(number_) != number_)
-        return false;
-    if (number_ < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
-        number_ > static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return false;
-    out = static_cast<std::int32_t>(number_);
-    return true;
 }
 
 bool readInt32(const Value* value, std::int32_t& out)

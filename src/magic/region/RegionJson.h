@@ -51,7 +51,19 @@ struct Value {
     // an object or has no such member.
     const Value* find(std::string_view key) const;
     // A finite number without a fractional part inside the int32 range.
-    bool toInt32(std::int32_t& out) const;
+    // Inline: a layer converts every one of its cells.
+    bool toInt32(std::int32_t& out) const
+    {
+        // The range test fails for NaN and both infinities too; inside the
+        // range the conversion truncates, so a fraction shows as a change.
+        if (kind != Kind::Number || !(number_ >= -2147483648.0 && number_ <= 2147483647.0))
+            return false;
+        const auto whole = static_cast<std::int32_t>(number_);
+        if (static_cast<double>(whole) != number_)
+            return false;
+        out = whole;
+        return true;
+    }
 
 private:
     friend class Parser;

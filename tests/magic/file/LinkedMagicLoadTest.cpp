@@ -49,6 +49,15 @@ TEST_F(LinkedMagicLoadTest, ChainOfSeventeenLoadsSixteen)
         node = node->flyMagic.get();
     }
     EXPECT_EQ(loadedCount, 16);
+    // Every level of the deepest magic names the cut link: all stay empty,
+    // reported once.
+    const Magic* deepest = top.get();
+    while (deepest->flyMagic)
+        deepest = deepest->flyMagic.get();
+    for (const MagicLevelLinks& level : deepest->links) {
+        EXPECT_EQ(level.FlyMagic, deepest->links[0].FlyMagic);
+        EXPECT_EQ(level.flyMagic, nullptr);
+    }
     EXPECT_EQ(occurrences(log, "Magic: "), 1) << log;
     EXPECT_EQ(occurrences(log, "Magic: linked magic depth limit 16 truncated deep/n16.ini -> DEEP\\N17.INI (FlyMagic)\n"),
               1)
@@ -127,6 +136,58 @@ TEST_F(LinkedMagicLoadTest, WithoutLinkedLoadingNoLinkedFileIsRead)
     EXPECT_EQ(magic->FlyMagic, "good.ini");
     EXPECT_EQ(magic->links[2].FlyMagic, "bad.ini");
     EXPECT_EQ(reachable(*magic).size(), 1u);
+}
+
+// A level that names its link in another spelling than [Init] still gets
+// the one instance; a level naming another magic gets that one, and a
+// level whose link is cut by the node limit stays empty like [Init]'s.
+TEST_F(LinkedMagicLoadTest, LevelsShareTheLinksTheyNameAlike)
+{
+    writeMagic("fly.ini", MagicIniText().init("Name", "Fly"));
+    writeMagic("other.ini", MagicIniText().init("Name", "Other"));
+    writeMagic("boom.ini", MagicIniText().init("Name", "Boom"));
+    writeMagic("spelt.ini", MagicIniText()
+                                .init("FlyMagic", "fly.ini")
+                                .init("ExplodeMagicFile", "boom.ini")
+                                .level(2, "FlyMagic", "FLY.INI")
+                                .level(3, "FlyMagic", "other.ini")
+                                .level(4, "ExplodeMagicFile", "Boom.ini")
+                                .level(5, "ExplodeMagicFile", "other.ini"));
+    const auto magic = load("spelt.ini");
+    ASSERT_NE(magic->flyMagic, nullptr);
+    for (int level = 0; level < Magic::kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const std::shared_ptr<Magic>& fly = magic->links[level].flyMagic;
+        ASSERT_NE(fly, nullptr);
+        EXPECT_EQ(fly->Name, level == 3 ? "Other" : "Fly");
+        if (level != 3) {
+            EXPECT_EQ(fly, magic->flyMagic);
+        }
+        const std::shared_ptr<Magic>& explode = magic->explodeMagicByLevel[level];
+        ASSERT_NE(explode, nullptr);
+        EXPECT_EQ(explode->Name, level == 5 ? "Other" : "Boom");
+        if (level != 5) {
+            EXPECT_EQ(explode, magic->explodeMagic);
+        }
+    }
+    EXPECT_EQ(magic->links[3].flyMagic, magic->explodeMagicByLevel[5]);
+
+    // The attack magic's tree of 255 fills the node limit before the fly
+    // magic, which every level names.
+    writeMagics(wideTree("budget", 255, 8));
+    writeMagic("late.ini", MagicIniText().init("AttackFile", "budget/n1.ini").init("FlyMagic", "fly.ini"));
+    std::string log;
+    const auto late = load("late.ini", &log);
+    ASSERT_NE(late->attackMagic, nullptr);
+    EXPECT_EQ(late->flyMagic, nullptr);
+    for (const MagicLevelLinks& level : late->links) {
+        EXPECT_EQ(level.FlyMagic, "fly.ini");
+        EXPECT_EQ(level.flyMagic, nullptr);
+        EXPECT_EQ(level.attackMagic, late->attackMagic);
+    }
+    EXPECT_EQ(occurrences(log, "Magic: "), 1) << log;
+    EXPECT_EQ(occurrences(log, "node limit 256 truncated remaining branches at late.ini -> fly.ini (FlyMagic)"), 1)
+        << log;
 }
 
 TEST_F(LinkedMagicLoadTest, LevelLinksFallBackAndDrop)

@@ -1,7 +1,11 @@
 #include "MagicFixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 namespace MagicTest {
 namespace {
@@ -176,6 +180,100 @@ TEST_F(MagicIniFileTest, ClampsAliasesAndWidths)
         const auto magic = load(name);
         ASSERT_TRUE(magic->loaded) << c.lines;
         EXPECT_EQ(c.field(*magic), c.expected) << c.lines;
+    }
+}
+
+// A section is read through the keys it names; one that names more than
+// it lists is read by asking every key. Either way each key gets its value,
+// a key no table knows changes nothing, and the misspelt form still wins.
+TEST_F(MagicIniFileTest, EveryNamedKeyCountsHoweverManyTheSectionNames)
+{
+    using V = MagicValues;
+    using D = MagicLevelData;
+    const struct {
+        const char* key;
+        std::int32_t V::*field;
+    } wholeKeys[] = {
+        {"MaxLevel", &V::MaxLevel},
+        {"HitCountFlyAngleSpeed", &V::HitCountFlyAngleSpeed},
+        {"NoSpecialKindEffectExt", &V::NoSpecialKindEffect},
+        {"BodyRadius", &V::BodyRadius},
+        {"DisableUse", &V::DisableUse},
+        {"LifeFullToUse", &V::LifeFullToUse},
+        {"VibratingScreen", &V::VibratingScreen},
+        {"Belong", &V::Belong},
+        {"Bounce", &V::Bounce},
+        {"BounceHurt", &V::BounceHurt},
+        {"BounceFly", &V::BounceFly},
+        {"BounceFlySpeed", &V::BounceFlySpeed},
+        {"BounceFlyEndHurt", &V::BounceFlyEndHurt},
+        {"BounceFlyTouchHurt", &V::BounceFlyTouchHurt},
+        {"CarryUser", &V::CarryUser},
+        {"CarryUserSpriteIndex", &V::CarryUserSpriteIndex},
+        {"HideUserWhenCarry", &V::HideUserWhenCarry},
+        {"Ball", &V::Ball},
+        {"Sticky", &V::Sticky},
+        {"Solid", &V::Solid},
+        {"DiscardOppositeMagic", &V::DiscardOppositeMagic},
+        {"ExchangeUser", &V::ExchangeUser},
+        {"SideEffectPercent", &V::SideEffectPercent},
+        {"NoInterruption", &V::NoInterruption},
+        {"DieAfterUse", &V::DieAfterUse},
+        {"RestorePercent", &V::RestorePercent},
+        {"AttackAddPercent", &V::AttackAddPercent},
+        {"DefendAddPercent", &V::DefendAddPercent},
+        {"EvadeAddPercent", &V::EvadeAddPercent},
+        {"SpeedAddPercent", &V::SpeedAddPercent},
+        {"Parasitic", &V::Parasitic},
+        {"ParasiticMaxEffect", &V::ParasiticMaxEffect},
+        {"AttackAll", &V::AttackAll},
+        {"TraceEnemy", &V::TraceEnemy},
+        {"TraceSpeed", &V::TraceSpeed},
+        {"MoveBack", &V::MoveBack},
+        {"RangeRadius", &V::RangeRadius},
+        {"MaxCount", &V::MaxCount},
+    };
+    const struct {
+        const char* key;
+        std::int32_t D::*field;
+    } levelKeys[] = {
+        {"Effect", &D::Effect},       {"EffectExt", &D::EffectExt},   {"Effect2", &D::Effect2},
+        {"Effect3", &D::Effect3},     {"EffectMana", &D::EffectMana}, {"LifeMax", &D::LifeMax},
+        {"ThewMax", &D::ThewMax},     {"ManaMax", &D::ManaMax},       {"Attack", &D::Attack},
+        {"Attack2", &D::Attack2},     {"Attack3", &D::Attack3},       {"Defend", &D::Defend},
+        {"Defend2", &D::Defend2},     {"Defend3", &D::Defend3},       {"Evade", &D::Evade},
+        {"RangeAddLife", &D::RangeAddLife}, {"RangeAddMana", &D::RangeAddMana}, {"RangeAddThew", &D::RangeAddThew},
+        {"RangeDamage", &D::RangeDamage}, {"LeapTimes", &D::LeapTimes}, {"LeapFrame", &D::LeapFrame},
+        {"LifeCost", &D::LifeCost},   {"ManaCost", &D::ManaCost},     {"ThewCost", &D::ThewCost},
+        {"Count", &D::Count},         {"MoveKind", &D::MoveKind},     {"SpecialKind", &D::SpecialKind},
+        {"SpecialKindValue", &D::SpecialKindValue}, {"AlphaBlend", &D::AlphaBlend}, {"Region", &D::Region},
+        {"Speed", &D::Speed},         {"FlyingLum", &D::FlyingLum},   {"VanishLum", &D::VanishLum},
+        {"WaitFrame", &D::WaitFrame}, {"LifeFrame", &D::LifeFrame},   {"AttackRadius", &D::AttackRadius},
+        {"LevelupExp", &D::LevelupExp}, {"JumpRadius", &D::JumpRadius},
+    };
+    for (const std::size_t count : {std::size_t{4}, std::size_t{31}, std::size_t{32}, std::size(wholeKeys)}) {
+        SCOPED_TRACE(count);
+        const std::size_t levelCount = std::min(count, std::size(levelKeys));
+        MagicIniText text;
+        for (std::size_t i = 0; i < count; ++i)
+            text.init(wholeKeys[i].key, std::to_string(i + 1));
+        text.init("NoSpecialKindEffect", "77").init("NotAMagicKey", "5");
+        for (std::size_t i = 0; i < levelCount; ++i)
+            text.level(2, levelKeys[i].key, std::to_string(100 + i));
+        const std::string name = "named" + std::to_string(count) + ".ini";
+        writeMagic(name, text);
+        const auto magic = load(name, nullptr, false);
+        ASSERT_TRUE(magic->loaded);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(magic.get()->*(wholeKeys[i].field), i == 2 ? 77 : static_cast<std::int32_t>(i + 1))
+                << wholeKeys[i].key;
+        for (std::size_t i = 0; i < levelCount; ++i) {
+            const bool fromLevelZero = std::string_view(levelKeys[i].key) == "LevelupExp" ||
+                                       std::string_view(levelKeys[i].key) == "JumpRadius";
+            EXPECT_EQ(magic->levels[2].*(levelKeys[i].field), static_cast<std::int32_t>(100 + i)) << levelKeys[i].key;
+            EXPECT_EQ(magic->levels[3].*(levelKeys[i].field), fromLevelZero ? 0 : static_cast<std::int32_t>(100 + i))
+                << levelKeys[i].key;
+        }
     }
 }
 

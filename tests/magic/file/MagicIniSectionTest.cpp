@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,29 @@ TEST(MagicIniSectionTest, FindsKeysInAnyCaseAndNothingElse)
     for (const auto& c : cases)
         EXPECT_EQ(valueOf(init, c.key), c.value) << c.key;
 
+    // Numbered names give the same answers, by name or by number, whether
+    // the key is among the names or not; names equal but for case share a
+    // number.
+    const std::string_view named[] = {"ManaCost", "EFFECT", "speed", "Spee", longKey, "A_B[1]", "Effect", "Missing"};
+    const MagicIniKeyNames names(named);
+    EXPECT_EQ(names.size(), 7U);
+    EXPECT_EQ(names.id("effect"), names.id("EFFECT"));
+    EXPECT_EQ(names.id("ManaCosx"), MagicIniKeyNames::kUnknown);
+    const MagicIniSection numbered(document, "Init", &names);
+    for (const auto& c : cases) {
+        EXPECT_EQ(valueOf(numbered, c.key), c.value) << c.key;
+        if (const std::uint16_t id = names.id(c.key); id != MagicIniKeyNames::kUnknown)
+            EXPECT_EQ(numbered.find(id), numbered.find(c.key)) << c.key;
+    }
+    EXPECT_EQ(numbered.find(names.id("Missing")), nullptr);
+    ASSERT_TRUE(numbered.listsNamedKeys());
+    // The named keys the section holds, in its order (keys sort by bytes).
+    std::vector<std::uint16_t> expected;
+    for (const char* key : {"a_b[1]", "effect", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
+                            "manacost", "speed"})
+        expected.push_back(names.id(key));
+    EXPECT_EQ(std::vector<std::uint16_t>(numbered.namedKeys().begin(), numbered.namedKeys().end()), expected);
+
     const MagicIniSection level(document, "level2");
     EXPECT_EQ(valueOf(level, "Effect"), "80");
     EXPECT_EQ(valueOf(level, "ManaCost"), "<absent>");
@@ -62,6 +89,34 @@ TEST(MagicIniSectionTest, ManyKeysEachFoundOnce)
         EXPECT_EQ(valueOf(init, "KEY" + std::to_string(i)), std::to_string(i * 7)) << i;
     for (int i = 300; i < 600; ++i)
         EXPECT_EQ(init.find("key" + std::to_string(i)), nullptr) << i;
+
+    // With every key among the names, the section names too many to list
+    // them, yet finds each by its number.
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200; ++i)
+        keys.push_back("Key" + std::to_string(i));
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    const MagicIniKeyNames names(views);
+    const MagicIniSection numbered(document, "Init", &names);
+    EXPECT_FALSE(numbered.listsNamedKeys());
+    EXPECT_TRUE(numbered.namedKeys().empty());
+    for (int i = 0; i < 200; ++i) {
+        const IniText* value = numbered.find(names.id(keys[static_cast<std::size_t>(i)]));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(value->view(), std::to_string(i * 7)) << i;
+    }
+}
+
+TEST(MagicIniSectionTest, NamesPastTheLimitAreRefused)
+{
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i <= MagicIniKeyNames::kMaxNames; ++i)
+        keys.push_back("k" + std::to_string(i));
+    std::vector<std::string_view> views(keys.begin(), keys.end());
+    EXPECT_THROW(MagicIniKeyNames{views}, std::length_error);
+    views.pop_back();
+    views.push_back("K0");  // the same name as the first: no new number
+    EXPECT_EQ(MagicIniKeyNames(views).size(), MagicIniKeyNames::kMaxNames);
 }
 
 }  // namespace

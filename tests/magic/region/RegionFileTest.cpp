@@ -77,6 +77,16 @@ TEST_F(RegionFileLoad, EachLimitHoldsAtItsValueAndFailsPastIt)
             return file.text();
         };
     };
+    // The last cell shows a tile of four frames, so the total passes the
+    // limit only through the frames.
+    const auto framePoints = [](std::size_t count) {
+        return [count] {
+            RegionFileText file = RegionTest::fullPattern(512, count - 3);
+            file.layers[0].cells[count - 4] = 2;
+            file.tileset(1).animatedTile("1", {5, 6, 7, 8});
+            return file.text();
+        };
+    };
     const auto bytes = [](std::size_t size) {
         return [size] { return RegionTest::paddedTo(RegionTest::smallPattern().text(), size); };
     };
@@ -120,6 +130,8 @@ TEST_F(RegionFileLoad, EachLimitHoldsAtItsValueAndFailsPastIt)
         {"4,097 frames", edited(frames(4097)), false},
         {"262,144 points", points(262'144), true},
         {"262,145 points", points(262'145), false},
+        {"262,144 points with animation frames", framePoints(262'144), true},
+        {"262,145 points with animation frames", framePoints(262'145), false},
         {"4,194,304 bytes", bytes(4'194'304), true},
         {"4,194,305 bytes", bytes(4'194'305), false},
         {"trailing text", [] { return RegionTest::smallPattern().text() + " x"; }, false},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -53,6 +54,11 @@ TEST_F(RegionJsonReader, RefusesEachBrokenTokenWithItsMessage)
         {"[1,]", "invalid json value"},
         {"01", "trailing text"},
         {"[01]", "unexpected json token"},
+        {"[-01]", "unexpected json token"},
+        {"[00]", "unexpected json token"},
+        {"[1.e5]", "invalid json number"},
+        {"[-]", "invalid json number"},
+        {"-12", ""},
         {"{\"a\" 1}", "unexpected json token"},
         {"{\"a\":1", "unexpected json token"},
         {"{1:2}", "unexpected json token"},
@@ -122,6 +128,103 @@ TEST_F(RegionJsonReader, NestedContainersKeepTheirOwnItemsInOrder)
     EXPECT_TRUE(top[4].array().empty()) << "a number has no elements";
 }
 
+// The value written back as compact JSON (numbers as whole numbers when
+// they are), to compare a parsed document with its text.
+std::string render(const RegionJson::Value& value)
+{
+    using Kind = RegionJson::Value::Kind;
+    switch (value.kind) {
+    case Kind::Null: return "null";
+    case Kind::Boolean: return value.boolean ? "true" : "false";
+    case Kind::Number: {
+        std::int32_t whole = 0;
+        return value.toInt32(whole) ? std::to_string(whole) : std::to_string(value.number());
+    }
+    case Kind::String: return "\"" + std::string(value.string()) + "\"";
+    case Kind::Array: {
+        std::string out = "[";
+        for (const RegionJson::Value& element : value.array())
+            out += (out.size() > 1 ? "," : "") + render(element);
+        return out + "]";
+    }
+    case Kind::Object: {
+        std::string out = "{";
+        for (const RegionJson::Member& member : value.object())
+            out += (out.size() > 1 ? ",\"" : "\"") + std::string(member.key) + "\":" + render(member.value);
+        return out + "}";
+    }
+    }
+    return "";
+}
+
+// Arrays of plain values are stored where they are read, and an array
+// that meets a container part-way moves what it has aside: whichever way
+// an array is stored, its siblings, parents and children keep their items.
+TEST_F(RegionJsonReader, ArraysKeepTheirItemsWhereverAContainerInterrupts)
+{
+    const char* const texts[] = {
+        "[1,2,[3,4],5,[6],7]",
+        "[[1,2],[3,[4,[5,6],7]],[8,9]]",
+        "[1,{\"a\":[2,3],\"b\":[4,[5]]},6,[],7]",
+        "{\"x\":[1,2],\"y\":[[3],4],\"z\":[5,6,7]}",
+        "[\"s\",true,null,[false,[[[]]]],{},-8,{\"k\":[[9,10],[11]]},12]",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::optional<RegionJson::Document> document;
+        ASSERT_EQ(parseDocument(text, document), "");
+        EXPECT_EQ(render(document->root()), text);
+    }
+    // Many arrays side by side, each long, between nested ones.
+    std::string wide = "[";
+    for (int array = 0; array < 40; ++array) {
+        wide += array ? ",[" : "[";
+        for (int i = 0; i < 1000; ++i)
+            wide += (i ? "," : "") + std::to_string(array * 1000 + i);
+        wide += array % 3 == 0 ? ",[" + std::to_string(-array) + "]]" : "]";
+    }
+    wide += "]";
+    std::optional<RegionJson::Document> document;
+    ASSERT_EQ(parseDocument(wide, document), "");
+    EXPECT_EQ(render(document->root()), wide);
+}
+
+// Whole numbers are read on a short path; it must give what the general
+// conversion gives, and leave every other number to it.
+TEST_F(RegionJsonReader, ReadsEachNumberFormToItsExactValue)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"0", 0.0},
+        {"7", 7.0},
+        {"-7", -7.0},
+        {"123456789012345", 123456789012345.0},
+        {"-123456789012345", -123456789012345.0},
+        {"1234567890123456", 1234567890123456.0},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"9007199254740993", 9007199254740992.0},  // rounded to the nearest double
+        {"12.5", 12.5},
+        {"12e2", 1200.0},
+        {"12E-1", 1.2},
+        {"0.0001", 0.0001},
+        {"-0.5", -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<RegionJson::Document> document;
+        ASSERT_EQ(parseDocument(std::string("[") + c.text + "]", document), "");
+        ASSERT_EQ(document->root().array().size(), 1U);
+        EXPECT_EQ(document->root().array()[0].number(), c.value);
+    }
+    std::optional<RegionJson::Document> document;
+    ASSERT_EQ(parseDocument("[-0,0]", document), "");
+    EXPECT_TRUE(std::signbit(document->root().array()[0].number()));
+    EXPECT_FALSE(std::signbit(document->root().array()[1].number()));
+}
+
 TEST_F(RegionJsonReader, TakesWholeNumbersInsideTheInt32RangeOnly)
 {
     struct Case {
@@ -133,6 +236,9 @@ TEST_F(RegionJsonReader, TakesWholeNumbersInsideTheInt32RangeOnly)
         {"2.0", true, 2},          {"2e0", true, 2},           {"-0", true, 0},
         {"2.5", false, 0},         {"\"2\"", false, 0},        {"2147483647", true, 2147483647},
         {"2147483648", false, 0},  {"-2147483648", true, INT32_MIN}, {"true", false, 0},
+        {"-2147483649", false, 0}, {"2147483647.5", false, 0}, {"-2147483648.5", false, 0},
+        {"-0.0", true, 0},         {"1e300", false, 0},        {"-1e300", false, 0},
+        {"4294967296", false, 0},  {"-3.0", true, -3},         {"0.999999", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
