@@ -200,6 +200,34 @@ TEST(MapColumnBoundsTest, BoundsSpanContentOfDifferentRows)
     expectBounds(map, 1, 2, "content at column 1 in row 3 and column 6 in row 0");
 }
 
+// Each row may widen either bound or neither, and content between the
+// bounds found so far moves nothing.
+TEST(MapColumnBoundsTest, BoundsWidenRowByRow)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::size_t>> contentColumns;  // per row
+        std::int32_t first;
+        std::int32_t emptyRight;
+    };
+    const std::vector<Case> cases{
+        {"one tile, then both sides, then the left, then the right",
+         {{4}, {3, 5}, {1}, {8}},
+         1,
+         0},
+        {"the widest row first, then rows inside it", {{2, 6}, {4}, {3, 5}, {2}}, 2, 2},
+        {"blank rows between", {{}, {5}, {}, {0, 7}}, 0, 1},
+        {"a whole row", {{6}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MapDescription map = blankMap(9, static_cast<std::int32_t>(c.contentColumns.size()));
+        for (std::size_t row = 0; row < c.contentColumns.size(); ++row)
+            for (const std::size_t column : c.contentColumns[row])
+                map.tiles[row * 9 + column] = {0, 1, 0, 0, 0, 0, 0x40, 0, 0, 0};
+        expectBounds(map, c.first, c.emptyRight, c.name);
+    }
+}
+
 TEST(MapColumnBoundsTest, WhichSingleTileCountsAsContent)
 {
     struct Case {
