@@ -2,11 +2,13 @@
 // whose 255 records name distinct MPC tile sets. Preparing it (read, parse,
 // tile sets), committing it into the map element and the whole load (both)
 // are set beside reading the same file's bytes alone, and the commit beside
-// the preparation; the texture warm-up of a 1280 x 720 view reports how many
-// frame textures it made; building the map's thumbnail as a commit does
-// (painted from the frames' pixels) and rebuilding it once the frames are
-// made (drawn through the renderer) are set beside preparing the file. Runs
-// on the offscreen video driver.
+// the preparation; the whole load of a 512 x 512 map of the same pack is set
+// beside its own bytes too, so that what a map costs besides its tiles does
+// not make a smaller map dear. The texture warm-up of a 1280 x 720 view
+// reports how many frame textures it made; building the map's thumbnail as a
+// commit does (painted from the frames' pixels) and rebuilding it once the
+// frames' textures are made (drawn through the renderer) are set beside
+// preparing the file. Runs on the offscreen video driver.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
@@ -14,6 +16,7 @@
 #include "SpriteFixtures.h"
 
 #include "engine/Engine.h"
+#include "engine/sprites/IMPImageTextures.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/RoutingState.h"
 #include "world/map/Map.h"
@@ -36,6 +39,8 @@ constexpr std::int32_t kColumns = 512;
 constexpr std::int32_t kRows = 2048;
 constexpr std::int32_t kFramesPerSet = 4;
 constexpr const char* kMapPath = "map\\bench.map";
+constexpr std::int32_t kSmallRows = 512;
+constexpr const char* kSmallMapPath = "map\\bench512.map";
 
 void writeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
 {
@@ -44,26 +49,21 @@ void writeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes)
                                                static_cast<std::streamsize>(bytes.size()));
 }
 
-// The pack: 255 tile sets of four 64 x 32 frames each, and the map, whose
-// tiles cycle through the sets on the ground and every seventh one carries
-// an object layer too.
-void writeBenchPack(const fs::path& root)
+// A map of `rows` rows naming the 255 tile sets, whose tiles cycle through
+// the sets on the ground and every seventh one carries an object layer too.
+MapFixtures::MapDescription benchMap(std::int32_t rows)
 {
     MapFixtures::MapDescription map;
     map.columns = kColumns;
-    map.rows = kRows;
+    map.rows = rows;
     map.folderField = "mpc\\map\\bench";
     for (int i = 0; i < 255; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "set%03d.mpc", i);
         map.records.push_back({name, 0, i % 16 == 0 ? 1 : 0, 0, 0});
-        std::vector<SpriteFixtures::SpriteFrame> frames;
-        for (int f = 0; f < kFramesPerSet; ++f)
-            frames.push_back(SpriteFixtures::makeMpcFrame(64, 32, i * kFramesPerSet + f));
-        writeFile(root / "mpc/map/bench" / name, SpriteFixtures::encodeMpc(frames).bytes);
     }
-    map.tiles.reserve(static_cast<std::size_t>(kColumns) * kRows);
-    for (std::int32_t row = 0; row < kRows; ++row) {
+    map.tiles.reserve(static_cast<std::size_t>(kColumns) * rows);
+    for (std::int32_t row = 0; row < rows; ++row) {
         for (std::int32_t column = 0; column < kColumns; ++column) {
             const auto cell = static_cast<std::uint32_t>(row * 31 + column * 7);
             const auto ground = static_cast<std::uint8_t>(1 + cell % 255);
@@ -73,25 +73,50 @@ void writeBenchPack(const fs::path& root)
                                  0, 0, 0, 0, 0, 0});
         }
     }
-    writeFile(root / "map/bench.map", MapFixtures::encodeMap(map).bytes);
+    return map;
 }
 
-PreparedMap prepared()
+// The pack: 255 tile sets of four 64 x 32 frames each, and the two maps.
+void writeBenchPack(const fs::path& root)
+{
+    for (int i = 0; i < 255; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "set%03d.mpc", i);
+        std::vector<SpriteFixtures::SpriteFrame> frames;
+        for (int f = 0; f < kFramesPerSet; ++f)
+            frames.push_back(SpriteFixtures::makeMpcFrame(64, 32, i * kFramesPerSet + f));
+        writeFile(root / "mpc/map/bench" / name, SpriteFixtures::encodeMpc(frames).bytes);
+    }
+    writeFile(root / "map/bench.map", MapFixtures::encodeMap(benchMap(kRows)).bytes);
+    writeFile(root / "map/bench512.map", MapFixtures::encodeMap(benchMap(kSmallRows)).bytes);
+}
+
+PreparedMap prepared(const char* path = kMapPath)
 {
     PreparedMap out;
-    if (!prepareMapFile(kMapPath, out, {}, ""))
+    if (!prepareMapFile(path, out, {}, ""))
         std::fputs("the benchmark map did not prepare\n", stderr);
     return out;
 }
 
-void BM_ReadMapFileBytesBaseline(benchmark::State& state)
+void readMapFileBytes(benchmark::State& state, const char* path)
 {
     for (auto _ : state) {
         FileBuffer buffer;
         std::int32_t size = 0;
-        benchmark::DoNotOptimize(File::readFileWithLimit(kMapPath, buffer, size, MapFile::kMaxFileSize));
+        benchmark::DoNotOptimize(File::readFileWithLimit(path, buffer, size, MapFile::kMaxFileSize));
         benchmark::DoNotOptimize(buffer.get());
     }
+}
+
+void BM_ReadMapFileBytesBaseline(benchmark::State& state)
+{
+    readMapFileBytes(state, kMapPath);
+}
+
+void BM_ReadSmallMapFileBytesBaseline(benchmark::State& state)
+{
+    readMapFileBytes(state, kSmallMapPath);
 }
 
 void BM_PrepareMapFile(benchmark::State& state)
@@ -121,6 +146,13 @@ void BM_PrepareAndCommitMap(benchmark::State& state)
     Map map;
     for (auto _ : state)
         benchmark::DoNotOptimize(map.commitPreparedMap(prepared(), {}, {}));
+}
+
+void BM_PrepareAndCommitSmallMap(benchmark::State& state)
+{
+    Map map;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.commitPreparedMap(prepared(kSmallMapPath), {}, {}));
 }
 
 void BM_PrewarmTileFrames1280x720(benchmark::State& state)
@@ -162,6 +194,10 @@ void BM_RefreshThumbnail(benchmark::State& state)
 {
     Map map;
     map.commitPreparedMap(prepared(), {}, {});
+    // The frames' textures made, as a long-shown map has them: their pixels
+    // are gone, so the thumbnail is drawn through the renderer.
+    for (const IMPImagePtr& set : map.tileSets()->slots)
+        IMP::createFrameTextures(set);
     for (auto _ : state)
         map.refreshThumbnail();
     state.counters["built"] = map.thumbnailImage() ? 1 : 0;
@@ -171,6 +207,8 @@ BENCHMARK(BM_ReadMapFileBytesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareMapFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommitPreparedMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareAndCommitMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSmallMapFileBytesBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareAndCommitSmallMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrewarmTileFrames1280x720)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ThumbnailFromFramePixels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshThumbnail)->Unit(benchmark::kMillisecond);
@@ -198,6 +236,8 @@ int main(int argc, char** argv)
         {"commit the prepared map / read its bytes", "BM_CommitPreparedMap", "BM_ReadMapFileBytesBaseline"},
         {"commit the prepared map / prepare the map file", "BM_CommitPreparedMap", "BM_PrepareMapFile", 3.0},
         {"prepare and commit / read its bytes", "BM_PrepareAndCommitMap", "BM_ReadMapFileBytesBaseline", 30.0},
+        {"prepare and commit a 512-row map / read its bytes", "BM_PrepareAndCommitSmallMap",
+         "BM_ReadSmallMapFileBytesBaseline", 30.0},
         {"thumbnail from the frames' pixels / prepare the map file", "BM_ThumbnailFromFramePixels",
          "BM_PrepareMapFile"},
         {"rebuild the map thumbnail (frames made) / prepare the map file", "BM_RefreshThumbnail",

@@ -15,6 +15,7 @@
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
 #include "world/LiveWorld.h"
+#include "world/geometry/SaturatingConversions.h"
 #include "world/map/Map.h"
 
 #include <algorithm>
@@ -39,29 +40,43 @@ struct IniDeathKeys {
     std::string specialAction;
 };
 
-// One reading pass over a section; the helpers follow the key order.
+// One reading pass over a section; the helpers follow the key order. The
+// section is found once and its keys laid out for the many look-ups, each
+// answering as the document's getter of the same name would.
 struct IniSectionRead {
     NPC& npc;
     const INIReader& ini;
     const std::string& section;
+    const IniSectionView& keys;
 
     std::int32_t i32(std::string_view key, std::int32_t fallback = 0) const
     {
-        return NPCIni::readInt32(ini, section, key, fallback);
+        return SaturatingConversions::clampToInt32(keys.getInteger(key, fallback));
     }
-    std::string text(std::string_view key) const { return ini.getString(section, key, ""); }
-    bool boolean(std::string_view key, bool fallback) const { return ini.getBoolean(section, key, fallback); }
+    std::int64_t i64(std::string_view key) const { return keys.getInteger(key, 0); }
+    std::string text(std::string_view key) const { return keys.getString(key, ""); }
+    bool boolean(std::string_view key, bool fallback) const { return keys.getBoolean(key, fallback); }
+    bool has(std::string_view key) const { return keys.hasValue(key); }
+    // The integer, or `fallback` when absent, unparsable or not positive.
     std::uint64_t ms(std::string_view key, std::uint64_t fallback) const
     {
-        return NPCIni::readPositiveMilliseconds(&ini, section, key, fallback);
+        const std::int64_t value = keys.getInteger(key, static_cast<std::int64_t>(fallback));
+        return value > 0 ? static_cast<std::uint64_t>(value) : fallback;
+    }
+    std::uint64_t seconds(std::string_view key) const { return NPCIni::secondsTextToMilliseconds(text(key)); }
+    // `key` when its trimmed text is not empty, else `legacy`.
+    bool booleanWithLegacyKey(std::string_view key, std::string_view legacy, bool fallback) const
+    {
+        return boolean(NPCIni::trimWhitespace(text(key)).empty() ? legacy : key, fallback);
     }
     std::int32_t withFallbackKey(std::string_view key, std::string_view legacy, std::int32_t fallback) const
     {
-        return ini.hasValue(section, key) ? i32(key, fallback) : i32(legacy, fallback);
+        return has(key) ? i32(key, fallback) : i32(legacy, fallback);
     }
     std::int32_t presence(std::string_view key, bool& flag) const
     {
-        flag = NPCIni::hasIniKey(&ini, section, key);
+        // A document that keeps key case is asked for the lower-cased key.
+        flag = ini.getCaseMode() == INIReader::keepKeyCase ? NPCIni::hasIniKey(&ini, section, key) : has(key);
         return i32(key);
     }
 };
@@ -121,7 +136,7 @@ void readIdentityAndBehaviour(const IniSectionRead& r)
     n.NoAutoAttackPlayer = r.i32("NoAutoAttackPlayer");
     n.StopFindingTarget = r.i32("StopFindingTarget");
     n.PathFinder = r.i32("PathFinder");
-    n.IsAIDisabled = NPCIni::readBooleanWithLegacyKey(&r.ini, r.section, "IsAIDisabled", "AIDisabled", false);
+    n.IsAIDisabled = r.booleanWithLegacyKey("IsAIDisabled", "AIDisabled", false);
     n.DialogRadius = r.i32("DialogRadius");
     if (n.DialogRadius == 0)
         n.DialogRadius = 1;
@@ -230,21 +245,18 @@ void readPoolsAndLevel(const IniSectionRead& r)
 void readStatusKeys(const IniSectionRead& r)
 {
     NPC& n = r.npc;
-    const INIReader* ini = &r.ini;
-    n.poisonRemaining = NPCIni::readSecondsAsMilliseconds(ini, r.section, "PoisonSeconds");
+    n.poisonRemaining = r.seconds("PoisonSeconds");
     n.poisoned = n.poisonRemaining != 0;
     n.poisonTickAccumulator = 0;
-    n.IsPoisionVisualEffect =
-        NPCIni::readBooleanWithLegacyKey(ini, r.section, "IsPoisionVisualEffect", "IsPoisonVisualEffect", true);
+    n.IsPoisionVisualEffect = r.booleanWithLegacyKey("IsPoisionVisualEffect", "IsPoisonVisualEffect", true);
     n.PoisonByCharacterName = r.text("PoisonByCharacterName");
-    n.petrifiedRemaining = NPCIni::readSecondsAsMilliseconds(ini, r.section, "PetrifiedSeconds");
+    n.petrifiedRemaining = r.seconds("PetrifiedSeconds");
     n.petrified = n.petrifiedRemaining != 0;
     n.IsPetrifiedVisualEffect = r.boolean("IsPetrifiedVisualEffect", true);
-    n.frozenRemaining = NPCIni::readSecondsAsMilliseconds(ini, r.section, "FrozenSeconds");
+    n.frozenRemaining = r.seconds("FrozenSeconds");
     n.frozen = n.frozenRemaining != 0;
-    n.IsFronzenVisualEffect =
-        NPCIni::readBooleanWithLegacyKey(ini, r.section, "IsFronzenVisualEffect", "IsFrozenVisualEffect", true);
-    n.immobilizedRemaining = NPCIni::readSecondsAsMilliseconds(ini, r.section, "ImmobilizedSeconds");
+    n.IsFronzenVisualEffect = r.booleanWithLegacyKey("IsFronzenVisualEffect", "IsFrozenVisualEffect", true);
+    n.immobilizedRemaining = r.seconds("ImmobilizedSeconds");
     n.immobilized = n.immobilizedRemaining != 0;
     n.IsImmobilizedVisualEffect = r.boolean("IsImmobilizedVisualEffect", true);
 }
@@ -264,9 +276,7 @@ void readPatrolAndEquipment(const IniSectionRead& r)
     n.Invincible = r.i32("Invincible");
     n.loadLevelTable(n.LevelIni.empty() ? std::string("level-npc.ini") : n.LevelIni);
     NPCIni::parseFixedPos(n, r.text("FixedPos"));
-    const std::int64_t index = r.ini.hasValue(r.section, "CurrentFixedPosIndex")
-                                   ? r.ini.getInteger64(r.section, "CurrentFixedPosIndex", 0)
-                                   : r.ini.getInteger64(r.section, "CurrPos", 0);
+    const std::int64_t index = r.has("CurrentFixedPosIndex") ? r.i64("CurrentFixedPosIndex") : r.i64("CurrPos");
     n.CurrentFixedPosIndex = static_cast<std::uint64_t>(index) < n.fixedPosPoints.size() ? index : 0;
     n.DestinationMapPosX = r.i32("DestinationMapPosX");
     n.DestinationMapPosY = r.i32("DestinationMapPosY");
@@ -408,7 +418,9 @@ bool NPC::loadFromIni(INIReader& ini, const std::string& section)
     clearTransientState(*this);
     followElement.reset();
 
-    const IniSectionRead read{*this, ini, section};
+    IniSectionView keys = ini.section(section);
+    keys.makeFlat();
+    const IniSectionRead read{*this, ini, section, keys};
     readIdentityAndBehaviour(read);
     const IniDeathKeys death = readDeathKeys(read);
     readTalkAndSignal(read);

@@ -92,8 +92,10 @@ public:
     // Rebuilds the 320 x 240 picture of the whole map from its three tile
     // layers. Without a map there is none; a failed render step logs and
     // leaves none. The render target current before is current afterwards.
-    // Virtual so that tests of the frame warm-up can commit without it (the
-    // build draws every tile and so creates every frame texture).
+    // Painted from the frames' pixels, it makes no frame texture (only the
+    // frames the world draw shows get one); a map whose frames only the
+    // renderer can draw is drawn through it, making every frame texture.
+    // Virtual so that tests of the frame warm-up can commit without it.
     virtual void refreshThumbnail();
     // The picture (one frame), empty until built and after freeResource.
     const IMPImagePtr& thumbnailImage() const { return thumbnail_; }

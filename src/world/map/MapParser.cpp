@@ -164,13 +164,23 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
         if (!adopted)
             std::memcpy(tiles.data(), at, tiles.size_bytes());
         at += tiles.size_bytes();
-        for (std::int32_t column = 0; column < fields.columns; ++column) {
-            const MapTile& tile = tiles[static_cast<std::size_t>(column)];
+        for (const MapTile& tile : tiles) {
             for (const MapTileLayer& layer : tile.layers)
                 layerPairs[std::size_t{layer.frame} << 8 | layer.mpc] = 1;
-            if (hasContent(tile)) {
-                first = std::min(first, column);
-                last = std::max(last, column);
+        }
+        // Only a column left of the first or right of the last content
+        // column found so far can move them: each side is scanned inwards up
+        // to its mark, not the whole row.
+        for (std::int32_t column = 0; column < first; ++column) {
+            if (hasContent(tiles[static_cast<std::size_t>(column)])) {
+                first = column;
+                break;
+            }
+        }
+        for (std::int32_t column = fields.columns - 1; column > last; --column) {
+            if (hasContent(tiles[static_cast<std::size_t>(column)])) {
+                last = column;
+                break;
             }
         }
     }

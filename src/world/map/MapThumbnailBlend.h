@@ -47,9 +47,10 @@ inline std::uint32_t toAbgr(const Channels& c)
     return (c.a << 24) | (c.b << 16) | (c.g << 8) | c.r;
 }
 
-// How a frame's pixel lands on the canvas.
+// How a frame's pixel lands on the canvas. An opaque pixel is copied either
+// way, as it is from a frame without see-through pixels, whose texture the
+// renderer copies unblended.
 enum class Landing {
-    Copy,         // an opaque frame: copied unblended
     ScaledBlend,  // blended by the scaling blitter: premultiplied source over the canvas
     SizedBlend,   // blended at the frame's own size (or after the scaling into a scratch surface)
 };
@@ -57,7 +58,7 @@ enum class Landing {
 inline std::uint32_t land(std::uint32_t source, std::uint32_t destination, Landing landing)
 {
     const Channels s = fromArgb(source);
-    if (landing == Landing::Copy || s.a == 255u)
+    if (s.a == 255u)
         return toAbgr(s);
     const Channels d = fromAbgr(destination);
     if (landing == Landing::SizedBlend)

@@ -7,14 +7,13 @@
 // the canvas's edge, which the renderer scales first and then copies).
 #include "world/map/MapThumbnailPlan.h"
 
+#include "engine/image/ImageBudget.h"
 #include "engine/sprites/IMPFrameLookup.h"
 #include "engine/sprites/IMPImageTextures.h"
 #include "world/geometry/MapGeometry.h"
 #include "world/map/Map.h"
 #include "world/map/MapThumbnailBlend.h"
 #include "world/map/MapThumbnailLines.h"
-
-#include <SDL3/SDL_render.h>
 
 #include <algorithm>
 #include <bit>
@@ -31,7 +30,8 @@ namespace MapThumbnailPixelsPaint {
 using MapThumbnailLines::CanvasAxis;
 using MapThumbnailLines::SampledLines;
 
-// A distinct frame the map shows, with the pixels its texture was made from.
+// A distinct frame the map shows, read from the pixels its texture will be
+// made from when the world draw first shows it.
 struct PixelFrame {
     IMPImagePtr image;
     std::int32_t number = -1;
@@ -39,18 +39,20 @@ struct PixelFrame {
     std::int32_t offsetY = 0;
     int width = 0;
     int height = 0;
-    PixelBuffer pixels;
+    // The frame's own pixels, left in it: the image above keeps them alive,
+    // and nothing changes the frames while the canvas is painted.
+    const std::uint32_t* pixels = nullptr;
     // The pixel a frame reduced to one canvas pixel shows (its middle one),
     // kept so that painting a large map does not reach into every frame's
     // pixels again and again.
     std::uint32_t middle = 0;
-    bool shown = false;    // its texture was made: the canvas shows it
-    bool blended = false;  // its texture blends (it has see-through pixels)
+    bool shown = false;  // its texture can be made: the canvas shows it
 };
 
 // The frame of each set and frame byte, found as shownLayerFrame finds it
 // (at the map's clock, which stands still during the build) but without
-// making its texture, so that its pixels can still be read.
+// making its texture: the pixels are read where they lie, and only the
+// frames the world draw shows get textures, when it shows them.
 class PixelFrames {
 public:
     explicit PixelFrames(Map& map) : map_(map), slots_(kSets * kFrameBytes, kUnknown) {}
@@ -102,21 +104,18 @@ public:
     std::size_t count() const { return frames_.size(); }
     const PixelFrame& at(std::size_t index) const { return frames_[index]; }
 
-    // Makes every frame's texture, as drawing through the renderer would,
-    // keeping the pixels it was made from. A frame whose texture cannot be
-    // made is not shown, there as here.
-    void makeTextures()
+    // Reads every frame as its texture would be made from its pixels: a
+    // frame the pixel budget refuses gets none and is not shown. Whether
+    // the texture would blend is not asked: it blends only when the frame
+    // has a see-through pixel, and an opaque pixel lands the same either way.
+    void readPixels()
     {
         for (PixelFrame& frame : frames_) {
-            const Image texture = IMP::getFrameTakingPixels(frame.image, frame.number, frame.pixels);
-            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-            frame.shown = texture && frame.pixels.size() >= static_cast<std::size_t>(frame.width) *
-                                                                static_cast<std::size_t>(frame.height);
-            if (frame.shown && SDL_GetTextureBlendMode(texture.get(), &mode))
-                frame.blended = mode != SDL_BLENDMODE_NONE;
-            else
-                frame.blended = true;
-            if (frame.shown && frame.width > 0 && frame.height > 0)
+            const IMPFrame& source = frame.image->frames[static_cast<std::size_t>(frame.number)];
+            frame.pixels = source.pixels.data();
+            const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+            frame.shown = isPixelCountWithinBudget(frame.width, frame.height) && source.pixels.size() >= count;
+            if (frame.shown)
                 frame.middle = frame.pixels[static_cast<std::size_t>(frame.height / 2) *
                                                 static_cast<std::size_t>(frame.width) +
                                             static_cast<std::size_t>(frame.width / 2)];
@@ -197,7 +196,7 @@ public:
                     return false;
             }
         }
-        frames_.makeTextures();
+        frames_.readPixels();
         canvas_.assign(static_cast<std::size_t>(plan_.canvasWidth) * static_cast<std::size_t>(plan_.canvasHeight), 0u);
         SampledLines rows(frames_.placements(&PixelFrame::offsetY, &PixelFrame::height), down_);
         SampledLines columns(frames_.placements(&PixelFrame::offsetX, &PixelFrame::width), across_);
@@ -240,9 +239,9 @@ private:
         std::int32_t line = 0;
         std::uint32_t middle = 0;  // the frame's, kept here beside its place
         Kind kind = Kind::Nothing;
-        Landing landing = Landing::Copy;
-        // The middle pixel lands unblended (an opaque frame or pixel), as
-        // this canvas word: nothing to read from the canvas.
+        Landing landing = Landing::ScaledBlend;
+        // The middle pixel is opaque and so lands unblended, as this canvas
+        // word: nothing to read from the canvas.
         bool replaces = false;
         std::uint32_t replacement = 0;
     };
@@ -293,8 +292,8 @@ private:
         result.line = static_cast<std::int32_t>(y0);
         result.middle = frame.middle;
         const bool sized = width == frame.width && height == frame.height;
-        result.landing = !frame.blended ? Landing::Copy : sized ? Landing::SizedBlend : Landing::ScaledBlend;
-        result.replaces = result.landing == Landing::Copy || frame.middle >> 24 == 255u;
+        result.landing = sized ? Landing::SizedBlend : Landing::ScaledBlend;
+        result.replaces = frame.middle >> 24 == 255u;
         result.replacement = toAbgr(fromArgb(frame.middle));
         return result;
     }
@@ -348,9 +347,7 @@ private:
         const std::int64_t canvasHeight = plan_.canvasHeight;
         const bool inside = x0 >= 0 && y0 >= 0 && x0 + width <= canvasWidth && y0 + height <= canvasHeight;
         const bool sized = width == frame.width && height == frame.height;
-        const Landing landing = !frame.blended         ? Landing::Copy
-                                : (sized || !inside) ? Landing::SizedBlend
-                                                     : Landing::ScaledBlend;
+        const Landing landing = (sized || !inside) ? Landing::SizedBlend : Landing::ScaledBlend;
         if (width == 1 && height == 1) {
             // A frame reduced to one pixel (most of them on a large map):
             // the one sample lies at the middle of the frame.
@@ -371,7 +368,7 @@ private:
         const std::int64_t endRow = std::min(height, canvasHeight - y0);
         for (std::int64_t j = firstRow; j < endRow; ++j) {
             const std::uint64_t sourceY = (stepY / 2 + static_cast<std::uint64_t>(j) * stepY) >> 16;
-            const std::uint32_t* source = frame.pixels.data() + sourceY * static_cast<std::uint64_t>(frame.width);
+            const std::uint32_t* source = frame.pixels + sourceY * static_cast<std::uint64_t>(frame.width);
             std::uint32_t* target = canvas_.data() + (y0 + j) * canvasWidth + x0;
             for (std::int64_t i = firstColumn; i < endColumn; ++i) {
                 const std::uint64_t sourceX = (stepX / 2 + static_cast<std::uint64_t>(i) * stepX) >> 16;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -87,6 +88,42 @@ TEST_F(NPCIniSectionTest, OnlyANameGivesTheDefaults)
     EXPECT_FALSE(n.hasArm || n.hasExpBonus || n.hasAutoRunScript);
     EXPECT_EQ(n.ShowName, "");
     EXPECT_EQ(n.name, "npc-Guard");
+}
+
+// The section is found once per read, by its name in any case: each of a
+// document's sections gives its own keys, an absent one the defaults, and a
+// document that keeps key case answers the keys as they are written.
+TEST_F(NPCIniSectionTest, EachSectionOfADocumentReadsItsOwnKeys)
+{
+    const char* const text = "[Init]\r\nName=A\r\nLife=5\r\nArm=1\r\nPoisonSeconds=2\r\n"
+                             "[NPC001]\r\nName=B\r\nLife=7\r\nCurrPos=1\r\n"
+                             "[npc002]\r\nName=C\r\nIsAIDisabled=\r\nAIDisabled=1\r\n";
+    INIReader ini = INIReader::fromText(text);
+    struct Case {
+        const char* section;
+        const char* name;
+        std::int32_t life;
+        bool arm;
+        bool poisoned;
+        bool aiDisabled;
+    };
+    for (const Case& c : {Case{"NPC001", "B", 7, false, false, false}, Case{"Init", "A", 5, true, true, false},
+                          Case{"Npc002", "C", 0, false, false, true}, Case{"absent", "", 0, false, false, false},
+                          Case{"init", "A", 5, true, true, false}}) {
+        ASSERT_TRUE(npc->loadFromIni(ini, c.section)) << c.section;
+        EXPECT_EQ(npc->Name, c.name) << c.section;
+        EXPECT_EQ(npc->Life, c.life) << c.section;
+        EXPECT_EQ(npc->hasArm, c.arm) << c.section;
+        EXPECT_EQ(npc->poisoned, c.poisoned) << c.section;
+        EXPECT_EQ(npc->IsAIDisabled, c.aiDisabled) << c.section;
+    }
+
+    INIReader kept = INIReader::fromText("[Init]\r\nName=K\r\nlife=9\r\nLife=3\r\nmana=4\r\n",
+                                         INIReader::keepKeyCase);
+    ASSERT_TRUE(npc->loadFromIni(kept, "Init"));
+    EXPECT_EQ(npc->Name, "K");
+    EXPECT_EQ(npc->Life, 3);
+    EXPECT_EQ(npc->Mana, 0) << "\"mana\" is not \"Mana\" where key case is kept";
 }
 
 TEST_F(NPCIniSectionTest, ASparserSecondSectionResetsEveryKey)

@@ -1,6 +1,6 @@
 // The MAP parser on well-formed files: what it keeps of each part, where the
 // records start behind an extended folder, the column bounds the camera
-// scrolls by, and cancelling between tile rows.
+// scrolls by, the layer pairs it notes, and cancelling between tile rows.
 #include "MapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +200,34 @@ TEST(MapColumnBoundsTest, BoundsSpanContentOfDifferentRows)
     expectBounds(map, 1, 2, "content at column 1 in row 3 and column 6 in row 0");
 }
 
+// Each row may widen either bound or neither, and content between the
+// bounds found so far moves nothing.
+TEST(MapColumnBoundsTest, BoundsWidenRowByRow)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::size_t>> contentColumns;  // per row
+        std::int32_t first;
+        std::int32_t emptyRight;
+    };
+    const std::vector<Case> cases{
+        {"one tile, then both sides, then the left, then the right",
+         {{4}, {3, 5}, {1}, {8}},
+         1,
+         0},
+        {"the widest row first, then rows inside it", {{2, 6}, {4}, {3, 5}, {2}}, 2, 2},
+        {"blank rows between", {{}, {5}, {}, {0, 7}}, 0, 1},
+        {"a whole row", {{6}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        MapDescription map = blankMap(9, static_cast<std::int32_t>(c.contentColumns.size()));
+        for (std::size_t row = 0; row < c.contentColumns.size(); ++row)
+            for (const std::size_t column : c.contentColumns[row])
+                map.tiles[row * 9 + column] = {0, 1, 0, 0, 0, 0, 0x40, 0, 0, 0};
+        expectBounds(map, c.first, c.emptyRight, c.name);
+    }
+}
+
 TEST(MapColumnBoundsTest, WhichSingleTileCountsAsContent)
 {
     struct Case {
@@ -247,6 +275,35 @@ TEST(MapColumnBoundsTest, NoContentKeepsBothZero)
 }
 
 // ---- Cancelling ----
+
+// ---- Layer pairs ----
+
+// The parse notes every frame and tile-set pair the layers hold, whether a
+// tile repeats the one before it (whole runs of one tile, a blank border)
+// or differs from it in one byte of one layer.
+TEST(MapLayerPairsTest, EveryPairOfEveryTileIsNoted)
+{
+    for (const std::uint32_t seed : {3u, 11u, 29u}) {
+        std::mt19937 random(seed);
+        MapDescription map = blankMap(37, 23);
+        TileBytes tile{};
+        for (TileBytes& next : map.tiles) {
+            // Runs of one tile; a new one changes a single byte of a layer.
+            if (random() % 4 == 0)
+                tile[random() % 6] = static_cast<std::uint8_t>(random() % 7);
+            next = tile;
+        }
+        const MapDataPtr data = parseOrNull(encodeMap(map).bytes);
+        ASSERT_NE(data, nullptr);
+        const std::vector<std::uint8_t>* noted = data->tiles.layerPairs();
+        ASSERT_NE(noted, nullptr);
+        std::vector<std::uint8_t> expected(std::size_t{1} << 16, 0);
+        for (const TileBytes& t : map.tiles)
+            for (std::size_t layer = 0; layer < 3; ++layer)
+                expected[std::size_t{t[2 * layer]} << 8 | t[2 * layer + 1]] = 1;
+        EXPECT_TRUE(*noted == expected) << "seed " << seed;
+    }
+}
 
 TEST(MapParserCancelTest, TrueGoesOnAndIsAskedOncePerRow)
 {

@@ -3,6 +3,7 @@
 // target around the build, and the cases without a map or a renderer.
 #include "MapElementSupport.h"
 
+#include "engine/sprites/IMPImageTextures.h"
 #include "world/map/MapThumbnailPlan.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +168,10 @@ TEST_F(MapThumbnailTest, FrameTexturesGetTheirSamplingBack)
     const IMPImagePtr ground = solidTileSet(kGround);
     const IMPImagePtr second = solidTileSet(0xFFFF0000u);
     ASSERT_TRUE(map.commitPreparedMap(solidMap(3, 3, ground, second), {}, {}));
-    ASSERT_TRUE(ground->frames[0].image);
-    ASSERT_TRUE(second->frames[0].image) << "the second set is drawn on the first tile";
+    // Made, as the world draw makes them: the rebuild then draws through
+    // the renderer.
+    ASSERT_TRUE(IMP::getFrame(ground, 0));
+    ASSERT_TRUE(IMP::getFrame(second, 0));
     ASSERT_TRUE(SDL_SetTextureScaleMode(ground->frames[0].image.get(), SDL_SCALEMODE_LINEAR));
     ASSERT_TRUE(SDL_SetTextureScaleMode(second->frames[0].image.get(), SDL_SCALEMODE_NEAREST));
 
@@ -457,9 +460,10 @@ TEST_F(MapThumbnailTest, CanvasFromFramePixelsMatchesTheRendererCanvas)
         std::vector<std::uint32_t> painted;
         ASSERT_TRUE(paintThumbnailPixels(fromPixels, plan, painted));
         ASSERT_EQ(painted.size(), static_cast<std::size_t>(plan.canvasWidth) * plan.canvasHeight);
+        // Painting makes no texture, so the frames keep their pixels.
         std::vector<std::uint32_t> again;
-        EXPECT_FALSE(paintThumbnailPixels(fromPixels, plan, again)) << "made frames hold no pixels";
-        EXPECT_TRUE(again.empty());
+        EXPECT_TRUE(paintThumbnailPixels(fromPixels, plan, again));
+        EXPECT_TRUE(again == painted);
 
         SDL_Texture* const screen = engine.getRenderTarget();
         const Image uploaded = engine.createRenderTargetImage(plan.canvasWidth, plan.canvasHeight);
@@ -470,14 +474,14 @@ TEST_F(MapThumbnailTest, CanvasFromFramePixelsMatchesTheRendererCanvas)
         engine.renderClear(0, 0, 0, 0);
         paintThumbnailCanvas(drawn, engine, plan);
         engine.restoreRenderTarget(screen, rendered);
-        // The same frames are made, as drawing them makes them.
+        // The renderer made the frames it drew; the painter made none.
         std::size_t made = 0;
         for (std::size_t set = 0; set < 3; ++set) {
             const auto& ours = (*fromPixels.tileSets())[set]->frames;
             const auto& theirs = (*drawn.tileSets())[set]->frames;
             for (std::size_t f = 0; f < ours.size(); ++f) {
-                EXPECT_EQ(static_cast<bool>(ours[f].image), static_cast<bool>(theirs[f].image)) << set << "/" << f;
-                made += ours[f].image ? 1 : 0;
+                EXPECT_FALSE(ours[f].image) << set << "/" << f;
+                made += theirs[f].image ? 1 : 0;
             }
         }
         EXPECT_GE(made, 6u);
@@ -547,13 +551,19 @@ TEST_F(MapThumbnailTest, NotedLayerPairsPaintAsAPassOverTheTiles)
     }
 }
 
-// A commit paints the thumbnail from the frames' pixels; a rebuild once the
-// frames are made draws it through the renderer; both give the same picture.
+// A commit paints the thumbnail from the frames' pixels and makes no frame
+// texture; a rebuild once the frames are made draws it through the
+// renderer; both give the same picture.
 TEST_F(MapThumbnailTest, ThumbnailFromPixelsEqualsTheRebuiltOne)
 {
     ASSERT_TRUE(map.commitPreparedMap(mixedMap(40, 260), {}, {}));
     const std::vector<std::uint32_t> committed = thumbnailPixels();
     ASSERT_EQ(committed.size(), 320u * 240u);
+    std::vector<std::uint32_t> ignored;
+    ASSERT_TRUE(paintThumbnailPixels(map, planMapThumbnail(40, 260), ignored)) << "no frame was made";
+    for (std::size_t set = 0; set < 3; ++set)
+        ASSERT_TRUE(IMP::createFrameTextures((*map.tileSets())[set]));
+    ASSERT_FALSE(paintThumbnailPixels(map, planMapThumbnail(40, 260), ignored)) << "made frames hold no pixels";
     map.refreshThumbnail();
     EXPECT_EQ(thumbnailPixels(), committed);
 }
