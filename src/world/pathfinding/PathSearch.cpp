@@ -1,14 +1,16 @@
-// The two heap searches. Nodes live in a vector and refer to each other by
-// index, so a node's reference stays valid however the store grows. The
-// tile-to-node table is scratch memory of the thread, kept between searches
-// and stamped with a search number instead of cleared, so a short search on
-// the largest map touches only the tiles it reaches. A tile's stamp, its
-// node and whether that node is closed lie side by side, so the test of a
-// neighbour reads one place in memory.
+// The two heap searches. A search keeps one record per tile of the map: the
+// tile's node (its cost so far, its key, how it was reached) and what the
+// ground said of the tile, so that a neighbour's test reads one place in
+// memory, a node is found from its tile without a second table, and each
+// tile's ground is asked once per search. The table is scratch memory of
+// the thread, kept between searches and stamped with a search number
+// instead of cleared, so a short search on the largest map touches only
+// the tiles it reaches. Heap entries name their node by its tile's slot.
 #include "world/pathfinding/PathSearch.h"
 
 #include "world/geometry/MapGeometry.h"
 #include "world/passability/MapPassability.h"
+#include "world/passability/WalkTester.h"
 #include "world/pathfinding/PathRules.h"
 
 #include <algorithm>
@@ -20,20 +22,69 @@ namespace PathFinding {
 
 namespace {
 
-constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 constexpr float kStraightCost = 1.0f;  // odd directions: across a tile edge
 constexpr float kBetweenCost = 1.414f;  // even directions: between two tiles
 
-struct Node {
-    TileCoord tile;
+// neighborTile for a tile inside a map, where nothing can saturate.
+TileCoord stepInside(TileCoord tile, int direction)
+{
+    static constexpr std::int32_t kColumnStep[8] = {0, -1, -1, -1, 0, 0, 1, 0};
+    static constexpr std::int32_t kParityShift[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+    static constexpr std::int32_t kRowStep[8] = {2, 1, 0, -1, -2, -1, 0, 1};
+    return {tile.x + kColumnStep[direction] + (kParityShift[direction] & tile.y), tile.y + kRowStep[direction]};
+}
+
+// Always inlined: a helper of prefetches alone would be taken for a
+// function without effects, and its calls dropped.
+#if defined(__GNUC__) || defined(__clang__)
+[[gnu::always_inline]] inline void prefetchLine(const void* address)
+{
+    __builtin_prefetch(address);
+}
+#else
+inline void prefetchLine(const void*) {}
+#endif
+
+// A tile's record. The node fields mean something only with kHasNode set,
+// the ground answers only with their known bits, and all of it only when
+// stamped with the current search.
+struct TileRecord {
+    std::uint32_t stamp = 0;
     float g = 0.0f;
-    float h = 0.0f;
-    float f = 0.0f;
     float key = 0.0f;
-    float turn = 0.0f;     // U
-    std::int32_t firstStep = -1;  // direction of the branch's first step; -1 for the start
-    std::uint32_t parent = kNoNode;
+    // kHasNode, kClosed, kHasParent, the direction of the step that
+    // reached the node (from its parent) and its branch's first step.
+    std::uint16_t node = 0;
+    std::uint8_t ground = 0;
+    // U: a whole number up to 36 (8 x 4 + 4).
+    std::uint8_t turn = 0;
 };
+static_assert(sizeof(TileRecord) == 16, "four records to a cache line");
+
+constexpr std::uint16_t kHasNode = 1;
+constexpr std::uint16_t kClosed = 2;
+constexpr std::uint16_t kHasParent = 4;
+constexpr int kStepShift = 3;       // 3 bits
+constexpr int kFirstStepShift = 6;  // 3 bits
+
+constexpr std::uint8_t kWalkKnown = 1;
+constexpr std::uint8_t kWalkable = 2;
+constexpr std::uint8_t kPassKnown = 4;
+constexpr std::uint8_t kPassable = 8;
+
+int stepOf(const TileRecord& r)
+{
+    return (r.node >> kStepShift) & 7;
+}
+int firstStepOf(const TileRecord& r)
+{
+    return (r.node >> kFirstStepShift) & 7;
+}
+std::uint16_t nodeBits(bool hasParent, int step, int firstStep)
+{
+    return static_cast<std::uint16_t>(kHasNode | (hasParent ? kHasParent : 0) | (step << kStepShift) |
+                                      (firstStep << kFirstStepShift));
+}
 
 // A heap entry keeps the ordering values the node had when it was pushed,
 // so a node improved later does not disturb its older entry's place.
@@ -42,7 +93,7 @@ struct Entry {
     float turn;
     float h;
     float g;
-    std::uint32_t node;
+    std::uint32_t slot;
 };
 
 // Greater-than for a min-heap: key, then U, then h, then g, ascending. A
@@ -69,55 +120,46 @@ public:
         if (width != width_ || height != height_) {
             width_ = width;
             height_ = height;
-            tiles_.assign(tiles, TileRecord{});
+            records_.assign(tiles, TileRecord{});
             search_ = 0;
         }
         if (++search_ == 0) {
-            std::fill(tiles_.begin(), tiles_.end(), TileRecord{});
+            std::fill(records_.begin(), records_.end(), TileRecord{});
             search_ = 1;
         }
-        // Both keep their capacity from earlier searches.
-        nodes.clear();
+        // It keeps its capacity from earlier searches.
         heap.clear();
     }
 
-    // The node of a tile in this search, or kNoNode.
-    struct Found {
-        std::uint32_t node;
-        bool closed;
-    };
-    Found nodeAt(TileCoord t) const
+    std::uint32_t slotOf(TileCoord t) const
     {
-        const TileRecord& record = tiles_[slotOf(t)];
-        if (record.stamp != search_)
-            return {kNoNode, false};
-        return {record.node & ~kClosedBit, (record.node & kClosedBit) != 0};
+        return static_cast<std::uint32_t>(t.y) * static_cast<std::uint32_t>(width_) + static_cast<std::uint32_t>(t.x);
     }
-    void setNode(TileCoord t, std::uint32_t node) { tiles_[slotOf(t)] = {search_, node}; }
-    // Only for a tile that has a node in this search.
-    bool isClosed(TileCoord t) const { return (tiles_[slotOf(t)].node & kClosedBit) != 0; }
-    void close(TileCoord t) { tiles_[slotOf(t)].node |= kClosedBit; }
+    TileCoord tileOf(std::uint32_t slot) const
+    {
+        const auto width = static_cast<std::uint32_t>(width_);
+        return {static_cast<std::int32_t>(slot % width), static_cast<std::int32_t>(slot / width)};
+    }
 
-    std::vector<Node> nodes;
+    // The record of a tile in this search, fresh when the search has not
+    // written it yet.
+    TileRecord& at(std::uint32_t slot)
+    {
+        TileRecord& r = records_[slot];
+        if (r.stamp != search_)
+            r = {search_, 0.0f, 0.0f, 0, 0, 0};
+        return r;
+    }
+    const TileRecord* address(std::uint32_t slot) const { return &records_[slot]; }
+    // Only for a slot whose record this search wrote.
+    TileRecord& written(std::uint32_t slot) { return records_[slot]; }
+
     std::vector<Entry> heap;
 
 private:
-    std::size_t slotOf(TileCoord t) const
-    {
-        return static_cast<std::size_t>(t.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(t.x);
-    }
-
     std::int32_t width_ = -1;
     std::int32_t height_ = -1;
-    // The top bit of a tile's node marks it closed; no search makes 2^31
-    // nodes.
-    static constexpr std::uint32_t kClosedBit = 0x80000000u;
-    // The node of a tile, valid only when stamped with the current search.
-    struct TileRecord {
-        std::uint32_t stamp = 0;
-        std::uint32_t node = kNoNode;
-    };
-    std::vector<TileRecord> tiles_;
+    std::vector<TileRecord> records_;
     std::uint32_t search_ = 0;
 };
 
@@ -138,7 +180,7 @@ enum class Mode { AStar, Greedy };
 class Search {
 public:
     Search(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, Mode mode, StaleEntries stale)
-        : map_(map), to_(to), k_(k), mode_(mode), stale_(stale), s_(scratch()),
+        : map_(map), ground_(map), to_(to), k_(k), mode_(mode), stale_(stale), s_(scratch()),
           straight_(wrapDirection(directionBetweenTiles(from, to)))
     {
     }
@@ -146,58 +188,103 @@ public:
     TilePath run(TileCoord from, std::int32_t limit, SearchStats* stats)
     {
         s_.begin(map_.width(), map_.height());
-        Node start;
-        start.tile = from;
-        start.h = static_cast<float>(tileStepDistance(from, to_));
-        start.f = start.h;
-        start.key = start.h;
-        addNode(start);
+        target_ = s_.slotOf(to_);
+        const std::uint32_t start = s_.slotOf(from);
+        TileRecord& r = s_.at(start);
+        const float h = heuristic(from);
+        r.g = 0.0f;
+        r.key = h;
+        r.turn = 0;
+        r.node = nodeBits(false, 0, 0);
+        s_.heap.push_back({h, 0.0f, h, 0.0f, start});
         std::int64_t taken = 0;
         while (!s_.heap.empty()) {
             if (limit >= 0 && taken > limit)
                 break;
             std::pop_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
-            const std::uint32_t current = s_.heap.back().node;
+            const std::uint32_t current = s_.heap.back().slot;
             s_.heap.pop_back();
+            // The next node is most likely the heap's new top: its records
+            // and ground bytes start on their way from memory while this
+            // one expands. (In place: a function of prefetches alone would
+            // be taken for one without effects, and its call dropped.)
+            if (!s_.heap.empty()) {
+                const TileCoord next = s_.tileOf(s_.heap.front().slot);
+                const std::int32_t lastRow = std::min(next.y + 2, map_.height() - 1);
+                for (std::int32_t row = std::max(next.y - 2, 0); row <= lastRow; ++row) {
+                    const TileCoord left{std::max(next.x - 1, 0), row};
+                    const TileRecord* records = s_.address(s_.slotOf(left));
+                    prefetchLine(records);
+                    prefetchLine(records + 2);
+                    const auto* ground = static_cast<const char*>(ground_.groundAddress(left));
+                    prefetchLine(ground);
+                    prefetchLine(ground + 2 * sizeof(MapTile));
+                }
+            }
             ++taken;
-            const bool stale = s_.isClosed(s_.nodes[current].tile);
+            const bool stale = (s_.written(current).node & kClosed) != 0;
             if (stats) {
                 ++stats->expansions;
                 stats->staleExpansions += stale ? 1 : 0;
             }
-            if (mode_ == Mode::AStar && s_.nodes[current].tile == to_)
+            if (mode_ == Mode::AStar && current == target_)
                 return pathTo(current);
-            if (stale && stale_ == StaleEntries::SkipUnchanged && !reexpansionChangesAnything(current))
+            const TileCoord tile = s_.tileOf(current);
+            if (stale && stale_ == StaleEntries::SkipUnchanged && !reexpansionChangesAnything(current, tile))
                 continue;
             if (stats && stale)
                 ++stats->staleReexpanded;
-            s_.close(s_.nodes[current].tile);
-            if (mode_ == Mode::Greedy && s_.nodes[current].tile == to_)
+            s_.written(current).node |= kClosed;
+            if (mode_ == Mode::Greedy && current == target_)
                 return pathTo(current);
-            expand(current);
+            expand(current, tile);
         }
         return {};
     }
 
 private:
-    void addNode(const Node& node)
-    {
-        const auto index = static_cast<std::uint32_t>(s_.nodes.size());
-        s_.nodes.push_back(node);
-        s_.setNode(node.tile, index);
-        push(index);
-    }
+    float heuristic(TileCoord tile) const { return static_cast<float>(tileStepDistance(tile, to_)); }
 
-    void push(std::uint32_t index)
+    void push(std::uint32_t slot, const TileRecord& r, float h)
     {
-        const Node& n = s_.nodes[index];
-        s_.heap.push_back({n.key, n.turn, n.h, n.g, index});
+        s_.heap.push_back({r.key, static_cast<float>(r.turn), h, r.g, slot});
         std::push_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
     }
 
-    void expand(std::uint32_t current)
+    // The ground's answers, asked once per tile and search.
+    bool walkable(TileCoord tile)
     {
-        const TileCoord tile = s_.nodes[current].tile;
+        if (!map_.isInside(tile))
+            return false;
+        TileRecord& r = s_.at(s_.slotOf(tile));
+        if ((r.ground & kWalkKnown) == 0)
+            r.ground |= static_cast<std::uint8_t>(kWalkKnown | (ground_.isWalkable(tile) ? kWalkable : 0));
+        return (r.ground & kWalkable) != 0;
+    }
+    bool passable(TileCoord tile)
+    {
+        if (!map_.isInside(tile))
+            return false;
+        TileRecord& r = s_.at(s_.slotOf(tile));
+        if ((r.ground & (kWalkKnown | kWalkable)) == (kWalkKnown | kWalkable))
+            return true;
+        if ((r.ground & kPassKnown) == 0)
+            r.ground |= static_cast<std::uint8_t>(kPassKnown | (ground_.isPassable(tile) ? kPassable : 0));
+        return (r.ground & kPassable) != 0;
+    }
+
+    // acceptsNeighbor: the target may be entered whatever stands there,
+    // another tile must be walkable, and a step between two tiles needs
+    // both tiles beside it passable.
+    bool accepts(TileCoord tile, int d, TileCoord next)
+    {
+        if (next != to_ && !walkable(next))
+            return false;
+        return d % 2 == 1 || (passable(stepInside(tile, (d + 7) & 7)) && passable(stepInside(tile, (d + 1) & 7)));
+    }
+
+    void expand(std::uint32_t current, TileCoord tile)
+    {
         const int toward = wrapDirection(directionBetweenTiles(tile, to_));
         // I, I + 1, I - 1, I + 2, I - 2, I + 3, I - 3, I + 4
         static constexpr int kOrder[8] = {0, 1, -1, 2, -2, 3, -3, 4};
@@ -205,53 +292,52 @@ private:
             const int d = wrapDirection(toward + offset);
             if (!isDirectionAllowed(k_, d))
                 continue;
-            const TileCoord next = neighborTile(tile, d);
+            const TileCoord next = stepInside(tile, d);
             if (!map_.isInside(next))
                 continue;
-            const Scratch::Found found = s_.nodeAt(next);
-            if (found.closed)
+            const std::uint32_t slot = s_.slotOf(next);
+            if ((s_.at(slot).node & kClosed) != 0)
                 continue;
-            const std::uint32_t existing = found.node;
-            if (!acceptsNeighbor(map_, tile, d, next, to_))
+            if (!accepts(tile, d, next))
                 continue;
             if (mode_ == Mode::Greedy)
-                discover(current, next, existing);
+                discover(d, slot, next);
             else
-                relax(current, d, toward, next, existing);
+                relax(current, d, toward, slot, next);
         }
     }
 
-    void discover(std::uint32_t parent, TileCoord next, std::uint32_t existing)
+    void discover(int d, std::uint32_t slot, TileCoord next)
     {
-        if (existing != kNoNode)
+        TileRecord& r = s_.written(slot);
+        if ((r.node & kHasNode) != 0)
             return;
-        Node node;
-        node.tile = next;
-        node.h = static_cast<float>(tileStepDistance(next, to_));
-        node.f = node.h;
-        node.key = node.h;
-        node.parent = parent;
-        addNode(node);
+        const float h = heuristic(next);
+        r.g = 0.0f;
+        r.key = h;
+        r.turn = 0;
+        r.node = nodeBits(true, d, 0);
+        push(slot, r, h);
     }
 
     // What a step from `parent` in direction `d` offers the neighbour.
     struct Offer {
         float g;
-        std::int32_t firstStep;
-        float turn;
+        int firstStep;
+        int turn;
     };
-    Offer offer(std::uint32_t parent, int d, int toward) const
+    Offer offer(std::uint32_t parent, int d, int toward)
     {
-        const Node& from = s_.nodes[parent];
-        const std::int32_t firstStep = from.parent == kNoNode ? d : from.firstStep;
+        const TileRecord& from = s_.written(parent);
+        const int firstStep = (from.node & kHasParent) != 0 ? firstStepOf(from) : d;
         return {from.g + (d % 2 == 1 ? kStraightCost : kBetweenCost), firstStep,
-                static_cast<float>(8 * angleDifference(firstStep, straight_) + angleDifference(d, toward))};
+                8 * angleDifference(firstStep, straight_) + angleDifference(d, toward)};
     }
 
     // Shorter, or as short within the tolerance with a smaller key.
-    static bool wins(const Offer& o, const Node& m)
+    static bool wins(const Offer& o, const TileRecord& m, float h)
     {
-        const float key = o.g + m.h + 0.001f * o.turn;
+        const float key = o.g + h + 0.001f * static_cast<float>(o.turn);
         return o.g < m.g || (std::fabs(o.g - m.g) < 0.0001f && key < m.key);
     }
 
@@ -260,63 +346,55 @@ private:
     // a neighbour without a node was not accepted then and is not now, and
     // one that has a node changes only when the same offer wins now (the
     // tie tolerance lets an offer that lost win after a later change).
-    bool reexpansionChangesAnything(std::uint32_t current) const
+    bool reexpansionChangesAnything(std::uint32_t current, TileCoord tile)
     {
-        const TileCoord tile = s_.nodes[current].tile;
         const int toward = wrapDirection(directionBetweenTiles(tile, to_));
         for (int d = 0; d < 8; ++d) {
             if (!isDirectionAllowed(k_, d))
                 continue;
-            const TileCoord next = neighborTile(tile, d);
+            const TileCoord next = stepInside(tile, d);
             if (!map_.isInside(next))
                 continue;
-            const Scratch::Found found = s_.nodeAt(next);
-            if (found.node == kNoNode || found.closed)
+            const TileRecord& m = s_.at(s_.slotOf(next));
+            if ((m.node & kHasNode) == 0 || (m.node & kClosed) != 0)
                 continue;
-            if (wins(offer(current, d, toward), s_.nodes[found.node]))
+            if (wins(offer(current, d, toward), m, heuristic(next)))
                 return true;
         }
         return false;
     }
 
-    void relax(std::uint32_t parent, int d, int toward, TileCoord next, std::uint32_t existing)
+    void relax(std::uint32_t parent, int d, int toward, std::uint32_t slot, TileCoord next)
     {
         const Offer o = offer(parent, d, toward);
-        if (existing == kNoNode) {
-            Node node;
-            node.tile = next;
-            node.g = o.g;
-            node.h = static_cast<float>(tileStepDistance(next, to_));
-            node.f = o.g + node.h;
-            node.key = o.g + node.h + 0.001f * o.turn;
-            node.turn = o.turn;
-            node.firstStep = o.firstStep;
-            node.parent = parent;
-            addNode(node);
+        TileRecord& m = s_.written(slot);
+        const float h = heuristic(next);
+        if ((m.node & kHasNode) != 0 && !wins(o, m, h))
             return;
-        }
-        Node& m = s_.nodes[existing];
-        if (wins(o, m)) {
-            m.parent = parent;
-            m.g = o.g;
-            m.firstStep = o.firstStep;
-            m.turn = o.turn;
-            m.f = o.g + m.h;
-            m.key = o.g + m.h + 0.001f * o.turn;
-            push(existing);
-        }
+        m.g = o.g;
+        m.key = o.g + h + 0.001f * static_cast<float>(o.turn);
+        m.turn = static_cast<std::uint8_t>(o.turn);
+        m.node = static_cast<std::uint16_t>(nodeBits(true, d, o.firstStep) | (m.node & kClosed));
+        push(slot, m, h);
     }
 
-    TilePath pathTo(std::uint32_t node) const
+    TilePath pathTo(std::uint32_t slot) const
     {
         TilePath path;
-        for (std::uint32_t at = node; s_.nodes[at].parent != kNoNode; at = s_.nodes[at].parent)
-            path.push_front(s_.nodes[at].tile);
+        for (TileCoord at = s_.tileOf(slot);;) {
+            const TileRecord& r = s_.written(s_.slotOf(at));
+            if ((r.node & kHasParent) == 0)
+                break;
+            path.push_front(at);
+            at = stepInside(at, (stepOf(r) + 4) & 7);
+        }
         return path;
     }
 
     const MapPassability& map_;
+    WalkTester ground_;
     TileCoord to_;
+    std::uint32_t target_ = 0;
     std::int32_t k_;
     Mode mode_;
     StaleEntries stale_;
