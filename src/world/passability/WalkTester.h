@@ -43,11 +43,16 @@ public:
         return TerrainRules::terrainLetsWalk(barrier) && nothingStopsWalking(tile);
     }
 
-    // Where the tile's ground byte lies, for a caller that fetches it ahead.
+    // Where the tile's ground byte and its occupancy cell number lie (null
+    // when it has none), for a caller that fetches them ahead.
     const void* groundAddress(TileCoord tile) const
     {
         return &tiles_[static_cast<std::size_t>(tile.y) * static_cast<std::size_t>(map_.width()) +
                        static_cast<std::size_t>(tile.x)];
+    }
+    const void* occupancyAddress(TileCoord tile) const
+    {
+        return occupancy_ ? occupancy_->cellNumberAddress(tile) : nullptr;
     }
 
 private:

@@ -45,45 +45,52 @@ TileCoord stepInside(TileCoord tile, int direction)
 inline void prefetchLine(const void*) {}
 #endif
 
-// A tile's record. The node fields mean something only with kHasNode set,
-// the ground answers only with their known bits, and all of it only when
-// stamped with the current search.
+// A tile's record: the cost so far of its node and a word of bits. The low
+// bits stamp the search that wrote the record, and nothing else in it
+// counts unless they name the current one. The key is not kept: it is the
+// cost, the step distance and U summed as they were when it was set.
 struct TileRecord {
-    std::uint32_t stamp = 0;
     float g = 0.0f;
-    float key = 0.0f;
-    // kHasNode, kClosed, kHasParent, the direction of the step that
-    // reached the node (from its parent) and its branch's first step.
-    std::uint16_t node = 0;
-    std::uint8_t ground = 0;
-    // U: a whole number up to 36 (8 x 4 + 4).
-    std::uint8_t turn = 0;
+    std::uint32_t bits = 0;
 };
-static_assert(sizeof(TileRecord) == 16, "four records to a cache line");
+static_assert(sizeof(TileRecord) == 8, "eight records to a cache line");
 
-constexpr std::uint16_t kHasNode = 1;
-constexpr std::uint16_t kClosed = 2;
-constexpr std::uint16_t kHasParent = 4;
-constexpr int kStepShift = 3;       // 3 bits
-constexpr int kFirstStepShift = 6;  // 3 bits
-
-constexpr std::uint8_t kWalkKnown = 1;
-constexpr std::uint8_t kWalkable = 2;
-constexpr std::uint8_t kPassKnown = 4;
-constexpr std::uint8_t kPassable = 8;
+constexpr std::uint32_t kStampMask = (1u << 13) - 1;
+constexpr std::uint32_t kHasNode = 1u << 13;
+constexpr std::uint32_t kClosed = 1u << 14;
+constexpr std::uint32_t kHasParent = 1u << 15;
+constexpr int kStepShift = 16;       // 3 bits: the direction of the step from the parent
+constexpr int kFirstStepShift = 19;  // 3 bits: the first step of the node's branch
+constexpr std::uint32_t kWalkKnown = 1u << 22;
+constexpr std::uint32_t kWalkable = 1u << 23;
+constexpr std::uint32_t kPassKnown = 1u << 24;
+constexpr std::uint32_t kPassable = 1u << 25;
+constexpr int kTurnShift = 26;  // 6 bits: U, a whole number up to 36 (8 x 4 + 4)
+// What a new parent rewrites.
+constexpr std::uint32_t kNodeFields = kHasNode | kHasParent | (7u << kStepShift) | (7u << kFirstStepShift) |
+                                      (63u << kTurnShift);
 
 int stepOf(const TileRecord& r)
 {
-    return (r.node >> kStepShift) & 7;
+    return static_cast<int>((r.bits >> kStepShift) & 7);
 }
 int firstStepOf(const TileRecord& r)
 {
-    return (r.node >> kFirstStepShift) & 7;
+    return static_cast<int>((r.bits >> kFirstStepShift) & 7);
 }
-std::uint16_t nodeBits(bool hasParent, int step, int firstStep)
+int turnOf(const TileRecord& r)
 {
-    return static_cast<std::uint16_t>(kHasNode | (hasParent ? kHasParent : 0) | (step << kStepShift) |
-                                      (firstStep << kFirstStepShift));
+    return static_cast<int>(r.bits >> kTurnShift);
+}
+std::uint32_t nodeBits(bool hasParent, int step, int firstStep, int turn)
+{
+    return kHasNode | (hasParent ? kHasParent : 0) | (static_cast<std::uint32_t>(step) << kStepShift) |
+           (static_cast<std::uint32_t>(firstStep) << kFirstStepShift) |
+           (static_cast<std::uint32_t>(turn) << kTurnShift);
+}
+float keyOf(float g, float h, int turn)
+{
+    return g + h + 0.001f * static_cast<float>(turn);
 }
 
 // A heap entry keeps the ordering values the node had when it was pushed,
@@ -123,7 +130,7 @@ public:
             records_.assign(tiles, TileRecord{});
             search_ = 0;
         }
-        if (++search_ == 0) {
+        if (++search_ > kStampMask) {
             std::fill(records_.begin(), records_.end(), TileRecord{});
             search_ = 1;
         }
@@ -146,8 +153,8 @@ public:
     TileRecord& at(std::uint32_t slot)
     {
         TileRecord& r = records_[slot];
-        if (r.stamp != search_)
-            r = {search_, 0.0f, 0.0f, 0, 0, 0};
+        if ((r.bits & kStampMask) != search_)
+            r = {0.0f, search_};
         return r;
     }
     const TileRecord* address(std::uint32_t slot) const { return &records_[slot]; }
@@ -193,10 +200,8 @@ public:
         TileRecord& r = s_.at(start);
         const float h = heuristic(from);
         r.g = 0.0f;
-        r.key = h;
-        r.turn = 0;
-        r.node = nodeBits(false, 0, 0);
-        s_.heap.push_back({h, 0.0f, h, 0.0f, start});
+        r.bits |= nodeBits(false, 0, 0, 0);
+        s_.heap.push_back({keyOf(0.0f, h, 0), 0.0f, h, 0.0f, start});
         std::int64_t taken = 0;
         while (!s_.heap.empty()) {
             if (limit >= 0 && taken > limit)
@@ -204,10 +209,11 @@ public:
             std::pop_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
             const std::uint32_t current = s_.heap.back().slot;
             s_.heap.pop_back();
-            // The next node is most likely the heap's new top: its records
-            // and ground bytes start on their way from memory while this
-            // one expands. (In place: a function of prefetches alone would
-            // be taken for one without effects, and its call dropped.)
+            // The next node is most likely the heap's new top: the records,
+            // ground bytes and occupancy cell numbers around it start on
+            // their way from memory while this one expands. (In place: a
+            // function of prefetches alone would be taken for one without
+            // effects, and its call dropped.)
             if (!s_.heap.empty()) {
                 const TileCoord next = s_.tileOf(s_.heap.front().slot);
                 const std::int32_t lastRow = std::min(next.y + 2, map_.height() - 1);
@@ -219,10 +225,12 @@ public:
                     const auto* ground = static_cast<const char*>(ground_.groundAddress(left));
                     prefetchLine(ground);
                     prefetchLine(ground + 2 * sizeof(MapTile));
+                    if (const void* cells = ground_.occupancyAddress(left))
+                        prefetchLine(cells);
                 }
             }
             ++taken;
-            const bool stale = (s_.written(current).node & kClosed) != 0;
+            const bool stale = (s_.written(current).bits & kClosed) != 0;
             if (stats) {
                 ++stats->expansions;
                 stats->staleExpansions += stale ? 1 : 0;
@@ -234,7 +242,7 @@ public:
                 continue;
             if (stats && stale)
                 ++stats->staleReexpanded;
-            s_.written(current).node |= kClosed;
+            s_.written(current).bits |= kClosed;
             if (mode_ == Mode::Greedy && current == target_)
                 return pathTo(current);
             expand(current, tile);
@@ -247,7 +255,8 @@ private:
 
     void push(std::uint32_t slot, const TileRecord& r, float h)
     {
-        s_.heap.push_back({r.key, static_cast<float>(r.turn), h, r.g, slot});
+        const int turn = turnOf(r);
+        s_.heap.push_back({keyOf(r.g, h, turn), static_cast<float>(turn), h, r.g, slot});
         std::push_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
     }
 
@@ -257,20 +266,20 @@ private:
         if (!map_.isInside(tile))
             return false;
         TileRecord& r = s_.at(s_.slotOf(tile));
-        if ((r.ground & kWalkKnown) == 0)
-            r.ground |= static_cast<std::uint8_t>(kWalkKnown | (ground_.isWalkable(tile) ? kWalkable : 0));
-        return (r.ground & kWalkable) != 0;
+        if ((r.bits & kWalkKnown) == 0)
+            r.bits |= kWalkKnown | (ground_.isWalkable(tile) ? kWalkable : 0);
+        return (r.bits & kWalkable) != 0;
     }
     bool passable(TileCoord tile)
     {
         if (!map_.isInside(tile))
             return false;
         TileRecord& r = s_.at(s_.slotOf(tile));
-        if ((r.ground & (kWalkKnown | kWalkable)) == (kWalkKnown | kWalkable))
+        if ((r.bits & (kWalkKnown | kWalkable)) == (kWalkKnown | kWalkable))
             return true;
-        if ((r.ground & kPassKnown) == 0)
-            r.ground |= static_cast<std::uint8_t>(kPassKnown | (ground_.isPassable(tile) ? kPassable : 0));
-        return (r.ground & kPassable) != 0;
+        if ((r.bits & kPassKnown) == 0)
+            r.bits |= kPassKnown | (ground_.isPassable(tile) ? kPassable : 0);
+        return (r.bits & kPassable) != 0;
     }
 
     // acceptsNeighbor: the target may be entered whatever stands there,
@@ -296,7 +305,7 @@ private:
             if (!map_.isInside(next))
                 continue;
             const std::uint32_t slot = s_.slotOf(next);
-            if ((s_.at(slot).node & kClosed) != 0)
+            if ((s_.at(slot).bits & kClosed) != 0)
                 continue;
             if (!accepts(tile, d, next))
                 continue;
@@ -310,14 +319,11 @@ private:
     void discover(int d, std::uint32_t slot, TileCoord next)
     {
         TileRecord& r = s_.written(slot);
-        if ((r.node & kHasNode) != 0)
+        if ((r.bits & kHasNode) != 0)
             return;
-        const float h = heuristic(next);
         r.g = 0.0f;
-        r.key = h;
-        r.turn = 0;
-        r.node = nodeBits(true, d, 0);
-        push(slot, r, h);
+        r.bits = (r.bits & ~kNodeFields) | nodeBits(true, d, 0, 0);
+        push(slot, r, heuristic(next));
     }
 
     // What a step from `parent` in direction `d` offers the neighbour.
@@ -329,7 +335,7 @@ private:
     Offer offer(std::uint32_t parent, int d, int toward)
     {
         const TileRecord& from = s_.written(parent);
-        const int firstStep = (from.node & kHasParent) != 0 ? firstStepOf(from) : d;
+        const int firstStep = (from.bits & kHasParent) != 0 ? firstStepOf(from) : d;
         return {from.g + (d % 2 == 1 ? kStraightCost : kBetweenCost), firstStep,
                 8 * angleDifference(firstStep, straight_) + angleDifference(d, toward)};
     }
@@ -337,8 +343,7 @@ private:
     // Shorter, or as short within the tolerance with a smaller key.
     static bool wins(const Offer& o, const TileRecord& m, float h)
     {
-        const float key = o.g + h + 0.001f * static_cast<float>(o.turn);
-        return o.g < m.g || (std::fabs(o.g - m.g) < 0.0001f && key < m.key);
+        return o.g < m.g || (std::fabs(o.g - m.g) < 0.0001f && keyOf(o.g, h, o.turn) < keyOf(m.g, h, turnOf(m)));
     }
 
     // Whether expanding the closed node `current` again would change a
@@ -356,7 +361,7 @@ private:
             if (!map_.isInside(next))
                 continue;
             const TileRecord& m = s_.at(s_.slotOf(next));
-            if ((m.node & kHasNode) == 0 || (m.node & kClosed) != 0)
+            if ((m.bits & kHasNode) == 0 || (m.bits & kClosed) != 0)
                 continue;
             if (wins(offer(current, d, toward), m, heuristic(next)))
                 return true;
@@ -369,12 +374,10 @@ private:
         const Offer o = offer(parent, d, toward);
         TileRecord& m = s_.written(slot);
         const float h = heuristic(next);
-        if ((m.node & kHasNode) != 0 && !wins(o, m, h))
+        if ((m.bits & kHasNode) != 0 && !wins(o, m, h))
             return;
         m.g = o.g;
-        m.key = o.g + h + 0.001f * static_cast<float>(o.turn);
-        m.turn = static_cast<std::uint8_t>(o.turn);
-        m.node = static_cast<std::uint16_t>(nodeBits(true, d, o.firstStep) | (m.node & kClosed));
+        m.bits = (m.bits & ~kNodeFields) | nodeBits(true, d, o.firstStep, o.turn);
         push(slot, m, h);
     }
 
@@ -383,7 +386,7 @@ private:
         TilePath path;
         for (TileCoord at = s_.tileOf(slot);;) {
             const TileRecord& r = s_.written(s_.slotOf(at));
-            if ((r.node & kHasParent) == 0)
+            if ((r.bits & kHasParent) == 0)
                 break;
             path.push_front(at);
             at = stepInside(at, (stepOf(r) + 4) & 7);
