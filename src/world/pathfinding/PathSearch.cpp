@@ -1,11 +1,12 @@
-// The two heap searches. A search keeps one record per tile of the map: the
-// tile's node (its cost so far, its key, how it was reached) and what the
-// ground said of the tile, so that a neighbour's test reads one place in
-// memory, a node is found from its tile without a second table, and each
-// tile's ground is asked once per search. The table is scratch memory of
-// the thread, kept between searches and stamped with a search number
-// instead of cleared, so a short search on the largest map touches only
-// the tiles it reaches. Heap entries name their node by its tile's slot.
+// The two heap searches. A search keeps one record of eight bytes per tile
+// of the map: the tile's node (its cost so far, U, how it was reached) and
+// what the ground said of the tile, so that a neighbour's test reads one
+// place in memory, a node is found from its tile without a second table,
+// and each tile's ground is asked once per search. The table is scratch
+// memory of the thread, kept between searches and stamped with a search
+// number instead of cleared (only when the numbers run out), so a short
+// search on the largest map touches only the tiles it reaches. Heap entries
+// name their node by its tile's slot.
 #include "world/pathfinding/PathSearch.h"
 
 #include "world/geometry/MapGeometry.h"
