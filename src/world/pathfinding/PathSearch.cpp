@@ -130,9 +130,16 @@ public:
             height_ = height;
             records_.assign(tiles, TileRecord{});
             search_ = 0;
+            firstWritten_ = kNoSlot;
+            lastWritten_ = 0;
         }
         if (++search_ > kStampMask) {
-            std::fill(records_.begin(), records_.end(), TileRecord{});
+            // Only the stretch the searches since the last clearing wrote:
+            // tiny searches on a large map do not pay for all of it.
+            if (firstWritten_ <= lastWritten_)
+                std::fill(records_.begin() + firstWritten_, records_.begin() + lastWritten_ + 1, TileRecord{});
+            firstWritten_ = kNoSlot;
+            lastWritten_ = 0;
             search_ = 1;
         }
         // It keeps its capacity from earlier searches.
@@ -154,8 +161,11 @@ public:
     TileRecord& at(std::uint32_t slot)
     {
         TileRecord& r = records_[slot];
-        if ((r.bits & kStampMask) != search_)
+        if ((r.bits & kStampMask) != search_) {
             r = {0.0f, search_};
+            firstWritten_ = std::min(firstWritten_, slot);
+            lastWritten_ = std::max(lastWritten_, slot);
+        }
         return r;
     }
     const TileRecord* address(std::uint32_t slot) const { return &records_[slot]; }
@@ -167,8 +177,13 @@ public:
 private:
     std::int32_t width_ = -1;
     std::int32_t height_ = -1;
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+
     std::vector<TileRecord> records_;
     std::uint32_t search_ = 0;
+    // The slots written since the table was last cleared lie between these.
+    std::uint32_t firstWritten_ = kNoSlot;
+    std::uint32_t lastWritten_ = 0;
 };
 
 Scratch& scratch()
