@@ -118,10 +118,12 @@ inline void think(Fighter& fighter)
         fighter.npc->combatStep();
 }
 
-// What each think or search took: its time and the A* expansions it made.
+// What each think or search took: its time, the nodes its A* searches
+// expanded, and apart from those the stale heap entries they took.
 struct Samples {
     std::vector<double> micros;
     std::vector<double> expansions;
+    std::vector<double> stale;
 };
 
 inline double meanOf(const std::vector<double>& values)
@@ -139,7 +141,7 @@ inline double p99Of(std::vector<double>& values)
 }
 
 // Mean and 99th percentile of the per-think times in microseconds and of
-// the expansions.
+// the expansions; the mean of the stale entries.
 inline void reportThinks(benchmark::State& state, Samples& samples)
 {
     if (samples.micros.empty())
@@ -148,6 +150,7 @@ inline void reportThinks(benchmark::State& state, Samples& samples)
     state.counters["p99_us"] = p99Of(samples.micros);
     state.counters["mean_exp"] = meanOf(samples.expansions);
     state.counters["p99_exp"] = p99Of(samples.expansions);
+    state.counters["mean_stale"] = meanOf(samples.stale);
 }
 
 // Times one think or search and counts the expansions of the map's A*
@@ -163,7 +166,9 @@ void sample(World& world, Samples& samples, Body&& body)
     samples.micros.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     map.setSearchStats(nullptr);
-    samples.expansions.push_back(static_cast<double>(stats.expansions));
+    samples.expansions.push_back(
+        static_cast<double>(stats.expansions - stats.staleExpansions + stats.staleReexpanded));
+    samples.stale.push_back(static_cast<double>(stats.staleExpansions));
 }
 
 }  // namespace ai_bench

@@ -2,11 +2,13 @@
 // search to a neighbour (beside the same on a 64 x 64 map: it should cost
 // about the same), a long path across the rows, an unreachable target (the
 // 16384 expansions run out), the stop-short fallback toward a walled-in
-// target with stopShort 3, and greedy with limit 100. Each prints node
-// expansions per second, stale re-expansions (nodes expanded again after a
-// shorter way to them turned up) and the path's cost. Beside them, a plain
-// breadth-first search over the same grid from the same start prints tiles
-// visited per second and its path length.
+// target with stopShort 3, and greedy with limit 100. Each prints the
+// nodes expanded (per search and per second), apart from them the stale
+// heap entries taken (older entries of nodes that a shorter way reached
+// and that were expanded already) and of those the ones expanded again,
+// and the path's cost. Beside them, a plain breadth-first search over the
+// same grid from the same start prints tiles visited per second and its
+// path length.
 
 #include "BenchMaps.h"
 #include "BenchRatios.h"
@@ -115,8 +117,11 @@ void runSearch(benchmark::State& state, TileCoord from, Finder&& finder)
         total.staleReexpanded += stats.staleReexpanded;
     }
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["expansions/s"] = benchmark::Counter(static_cast<double>(total.expansions), benchmark::Counter::kIsRate);
-    state.counters["expanded"] = static_cast<double>(total.expansions) / iterations;
+    // The counts include the stale entries among the nodes taken; the
+    // expanded nodes are the others and those of them expanded again.
+    const auto expanded = static_cast<double>(total.expansions - total.staleExpansions + total.staleReexpanded);
+    state.counters["expanded/s"] = benchmark::Counter(expanded, benchmark::Counter::kIsRate);
+    state.counters["expanded"] = expanded / iterations;
     state.counters["stale"] = static_cast<double>(total.staleExpansions) / iterations;
     state.counters["reexpanded"] = static_cast<double>(total.staleReexpanded) / iterations;
     state.counters["tiles"] = static_cast<double>(path.size());
@@ -237,7 +242,7 @@ int main(int argc, char** argv)
 {
     const std::vector<BenchRatios::Comparison> comparisons = {
         {"A* to a neighbour, 512 x 2048 / 64 x 64 map", "BM_AStarNeighbour", "BM_AStarNeighbourSmallMap", 2.0},
-        {"A* long path / plain BFS to the same tile", "BM_AStarLongPath/skip:1", "BM_PlainBfsBaseline", 0.0},
+        {"A* long path / plain BFS to the same tile", "BM_AStarLongPath/skip:1", "BM_PlainBfsBaseline", 2.0},
         {"A* long path, stale entries skipped / all expanded again", "BM_AStarLongPath/skip:1",
          "BM_AStarLongPath/skip:0", 0.0},
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 using namespace SaturatingConversions;
 
@@ -66,6 +67,40 @@ float angleOfPixelVector(PointI vector)
     if (angle < 0.0f)
         angle += kTwoPi;
     return angle;
+}
+
+// The direction between tiles without atan2, for the path searches that
+// ask it at every step. In half-tile units the pixel vector is a = -(2dx +
+// parity change) across and b = dy down, and the angle that
+// directionBetweenTiles quantises is atan2(a, b): direction 0 lies within
+// pi/8 of +b, so the sector follows from the signs of a and b and from
+// which one exceeds tan(pi/8) times the other. Near a sector edge the
+// float atan2 may round either way, so vectors within 1e-5 radians of one
+// (and vectors too long for the margin to hold) get no answer here, and the
+// caller takes the angle; elsewhere both give the same sector.
+std::optional<int> directionBySector(TileCoord from, TileCoord to)
+{
+    constexpr std::int64_t kLimit = std::int64_t{1} << 24;
+    const std::int64_t a = -(2 * (std::int64_t{to.x} - from.x) + parity(to.y) - parity(from.y));
+    const std::int64_t b = std::int64_t{to.y} - from.y;
+    if (a <= -kLimit || a >= kLimit || b <= -kLimit || b >= kLimit)
+        return std::nullopt;
+    const double across = static_cast<double>(a < 0 ? -a : a);
+    const double down = static_cast<double>(b < 0 ? -b : b);
+    // sin and cos of pi/8: the distance of (across, down) from each sector
+    // edge of the quadrant, times its length.
+    constexpr double kSin = 0.38268343236508977;
+    constexpr double kCos = 0.92387953251128674;
+    constexpr double kMargin = 1.0e-5;
+    const double nearEdge = across * kCos - down * kSin;  // > 0: past the edge of the sector around b
+    const double farEdge = down * kCos - across * kSin;   // > 0: short of the edge of the sector around a
+    const double margin2 = kMargin * kMargin * (across * across + down * down);
+    if (nearEdge * nearEdge < margin2 || farEdge * farEdge < margin2)
+        return std::nullopt;
+    // [down side][across side][0: around b, 1: between, 2: around a]
+    static constexpr int kSector[2][2][3] = {{{0, 1, 2}, {0, 7, 6}}, {{4, 3, 2}, {4, 5, 6}}};
+    const int part = nearEdge < 0.0 ? 0 : (farEdge > 0.0 ? 1 : 2);
+    return kSector[b < 0 ? 1 : 0][a < 0 ? 1 : 0][part];
 }
 
 int positiveModulo(std::int32_t value, int n)
@@ -188,6 +223,8 @@ int directionBetweenTiles(TileCoord from, TileCoord to)
 {
     if (from == to)
         return 0;
+    if (const std::optional<int> direction = directionBySector(from, to))
+        return *direction;
     return directionIndexFromAngle(angleOfPixelVector(tileToPixelOffsetRounded(to, from, {}, {})));
 }
 

@@ -115,6 +115,12 @@ public:
     // ---- Bookkeeping, read by tests and benchmarks ----
 
     std::uint32_t cellNumberAt(TileCoord tile) const { return isInside(tile) ? cellNumbers_[slotOf(tile)] : 0; }
+    // Where a tile's cell number lies, for a reader that fetches it ahead;
+    // null outside the index.
+    const std::uint32_t* cellNumberAddress(TileCoord tile) const
+    {
+        return isInside(tile) ? &cellNumbers_[slotOf(tile)] : nullptr;
+    }
     std::size_t cellPoolSize() const { return cells_.size(); }
     std::size_t cellPoolCapacity() const { return cells_.capacity(); }
     const std::vector<std::uint32_t>& freeCells() const { return freeCells_; }

@@ -82,6 +82,9 @@ public:
     bool hasLineOfSight(TileCoord from, TileCoord to) const;
 
 private:
+    // Asks the same questions for the path searches, reading the fields in place.
+    friend class WalkTester;
+
     const MapTile* tileAt(TileCoord tile) const;
     bool hasBlockingObject(TileCoord tile, TerrainRules::Test test) const;
     bool passesTerrainAndObjects(TileCoord tile, TerrainRules::Test test) const;

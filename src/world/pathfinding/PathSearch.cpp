@@ -1,14 +1,17 @@
-// The two heap searches. Nodes live in a vector and refer to each other by
-// index, so a node's reference stays valid however the store grows. The
-// tile-to-node table is scratch memory of the thread, kept between searches
-// and stamped with a search number instead of cleared, so a short search on
-// the largest map touches only the tiles it reaches. A tile's stamp, its
-// node and whether that node is closed lie side by side, so the test of a
-// neighbour reads one place in memory.
+// The two heap searches. A search keeps one record of eight bytes per tile
+// of the map: the tile's node (its cost so far, U, how it was reached) and
+// what the ground said of the tile, so that a neighbour's test reads one
+// place in memory, a node is found from its tile without a second table,
+// and each tile's ground is asked once per search. The table is scratch
+// memory of the thread, kept between searches and stamped with a search
+// number instead of cleared (only when the numbers run out), so a short
+// search on the largest map touches only the tiles it reaches. Heap entries
+// name their node by its tile's slot.
 #include "world/pathfinding/PathSearch.h"
 
 #include "world/geometry/MapGeometry.h"
 #include "world/passability/MapPassability.h"
+#include "world/passability/WalkTester.h"
 #include "world/pathfinding/PathRules.h"
 
 #include <algorithm>
@@ -20,20 +23,76 @@ namespace PathFinding {
 
 namespace {
 
-constexpr std::uint32_t kNoNode = 0xFFFFFFFFu;
 constexpr float kStraightCost = 1.0f;  // odd directions: across a tile edge
 constexpr float kBetweenCost = 1.414f;  // even directions: between two tiles
 
-struct Node {
-    TileCoord tile;
+// neighborTile for a tile inside a map, where nothing can saturate.
+TileCoord stepInside(TileCoord tile, int direction)
+{
+    static constexpr std::int32_t kColumnStep[8] = {0, -1, -1, -1, 0, 0, 1, 0};
+    static constexpr std::int32_t kParityShift[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+    static constexpr std::int32_t kRowStep[8] = {2, 1, 0, -1, -2, -1, 0, 1};
+    return {tile.x + kColumnStep[direction] + (kParityShift[direction] & tile.y), tile.y + kRowStep[direction]};
+}
+
+// Always inlined: a helper of prefetches alone would be taken for a
+// function without effects, and its calls dropped.
+#if defined(__GNUC__) || defined(__clang__)
+[[gnu::always_inline]] inline void prefetchLine(const void* address)
+{
+    __builtin_prefetch(address);
+}
+#else
+inline void prefetchLine(const void*) {}
+#endif
+
+// A tile's record: the cost so far of its node and a word of bits. The low
+// bits stamp the search that wrote the record, and nothing else in it
+// counts unless they name the current one. The key is not kept: it is the
+// cost, the step distance and U summed as they were when it was set.
+struct TileRecord {
     float g = 0.0f;
-    float h = 0.0f;
-    float f = 0.0f;
-    float key = 0.0f;
-    float turn = 0.0f;     // U
-    std::int32_t firstStep = -1;  // direction of the branch's first step; -1 for the start
-    std::uint32_t parent = kNoNode;
+    std::uint32_t bits = 0;
 };
+static_assert(sizeof(TileRecord) == 8, "eight records to a cache line");
+
+constexpr std::uint32_t kStampMask = (1u << 13) - 1;
+constexpr std::uint32_t kHasNode = 1u << 13;
+constexpr std::uint32_t kClosed = 1u << 14;
+constexpr std::uint32_t kHasParent = 1u << 15;
+constexpr int kStepShift = 16;       // 3 bits: the direction of the step from the parent
+constexpr int kFirstStepShift = 19;  // 3 bits: the first step of the node's branch
+constexpr std::uint32_t kWalkKnown = 1u << 22;
+constexpr std::uint32_t kWalkable = 1u << 23;
+constexpr std::uint32_t kPassKnown = 1u << 24;
+constexpr std::uint32_t kPassable = 1u << 25;
+constexpr int kTurnShift = 26;  // 6 bits: U, a whole number up to 36 (8 x 4 + 4)
+// What a new parent rewrites.
+constexpr std::uint32_t kNodeFields = kHasNode | kHasParent | (7u << kStepShift) | (7u << kFirstStepShift) |
+                                      (63u << kTurnShift);
+
+int stepOf(const TileRecord& r)
+{
+    return static_cast<int>((r.bits >> kStepShift) & 7);
+}
+int firstStepOf(const TileRecord& r)
+{
+    return static_cast<int>((r.bits >> kFirstStepShift) & 7);
+}
+int turnOf(const TileRecord& r)
+{
+    return static_cast<int>(r.bits >> kTurnShift);
+}
+std::uint32_t nodeBits(bool hasParent, int step, int firstStep, int turn)
+{
+    return kHasNode | (hasParent ? kHasParent : 0) | (static_cast<std::uint32_t>(step) << kStepShift) |
+           (static_cast<std::uint32_t>(firstStep) << kFirstStepShift) |
+           (static_cast<std::uint32_t>(turn) << kTurnShift);
+}
+float keyOf(float g, float h, int turn)
+{
+    return g + h + 0.001f * static_cast<float>(turn);
+}
 
 // A heap entry keeps the ordering values the node had when it was pushed,
 // so a node improved later does not disturb its older entry's place.
@@ -42,7 +101,7 @@ struct Entry {
     float turn;
     float h;
     float g;
-    std::uint32_t node;
+    std::uint32_t slot;
 };
 
 // Greater-than for a min-heap: key, then U, then h, then g, ascending. A
@@ -69,56 +128,62 @@ public:
         if (width != width_ || height != height_) {
             width_ = width;
             height_ = height;
-            tiles_.assign(tiles, TileRecord{});
+            records_.assign(tiles, TileRecord{});
             search_ = 0;
+            firstWritten_ = kNoSlot;
+            lastWritten_ = 0;
         }
-        if (++search_ == 0) {
-            std::fill(tiles_.begin(), tiles_.end(), TileRecord{});
+        if (++search_ > kStampMask) {
+            // Only the stretch the searches since the last clearing wrote:
+            // tiny searches on a large map do not pay for all of it.
+            if (firstWritten_ <= lastWritten_)
+                std::fill(records_.begin() + firstWritten_, records_.begin() + lastWritten_ + 1, TileRecord{});
+            firstWritten_ = kNoSlot;
+            lastWritten_ = 0;
             search_ = 1;
         }
-        // Both keep their capacity from earlier searches.
-        nodes.clear();
+        // It keeps its capacity from earlier searches.
         heap.clear();
     }
 
-    // The node of a tile in this search, or kNoNode.
-    struct Found {
-        std::uint32_t node;
-        bool closed;
-    };
-    Found nodeAt(TileCoord t) const
+    std::uint32_t slotOf(TileCoord t) const
     {
-        const TileRecord& record = tiles_[slotOf(t)];
-        if (record.stamp != search_)
-            return {kNoNode, false};
-        return {record.node & ~kClosedBit, (record.node & kClosedBit) != 0};
+        return static_cast<std::uint32_t>(t.y) * static_cast<std::uint32_t>(width_) + static_cast<std::uint32_t>(t.x);
     }
-    void setNode(TileCoord t, std::uint32_t node) { tiles_[slotOf(t)] = {search_, node}; }
-    // Only for a tile that has a node in this search.
-    bool isClosed(TileCoord t) const { return (tiles_[slotOf(t)].node & kClosedBit) != 0; }
-    void close(TileCoord t) { tiles_[slotOf(t)].node |= kClosedBit; }
+    TileCoord tileOf(std::uint32_t slot) const
+    {
+        const auto width = static_cast<std::uint32_t>(width_);
+        return {static_cast<std::int32_t>(slot % width), static_cast<std::int32_t>(slot / width)};
+    }
 
-    std::vector<Node> nodes;
+    // The record of a tile in this search, fresh when the search has not
+    // written it yet.
+    TileRecord& at(std::uint32_t slot)
+    {
+        TileRecord& r = records_[slot];
+        if ((r.bits & kStampMask) != search_) {
+            r = {0.0f, search_};
+            firstWritten_ = std::min(firstWritten_, slot);
+            lastWritten_ = std::max(lastWritten_, slot);
+        }
+        return r;
+    }
+    const TileRecord* address(std::uint32_t slot) const { return &records_[slot]; }
+    // Only for a slot whose record this search wrote.
+    TileRecord& written(std::uint32_t slot) { return records_[slot]; }
+
     std::vector<Entry> heap;
 
 private:
-    std::size_t slotOf(TileCoord t) const
-    {
-        return static_cast<std::size_t>(t.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(t.x);
-    }
-
     std::int32_t width_ = -1;
     std::int32_t height_ = -1;
-    // The top bit of a tile's node marks it closed; no search makes 2^31
-    // nodes.
-    static constexpr std::uint32_t kClosedBit = 0x80000000u;
-    // The node of a tile, valid only when stamped with the current search.
-    struct TileRecord {
-        std::uint32_t stamp = 0;
-        std::uint32_t node = kNoNode;
-    };
-    std::vector<TileRecord> tiles_;
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+
+    std::vector<TileRecord> records_;
     std::uint32_t search_ = 0;
+    // The slots written since the table was last cleared lie between these.
+    std::uint32_t firstWritten_ = kNoSlot;
+    std::uint32_t lastWritten_ = 0;
 };
 
 Scratch& scratch()
@@ -138,7 +203,7 @@ enum class Mode { AStar, Greedy };
 class Search {
 public:
     Search(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, Mode mode, StaleEntries stale)
-        : map_(map), to_(to), k_(k), mode_(mode), stale_(stale), s_(scratch()),
+        : map_(map), ground_(map), to_(to), k_(k), mode_(mode), stale_(stale), s_(scratch()),
           straight_(wrapDirection(directionBetweenTiles(from, to)))
     {
     }
@@ -146,58 +211,105 @@ public:
     TilePath run(TileCoord from, std::int32_t limit, SearchStats* stats)
     {
         s_.begin(map_.width(), map_.height());
-        Node start;
-        start.tile = from;
-        start.h = static_cast<float>(tileStepDistance(from, to_));
-        start.f = start.h;
-        start.key = start.h;
-        addNode(start);
+        target_ = s_.slotOf(to_);
+        const std::uint32_t start = s_.slotOf(from);
+        TileRecord& r = s_.at(start);
+        const float h = heuristic(from);
+        r.g = 0.0f;
+        r.bits |= nodeBits(false, 0, 0, 0);
+        s_.heap.push_back({keyOf(0.0f, h, 0), 0.0f, h, 0.0f, start});
         std::int64_t taken = 0;
         while (!s_.heap.empty()) {
             if (limit >= 0 && taken > limit)
                 break;
             std::pop_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
-            const std::uint32_t current = s_.heap.back().node;
+            const std::uint32_t current = s_.heap.back().slot;
             s_.heap.pop_back();
+            // The next node is most likely the heap's new top: the records,
+            // ground bytes and occupancy cell numbers around it start on
+            // their way from memory while this one expands. (In place: a
+            // function of prefetches alone would be taken for one without
+            // effects, and its call dropped.)
+            if (!s_.heap.empty()) {
+                const TileCoord next = s_.tileOf(s_.heap.front().slot);
+                const std::int32_t lastRow = std::min(next.y + 2, map_.height() - 1);
+                for (std::int32_t row = std::max(next.y - 2, 0); row <= lastRow; ++row) {
+                    const TileCoord left{std::max(next.x - 1, 0), row};
+                    const TileRecord* records = s_.address(s_.slotOf(left));
+                    prefetchLine(records);
+                    prefetchLine(records + 2);
+                    const auto* ground = static_cast<const char*>(ground_.groundAddress(left));
+                    prefetchLine(ground);
+                    prefetchLine(ground + 2 * sizeof(MapTile));
+                    if (const void* cells = ground_.occupancyAddress(left))
+                        prefetchLine(cells);
+                }
+            }
             ++taken;
-            const bool stale = s_.isClosed(s_.nodes[current].tile);
+            const bool stale = (s_.written(current).bits & kClosed) != 0;
             if (stats) {
                 ++stats->expansions;
                 stats->staleExpansions += stale ? 1 : 0;
             }
-            if (mode_ == Mode::AStar && s_.nodes[current].tile == to_)
+            if (mode_ == Mode::AStar && current == target_)
                 return pathTo(current);
-            if (stale && stale_ == StaleEntries::SkipUnchanged && !reexpansionChangesAnything(current))
+            const TileCoord tile = s_.tileOf(current);
+            if (stale && stale_ == StaleEntries::SkipUnchanged && !reexpansionChangesAnything(current, tile))
                 continue;
             if (stats && stale)
                 ++stats->staleReexpanded;
-            s_.close(s_.nodes[current].tile);
-            if (mode_ == Mode::Greedy && s_.nodes[current].tile == to_)
+            s_.written(current).bits |= kClosed;
+            if (mode_ == Mode::Greedy && current == target_)
                 return pathTo(current);
-            expand(current);
+            expand(current, tile);
         }
         return {};
     }
 
 private:
-    void addNode(const Node& node)
-    {
-        const auto index = static_cast<std::uint32_t>(s_.nodes.size());
-        s_.nodes.push_back(node);
-        s_.setNode(node.tile, index);
-        push(index);
-    }
+    float heuristic(TileCoord tile) const { return static_cast<float>(tileStepDistance(tile, to_)); }
 
-    void push(std::uint32_t index)
+    void push(std::uint32_t slot, const TileRecord& r, float h)
     {
-        const Node& n = s_.nodes[index];
-        s_.heap.push_back({n.key, n.turn, n.h, n.g, index});
+        const int turn = turnOf(r);
+        s_.heap.push_back({keyOf(r.g, h, turn), static_cast<float>(turn), h, r.g, slot});
         std::push_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
     }
 
-    void expand(std::uint32_t current)
+    // The ground's answers, asked once per tile and search.
+    bool walkable(TileCoord tile)
     {
-        const TileCoord tile = s_.nodes[current].tile;
+        if (!map_.isInside(tile))
+            return false;
+        TileRecord& r = s_.at(s_.slotOf(tile));
+        if ((r.bits & kWalkKnown) == 0)
+            r.bits |= kWalkKnown | (ground_.isWalkable(tile) ? kWalkable : 0);
+        return (r.bits & kWalkable) != 0;
+    }
+    bool passable(TileCoord tile)
+    {
+        if (!map_.isInside(tile))
+            return false;
+        TileRecord& r = s_.at(s_.slotOf(tile));
+        if ((r.bits & (kWalkKnown | kWalkable)) == (kWalkKnown | kWalkable))
+            return true;
+        if ((r.bits & kPassKnown) == 0)
+            r.bits |= kPassKnown | (ground_.isPassable(tile) ? kPassable : 0);
+        return (r.bits & kPassable) != 0;
+    }
+
+    // acceptsNeighbor: the target may be entered whatever stands there,
+    // another tile must be walkable, and a step between two tiles needs
+    // both tiles beside it passable.
+    bool accepts(TileCoord tile, int d, TileCoord next)
+    {
+        if (next != to_ && !walkable(next))
+            return false;
+        return d % 2 == 1 || (passable(stepInside(tile, (d + 7) & 7)) && passable(stepInside(tile, (d + 1) & 7)));
+    }
+
+    void expand(std::uint32_t current, TileCoord tile)
+    {
         const int toward = wrapDirection(directionBetweenTiles(tile, to_));
         // I, I + 1, I - 1, I + 2, I - 2, I + 3, I - 3, I + 4
         static constexpr int kOrder[8] = {0, 1, -1, 2, -2, 3, -3, 4};
@@ -205,54 +317,49 @@ private:
             const int d = wrapDirection(toward + offset);
             if (!isDirectionAllowed(k_, d))
                 continue;
-            const TileCoord next = neighborTile(tile, d);
+            const TileCoord next = stepInside(tile, d);
             if (!map_.isInside(next))
                 continue;
-            const Scratch::Found found = s_.nodeAt(next);
-            if (found.closed)
+            const std::uint32_t slot = s_.slotOf(next);
+            if ((s_.at(slot).bits & kClosed) != 0)
                 continue;
-            const std::uint32_t existing = found.node;
-            if (!acceptsNeighbor(map_, tile, d, next, to_))
+            if (!accepts(tile, d, next))
                 continue;
             if (mode_ == Mode::Greedy)
-                discover(current, next, existing);
+                discover(d, slot, next);
             else
-                relax(current, d, toward, next, existing);
+                relax(current, d, toward, slot, next);
         }
     }
 
-    void discover(std::uint32_t parent, TileCoord next, std::uint32_t existing)
+    void discover(int d, std::uint32_t slot, TileCoord next)
     {
-        if (existing != kNoNode)
+        TileRecord& r = s_.written(slot);
+        if ((r.bits & kHasNode) != 0)
             return;
-        Node node;
-        node.tile = next;
-        node.h = static_cast<float>(tileStepDistance(next, to_));
-        node.f = node.h;
-        node.key = node.h;
-        node.parent = parent;
-        addNode(node);
+        r.g = 0.0f;
+        r.bits = (r.bits & ~kNodeFields) | nodeBits(true, d, 0, 0);
+        push(slot, r, heuristic(next));
     }
 
     // What a step from `parent` in direction `d` offers the neighbour.
     struct Offer {
         float g;
-        std::int32_t firstStep;
-        float turn;
+        int firstStep;
+        int turn;
     };
-    Offer offer(std::uint32_t parent, int d, int toward) const
+    Offer offer(std::uint32_t parent, int d, int toward)
     {
-        const Node& from = s_.nodes[parent];
-        const std::int32_t firstStep = from.parent == kNoNode ? d : from.firstStep;
+        const TileRecord& from = s_.written(parent);
+        const int firstStep = (from.bits & kHasParent) != 0 ? firstStepOf(from) : d;
         return {from.g + (d % 2 == 1 ? kStraightCost : kBetweenCost), firstStep,
-                static_cast<float>(8 * angleDifference(firstStep, straight_) + angleDifference(d, toward))};
+                8 * angleDifference(firstStep, straight_) + angleDifference(d, toward)};
     }
 
     // Shorter, or as short within the tolerance with a smaller key.
-    static bool wins(const Offer& o, const Node& m)
+    static bool wins(const Offer& o, const TileRecord& m, float h)
     {
-        const float key = o.g + m.h + 0.001f * o.turn;
-        return o.g < m.g || (std::fabs(o.g - m.g) < 0.0001f && key < m.key);
+        return o.g < m.g || (std::fabs(o.g - m.g) < 0.0001f && keyOf(o.g, h, o.turn) < keyOf(m.g, h, turnOf(m)));
     }
 
     // Whether expanding the closed node `current` again would change a
@@ -260,63 +367,53 @@ private:
     // a neighbour without a node was not accepted then and is not now, and
     // one that has a node changes only when the same offer wins now (the
     // tie tolerance lets an offer that lost win after a later change).
-    bool reexpansionChangesAnything(std::uint32_t current) const
+    bool reexpansionChangesAnything(std::uint32_t current, TileCoord tile)
     {
-        const TileCoord tile = s_.nodes[current].tile;
         const int toward = wrapDirection(directionBetweenTiles(tile, to_));
         for (int d = 0; d < 8; ++d) {
             if (!isDirectionAllowed(k_, d))
                 continue;
-            const TileCoord next = neighborTile(tile, d);
+            const TileCoord next = stepInside(tile, d);
             if (!map_.isInside(next))
                 continue;
-            const Scratch::Found found = s_.nodeAt(next);
-            if (found.node == kNoNode || found.closed)
+            const TileRecord& m = s_.at(s_.slotOf(next));
+            if ((m.bits & kHasNode) == 0 || (m.bits & kClosed) != 0)
                 continue;
-            if (wins(offer(current, d, toward), s_.nodes[found.node]))
+            if (wins(offer(current, d, toward), m, heuristic(next)))
                 return true;
         }
         return false;
     }
 
-    void relax(std::uint32_t parent, int d, int toward, TileCoord next, std::uint32_t existing)
+    void relax(std::uint32_t parent, int d, int toward, std::uint32_t slot, TileCoord next)
     {
         const Offer o = offer(parent, d, toward);
-        if (existing == kNoNode) {
-            Node node;
-            node.tile = next;
-            node.g = o.g;
-            node.h = static_cast<float>(tileStepDistance(next, to_));
-            node.f = o.g + node.h;
-            node.key = o.g + node.h + 0.001f * o.turn;
-            node.turn = o.turn;
-            node.firstStep = o.firstStep;
-            node.parent = parent;
-            addNode(node);
+        TileRecord& m = s_.written(slot);
+        const float h = heuristic(next);
+        if ((m.bits & kHasNode) != 0 && !wins(o, m, h))
             return;
-        }
-        Node& m = s_.nodes[existing];
-        if (wins(o, m)) {
-            m.parent = parent;
-            m.g = o.g;
-            m.firstStep = o.firstStep;
-            m.turn = o.turn;
-            m.f = o.g + m.h;
-            m.key = o.g + m.h + 0.001f * o.turn;
-            push(existing);
-        }
+        m.g = o.g;
+        m.bits = (m.bits & ~kNodeFields) | nodeBits(true, d, o.firstStep, o.turn);
+        push(slot, m, h);
     }
 
-    TilePath pathTo(std::uint32_t node) const
+    TilePath pathTo(std::uint32_t slot) const
     {
         TilePath path;
-        for (std::uint32_t at = node; s_.nodes[at].parent != kNoNode; at = s_.nodes[at].parent)
-            path.push_front(s_.nodes[at].tile);
+        for (TileCoord at = s_.tileOf(slot);;) {
+            const TileRecord& r = s_.written(s_.slotOf(at));
+            if ((r.bits & kHasParent) == 0)
+                break;
+            path.push_front(at);
+            at = stepInside(at, (stepOf(r) + 4) & 7);
+        }
         return path;
     }
 
     const MapPassability& map_;
+    WalkTester ground_;
     TileCoord to_;
+    std::uint32_t target_ = 0;
     std::int32_t k_;
     Mode mode_;
     StaleEntries stale_;

@@ -92,4 +92,71 @@ TEST(DirectionTest, IndexFromAngleMatchesEightWayQuantizing)
     }
 }
 
+// The direction between tiles as the angle of their pixel vector gives it,
+// through atan2; directionBetweenTiles answers most vectors without it and
+// must agree everywhere.
+int directionByAngle(TileCoord from, TileCoord to)
+{
+    if (from == to)
+        return 0;
+    const PointI v = tileToPixelOffsetRounded(to, from, {}, {});
+    float angle = std::atan2(-static_cast<float>(v.x) / 64.0f, static_cast<float>(v.y) / 32.0f);
+    if (angle < 0.0f)
+        angle += kTwoPi;
+    return directionIndexFromAngle(angle);
+}
+
+TEST(DirectionTest, BetweenTilesAgreesWithTheAngleEverywhere)
+{
+    // Every vector within a large map's reach, from rows of both parities.
+    for (const TileCoord from : {TileCoord{700, 1400}, TileCoord{700, 1401}})
+        for (std::int32_t dy = -1300; dy <= 1300; ++dy)
+            for (std::int32_t dx = -650; dx <= 650; ++dx) {
+                const TileCoord to{from.x + dx, from.y + dy};
+                ASSERT_EQ(directionBetweenTiles(from, to), directionByAngle(from, to))
+                    << "from row " << from.y << " by " << dx << ", " << dy;
+            }
+
+    // The vectors closest to a sector edge: in half tiles across (2dx plus
+    // the parity change) and rows down, the ratio nears tan(pi/8) along the
+    // Pell numbers. Each such pair, turned to every edge and moved a little.
+    const std::int64_t pell[] = {1, 2, 5, 12, 29, 70, 169, 408, 985, 2378, 5741, 13860, 33461, 80782, 195025,
+                                 470832, 1136689, 2744210, 6625109, 15994428};
+    int compared = 0;
+    for (std::size_t n = 0; n + 1 < std::size(pell); ++n)
+        for (const bool swapped : {false, true})
+            for (const int acrossSign : {1, -1})
+                for (const int downSign : {1, -1})
+                    for (std::int64_t da = -2; da <= 2; ++da)
+                        for (std::int64_t db = -2; db <= 2; ++db)
+                            for (const std::int32_t fromRow : {0, 1}) {
+                                const std::int64_t across = acrossSign * ((swapped ? pell[n + 1] : pell[n]) + da);
+                                const std::int64_t down = downSign * ((swapped ? pell[n] : pell[n + 1]) + db);
+                                // across = -(2dx + parity change): pick the row parity that makes dx whole.
+                                const std::int64_t toRow = fromRow + down;
+                                const std::int64_t change = (toRow & 1) - fromRow;
+                                if ((across + change) % 2 != 0)
+                                    continue;
+                                const TileCoord from{0, fromRow};
+                                const TileCoord to{static_cast<std::int32_t>(-(across + change) / 2),
+                                                   static_cast<std::int32_t>(toRow)};
+                                ++compared;
+                                ASSERT_EQ(directionBetweenTiles(from, to), directionByAngle(from, to))
+                                    << to.x << ", " << to.y << " from row " << fromRow;
+                            }
+    EXPECT_GT(compared, 3000);
+
+    // Far apart, up to the int32 limits where the pixel vector saturates.
+    std::mt19937 random(3131);
+    for (const std::int32_t reach : {1 << 12, 1 << 20, 1 << 24, 1 << 30}) {
+        std::uniform_int_distribution<std::int32_t> coordinate(-reach, reach);
+        for (int i = 0; i < 20000; ++i) {
+            const TileCoord from{coordinate(random), coordinate(random)};
+            const TileCoord to{coordinate(random), coordinate(random)};
+            ASSERT_EQ(directionBetweenTiles(from, to), directionByAngle(from, to))
+                << from.x << ", " << from.y << " to " << to.x << ", " << to.y;
+        }
+    }
+}
+
 }  // namespace

@@ -1,16 +1,20 @@
 // The four tile tests (walking, flying, jumping, sight): terrain bytes,
-// objects, blocking characters and solid effects.
+// objects, blocking characters and solid effects; and the path searches'
+// walk and pass tests, which must answer as the map does.
 #include "PassabilityFixture.h"
 
 #include "effects/Effect.h"
 #include "effects/EffectManager.h"
 #include "game/GameManager.h"
+#include "world/passability/WalkTester.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,6 +233,56 @@ TEST(TileTestsTest, TilesOutsideAndWithoutAMap)
         EXPECT_FALSE(v.hasLineOfSight({1, 1}, {1, 5}));
         EXPECT_EQ(v.findJumpLanding({1, 1}, {1, 5}, 3), (TileCoord{1, 1}));
     }
+}
+
+void expectSameAnswers(const MapPassability& view, const char* what)
+{
+    const WalkTester tester(view);
+    for (std::int32_t y = -2; y < view.height() + 2; ++y)
+        for (std::int32_t x = -2; x < view.width() + 2; ++x) {
+            const TileCoord tile{x, y};
+            ASSERT_EQ(tester.isWalkable(tile), view.isWalkable(tile)) << what << " walk " << x << ", " << y;
+            ASSERT_EQ(tester.isPassable(tile), view.isPassable(tile)) << what << " pass " << x << ", " << y;
+        }
+}
+
+// Every tile of seeded maps with each kind of ground byte, objects of every
+// kind (one destroyed but still listed), characters standing and stepping
+// (some withdrawn), solid effects in a live world, and an occupancy index
+// smaller than the map.
+TEST(TileTestsTest, TheSearchesWalkTesterAnswersAsTheMapDoes)
+{
+    std::mt19937 random(5150);
+    static constexpr std::uint8_t kGround[] = {0x00, 0x01, 0x20, 0x40, 0x60, 0x80, 0xC0, 0x21};
+    for (int trial = 0; trial < 6; ++trial) {
+        const std::int32_t columns = 9 + trial;
+        const std::int32_t rows = 20 + 3 * trial;
+        std::uniform_int_distribution<std::int32_t> column(0, columns - 1);
+        std::uniform_int_distribution<std::int32_t> row(0, rows - 1);
+        Layout layout(columns, rows);
+        for (std::uint8_t& b : layout.barrier)
+            b = kGround[random() % std::size(kGround)];
+        TestMap map(layout);
+        for (std::int32_t kind = 0; kind < 7; ++kind)
+            for (int i = 0; i < 3; ++i)
+                map.addObject({column(random), row(random)}, kind);
+        map.objects.pop_back();  // destroyed, still listed
+        for (int i = 0; i < 12; ++i) {
+            auto npc = map.addNpc({column(random), row(random)}, i % 3 != 0, {column(random), row(random)}, i % 2 == 0);
+            if (i % 4 == 1)
+                npc->isWithdrawn = true;
+        }
+        if (trial % 3 == 2)
+            map.index.resize(columns / 2, rows / 2);
+        expectSameAnswers(map.view(), "no live world");
+
+        auto effects = std::make_shared<SolidEffects>();
+        for (int i = 0; i < 8; ++i)
+            effects->solid.push_back({column(random), row(random)});
+        auto world = makeWorld([effects] { return effects; });
+        expectSameAnswers(map.view(), "solid effects");
+    }
+    expectSameAnswers(MapPassability(), "no map");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(PathSearchTest, DirectionFilters)
     };
     const TileCoord from{5, 10};
     for (const Case& c : cases) {
-        for (const TileCoord target : {TileCoord{5, 18}, TileCoord{9, 14}, TileCoord{1, 3}, TileCoord{6, 11}}) {
+        for (const TileCoord target : {TileCoord{5, 18}, TileCoord{9, 14}, TileCoord{1, 3}, TileCoord{6, 12}}) {
             const TilePath path = findPath(view, from, target, c.k, -1);
             EXPECT_EQ(!path.empty(), referenceCost(view, from, target, c.k) >= 0.0)
                 << "k " << c.k << " to " << target.x << "," << target.y;
@@ -260,6 +260,36 @@ TEST(PathSearchTest, SkippingStaleEntriesFindsThePathsOfThePlainSearch)
     EXPECT_GT(queries, 2000);
     EXPECT_GT(stale, 100) << "the grids make stale entries";
     EXPECT_GT(skipped, stale / 2) << "most of them are skipped";
+}
+
+TEST(PathSearchTest, SearchesAfterThousandsOnTheSameMapAnswerAsTheFirst)
+{
+    // What a search leaves in the thread's table must mean nothing to the
+    // searches after it, however many follow on the same map. The map's
+    // right half is walled off from its left: a search on the right, then
+    // short ones on the left (enough for any marks the table reuses to come
+    // round again), then the same search on the right.
+    Layout layout(13, 26);
+    for (std::int32_t y = 0; y < 26; ++y)
+        layout.set({6, y}, 0x80);
+    for (const TileCoord wall : {TileCoord{9, 6}, TileCoord{10, 12}, TileCoord{8, 15}})
+        layout.set(wall, 0x80);
+    const TestMap map(layout);
+    const MapPassability view = map.view();
+    const TileCoord from{8, 1};
+    const TileCoord to{11, 24};
+    SearchStats firstStats;
+    const TilePath first = findPath(view, from, to, 8, -1, &firstStats);
+    ASSERT_FALSE(first.empty());
+    for (int round = 0; round < 3; ++round) {
+        for (int other = 0; other < 8190; ++other) {
+            const TileCoord left{other % 5, 2 + (other / 5) % 20};
+            ASSERT_EQ(findPath(view, left, neighborTile(left, 7), 8, -1).size(), 1u) << other;
+        }
+        SearchStats stats;
+        ASSERT_EQ(findPath(view, from, to, 8, -1, &stats), first) << round;
+        EXPECT_EQ(stats.expansions, firstStats.expansions) << round;
+    }
 }
 
 }  // namespace
