@@ -489,6 +489,7 @@ public:
     // write failed. The queued parallel scripts with a script are kept, in
     // queue order, the first 1024.
     bool writeGameIniSections() override;
+    void addGameIniSections(INIReader& document) override;
     // After a load: the saved countdown becomes this world's (its window
     // follows), the pending target scripts go, and the whole request queue
     // is replaced by the saved parallel scripts, in order.

@@ -16,6 +16,7 @@ class EffectManager;
 class Element;
 class Global;
 class Goods;
+class INIReader;
 class GoodsManager;
 class MagicManager;
 class Map;
@@ -166,6 +167,8 @@ public:
     // scripts) to the "game.ini" of the current save root; false when the
     // write failed.
     virtual bool writeGameIniSections() = 0;
+    // The same sections added to `document`, a "game.ini" being written.
+    virtual void addGameIniSections(INIReader& document) = 0;
     virtual void saveThumbnail(std::int32_t slot) = 0;
     virtual bool setAutomaticSave(bool on) = 0;
     virtual void resetAutosaveClock() = 0;

@@ -133,6 +133,9 @@ bool NPCManager::saveNpcList(const std::string& fileName)
     if (fileName.empty())
         return true;
     INIReader document;
+    // Each character's keys come in the writer's fixed order, not in key
+    // order: batched, each section is stored in one pass.
+    const INIReader::BatchScope batch(document);
     const LiveWorld* world = LiveWorld::current();
     document.setString("Head", "Map", world ? world->currentMapName() : std::string());
     std::int32_t saved = 0;

@@ -131,43 +131,21 @@ void writeDelayed(INIReader& ini, const std::string& section, const DelayedEffec
     ini.setInteger(section, "Launcher", delayed.launcher);
 }
 
-// Each section is written into a document of its own first and then
-// copied over in key order: written straight into the file's document, the
-// entries of a section would lie in memory in writing order, scattered over
-// the heap, and toText and the destructor, which walk them in key order,
-// would wait on memory for each one.
-class SectionStage {
-public:
-    explicit SectionStage(INIReader& ini) : ini_(ini), staged_(ini.getCaseMode()) {}
-
-    INIReader& document() { return staged_; }
-
-    // Moves the section written into document() over to the file's document.
-    // Every writer here sets at least one key, so the section always has some.
-    void commit(const std::string& section)
-    {
-        ini_.setSection(section, staged_.section(section));
-        staged_ = INIReader(ini_.getCaseMode());
-    }
-
-private:
-    INIReader& ini_;
-    INIReader staged_;
-};
-
 }  // namespace
 
 void EffectManager::writeSections(INIReader& ini)
 {
     DetachedCasterCollector collector;
-    SectionStage stage(ini);
+    // The keys of a section come in the writers' order, not in key order:
+    // batched, each section is stored in one pass, its entries side by
+    // side for toText and the destructor, which walk them in key order.
+    const INIReader::BatchScope batch(ini);
     std::int64_t written = 0;
     for (const std::shared_ptr<Effect>& effect : effects_) {
         if (!isSavedEffect(effect))
             continue;
         const std::string section = EffectPersistence::numberedSection("PRO", ++written);
-        effect->writeSaveSection(&stage.document(), section, &collector);
-        stage.commit(section);
+        effect->writeSaveSection(&ini, section, &collector);
     }
     ini.setInteger("Head", "Count", written);
 
@@ -176,8 +154,7 @@ void EffectManager::writeSections(INIReader& ini)
         if (!trail.user || !trail.magic || !trail.magic->loaded)
             continue;
         const std::string section = EffectPersistence::numberedSection("Trail", ++written);
-        writeTrail(stage.document(), section, trail, collector);
-        stage.commit(section);
+        writeTrail(ini, section, trail, collector);
     }
     ini.setInteger("Head", "TrailCount", written);
 
@@ -186,8 +163,7 @@ void EffectManager::writeSections(INIReader& ini)
         if (!delayed.user || !delayed.magic || !delayed.magic->loaded)
             continue;
         const std::string section = EffectPersistence::numberedSection("Delayed", ++written);
-        writeDelayed(stage.document(), section, delayed, collector);
-        stage.commit(section);
+        writeDelayed(ini, section, delayed, collector);
     }
     ini.setInteger("Head", "DelayedCount", written);
     ini.setInteger("Head", "EffectPersistenceVersion", EffectPersistence::kVersion);
@@ -197,8 +173,7 @@ void EffectManager::writeSections(INIReader& ini)
     for (std::size_t i = 0; i < collector.size(); ++i) {
         const std::shared_ptr<NPC> caster = collector.casters()[i];
         const std::string section = EffectPersistence::casterSection(static_cast<std::int64_t>(i) + 1);
-        writeDetachedCaster(stage.document(), section, *caster, &collector);
-        stage.commit(section);
+        writeDetachedCaster(ini, section, *caster, &collector);
     }
     ini.setInteger("Head", "DetachedCasterCount", static_cast<std::int64_t>(collector.size()));
 }

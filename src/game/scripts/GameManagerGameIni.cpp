@@ -29,6 +29,12 @@ bool GameManager::writeGameIniSections()
     // A missing or unreadable file gives an empty document: the sections
     // then go into a new file.
     INIReader document = readRuleFile(path, kGameStateFileLimit);
+    addGameIniSections(document);
+    return document.saveToFile(path);
+}
+
+void GameManager::addGameIniSections(INIReader& document)
+{
     TimerState::write(document, timer_);
 
     std::vector<ParallelScriptEntry> entries;
@@ -37,7 +43,6 @@ bool GameManager::writeGameIniSections()
             entries.push_back({request.script, request.map, request.delayMs});
     }
     ParallelScriptState::write(document, entries);
-    return document.saveToFile(path);
 }
 
 void GameManager::readGameIniSections()

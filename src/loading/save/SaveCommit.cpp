@@ -12,6 +12,8 @@
 #include "npc/core/NPC.h"
 #include "platform/log/Log.h"
 #include "platform/files/directories/DirectoryFileListing.h"
+#include "platform/files/writing/FolderFlushBatch.h"
+#include "platform/ini/INIReader.h"
 #include "platform/routing/ResourceExistence.h"
 #include "platform/routing/ResourcePath.h"
 #include "platform/tasks/ContinueCallback.h"
@@ -50,6 +52,18 @@ long long millisecondsSince(Clock::time_point start)
 bool isListedCharacter(const std::shared_ptr<NPC>& npc)
 {
     return npc && !npc->isSummoned && npc->Kind != 2 && npc->Kind != 3;
+}
+
+// "game.ini" in one write: the world state read back as from its own file,
+// with the game manager's sections (the countdown, the parallel scripts)
+// added, the bytes that writing the state and then adding the sections to
+// the file would leave.
+bool writeGameIni(const Global& state, LiveWorld& world)
+{
+    const std::string stateText = state.gameStateDocument().toText();
+    INIReader document = INIReader::fromText(stateText.c_str());
+    world.addGameIniSections(document);
+    return document.saveToFile(SaveFileManager::currentSaveRoot() + "game.ini");
 }
 
 }  // namespace
@@ -117,6 +131,9 @@ bool WorldLoading::publishCurrentSave(Global& state, const std::function<bool()>
     std::optional<SaveFileManager::ScopedSaveRoot> root(std::in_place, saveGameFolder);
     if (!root->isActive())
         return false;
+    // Each file is flushed before its rename; the folder once, after the
+    // last rename and before the slot copy reads the files.
+    FolderFlushBatch folderFlushes;
 
     const std::int32_t characterIndex = world.currentPlayerIndex();
     if (world.partnerManager() && !world.partnerManager()->save(characterIndex)) {
@@ -124,7 +141,7 @@ bool WorldLoading::publishCurrentSave(Global& state, const std::function<bool()>
         return false;
     }
 
-    bool ok = state.saveGameState();
+    bool ok = writeGameIni(state, world);
     ok = (world.variableList() ? world.variableList()->save() : true) && ok;
     ok = (world.memo() ? world.memo()->save() : true) && ok;
     ok = (world.traps() ? world.traps()->save() : true) && ok;
@@ -154,11 +171,10 @@ bool WorldLoading::publishCurrentSave(Global& state, const std::function<bool()>
 
     if (world.effectManager())
         ok = world.effectManager()->saveProjIni() && ok;
-    // The countdown and the parallel scripts are written even after a
-    // failure, so the current save stays as whole as it can.
-    ok = world.writeGameIniSections() && ok;
     if (!ok)
         return false;
+    if (!folderFlushes.flush())
+        logMessage("GameManager: the current save folder could not be flushed\n");
     root.reset();
     return GameLoading::askToContinue(shouldContinue);
 }

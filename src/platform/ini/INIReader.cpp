@@ -1,6 +1,7 @@
 #include "INIReader.h"
 
 #include "INIReaderValues.h"
+#include "IniBatchRun.h"
 #include "IniLineParser.h"
 #include "IniSectionBuilder.h"
 
@@ -31,7 +32,10 @@ INIReader::INIReader(std::int32_t caseMode) : caseMode_(caseMode) {}
 INIReader::~INIReader() = default;
 
 INIReader::INIReader(const INIReader& other)
-    : path_(other.path_), parseResult_(other.parseResult_), sections_(other.sections_), caseMode_(other.caseMode_)
+    : path_(other.path_),
+      parseResult_(other.parseResult_),
+      sections_((other.settleBatch(), other.sections_)),
+      caseMode_(other.caseMode_)
 {
     index_.rebuild(sections_);
 }
@@ -41,7 +45,8 @@ INIReader::INIReader(INIReader&& other) noexcept
       parseResult_(other.parseResult_),
       sections_(std::move(other.sections_)),
       index_(std::move(other.index_)),
-      caseMode_(other.caseMode_)
+      caseMode_(other.caseMode_),
+      batch_(std::move(other.batch_))
 {
     other.sections_.clear();
     other.index_.clear();
@@ -64,6 +69,7 @@ INIReader& INIReader::operator=(INIReader&& other) noexcept
     sections_ = std::move(other.sections_);
     index_ = std::move(other.index_);
     caseMode_ = other.caseMode_;
+    batch_ = std::move(other.batch_);
     other.sections_.clear();
     other.index_.clear();
     return *this;
@@ -92,6 +98,7 @@ void INIReader::parse(const char* text)
 
 const INIReader::Section* INIReader::findSection(std::string_view section) const
 {
+    settleBatch();
     const IniLowerName name(section);
     return index_.find(name.view());
 }
@@ -156,6 +163,7 @@ std::uint32_t INIReader::getColor(std::string_view section, std::string_view key
 
 std::vector<std::string> INIReader::getSections() const
 {
+    settleBatch();
     std::vector<std::string> names;
     names.reserve(sections_.size());
     for (const auto& entry : sections_)
@@ -177,6 +185,10 @@ std::vector<std::string> INIReader::getKeys(std::string_view section) const
 
 void INIReader::setString(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (batch_) {
+        batchSet(section, key, value);
+        return;
+    }
     Section& keys = sectionForWrite(section);
     const IniLowerName lowerKey(key);
     keys.set(caseMode_ == keepKeyCase ? key : lowerKey.view(), value);
@@ -186,20 +198,13 @@ void INIReader::setStrings(std::string_view section, std::vector<std::pair<std::
 {
     if (pairs.empty())
         return;
-    if (caseMode_ != keepKeyCase) {
-        for (auto& pair : pairs)
-            pair.first = std::string(IniLowerName(pair.first).view());
-    }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return IniNameLess()(a.first, b.first); });
-    // Staged in key order, each key appends to the staged section; of equal
-    // keys the last given wins, as it would one by one.
-    INIReader staged(caseMode_);
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (i + 1 == pairs.size() || pairs[i + 1].first != pairs[i].first)
-            staged.setString(section, pairs[i].first, pairs[i].second);
-    }
-    setSection(section, staged.section(section));
+    // A batch of its own unless one is open: stored in one pass.
+    const bool ownBatch = !batch_;
+    beginBatch();
+    for (const auto& [key, value] : pairs)
+        batchSet(section, key, value);
+    if (ownBatch)
+        endBatch();
 }
 
 void INIReader::setInteger(std::string_view section, std::string_view key, std::int64_t value)
@@ -229,6 +234,14 @@ void INIReader::setColor(std::string_view section, std::string_view key, std::ui
 
 void INIReader::deleteKey(std::string_view section, std::string_view key)
 {
+    if (batch_)
+        batchDelete(section, key);
+    else
+        deleteKeyNow(section, key);
+}
+
+void INIReader::deleteKeyNow(std::string_view section, std::string_view key)
+{
     Section* keys = index_.find(IniLowerName(section).view());
     if (!keys)
         return;
@@ -238,6 +251,7 @@ void INIReader::deleteKey(std::string_view section, std::string_view key)
 
 void INIReader::setSection(std::string_view section, const IniSectionView& keys)
 {
+    closeBatchRun();
     // Nothing to set makes no section, as with no setString call.
     if (!keys.stored() || keys.stored()->empty())
         return;
@@ -265,6 +279,7 @@ void INIReader::setSection(std::string_view section, const IniSectionView& keys)
 
 std::string INIReader::toText() const
 {
+    settleBatch();
     std::size_t length = 0;
     for (const auto& [name, keys] : sections_) {
         length += name.size() + 6;

@@ -4,6 +4,7 @@
 #include "IniSections.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,29 @@ public:
     // as setString would set them one by one; copied whole where it can be.
     void setSection(std::string_view section, const IniSectionView& keys);
 
+    // Batch writing, for a writer that builds a large document key by key
+    // in an order other than the key order (a save file): from beginBatch
+    // on, the sets and deletes of a run of calls on one section are
+    // gathered with their bytes in one byte store and stored in one pass
+    // when the run ends (at a call on another section, at any other call,
+    // or at endBatch), with the same result as made one by one. Set alone,
+    // each new key would move every key stored after it and hold copies of
+    // its own. The store's bytes stay with the document while it lives, so
+    // a document rewritten over and over is better not batched.
+    void beginBatch();
+    void endBatch();
+    // Batch writing for a scope.
+    class BatchScope {
+    public:
+        explicit BatchScope(INIReader& document) : document_(document) { document_.beginBatch(); }
+        ~BatchScope() { document_.endBatch(); }
+        BatchScope(const BatchScope&) = delete;
+        BatchScope& operator=(const BatchScope&) = delete;
+
+    private:
+        INIReader& document_;
+    };
+
     // Every section in byte order as "[name]", then its keys in byte order as
     // "key=value", each line ended by CR LF, and one empty line after each
     // section. An empty document gives an empty text.
@@ -103,9 +127,23 @@ public:
     bool saveToFile(std::string_view resourcePath) const;
 
 private:
+    struct BatchRun;
+
     const Section* findSection(std::string_view section) const;
     Section& sectionForWrite(std::string_view section);
     void parse(const char* text);
+    void deleteKeyNow(std::string_view section, std::string_view key);
+    void batchSet(std::string_view section, std::string_view key, std::string_view value);
+    void batchDelete(std::string_view section, std::string_view key);
+    // Stores the run being gathered, if any.
+    void closeBatchRun();
+    // The same for a read: a document in the middle of a batch is being
+    // written by its one writer, so no other thread reads it meanwhile.
+    void settleBatch() const
+    {
+        if (batch_)
+            const_cast<INIReader*>(this)->closeBatchRun();
+    }
 
     std::string path_;
     std::int32_t parseResult_ = 0;
@@ -114,4 +152,6 @@ private:
     IniSectionMap sections_;
     IniSectionIndex index_;
     std::int32_t caseMode_ = lowerCaseKeys;
+    // Set between beginBatch and endBatch.
+    std::unique_ptr<BatchRun> batch_;
 };

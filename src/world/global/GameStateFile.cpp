@@ -119,6 +119,16 @@ bool Global::saveGameState() const
 
 bool Global::saveGameState(const GameProfile& activeProfile) const
 {
+    return gameStateDocument(activeProfile).saveToFile(gameStatePath());
+}
+
+INIReader Global::gameStateDocument() const
+{
+    return gameStateDocument(ResourceManager::instance().activeGameProfile());
+}
+
+INIReader Global::gameStateDocument(const GameProfile& activeProfile) const
+{
     INIReader document(INIReader::lowerCaseKeys);
 
     document.setString("Save", "EngineVersion", kProgramVersion);
@@ -148,6 +158,5 @@ bool Global::saveGameState(const GameProfile& activeProfile) const
     document.setBoolean("Option", "ScriptShowMapPos", scriptShowMapPos);
     document.setBoolean("Option", "Water", waterEnabled);
     document.setString("Option", "RainFile", rainFile);
-
-    return document.saveToFile(gameStatePath());
+    return document;
 }

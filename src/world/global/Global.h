@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+class INIReader;
+
 // The world-wide settings and state that the whole game reads: rule values
 // copied from the active pack's profile (so hot code reads plain fields), the
 // pack's feature flags, the rules of its Skill.ini, ui_settings.ini and
@@ -75,6 +77,9 @@ public:
     bool loadGameState(const GameProfile& activeProfile);
     bool saveGameState() const;
     bool saveGameState(const GameProfile& activeProfile) const;
+    // The document saveGameState writes.
+    INIReader gameStateDocument() const;
+    INIReader gameStateDocument(const GameProfile& activeProfile) const;
 
     // ---- Profile values ----
     bool useWavAudio = false;  // the music player prefers ".wav" files

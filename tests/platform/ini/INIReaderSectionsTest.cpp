@@ -268,6 +268,85 @@ TEST(INIReaderSections, SettingManyKeysMatchesSettingThemInTurn)
     EXPECT_FALSE(target.hasSection("out"));
 }
 
+// A batched document must end exactly as one written call by call: sets and
+// deletes of one key in either order, runs on one section broken by other
+// sections and by reads, deletes from sections held before or never made,
+// keys the section already holds, in either case mode. Reads in the middle
+// of a batch see every call before them.
+TEST(INIReaderSections, ABatchEndsAsTheCallsMadeOneByOne)
+{
+    struct Call {
+        enum Kind { Set, Delete, Read } kind;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* what;
+        std::int32_t mode;
+        const char* target;  // the document written into, before
+        std::vector<Call> calls;
+    };
+    using C = Call;
+    const Case cases[] = {
+        {"out of order, repeats, last wins", INIReader::lowerCaseKeys, "",
+         {{C::Set, "Rec", "Path10X", "10"}, {C::Set, "Rec", "Path2X", "2"}, {C::Set, "rec", "NAME", "a"},
+          {C::Set, "Rec", "name", "b"}, {C::Set, "Rec", "Count", "3"}}},
+        {"set then deleted, deleted then set", INIReader::lowerCaseKeys, "[rec]\nold=1\nkept=2\n",
+         {{C::Set, "Rec", "gone", "1"}, {C::Delete, "Rec", "Gone", ""}, {C::Delete, "Rec", "old", ""},
+          {C::Set, "Rec", "OLD", "back"}, {C::Delete, "Rec", "never", ""}, {C::Set, "Rec", "z", ""}}},
+        {"a section that only loses its one key stays", INIReader::lowerCaseKeys, "",
+         {{C::Set, "Only", "k", "1"}, {C::Delete, "Only", "k", ""}, {C::Delete, "Absent", "k", ""}}},
+        {"runs broken by other sections and reads", INIReader::lowerCaseKeys, "[b]\nx=0\n",
+         {{C::Set, "A", "k2", "1"}, {C::Set, "B", "x", "1"}, {C::Set, "A", "k1", "2"}, {C::Read, "A", "k2", ""},
+          {C::Set, "A", "k2", "3"}, {C::Delete, "B", "x", ""}, {C::Set, "A", "k0", "4"}, {C::Read, "B", "x", ""},
+          {C::Delete, "A", "k1", ""}}},
+        {"keep case", INIReader::keepKeyCase, "[rec]\nName=old\nname=1\n",
+         {{C::Set, "rec", "name", "2"}, {C::Delete, "rec", "Name", ""}, {C::Set, "rec", "NAME", "3"},
+          {C::Set, "rec", "Name", "new"}, {C::Delete, "rec", "NAME", ""}}},
+    };
+    for (const Case& c : cases) {
+        INIReader batched = INIReader::fromText(c.target, c.mode);
+        INIReader oneByOne = INIReader::fromText(c.target, c.mode);
+        {
+            const INIReader::BatchScope batch(batched);
+            for (const Call& call : c.calls) {
+                if (call.kind == Call::Set) {
+                    batched.setString(call.section, call.key, call.value);
+                    oneByOne.setString(call.section, call.key, call.value);
+                } else if (call.kind == Call::Delete) {
+                    batched.deleteKey(call.section, call.key);
+                    oneByOne.deleteKey(call.section, call.key);
+                } else {
+                    EXPECT_EQ(batched.getString(call.section, call.key, "absent"),
+                              oneByOne.getString(call.section, call.key, "absent"))
+                        << c.what << ": read " << call.section << "/" << call.key;
+                    EXPECT_EQ(batched.toText(), oneByOne.toText()) << c.what;
+                }
+            }
+            // A copy taken in the middle of a batch holds every call too.
+            const INIReader copy = batched;
+            EXPECT_EQ(copy.toText(), oneByOne.toText()) << c.what;
+        }
+        EXPECT_EQ(batched.toText(), oneByOne.toText()) << c.what;
+        EXPECT_EQ(batched.getSections(), oneByOne.getSections()) << c.what;
+        // Written one by one after the batch, as any document.
+        batched.setString("Rec", "after", "1");
+        oneByOne.setString("Rec", "after", "1");
+        EXPECT_EQ(batched.toText(), oneByOne.toText()) << c.what;
+    }
+
+    // A batched document moved away takes its batch along.
+    INIReader first;
+    first.beginBatch();
+    first.setString("rec", "b", "2");
+    first.setString("rec", "a", "1");
+    INIReader second = std::move(first);
+    second.setString("rec", "c", "3");
+    second.endBatch();
+    EXPECT_EQ(second.toText(), "[rec]\r\na=1\r\nb=2\r\nc=3\r\n\r\n");
+}
+
 // A section set into itself stays as it is.
 TEST(INIReaderSections, SettingASectionIntoItselfChangesNothing)
 {

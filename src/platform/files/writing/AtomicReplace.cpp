@@ -2,6 +2,7 @@
 
 #include "DescriptorWrite.h"
 #include "DurableSteps.h"
+#include "FolderFlushBatch.h"
 
 #include <atomic>
 #include <cerrno>
@@ -91,8 +92,10 @@ AtomicReplaceResult replaceChildFileAtomically(int folderSlot, std::string_view 
         ::unlinkat(folderSlot, temporary.c_str(), 0);
         return AtomicReplaceResult::Failed;
     }
-    // The rename itself lasts only once the folder is on stable storage.
-    flushToStorage(folderSlot);
+    // The rename itself lasts only once the folder is on stable storage;
+    // an open folder flush batch flushes it once for all its writes.
+    if (!deferFolderFlush(folderSlot))
+        flushToStorage(folderSlot);
     return AtomicReplaceResult::Replaced;
 }
 

@@ -12,6 +12,7 @@
 // renamed over the target, and the folder is flushed too. A crash or a
 // failed write leaves either the old file or the new one, never a truncated
 // mixture, which matters for saves and settings the player cannot recreate.
+// Under a FolderFlushBatch the folder is flushed by the batch instead.
 // A crash may leave the new file's temporary sibling behind; its name starts
 // with ".vesk-" and ends with ".writing".
 

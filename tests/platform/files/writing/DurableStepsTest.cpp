@@ -3,6 +3,7 @@
 #include "platform/files/writing/AtomicReplace.h"
 #include "platform/files/writing/CheckedWrite.h"
 #include "platform/files/writing/DurableSteps.h"
+#include "platform/files/writing/FolderFlushBatch.h"
 #include "platform/transactions/DirectoryCopy.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@
 // A write survives a power cut only when its flushes come in the right
 // order: a file's bytes before the rename that publishes it, the folder
 // after the rename, a transaction's whole staging tree before its ready
-// marker, and the parent after the marker and after every rename. Dropping
+// marker, and the parent after the marker and after every rename (once for
+// all the renames of a folder flush batch). Dropping
 // any one of them leaves every other test green, so each order is pinned
 // here step by step.
 
@@ -63,6 +65,23 @@ std::vector<DurableOrderCase> durableOrderCases()
         {"CheckedWrite", [](Fixture& f) { fs::create_directories(f.saved("")); },
          [](Fixture&) { return File::writeFileChecked("save/checked.ini", "bytes", 5); }, "",
          {"flush file checked.ini", "rename file checked.ini", "flush parent"}},
+        {"FolderFlushBatch",
+         [](Fixture& f) {
+             fs::create_directories(f.saved("inner"));
+         },
+         [](Fixture& f) {
+             // Each file is flushed before its rename; each folder once, when
+             // the batch is flushed, however many renames went into it.
+             FolderFlushBatch batch;
+             const auto write = [&](const char* name) {
+                 return replaceFileAtomically(f.saved(name).string(), "bytes", 5) == AtomicReplaceResult::Replaced;
+             };
+             const bool written = write("a.ini") && write("inner/b.ini") && write("c.ini");
+             return written && batch.flush();
+         },
+         "",
+         {"flush file a.ini", "rename file a.ini", "flush file inner/b.ini", "rename file inner/b.ini",
+          "flush file c.ini", "rename file c.ini", "flush parent", "flush folder inner"}},
         {"TransactionPublication",
          [](Fixture& f) {
              Fixture::plantTree(f.saved("src"), kSource);
