@@ -73,7 +73,14 @@ void MapOccupancyIndex::resize(std::int32_t width, std::int32_t height)
     height_ = std::max(height, 0);
     if (cells_.empty())
         cells_.emplace_back();
-    cellNumbers_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    // A tile holds a number only while its cell is handed out, so with every
+    // cell free a table of the right size is all zero already: a map's
+    // commit resizes the index its parse sized, and a large map's table is
+    // not swept again for nothing.
+    const std::size_t tileCount = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    const bool noCellHandedOut = freeCells_.size() == cells_.size() - 1;
+    if (cellNumbers_.size() != tileCount || !noCellHandedOut)
+        cellNumbers_.assign(tileCount, 0);
     releaseAllCells();
     npcs_.clear();
     objects_.clear();
