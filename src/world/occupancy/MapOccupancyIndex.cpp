@@ -69,14 +69,46 @@ void MapOccupancyIndex::reset()
 
 void MapOccupancyIndex::resize(std::int32_t width, std::int32_t height)
 {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
     if (cells_.empty())
         cells_.emplace_back();
-    cellNumbers_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    // A map's load resizes the index to the size it has (the parse sized
+    // it, the commit registers the player, the list load rebuilds it):
+    // then only the tiles the entries hold are cleared, not a large map's
+    // whole table.
+    const bool sameSize = width == width_ && height == height_;
+    width_ = width;
+    height_ = height;
+    if (!sameSize || !clearEntryTiles())
+        cellNumbers_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     releaseAllCells();
     npcs_.clear();
     objects_.clear();
+}
+
+bool MapOccupancyIndex::clearEntryTiles()
+{
+    // Each cell handed out lies on exactly one tile, so when as many tiles
+    // were cleared as cells are handed out, no tile holds a number any more.
+    const std::size_t handedOut = cells_.size() - 1 - freeCells_.size();
+    std::size_t cleared = 0;
+    const auto clear = [&](TileCoord tile, bool counted) {
+        if (!counted || !isInside(tile))
+            return;
+        std::uint32_t& number = cellNumbers_[slotOf(tile)];
+        if (number != 0) {
+            number = 0;
+            ++cleared;
+        }
+    };
+    for (const auto& [address, entry] : npcs_) {
+        clear(entry.current, entry.currentCounted);
+        clear(entry.next, entry.nextCounted);
+    }
+    for (const auto& [address, entry] : objects_)
+        clear(entry.tile, entry.counted);
+    return cleared == handedOut;
 }
 
 void MapOccupancyIndex::clearCells()

@@ -155,6 +155,9 @@ private:
     void reserveCells();
     // clearCells for a tile table already all zero.
     void releaseAllCells();
+    // Zeroes the tiles the entries are counted on; true when that leaves
+    // the whole table zero.
+    bool clearEntryTiles();
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

@@ -189,6 +189,55 @@ TEST_F(MapOccupancyIndexTest, ADestroyedCharacterIsNotCountedAndLeavesAtItsNextM
     }
 }
 
+// Resizing to the size the index has leaves no tile with a cell, whether
+// the cells are held by living characters and an object, all given back,
+// or kept by the stale reference of a destroyed one; the tiles then hand
+// cells out again.
+TEST_F(MapOccupancyIndexTest, ResizingToTheSameSizeLeavesNoTileWithACell)
+{
+    enum class Before { Held, GivenBack, HeldByTheDestroyed };
+    for (const Before before : {Before::Held, Before::GivenBack, Before::HeldByTheDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        index.resize(10, 8);
+        auto walker = addNpc(1);
+        auto other = addNpc(2);
+        index.moveNpc(walker.get(), stepping({2, 2}, {3, 2}));
+        index.moveNpc(other.get(), standingOn({9, 7}));
+        auto chest = standInAt<Object>(0);
+        index.registerObject(chest);
+        index.moveObject(chest.get(), {0, 7});
+        if (before == Before::GivenBack) {
+            index.moveNpc(walker.get(), {});
+            index.removeNpc(other.get());
+            index.removeObject(chest.get());
+        } else if (before == Before::HeldByTheDestroyed) {
+            other.reset();
+        }
+
+        index.resize(10, 8);
+        for (std::int32_t y = 0; y < 8; ++y)
+            for (std::int32_t x = 0; x < 10; ++x)
+                ASSERT_EQ(index.cellNumberAt({x, y}), 0u) << x << ',' << y;
+        EXPECT_EQ(index.freeCells().size(), index.cellPoolSize() - 1);
+        EXPECT_EQ(index.npcEntryCount(), 0u);
+        EXPECT_EQ(index.objectEntryCount(), 0u);
+
+        index.registerNpc(walker);
+        index.moveNpc(walker.get(), standingOn({9, 7}));
+        EXPECT_EQ(index.countNpcsAt({9, 7}, false), 1);
+        EXPECT_EQ(index.countNpcsAt({2, 2}, false), 0);
+        EXPECT_EQ(index.countNpcsAt({3, 2}, true), 0);
+    }
+
+    // As many tiles in other rows: the old numbers lie elsewhere.
+    auto walker = addNpc(1);
+    index.moveNpc(walker.get(), standingOn({9, 0}));
+    index.resize(8, 10);
+    for (std::int32_t y = 0; y < 10; ++y)
+        for (std::int32_t x = 0; x < 8; ++x)
+            ASSERT_EQ(index.cellNumberAt({x, y}), 0u) << x << ',' << y;
+}
+
 TEST_F(MapOccupancyIndexTest, RegisteringAtADestroyedCharactersAddressDropsItsRegistrations)
 {
     auto old = addNpc(3);
