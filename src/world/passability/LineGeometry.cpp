@@ -112,10 +112,14 @@ int angleOrder(float t, float c, LineSector sector)
 }
 
 // The same order from the vectors that the angles are taken from, when
-// their angles lie more than the angle margin apart and the step's vector
-// is that far from where the sector's order wraps around; nothing else.
+// the vectors are equal or their angles lie more than the angle margin
+// apart, and the step's vector is that far from where the sector's order
+// wraps around; nothing else.
 std::optional<int> vectorOrder(AxesVector t, AxesVector c, LineSector sector)
 {
+    // The same vector gives the same angle: the first step of every walk.
+    if (t.x == c.x && t.y == c.y)
+        return 0;
     if (sector == LineSector::Right) {
         // Turned by pi, the order around 0 becomes the order from 0 to 2pi.
         t = {-t.x, -t.y};
