@@ -1,5 +1,6 @@
 #include "world/geometry/MapGeometry.h"
 
+#include "world/geometry/AngleMargin.h"
 #include "world/geometry/SaturatingConversions.h"
 
 #include <cmath>
@@ -75,9 +76,9 @@ float angleOfPixelVector(PointI vector)
 // directionBetweenTiles quantises is atan2(a, b): direction 0 lies within
 // pi/8 of +b, so the sector follows from the signs of a and b and from
 // which one exceeds tan(pi/8) times the other. Near a sector edge the
-// float atan2 may round either way, so vectors within 1e-5 radians of one
-// (and vectors too long for the margin to hold) get no answer here, and the
-// caller takes the angle; elsewhere both give the same sector.
+// float atan2 may round either way, so vectors within the angle margin of
+// one (and vectors too long for the margin to hold) get no answer here, and
+// the caller takes the angle; elsewhere both give the same sector.
 std::optional<int> directionBySector(TileCoord from, TileCoord to)
 {
     constexpr std::int64_t kLimit = std::int64_t{1} << 24;
@@ -91,15 +92,16 @@ std::optional<int> directionBySector(TileCoord from, TileCoord to)
     // edge of the quadrant, times its length.
     constexpr double kSin = 0.38268343236508977;
     constexpr double kCos = 0.92387953251128674;
-    constexpr double kMargin = 1.0e-5;
-    const double nearEdge = across * kCos - down * kSin;  // > 0: past the edge of the sector around b
-    const double farEdge = down * kCos - across * kSin;   // > 0: short of the edge of the sector around a
-    const double margin2 = kMargin * kMargin * (across * across + down * down);
-    if (nearEdge * nearEdge < margin2 || farEdge * farEdge < margin2)
+    const double lengthSquared = across * across + down * down;
+    // true: past the edge of the sector around b
+    const std::optional<bool> pastNearEdge = sideBeyondAngleMargin(across * kCos - down * kSin, lengthSquared);
+    // true: short of the edge of the sector around a
+    const std::optional<bool> shortOfFarEdge = sideBeyondAngleMargin(down * kCos - across * kSin, lengthSquared);
+    if (!pastNearEdge || !shortOfFarEdge)
         return std::nullopt;
     // [down side][across side][0: around b, 1: between, 2: around a]
     static constexpr int kSector[2][2][3] = {{{0, 1, 2}, {0, 7, 6}}, {{4, 3, 2}, {4, 5, 6}}};
-    const int part = nearEdge < 0.0 ? 0 : (farEdge > 0.0 ? 1 : 2);
+    const int part = !*pastNearEdge ? 0 : (*shortOfFarEdge ? 1 : 2);
     return kSector[b < 0 ? 1 : 0][a < 0 ? 1 : 0][part];
 }
 

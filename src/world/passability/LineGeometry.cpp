@@ -1,9 +1,11 @@
 #include "world/passability/LineGeometry.h"
 
+#include "world/geometry/AngleMargin.h"
 #include "world/geometry/MapGeometry.h"
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -47,6 +49,18 @@ float generalLineAngle(TileCoord from, TileCoord to)
     return normalizedAtan2(-2.0f * static_cast<float>(vector.y), static_cast<float>(vector.x));
 }
 
+// The vector that generalLineAngle takes the angle of, y pointing up.
+struct AxesVector {
+    double x;
+    double y;
+};
+
+AxesVector generalLineVector(TileCoord from, TileCoord to)
+{
+    const PointI vector = tileToPixelOffsetRounded(to, from, {}, {});
+    return {static_cast<double>(vector.x), -2.0 * static_cast<double>(vector.y)};
+}
+
 LineCandidates one(TileCoord tile)
 {
     LineCandidates list;
@@ -70,30 +84,103 @@ float aroundZero(float angle)
     return static_cast<double>(angle) > kPiD ? static_cast<float>(static_cast<double>(angle) - kTwoPiD) : angle;
 }
 
-// Which of the sector's two diagonal neighbours the line leaves into.
-int diagonalStep(float c, float t)
+// The quarter of the circle a line's angle lies in, named by the tiles its
+// steps choose between; a line around 0 compares its angles across the wrap.
+enum class LineSector { Up, Left, Down, Right };
+
+LineSector sectorOf(float c)
 {
     const double cd = c;
-    if (cd > kPiD / 4.0 && cd < 3.0 * kPiD / 4.0) {
-        if (t != c)
-            return t < c ? kUpRight : kUpLeft;
+    if (cd > kPiD / 4.0 && cd < 3.0 * kPiD / 4.0)
+        return LineSector::Up;
+    if (cd > 3.0 * kPiD / 4.0 && cd < 5.0 * kPiD / 4.0)
+        return LineSector::Left;
+    if (cd > 5.0 * kPiD / 4.0 && cd < 7.0 * kPiD / 4.0)
+        return LineSector::Down;
+    return LineSector::Right;
+}
+
+// -1, 0 or 1 as the step's angle t lies below, on or above the line's angle
+// c, in the order of the line's sector.
+int angleOrder(float t, float c, LineSector sector)
+{
+    if (sector == LineSector::Right) {
+        t = aroundZero(t);
+        c = aroundZero(c);
+    }
+    return t < c ? -1 : (t > c ? 1 : 0);
+}
+
+// The same order from the vectors that the angles are taken from, when
+// the vectors are equal or their angles lie more than the angle margin
+// apart, and the step's vector is that far from where the sector's order
+// wraps around; nothing else.
+std::optional<int> vectorOrder(AxesVector t, AxesVector c, LineSector sector)
+{
+    // The same vector gives the same angle: the first step of every walk.
+    if (t.x == c.x && t.y == c.y)
+        return 0;
+    if (sector == LineSector::Right) {
+        // Turned by pi, the order around 0 becomes the order from 0 to 2pi.
+        t = {-t.x, -t.y};
+        c = {-c.x, -c.y};
+    }
+    const double tLengthSquared = t.x * t.x + t.y * t.y;
+    if (t.x > 0.0 && !sideBeyondAngleMargin(t.y, tLengthSquared))
+        return std::nullopt;
+    const std::optional<bool> counterclockwise =
+        sideBeyondAngleMargin(c.x * t.y - c.y * t.x, tLengthSquared * (c.x * c.x + c.y * c.y));
+    if (!counterclockwise)
+        return std::nullopt;
+    // Angles in [0, pi) come before those in [pi, 2pi); within one half the
+    // cross product orders them.
+    const bool tFirstHalf = t.y > 0.0 || (t.y == 0.0 && t.x > 0.0);
+    const bool cFirstHalf = c.y > 0.0 || (c.y == 0.0 && c.x > 0.0);
+    if (tFirstHalf != cFirstHalf)
+        return tFirstHalf ? -1 : 1;
+    return *counterclockwise ? 1 : -1;
+}
+
+// Which of the sector's two diagonal neighbours the line with angle c
+// leaves into, the step's own angle lying in `order` to it.
+int diagonalStep(float c, LineSector sector, int order)
+{
+    const double cd = c;
+    switch (sector) {
+    case LineSector::Up:
+        if (order != 0)
+            return order < 0 ? kUpRight : kUpLeft;
         return cd < kPiD / 2.0 ? kUpRight : kUpLeft;
-    }
-    if (cd > 3.0 * kPiD / 4.0 && cd < 5.0 * kPiD / 4.0) {
-        if (t != c)
-            return t < c ? kUpLeft : kDownLeft;
+    case LineSector::Left:
+        if (order != 0)
+            return order < 0 ? kUpLeft : kDownLeft;
         return cd < kPiD ? kUpLeft : kDownLeft;
-    }
-    if (cd > 5.0 * kPiD / 4.0 && cd < 7.0 * kPiD / 4.0) {
-        if (t != c)
-            return t < c ? kDownLeft : kDownRight;
+    case LineSector::Down:
+        if (order != 0)
+            return order < 0 ? kDownLeft : kDownRight;
         return cd >= 3.0 * kPiD / 2.0 ? kDownRight : kDownLeft;
+    case LineSector::Right:
+        break;
     }
-    const float c2 = aroundZero(c);
-    const float t2 = aroundZero(t);
-    if (t2 != c2)
-        return t2 < c2 ? kDownRight : kUpRight;
-    return c2 >= 0.0f ? kUpRight : kDownRight;
+    if (order != 0)
+        return order < 0 ? kDownRight : kUpRight;
+    return aroundZero(c) >= 0.0f ? kUpRight : kDownRight;
+}
+
+// The candidates along an axis, or nothing for a line off the axes.
+std::optional<LineCandidates> axisCandidates(TileCoord current, TileCoord target, float angle)
+{
+    if (current == target)
+        return one(current);
+    if (angle == kRight)
+        return three(current, kUpRight, kDownRight, kRightDir);
+    if (angle == kUp)
+        return three(current, kUpLeft, kUpRight, kTwoUp);
+    if (angle == kLeft)
+        return three(current, kUpLeft, kDownLeft, kLeftDir);
+    if (angle == kDown)
+        return three(current, kDownLeft, kDownRight, kTwoDown);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -119,17 +206,37 @@ float lineAngleBetweenTiles(TileCoord from, TileCoord to)
 
 LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float angle)
 {
-    if (current == target)
-        return one(current);
-    if (angle == kRight)
-        return three(current, kUpRight, kDownRight, kRightDir);
-    if (angle == kUp)
-        return three(current, kUpLeft, kUpRight, kTwoUp);
-    if (angle == kLeft)
-        return three(current, kUpLeft, kDownLeft, kLeftDir);
-    if (angle == kDown)
-        return three(current, kDownLeft, kDownRight, kTwoDown);
-    return one(neighborTile(current, diagonalStep(angle, generalLineAngle(current, target))));
+    if (const std::optional<LineCandidates> axis = axisCandidates(current, target, angle))
+        return *axis;
+    const LineSector sector = sectorOf(angle);
+    const int order = angleOrder(generalLineAngle(current, target), angle, sector);
+    return one(neighborTile(current, diagonalStep(angle, sector, order)));
+}
+
+LineHeading lineHeadingBetweenTiles(TileCoord from, TileCoord to)
+{
+    LineHeading heading;
+    heading.angle = lineAngleBetweenTiles(from, to);
+    if (heading.angle != kRight && heading.angle != kUp && heading.angle != kLeft && heading.angle != kDown) {
+        const AxesVector vector = generalLineVector(from, to);
+        heading.x = vector.x;
+        heading.y = vector.y;
+    }
+    return heading;
+}
+
+LineCandidates lineStepCandidates(TileCoord current, TileCoord target, const LineHeading& heading)
+{
+    const float angle = heading.angle;
+    if (const std::optional<LineCandidates> axis = axisCandidates(current, target, angle))
+        return *axis;
+    const LineSector sector = sectorOf(angle);
+    std::optional<int> order;
+    if (heading.x != 0.0 || heading.y != 0.0)
+        order = vectorOrder(generalLineVector(current, target), {heading.x, heading.y}, sector);
+    if (!order)
+        order = angleOrder(generalLineAngle(current, target), angle, sector);
+    return one(neighborTile(current, diagonalStep(angle, sector, *order)));
 }
 
 TileCrossing crossToNeighborTile(TileCoord tile, PointF offset, float angle)

@@ -35,6 +35,18 @@ struct LineCandidates {
 };
 LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float angle);
 
+// lineAngleBetweenTiles together with the vector it is taken from (x right,
+// y up, the vertical part doubled; zero for the axis angles). A walk that
+// keeps it steps with the same candidates as by the angle alone, but most
+// steps compare their vectors instead of taking an angle.
+struct LineHeading {
+    float angle = 0.0f;
+    double x = 0.0;
+    double y = 0.0;
+};
+LineHeading lineHeadingBetweenTiles(TileCoord from, TileCoord to);
+LineCandidates lineStepCandidates(TileCoord current, TileCoord target, const LineHeading& heading);
+
 // A point at pixel `offset` from the position of `tile` moves along
 // `angle`; where its ray leaves the tile's diamond: the diagonal neighbour
 // behind that edge, and the same point's offset from the neighbour.

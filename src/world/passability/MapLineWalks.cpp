@@ -14,10 +14,10 @@ bool MapPassability::hasLineOfSight(TileCoord from, TileCoord to) const
         return true;
     if (!isInside(from) || !isInside(to))
         return false;
-    const float angle = lineAngleBetweenTiles(from, to);
+    const LineHeading heading = lineHeadingBetweenTiles(from, to);
     TileCoord current = from;
     for (;;) {
-        const LineCandidates step = lineStepCandidates(current, to, angle);
+        const LineCandidates step = lineStepCandidates(current, to, heading);
         if (step.count > 1) {
             // A line along an axis passes between two side tiles: one clear is enough.
             bool sideClear = false;
@@ -70,11 +70,11 @@ TileCoord MapPassability::findJumpLanding(TileCoord from, TileCoord target, std:
     const TileCoord end = jumpEndTile(from, target, steps);
     if (end == from)
         return from;
-    const float angle = lineAngleBetweenTiles(from, end);
+    const LineHeading heading = lineHeadingBetweenTiles(from, end);
     TileCoord landing = from;
     TileCoord current = from;
     for (;;) {
-        const TileCoord next = lineStepCandidates(current, end, angle).last();
+        const TileCoord next = lineStepCandidates(current, end, heading).last();
         if (!isJumpable(next))
             return landing;
         // Tiles that can be jumped but not walked are flown over.

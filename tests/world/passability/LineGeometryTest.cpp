@@ -140,6 +140,82 @@ TEST(LineGeometryTest, OneTileBySectorAndTies)
     }
 }
 
+// A walk that keeps its line's heading compares vectors where the angles
+// lie clearly apart and takes the angles elsewhere; either way it must step
+// exactly as the angle alone says.
+void expectHeadingStepsAsAngle(TileCoord current, TileCoord target, const LineHeading& heading)
+{
+    const LineCandidates byHeading = lineStepCandidates(current, target, heading);
+    const LineCandidates byAngle = lineStepCandidates(current, target, heading.angle);
+    ASSERT_EQ(tilesOf(byHeading), tilesOf(byAngle))
+        << "from (" << current.x << ", " << current.y << ") to (" << target.x << ", " << target.y << "), angle "
+        << heading.angle;
+}
+
+TEST(LineGeometryTest, HeadingStepsAsTheAngleForEveryNearbyVector)
+{
+    // Every line from a tile of either row parity to every target within
+    // reach, and from every current tile within the same reach.
+    constexpr std::int32_t kColumns = 9;
+    constexpr std::int32_t kRows = 18;
+    for (const TileCoord from : {TileCoord{0, 0}, TileCoord{0, 1}}) {
+        for (std::int32_t ty = -kRows; ty <= kRows; ++ty) {
+            for (std::int32_t tx = -kColumns; tx <= kColumns; ++tx) {
+                const TileCoord target{tx, ty};
+                const LineHeading heading = lineHeadingBetweenTiles(from, target);
+                for (std::int32_t cy = -kRows; cy <= kRows; ++cy)
+                    for (std::int32_t cx = -kColumns; cx <= kColumns; ++cx)
+                        ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle({cx, cy}, target, heading));
+            }
+        }
+    }
+}
+
+TEST(LineGeometryTest, HeadingStepsAsTheAngleNearTiesAndTheWrap)
+{
+    // Long lines: the walk's own tiles lie on or beside the line, where the
+    // step's angle equals the line's or differs from it by a hair.
+    std::mt19937 random(313);
+    std::uniform_int_distribution<std::int32_t> far(-3000, 3000);
+    for (int trial = 0; trial < 300; ++trial) {
+        const TileCoord from{far(random) / 100, far(random) / 50};
+        const TileCoord target{far(random), 2 * far(random) + trial % 2};
+        const LineHeading heading = lineHeadingBetweenTiles(from, target);
+        TileCoord current = from;
+        for (int step = 0; step < 20000 && current != target; ++step) {
+            ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle(current, target, heading));
+            current = lineStepCandidates(current, target, heading).last();
+        }
+    }
+    // Steps whose vector lies next to the line's own, one tile to either
+    // side of its multiples, and steps just off the horizontal, where the
+    // angles wrap around (0 and 2pi, and pi in the rightward sector).
+    const TileCoord origin{0, 0};
+    for (const TileCoord direction : {TileCoord{1, 1}, TileCoord{3, 2}, TileCoord{-5, 3}, TileCoord{7, -1},
+                                      TileCoord{-2, -7}, TileCoord{40, 1}, TileCoord{-40, -1}, TileCoord{0, 3}}) {
+        for (std::int32_t scale = 1; scale <= 400; scale += 7) {
+            const TileCoord target{direction.x * scale, direction.y * scale};
+            const LineHeading heading = lineHeadingBetweenTiles(origin, target);
+            for (std::int32_t k = 1; k < 5; ++k)
+                for (std::int32_t dy = -2; dy <= 2; ++dy)
+                    for (std::int32_t dx = -1; dx <= 1; ++dx)
+                        ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle(
+                            {target.x - direction.x * k + dx, target.y - direction.y * k + dy}, target, heading));
+            for (const std::int32_t column : {-100000, -2000, -1, 1, 2000, 100000})
+                for (const std::int32_t row : {-1, 0, 1})
+                    ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle({target.x + column, target.y + row}, target, heading));
+        }
+    }
+    // Far apart, where the vectors reach the limits of the float angles.
+    for (const TileCoord target : {TileCoord{1 << 22, 1}, TileCoord{-(1 << 22), -1}, TileCoord{1, 1 << 24},
+                                   TileCoord{(1 << 20) + 1, (1 << 21) + 1}, TileCoord{-(1 << 20), 1 << 21}}) {
+        const LineHeading heading = lineHeadingBetweenTiles(origin, target);
+        for (std::int32_t dy = -3; dy <= 3; ++dy)
+            for (std::int32_t dx = -3; dx <= 3; ++dx)
+                ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle({dx, dy}, target, heading));
+    }
+}
+
 // Where the ray from `p` along `d` (both in diamond units, v down) meets the
 // diamond |u| + |v| <= 1: true when it does, for some s >= 0.
 bool rayMeetsDiamond(double pu, double pv, double du, double dv)
