@@ -304,6 +304,9 @@ public:
     // 1 for the top-level magic.
     void loadFromIni(std::string_view name, bool loadLinked, bool loadAttack, std::string_view rootName,
                      LinkedMagicLoadState& state, int depth);
+    // loadFromIni on a definition just constructed, with nothing to reset.
+    void loadFresh(std::string_view name, bool loadLinked, bool loadAttack, std::string_view rootName,
+                   LinkedMagicLoadState& state, int depth);
     // The magic `linkedName` names for the parent of `context`, or null when
     // the name is empty, its file does not load, or a cycle, the depth limit
     // or the node limit cuts it. Results are cached for the whole top-level

@@ -51,7 +51,11 @@ public:
 private:
     Records& writable()
     {
-        if (records_.use_count() != 1) {
+        if (records_ == defaults()) {
+            // Made afresh rather than copied: the same values, written
+            // without reading the shared ones.
+            records_ = std::make_shared<Records>();
+        } else if (records_.use_count() != 1) {
             records_ = std::make_shared<Records>(*records_);
         } else {
             // The last other holder may have let go on another thread: its

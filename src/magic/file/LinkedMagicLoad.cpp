@@ -82,7 +82,7 @@ std::shared_ptr<Magic> Magic::loadLinkedMagic(const LinkedMagicContext& context,
     ++state.nodeCount;
     state.path.push_back(std::move(id));
     auto magic = std::make_shared<Magic>();
-    magic->loadFromIni(linkedName, true, loadAttack, rootName, state, context.parentDepth + 1);
+    magic->loadFresh(linkedName, true, loadAttack, rootName, state, context.parentDepth + 1);
     state.path.pop_back();
     if (!magic->loaded)
         magic.reset();

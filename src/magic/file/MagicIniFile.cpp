@@ -55,6 +55,12 @@ void Magic::loadFromIni(std::string_view name, bool loadLinked, bool loadAttack,
 {
     reset();
     releaseResources();
+    loadFresh(name, loadLinked, loadAttack, rootName, state, depth);
+}
+
+void Magic::loadFresh(std::string_view name, bool loadLinked, bool loadAttack, std::string_view rootName,
+                      LinkedMagicLoadState& state, int depth)
+{
     fileName = name;
     rootFileName = rootName.empty() ? name : rootName;
     if (!readDefinitionFile())
@@ -70,6 +76,11 @@ void Magic::loadFromIni(std::string_view name, bool loadLinked, bool loadAttack,
 // file at a time.
 bool Magic::readDefinitionFile()
 {
+    // The record arrays are taken before the file is read: made while the
+    // parsed document lives, they would settle in the heap the document
+    // frees, and the next file's document would go to fresh pages.
+    links.unshare();
+    levels.unshare();
     const std::string path = std::string(kMagicFolder) + fileName;
     FileBuffer buffer;
     std::int32_t size = 0;

@@ -57,4 +57,32 @@ TEST(SharedLevelRecordsTest, MovedFromAndAssignedDefinitionsKeepTheirValues)
     EXPECT_EQ(fresh.levels[2].MoveKind, 1) << "the shared defaults are never written";
 }
 
+// The first write to a default definition gives it records of its own that
+// hold every default, in every level and both kinds of record.
+TEST(SharedLevelRecordsTest, AFirstWriteKeepsEveryOtherDefault)
+{
+    Magic written;
+    written.levels[4].Speed = 3;
+    written.links[7].FlyInterval = 5;
+    const Magic fresh;
+    for (int level = 0; level < Magic::kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const MagicLevelData& data = std::as_const(written.levels)[level];
+        EXPECT_EQ(data.MoveKind, fresh.levels[level].MoveKind);
+        EXPECT_EQ(data.Speed, level == 4 ? 3 : fresh.levels[level].Speed);
+        EXPECT_EQ(data.NpcFile, "");
+        EXPECT_FALSE(data.hasRageCost);
+        const MagicLevelLinks& links = std::as_const(written.links)[level];
+        EXPECT_EQ(links.FlyInterval, level == 7 ? 5 : 0);
+        EXPECT_EQ(links.ParasiticInterval, fresh.links[level].ParasiticInterval);
+        EXPECT_EQ(links.BounceFlySpeed, fresh.links[level].BounceFlySpeed);
+        EXPECT_EQ(links.JumpMoveSpeed, fresh.links[level].JumpMoveSpeed);
+        EXPECT_EQ(links.flyMagic, nullptr);
+        EXPECT_EQ(links.AttackFile, "");
+    }
+    EXPECT_EQ(fresh.levels[1].MoveKind, 1);
+    EXPECT_EQ(fresh.links[1].ParasiticInterval, 1000);
+    EXPECT_EQ(fresh.links[1].BounceFlySpeed, 32);
+}
+
 }  // namespace

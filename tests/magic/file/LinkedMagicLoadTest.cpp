@@ -1,5 +1,7 @@
 #include "MagicFixture.h"
 
+#include <utility>
+
 namespace MagicTest {
 namespace {
 
@@ -216,6 +218,56 @@ TEST_F(LinkedMagicLoadTest, LevelLinksFallBackAndDrop)
     EXPECT_EQ(links[3].FlyMagic, "");
     EXPECT_EQ(links[4].flyMagic, magic->flyMagic);
     EXPECT_EQ(magic->flyMagic->Name, "Fly");
+}
+
+// A linked magic is read into a definition made for it, a top-level one into
+// a definition that may hold an earlier load: both give the same values.
+TEST_F(LinkedMagicLoadTest, ALinkedMagicReadsAsTheSameFileLoadedAlone)
+{
+    writeMagic("boom.ini", MagicIniText().init("Name", "Boom"));
+    writeMagic("child.ini", MagicIniText()
+                                .init("Name", "Child")
+                                .init("MoveKind", "4")
+                                .init("ParasiticInterval", "250")
+                                .init("ExplodeMagicFile", "boom.ini")
+                                .init("KeepMilliseconds", "700")
+                                .level(2, "Speed", "12")
+                                .level(2, "ManaCost", "7")
+                                .level(4, "MaxCount", "3")
+                                .level(6, "BounceFlySpeed", "9")
+                                .level(6, "NpcFile", "summon.ini"));
+    writeMagic("parent.ini", MagicIniText().init("Name", "Parent").init("FlyMagic", "child.ini"));
+    const auto parent = load("parent.ini");
+    ASSERT_NE(parent->flyMagic, nullptr);
+    const Magic& linked = *parent->flyMagic;
+    const auto alone = load("child.ini");
+    ASSERT_TRUE(alone->loaded);
+    EXPECT_EQ(linked.Name, "Child");
+    EXPECT_EQ(linked.ExplodeMagicFile, alone->ExplodeMagicFile);
+    ASSERT_NE(linked.explodeMagic, nullptr);
+    EXPECT_EQ(linked.explodeMagic->Name, "Boom");
+    for (int level = 0; level < Magic::kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const MagicLevelData& got = std::as_const(linked.levels)[level];
+        const MagicLevelData& want = std::as_const(alone->levels)[level];
+        EXPECT_EQ(got.MoveKind, want.MoveKind);
+        EXPECT_EQ(got.Speed, want.Speed);
+        EXPECT_EQ(got.ManaCost, want.ManaCost);
+        EXPECT_EQ(got.MaxCount, want.MaxCount);
+        EXPECT_EQ(got.KeepMilliseconds, want.KeepMilliseconds);
+        EXPECT_EQ(got.hasLevelOverrides, want.hasLevelOverrides);
+        EXPECT_EQ(got.NpcFile, want.NpcFile);
+        const MagicLevelLinks& gotLinks = std::as_const(linked.links)[level];
+        const MagicLevelLinks& wantLinks = std::as_const(alone->links)[level];
+        EXPECT_EQ(gotLinks.ParasiticInterval, wantLinks.ParasiticInterval);
+        EXPECT_EQ(gotLinks.BounceFlySpeed, wantLinks.BounceFlySpeed);
+        EXPECT_EQ(gotLinks.JumpMoveSpeed, wantLinks.JumpMoveSpeed);
+        EXPECT_EQ(linked.explodeMagicFileByLevel[level], alone->explodeMagicFileByLevel[level]);
+    }
+    EXPECT_EQ(std::as_const(linked.levels)[2].Speed, 12);
+    EXPECT_EQ(std::as_const(linked.levels)[6].NpcFile, "summon.ini");
+    EXPECT_EQ(std::as_const(linked.links)[6].BounceFlySpeed, 9);
+    EXPECT_EQ(std::as_const(linked.links)[5].ParasiticInterval, 250);
 }
 
 }  // namespace
