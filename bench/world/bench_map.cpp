@@ -5,10 +5,11 @@
 // the preparation; the whole load of a 512 x 512 map of the same pack is set
 // beside its own bytes too, so that what a map costs besides its tiles does
 // not make a smaller map dear. The texture warm-up of a 1280 x 720 view
-// reports how many frame textures it made; building the map's thumbnail as a
-// commit does (painted from the frames' pixels) and rebuilding it once the
-// frames' textures are made (drawn through the renderer) are set beside
-// preparing the file. Runs on the offscreen video driver.
+// reports how many frame textures it made; building the thumbnail a commit
+// owes, as its first ask does (painted from the frames' pixels; the whole
+// load leaves it owed, as a game does until its map window shows), and
+// rebuilding it once the frames' textures are made (drawn through the
+// renderer) are set beside preparing the file. Runs on the offscreen video driver.
 
 #include "BenchEngine.h"
 #include "BenchRatios.h"
@@ -172,7 +173,7 @@ void BM_PrewarmTileFrames1280x720(benchmark::State& state)
     state.counters["frames"] = visited;
 }
 
-// A map element whose commit leaves the thumbnail for the benchmark.
+// A map element whose thumbnail nothing but the benchmark builds.
 class MapCommittedWithoutThumbnail : public Map {
 public:
     void refreshThumbnail() override {}

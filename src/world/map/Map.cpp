@@ -17,6 +17,8 @@ void Map::freeResource()
 {
     thumbnail_.reset();
     thumbnailRect_ = {};
+    thumbnailOwed_ = false;
+    thumbnailPixels_.clear();
     occupancy_.reset();
     // The table and the data are emptied in place as well as let go, so
     // their memory goes now even if a loader still holds a handle.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 namespace PathFinding {
 struct SearchStats;
@@ -95,14 +96,34 @@ public:
     // Painted from the frames' pixels, it makes no frame texture (only the
     // frames the world draw shows get one); a map whose frames only the
     // renderer can draw is drawn through it, making every frame texture.
+    // The picture a commit owes is built at the clock of that commit.
     // Virtual so that tests of the frame warm-up can commit without it.
     virtual void refreshThumbnail();
-    // The picture (one frame), empty until built and after freeResource.
-    const IMPImagePtr& thumbnailImage() const { return thumbnail_; }
+    // The picture (one frame), empty without a map and after freeResource.
+    // A commit only owes it: the first ask builds it (most maps are played
+    // without their mini-map ever shown, and a large map's picture costs
+    // more than reading its file).
+    const IMPImagePtr& thumbnailImage();
     // The geometry that maps the picture back to the map: x and y the tile
     // width and height (64, 32), w and h the map pixels the picture spans
-    // from tile anchor (0, 0). All 0 before a build and after freeResource.
-    const Rect& thumbnailWorldRect() const { return thumbnailRect_; }
+    // from tile anchor (0, 0). All 0 without a picture. Builds an owed one.
+    const Rect& thumbnailWorldRect();
+    // Whether a commit's picture is still to be built.
+    bool owesThumbnail() const { return thumbnailOwed_; }
+    // The pixels a frame's texture was made from while a picture was owed,
+    // with their size (the frame keeps neither), kept for it (null when none
+    // were): the picture then reads them as it would have read the frame's
+    // own. Let go once it is built.
+    struct KeptFramePixels {
+        PixelBuffer pixels;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+    const KeptFramePixels* thumbnailKeptPixels(const IMPFrame& frame) const;
+    // IMP::getFrame for a tile frame, keeping the pixels its texture is made
+    // from while a picture is owed.
+    Image makeTileFrameTexture(const IMPImagePtr& image, std::int32_t number, std::int32_t* offsetX = nullptr,
+                               std::int32_t* offsetY = nullptr);
 
     // ---- Water (MapWater.cpp) ----
 
@@ -207,9 +228,15 @@ private:
     WaterEffect water_;
     IMPImagePtr thumbnail_;
     Rect thumbnailRect_;
+    bool thumbnailOwed_ = false;
+    std::uint64_t thumbnailClock_ = 0;  // the owing commit's clock
+    std::unordered_map<const IMPFrame*, KeptFramePixels> thumbnailPixels_;
     PathFinding::SearchStats* searchStats_ = nullptr;
     std::int32_t tileDrawWidth_ = 0;
     std::int32_t tileDrawHeight_ = 0;
+    // refreshThumbnail's picture at the current clock.
+    void buildThumbnail();
+
     // The tile frames shown and measured while the draw area is set.
     TileFrameMemo tileFrames_;
 };

@@ -45,8 +45,14 @@ MapMpcPtr Map::loadTileSetsForCurrentMap(const MapDataPtr& mapData, const MapKee
 
 void Map::reloadTileSets()
 {
-    if (MapMpcPtr reloaded = loadTileSetsForCurrentMap(mapData_, {}))
+    // An owed picture shows the sets of its commit, as it would had it been
+    // built then.
+    if (thumbnailOwed_)
+        refreshThumbnail();
+    if (MapMpcPtr reloaded = loadTileSetsForCurrentMap(mapData_, {})) {
+        thumbnailPixels_.clear();  // kept for frames that are now gone
         tileSets_ = std::move(reloaded);
+    }
 }
 
 bool Map::commitPreparedMap(PreparedMap&& prepared, const BeforeSwap& beforeSwap, const MapKeepGoing& keepGoing)
@@ -89,7 +95,12 @@ bool Map::commitPreparedMap(PreparedMap&& prepared, const BeforeSwap& beforeSwap
         player->refreshOccupancy();
     }
     resetTime();
-    refreshThumbnail();
+    // The picture is built when first asked for, at this clock.
+    thumbnail_.reset();
+    thumbnailRect_ = {};
+    thumbnailPixels_.clear();
+    thumbnailOwed_ = true;
+    thumbnailClock_ = time();
     return true;
 }
 

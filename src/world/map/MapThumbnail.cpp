@@ -102,7 +102,43 @@ bool uploadCanvas(const Image& canvas, const std::vector<std::uint32_t>& pixels,
 
 }  // namespace
 
+const IMPImagePtr& Map::thumbnailImage()
+{
+    if (thumbnailOwed_)
+        refreshThumbnail();
+    return thumbnail_;
+}
+
+const Rect& Map::thumbnailWorldRect()
+{
+    if (thumbnailOwed_)
+        refreshThumbnail();
+    return thumbnailRect_;
+}
+
+const Map::KeptFramePixels* Map::thumbnailKeptPixels(const IMPFrame& frame) const
+{
+    const auto kept = thumbnailPixels_.find(&frame);
+    return kept == thumbnailPixels_.end() ? nullptr : &kept->second;
+}
+
 void Map::refreshThumbnail()
+{
+    // An owed picture shows the frames of its commit's clock (animated sets
+    // run by it); the clock goes back to where it was afterwards.
+    // Frames whose textures the build makes need not keep their pixels.
+    const std::uint64_t clockNow = time();
+    const bool owed = thumbnailOwed_;
+    thumbnailOwed_ = false;
+    if (owed)
+        setTime(thumbnailClock_);
+    buildThumbnail();
+    if (owed)
+        setTime(clockNow);
+    thumbnailPixels_.clear();
+}
+
+void Map::buildThumbnail()
 {
     thumbnail_.reset();
     thumbnailRect_ = {};
@@ -119,8 +155,8 @@ void Map::refreshThumbnail()
         return;
     }
     // The canvas is painted on the processor and uploaded once; a map whose
-    // frames only the renderer can draw (made before, or encoded pictures)
-    // is drawn into it tile by tile.
+    // frames only the renderer can draw (made before without their pixels
+    // kept, or encoded pictures) is drawn into it tile by tile.
     std::vector<std::uint32_t> pixels;
     bool uploaded = paintThumbnailPixels(*this, plan, pixels);
     if (uploaded && !uploadCanvas(canvas, pixels, plan.canvasWidth)) {

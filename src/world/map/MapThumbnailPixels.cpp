@@ -39,8 +39,10 @@ struct PixelFrame {
     std::int32_t offsetY = 0;
     int width = 0;
     int height = 0;
-    // The frame's own pixels, left in it: the image above keeps them alive,
-    // and nothing changes the frames while the canvas is painted.
+    // The frame's own pixels, left in it (or kept by the map when its
+    // texture was made while the picture was owed): the image above or the
+    // map keeps them alive, and nothing changes either while the canvas is
+    // painted.
     const std::uint32_t* pixels = nullptr;
     // The pixel a frame reduced to one canvas pixel shows (its middle one),
     // kept so that painting a large map does not reach into every frame's
@@ -67,7 +69,7 @@ public:
             return true;
         std::int32_t index = kNothing;
         if (IMPFrame* frame = frameOf(shown)) {
-            if (!IMP::makesTextureFromPixels(*frame))
+            if (!IMP::makesTextureFromPixels(*frame) && !map_.thumbnailKeptPixels(*frame))
                 return false;
             const auto [entry, isNew] = indexByFrame_.try_emplace(frame, static_cast<std::int32_t>(frames_.size()));
             if (isNew) {
@@ -76,8 +78,9 @@ public:
                 found.number = static_cast<std::int32_t>(frame - found.image->frames.data());
                 found.offsetX = frame->offsetX;
                 found.offsetY = frame->offsetY;
-                found.width = frame->width;
-                found.height = frame->height;
+                const Map::KeptFramePixels* kept = map_.thumbnailKeptPixels(*frame);
+                found.width = kept ? kept->width : frame->width;
+                found.height = kept ? kept->height : frame->height;
             }
             index = entry->second;
         }
@@ -112,9 +115,11 @@ public:
     {
         for (PixelFrame& frame : frames_) {
             const IMPFrame& source = frame.image->frames[static_cast<std::size_t>(frame.number)];
-            frame.pixels = source.pixels.data();
+            const Map::KeptFramePixels* kept = map_.thumbnailKeptPixels(source);
+            const PixelBuffer& pixels = kept ? kept->pixels : source.pixels;
+            frame.pixels = pixels.data();
             const std::size_t count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
-            frame.shown = isPixelCountWithinBudget(frame.width, frame.height) && source.pixels.size() >= count;
+            frame.shown = isPixelCountWithinBudget(frame.width, frame.height) && pixels.size() >= count;
             if (frame.shown)
                 frame.middle = frame.pixels[static_cast<std::size_t>(frame.height / 2) *
                                                 static_cast<std::size_t>(frame.width) +

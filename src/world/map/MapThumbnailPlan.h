@@ -39,5 +39,6 @@ void paintThumbnailCanvas(Map& map, Engine& engine, const MapThumbnailPlan& plan
 // renderer's nearest sampling and blending. Makes every frame's texture as
 // drawing them would. False, with nothing made and `canvas` untouched, when
 // the map has no data or tile sets or a frame it shows can only be drawn by
-// the renderer: its texture exists already, or it is an encoded picture.
+// the renderer: its texture exists already and the map kept none of its
+// pixels, or it is an encoded picture.
 bool paintThumbnailPixels(Map& map, const MapThumbnailPlan& plan, std::vector<std::uint32_t>& canvas);

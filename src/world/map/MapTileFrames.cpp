@@ -58,7 +58,25 @@ Image Map::tileFrame(std::int32_t layer, TileCoord tile, std::int32_t& offsetX, 
     if (!image)
         return {};
     const std::int32_t number = frameNumber(*record, image, onLayer.frame, time());
-    return number < 0 ? Image{} : IMP::getFrame(image, number, &offsetX, &offsetY);
+    return number < 0 ? Image{} : makeTileFrameTexture(image, number, &offsetX, &offsetY);
+}
+
+Image Map::makeTileFrameTexture(const IMPImagePtr& image, std::int32_t number, std::int32_t* offsetX,
+                                std::int32_t* offsetY)
+{
+    if (!thumbnailOwed_ || !image || number < 0 || static_cast<std::size_t>(number) >= image->frames.size() ||
+        !IMP::makesTextureFromPixels(image->frames[static_cast<std::size_t>(number)]))
+        return IMP::getFrame(image, number, offsetX, offsetY);
+    const IMPFrame& frame = image->frames[static_cast<std::size_t>(number)];
+    if (offsetX)
+        *offsetX = frame.offsetX;
+    if (offsetY)
+        *offsetY = frame.offsetY;
+    KeptFramePixels kept{{}, frame.width, frame.height};
+    Image texture = IMP::getFrameTakingPixels(image, number, kept.pixels);
+    if (texture)
+        thumbnailPixels_.insert_or_assign(&frame, std::move(kept));
+    return texture;
 }
 
 bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord camera, const PrewarmYield& yield,
@@ -112,7 +130,7 @@ bool Map::prewarmTileFrames(std::int32_t width, std::int32_t height, TileCoord c
                     sinceYield = 0;
                 }
                 ++visitCount;
-                if (IMP::getFrame(image, number)) {
+                if (makeTileFrameTexture(image, number)) {
                     ++madeCount;
                     ++sinceYield;
                 }

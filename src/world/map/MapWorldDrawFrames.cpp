@@ -36,8 +36,8 @@ const Image* shownLayerFrame(Map& map, MapTileLayer shown, std::int32_t& offsetX
         offsetY = frame.offsetY;
         return &frame.image;
     }
-    // Not made yet: getFrame makes it and keeps it in the frame.
-    if (!IMP::getFrame(image, number, &offsetX, &offsetY))
+    // Not made yet: made and kept in the frame.
+    if (!map.makeTileFrameTexture(image, number, &offsetX, &offsetY))
         return nullptr;
     return frame.image ? &frame.image : nullptr;
 }

@@ -3,6 +3,7 @@
 // target around the build, and the cases without a map or a renderer.
 #include "MapElementSupport.h"
 
+#include "engine/sprites/IMPFrameLookup.h"
 #include "engine/sprites/IMPImageTextures.h"
 #include "world/map/MapThumbnailPlan.h"
 
@@ -103,9 +104,11 @@ protected:
         ASSERT_TRUE(engine.prepareFrame());
     }
 
-    std::vector<std::uint32_t> thumbnailPixels()
+    std::vector<std::uint32_t> thumbnailPixels() { return thumbnailPixelsOf(map); }
+
+    std::vector<std::uint32_t> thumbnailPixelsOf(Map& of)
     {
-        const IMPImagePtr& thumbnail = map.thumbnailImage();
+        const IMPImagePtr& thumbnail = of.thumbnailImage();
         if (!thumbnail || thumbnail->frames.size() != 1)
             return {};
         std::vector<std::uint8_t> bytes;
@@ -568,6 +571,50 @@ TEST_F(MapThumbnailTest, ThumbnailFromPixelsEqualsTheRebuiltOne)
     EXPECT_EQ(thumbnailPixels(), committed);
 }
 
+// A commit only owes the picture; built at the first ask, it is the one the
+// commit would have built: at the commit's clock (animated sets run by it),
+// also from the pixels of frames the world draw has made textures of since,
+// and painted without making a texture of any other frame.
+TEST_F(MapThumbnailTest, OwedPictureIsTheOneOfItsCommit)
+{
+    Map built;
+    ASSERT_TRUE(built.commitPreparedMap(mixedMap(40, 260), {}, {}));
+    const std::vector<std::uint32_t> atCommit = thumbnailPixelsOf(built);
+    ASSERT_EQ(atCommit.size(), 320u * 240u);
+
+    ASSERT_TRUE(map.commitPreparedMap(mixedMap(40, 260), {}, {}));
+    const MapMpcPtr sets = map.tileSets();
+    const IMPImagePtr& animated = (*sets)[2];
+    ASSERT_TRUE(map.owesThumbnail());
+    const std::uint64_t committedAt = map.time();
+    const std::uint64_t later = committedAt + 50;  // the animated set's next frame
+    ASSERT_NE(IMP::frameIndexAtTime(animated, later, false, false),
+              IMP::frameIndexAtTime(animated, committedAt, false, false));
+    map.setTime(later);
+    // The world draw shows the first rows: their frames get textures.
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    for (std::int32_t layer = 0; layer < 3; ++layer)
+        for (std::int32_t y = 0; y < 8; ++y)
+            for (std::int32_t x = 0; x < 40; ++x)
+                map.tileFrame(layer, {x, y}, offsetX, offsetY);
+    const IMPFrame& drawn = (*sets)[0]->frames[0];
+    ASSERT_TRUE(drawn.image);
+    ASSERT_TRUE(drawn.pixels.empty());
+    ASSERT_TRUE(map.thumbnailKeptPixels(drawn));
+    ASSERT_TRUE(map.owesThumbnail()) << "drawing does not build the picture";
+
+    EXPECT_EQ(thumbnailPixels(), atCommit);
+    EXPECT_FALSE(map.owesThumbnail());
+    EXPECT_EQ(map.time(), later) << "the clock goes on where it was";
+    EXPECT_FALSE(map.thumbnailKeptPixels(drawn)) << "let go once built";
+    // Painted from pixels: the frame the commit's clock shows was not made.
+    const auto shownAtCommit = static_cast<std::size_t>(IMP::frameIndexAtTime(animated, committedAt, false, false));
+    EXPECT_FALSE(animated->frames[shownAtCommit].image);
+    EXPECT_FALSE(animated->frames[shownAtCommit].pixels.empty());
+    EXPECT_EQ(map.thumbnailWorldRect(), built.thumbnailWorldRect());
+}
+
 TEST(MapThumbnailWithoutRenderer, LogsTheCanvasAndKeepsTheMapGeometry)
 {
     Map map;
@@ -575,8 +622,10 @@ TEST(MapThumbnailWithoutRenderer, LogsTheCanvasAndKeepsTheMapGeometry)
     EXPECT_FALSE(map.thumbnailImage());
     EXPECT_EQ(map.thumbnailWorldRect(), Rect{});
 
-    const std::string log = capturedLog(
-        [&] { ASSERT_TRUE(map.commitPreparedMap(solidMap(10, 20, solidTileSet(kGround)), {}, {})); });
+    const std::string log = capturedLog([&] {
+        ASSERT_TRUE(map.commitPreparedMap(solidMap(10, 20, solidTileSet(kGround)), {}, {}));
+        EXPECT_FALSE(map.thumbnailImage());
+    });
     EXPECT_NE(log.find("Map thumbnail canvas 384x368 for 10x20 tiles failed: "), std::string::npos) << log;
     EXPECT_FALSE(map.thumbnailImage());
     EXPECT_EQ(map.thumbnailWorldRect(), (Rect{64, 32, 640, 320}));
