@@ -5,6 +5,7 @@
 #include "INIReader.h"
 
 #include "IniBatchRun.h"
+#include "IniKeyOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,15 +83,7 @@ void INIReader::closeBatchRun()
     run.order.clear();
     for (std::size_t i = 0; i < calls.size(); ++i)
         run.order.push_back({calls[i].head, i});
-    std::sort(run.order.begin(), run.order.end(), [&calls](const BatchRun::SortKey& a, const BatchRun::SortKey& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const std::string_view x = calls[a.position].key;
-        const std::string_view y = calls[b.position].key;
-        if (x != y)
-            return IniNameLess()(x, y);
-        return a.position < b.position;
-    });
+    sortIntoKeyOrder(run.order, [&calls](std::size_t i) { return calls[i].key; });
 
     void* room = run.store->allocateAligned(calls.size() * sizeof(IniEntry), alignof(IniEntry));
     IniEntry* const placed = static_cast<IniEntry*>(room);

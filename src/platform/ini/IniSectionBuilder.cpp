@@ -1,4 +1,5 @@
 #include "IniSectionBuilder.h"
+#include "IniKeyOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,15 +73,7 @@ void IniSectionBuilder::closeRun()
         order_.clear();
         for (std::size_t i = 0; i < pending_.size(); ++i)
             order_.push_back({pending_[i].head, i});
-        std::sort(order_.begin(), order_.end(), [this](const SortKey& a, const SortKey& b) {
-            if (a.head != b.head)
-                return a.head < b.head;
-            const std::string_view x = pending_[a.position].key;
-            const std::string_view y = pending_[b.position].key;
-            if (x != y)
-                return IniNameLess()(x, y);
-            return a.position < b.position;
-        });
+        sortIntoKeyOrder(order_, [this](std::size_t i) { return std::string_view(pending_[i].key); });
         for (std::size_t i = 0; i < order_.size(); ++i) {
             const PendingPair& pair = pending_[order_[i].position];
             if (i + 1 < order_.size() && order_[i + 1].head == order_[i].head &&
