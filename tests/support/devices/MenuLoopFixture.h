@@ -7,6 +7,7 @@
 // read-back of the drawn logical screen.
 #include "FakeClock.h"
 #include "SdlInput.h"
+#include "ScreenResize.h"
 #include "ActivePad.h"
 #include "VirtualGamepad.h"
 
@@ -175,14 +176,7 @@ protected:
     // hears of it in its next frame.
     void resizeScreen(int width, int height)
     {
-        DisplaySettings settings = engine.getDisplaySettings();
-        settings.width = width;
-        settings.height = height;
-        settings.fullScreenMode = FullScreenMode::Windowed;
-        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
-        EXPECT_TRUE(engine.applyDisplaySettings(settings));
-        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
-        SDL_PushEvent(&announce);
+        TestSupport::resizeLogicalScreen(engine, width, height);
     }
 
     // Plugs a virtual gamepad in and makes it the engine's active one with

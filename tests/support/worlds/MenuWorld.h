@@ -41,6 +41,7 @@
 #include "Headless.h"
 #include "SavedRouting.h"
 #include "SdlInput.h"
+#include "ScreenResize.h"
 #include "VirtualGamepad.h"
 #include "WorldFixture.h"
 
@@ -739,14 +740,7 @@ public:
     // hears of it in its next frame.
     void resizeScreen(int width, int height)
     {
-        DisplaySettings settings = engine.getDisplaySettings();
-        settings.width = width;
-        settings.height = height;
-        settings.fullScreenMode = FullScreenMode::Windowed;
-        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
-        EXPECT_TRUE(engine.applyDisplaySettings(settings));
-        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
-        SDL_PushEvent(&announce);
+        TestSupport::resizeLogicalScreen(engine, width, height);
     }
 
     struct Frame {

@@ -76,14 +76,7 @@ protected:
     }
     void resizeScreen(int width, int height)
     {
-        DisplaySettings settings = engine.getDisplaySettings();
-        settings.width = width;
-        settings.height = height;
-        settings.fullScreenMode = FullScreenMode::Windowed;
-        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
-        EXPECT_TRUE(engine.applyDisplaySettings(settings));
-        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
-        SDL_PushEvent(&announce);
+        TestSupport::resizeLogicalScreen(engine, width, height);
     }
 };
 

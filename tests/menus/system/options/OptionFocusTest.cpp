@@ -37,14 +37,7 @@ protected:
     // A new logical screen size; the loop hears of it in its next frame.
     void resizeScreen(int width, int height)
     {
-        DisplaySettings settings = engine.getDisplaySettings();
-        settings.width = width;
-        settings.height = height;
-        settings.fullScreenMode = FullScreenMode::Windowed;
-        settings.solutionMode = FullScreenSolutionMode::FixedResolution;
-        EXPECT_TRUE(engine.applyDisplaySettings(settings));
-        SDL_Event announce = TestSupport::sdlEvent(SDL_EVENT_WINDOW_SAFE_AREA_CHANGED);
-        SDL_PushEvent(&announce);
+        TestSupport::resizeLogicalScreen(engine, width, height);
     }
     // A frame after which the named entry has the focus.
     static Frame focusOn(const std::shared_ptr<Option>& option, std::string name)
