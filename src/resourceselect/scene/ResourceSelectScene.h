@@ -222,6 +222,10 @@ public:
     // activated at once, an incremental one is built over its base first.
     void startConfirmedResourceImport();
     // ---- download workers and install results (ResourceSelectSceneInstallResults.cpp) ----
+    // A fresh record for the task about to start, kept as installResult_,
+    // and the Working dialog with its text over it.
+    std::shared_ptr<ResourceInstallWorkerResult> beginInstallWork(DialogOperation operation, std::uint64_t itemCount,
+                                                                  std::uint64_t totalBytes, const char* text);
     // Once per frame: collects a finished task of the install runner.
     void pollResourceInstall();
     // Runs on the main thread while the record is still in place.

@@ -49,15 +49,8 @@ void ResourceSelectScene::startConfirmedResourceDownload()
     if (staging.type() != fs::file_type::not_found)
         return fail("已有待处理资源更新，请退出并重新启动游戏");
 
-    auto record = std::make_shared<ResourceInstallWorkerResult>();
-    record->kind = static_cast<std::int32_t>(dialogOperation_);
-    record->itemCount = installRequest_.installTargets.size();
-    record->totalBytes = installRequest_.totalBytes;
-    installResult_ = record;
-    dialogMode_ = DialogMode::Working;
-    dialogText_ = "正在下载游戏资源…";
-    updateDialogButtons();
-    focusEntry("install-secondary");
+    const auto record = beginInstallWork(dialogOperation_, installRequest_.installTargets.size(),
+                                         installRequest_.totalBytes, "正在下载游戏资源…");
     ResourceDownloadTask task;
     task.catalog = resourceCatalog_;
     task.gameId = installRequest_.id;

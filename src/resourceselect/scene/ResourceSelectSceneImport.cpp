@@ -130,18 +130,10 @@ void ResourceSelectScene::beginResourcePackageImportPreparation(const std::strin
     installRequest_.collectionRoot = root.generic_string();
     installRequest_.totalBytes = size;
 
-    auto record = std::make_shared<ResourceInstallWorkerResult>();
-    record->kind = static_cast<std::int32_t>(DialogOperation::ResourceImport);
-    record->itemCount = 1;
-    record->totalBytes = size;
+    const auto record = beginInstallWork(DialogOperation::ResourceImport, 1, size,
+                                         importIncremental_ == 1 ? "正在校验并解压增量资源包…" : "正在校验并解压完整资源包…");
     record->importStage = 0;
     record->phase.store(1, std::memory_order_relaxed);
-    installResult_ = record;
-
-    dialogMode_ = DialogMode::Working;
-    dialogText_ = importIncremental_ == 1 ? "正在校验并解压增量资源包…" : "正在校验并解压完整资源包…";
-    updateDialogButtons();
-    focusEntry("install-secondary");
 
     PackageImportPreparationTask task;
     task.packagePath = package;
@@ -208,18 +200,9 @@ void ResourceSelectScene::startIncrementalImport()
         bytes + detail::kSpaceReserve > available)
         return refuseIncrementalImport(detail::kBaseRefused);
 
-    auto record = std::make_shared<ResourceInstallWorkerResult>();
-    record->kind = static_cast<std::int32_t>(DialogOperation::ResourceImport);
+    const auto record = beginInstallWork(DialogOperation::ResourceImport, 1, bytes, "正在复制基包并应用增量资源…");
     record->importStage = 1;
-    record->itemCount = 1;
-    record->totalBytes = bytes;
     record->phase.store(2, std::memory_order_relaxed);
-    installResult_ = record;
-
-    dialogMode_ = DialogMode::Working;
-    dialogText_ = "正在复制基包并应用增量资源…";
-    updateDialogButtons();
-    focusEntry("install-secondary");
 
     IncrementalImportTask task;
     task.collectionRoot = root;

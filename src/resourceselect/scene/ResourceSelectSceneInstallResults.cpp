@@ -19,6 +19,21 @@ constexpr std::uint32_t kPreparationCancelled = OnlineUpdate::PreparationStatus:
 
 }  // namespace resource_select_install_results_detail
 
+std::shared_ptr<ResourceSelectScene::ResourceInstallWorkerResult> ResourceSelectScene::beginInstallWork(
+    DialogOperation operation, std::uint64_t itemCount, std::uint64_t totalBytes, const char* text)
+{
+    auto record = std::make_shared<ResourceInstallWorkerResult>();
+    record->kind = static_cast<std::int32_t>(operation);
+    record->itemCount = itemCount;
+    record->totalBytes = totalBytes;
+    installResult_ = record;
+    dialogMode_ = DialogMode::Working;
+    dialogText_ = text;
+    updateDialogButtons();
+    focusEntry("install-secondary");
+    return record;
+}
+
 void ResourceSelectScene::pollResourceInstall()
 {
     if (!installRunner_)

@@ -256,15 +256,8 @@ void ResourceSelectScene::startConfirmedProgramDownload()
     if (!removeDirectoryIfPresent(layout.downloadDirectory()))
         return fail("无法安全清理上次中断的主程序下载");
 
-    auto record = std::make_shared<ResourceInstallWorkerResult>();
-    record->kind = static_cast<std::int32_t>(DialogOperation::ProgramUpdate);
-    record->itemCount = 1;
-    record->totalBytes = installRequest_.totalBytes;
-    installResult_ = record;
-    dialogMode_ = DialogMode::Working;
-    dialogText_ = "正在下载并校验主程序…";
-    updateDialogButtons();
-    focusEntry("install-secondary");
+    const auto record =
+        beginInstallWork(DialogOperation::ProgramUpdate, 1, installRequest_.totalBytes, "正在下载并校验主程序…");
     installRunner_ = std::make_unique<GameLoading::ExclusiveLoadingRunner>(ProgramDownloadTask{
         applicationCatalog_, applicationCatalogSources_, layout.downloadDirectory(), layout.stagingDirectory, record});
 }
