@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -286,19 +287,26 @@ std::string INIReader::toText() const
         for (const auto& [key, value] : keys)
             length += key.size() + value.size() + 3;
     }
-    std::string text;
-    text.reserve(length);
+    // Sized once and filled through a pointer: a save's effect file is a
+    // hundred thousand lines, and appending piece by piece checks the room
+    // for each of their four pieces.
+    std::string text(length, '\0');
+    char* out = text.data();
+    const auto put = [&out](const char* bytes, std::size_t count) {
+        std::memcpy(out, bytes, count);
+        out += count;
+    };
     for (const auto& [name, keys] : sections_) {
-        text += '[';
-        text += name;
-        text += "]\r\n";
+        *out++ = '[';
+        put(name.data(), name.size());
+        put("]\r\n", 3);
         for (const auto& [key, value] : keys) {
-            text += key;
-            text += '=';
-            text += value;
-            text += "\r\n";
+            put(key.data(), key.size());
+            *out++ = '=';
+            put(value.data(), value.size());
+            put("\r\n", 2);
         }
-        text += "\r\n";
+        put("\r\n", 2);
     }
     return text;
 }
