@@ -135,6 +135,10 @@ private:
     void deleteKeyNow(std::string_view section, std::string_view key);
     void batchSet(std::string_view section, std::string_view key, std::string_view value);
     void batchDelete(std::string_view section, std::string_view key);
+    // The key of the run's next call in its stored form.
+    std::string_view batchKey(std::string_view key, bool erases);
+    // Sorts the run's calls into the plan that stores them.
+    void planBatchRun();
     // Stores the run being gathered, if any.
     void closeBatchRun();
     // The same for a read: a document in the middle of a batch is being

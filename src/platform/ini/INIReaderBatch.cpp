@@ -13,19 +13,72 @@
 
 namespace {
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// Eight bytes with their ASCII capitals lower-cased: a byte gains 0x20 where
+// it lies in 'A'..'Z' (bytes from 0x80 on stay).
+std::uint64_t lowerAscii8(std::uint64_t bytes)
+{
+    const std::uint64_t low7 = bytes & (0x7Fu * kEachByte);
+    const std::uint64_t atLeastA = low7 + (0x80u - 'A') * kEachByte;
+    const std::uint64_t pastZ = low7 + (0x80u - 'Z' - 1) * kEachByte;
+    const std::uint64_t capitals = atLeastA & ~pastZ & ~bytes & (0x80u * kEachByte);
+    return bytes | (capitals >> 2);
+}
+
+std::uint64_t load8(const char* bytes)
+{
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, bytes, 8);
+    return eight;
+}
+
 // A copy of `bytes` in `store`, ASCII lower-cased when asked.
 std::string_view keptIn(IniTextArena& store, std::string_view bytes, bool lowerCase)
 {
     if (bytes.empty())
         return std::string_view("", 0);
     char* out = store.allocate(bytes.size());
-    if (lowerCase) {
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            out[i] = iniLowerAscii(bytes[i]);
-    } else {
-        std::memcpy(out, bytes.data(), bytes.size());
+    const std::size_t size = bytes.size();
+    if (!lowerCase || size < 8) {
+        std::memcpy(out, bytes.data(), size);
+        if (lowerCase)
+            for (std::size_t i = 0; i < size; ++i)
+                out[i] = iniLowerAscii(out[i]);
+        return std::string_view(out, size);
     }
-    return std::string_view(out, bytes.size());
+    // Eight bytes at a time, the last eight overlapping the ones before.
+    for (std::size_t i = 0;; i += 8) {
+        const std::size_t at = i + 8 <= size ? i : size - 8;
+        const std::uint64_t lowered = lowerAscii8(load8(bytes.data() + at));
+        std::memcpy(out + at, &lowered, 8);
+        if (at + 8 == size)
+            break;
+    }
+    return std::string_view(out, size);
+}
+
+// Whether `key` as given is `storedKey` once stored.
+bool storesAs(std::string_view key, std::string_view storedKey, bool lowerCase)
+{
+    const std::size_t size = key.size();
+    if (size != storedKey.size())
+        return false;
+    if (!lowerCase)
+        return key == storedKey;
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (iniLowerAscii(key[i]) != storedKey[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0;; i += 8) {
+        const std::size_t at = i + 8 <= size ? i : size - 8;
+        if (lowerAscii8(load8(key.data() + at)) != load8(storedKey.data() + at))
+            return false;
+        if (at + 8 == size)
+            return true;
+    }
 }
 
 }  // namespace
@@ -43,6 +96,18 @@ void INIReader::endBatch()
     batch_.reset();
 }
 
+std::string_view INIReader::batchKey(std::string_view key, bool erases)
+{
+    BatchRun& run = *batch_;
+    const bool lowerCase = caseMode_ != keepKeyCase;
+    const std::size_t at = run.calls.size();
+    if (run.followsPlan && at < run.plan.keys.size() && run.plan.erases[at] == erases &&
+        storesAs(key, run.plan.keys[at], lowerCase))
+        return run.plan.keys[at];
+    run.followsPlan = false;
+    return keptIn(*run.store, key, lowerCase);
+}
+
 void INIReader::batchSet(std::string_view section, std::string_view key, std::string_view value)
 {
     BatchRun& run = *batch_;
@@ -54,8 +119,8 @@ void INIReader::batchSet(std::string_view section, std::string_view key, std::st
     }
     if (run.calls.empty())
         run.rawSection.assign(section);
-    const std::string_view storedKey = keptIn(*run.store, key, caseMode_ != keepKeyCase);
-    run.calls.push_back({iniNameHead(storedKey), storedKey, keptIn(*run.store, value, false), false});
+    const std::string_view storedKey = batchKey(key, false);
+    run.calls.push_back({storedKey, keptIn(*run.store, value, false), false});
     run.anySet = true;
 }
 
@@ -68,8 +133,36 @@ void INIReader::batchDelete(std::string_view section, std::string_view key)
         deleteKeyNow(section, key);
         return;
     }
-    const std::string_view storedKey = keptIn(*run.store, key, caseMode_ != keepKeyCase);
-    run.calls.push_back({iniNameHead(storedKey), storedKey, std::string_view(), true});
+    const std::string_view storedKey = batchKey(key, true);
+    run.calls.push_back({storedKey, std::string_view(), true});
+}
+
+void INIReader::planBatchRun()
+{
+    BatchRun& run = *batch_;
+    const std::vector<BatchRun::Call>& calls = run.calls;
+    // In key order; calls on one key stay in call order through their
+    // position, so the last of them is the one that counts.
+    run.order.clear();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        run.order.push_back({iniNameHead(calls[i].key), i});
+    sortIntoKeyOrder(run.order, [&calls](std::size_t i) { return calls[i].key; });
+
+    BatchRun::Plan& plan = run.plan;
+    plan.keys.clear();
+    plan.erases.clear();
+    plan.stored.clear();
+    plan.erased.clear();
+    for (const BatchRun::Call& call : calls) {
+        plan.keys.push_back(call.key);
+        plan.erases.push_back(call.erases);
+    }
+    for (std::size_t i = 0; i < run.order.size(); ++i) {
+        const std::size_t position = run.order[i].position;
+        if (i + 1 < run.order.size() && calls[run.order[i + 1].position].key == calls[position].key)
+            continue;
+        (calls[position].erases ? plan.erased : plan.stored).push_back(position);
+    }
 }
 
 void INIReader::closeBatchRun()
@@ -77,35 +170,27 @@ void INIReader::closeBatchRun()
     if (!batch_ || batch_->calls.empty())
         return;
     BatchRun& run = *batch_;
+    if (!run.followsPlan || run.calls.size() != run.plan.keys.size())
+        planBatchRun();
     const std::vector<BatchRun::Call>& calls = run.calls;
-    // In key order; calls on one key stay in call order through their
-    // position, so the last of them is the one that counts.
-    run.order.clear();
-    for (std::size_t i = 0; i < calls.size(); ++i)
-        run.order.push_back({calls[i].head, i});
-    sortIntoKeyOrder(run.order, [&calls](std::size_t i) { return calls[i].key; });
+    const BatchRun::Plan& plan = run.plan;
 
-    void* room = run.store->allocateAligned(calls.size() * sizeof(IniEntry), alignof(IniEntry));
+    const std::size_t count = plan.stored.size();
+    void* room = run.store->allocateAligned(count * sizeof(IniEntry), alignof(IniEntry));
     IniEntry* const placed = static_cast<IniEntry*>(room);
-    std::size_t count = 0;
-    run.erased.clear();
-    for (std::size_t i = 0; i < run.order.size(); ++i) {
-        const BatchRun::Call& call = calls[run.order[i].position];
-        if (i + 1 < run.order.size() && calls[run.order[i + 1].position].key == call.key)
-            continue;
-        if (call.erases)
-            run.erased.push_back(call.key);
-        else
-            new (placed + count++) IniEntry{IniText::borrowed(call.key), IniText::borrowed(call.value)};
+    for (std::size_t i = 0; i < count; ++i) {
+        const BatchRun::Call& call = calls[plan.stored[i]];
+        new (placed + i) IniEntry{IniText::borrowed(call.key), IniText::borrowed(call.value)};
     }
 
     // A section exists once it received a pair, even one deleted again.
     Section* target = run.anySet ? &sectionForWrite(run.rawSection) : index_.find(IniLowerName(run.rawSection).view());
     if (target) {
-        for (const std::string_view key : run.erased)
-            target->erase(key);
+        for (const std::size_t position : plan.erased)
+            target->erase(calls[position].key);
         target->merge(placed, count);
     }
     run.calls.clear();
     run.anySet = false;
+    run.followsPlan = true;
 }

@@ -288,7 +288,61 @@ TEST(INIReaderSections, ABatchEndsAsTheCallsMadeOneByOne)
         std::vector<Call> calls;
     };
     using C = Call;
+    // One writer's run of calls on each of several sections, as a save file
+    // is written: a run that repeats the run before is stored the way that
+    // one was, so each way of repeating it only in part must still end as
+    // the calls made one by one (keys shorter and longer than eight bytes,
+    // differing in case, in one last byte, in bytes past ASCII or in the
+    // bytes around the capitals).
+    const std::vector<Call> writerRun = {
+        {C::Set, "", "LongKeyNumber10X", "1"},
+        {C::Set, "", "k", "2"},
+        {C::Delete, "", "Gone", ""},
+        {C::Set, "", "Short", "3"},
+        {C::Set, "", "MagicWhenNewPositionLastTileX", "4"},
+        {C::Set, "", "LongName\xC1x", "5"},
+        {C::Set, "", "Boundary@Z[", "6"},
+    };
+    struct Variant {
+        std::size_t length;  // of writerRun kept
+        std::size_t changed;  // the call replaced, or past the run
+        Call replacement;
+        std::vector<Call> added;
+    };
+    const Variant variants[] = {
+        {7, 0, {C::Set, "", "LONGKEYNUMBER10x", "7"}, {}},
+        {7, 6, {C::Set, "", "Boundary`z{", "8"}, {}},
+        {7, 3, {C::Set, "", "shorT", "13"}, {}},
+        {7, 1, {C::Set, "", "j", "14"}, {}},
+        {7, 5, {C::Set, "", "LongName\xE1x", "9"}, {}},
+        {7, 2, {C::Set, "", "Gone", "10"}, {}},
+        {7, 4, {C::Set, "", "MagicWhenNewPositionLastTileY", "11"}, {}},
+        {3, 7, {}, {}},
+        {7, 7, {}, {{C::Set, "", "k", "12"}, {C::Delete, "", "Short", ""}}},
+    };
+    // Each variant follows a run that repeats the whole writer's run.
+    static const char* const sections[] = {"R1", "R2", "R3", "R4", "R5", "R6", "R7",
+                                           "R8", "R9", "R10", "R11", "R12", "R13", "R14",
+                                           "R15", "R16", "R17", "R18"};
+    std::vector<Call> repeatedRuns;
+    std::size_t next = 0;
+    for (const Variant& variant : variants) {
+        for (Call call : writerRun) {
+            call.section = sections[next];
+            repeatedRuns.push_back(call);
+        }
+        ++next;
+        const std::size_t first = repeatedRuns.size();
+        for (std::size_t i = 0; i < variant.length; ++i)
+            repeatedRuns.push_back(i == variant.changed ? variant.replacement : writerRun[i]);
+        repeatedRuns.insert(repeatedRuns.end(), variant.added.begin(), variant.added.end());
+        for (std::size_t i = first; i < repeatedRuns.size(); ++i)
+            repeatedRuns[i].section = sections[next];
+        ++next;
+    }
     const Case cases[] = {
+        {"runs repeating the run before", INIReader::lowerCaseKeys, "[r4]\nshort=old\nzz=1\n", repeatedRuns},
+        {"runs repeating the run before, keep case", INIReader::keepKeyCase, "", repeatedRuns},
         {"out of order, repeats, last wins", INIReader::lowerCaseKeys, "",
          {{C::Set, "Rec", "Path10X", "10"}, {C::Set, "Rec", "Path2X", "2"}, {C::Set, "rec", "NAME", "a"},
           {C::Set, "Rec", "name", "b"}, {C::Set, "Rec", "Count", "3"}}},
