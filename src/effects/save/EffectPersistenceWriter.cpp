@@ -10,7 +10,6 @@
 #include "magic/definition/Magic.h"
 #include "magic/dispatch/MagicDispatchContext.h"
 #include "magic/manager/MagicManager.h"
-#include "platform/files/writing/CheckedWrite.h"
 #include "platform/ini/INIReader.h"
 #include "platform/ini/IniSectionView.h"
 #include "save/folders/SaveFiles.h"
@@ -184,13 +183,9 @@ bool EffectManager::saveProjIni()
     writeSections(document);
     if (!EffectPersistence::documentCountsFit(document))
         return false;
-    // The text is built once, checked and written as it stands: every file
-    // written must load again under the reader's cap. The checked write is
-    // the one INIReader::saveToFile uses (a whole-file atomic replace).
-    const std::string text = document.toText();
-    if (text.size() > static_cast<std::size_t>(EffectPersistence::kMaxFileBytes))
-        return false;
-    if (!File::writeFileChecked(EffectPersistence::filePath(), text.data(), static_cast<std::int32_t>(text.size())))
+    // Every file written must load again under the reader's cap.
+    if (!document.saveToFile(EffectPersistence::filePath(),
+                             static_cast<std::size_t>(EffectPersistence::kMaxFileBytes)))
         return false;
     SaveFileManager::onSaveFileWritten();
     return true;

@@ -4,26 +4,20 @@
 #include "IniBatchRun.h"
 #include "IniLineParser.h"
 #include "IniSectionBuilder.h"
+#include "IniShortBytes.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <utility>
 
 namespace {
 
-std::string decimalText(std::int64_t value)
+// A number's decimal digits, in a buffer of the caller's.
+template <typename Number>
+std::string_view decimalText(Number value, char (&digits)[24])
 {
-    char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, written.ptr);
-}
-
-std::string decimalText(std::uint64_t value)
-{
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, written.ptr);
+    return std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 }  // namespace
@@ -210,12 +204,14 @@ void INIReader::setStrings(std::string_view section, std::vector<std::pair<std::
 
 void INIReader::setInteger(std::string_view section, std::string_view key, std::int64_t value)
 {
-    setString(section, key, decimalText(value));
+    char digits[24];
+    setString(section, key, decimalText(value, digits));
 }
 
 void INIReader::setUnsigned(std::string_view section, std::string_view key, std::uint64_t value)
 {
-    setString(section, key, decimalText(value));
+    char digits[24];
+    setString(section, key, decimalText(value, digits));
 }
 
 void INIReader::setFloat(std::string_view section, std::string_view key, float value)
@@ -278,7 +274,7 @@ void INIReader::setSection(std::string_view section, const IniSectionView& keys)
         setString(section, key, value);
 }
 
-std::string INIReader::toText() const
+std::size_t INIReader::textSize() const
 {
     settleBatch();
     std::size_t length = 0;
@@ -287,26 +283,28 @@ std::string INIReader::toText() const
         for (const auto& [key, value] : keys)
             length += key.size() + value.size() + 3;
     }
-    // Sized once and filled through a pointer: a save's effect file is a
-    // hundred thousand lines, and appending piece by piece checks the room
-    // for each of their four pieces.
-    std::string text(length, '\0');
-    char* out = text.data();
-    const auto put = [&out](const char* bytes, std::size_t count) {
-        std::memcpy(out, bytes, count);
-        out += count;
-    };
+    return length;
+}
+
+void INIReader::renderText(char* out) const
+{
     for (const auto& [name, keys] : sections_) {
         *out++ = '[';
-        put(name.data(), name.size());
-        put("]\r\n", 3);
+        out = ini_short_bytes::copy(out, name.data(), name.size());
+        out = ini_short_bytes::copy(out, "]\r\n", 3);
         for (const auto& [key, value] : keys) {
-            put(key.data(), key.size());
+            out = ini_short_bytes::copy(out, key.data(), key.size());
             *out++ = '=';
-            put(value.data(), value.size());
-            put("\r\n", 2);
+            out = ini_short_bytes::copy(out, value.data(), value.size());
+            out = ini_short_bytes::copy(out, "\r\n", 2);
         }
-        put("\r\n", 2);
+        out = ini_short_bytes::copy(out, "\r\n", 2);
     }
+}
+
+std::string INIReader::toText() const
+{
+    std::string text(textSize(), '\0');
+    renderText(text.data());
     return text;
 }

@@ -3,6 +3,7 @@
 #include "IniSectionView.h"
 #include "IniSections.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,8 +124,8 @@ public:
     // section. An empty document gives an empty text.
     std::string toText() const;
     // Writes toText() through the file layer's checked write. False when the
-    // text reaches 2 GiB or the write fails.
-    bool saveToFile(std::string_view resourcePath) const;
+    // text reaches 2 GiB or passes `maxBytes`, or the write fails.
+    bool saveToFile(std::string_view resourcePath, std::size_t maxBytes = SIZE_MAX) const;
 
 private:
     struct BatchRun;
@@ -132,6 +133,9 @@ private:
     const Section* findSection(std::string_view section) const;
     Section& sectionForWrite(std::string_view section);
     void parse(const char* text);
+    // The length of toText(), and the text written from `out` on.
+    std::size_t textSize() const;
+    void renderText(char* out) const;
     void deleteKeyNow(std::string_view section, std::string_view key);
     void batchSet(std::string_view section, std::string_view key, std::string_view value);
     void batchDelete(std::string_view section, std::string_view key);

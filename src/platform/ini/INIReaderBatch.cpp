@@ -6,6 +6,7 @@
 
 #include "IniBatchRun.h"
 #include "IniKeyOrder.h"
+#include "IniShortBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +42,7 @@ std::string_view keptIn(IniTextArena& store, std::string_view bytes, bool lowerC
     char* out = store.allocate(bytes.size());
     const std::size_t size = bytes.size();
     if (!lowerCase || size < 8) {
-        std::memcpy(out, bytes.data(), size);
+        ini_short_bytes::copy(out, bytes.data(), size);
         if (lowerCase)
             for (std::size_t i = 0; i < size; ++i)
                 out[i] = iniLowerAscii(out[i]);
@@ -65,7 +66,7 @@ bool storesAs(std::string_view key, std::string_view storedKey, bool lowerCase)
     if (size != storedKey.size())
         return false;
     if (!lowerCase)
-        return key == storedKey;
+        return ini_short_bytes::same(key, storedKey);
     if (size < 8) {
         for (std::size_t i = 0; i < size; ++i)
             if (iniLowerAscii(key[i]) != storedKey[i])
@@ -111,14 +112,14 @@ std::string_view INIReader::batchKey(std::string_view key, bool erases)
 void INIReader::batchSet(std::string_view section, std::string_view key, std::string_view value)
 {
     BatchRun& run = *batch_;
-    if (!run.calls.empty() && run.rawSection != section)
+    if (run.calls.empty() || !ini_short_bytes::same(run.rawSection, section)) {
         closeBatchRun();
-    if (!run.store) {
-        run.store = std::make_shared<IniTextArena>();
-        sections_.keep(run.store);
-    }
-    if (run.calls.empty())
+        if (!run.store) {
+            run.store = std::make_shared<IniTextArena>();
+            sections_.keep(run.store);
+        }
         run.rawSection.assign(section);
+    }
     const std::string_view storedKey = batchKey(key, false);
     run.calls.push_back({storedKey, keptIn(*run.store, value, false), false});
     run.anySet = true;
@@ -127,7 +128,7 @@ void INIReader::batchSet(std::string_view section, std::string_view key, std::st
 void INIReader::batchDelete(std::string_view section, std::string_view key)
 {
     BatchRun& run = *batch_;
-    if (run.calls.empty() || run.rawSection != section) {
+    if (run.calls.empty() || !ini_short_bytes::same(run.rawSection, section)) {
         // Nothing of this section waits: deleted at once.
         closeBatchRun();
         deleteKeyNow(section, key);

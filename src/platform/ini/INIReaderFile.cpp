@@ -5,6 +5,7 @@
 #include "platform/files/writing/CheckedWrite.h"
 
 #include <algorithm>
+#include <memory>
 
 INIReader INIReader::fromResource(std::string_view resourcePath, std::int32_t caseMode)
 {
@@ -27,11 +28,14 @@ INIReader INIReader::fromResource(std::string_view resourcePath, std::int32_t ca
     return document;
 }
 
-bool INIReader::saveToFile(std::string_view resourcePath) const
+bool INIReader::saveToFile(std::string_view resourcePath, std::size_t maxBytes) const
 {
-    const std::string text = toText();
+    const std::size_t size = textSize();
     // The file layer takes 32-bit signed sizes.
-    if (text.size() >= 0x80000000u)
+    if (size >= 0x80000000u || size > maxBytes)
         return false;
-    return File::writeFileChecked(resourcePath, text.data(), static_cast<std::int32_t>(text.size()));
+    // Rendered into a buffer of its own: a string would be cleared first.
+    const std::unique_ptr<char[]> text = std::make_unique_for_overwrite<char[]>(size);
+    renderText(text.get());
+    return File::writeFileChecked(resourcePath, text.get(), static_cast<std::int32_t>(size));
 }

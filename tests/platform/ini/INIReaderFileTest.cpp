@@ -3,6 +3,8 @@
 #include "platform/ini/INIReader.h"
 #include "platform/routing/UserDataRoot.h"
 
+#include <string>
+
 namespace {
 
 // An active pack P with a user-data root U, in the temporary folder.
@@ -52,6 +54,20 @@ TEST_F(INIReaderFileTest, SavesTheTextWhole)
 
     const INIReader reread = INIReader::fromResource("save/game.ini");
     EXPECT_EQ(reread.toText(), document.toText());
+
+    // A cap the text passes refuses the write and leaves the file as it was;
+    // a cap it reaches does not.
+    const std::string before = document.toText();
+    document.setString("b", "long", std::string(300, 'v'));
+    EXPECT_FALSE(document.saveToFile("save\\Game.ini", document.toText().size() - 1));
+    EXPECT_EQ(dir.readFile("U/save/slot/game.ini"), before);
+    ASSERT_TRUE(document.saveToFile("save\\Game.ini", document.toText().size()));
+    EXPECT_EQ(dir.readFile("U/save/slot/game.ini"), document.toText());
+
+    // A shorter text after a longer one is written whole and alone.
+    const INIReader shorter = INIReader::fromText("[c]\nz=3\n");
+    ASSERT_TRUE(shorter.saveToFile("save\\Game.ini"));
+    EXPECT_EQ(dir.readFile("U/save/slot/game.ini"), "[c]\r\nz=3\r\n\r\n");
 }
 
 }  // namespace
