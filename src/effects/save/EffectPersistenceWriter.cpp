@@ -16,8 +16,11 @@
 #include "save/folders/SaveRoot.h"
 #include "world/LiveWorld.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace EffectPersistence {
 
@@ -42,20 +45,40 @@ namespace {
 
 // A count key read back from the built document must lie in 0..4096; a
 // missing key reads as -1 and fails too.
-bool countFits(const IniSectionView& keys, const char* key)
+bool countFits(const IniText* value)
 {
-    const std::int64_t value = keys.getInteger(key, -1);
-    return value >= 0 && value <= kMaxCount;
+    const std::int64_t count = iniIntegerOr(value, -1);
+    return count >= 0 && count <= kMaxCount;
 }
 
+// The keys in the form `ini` stores them, in the order a section holds its
+// keys.
+std::vector<std::string> storedKeys(const INIReader& ini, std::initializer_list<const char*> keys)
+{
+    std::vector<std::string> stored(keys.begin(), keys.end());
+    if (ini.getCaseMode() != INIReader::keepKeyCase)
+        for (std::string& key : stored)
+            for (char& c : key)
+                c = iniLowerAscii(c);
+    std::sort(stored.begin(), stored.end(), IniNameLess());
+    return stored;
+}
+
+// Each of a thousand sections is checked in one walk through its keys,
+// which lie in the same order as `keys`.
 bool sectionCountsFit(const INIReader& ini, const char* prefix, std::int64_t count,
                       std::initializer_list<const char*> keys, bool casters)
 {
+    const std::vector<std::string> wanted = storedKeys(ini, keys);
     for (std::int64_t n = 1; n <= count; ++n) {
         const IniSectionView section = ini.section(casters ? casterSection(n) : numberedSection(prefix, n));
-        for (const char* key : keys)
-            if (!countFits(section, key))
+        const IniEntry* entry = section.begin();
+        for (const std::string& key : wanted) {
+            while (entry != section.end() && IniNameLess()(entry->first, key))
+                ++entry;
+            if (!countFits(entry != section.end() && entry->first == key ? &entry->second : nullptr))
                 return false;
+        }
     }
     return true;
 }
@@ -66,7 +89,7 @@ bool documentCountsFit(const INIReader& ini)
 {
     const IniSectionView head = ini.section("Head");
     for (const char* key : {"Count", "TrailCount", "DelayedCount", "DetachedCasterCount"})
-        if (!countFits(head, key))
+        if (!countFits(head.find(key)))
             return false;
     return sectionCountsFit(ini, "PRO", ini.getInteger("Head", "Count", 0),
                             {"LeapHitTargetCount", "PassThroughHitTargetCount", "MeteorPathCount", "AttachedNPCCount"},

@@ -10,6 +10,7 @@
 #include "player/core/Player.h"
 #include "world/LiveWorld.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -20,6 +21,32 @@ std::string suffixed(std::string_view name, std::string_view suffix)
     key += suffix;
     return key;
 }
+
+// The same key for a writer: on the stack when short, as every key of a
+// save is, since an effect file writes ten of them for each effect.
+class SuffixedKey {
+public:
+    SuffixedKey(std::string_view name, std::string_view suffix)
+    {
+        char* out = inline_;
+        if (name.size() + suffix.size() > sizeof inline_) {
+            long_.resize(name.size() + suffix.size());
+            out = long_.data();
+        }
+        std::memcpy(out, name.data(), name.size());
+        std::memcpy(out + name.size(), suffix.data(), suffix.size());
+        view_ = std::string_view(out, name.size() + suffix.size());
+    }
+    SuffixedKey(const SuffixedKey&) = delete;
+    SuffixedKey& operator=(const SuffixedKey&) = delete;
+
+    std::string_view view() const { return view_; }
+
+private:
+    char inline_[64];
+    std::string long_;
+    std::string_view view_;
+};
 
 std::string numbered(std::string_view name, std::int64_t number)
 {
@@ -132,8 +159,8 @@ void EntityReference::write(INIReader& ini, std::string_view section, std::strin
         if (ordinal >= 0)
             reference = {kDetachedCaster, ordinal};
     }
-    ini.setInteger(section, suffixed(name, "ReferenceKind"), reference.kind);
-    ini.setInteger(section, suffixed(name, "ReferenceIndex"), reference.index);
+    ini.setInteger(section, SuffixedKey(name, "ReferenceKind").view(), reference.kind);
+    ini.setInteger(section, SuffixedKey(name, "ReferenceIndex").view(), reference.index);
 }
 
 void EntityReference::writeList(INIReader& ini, std::string_view section, std::string_view name,
@@ -146,7 +173,7 @@ void EntityReference::writeList(INIReader& ini, std::string_view section, std::s
         if (character && of(character.get(), ordinals).kind != kNone)
             named.push_back(std::move(character));
     }
-    ini.setInteger(section, suffixed(name, "Count"), static_cast<std::int64_t>(named.size()));
+    ini.setInteger(section, SuffixedKey(name, "Count").view(), static_cast<std::int64_t>(named.size()));
     for (std::size_t i = 0; i < named.size(); ++i)
         write(ini, section, numbered(name, static_cast<std::int64_t>(i) + 1), named[i], 0, nullptr, ordinals);
 }
