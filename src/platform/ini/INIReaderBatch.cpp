@@ -102,9 +102,11 @@ std::string_view INIReader::batchKey(std::string_view key, bool erases)
     BatchRun& run = *batch_;
     const bool lowerCase = caseMode_ != keepKeyCase;
     const std::size_t at = run.calls.size();
-    if (run.followsPlan && at < run.plan.keys.size() && run.plan.erases[at] == erases &&
-        storesAs(key, run.plan.keys[at], lowerCase))
-        return run.plan.keys[at];
+    if (run.followsPlan && at < run.plan.calls.size()) {
+        const BatchRun::PlannedCall& planned = run.plan.calls[at];
+        if (planned.erases == erases && storesAs(key, planned.key, lowerCase))
+            return planned.key;
+    }
     run.followsPlan = false;
     return keptIn(*run.store, key, lowerCase);
 }
@@ -121,7 +123,13 @@ void INIReader::batchSet(std::string_view section, std::string_view key, std::st
         run.rawSection.assign(section);
     }
     const std::string_view storedKey = batchKey(key, false);
-    run.calls.push_back({storedKey, keptIn(*run.store, value, false), false});
+    const std::string_view storedValue = keptIn(*run.store, value, false);
+    // Filled where it lies: a call built aside and copied in would be read
+    // back in wider pieces than it was written in.
+    BatchRun::Call& call = run.calls.emplace_back();
+    call.key = storedKey;
+    call.value = storedValue;
+    call.erases = false;
     run.anySet = true;
 }
 
@@ -135,7 +143,9 @@ void INIReader::batchDelete(std::string_view section, std::string_view key)
         return;
     }
     const std::string_view storedKey = batchKey(key, true);
-    run.calls.push_back({storedKey, std::string_view(), true});
+    BatchRun::Call& call = run.calls.emplace_back();
+    call.key = storedKey;
+    call.erases = true;
 }
 
 void INIReader::planBatchRun()
@@ -150,14 +160,11 @@ void INIReader::planBatchRun()
     sortIntoKeyOrder(run.order, [&calls](std::size_t i) { return calls[i].key; });
 
     BatchRun::Plan& plan = run.plan;
-    plan.keys.clear();
-    plan.erases.clear();
+    plan.calls.clear();
     plan.stored.clear();
     plan.erased.clear();
-    for (const BatchRun::Call& call : calls) {
-        plan.keys.push_back(call.key);
-        plan.erases.push_back(call.erases);
-    }
+    for (const BatchRun::Call& call : calls)
+        plan.calls.push_back({call.key, call.erases});
     for (std::size_t i = 0; i < run.order.size(); ++i) {
         const std::size_t position = run.order[i].position;
         if (i + 1 < run.order.size() && calls[run.order[i + 1].position].key == calls[position].key)
@@ -171,7 +178,7 @@ void INIReader::closeBatchRun()
     if (!batch_ || batch_->calls.empty())
         return;
     BatchRun& run = *batch_;
-    if (!run.followsPlan || run.calls.size() != run.plan.keys.size())
+    if (!run.followsPlan || run.calls.size() != run.plan.calls.size())
         planBatchRun();
     const std::vector<BatchRun::Call>& calls = run.calls;
     const BatchRun::Plan& plan = run.plan;

@@ -29,9 +29,12 @@ struct INIReader::BatchRun {
     // The sections of a save file are each written by one writer in the same
     // order of calls, so a run that repeats the last one stores its calls
     // the same way without sorting them again, and its keys are not copied.
+    struct PlannedCall {
+        std::string_view key;
+        bool erases;
+    };
     struct Plan {
-        std::vector<std::string_view> keys;
-        std::vector<bool> erases;
+        std::vector<PlannedCall> calls;
         std::vector<std::size_t> stored;
         std::vector<std::size_t> erased;
     };

@@ -54,6 +54,15 @@ inline bool same(std::string_view a, std::string_view b)
         std::memcpy(&y[1], b.data() + count - 8, 8);
         return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
+    if (count >= 4) {
+        std::uint32_t x[2] = {};
+        std::uint32_t y[2] = {};
+        std::memcpy(&x[0], a.data(), 4);
+        std::memcpy(&x[1], a.data() + count - 4, 4);
+        std::memcpy(&y[0], b.data(), 4);
+        std::memcpy(&y[1], b.data() + count - 4, 4);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
     for (std::size_t i = 0; i < count; ++i)
         if (a[i] != b[i])
             return false;
