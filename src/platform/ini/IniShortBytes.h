@@ -11,29 +11,38 @@
 
 namespace ini_short_bytes {
 
+// The first and the last `Word` of `count` bytes (from one to two words
+// long), which together cover them all.
+template <typename Word>
+struct Ends {
+    Word head = 0;
+    Word tail = 0;
+
+    Ends(const char* bytes, std::size_t count)
+    {
+        std::memcpy(&head, bytes, sizeof(Word));
+        std::memcpy(&tail, bytes + count - sizeof(Word), sizeof(Word));
+    }
+    void store(char* out, std::size_t count) const
+    {
+        std::memcpy(out, &head, sizeof(Word));
+        std::memcpy(out + count - sizeof(Word), &tail, sizeof(Word));
+    }
+    bool operator==(const Ends& other) const { return ((head ^ other.head) | (tail ^ other.tail)) == 0; }
+};
+
 // `count` bytes from `bytes` to `out`; the end of the copy.
 inline char* copy(char* out, const char* bytes, std::size_t count)
 {
-    if (count > 16) {
+    if (count > 16)
         std::memcpy(out, bytes, count);
-    } else if (count >= 8) {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        std::memcpy(&head, bytes, 8);
-        std::memcpy(&tail, bytes + count - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + count - 8, &tail, 8);
-    } else if (count >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, bytes, 4);
-        std::memcpy(&tail, bytes + count - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + count - 4, &tail, 4);
-    } else {
+    else if (count >= 8)
+        Ends<std::uint64_t>(bytes, count).store(out, count);
+    else if (count >= 4)
+        Ends<std::uint32_t>(bytes, count).store(out, count);
+    else
         for (std::size_t i = 0; i < count; ++i)
             out[i] = bytes[i];
-    }
     return out + count;
 }
 
@@ -45,24 +54,10 @@ inline bool same(std::string_view a, std::string_view b)
         return false;
     if (count > 16)
         return std::memcmp(a.data(), b.data(), count) == 0;
-    if (count >= 8) {
-        std::uint64_t x[2] = {};
-        std::uint64_t y[2] = {};
-        std::memcpy(&x[0], a.data(), 8);
-        std::memcpy(&x[1], a.data() + count - 8, 8);
-        std::memcpy(&y[0], b.data(), 8);
-        std::memcpy(&y[1], b.data() + count - 8, 8);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
-    if (count >= 4) {
-        std::uint32_t x[2] = {};
-        std::uint32_t y[2] = {};
-        std::memcpy(&x[0], a.data(), 4);
-        std::memcpy(&x[1], a.data() + count - 4, 4);
-        std::memcpy(&y[0], b.data(), 4);
-        std::memcpy(&y[1], b.data() + count - 4, 4);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-    }
+    if (count >= 8)
+        return Ends<std::uint64_t>(a.data(), count) == Ends<std::uint64_t>(b.data(), count);
+    if (count >= 4)
+        return Ends<std::uint32_t>(a.data(), count) == Ends<std::uint32_t>(b.data(), count);
     for (std::size_t i = 0; i < count; ++i)
         if (a[i] != b[i])
             return false;

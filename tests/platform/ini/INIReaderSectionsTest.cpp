@@ -320,10 +320,26 @@ TEST(INIReaderSections, ABatchEndsAsTheCallsMadeOneByOne)
         {3, 7, {}, {}},
         {7, 7, {}, {{C::Set, "", "k", "12"}, {C::Delete, "", "Short", ""}}},
     };
-    // Each variant follows a run that repeats the whole writer's run.
-    static const char* const sections[] = {"R1", "R2", "R3", "R4", "R5", "R6", "R7",
-                                           "R8", "R9", "R10", "R11", "R12", "R13", "R14",
-                                           "R15", "R16", "R17", "R18"};
+    // Each variant follows a run that repeats the whole writer's run. Names
+    // of one length differ in their first or their last byte only.
+    static const char* const sections[] = {"R1",
+                                           "R2",
+                                           "Rec01",
+                                           "Rec02",
+                                           "1Rec0",
+                                           "2Rec0",
+                                           "Record01",
+                                           "Record02",
+                                           "1Record0",
+                                           "2Record0",
+                                           "RecordNumber0001",
+                                           "RecordNumber0002",
+                                           "1RecordNumber000",
+                                           "2RecordNumber000",
+                                           "RecordNumber00001",
+                                           "RecordNumber00002",
+                                           "R3",
+                                           "R4"};
     std::vector<Call> repeatedRuns;
     std::size_t next = 0;
     for (const Variant& variant : variants) {
@@ -341,7 +357,7 @@ TEST(INIReaderSections, ABatchEndsAsTheCallsMadeOneByOne)
         ++next;
     }
     const Case cases[] = {
-        {"runs repeating the run before", INIReader::lowerCaseKeys, "[r4]\nshort=old\nzz=1\n", repeatedRuns},
+        {"runs repeating the run before", INIReader::lowerCaseKeys, "[rec02]\nshort=old\nzz=1\n", repeatedRuns},
         {"runs repeating the run before, keep case", INIReader::keepKeyCase, "", repeatedRuns},
         {"out of order, repeats, last wins", INIReader::lowerCaseKeys, "",
          {{C::Set, "Rec", "Path10X", "10"}, {C::Set, "Rec", "Path2X", "2"}, {C::Set, "rec", "NAME", "a"},
