@@ -154,9 +154,11 @@ int main(int argc, char** argv)
             {"loadGame(4) / plain copy of the same files", "BM_LoadGameSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 2.0},
             {"loadGame(4) / plain copy of the same files (real time)", "BM_LoadGameSlot4/real_time",
-             "BM_PlainCopyOfTheSameFiles/real_time", 0.0, BenchRatios::Clock::Real},
+             "BM_PlainCopyOfTheSameFiles/real_time", 2.0, BenchRatios::Clock::Real},
             {"loadGameAsync(4) / plain copy of the same files", "BM_LoadGameAsyncSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 0.0},
+            {"loadGameAsync(4) / plain copy of the files (real time)", "BM_LoadGameAsyncSlot4/real_time",
+             "BM_PlainCopyOfTheSameFiles/real_time", 0.0, BenchRatios::Clock::Real},
         };
         loop->body = [&] {
             if (!loads.saveSlot()) {

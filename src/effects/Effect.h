@@ -16,6 +16,7 @@
 #include <vector>
 
 class INIReader;
+class IniSectionView;
 struct EffectFrameChoice;
 class NPC;
 class DetachedCasterCollector;
@@ -330,6 +331,10 @@ public:
     // state over that. Kind-4 users resolve from `casters`. Only reset
     // without a document.
     void readSaveSection(const INIReader* ini, const std::string& section, const DetachedCasterList* casters);
+    // The same with the section already found in `ini` (and laid out flat
+    // by a reader that looked into it first).
+    void readSaveSection(const INIReader& ini, const std::string& section, const IniSectionView& keys,
+                         const DetachedCasterList* casters);
     // After the manager has listed a loaded effect: the characters take
     // their side of its holds again (transport holder, attached lists,
     // hiding carrier) and the user its buff, shield or rage effect.

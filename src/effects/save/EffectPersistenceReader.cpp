@@ -121,14 +121,14 @@ void EffectManager::readSections(const INIReader& ini)
         const std::string section = EffectPersistence::numberedSection("PRO", n);
         // Laid out before the first look-up: the walk reads the section's
         // entries in the order they lie in memory, and the effect's own
-        // reading below finds them in the cache.
+        // reading below uses the same view.
         IniSectionView keys = ini.section(section);
         keys.makeFlat();
         const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);
         if (!SaveValues::isPresent(keys, "FileName") || level < 1 || level > 10)
             continue;
         auto effect = EffectPool::make();
-        effect->readSaveSection(&ini, section, &casters);
+        effect->readSaveSection(ini, section, keys, &casters);
         if (!effect->magic.loaded || effect->Level < 1 || effect->Level > 10 || effect->moveKind() == 22)
             continue;
         // Not addEffect: a restored effect goes on where it was, its clock

@@ -163,18 +163,26 @@ bool EffectSaveSteps::SectionReader::present(const char* key) const
 
 void Effect::readSaveSection(const INIReader* ini, const std::string& section, const DetachedCasterList* casters)
 {
-    freeResource();
-    if (!ini)
+    if (!ini) {
+        freeResource();
         return;
+    }
+    IniSectionView keys = ini->section(section);
+    keys.makeFlat();
+    readSaveSection(*ini, section, keys, casters);
+}
+
+void Effect::readSaveSection(const INIReader& ini, const std::string& section, const IniSectionView& keys,
+                             const DetachedCasterList* casters)
+{
+    freeResource();
     User.reset();
     Target.reset();
     // One count of the character list serves every reference of the
     // section; a file reader's caster list keeps one for the whole file.
     std::optional<CharacterOrdinals> ownOrdinals;
     const CharacterOrdinals& ordinals = casters ? casters->ordinals() : ownOrdinals.emplace();
-    IniSectionView keys = ini->section(section);
-    keys.makeFlat();
-    readSection(*this, SectionReader{*ini, section, keys, ordinals}, casters);
+    readSection(*this, SectionReader{ini, section, keys, ordinals}, casters);
 }
 
 bool Effect::loadFromIni(INIReader& ini, const std::string& section)

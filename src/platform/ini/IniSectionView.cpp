@@ -2,7 +2,7 @@
 
 #include "INIReaderValues.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,32 +12,120 @@ const IniSection& noKeys()
     return empty;
 }
 
+// Eight bytes at a time with the bytes 'A'..'Z' among them lower-cased:
+// a byte's high bit marks whether its low seven bits lie at or above 'A'
+// and above 'Z', and only plain ASCII bytes between the two gain 0x20.
+std::uint64_t lowerEightAscii(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = bytes & ~kHigh;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = (atLeastA ^ aboveZ) & ~bytes & kHigh;
+    return bytes | (upper >> 2);
+}
+
+std::uint64_t loadEight(const char* at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// A key of fewer than eight bytes as one word padded with zeros.
+std::uint64_t shortKeyWord(std::string_view key)
+{
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+    return word;
+}
+
+// Calls `take` with the key's bytes as 64-bit words and where each starts:
+// a key of eight bytes or more in whole words from its start, the last one
+// ending at its end (overlapping the one before), so no byte is read alone;
+// a shorter key in one word padded with zeros. Two keys of one length give
+// equal words exactly when their bytes are equal. Stops at the first false.
+template <typename Take>
+[[gnu::always_inline]] inline bool forEachKeyWord(std::string_view key, Take take)
+{
+    const char* data = key.data();
+    const std::size_t size = key.size();
+    if (size < 8)
+        return take(shortKeyWord(key), std::size_t{0});
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        if (!take(loadEight(data + at), at))
+            return false;
+    }
+    return take(loadEight(data + size - 8), size - 8);
+}
+
+// A hash of the key's bytes, ASCII lower-cased when `lowerCase`: the stored
+// keys of a lower-casing document are lower-case already, so they and any
+// asked-for spelling of them hash alike.
+std::uint32_t keyHash(std::string_view key, bool lowerCase)
+{
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = key.size() * kMultiplier;
+    forEachKeyWord(key, [&](std::uint64_t word, std::size_t) {
+        hash = (hash ^ (lowerCase ? lowerEightAscii(word) : word)) * kMultiplier;
+        hash ^= hash >> 29;
+        return true;
+    });
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// The stored key is the asked-for one brought to the stored case.
+bool sameKey(std::string_view stored, std::string_view asked, bool lowerCase)
+{
+    if (stored.size() != asked.size())
+        return false;
+    return forEachKeyWord(asked, [&](std::uint64_t word, std::size_t at) {
+        const std::uint64_t storedWord = stored.size() < 8 ? shortKeyWord(stored) : loadEight(stored.data() + at);
+        return (lowerCase ? lowerEightAscii(word) : word) == storedWord;
+    });
+}
+
 }  // namespace
 
 void IniSectionView::makeFlat()
 {
-    if (!keys_ || !flat_.empty())
+    if (!keys_ || !flat_.empty() || keys_->empty())
         return;
-    flat_.reserve(keys_->size());
-    for (const auto& entry : *keys_)
-        flat_.push_back({iniNameHead(entry.first), &entry});
+    // At most half full, so that a probe mostly ends at its first slot.
+    std::size_t slots = 16;
+    while (slots < 2 * keys_->size())
+        slots *= 2;
+    flat_.assign(slots, FlatSlot{0, 0});
+    const std::size_t mask = slots - 1;
+    std::uint32_t number = 0;
+    for (const IniEntry& entry : *keys_) {
+        ++number;
+        const std::uint32_t hash = keyHash(entry.first, false);
+        std::size_t at = hash & mask;
+        while (flat_[at].entry != 0)
+            at = (at + 1) & mask;
+        flat_[at] = {hash, number};
+    }
 }
 
-const IniText* IniSectionView::findFlat(std::string_view storedKey) const
+const IniText* IniSectionView::findFlat(std::string_view key) const
 {
-    // Ordering by the head and then by the whole key is the byte order of
-    // the keys, so the array in key order is sorted for this search too.
-    const std::uint64_t head = iniNameHead(storedKey);
-    const IniNameLess less;
-    const auto at =
-        std::lower_bound(flat_.begin(), flat_.end(), storedKey, [&](const FlatKey& key, std::string_view wanted) {
-            if (key.head != head)
-                return key.head < head;
-            return less(key.entry->first, wanted);
-        });
-    if (at == flat_.end() || at->entry->first != storedKey)
-        return nullptr;
-    return &at->entry->second;
+    const bool lowerCase = !keepKeyCase_;
+    const std::uint32_t hash = keyHash(key, lowerCase);
+    const std::size_t mask = flat_.size() - 1;
+    const IniEntry* entries = keys_->begin();
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const FlatSlot slot = flat_[at];
+        if (slot.entry == 0)
+            return nullptr;
+        if (slot.hash == hash) {
+            const IniEntry& entry = entries[slot.entry - 1];
+            if (sameKey(entry.first, key, lowerCase))
+                return &entry.second;
+        }
+    }
 }
 
 IniSection::const_iterator IniSectionView::begin() const
@@ -54,10 +142,12 @@ const IniText* IniSectionView::find(std::string_view key) const
 {
     if (!keys_)
         return nullptr;
+    if (!flat_.empty())
+        return findFlat(key);
     if (keepKeyCase_)
-        return flat_.empty() ? keys_->find(key) : findFlat(key);
+        return keys_->find(key);
     const IniLowerName lowerKey(key);
-    return flat_.empty() ? keys_->find(lowerKey.view()) : findFlat(lowerKey.view());
+    return keys_->find(lowerKey.view());
 }
 
 std::string IniSectionView::getString(std::string_view key, std::string_view defaultValue) const

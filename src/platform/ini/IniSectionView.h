@@ -24,10 +24,10 @@ public:
     }
 
     bool exists() const { return keys_ != nullptr; }
-    // Lays the keys out in one sorted array for the look-ups that follow:
-    // worth it for a record that reads most of its keys. The view then
-    // holds the section's entries, so the section must stay unchanged
-    // while the view is used.
+    // Indexes the keys by hash for the look-ups that follow: worth it for a
+    // record that reads most of its keys. The view then holds the
+    // section's entries, so the section must stay unchanged while the view
+    // is used.
     void makeFlat();
     // The stored value, or null when absent.
     const IniText* find(std::string_view key) const;
@@ -48,17 +48,20 @@ public:
     bool keepsKeyCase() const { return keepKeyCase_; }
 
 private:
-    // A key's first eight bytes as a number that orders as the bytes do, so
-    // that most steps of the search compare numbers.
-    struct FlatKey {
-        std::uint64_t head;
-        const IniEntry* entry;
+    // One slot of the open-addressing table: the key's hash and its entry's
+    // place in the section plus one (0 for an empty slot), so that most
+    // probes compare numbers and only a match reads the key.
+    struct FlatSlot {
+        std::uint32_t hash;
+        std::uint32_t entry;
     };
 
-    const IniText* findFlat(std::string_view storedKey) const;
+    // The key as asked for, brought to the stored case while it is hashed:
+    // no copy of it is made.
+    const IniText* findFlat(std::string_view key) const;
 
     const IniSection* keys_ = nullptr;
     const IniSectionMap* store_ = nullptr;
-    std::vector<FlatKey> flat_;
+    std::vector<FlatSlot> flat_;
     bool keepKeyCase_ = false;
 };

@@ -139,11 +139,15 @@ TEST(INIReaderSections, NamesKeepByteOrder)
 
 TEST(INIReaderSections, ViewsReadAsTheDocumentDoes)
 {
+    // Keys of eight and sixteen bytes, and bytes above ASCII that only
+    // look like capitals in their low seven bits (0xC9 is 'I' | 0x80).
     const char* text = "[Rec]\nCount=0x10\nRate=2.5\nOn=yes\nTint=1,2,3\nEmpty=\nName=Hero\n"
-                       "MagicWhenNewPositionLastTileX=4\nMagicWhenNewPositionLastTileY=5\n";
+                       "MagicWhenNewPositionLastTileX=4\nMagicWhenNewPositionLastTileY=5\n"
+                       "EightKey=8\nSixteenBytesKey1=16\nCaf\xc9=7\n";
     const char* keys[] = {"count", "RATE", "on",      "Tint",  "empty", "name", "missing",
                           "",      "magicwhennewpositionlasttilex", "MagicWhenNewPositionLastTileY",
-                          "MagicWhenNewPositionLastTile"};
+                          "MagicWhenNewPositionLastTile", "eightkey", "EIGHTKEy", "eightke",
+                          "sixteenbyteskey1", "SixteenBytesKey2", "caf\xc9", "CAF\xc9", "caf\xe9"};
     for (const std::int32_t mode : {INIReader::lowerCaseKeys, INIReader::keepKeyCase}) {
         const INIReader document = INIReader::fromText(text, mode);
         const IniSectionView tree = document.section("REC");
