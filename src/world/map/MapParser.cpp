@@ -16,8 +16,6 @@
 static_assert(std::is_trivially_copyable_v<MapTile> && std::is_standard_layout_v<MapTile>);
 static_assert(offsetof(MapTile, layers) == 0 && offsetof(MapTile, barrier) == 6 &&
               offsetof(MapTile, trapIndex) == 7 && offsetof(MapTile, extra) == 8);
-// A tile's layers are compared with the previous tile's as one number.
-static_assert(sizeof(MapTile::layers) == 6);
 
 namespace {
 
@@ -129,18 +127,6 @@ bool hasContent(const MapTile& tile)
     return (tile.barrier & kBarrierLetsJumpPass) != 0;
 }
 
-// A tile's six layer bytes as one number, read as two loads that
-// combine in registers.
-std::uint64_t layerBytes(const MapTile& tile)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(tile.layers.data());
-    std::uint32_t low = 0;
-    std::uint16_t high = 0;
-    std::memcpy(&low, bytes, sizeof low);
-    std::memcpy(&high, bytes + sizeof low, sizeof high);
-    return std::uint64_t{low} | std::uint64_t{high} << 32;
-}
-
 // A file holding this much besides its tiles is copied from rather than
 // kept by the grid, so that a map never holds much more than its tiles.
 constexpr std::int64_t kMostKeptBesideTiles = 2 * 1024 * 1024;
@@ -152,11 +138,11 @@ struct AdoptableFile {
 };
 
 // Reads the grid row by row, asking `keepGoing` before each row, and finds
-// the columns that hold content, unless `found` holds what a scan of the
-// same bytes found. Every tile is copied in (the grid is not cleared first;
-// a cancelled parse drops it), or the grid keeps the file the tiles lie in.
+// the columns that hold content. Every tile is copied in (the grid is not
+// cleared first; a cancelled parse drops it), or the grid keeps the file
+// the tiles lie in.
 bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeepGoing& keepGoing, MapData& data,
-               AdoptableFile adoptable, MapTileFindings* found)
+               AdoptableFile adoptable)
 {
     const std::int64_t tileBytes =
         std::int64_t{fields.columns} * fields.rows * static_cast<std::int64_t>(kTileSize);
@@ -168,9 +154,9 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
     } else {
         data.tiles.resizeForOverwrite(fields.columns, fields.rows);
     }
-    MapTileFindings own;
-    if (!found)
-        own.start(fields.columns);
+    std::int32_t first = fields.columns;
+    std::int32_t last = -1;
+    std::vector<std::uint8_t> layerPairs(std::size_t{1} << 16, 0);
     for (std::int32_t row = 0; row < fields.rows; ++row) {
         if (keepGoing && !keepGoing())
             return false;
@@ -178,38 +164,31 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
         if (!adopted)
             std::memcpy(tiles.data(), at, tiles.size_bytes());
         at += tiles.size_bytes();
-        if (!found)
-            own.addRow(tiles);
+        for (const MapTile& tile : tiles) {
+            for (const MapTileLayer& layer : tile.layers)
+                layerPairs[std::size_t{layer.frame} << 8 | layer.mpc] = 1;
+        }
+        // Only a column left of the first or right of the last content
+        // column found so far can move them: each side is scanned inwards up
+        // to its mark, not the whole row.
+        for (std::int32_t column = 0; column < first; ++column) {
+            if (hasContent(tiles[static_cast<std::size_t>(column)])) {
+                first = column;
+                break;
+            }
+        }
+        for (std::int32_t column = fields.columns - 1; column > last; --column) {
+            if (hasContent(tiles[static_cast<std::size_t>(column)])) {
+                last = column;
+                break;
+            }
+        }
     }
-    MapTileFindings& findings = found ? *found : own;
-    data.tiles.noteLayerPairs(std::move(findings.layerPairs));
-    if (findings.last >= 0) {
-        data.firstContentColumn = findings.first;
-        data.emptyRightColumns = fields.columns - 1 - findings.last;
+    data.tiles.noteLayerPairs(std::move(layerPairs));
+    if (last >= 0) {
+        data.firstContentColumn = first;
+        data.emptyRightColumns = fields.columns - 1 - last;
     }
-    return true;
-}
-
-// Where the tiles of a file start, from its header and records, with the
-// header's fields; false for a file the parse refuses before its tiles.
-bool locateTiles(const std::uint8_t* bytes, std::int32_t size, HeaderFields& fields, std::size_t& tilesAt)
-{
-    if (bytes == nullptr || size < static_cast<std::int32_t>(kHeaderSize) || size > kMaxFileSize ||
-        !isMapFileMagic(bytes))
-        return false;
-    fields = readHeaderFields(bytes);
-    if (!hasValidHeaderShape(fields))
-        return false;
-    std::int64_t remaining = std::int64_t{size} - static_cast<std::int64_t>(kHeaderSize);
-    if (fields.extendedFolderLength > 0) {
-        if (remaining < static_cast<std::int64_t>(fields.extendedFolderLength))
-            return false;
-        remaining -= fields.extendedFolderLength;
-    }
-    if (!hasValidGridShape(fields, remaining))
-        return false;
-    tilesAt = kHeaderSize + fields.extendedFolderLength +
-              static_cast<std::size_t>(kRecordCount) * static_cast<std::size_t>(fields.recordSize);
     return true;
 }
 
@@ -241,7 +220,7 @@ bool isMapFileMagic(const std::uint8_t* bytes)
 namespace {
 
 bool parse(const std::uint8_t* bytes, std::int32_t size, AdoptableFile adoptable, PreparedMap& out,
-           const MapKeepGoing& keepGoing, std::string_view fallbackFolder, bool loadTileSets, MapTileScan* scan)
+           const MapKeepGoing& keepGoing, std::string_view fallbackFolder, bool loadTileSets)
 {
     if (bytes == nullptr || size < static_cast<std::int32_t>(kHeaderSize) || size > kMaxFileSize)
         return false;
@@ -265,11 +244,7 @@ bool parse(const std::uint8_t* bytes, std::int32_t size, AdoptableFile adoptable
         return false;
     const std::uint8_t* tiles =
         records + static_cast<std::size_t>(kRecordCount) * static_cast<std::size_t>(fields.recordSize);
-    MapTileFindings* found =
-        scan ? scan->findingsFor(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size),
-                                 static_cast<std::size_t>(tiles - bytes), fields.columns, fields.rows)
-             : nullptr;
-    if (!readTiles(tiles, fields, keepGoing, *data, adoptable, found))
+    if (!readTiles(tiles, fields, keepGoing, *data, adoptable))
         return false;
 
     MapOccupancyIndex occupancy;
@@ -296,92 +271,12 @@ bool parse(const std::uint8_t* bytes, std::int32_t size, AdoptableFile adoptable
 bool parseMapData(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
                   std::string_view fallbackFolder, bool loadTileSets)
 {
-    return parse(bytes, size, {}, out, keepGoing, fallbackFolder, loadTileSets, nullptr);
+    return parse(bytes, size, {}, out, keepGoing, fallbackFolder, loadTileSets);
 }
 
 bool parseMapFile(FileBuffer& file, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
-                  std::string_view fallbackFolder, bool loadTileSets, MapTileScan* scan)
+                  std::string_view fallbackFolder, bool loadTileSets)
 {
     return parse(reinterpret_cast<const std::uint8_t*>(file.get()), size, {&file, size}, out, keepGoing,
-                 fallbackFolder, loadTileSets, scan);
-}
-
-void MapTileFindings::start(std::int32_t columns)
-{
-    layerPairs.assign(std::size_t{1} << 16, 0);
-    first = columns;
-    last = -1;
-    notedLayers = ~std::uint64_t{0};
-}
-
-void MapTileFindings::addRow(std::span<const MapTile> tiles)
-{
-    for (const MapTile& tile : tiles) {
-        const std::uint64_t layers = layerBytes(tile);
-        if (layers == notedLayers)
-            continue;
-        notedLayers = layers;
-        for (const MapTileLayer& layer : tile.layers)
-            layerPairs[std::size_t{layer.frame} << 8 | layer.mpc] = 1;
-    }
-    // Only a column left of the first or right of the last content column
-    // found so far can move them: each side is scanned inwards up to its
-    // mark, not the whole row.
-    const auto columns = static_cast<std::int32_t>(tiles.size());
-    for (std::int32_t column = 0; column < first; ++column) {
-        if (hasContent(tiles[static_cast<std::size_t>(column)])) {
-            first = column;
-            break;
-        }
-    }
-    for (std::int32_t column = columns - 1; column > last; --column) {
-        if (hasContent(tiles[static_cast<std::size_t>(column)])) {
-            last = column;
-            break;
-        }
-    }
-}
-
-void MapTileScan::see(const char* data, std::size_t done, std::size_t length)
-{
-    if (data != data_ || length != length_ || done <= seen_) {
-        // Another buffer, or a read begun again (within one read each step
-        // adds bytes): a later candidate file may get the same address.
-        *this = MapTileScan();
-        data_ = data;
-        length_ = length;
-    }
-    seen_ = done;
-    if (unusable_ || data == nullptr)
-        return;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    if (columns_ == 0) {
-        // The shape needs the header only, but is checked against the
-        // whole length as the parse checks it.
-        if (done < kHeaderSize)
-            return;
-        HeaderFields fields;
-        if (length > static_cast<std::size_t>(kMaxFileSize) ||
-            !locateTiles(bytes, static_cast<std::int32_t>(length), fields, tilesAt_)) {
-            unusable_ = true;
-            return;
-        }
-        columns_ = fields.columns;
-        rows_ = fields.rows;
-        findings_.start(columns_);
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(columns_) * kTileSize;
-    while (rowsDone_ < rows_ && tilesAt_ + (static_cast<std::size_t>(rowsDone_) + 1) * rowBytes <= done) {
-        const auto* row = reinterpret_cast<const MapTile*>(bytes + tilesAt_ + static_cast<std::size_t>(rowsDone_) * rowBytes);
-        findings_.addRow({row, static_cast<std::size_t>(columns_)});
-        ++rowsDone_;
-    }
-}
-
-MapTileFindings* MapTileScan::findingsFor(const char* data, std::size_t size, std::size_t tilesAt,
-                                          std::int32_t columns, std::int32_t rows)
-{
-    const bool whole = !unusable_ && data != nullptr && data == data_ && size == length_ && seen_ == length_ &&
-                       tilesAt == tilesAt_ && columns == columns_ && rows == rows_ && rowsDone_ == rows_;
-    return whole ? &findings_ : nullptr;
+                 fallbackFolder, loadTileSets);
 }

@@ -1,6 +1,5 @@
 #include "world/map/MapPreparation.h"
 
-#include "platform/files/descriptors/ReadSteps.h"
 #include "platform/files/reading/WholeFileRead.h"
 
 bool prepareMapFromBytes(const std::uint8_t* bytes, std::int32_t size, PreparedMap& out, const MapKeepGoing& keepGoing,
@@ -16,16 +15,8 @@ bool prepareMapFile(std::string_view path, PreparedMap& out, const MapKeepGoing&
     out.clear();
     FileBuffer buffer;
     std::int32_t size = 0;
-    MapTileScan scan;
-    {
-        // Steps that fit the cache beside the rows being scanned.
-        constexpr std::size_t kReadStep = 512 * 1024;
-        const ReadSteps steps(kReadStep, [&scan](const char* data, std::size_t done, std::size_t length) {
-            scan.see(data, done, length);
-        });
-        if (!File::readFileWithLimit(path, buffer, size, MapFile::kMaxFileSize) || size < 1)
-            return false;
-    }
+    if (!File::readFileWithLimit(path, buffer, size, MapFile::kMaxFileSize) || size < 1)
+        return false;
     // The map keeps the buffer its tiles were read into.
-    return parseMapFile(buffer, size, out, keepGoing, fallbackFolder, true, &scan);
+    return parseMapFile(buffer, size, out, keepGoing, fallbackFolder, true);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/editorrun/EditorRunLayout.h"
 #include "platform/files/descriptors/AnchoredFile.h"
-#include "platform/files/descriptors/ReadSteps.h"
 #include "platform/files/paths/CaseInsensitiveLookup.h"
 #include "platform/files/paths/PathResolution.h"
 #include "platform/log/Log.h"
@@ -73,7 +72,7 @@ bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer,
         return false;
     size_t done = 0;
     while (done < length) {
-        const ssize_t count = ::read(descriptor, data.get() + done, ReadSteps::nextStep(length - done));
+        const ssize_t count = ::read(descriptor, data.get() + done, length - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -81,7 +80,6 @@ bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer,
         if (count == 0)
             break;
         done += static_cast<size_t>(count);
-        ReadSteps::tell(data.get(), done, length);
     }
     data[done] = '\0';
     buffer = std::move(data);

@@ -1,16 +1,11 @@
 #include "UserDataRootFixture.h"
 
-#include "platform/files/descriptors/ReadSteps.h"
 #include "platform/files/reading/FirstExistingRead.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/routing/ResourceExistence.h"
 #include "platform/routing/UserDataRoot.h"
 
 #include <sys/stat.h>
-
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -231,48 +226,6 @@ TEST_F(WholeFileReadTest, EditorRunRoutesReadByDescriptor)
     // A link in the overlay is never followed.
     std::filesystem::create_symlink(dir / "P/ini/b.ini", dir / "session/overlay/Ini/c.ini");
     EXPECT_EQ(read("ini/c.ini"), "<miss>");
-}
-
-// While a ReadSteps scope lives, a read fills its buffer in steps no larger
-// than asked and shows each step to the scope, the last one at the end of
-// the file; the bytes handed over are the same as without. Both ways of
-// reading: by path, and by descriptor below an editor-run route.
-TEST_F(WholeFileReadTest, ReadStepsShowEachStepOfTheBuffer)
-{
-    std::string content;
-    for (int i = 0; i < 1000; ++i)
-        content += static_cast<char>('a' + i % 26);
-    dir.writeFile("P/ini/long.ini", content);
-    dir.writeFile("P/ini/short.ini", "abc");
-    const auto stepsOf = [&](std::string_view path, std::size_t step) {
-        std::vector<std::size_t> seen;
-        const char* buffer = nullptr;
-        std::string text;
-        {
-            const ReadSteps steps(step, [&](const char* data, std::size_t done, std::size_t length) {
-                EXPECT_TRUE(buffer == nullptr || buffer == data) << "one buffer for one read";
-                buffer = data;
-                EXPECT_LE(done, length);
-                seen.push_back(done);
-            });
-            text = read(path);
-        }
-        EXPECT_EQ(read(path), text) << "unchanged without steps";
-        return std::make_pair(text, seen);
-    };
-    for (const bool editorRun : {false, true}) {
-        SCOPED_TRACE(editorRun ? "by descriptor" : "by path");
-        if (editorRun) {
-            // The overlay's files come first and are read by descriptor.
-            ASSERT_TRUE(File::installEditorRunLayout(request));
-            dir.writeFile("session/overlay/ini/long.ini", content);
-            dir.writeFile("session/overlay/ini/short.ini", "abc");
-            ASSERT_EQ(File::resolveFileSystemPath("ini/long.ini"), "");
-        }
-        EXPECT_EQ(stepsOf("ini/long.ini", 300), std::make_pair(content, std::vector<std::size_t>{300, 600, 900, 1000}));
-        EXPECT_EQ(stepsOf("ini/long.ini", 1000), std::make_pair(content, std::vector<std::size_t>{1000}));
-        EXPECT_EQ(stepsOf("ini/short.ini", 300), std::make_pair(std::string("abc"), std::vector<std::size_t>{3}));
-    }
 }
 
 }  // namespace
