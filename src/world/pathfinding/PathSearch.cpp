@@ -13,8 +13,10 @@
 #include "world/passability/MapPassability.h"
 #include "world/passability/WalkTester.h"
 #include "world/pathfinding/PathRules.h"
+#include "world/pathfinding/SearchHeap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -95,29 +97,29 @@ float keyOf(float g, float h, int turn)
 }
 
 // A heap entry keeps the ordering values the node had when it was pushed,
-// so a node improved later does not disturb its older entry's place.
+// so a node improved later does not disturb its older entry's place. The
+// order is key, then U, then h, then g, ascending. The key, U and h share
+// one word that compares as the three would in turn: the key and g are
+// never negative, so their bits order as unsigned numbers; U is a whole
+// number below 64; h a whole number, kept exact below 2^26 (a map would
+// need millions of rows for more), the field full above it.
 struct Entry {
-    float key;
-    float turn;
-    float h;
+    std::uint64_t order;
     float g;
     std::uint32_t slot;
 };
+static_assert(sizeof(Entry) == 16, "four entries to a cache line");
 
-// Greater-than for a min-heap: key, then U, then h, then g, ascending. A
-// function object, so that the heap steps compile it in place.
-struct ComesAfter {
-    bool operator()(const Entry& a, const Entry& b) const
-    {
-        if (a.key != b.key)
-            return a.key > b.key;
-        if (a.turn != b.turn)
-            return a.turn > b.turn;
-        if (a.h != b.h)
-            return a.h > b.h;
-        return a.g > b.g;
-    }
-};
+constexpr int kTurnBits = 6;
+constexpr int kStepBits = 26;
+constexpr std::uint32_t kStepField = (1u << kStepBits) - 1;
+
+std::uint64_t orderOf(float key, int turn, float h)
+{
+    const auto steps = static_cast<std::uint32_t>(std::min(h, static_cast<float>(kStepField)));
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(key)) << (kTurnBits + kStepBits)) |
+           (static_cast<std::uint64_t>(turn) << kStepBits) | steps;
+}
 
 class Scratch {
 public:
@@ -186,6 +188,32 @@ private:
     std::uint32_t lastWritten_ = 0;
 };
 
+// Greater-than for the heap. The heap picks children by it without a
+// jump, so the common answer is worked out without one too; only two full
+// step fields (never on a map of a sane size) leave h to be worked out
+// again from the tiles.
+struct ComesAfter {
+    const Scratch* scratch;
+    TileCoord to;
+
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        const bool tie = a.order == b.order;
+        if (tie && (a.order & kStepField) == kStepField) [[unlikely]]
+            return stepsComeAfter(a, b);
+        return (a.order > b.order) | (tie & (a.g > b.g));
+    }
+
+    bool stepsComeAfter(const Entry& a, const Entry& b) const
+    {
+        const float ha = static_cast<float>(tileStepDistance(scratch->tileOf(a.slot), to));
+        const float hb = static_cast<float>(tileStepDistance(scratch->tileOf(b.slot), to));
+        if (ha != hb)
+            return ha > hb;
+        return a.g > b.g;
+    }
+};
+
 Scratch& scratch()
 {
     thread_local Scratch s;
@@ -217,14 +245,12 @@ public:
         const float h = heuristic(from);
         r.g = 0.0f;
         r.bits |= nodeBits(false, 0, 0, 0);
-        s_.heap.push_back({keyOf(0.0f, h, 0), 0.0f, h, 0.0f, start});
+        s_.heap.push_back({orderOf(keyOf(0.0f, h, 0), 0, h), 0.0f, start});
         std::int64_t taken = 0;
         while (!s_.heap.empty()) {
             if (limit >= 0 && taken > limit)
                 break;
-            std::pop_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
-            const std::uint32_t current = s_.heap.back().slot;
-            s_.heap.pop_back();
+            const std::uint32_t current = popEntry(s_.heap, ComesAfter{&s_, to_}).slot;
             // The next node is most likely the heap's new top: the records,
             // ground bytes and occupancy cell numbers around it start on
             // their way from memory while this one expands. (In place: a
@@ -272,8 +298,7 @@ private:
     void push(std::uint32_t slot, const TileRecord& r, float h)
     {
         const int turn = turnOf(r);
-        s_.heap.push_back({keyOf(r.g, h, turn), static_cast<float>(turn), h, r.g, slot});
-        std::push_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
+        pushEntry(s_.heap, Entry{orderOf(keyOf(r.g, h, turn), turn, h), r.g, slot}, ComesAfter{&s_, to_});
     }
 
     // The ground's answers, asked once per tile and search.
