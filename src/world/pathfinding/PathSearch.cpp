@@ -131,6 +131,12 @@ public:
             width_ = width;
             height_ = height;
             reciprocal_ = width > 1 ? ~std::uint64_t{0} / static_cast<std::uint64_t>(width) + 1 : 0;
+            for (int d = 0; d < 8; ++d) {
+                for (const std::int32_t parity : {0, 1}) {
+                    const TileCoord step = stepInside({0, parity}, d);
+                    steps_[parity][d] = static_cast<std::uint32_t>((step.y - parity) * width + step.x);
+                }
+            }
             records_.assign(tiles, TileRecord{});
             search_ = 0;
             firstWritten_ = kNoSlot;
@@ -181,6 +187,8 @@ public:
         return r;
     }
     const TileRecord* address(std::uint32_t slot) const { return &records_[slot]; }
+    // From a slot to its neighbours' slots (modulo 2^32), by the parity of its row.
+    const std::uint32_t* stepsFrom(TileCoord tile) const { return steps_[tile.y & 1]; }
     // Only for a slot whose record this search wrote.
     TileRecord& written(std::uint32_t slot) { return records_[slot]; }
 
@@ -190,6 +198,7 @@ private:
     std::int32_t width_ = -1;
     std::int32_t height_ = -1;
     std::uint64_t reciprocal_ = 0;
+    std::uint32_t steps_[2][8] = {};
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
     std::vector<TileRecord> records_;
@@ -245,13 +254,8 @@ public:
         : map_(map), ground_(map), to_(to), mode_(mode), stale_(stale), s_(scratch()),
           straight_(wrapDirection(directionBetweenTiles(from, to)))
     {
-        for (int d = 0; d < 8; ++d) {
+        for (int d = 0; d < 8; ++d)
             allowed_ |= isDirectionAllowed(k, d) ? 1u << d : 0u;
-            for (const std::int32_t parity : {0, 1}) {
-                const TileCoord step = stepInside({0, parity}, d);
-                steps_[parity][d] = (step.y - parity) * map.width() + step.x;
-            }
-        }
     }
 
     TilePath run(TileCoord from, std::int32_t limit, SearchStats* stats)
@@ -339,14 +343,14 @@ private:
     unsigned enterable(std::uint32_t current, TileCoord tile, std::uint32_t (&slots)[8])
     {
         const unsigned inside = insideMask(tile);
-        const std::int32_t* steps = steps_[tile.y & 1];
+        const std::uint32_t* steps = s_.stepsFrom(tile);
         unsigned closed = 0;
         unsigned walkable = 0;
         unsigned passable = 0;
         for (int d = 0; d < 8; ++d) {
             if ((inside & (1u << d)) == 0)
                 continue;
-            const std::uint32_t slot = current + static_cast<std::uint32_t>(steps[d]);
+            const std::uint32_t slot = current + steps[d];
             slots[d] = slot;
             TileRecord& r = s_.at(slot);
             if ((r.bits & kGroundKnown) == 0) {
@@ -422,13 +426,13 @@ private:
     bool reexpansionChangesAnything(std::uint32_t current, TileCoord tile)
     {
         const unsigned around = insideMask(tile) & allowed_;
-        const std::int32_t* steps = steps_[tile.y & 1];
+        const std::uint32_t* steps = s_.stepsFrom(tile);
         unsigned open = 0;
         std::uint32_t slots[8];
         for (int d = 0; d < 8; ++d) {
             if ((around & (1u << d)) == 0)
                 continue;
-            slots[d] = current + static_cast<std::uint32_t>(steps[d]);
+            slots[d] = current + steps[d];
             const TileRecord& m = s_.at(slots[d]);
             open |= ((m.bits & (kHasNode | kClosed)) == kHasNode ? 1u : 0u) << d;
         }
@@ -477,8 +481,6 @@ private:
     Scratch& s_;
     int straight_;  // I0
     unsigned allowed_ = 0;  // bit d: the filter allows direction d
-    // From a slot to its neighbours' slots, by the parity of its row.
-    std::int32_t steps_[2][8] = {};
 };
 
 bool searchable(const MapPassability& map, TileCoord from, TileCoord to)
