@@ -14,12 +14,12 @@ namespace PathFinding {
 // the choice between two children is an index sum instead of a jump: the
 // search's comparisons go either way at random, and a jump would be
 // mispredicted about every other level.
+
+// Puts `entry` into the hole at `hole` or above it, moving down the
+// entries above it that come after it.
 template <typename Entry, typename Later>
-void pushEntry(std::vector<Entry>& heap, const Entry& entry, const Later& later)
+void raiseInto(Entry* slots, std::size_t hole, const Entry& entry, const Later& later)
 {
-    std::size_t hole = heap.size();
-    heap.push_back(entry);
-    Entry* const slots = heap.data();
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
         if (!later(slots[parent], entry))
@@ -28,6 +28,14 @@ void pushEntry(std::vector<Entry>& heap, const Entry& entry, const Later& later)
         hole = parent;
     }
     slots[hole] = entry;
+}
+
+template <typename Entry, typename Later>
+void pushEntry(std::vector<Entry>& heap, const Entry& entry, const Later& later)
+{
+    const std::size_t hole = heap.size();
+    heap.push_back(entry);
+    raiseInto(heap.data(), hole, entry, later);
 }
 
 // Removes and returns the top; the heap must not be empty.
@@ -54,14 +62,7 @@ Entry popEntry(std::vector<Entry>& heap, const Later& later)
         slots[hole] = slots[child - 1];
         hole = child - 1;
     }
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!later(slots[parent], last))
-            break;
-        slots[hole] = slots[parent];
-        hole = parent;
-    }
-    slots[hole] = last;
+    raiseInto(slots, hole, last, later);
     return top;
 }
 
