@@ -16,9 +16,10 @@ namespace PathFinding {
 // mispredicted about every other level.
 
 // Puts `entry` into the hole at `hole` or above it, moving down the
-// entries above it that come after it.
+// entries above it that come after it. Always compiled in place: a call
+// costs a search to a neighbour a tenth of its time.
 template <typename Entry, typename Later>
-void raiseInto(Entry* slots, std::size_t hole, const Entry& entry, const Later& later)
+[[gnu::always_inline]] inline void raiseInto(Entry* slots, std::size_t hole, const Entry& entry, const Later& later)
 {
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
