@@ -43,6 +43,28 @@ public:
         return TerrainRules::terrainLetsWalk(barrier) && nothingStopsWalking(tile);
     }
 
+    // Both answers at once, the ground byte and the occupancy cell read
+    // once: a search that needs either for a tile mostly needs the other
+    // for it soon.
+    struct Answers {
+        bool walkable = false;
+        bool passable = false;
+    };
+    Answers walkAndPass(TileCoord tile) const
+    {
+        if (!isInside(tile))
+            return {};
+        const std::uint8_t barrier = barrierAt(tile);
+        const bool cell = hasCell(tile);
+        const bool walkable = TerrainRules::terrainLetsWalk(barrier) && (!effects_ || !hasSolidEffect(tile)) &&
+                              (!cell || !occupiedAgainstWalking(tile));
+        // As isPassable: where flying passes the ground, the objects alone
+        // decide, and whatever lets walking pass lets them pass.
+        const bool passable = walkable || (TerrainRules::terrainLetsFly(barrier) &&
+                                           (!cell || !map_.hasBlockingObject(tile, TerrainRules::Test::Fly)));
+        return {walkable, passable};
+    }
+
     // Where the tile's ground byte and its occupancy cell number lie (null
     // when it has none), for a caller that fetches them ahead.
     const void* groundAddress(TileCoord tile) const

@@ -13,8 +13,10 @@
 #include "world/passability/MapPassability.h"
 #include "world/passability/WalkTester.h"
 #include "world/pathfinding/PathRules.h"
+#include "world/pathfinding/SearchHeap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -62,10 +64,10 @@ constexpr std::uint32_t kClosed = 1u << 14;
 constexpr std::uint32_t kHasParent = 1u << 15;
 constexpr int kStepShift = 16;       // 3 bits: the direction of the step from the parent
 constexpr int kFirstStepShift = 19;  // 3 bits: the first step of the node's branch
-constexpr std::uint32_t kWalkKnown = 1u << 22;
-constexpr std::uint32_t kWalkable = 1u << 23;
-constexpr std::uint32_t kPassKnown = 1u << 24;
-constexpr std::uint32_t kPassable = 1u << 25;
+constexpr int kGroundShift = 22;  // what the ground said: known, walkable, passable
+constexpr std::uint32_t kGroundKnown = 1u << kGroundShift;
+constexpr std::uint32_t kWalkable = 1u << (kGroundShift + 1);
+constexpr std::uint32_t kPassable = 1u << (kGroundShift + 2);
 constexpr int kTurnShift = 26;  // 6 bits: U, a whole number up to 36 (8 x 4 + 4)
 // What a new parent rewrites.
 constexpr std::uint32_t kNodeFields = kHasNode | kHasParent | (7u << kStepShift) | (7u << kFirstStepShift) |
@@ -95,29 +97,29 @@ float keyOf(float g, float h, int turn)
 }
 
 // A heap entry keeps the ordering values the node had when it was pushed,
-// so a node improved later does not disturb its older entry's place.
+// so a node improved later does not disturb its older entry's place. The
+// order is key, then U, then h, then g, ascending. The key, U and h share
+// one word that compares as the three would in turn: the key and g are
+// never negative, so their bits order as unsigned numbers; U is a whole
+// number below 64; h a whole number, kept exact below 2^26 (a map would
+// need millions of rows for more), the field full above it.
 struct Entry {
-    float key;
-    float turn;
-    float h;
+    std::uint64_t order;
     float g;
     std::uint32_t slot;
 };
+static_assert(sizeof(Entry) == 16, "four entries to a cache line");
 
-// Greater-than for a min-heap: key, then U, then h, then g, ascending. A
-// function object, so that the heap steps compile it in place.
-struct ComesAfter {
-    bool operator()(const Entry& a, const Entry& b) const
-    {
-        if (a.key != b.key)
-            return a.key > b.key;
-        if (a.turn != b.turn)
-            return a.turn > b.turn;
-        if (a.h != b.h)
-            return a.h > b.h;
-        return a.g > b.g;
-    }
-};
+constexpr int kTurnBits = 6;
+constexpr int kStepBits = 26;
+constexpr std::uint32_t kStepField = (1u << kStepBits) - 1;
+
+std::uint64_t orderOf(float key, int turn, float h)
+{
+    const auto steps = static_cast<std::uint32_t>(std::min(h, static_cast<float>(kStepField)));
+    return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(key)) << (kTurnBits + kStepBits)) |
+           (static_cast<std::uint64_t>(turn) << kStepBits) | steps;
+}
 
 class Scratch {
 public:
@@ -128,6 +130,13 @@ public:
         if (width != width_ || height != height_) {
             width_ = width;
             height_ = height;
+            reciprocal_ = width > 1 ? ~std::uint64_t{0} / static_cast<std::uint64_t>(width) + 1 : 0;
+            for (int d = 0; d < 8; ++d) {
+                for (const std::int32_t parity : {0, 1}) {
+                    const TileCoord step = stepInside({0, parity}, d);
+                    steps_[parity][d] = static_cast<std::uint32_t>((step.y - parity) * width + step.x);
+                }
+            }
             records_.assign(tiles, TileRecord{});
             search_ = 0;
             firstWritten_ = kNoSlot;
@@ -153,7 +162,16 @@ public:
     TileCoord tileOf(std::uint32_t slot) const
     {
         const auto width = static_cast<std::uint32_t>(width_);
-        return {static_cast<std::int32_t>(slot % width), static_cast<std::int32_t>(slot / width)};
+#if defined(__SIZEOF_INT128__)
+        // The row by one multiplication instead of a division, which takes
+        // several times as long: exact for every 32-bit slot with the
+        // multiplier 2^64 / width rounded up (width 1 has none).
+        const auto row = width > 1 ? static_cast<std::uint32_t>((static_cast<unsigned __int128>(reciprocal_) * slot) >> 64)
+                                   : slot;
+#else
+        const std::uint32_t row = slot / width;
+#endif
+        return {static_cast<std::int32_t>(slot - row * width), static_cast<std::int32_t>(row)};
     }
 
     // The record of a tile in this search, fresh when the search has not
@@ -169,6 +187,8 @@ public:
         return r;
     }
     const TileRecord* address(std::uint32_t slot) const { return &records_[slot]; }
+    // From a slot to its neighbours' slots (modulo 2^32), by the parity of its row.
+    const std::uint32_t* stepsFrom(TileCoord tile) const { return steps_[tile.y & 1]; }
     // Only for a slot whose record this search wrote.
     TileRecord& written(std::uint32_t slot) { return records_[slot]; }
 
@@ -177,6 +197,8 @@ public:
 private:
     std::int32_t width_ = -1;
     std::int32_t height_ = -1;
+    std::uint64_t reciprocal_ = 0;
+    std::uint32_t steps_[2][8] = {};
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
     std::vector<TileRecord> records_;
@@ -184,6 +206,32 @@ private:
     // The slots written since the table was last cleared lie between these.
     std::uint32_t firstWritten_ = kNoSlot;
     std::uint32_t lastWritten_ = 0;
+};
+
+// Greater-than for the heap. The heap picks children by it without a
+// jump, so the common answer is worked out without one too; only two full
+// step fields (never on a map of a sane size) leave h to be worked out
+// again from the tiles.
+struct ComesAfter {
+    const Scratch* scratch;
+    TileCoord to;
+
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        const bool tie = a.order == b.order;
+        if (tie && (a.order & kStepField) == kStepField) [[unlikely]]
+            return stepsComeAfter(a, b);
+        return (a.order > b.order) | (tie & (a.g > b.g));
+    }
+
+    bool stepsComeAfter(const Entry& a, const Entry& b) const
+    {
+        const float ha = static_cast<float>(tileStepDistance(scratch->tileOf(a.slot), to));
+        const float hb = static_cast<float>(tileStepDistance(scratch->tileOf(b.slot), to));
+        if (ha != hb)
+            return ha > hb;
+        return a.g > b.g;
+    }
 };
 
 Scratch& scratch()
@@ -203,9 +251,11 @@ enum class Mode { AStar, Greedy };
 class Search {
 public:
     Search(const MapPassability& map, TileCoord from, TileCoord to, std::int32_t k, Mode mode, StaleEntries stale)
-        : map_(map), ground_(map), to_(to), k_(k), mode_(mode), stale_(stale), s_(scratch()),
+        : map_(map), ground_(map), to_(to), mode_(mode), stale_(stale), s_(scratch()),
           straight_(wrapDirection(directionBetweenTiles(from, to)))
     {
+        for (int d = 0; d < 8; ++d)
+            allowed_ |= isDirectionAllowed(k, d) ? 1u << d : 0u;
     }
 
     TilePath run(TileCoord from, std::int32_t limit, SearchStats* stats)
@@ -217,14 +267,12 @@ public:
         const float h = heuristic(from);
         r.g = 0.0f;
         r.bits |= nodeBits(false, 0, 0, 0);
-        s_.heap.push_back({keyOf(0.0f, h, 0), 0.0f, h, 0.0f, start});
+        s_.heap.push_back({orderOf(keyOf(0.0f, h, 0), 0, h), 0.0f, start});
         std::int64_t taken = 0;
         while (!s_.heap.empty()) {
             if (limit >= 0 && taken > limit)
                 break;
-            std::pop_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
-            const std::uint32_t current = s_.heap.back().slot;
-            s_.heap.pop_back();
+            const std::uint32_t current = popEntry(s_.heap, ComesAfter{&s_, to_}).slot;
             // The next node is most likely the heap's new top: the records,
             // ground bytes and occupancy cell numbers around it start on
             // their way from memory while this one expands. (In place: a
@@ -272,63 +320,71 @@ private:
     void push(std::uint32_t slot, const TileRecord& r, float h)
     {
         const int turn = turnOf(r);
-        s_.heap.push_back({keyOf(r.g, h, turn), static_cast<float>(turn), h, r.g, slot});
-        std::push_heap(s_.heap.begin(), s_.heap.end(), ComesAfter{});
+        pushEntry(s_.heap, Entry{orderOf(keyOf(r.g, h, turn), turn, h), r.g, slot}, ComesAfter{&s_, to_});
     }
 
-    // The ground's answers, asked once per tile and search.
-    bool walkable(TileCoord tile)
+    // Bit d set for each direction d whose neighbour lies inside the map.
+    unsigned insideMask(TileCoord tile) const
     {
-        if (!map_.isInside(tile))
-            return false;
-        TileRecord& r = s_.at(s_.slotOf(tile));
-        if ((r.bits & kWalkKnown) == 0)
-            r.bits |= kWalkKnown | (ground_.isWalkable(tile) ? kWalkable : 0);
-        return (r.bits & kWalkable) != 0;
-    }
-    bool passable(TileCoord tile)
-    {
-        if (!map_.isInside(tile))
-            return false;
-        TileRecord& r = s_.at(s_.slotOf(tile));
-        if ((r.bits & (kWalkKnown | kWalkable)) == (kWalkKnown | kWalkable))
-            return true;
-        if ((r.bits & kPassKnown) == 0)
-            r.bits |= kPassKnown | (ground_.isPassable(tile) ? kPassable : 0);
-        return (r.bits & kPassable) != 0;
+        if (tile.x >= 1 && tile.y >= 2 && tile.x + 1 < map_.width() && tile.y + 2 < map_.height())
+            return 0xFFu;
+        unsigned inside = 0;
+        for (int d = 0; d < 8; ++d)
+            inside |= map_.isInside(stepInside(tile, d)) ? 1u << d : 0u;
+        return inside;
     }
 
-    // acceptsNeighbor: the target may be entered whatever stands there,
-    // another tile must be walkable, and a step between two tiles needs
-    // both tiles beside it passable.
-    bool accepts(TileCoord tile, int d, TileCoord next)
+    // The neighbours a step from the node may enter, bit d for direction d
+    // (acceptsNeighbor): allowed by the filter, not closed, walkable or the
+    // target (which may be entered whatever stands there), and for a step
+    // between two tiles both tiles beside it passable. The tiles beside a
+    // step are neighbours too, so all eight are looked at once, and the
+    // ground asked once per tile and search.
+    unsigned enterable(std::uint32_t current, TileCoord tile, std::uint32_t (&slots)[8])
     {
-        if (next != to_ && !walkable(next))
-            return false;
-        return d % 2 == 1 || (passable(stepInside(tile, (d + 7) & 7)) && passable(stepInside(tile, (d + 1) & 7)));
+        const unsigned inside = insideMask(tile);
+        const std::uint32_t* steps = s_.stepsFrom(tile);
+        unsigned closed = 0;
+        unsigned walkable = 0;
+        unsigned passable = 0;
+        for (int d = 0; d < 8; ++d) {
+            if ((inside & (1u << d)) == 0)
+                continue;
+            const std::uint32_t slot = current + steps[d];
+            slots[d] = slot;
+            TileRecord& r = s_.at(slot);
+            if ((r.bits & kGroundKnown) == 0) {
+                const WalkTester::Answers ground = ground_.walkAndPass(stepInside(tile, d));
+                r.bits |= kGroundKnown | (ground.walkable ? kWalkable : 0) | (ground.passable ? kPassable : 0);
+            }
+            closed |= ((r.bits & kClosed) != 0 ? 1u : 0u) << d;
+            walkable |= ((r.bits & kWalkable) != 0 || slot == target_ ? 1u : 0u) << d;
+            passable |= ((r.bits & kPassable) != 0 ? 1u : 0u) << d;
+        }
+        // Bit d of each: the tile beside the step in d turning one way and the other.
+        const unsigned before = ((passable << 1) | (passable >> 7)) & 0xFFu;
+        const unsigned after = ((passable >> 1) | (passable << 7)) & 0xFFu;
+        constexpr unsigned kAcrossAnEdge = 0xAAu;  // the odd directions
+        return allowed_ & inside & ~closed & walkable & (kAcrossAnEdge | (before & after));
     }
 
     void expand(std::uint32_t current, TileCoord tile)
     {
+        std::uint32_t slots[8];
+        const unsigned enter = enterable(current, tile, slots);
+        if (enter == 0)
+            return;
         const int toward = wrapDirection(directionBetweenTiles(tile, to_));
         // I, I + 1, I - 1, I + 2, I - 2, I + 3, I - 3, I + 4
         static constexpr int kOrder[8] = {0, 1, -1, 2, -2, 3, -3, 4};
         for (const int offset : kOrder) {
             const int d = wrapDirection(toward + offset);
-            if (!isDirectionAllowed(k_, d))
-                continue;
-            const TileCoord next = stepInside(tile, d);
-            if (!map_.isInside(next))
-                continue;
-            const std::uint32_t slot = s_.slotOf(next);
-            if ((s_.at(slot).bits & kClosed) != 0)
-                continue;
-            if (!accepts(tile, d, next))
+            if ((enter & (1u << d)) == 0)
                 continue;
             if (mode_ == Mode::Greedy)
-                discover(d, slot, next);
+                discover(d, slots[d], stepInside(tile, d));
             else
-                relax(current, d, toward, slot, next);
+                relax(current, d, toward, slots[d], stepInside(tile, d));
         }
     }
 
@@ -369,17 +425,23 @@ private:
     // tie tolerance lets an offer that lost win after a later change).
     bool reexpansionChangesAnything(std::uint32_t current, TileCoord tile)
     {
+        const unsigned around = insideMask(tile) & allowed_;
+        const std::uint32_t* steps = s_.stepsFrom(tile);
+        unsigned open = 0;
+        std::uint32_t slots[8];
+        for (int d = 0; d < 8; ++d) {
+            if ((around & (1u << d)) == 0)
+                continue;
+            slots[d] = current + steps[d];
+            const TileRecord& m = s_.at(slots[d]);
+            open |= ((m.bits & (kHasNode | kClosed)) == kHasNode ? 1u : 0u) << d;
+        }
+        if (open == 0)
+            return false;
         const int toward = wrapDirection(directionBetweenTiles(tile, to_));
         for (int d = 0; d < 8; ++d) {
-            if (!isDirectionAllowed(k_, d))
-                continue;
-            const TileCoord next = stepInside(tile, d);
-            if (!map_.isInside(next))
-                continue;
-            const TileRecord& m = s_.at(s_.slotOf(next));
-            if ((m.bits & kHasNode) == 0 || (m.bits & kClosed) != 0)
-                continue;
-            if (wins(offer(current, d, toward), m, heuristic(next)))
+            if ((open & (1u << d)) != 0 &&
+                wins(offer(current, d, toward), s_.written(slots[d]), heuristic(stepInside(tile, d))))
                 return true;
         }
         return false;
@@ -414,11 +476,11 @@ private:
     WalkTester ground_;
     TileCoord to_;
     std::uint32_t target_ = 0;
-    std::int32_t k_;
     Mode mode_;
     StaleEntries stale_;
     Scratch& s_;
     int straight_;  // I0
+    unsigned allowed_ = 0;  // bit d: the filter allows direction d
 };
 
 bool searchable(const MapPassability& map, TileCoord from, TileCoord to)

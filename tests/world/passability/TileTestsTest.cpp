@@ -243,6 +243,9 @@ void expectSameAnswers(const MapPassability& view, const char* what)
             const TileCoord tile{x, y};
             ASSERT_EQ(tester.isWalkable(tile), view.isWalkable(tile)) << what << " walk " << x << ", " << y;
             ASSERT_EQ(tester.isPassable(tile), view.isPassable(tile)) << what << " pass " << x << ", " << y;
+            const WalkTester::Answers both = tester.walkAndPass(tile);
+            ASSERT_EQ(both.walkable, view.isWalkable(tile)) << what << " walk of both " << x << ", " << y;
+            ASSERT_EQ(both.passable, view.isPassable(tile)) << what << " pass of both " << x << ", " << y;
         }
 }
 
