@@ -196,7 +196,7 @@ TileCoord pixelToTile(TileCoord origin, PointI originPixel, PointI point, PointF
 
 float tileDistance(TileCoord a, TileCoord b, PointF offsetA, PointF offsetB)
 {
-    const PointI between = tileToPixelOffsetRounded(b, a, {}, {});
+    const PointI between = tilePixelVector(b, a);
     const float dx = static_cast<float>(between.x) + offsetB.x - offsetA.x;
     const float dy = static_cast<float>(between.y) + offsetB.y - offsetA.y;
     return std::hypot(dx * 0.5f, dy) / kDiagonalStepPixels;
@@ -227,7 +227,7 @@ int directionBetweenTiles(TileCoord from, TileCoord to)
         return 0;
     if (const std::optional<int> direction = directionBySector(from, to))
         return *direction;
-    return directionIndexFromAngle(angleOfPixelVector(tileToPixelOffsetRounded(to, from, {}, {})));
+    return directionIndexFromAngle(angleOfPixelVector(tilePixelVector(to, from)));
 }
 
 int directionIndexFromAngle(float angle)

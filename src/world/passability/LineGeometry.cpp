@@ -45,7 +45,7 @@ double normalized(double angle)
 // The general rule: the rounded pixel vector, its vertical part doubled.
 float generalLineAngle(TileCoord from, TileCoord to)
 {
-    const PointI vector = tileToPixelOffsetRounded(to, from, {}, {});
+    const PointI vector = tilePixelVector(to, from);
     return normalizedAtan2(-2.0f * static_cast<float>(vector.y), static_cast<float>(vector.x));
 }
 
@@ -57,7 +57,7 @@ struct AxesVector {
 
 AxesVector generalLineVector(TileCoord from, TileCoord to)
 {
-    const PointI vector = tileToPixelOffsetRounded(to, from, {}, {});
+    const PointI vector = tilePixelVector(to, from);
     return {static_cast<double>(vector.x), -2.0 * static_cast<double>(vector.y)};
 }
 
@@ -261,7 +261,7 @@ TileCrossing crossToNeighborTile(TileCoord tile, PointF offset, float angle)
         direction = e < normalized(std::atan2(vd - 1.0, -ud)) ? kDownLeft : kDownRight;
     }
     const TileCoord next = neighborTile(tile, direction);
-    const PointI step = tileToPixelOffsetRounded(next, tile, {}, {});
+    const PointI step = tilePixelVector(next, tile);
     const float newU = u - static_cast<float>(step.x) / 32.0f;
     const float newV = v - static_cast<float>(step.y) / 16.0f;
     return {next, {newU * 32.0f, newV * 16.0f}};
