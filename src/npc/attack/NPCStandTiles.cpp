@@ -4,6 +4,7 @@
 // they hit from; every other option is used from where the character can
 // reach, so its cost is the distance still to close.
 #include "npc/attack/AttackGeometry.h"
+#include "npc/attack/TileSeenSet.h"
 
 #include "npc/core/NPC.h"
 #include "npc/magicuse/MagicReach.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 
 namespace {
 
@@ -49,11 +49,12 @@ struct LineSearch {
     const Map* map;
     std::vector<ScoredTile> primary;
     std::vector<ScoredTile> secondary;
-    std::unordered_set<std::uint64_t> secondarySeen;
+    TileSeenSet secondarySeen;
 
     bool usable(TileCoord tile) const
     {
-        return map && map->isWalkable(tile) && tileStepDistance(tile, target) <= range;
+        // The distance first: it is the cheaper question.
+        return map && tileStepDistance(tile, target) <= range && map->isWalkable(tile);
     }
     ScoredTile scored(TileCoord tile) const { return {tile, tileStepDistance(from, tile)}; }
 
@@ -64,7 +65,7 @@ struct LineSearch {
     }
     void offerSecondaryOnce(TileCoord tile)
     {
-        if (secondarySeen.insert(standTileKey(tile)).second && usable(tile))
+        if (secondarySeen.insert(tile) && usable(tile))
             secondary.push_back(scored(tile));
     }
     void offerSecondaryAround(TileCoord tile)
@@ -77,12 +78,12 @@ struct LineSearch {
     // The four diagonals out of the target, `steps` tiles each.
     void searchDiagonals(std::int32_t steps)
     {
-        std::unordered_set<std::uint64_t> looked;
+        TileSeenSet looked;
         for (const int dir : {1, 3, 5, 7}) {
             TileCoord at = target;
             for (std::int32_t j = 0; j < steps; ++j) {
                 at = neighborTile(at, dir);
-                if (looked.insert(standTileKey(at)).second)
+                if (looked.insert(at))
                     offerPrimary(at);
                 offerSecondaryAround(at);
             }
@@ -92,7 +93,8 @@ struct LineSearch {
     // Rings growing out of the target, `rounds` of them.
     void searchRings(std::int32_t rounds)
     {
-        std::unordered_set<std::uint64_t> visited{standTileKey(target)};
+        TileSeenSet visited;
+        visited.insert(target);
         std::vector<TileCoord> ring{target};
         std::vector<TileCoord> next;
         for (std::int32_t round = 0; round < rounds && !ring.empty(); ++round) {
@@ -100,7 +102,7 @@ struct LineSearch {
             for (const TileCoord tile : ring) {
                 for (int dir = 0; dir < 8; ++dir) {
                     const TileCoord around = neighborTile(tile, dir);
-                    if (!visited.insert(standTileKey(around)).second)
+                    if (!visited.insert(around))
                         continue;
                     next.push_back(around);
                     offerPrimary(around);
