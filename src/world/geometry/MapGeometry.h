@@ -110,6 +110,10 @@ int directionBetweenTiles(TileCoord from, TileCoord to);
 // The eight-way direction of an angle in (-2pi, 2pi); 0 to 7 for any input.
 int directionIndexFromAngle(float angle);
 
+// directionIndexFromAngle of atan2(across, down), both taken as floats;
+// most vectors are answered without atan2.
+int directionOfVector(std::int64_t across, std::int64_t down);
+
 // The index 0 to n-1 of the sector of width 2pi/n centred on an angle
 // multiple of 2pi/n that holds `angle`; 0 when n < 1.
 int quantizeDirection(float angle, int n);

@@ -6,8 +6,6 @@
 
 #include "world/geometry/MapGeometry.h"
 
-#include <cmath>
-
 bool MapPassability::hasLineOfSight(TileCoord from, TileCoord to) const
 {
     if (from == to)
@@ -48,9 +46,9 @@ TileCoord MapPassability::jumpEndTile(TileCoord from, TileCoord target, std::int
     for (;;) {
         if (current == target)
             return target;
-        const float angle = std::atan2(static_cast<float>(std::int64_t{current.x} - target.x),
-                                       static_cast<float>(std::int64_t{target.y} - current.y));
-        const TileCoord next = neighborTile(current, directionIndexFromAngle(angle));
+        const int direction =
+            directionOfVector(std::int64_t{current.x} - target.x, std::int64_t{target.y} - current.y);
+        const TileCoord next = neighborTile(current, direction);
         if (next == previous)
             return remaining % 2 == 1 ? previous : current;
         if (!isInside(next))
