@@ -125,6 +125,11 @@ std::optional<int> vectorOrder(AxesVector t, AxesVector c, LineSector sector)
         t = {-t.x, -t.y};
         c = {-c.x, -c.y};
     }
+    // Along the row where the order wraps (a step beside the target's row
+    // does this often): the step's angle is the wrap itself, below every
+    // angle of the sector.
+    if (t.y == 0.0 && t.x > 0.0)
+        return -1;
     const double tLengthSquared = t.x * t.x + t.y * t.y;
     if (t.x > 0.0 && !sideBeyondAngleMargin(t.y, tLengthSquared))
         return std::nullopt;
