@@ -10,6 +10,7 @@
 #include "npc/magicuse/MagicReach.h"
 #include "npc/movement/MovementSupport.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/passability/WalkTester.h"
 #include "world/pathfinding/PathFinders.h"
 #include "world/pathfinding/ReachabilityTests.h"
 
@@ -46,7 +47,9 @@ struct LineSearch {
     TileCoord target;
     std::int32_t level;
     std::int64_t range;  // twice the vision radius around the target
-    const Map* map;
+    // The map's walk test for the few hundred tiles of one search, which
+    // leaves the map, its occupancy and the live world as they are.
+    std::optional<WalkTester> ground;
     std::vector<ScoredTile> primary;
     std::vector<ScoredTile> secondary;
     TileSeenSet secondarySeen;
@@ -54,7 +57,7 @@ struct LineSearch {
     bool usable(TileCoord tile) const
     {
         // The distance first: it is the cheaper question.
-        return map && tileStepDistance(tile, target) <= range && map->isWalkable(tile);
+        return ground && tileStepDistance(tile, target) <= range && ground->isWalkable(tile);
     }
     ScoredTile scored(TileCoord tile) const { return {tile, tileStepDistance(from, tile)}; }
 
@@ -131,8 +134,9 @@ std::optional<TileCoord> NPC::findLineAttackTile(const AttackOption& option, Til
     std::int32_t steps = attackOptionReach(option);
     if (steps < 1 || steps >= regionReach)
         steps = regionReach;
-    LineSearch search{*this, option, from, target, level, 2 * static_cast<std::int64_t>(VisionRadius),
-                      MovementSupport::liveMap(), {}, {}, {}};
+    LineSearch search{*this, option, from, target, level, 2 * static_cast<std::int64_t>(VisionRadius), {}, {}, {}, {}};
+    if (const Map* map = MovementSupport::liveMap())
+        search.ground.emplace(map->passability());
     if (option.region == 2)
         search.searchDiagonals(steps);
     else
