@@ -18,6 +18,12 @@ SightMemoScope::~SightMemoScope()
     activeMemo = outer_;
 }
 
+SharedSightMemoScope::SharedSightMemoScope()
+{
+    if (!activeMemo)
+        own_.emplace();
+}
+
 SightMemo* SightMemo::active()
 {
     return activeMemo;

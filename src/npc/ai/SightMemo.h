@@ -54,3 +54,16 @@ private:
     SightMemo* outer_;
     SightMemo memo_;
 };
+
+// A memo for the steps of one think that may run inside a wider one: the
+// open memo when there is one, so that the wider think keeps what they
+// looked at, else a memo of their own for the scope's lifetime.
+class SharedSightMemoScope {
+public:
+    SharedSightMemoScope();
+    SharedSightMemoScope(const SharedSightMemoScope&) = delete;
+    SharedSightMemoScope& operator=(const SharedSightMemoScope&) = delete;
+
+private:
+    std::optional<SightMemoScope> own_;
+};

@@ -12,10 +12,3 @@ bool isOnDiagonalWithin(TileCoord a, TileCoord b, std::int32_t steps);
 // `b` lies in the wedge a level's fan opens from `a` toward `b`: the tile
 // ahead and 2w + 2 tiles to each side of it, w = (level - 1) / 3.
 bool isInAttackWedge(TileCoord a, TileCoord b, std::int32_t level);
-
-// Tiles packed into one key for the search sets.
-inline std::uint64_t standTileKey(TileCoord tile)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(tile.x)) << 32)
-           | static_cast<std::uint32_t>(tile.y);
-}

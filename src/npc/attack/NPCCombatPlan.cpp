@@ -7,6 +7,7 @@
 #include "actors/actions/NPCActionKind.h"
 #include "engine/Engine.h"
 #include "magic/definition/Magic.h"
+#include "npc/ai/SightMemo.h"
 #include "npc/core/NPC.h"
 #include "world/geometry/MapGeometry.h"
 
@@ -65,6 +66,8 @@ CandidateRank rankOf(const NPC& npc, const AttackPlanCandidate& plan)
 
 bool NPC::engageTarget(const std::shared_ptr<GameElement>& target)
 {
+    // The engagement, the attack target and the plan look at the target's tile in turn.
+    const SharedSightMemoScope looks;
     if (!target || !isTargetAlive(target) || !canSeeTile(target->tile())) {
         actionPlan.reset();
         return false;

@@ -2,6 +2,7 @@
 // target that is too close, walk to the planned stand tile, or attack,
 // waiting out the idle pause between attacks.
 #include "actors/actions/NPCActionKind.h"
+#include "npc/ai/SightMemo.h"
 #include "npc/core/NPC.h"
 #include "world/geometry/MapGeometry.h"
 
@@ -34,6 +35,8 @@ bool keepMovingInRange(NPC& npc, TileCoord target)
 
 bool NPC::combatStep()
 {
+    // The step and the attack target look at the target's tile in turn.
+    const SharedSightMemoScope looks;
     const std::shared_ptr<GameElement> target = actionPlan.target.lock();
     if (!actionPlan.active || !target || !isTargetAlive(target) || !canSeeTile(target->tile())) {
         actionPlan.reset();

@@ -4,11 +4,13 @@
 // they hit from; every other option is used from where the character can
 // reach, so its cost is the distance still to close.
 #include "npc/attack/AttackGeometry.h"
+#include "npc/attack/TileSeenSet.h"
 
 #include "npc/core/NPC.h"
 #include "npc/magicuse/MagicReach.h"
 #include "npc/movement/MovementSupport.h"
 #include "world/geometry/MapGeometry.h"
+#include "world/passability/WalkTester.h"
 #include "world/pathfinding/PathFinders.h"
 #include "world/pathfinding/ReachabilityTests.h"
 
@@ -16,7 +18,6 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 
 namespace {
 
@@ -46,14 +47,17 @@ struct LineSearch {
     TileCoord target;
     std::int32_t level;
     std::int64_t range;  // twice the vision radius around the target
-    const Map* map;
+    // The map's walk test for the few hundred tiles of one search, which
+    // leaves the map, its occupancy and the live world as they are.
+    std::optional<WalkTester> ground;
     std::vector<ScoredTile> primary;
     std::vector<ScoredTile> secondary;
-    std::unordered_set<std::uint64_t> secondarySeen;
+    TileSeenSet secondarySeen;
 
     bool usable(TileCoord tile) const
     {
-        return map && map->isWalkable(tile) && tileStepDistance(tile, target) <= range;
+        // The distance first: it is the cheaper question.
+        return ground && tileStepDistance(tile, target) <= range && ground->isWalkable(tile);
     }
     ScoredTile scored(TileCoord tile) const { return {tile, tileStepDistance(from, tile)}; }
 
@@ -64,7 +68,7 @@ struct LineSearch {
     }
     void offerSecondaryOnce(TileCoord tile)
     {
-        if (secondarySeen.insert(standTileKey(tile)).second && usable(tile))
+        if (secondarySeen.insert(tile) && usable(tile))
             secondary.push_back(scored(tile));
     }
     void offerSecondaryAround(TileCoord tile)
@@ -77,12 +81,12 @@ struct LineSearch {
     // The four diagonals out of the target, `steps` tiles each.
     void searchDiagonals(std::int32_t steps)
     {
-        std::unordered_set<std::uint64_t> looked;
+        TileSeenSet looked;
         for (const int dir : {1, 3, 5, 7}) {
             TileCoord at = target;
             for (std::int32_t j = 0; j < steps; ++j) {
                 at = neighborTile(at, dir);
-                if (looked.insert(standTileKey(at)).second)
+                if (looked.insert(at))
                     offerPrimary(at);
                 offerSecondaryAround(at);
             }
@@ -92,7 +96,8 @@ struct LineSearch {
     // Rings growing out of the target, `rounds` of them.
     void searchRings(std::int32_t rounds)
     {
-        std::unordered_set<std::uint64_t> visited{standTileKey(target)};
+        TileSeenSet visited;
+        visited.insert(target);
         std::vector<TileCoord> ring{target};
         std::vector<TileCoord> next;
         for (std::int32_t round = 0; round < rounds && !ring.empty(); ++round) {
@@ -100,7 +105,7 @@ struct LineSearch {
             for (const TileCoord tile : ring) {
                 for (int dir = 0; dir < 8; ++dir) {
                     const TileCoord around = neighborTile(tile, dir);
-                    if (!visited.insert(standTileKey(around)).second)
+                    if (!visited.insert(around))
                         continue;
                     next.push_back(around);
                     offerPrimary(around);
@@ -129,8 +134,9 @@ std::optional<TileCoord> NPC::findLineAttackTile(const AttackOption& option, Til
     std::int32_t steps = attackOptionReach(option);
     if (steps < 1 || steps >= regionReach)
         steps = regionReach;
-    LineSearch search{*this, option, from, target, level, 2 * static_cast<std::int64_t>(VisionRadius),
-                      MovementSupport::liveMap(), {}, {}, {}};
+    LineSearch search{*this, option, from, target, level, 2 * static_cast<std::int64_t>(VisionRadius), {}, {}, {}, {}};
+    if (const Map* map = MovementSupport::liveMap())
+        search.ground.emplace(map->passability());
     if (option.region == 2)
         search.searchDiagonals(steps);
     else

@@ -127,11 +127,12 @@ std::optional<TileCoord> NPC::retreatTile(TileCoord target, std::int32_t distanc
     const std::int32_t count = moveDirectionCount();
     TileCoord best = own;
     std::int32_t bestDistance = baseDistance;
+    std::vector<TileCoord> kept;  // one allocation for every direction
     for (const std::int32_t turn : {0, 1, 7, 2, 6}) {
         const std::int32_t candidateDirection = (away + turn) % 8;
         if (!MoveDirections::isDirectionAllowed(candidateDirection, count))
             continue;
-        std::vector<TileCoord> kept;
+        kept.clear();
         TileCoord step = own;
         for (std::int64_t i = 0; i < need; ++i) {
             step = neighborTile(step, candidateDirection);

@@ -70,20 +70,19 @@ float angleOfPixelVector(PointI vector)
     return angle;
 }
 
-// The direction between tiles without atan2, for the path searches that
-// ask it at every step. In half-tile units the pixel vector is a = -(2dx +
-// parity change) across and b = dy down, and the angle that
-// directionBetweenTiles quantises is atan2(a, b): direction 0 lies within
+// The direction of atan2(a, b) without atan2, for the path searches that
+// ask it between tiles at every step and the jump walk. Between tiles, in
+// half-tile units, the pixel vector is a = -(2dx + parity change) across
+// and b = dy down, so directionBetweenTiles quantises atan2(a, b) too; the
+// jump walk asks it of tile differences. Direction 0 lies within
 // pi/8 of +b, so the sector follows from the signs of a and b and from
 // which one exceeds tan(pi/8) times the other. Near a sector edge the
 // float atan2 may round either way, so vectors within the angle margin of
 // one (and vectors too long for the margin to hold) get no answer here, and
 // the caller takes the angle; elsewhere both give the same sector.
-std::optional<int> directionBySector(TileCoord from, TileCoord to)
+std::optional<int> directionBySector(std::int64_t a, std::int64_t b)
 {
     constexpr std::int64_t kLimit = std::int64_t{1} << 24;
-    const std::int64_t a = -(2 * (std::int64_t{to.x} - from.x) + parity(to.y) - parity(from.y));
-    const std::int64_t b = std::int64_t{to.y} - from.y;
     if (a <= -kLimit || a >= kLimit || b <= -kLimit || b >= kLimit)
         return std::nullopt;
     const double across = static_cast<double>(a < 0 ? -a : a);
@@ -196,7 +195,7 @@ TileCoord pixelToTile(TileCoord origin, PointI originPixel, PointI point, PointF
 
 float tileDistance(TileCoord a, TileCoord b, PointF offsetA, PointF offsetB)
 {
-    const PointI between = tileToPixelOffsetRounded(b, a, {}, {});
+    const PointI between = tilePixelVector(b, a);
     const float dx = static_cast<float>(between.x) + offsetB.x - offsetA.x;
     const float dy = static_cast<float>(between.y) + offsetB.y - offsetA.y;
     return std::hypot(dx * 0.5f, dy) / kDiagonalStepPixels;
@@ -225,9 +224,17 @@ int directionBetweenTiles(TileCoord from, TileCoord to)
 {
     if (from == to)
         return 0;
-    if (const std::optional<int> direction = directionBySector(from, to))
+    const std::int64_t across = -(2 * (std::int64_t{to.x} - from.x) + parity(to.y) - parity(from.y));
+    if (const std::optional<int> direction = directionBySector(across, std::int64_t{to.y} - from.y))
         return *direction;
-    return directionIndexFromAngle(angleOfPixelVector(tileToPixelOffsetRounded(to, from, {}, {})));
+    return directionIndexFromAngle(angleOfPixelVector(tilePixelVector(to, from)));
+}
+
+int directionOfVector(std::int64_t across, std::int64_t down)
+{
+    if (const std::optional<int> direction = directionBySector(across, down))
+        return *direction;
+    return directionIndexFromAngle(std::atan2(static_cast<float>(across), static_cast<float>(down)));
 }
 
 int directionIndexFromAngle(float angle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/geometry/SaturatingConversions.h"
 #include "world/geometry/WorldCoords.h"
 
 #include <cstdint>
@@ -44,6 +45,18 @@ PointF tileToPixelOffset(TileCoord tile, TileCoord origin, PointI originPixel, P
 
 // The same, each component rounded half up.
 PointI tileToPixelOffsetRounded(TileCoord tile, TileCoord origin, PointI originPixel, PointF originOffset);
+
+// The difference of two tiles' pixel positions, tileToPixelOffsetRounded
+// with a zero origin pixel and offset, in whole numbers: the line walks ask
+// it at every step.
+inline PointI tilePixelVector(TileCoord tile, TileCoord origin)
+{
+    using SaturatingConversions::clampToInt32;
+    // Odd rows sit half a tile further right.
+    const std::int64_t shift = 32 * (std::int64_t{tile.y & 1} - std::int64_t{origin.y & 1});
+    return {clampToInt32(64 * (std::int64_t{tile.x} - origin.x) + shift),
+            clampToInt32(16 * (std::int64_t{tile.y} - origin.y))};
+}
 
 // tileToPixelOffsetRounded for the tiles of one row from `firstColumn` up to
 // (not including) `endColumn`, found by adding a tile width per column
@@ -96,6 +109,10 @@ int directionBetweenTiles(TileCoord from, TileCoord to);
 
 // The eight-way direction of an angle in (-2pi, 2pi); 0 to 7 for any input.
 int directionIndexFromAngle(float angle);
+
+// directionIndexFromAngle of atan2(across, down), both taken as floats;
+// most vectors are answered without atan2.
+int directionOfVector(std::int64_t across, std::int64_t down);
 
 // The index 0 to n-1 of the sector of width 2pi/n centred on an angle
 // multiple of 2pi/n that holds `angle`; 0 when n < 1.

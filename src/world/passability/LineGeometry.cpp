@@ -45,7 +45,7 @@ double normalized(double angle)
 // The general rule: the rounded pixel vector, its vertical part doubled.
 float generalLineAngle(TileCoord from, TileCoord to)
 {
-    const PointI vector = tileToPixelOffsetRounded(to, from, {}, {});
+    const PointI vector = tilePixelVector(to, from);
     return normalizedAtan2(-2.0f * static_cast<float>(vector.y), static_cast<float>(vector.x));
 }
 
@@ -57,7 +57,7 @@ struct AxesVector {
 
 AxesVector generalLineVector(TileCoord from, TileCoord to)
 {
-    const PointI vector = tileToPixelOffsetRounded(to, from, {}, {});
+    const PointI vector = tilePixelVector(to, from);
     return {static_cast<double>(vector.x), -2.0 * static_cast<double>(vector.y)};
 }
 
@@ -125,6 +125,11 @@ std::optional<int> vectorOrder(AxesVector t, AxesVector c, LineSector sector)
         t = {-t.x, -t.y};
         c = {-c.x, -c.y};
     }
+    // Along the row where the order wraps (a step beside the target's row
+    // does this often): the step's angle is the wrap itself, below every
+    // angle of the sector.
+    if (t.y == 0.0 && t.x > 0.0)
+        return -1;
     const double tLengthSquared = t.x * t.x + t.y * t.y;
     if (t.x > 0.0 && !sideBeyondAngleMargin(t.y, tLengthSquared))
         return std::nullopt;
@@ -141,30 +146,75 @@ std::optional<int> vectorOrder(AxesVector t, AxesVector c, LineSector sector)
     return *counterclockwise ? 1 : -1;
 }
 
+// Which of the sector's two diagonal neighbours a line leaves into when
+// the step's own angle lies below (order -1) or above (1) the line's.
+int diagonalStepByOrder(LineSector sector, int order)
+{
+    switch (sector) {
+    case LineSector::Up:
+        return order < 0 ? kUpRight : kUpLeft;
+    case LineSector::Left:
+        return order < 0 ? kUpLeft : kDownLeft;
+    case LineSector::Down:
+        return order < 0 ? kDownLeft : kDownRight;
+    case LineSector::Right:
+        break;
+    }
+    return order < 0 ? kDownRight : kUpRight;
+}
+
 // Which of the sector's two diagonal neighbours the line with angle c
 // leaves into, the step's own angle lying in `order` to it.
 int diagonalStep(float c, LineSector sector, int order)
 {
+    if (order != 0)
+        return diagonalStepByOrder(sector, order);
     const double cd = c;
     switch (sector) {
     case LineSector::Up:
-        if (order != 0)
-            return order < 0 ? kUpRight : kUpLeft;
         return cd < kPiD / 2.0 ? kUpRight : kUpLeft;
     case LineSector::Left:
-        if (order != 0)
-            return order < 0 ? kUpLeft : kDownLeft;
         return cd < kPiD ? kUpLeft : kDownLeft;
     case LineSector::Down:
-        if (order != 0)
-            return order < 0 ? kDownLeft : kDownRight;
         return cd >= 3.0 * kPiD / 2.0 ? kDownRight : kDownLeft;
     case LineSector::Right:
         break;
     }
-    if (order != 0)
-        return order < 0 ? kDownRight : kUpRight;
     return aroundZero(c) >= 0.0f ? kUpRight : kDownRight;
+}
+
+// What the angle of a general line's vector decides, from the vector:
+// its sector, and its tie step (diagonalStep with order 0). The angle is
+// compared only with the axes (exactly, and for the tie step) and with the
+// diagonals (for the sector), so a vector beyond the angle margin of all
+// four lies on the same side of each as its float angle; short enough
+// that the float components are exact, too.
+struct SettledSector {
+    LineSector sector;
+    int tieStep;
+};
+
+std::optional<SettledSector> settledSectorOf(AxesVector v)
+{
+    constexpr double kExactLimit = 16777216.0;  // 2^24
+    if (!(std::fabs(v.x) < kExactLimit && std::fabs(v.y) < kExactLimit))
+        return std::nullopt;
+    const double lengthSquared = v.x * v.x + v.y * v.y;
+    // true: above the horizontal axis, left of the vertical one, and
+    // counterclockwise of the diagonals at pi/4 and -pi/4.
+    const std::optional<bool> above = sideBeyondAngleMargin(v.y, lengthSquared);
+    const std::optional<bool> left = sideBeyondAngleMargin(-v.x, lengthSquared);
+    const std::optional<bool> pastRising = sideBeyondAngleMargin(v.y - v.x, 2.0 * lengthSquared);
+    const std::optional<bool> pastFalling = sideBeyondAngleMargin(v.y + v.x, 2.0 * lengthSquared);
+    if (!above || !left || !pastRising || !pastFalling)
+        return std::nullopt;
+    if (*pastRising && *pastFalling)
+        return SettledSector{LineSector::Up, *left ? kUpLeft : kUpRight};
+    if (*pastRising)
+        return SettledSector{LineSector::Left, *above ? kUpLeft : kDownLeft};
+    if (!*pastFalling)
+        return SettledSector{LineSector::Down, *left ? kDownLeft : kDownRight};
+    return SettledSector{LineSector::Right, *above ? kUpRight : kDownRight};
 }
 
 // The candidates along an axis, or nothing for a line off the axes.
@@ -213,12 +263,33 @@ LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float ang
     return one(neighborTile(current, diagonalStep(angle, sector, order)));
 }
 
+float LineHeading::angle() const
+{
+    // The same angle as from the pixel vector: doubling and the float
+    // conversion commute.
+    return settled ? normalizedAtan2(static_cast<float>(y), static_cast<float>(x)) : knownAngle;
+}
+
 LineHeading lineHeadingBetweenTiles(TileCoord from, TileCoord to)
 {
     LineHeading heading;
-    heading.angle = lineAngleBetweenTiles(from, to);
-    if (heading.angle != kRight && heading.angle != kUp && heading.angle != kLeft && heading.angle != kDown) {
-        const AxesVector vector = generalLineVector(from, to);
+    const std::int64_t rows = std::int64_t{to.y} - from.y;
+    if ((to.x == from.x && rows % 2 == 0) || to.y == from.y) {
+        heading.knownAngle = lineAngleBetweenTiles(from, to);
+        return heading;
+    }
+    const AxesVector vector = generalLineVector(from, to);
+    if (const std::optional<SettledSector> settled = settledSectorOf(vector)) {
+        heading.settled = true;
+        heading.sector = static_cast<int>(settled->sector);
+        heading.tieStep = settled->tieStep;
+        heading.x = vector.x;
+        heading.y = vector.y;
+        return heading;
+    }
+    heading.knownAngle = generalLineAngle(from, to);
+    const float angle = heading.knownAngle;
+    if (angle != kRight && angle != kUp && angle != kLeft && angle != kDown) {
         heading.x = vector.x;
         heading.y = vector.y;
     }
@@ -227,7 +298,18 @@ LineHeading lineHeadingBetweenTiles(TileCoord from, TileCoord to)
 
 LineCandidates lineStepCandidates(TileCoord current, TileCoord target, const LineHeading& heading)
 {
-    const float angle = heading.angle;
+    if (heading.settled) {
+        // Off the axes: never three candidates.
+        if (current == target)
+            return one(current);
+        const auto sector = static_cast<LineSector>(heading.sector);
+        std::optional<int> order = vectorOrder(generalLineVector(current, target), {heading.x, heading.y}, sector);
+        if (!order)
+            order = angleOrder(generalLineAngle(current, target), heading.angle(), sector);
+        const int step = *order == 0 ? heading.tieStep : diagonalStepByOrder(sector, *order);
+        return one(neighborTile(current, step));
+    }
+    const float angle = heading.knownAngle;
     if (const std::optional<LineCandidates> axis = axisCandidates(current, target, angle))
         return *axis;
     const LineSector sector = sectorOf(angle);
@@ -261,7 +343,7 @@ TileCrossing crossToNeighborTile(TileCoord tile, PointF offset, float angle)
         direction = e < normalized(std::atan2(vd - 1.0, -ud)) ? kDownLeft : kDownRight;
     }
     const TileCoord next = neighborTile(tile, direction);
-    const PointI step = tileToPixelOffsetRounded(next, tile, {}, {});
+    const PointI step = tilePixelVector(next, tile);
     const float newU = u - static_cast<float>(step.x) / 32.0f;
     const float newV = v - static_cast<float>(step.y) / 16.0f;
     return {next, {newU * 32.0f, newV * 16.0f}};

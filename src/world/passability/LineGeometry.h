@@ -38,11 +38,23 @@ LineCandidates lineStepCandidates(TileCoord current, TileCoord target, float ang
 // lineAngleBetweenTiles together with the vector it is taken from (x right,
 // y up, the vertical part doubled; zero for the axis angles). A walk that
 // keeps it steps with the same candidates as by the angle alone, but most
-// steps compare their vectors instead of taking an angle.
+// steps compare their vectors instead of taking an angle, and a line whose
+// vector lies clearly off the axes and diagonals (`settled`) takes no angle
+// at all unless a step's vector lies within a hair of its own.
 struct LineHeading {
-    float angle = 0.0f;
     double x = 0.0;
     double y = 0.0;
+    bool settled = false;
+    // For a settled line: the quarter of the circle its angle lies in and
+    // the diagonal step it leaves by where a step's angle equals its own,
+    // as the walk names them.
+    int sector = 0;
+    int tieStep = 0;
+    // The angle of a line that is not settled.
+    float knownAngle = 0.0f;
+
+    // lineAngleBetweenTiles of the line's ends.
+    float angle() const;
 };
 LineHeading lineHeadingBetweenTiles(TileCoord from, TileCoord to);
 LineCandidates lineStepCandidates(TileCoord current, TileCoord target, const LineHeading& heading);

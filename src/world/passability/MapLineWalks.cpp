@@ -5,8 +5,8 @@
 #include "world/passability/MapPassability.h"
 
 #include "world/geometry/MapGeometry.h"
-
-#include <cmath>
+#include "world/map/MapData.h"
+#include "world/occupancy/MapOccupancyIndex.h"
 
 bool MapPassability::hasLineOfSight(TileCoord from, TileCoord to) const
 {
@@ -14,6 +14,16 @@ bool MapPassability::hasLineOfSight(TileCoord from, TileCoord to) const
         return true;
     if (!isInside(from) || !isInside(to))
         return false;
+    // isSightClear with the ground byte read in place and the objects
+    // looked at only on a tile that has an occupancy cell.
+    const auto sightClear = [this](TileCoord tile) {
+        if (!isInside(tile))
+            return false;
+        const MapTile& ground = data_->tiles[static_cast<std::size_t>(tile.y)][static_cast<std::size_t>(tile.x)];
+        if (!TerrainRules::terrainPasses(ground.barrier, TerrainRules::Test::Sight))
+            return false;
+        return !occupancy_ || occupancy_->cellNumberAt(tile) == 0 || !hasBlockingObject(tile, TerrainRules::Test::Sight);
+    };
     const LineHeading heading = lineHeadingBetweenTiles(from, to);
     TileCoord current = from;
     for (;;) {
@@ -22,14 +32,14 @@ bool MapPassability::hasLineOfSight(TileCoord from, TileCoord to) const
             // A line along an axis passes between two side tiles: one clear is enough.
             bool sideClear = false;
             for (int i = 0; i + 1 < step.count; ++i)
-                sideClear = sideClear || isSightClear(step.tiles[static_cast<std::size_t>(i)]);
+                sideClear = sideClear || sightClear(step.tiles[static_cast<std::size_t>(i)]);
             if (!sideClear)
                 return false;
         }
         const TileCoord next = step.last();
         if (next == to)
             return true;
-        if (!isSightClear(next))
+        if (!sightClear(next))
             return false;
         current = next;
     }
@@ -48,9 +58,9 @@ TileCoord MapPassability::jumpEndTile(TileCoord from, TileCoord target, std::int
     for (;;) {
         if (current == target)
             return target;
-        const float angle = std::atan2(static_cast<float>(std::int64_t{current.x} - target.x),
-                                       static_cast<float>(std::int64_t{target.y} - current.y));
-        const TileCoord next = neighborTile(current, directionIndexFromAngle(angle));
+        const int direction =
+            directionOfVector(std::int64_t{current.x} - target.x, std::int64_t{target.y} - current.y);
+        const TileCoord next = neighborTile(current, direction);
         if (next == previous)
             return remaining % 2 == 1 ? previous : current;
         if (!isInside(next))

@@ -118,5 +118,48 @@ TEST_F(SightMemoTest, KeepsItsLooksUntilTheScopeClosesAndScopesNest)
     EXPECT_FALSE(npc->canSeeTile(target)) << "without a scope every look follows the line";
 }
 
+// The steps of a think share the memo of the think around them, so that
+// it keeps what they looked at; alone they keep their looks while they run.
+TEST_F(SightMemoTest, ASharedScopeJoinsTheOpenMemoOrKeepsItsOwn)
+{
+    const TileCoord target = below(kOwn, 4);
+    const TileCoord aside{20, 32};  // four steps up
+    auto npc = character(kOwn);
+    const MoveTest::Layout open(40, 80);
+    const MoveTest::Layout walled = MoveTest::Layout(40, 80)
+                                        .wall(below(kOwn, 2)).wall({20, 41}).wall({19, 41}).wall({19, 43}).wall({20, 43})
+                                        .wall({20, 36}).wall({20, 39}).wall({19, 39}).wall({19, 37}).wall({20, 37});
+    load(walled);
+    ASSERT_FALSE(npc->canSeeTile(target));
+    ASSERT_FALSE(npc->canSeeTile(aside));
+    load(open);
+    ASSERT_TRUE(npc->canSeeTile(aside));
+    {
+        const SharedSightMemoScope alone;
+        ASSERT_NE(SightMemo::active(), nullptr);
+        EXPECT_TRUE(npc->canSeeTile(target));
+        load(walled);
+        EXPECT_TRUE(npc->canSeeTile(target)) << "kept while the scope is open";
+    }
+    EXPECT_EQ(SightMemo::active(), nullptr);
+    EXPECT_FALSE(npc->canSeeTile(target)) << "closed with the scope";
+    {
+        const SightMemoScope think;
+        SightMemo* const memo = SightMemo::active();
+        EXPECT_FALSE(npc->canSeeTile(target));
+        load(open);
+        {
+            const SharedSightMemoScope step;
+            EXPECT_EQ(SightMemo::active(), memo);
+            EXPECT_FALSE(npc->canSeeTile(target)) << "the think's look";
+            EXPECT_TRUE(npc->canSeeTile(aside));
+        }
+        EXPECT_EQ(SightMemo::active(), memo);
+        load(walled);
+        EXPECT_TRUE(npc->canSeeTile(aside)) << "the step's look stays with the think";
+    }
+    EXPECT_EQ(SightMemo::active(), nullptr);
+}
+
 }  // namespace
 }  // namespace AiTest

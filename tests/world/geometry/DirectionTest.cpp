@@ -159,4 +159,43 @@ TEST(DirectionTest, BetweenTilesAgreesWithTheAngleEverywhere)
     }
 }
 
+// directionOfVector against the angle it quantises, atan2 of the two
+// components taken as floats: every vector around the origin, the vectors
+// closest to the sector edges (along the Pell numbers, turned to every edge
+// and moved a little), and random ones out to where floats no longer hold
+// the components exactly.
+TEST(DirectionTest, OfVectorAgreesWithTheAngleEverywhere)
+{
+    const auto byAngle = [](std::int64_t across, std::int64_t down) {
+        return directionIndexFromAngle(std::atan2(static_cast<float>(across), static_cast<float>(down)));
+    };
+    for (std::int64_t down = -1200; down <= 1200; ++down)
+        for (std::int64_t across = -1200; across <= 1200; ++across)
+            ASSERT_EQ(directionOfVector(across, down), byAngle(across, down)) << across << ", " << down;
+
+    const std::int64_t pell[] = {1, 2, 5, 12, 29, 70, 169, 408, 985, 2378, 5741, 13860, 33461, 80782, 195025,
+                                 470832, 1136689, 2744210, 6625109, 15994428};
+    for (std::size_t n = 0; n + 1 < std::size(pell); ++n)
+        for (const bool swapped : {false, true})
+            for (const int acrossSign : {1, -1})
+                for (const int downSign : {1, -1})
+                    for (std::int64_t da = -3; da <= 3; ++da)
+                        for (std::int64_t db = -3; db <= 3; ++db) {
+                            const std::int64_t across = acrossSign * ((swapped ? pell[n + 1] : pell[n]) + da);
+                            const std::int64_t down = downSign * ((swapped ? pell[n] : pell[n + 1]) + db);
+                            ASSERT_EQ(directionOfVector(across, down), byAngle(across, down)) << across << ", " << down;
+                        }
+
+    std::mt19937 random(3134);
+    for (const std::int64_t reach : {std::int64_t{1} << 12, std::int64_t{1} << 23, std::int64_t{1} << 24,
+                                     std::int64_t{1} << 25, std::int64_t{1} << 33}) {
+        std::uniform_int_distribution<std::int64_t> component(-reach, reach);
+        for (int i = 0; i < 20000; ++i) {
+            const std::int64_t across = component(random);
+            const std::int64_t down = component(random);
+            ASSERT_EQ(directionOfVector(across, down), byAngle(across, down)) << across << ", " << down;
+        }
+    }
+}
+
 }  // namespace

@@ -126,6 +126,37 @@ TEST(MapGeometryPixelTest, TileToPixelOffsetAndItsRounding)
     EXPECT_EQ(tileToPixelOffsetRounded({0, 0}, {0, 0}, {}, {-3.0e38f, 3.0e38f}), (PointI{kMax, kMin}));
 }
 
+// The whole-number pixel vector equals the rounded offset from a zero
+// origin: every pair within a large map's reach from both row parities,
+// and random pairs out to the int32 limits, where both saturate.
+TEST(MapGeometryPixelTest, PixelVectorIsTheRoundedOffsetOfAZeroOrigin)
+{
+    for (const TileCoord origin : {TileCoord{300, 600}, TileCoord{300, 601}})
+        for (std::int32_t dy = -600; dy <= 600; ++dy)
+            for (std::int32_t dx = -300; dx <= 300; ++dx) {
+                const TileCoord tile{origin.x + dx, origin.y + dy};
+                ASSERT_EQ(tilePixelVector(tile, origin), tileToPixelOffsetRounded(tile, origin, {}, {}))
+                    << dx << ", " << dy << " from row " << origin.y;
+            }
+    std::mt19937 random(3132);
+    for (const std::int32_t reach : {1 << 20, 1 << 26, 1 << 27, kMax}) {
+        std::uniform_int_distribution<std::int32_t> coordinate(-reach, reach);
+        for (int i = 0; i < 20000; ++i) {
+            const TileCoord tile{coordinate(random), coordinate(random)};
+            const TileCoord origin{coordinate(random), coordinate(random)};
+            ASSERT_EQ(tilePixelVector(tile, origin), tileToPixelOffsetRounded(tile, origin, {}, {}))
+                << tile.x << ", " << tile.y << " from " << origin.x << ", " << origin.y;
+        }
+    }
+    for (const std::int32_t a : {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax})
+        for (const std::int32_t b : {kMin, -1, 0, 1, kMax}) {
+            const TileCoord tile{a, b};
+            const TileCoord origin{b, a};
+            EXPECT_EQ(tilePixelVector(tile, origin), tileToPixelOffsetRounded(tile, origin, {}, {}))
+                << a << ", " << b;
+        }
+}
+
 // Every anchor of a row equals the full computation of its tile, whether
 // it was stepped or computed: halves, offsets that only just miss a half,
 // tiny and huge offsets, NaN, positions near and past the stepping limit

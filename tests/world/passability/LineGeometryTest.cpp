@@ -140,16 +140,25 @@ TEST(LineGeometryTest, OneTileBySectorAndTies)
     }
 }
 
+// The heading of a line, whose angle is the line's own.
+LineHeading headingBetween(TileCoord from, TileCoord to)
+{
+    const LineHeading heading = lineHeadingBetweenTiles(from, to);
+    EXPECT_EQ(heading.angle(), lineAngleBetweenTiles(from, to))
+        << "from (" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
+    return heading;
+}
+
 // A walk that keeps its line's heading compares vectors where the angles
 // lie clearly apart and takes the angles elsewhere; either way it must step
 // exactly as the angle alone says.
 void expectHeadingStepsAsAngle(TileCoord current, TileCoord target, const LineHeading& heading)
 {
     const LineCandidates byHeading = lineStepCandidates(current, target, heading);
-    const LineCandidates byAngle = lineStepCandidates(current, target, heading.angle);
+    const LineCandidates byAngle = lineStepCandidates(current, target, heading.angle());
     ASSERT_EQ(tilesOf(byHeading), tilesOf(byAngle))
         << "from (" << current.x << ", " << current.y << ") to (" << target.x << ", " << target.y << "), angle "
-        << heading.angle;
+        << heading.angle();
 }
 
 TEST(LineGeometryTest, HeadingStepsAsTheAngleForEveryNearbyVector)
@@ -162,7 +171,7 @@ TEST(LineGeometryTest, HeadingStepsAsTheAngleForEveryNearbyVector)
         for (std::int32_t ty = -kRows; ty <= kRows; ++ty) {
             for (std::int32_t tx = -kColumns; tx <= kColumns; ++tx) {
                 const TileCoord target{tx, ty};
-                const LineHeading heading = lineHeadingBetweenTiles(from, target);
+                const LineHeading heading = headingBetween(from, target);
                 for (std::int32_t cy = -kRows; cy <= kRows; ++cy)
                     for (std::int32_t cx = -kColumns; cx <= kColumns; ++cx)
                         ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle({cx, cy}, target, heading));
@@ -180,7 +189,7 @@ TEST(LineGeometryTest, HeadingStepsAsTheAngleNearTiesAndTheWrap)
     for (int trial = 0; trial < 300; ++trial) {
         const TileCoord from{far(random) / 100, far(random) / 50};
         const TileCoord target{far(random), 2 * far(random) + trial % 2};
-        const LineHeading heading = lineHeadingBetweenTiles(from, target);
+        const LineHeading heading = headingBetween(from, target);
         TileCoord current = from;
         for (int step = 0; step < 20000 && current != target; ++step) {
             ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle(current, target, heading));
@@ -195,7 +204,7 @@ TEST(LineGeometryTest, HeadingStepsAsTheAngleNearTiesAndTheWrap)
                                       TileCoord{-2, -7}, TileCoord{40, 1}, TileCoord{-40, -1}, TileCoord{0, 3}}) {
         for (std::int32_t scale = 1; scale <= 400; scale += 7) {
             const TileCoord target{direction.x * scale, direction.y * scale};
-            const LineHeading heading = lineHeadingBetweenTiles(origin, target);
+            const LineHeading heading = headingBetween(origin, target);
             for (std::int32_t k = 1; k < 5; ++k)
                 for (std::int32_t dy = -2; dy <= 2; ++dy)
                     for (std::int32_t dx = -1; dx <= 1; ++dx)
@@ -209,10 +218,54 @@ TEST(LineGeometryTest, HeadingStepsAsTheAngleNearTiesAndTheWrap)
     // Far apart, where the vectors reach the limits of the float angles.
     for (const TileCoord target : {TileCoord{1 << 22, 1}, TileCoord{-(1 << 22), -1}, TileCoord{1, 1 << 24},
                                    TileCoord{(1 << 20) + 1, (1 << 21) + 1}, TileCoord{-(1 << 20), 1 << 21}}) {
-        const LineHeading heading = lineHeadingBetweenTiles(origin, target);
+        const LineHeading heading = headingBetween(origin, target);
         for (std::int32_t dy = -3; dy <= 3; ++dy)
             for (std::int32_t dx = -3; dx <= 3; ++dx)
                 ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle({dx, dy}, target, heading));
+    }
+}
+
+TEST(LineGeometryTest, HeadingStepsAsTheAngleNearTheAxesAndDiagonals)
+{
+    // Lines whose vector (in half tiles across, 2dx plus the parity change,
+    // and rows) lies a hair off a diagonal (across = rows + e) or an axis
+    // (across or rows = e), for the angle to settle or not: the walk from
+    // the start, and steps from around the target.
+    struct Near {
+        const char* name;
+        std::int64_t across;  // per unit of `scale`
+        std::int64_t rows;
+        bool offRows;  // the hair is in the rows, not across
+    };
+    const Near lines[] = {{"the rising diagonal", 1, 1, false}, {"the falling diagonal", 1, -1, false},
+                          {"the horizontal axis", 1, 0, true}, {"the vertical axis", 0, 1, false}};
+    for (const Near& line : lines) {
+        SCOPED_TRACE(line.name);
+        for (const std::int64_t scale : {std::int64_t{40}, std::int64_t{99999}, std::int64_t{100001},
+                                         std::int64_t{1} << 20, std::int64_t{3} << 21})
+            for (std::int64_t e = -2; e <= 2; ++e)
+                for (const int sign : {1, -1})
+                    for (const std::int32_t fromRow : {0, 1}) {
+                        const std::int64_t across = sign * (line.across * scale + (line.offRows ? 0 : e));
+                        const std::int64_t rows = sign * (line.rows * scale + (line.offRows ? e : 0));
+                        const std::int64_t toRow = fromRow + rows;
+                        const std::int64_t change = (toRow & 1) - fromRow;
+                        if ((across - change) % 2 != 0)
+                            continue;
+                        const TileCoord from{0, fromRow};
+                        const TileCoord target{static_cast<std::int32_t>((across - change) / 2),
+                                               static_cast<std::int32_t>(toRow)};
+                        const LineHeading heading = headingBetween(from, target);
+                        TileCoord current = from;
+                        for (int step = 0; step < 40 && current != target; ++step) {
+                            ASSERT_NO_FATAL_FAILURE(expectHeadingStepsAsAngle(current, target, heading));
+                            current = lineStepCandidates(current, target, heading).last();
+                        }
+                        for (std::int32_t dy = -2; dy <= 2; ++dy)
+                            for (std::int32_t dx = -1; dx <= 1; ++dx)
+                                ASSERT_NO_FATAL_FAILURE(
+                                    expectHeadingStepsAsAngle({target.x + dx, target.y + dy}, target, heading));
+                    }
     }
 }
 

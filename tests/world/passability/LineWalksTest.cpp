@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace {
 
 using PassTest::Layout;
@@ -57,6 +60,57 @@ TEST(LineWalksTest, LineOfSight)
         EXPECT_TRUE(map.view().hasLineOfSight({3, 4}, {3, 3})) << "a wall target is still seen";
         EXPECT_TRUE(map.view().hasLineOfSight({3, 10}, {3, 6}));
         EXPECT_FALSE(map.view().hasLineOfSight({3, 10}, {3, 2})) << "a wall on the way";
+    }
+}
+
+// The walk asks each tile's sight in place; it must answer as the walk
+// over the map's own sight test does, on ground of every barrier kind
+// with objects of every kind, some on tiles that also block.
+TEST(LineWalksTest, LineOfSightAsTheTilesSightTestSays)
+{
+    const auto walk = [](const MapPassability& view, TileCoord from, TileCoord to) {
+        if (from == to)
+            return true;
+        if (!view.isInside(from) || !view.isInside(to))
+            return false;
+        const LineHeading heading = lineHeadingBetweenTiles(from, to);
+        for (TileCoord current = from;;) {
+            const LineCandidates step = lineStepCandidates(current, to, heading);
+            bool sideClear = step.count == 1;
+            for (int i = 0; i + 1 < step.count; ++i)
+                sideClear = sideClear || view.isSightClear(step.tiles[static_cast<std::size_t>(i)]);
+            if (!sideClear)
+                return false;
+            if (step.last() == to)
+                return true;
+            if (!view.isSightClear(step.last()))
+                return false;
+            current = step.last();
+        }
+    };
+    std::mt19937 random(3135);
+    const std::uint8_t barriers[] = {0x00, 0x00, 0x00, 0x00, 0x40, 0x80, 0xC0, 0x20, 0x08};
+    std::uniform_int_distribution<std::size_t> barrier(0, std::size(barriers) - 1);
+    std::uniform_int_distribution<std::int32_t> column(-1, 10);
+    std::uniform_int_distribution<std::int32_t> row(-1, 20);
+    std::uniform_int_distribution<std::int32_t> kind(0, 8);
+    for (int trial = 0; trial < 40; ++trial) {
+        Layout layout(10, 20);
+        for (std::int32_t y = 0; y < 20; ++y)
+            for (std::int32_t x = 0; x < 10; ++x)
+                layout.set({x, y}, barriers[barrier(random)]);
+        TestMap map(layout);
+        std::uniform_int_distribution<std::int32_t> insideColumn(0, 9);
+        std::uniform_int_distribution<std::int32_t> insideRow(0, 19);
+        for (int i = 0; i < 30; ++i)
+            map.addObject({insideColumn(random), insideRow(random)}, kind(random));
+        const MapPassability view = map.view();
+        for (int i = 0; i < 400; ++i) {
+            const TileCoord from{column(random), row(random)};
+            const TileCoord to{column(random), row(random)};
+            ASSERT_EQ(view.hasLineOfSight(from, to), walk(view, from, to))
+                << "trial " << trial << ": (" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << ")";
+        }
     }
 }
 
