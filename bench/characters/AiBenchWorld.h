@@ -9,6 +9,7 @@
 #include "engine/sprites/IMPImage.h"
 #include "game/GameManager.h"
 #include "magic/definition/Magic.h"
+#include "npc/ai/SightMemo.h"
 #include "npc/core/NPC.h"
 #include "npc/magicuse/MagicReach.h"
 #include "world/geometry/MapGeometry.h"
@@ -112,8 +113,11 @@ inline std::shared_ptr<NPC> benchCharacter(World& world, TileCoord tile, std::in
     return npc;
 }
 
+// As the game's combat think: one memo of looks over the whole think, so a
+// line of sight asked by the engagement and again by the step is walked once.
 inline void think(Fighter& fighter)
 {
+    const SightMemoScope looks;
     if (fighter.npc->engageTarget(fighter.target))
         fighter.npc->combatStep();
 }
