@@ -14,26 +14,6 @@
 
 namespace {
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101u;
-
-// Eight bytes with their ASCII capitals lower-cased: a byte gains 0x20 where
-// it lies in 'A'..'Z' (bytes from 0x80 on stay).
-std::uint64_t lowerAscii8(std::uint64_t bytes)
-{
-    const std::uint64_t low7 = bytes & (0x7Fu * kEachByte);
-    const std::uint64_t atLeastA = low7 + (0x80u - 'A') * kEachByte;
-    const std::uint64_t pastZ = low7 + (0x80u - 'Z' - 1) * kEachByte;
-    const std::uint64_t capitals = atLeastA & ~pastZ & ~bytes & (0x80u * kEachByte);
-    return bytes | (capitals >> 2);
-}
-
-std::uint64_t load8(const char* bytes)
-{
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, bytes, 8);
-    return eight;
-}
-
 // A copy of `bytes` in `store`, ASCII lower-cased when asked.
 std::string_view keptIn(IniTextArena& store, std::string_view bytes, bool lowerCase)
 {
@@ -51,7 +31,7 @@ std::string_view keptIn(IniTextArena& store, std::string_view bytes, bool lowerC
     // Eight bytes at a time, the last eight overlapping the ones before.
     for (std::size_t i = 0;; i += 8) {
         const std::size_t at = i + 8 <= size ? i : size - 8;
-        const std::uint64_t lowered = lowerAscii8(load8(bytes.data() + at));
+        const std::uint64_t lowered = ini_short_bytes::lowerEightAscii(ini_short_bytes::loadEight(bytes.data() + at));
         std::memcpy(out + at, &lowered, 8);
         if (at + 8 == size)
             break;
@@ -62,24 +42,7 @@ std::string_view keptIn(IniTextArena& store, std::string_view bytes, bool lowerC
 // Whether `key` as given is `storedKey` once stored.
 bool storesAs(std::string_view key, std::string_view storedKey, bool lowerCase)
 {
-    const std::size_t size = key.size();
-    if (size != storedKey.size())
-        return false;
-    if (!lowerCase)
-        return ini_short_bytes::same(key, storedKey);
-    if (size < 8) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (iniLowerAscii(key[i]) != storedKey[i])
-                return false;
-        return true;
-    }
-    for (std::size_t i = 0;; i += 8) {
-        const std::size_t at = i + 8 <= size ? i : size - 8;
-        if (lowerAscii8(load8(key.data() + at)) != load8(storedKey.data() + at))
-            return false;
-        if (at + 8 == size)
-            return true;
-    }
+    return lowerCase ? ini_short_bytes::sameLowered(key, storedKey) : ini_short_bytes::same(key, storedKey);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "IniSectionView.h"
 
 #include "INIReaderValues.h"
+#include "IniShortBytes.h"
 
 #include <cstring>
 
@@ -12,26 +13,8 @@ const IniSection& noKeys()
     return empty;
 }
 
-// Eight bytes at a time with the bytes 'A'..'Z' among them lower-cased:
-// a byte's high bit marks whether its low seven bits lie at or above 'A'
-// and above 'Z', and only plain ASCII bytes between the two gain 0x20.
-std::uint64_t lowerEightAscii(std::uint64_t bytes)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    const std::uint64_t low = bytes & ~kHigh;
-    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
-    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
-    const std::uint64_t upper = (atLeastA ^ aboveZ) & ~bytes & kHigh;
-    return bytes | (upper >> 2);
-}
-
-std::uint64_t loadEight(const char* at)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, 8);
-    return word;
-}
+using ini_short_bytes::loadEight;
+using ini_short_bytes::lowerEightAscii;
 
 // A key of fewer than eight bytes as one word padded with zeros.
 std::uint64_t shortKeyWord(std::string_view key)
@@ -79,12 +62,7 @@ std::uint32_t keyHash(std::string_view key, bool lowerCase)
 // The stored key is the asked-for one brought to the stored case.
 bool sameKey(std::string_view stored, std::string_view asked, bool lowerCase)
 {
-    if (stored.size() != asked.size())
-        return false;
-    return forEachKeyWord(asked, [&](std::uint64_t word, std::size_t at) {
-        const std::uint64_t storedWord = stored.size() < 8 ? shortKeyWord(stored) : loadEight(stored.data() + at);
-        return (lowerCase ? lowerEightAscii(word) : word) == storedWord;
-    });
+    return lowerCase ? ini_short_bytes::sameLowered(asked, stored) : ini_short_bytes::same(asked, stored);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "IniSections.h"
+
 // Copies and comparisons of the short names and values a save file is made
 // of, a hundred thousand of them: in one or two moves of up to eight bytes
 // each rather than by a library call per piece.
@@ -62,6 +64,50 @@ inline bool same(std::string_view a, std::string_view b)
         if (a[i] != b[i])
             return false;
     return true;
+}
+
+// Eight bytes as one word, in memory order.
+inline std::uint64_t loadEight(const char* at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// Eight bytes at a time with the bytes 'A'..'Z' among them lower-cased:
+// a byte's high bit marks whether its low seven bits lie at or above 'A'
+// and above 'Z', and only plain ASCII bytes between the two gain 0x20.
+inline std::uint64_t lowerEightAscii(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = bytes & ~kHigh;
+    const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const std::uint64_t aboveZ = low + kOnes * (0x80 - 'Z' - 1);
+    const std::uint64_t upper = (atLeastA ^ aboveZ) & ~bytes & kHigh;
+    return bytes | (upper >> 2);
+}
+
+// Whether `asked`, its ASCII capitals lower-cased, is `stored`: eight bytes
+// at a time, the last eight overlapping the ones before.
+inline bool sameLowered(std::string_view asked, std::string_view stored)
+{
+    const std::size_t size = asked.size();
+    if (size != stored.size())
+        return false;
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (iniLowerAscii(asked[i]) != stored[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0;; i += 8) {
+        const std::size_t at = i + 8 <= size ? i : size - 8;
+        if (lowerEightAscii(loadEight(asked.data() + at)) != loadEight(stored.data() + at))
+            return false;
+        if (at + 8 == size)
+            return true;
+    }
 }
 
 }  // namespace ini_short_bytes
