@@ -7,6 +7,7 @@
 #include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -28,27 +29,48 @@ bool phaseAborts(const File::DirectoryCopyPhaseCallback& phase, File::DirectoryC
     }
 }
 
+// Flushes the open `files` at once, with `folder` unless it is -1, and
+// closes the files.
+bool flushTogether(std::vector<int>& files, int folder)
+{
+    std::vector<int> descriptors = files;
+    if (folder >= 0)
+        descriptors.push_back(folder);
+    const bool flushed = flushAllToStorage(descriptors);
+    for (const int file : files)
+        ::close(file);
+    files.clear();
+    return flushed;
+}
+
 // fsync of every file and folder of a tree, so that the marker, written
-// next, never stands beside a copy whose bytes a power cut could lose.
+// next, never stands beside a copy whose bytes a power cut could lose. The
+// files of a folder are flushed together with it, and before a subfolder
+// only those listed ahead of it, so the steps keep the listing's order.
 bool flushTree(int folder)
 {
     bool listed = false;
     const std::vector<std::string> names = listDirectoryEntries(folder, &listed);
     if (!listed)
         return false;
+    std::vector<int> files;
     for (const std::string& name : names) {
         int child = -1;
-        bool flushed = false;
-        if (openChildFile(folder, name, FileAccess::ReadOnly, false, false, child))
-            flushed = flushToStorage(child);
-        else if (openChildDirectory(folder, name, false, child))
-            flushed = flushTree(child);
+        if (openChildFile(folder, name, FileAccess::ReadOnly, false, false, child)) {
+            files.push_back(child);
+            continue;
+        }
+        const bool flushed =
+            openChildDirectory(folder, name, false, child) && flushTogether(files, -1) && flushTree(child);
         if (child >= 0)
             ::close(child);
-        if (!flushed)
+        if (!flushed) {
+            for (const int file : files)
+                ::close(file);
             return false;
+        }
     }
-    return flushToStorage(folder);
+    return flushTogether(files, folder);
 }
 
 bool flushStaging(const DirectoryCopyTransactionPaths& paths)
