@@ -39,6 +39,8 @@ bool FolderFlushBatch::publishFiles()
     bool published = !std::exchange(publishFailed_, false);
     if (staged_.empty())
         return published;
+    // All at once, after the last write: the disk serves the flushes
+    // together, and the renames then follow one another without waiting.
     std::vector<int> files;
     files.reserve(staged_.size());
     for (const StagedFile& staged : staged_)
@@ -116,6 +118,7 @@ bool stageReplacement(int folder, const std::string& temporary, std::string_view
     const int kept = batch->keepFolder(folder);
     if (kept < 0)
         return false;
+    // The disk writes the file while the writer builds the next one.
     startWriteBack(file);
     batch->staged_.push_back({kept, file, temporary, std::string(leaf), check});
     return true;
