@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -29,23 +30,55 @@ TEST(ConcurrentWaitsTest, EveryCallRunsOnceWhateverTheCount)
     }
 }
 
-// Calls that wait for each other finish only when they run at the same time.
-TEST(ConcurrentWaitsTest, TheCallsRunAtTheSameTime)
+// Whether `count` calls that wait for each other all met.
+bool callsMeet(std::size_t count)
 {
-    constexpr std::size_t kCount = 6;
     std::mutex mutex;
     std::condition_variable arrivals;
     std::size_t arrived = 0;
-    std::atomic<int> metAll{0};
-    runConcurrently(kCount, [&](std::size_t) {
+    std::atomic<std::size_t> metAll{0};
+    runConcurrently(count, [&](std::size_t) {
         std::unique_lock lock(mutex);
         ++arrived;
         arrivals.notify_all();
         // Bounded only so that a fault fails instead of hanging.
-        if (arrivals.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == kCount; }))
+        if (arrivals.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == count; }))
             ++metAll;
     });
-    EXPECT_EQ(metAll.load(), static_cast<int>(kCount));
+    return metAll == count;
+}
+
+TEST(ConcurrentWaitsTest, TheCallsRunAtTheSameTimeAlsoInAForkedChild)
+{
+    EXPECT_TRUE(callsMeet(6));
+    // The child has none of the parent's helper threads.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(120);
+        ::_exit(callsMeet(6) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+TEST(ConcurrentWaitsTest, ABackgroundCallGoesOnWhileTheCallerWorks)
+{
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool callerWorked = false;
+    bool sawCallerWork = false;
+    BackgroundWait call([&] {
+        std::unique_lock lock(mutex);
+        sawCallerWork = signal.wait_for(lock, std::chrono::seconds(60), [&] { return callerWorked; });
+    });
+    {
+        const std::lock_guard lock(mutex);
+        callerWorked = true;
+    }
+    signal.notify_all();
+    call.wait();
+    EXPECT_TRUE(sawCallerWork);
 }
 
 // Flushes at once are reported as one after another would be: on the
