@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -149,7 +150,8 @@ bool isPlainTransactionTree(const DirectoryCopyTransactionPaths& paths, const st
     }
 }
 
-bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path)
+bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path,
+                           std::optional<BackgroundWait>* release)
 {
     try {
         if (paths.descriptorMode) {
@@ -162,8 +164,12 @@ bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std
         if (!validateAnchors(paths) || !isTransactionParentEntry(paths, path) ||
             !isSingleLinkFile(queryPathStatus(path)) || !passTransactionCheckpoint("remove file"))
             return false;
+        // Non-blocking: a pipe swapped in must not stall the removal.
+        const int held = release ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
         std::error_code error;
         const bool removed = fs::remove(fs::path(path), error);
+        if (held >= 0)
+            release->emplace([held] { ::close(held); });
         if (!passTransactionCheckpoint("file removed") || !removed || error)
             return false;
         return queryPathStatus(path).kind == PathKind::Missing && validateAnchors(paths);

@@ -7,6 +7,7 @@
 #include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 #include <unistd.h>
 
@@ -101,7 +102,8 @@ bool stagingIsIntact(const DirectoryCopyTransactionPaths& paths)
 // removed again (so an interruption from here on never publishes by
 // recovery a copy that a failed check refused).
 bool passMarkerSteps(DirectoryCopyTransactionPaths& paths, const File::DirectoryCopyPhaseCallback& phase,
-                     const std::function<bool()>& cancellation, const std::function<bool()>& rollback)
+                     const std::function<bool()>& cancellation, const std::function<bool()>& rollback,
+                     std::optional<BackgroundWait>& markerRelease)
 {
     if (!passTransactionCheckpoint("ready write") || !flushStaging(paths) ||
         !writeTransactionFileChecked(paths, paths.readyPath, kTransactionReadyContent.data(),
@@ -124,7 +126,7 @@ bool passMarkerSteps(DirectoryCopyTransactionPaths& paths, const File::Directory
         invokeRollback(rollback);
         return failAt("pre-backup validation");
     }
-    if (!passTransactionCheckpoint("ready removal") || !removeTransactionFile(paths, paths.readyPath)) {
+    if (!passTransactionCheckpoint("ready removal") || !removeTransactionFile(paths, paths.readyPath, &markerRelease)) {
         invokeRollback(rollback);
         return failAt("ready removal");
     }
@@ -192,7 +194,9 @@ bool publishDirectoryTransaction(DirectoryCopyTransactionPaths& paths, const Fil
                                  const std::function<bool()>& cancellation, const std::function<bool()>& rollback)
 {
     bool hadDestination = false;
-    if (!passMarkerSteps(paths, phase, cancellation, rollback) ||
+    // The marker's blocks are released while the folders move.
+    std::optional<BackgroundWait> markerRelease;
+    if (!passMarkerSteps(paths, phase, cancellation, rollback, markerRelease) ||
         !moveDestinationAside(paths, cancellation, rollback, hadDestination))
         return false;
     const bool aborted = phaseAborts(phase, File::DirectoryCopyPhase::BeforePublication);
