@@ -131,9 +131,10 @@ bool WorldLoading::publishCurrentSave(Global& state, const std::function<bool()>
     std::optional<SaveFileManager::ScopedSaveRoot> root(std::in_place, saveGameFolder);
     if (!root->isActive())
         return false;
-    // Each file is flushed before its rename; the folder once, after the
-    // last rename and before the slot copy reads the files.
-    FolderFlushBatch folderFlushes;
+    // The files are staged as they are written and flushed all at once at
+    // the end, each before its rename; the folder once, after the last
+    // rename and before the slot copy reads the files.
+    FolderFlushBatch folderFlushes(FolderFlushBatch::Files::Staged);
 
     const std::int32_t characterIndex = world.currentPlayerIndex();
     if (world.partnerManager() && !world.partnerManager()->save(characterIndex)) {
@@ -173,6 +174,10 @@ bool WorldLoading::publishCurrentSave(Global& state, const std::function<bool()>
         ok = world.effectManager()->saveProjIni() && ok;
     if (!ok)
         return false;
+    if (!folderFlushes.publishFiles()) {
+        logMessage("GameManager: the current save's files could not be flushed and renamed\n");
+        return false;
+    }
     if (!folderFlushes.flush())
         logMessage("GameManager: the current save folder could not be flushed\n");
     root.reset();

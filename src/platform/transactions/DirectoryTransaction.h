@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/files/descriptors/FileIdentity.h"
+#include "platform/files/writing/ConcurrentWaits.h"
 #include "platform/routing/RoutedResourcePath.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -137,7 +139,11 @@ bool isPlainTransactionTree(const DirectoryCopyTransactionPaths& paths, const st
 // the ready marker records its identity.
 bool writeTransactionFileChecked(DirectoryCopyTransactionPaths& paths, const std::string& path, const char* data,
                                  int32_t size);
-bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path);
+// With `release` (path mode), the file is held open while it is removed
+// and closed on a helper thread there: releasing its blocks waits on the
+// disk, and the caller goes on meanwhile.
+bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path,
+                           std::optional<BackgroundWait>* release = nullptr);
 // A missing entry counts as removed.
 bool removeTransactionPathRecursively(const DirectoryCopyTransactionPaths& paths, const std::string& path);
 // Moves a plain folder or a single-link file to a missing name in P. A set

@@ -2,10 +2,14 @@
 #include "platform/files/descriptors/AnchoredFile.h"
 #include "platform/files/directories/DeleteVerification.h"
 #include "platform/files/directories/DirectoryListing.h"
+#include "platform/files/writing/ConcurrentWaits.h"
 
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 // Probes, identity checks, the plain-tree test and the removals of a
 // transaction's entries.
@@ -17,6 +21,40 @@ namespace {
 bool isSingleLinkFile(const PathStatus& status)
 {
     return status.kind == PathKind::RegularFile && status.linkCount == 1;
+}
+
+// fs::remove_all for a folder, with the files of each folder removed at
+// once: removing a file waits for the disk to release its blocks, and the
+// disk serves the releases together.
+void removeFolderAtOnce(const fs::path& folder, std::error_code& error)
+{
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::file_status status = entry->symlink_status(error);
+        if (error)
+            return;
+        (fs::is_directory(status) ? folders : files).push_back(entry->path());
+    }
+    for (const fs::path& inner : folders) {
+        if (error)
+            return;
+        removeFolderAtOnce(inner, error);
+    }
+    if (error)
+        return;
+    std::vector<int> failures(files.size(), 0);
+    runConcurrently(files.size(), [&files, &failures](std::size_t i) {
+        if (::unlink(files[i].c_str()) != 0 && errno != ENOENT)
+            failures[i] = errno;
+    });
+    for (const int failure : failures) {
+        if (failure != 0) {
+            error.assign(failure, std::generic_category());
+            return;
+        }
+    }
+    fs::remove(folder, error);
 }
 
 AnchorCheck anchorCheckOf(const DirectoryCopyTransactionPaths& paths)
@@ -112,7 +150,8 @@ bool isPlainTransactionTree(const DirectoryCopyTransactionPaths& paths, const st
     }
 }
 
-bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path)
+bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std::string& path,
+                           std::optional<BackgroundWait>* release)
 {
     try {
         if (paths.descriptorMode) {
@@ -125,8 +164,12 @@ bool removeTransactionFile(const DirectoryCopyTransactionPaths& paths, const std
         if (!validateAnchors(paths) || !isTransactionParentEntry(paths, path) ||
             !isSingleLinkFile(queryPathStatus(path)) || !passTransactionCheckpoint("remove file"))
             return false;
+        // Non-blocking: a pipe swapped in must not stall the removal.
+        const int held = release ? ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
         std::error_code error;
         const bool removed = fs::remove(fs::path(path), error);
+        if (held >= 0)
+            release->emplace([held] { ::close(held); });
         if (!passTransactionCheckpoint("file removed") || !removed || error)
             return false;
         return queryPathStatus(path).kind == PathKind::Missing && validateAnchors(paths);
@@ -157,7 +200,10 @@ bool removeTransactionPathRecursively(const DirectoryCopyTransactionPaths& paths
         if (!validateAnchors(paths) || !passTransactionCheckpoint("remove tree"))
             return false;
         std::error_code error;
-        fs::remove_all(fs::path(path), error);
+        if (status.kind == PathKind::Directory)
+            removeFolderAtOnce(fs::path(path), error);
+        else
+            fs::remove_all(fs::path(path), error);
         if (!passTransactionCheckpoint("tree removed"))
             return false;
         return queryPathStatus(path).kind == PathKind::Missing && !error && validateAnchors(paths);

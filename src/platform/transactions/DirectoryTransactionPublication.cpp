@@ -7,6 +7,8 @@
 #include "platform/tasks/ContinueCallback.h"
 
 #include <exception>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -28,27 +30,48 @@ bool phaseAborts(const File::DirectoryCopyPhaseCallback& phase, File::DirectoryC
     }
 }
 
+// Flushes the open `files` at once, with `folder` unless it is -1, and
+// closes the files.
+bool flushTogether(std::vector<int>& files, int folder)
+{
+    std::vector<int> descriptors = files;
+    if (folder >= 0)
+        descriptors.push_back(folder);
+    const bool flushed = flushAllToStorage(descriptors);
+    for (const int file : files)
+        ::close(file);
+    files.clear();
+    return flushed;
+}
+
 // fsync of every file and folder of a tree, so that the marker, written
-// next, never stands beside a copy whose bytes a power cut could lose.
+// next, never stands beside a copy whose bytes a power cut could lose. The
+// files of a folder are flushed together with it, and before a subfolder
+// only those listed ahead of it, so the steps keep the listing's order.
 bool flushTree(int folder)
 {
     bool listed = false;
     const std::vector<std::string> names = listDirectoryEntries(folder, &listed);
     if (!listed)
         return false;
+    std::vector<int> files;
     for (const std::string& name : names) {
         int child = -1;
-        bool flushed = false;
-        if (openChildFile(folder, name, FileAccess::ReadOnly, false, false, child))
-            flushed = flushToStorage(child);
-        else if (openChildDirectory(folder, name, false, child))
-            flushed = flushTree(child);
+        if (openChildFile(folder, name, FileAccess::ReadOnly, false, false, child)) {
+            files.push_back(child);
+            continue;
+        }
+        const bool flushed =
+            openChildDirectory(folder, name, false, child) && flushTogether(files, -1) && flushTree(child);
         if (child >= 0)
             ::close(child);
-        if (!flushed)
+        if (!flushed) {
+            for (const int file : files)
+                ::close(file);
             return false;
+        }
     }
-    return flushToStorage(folder);
+    return flushTogether(files, folder);
 }
 
 bool flushStaging(const DirectoryCopyTransactionPaths& paths)
@@ -79,7 +102,8 @@ bool stagingIsIntact(const DirectoryCopyTransactionPaths& paths)
 // removed again (so an interruption from here on never publishes by
 // recovery a copy that a failed check refused).
 bool passMarkerSteps(DirectoryCopyTransactionPaths& paths, const File::DirectoryCopyPhaseCallback& phase,
-                     const std::function<bool()>& cancellation, const std::function<bool()>& rollback)
+                     const std::function<bool()>& cancellation, const std::function<bool()>& rollback,
+                     std::optional<BackgroundWait>& markerRelease)
 {
     if (!passTransactionCheckpoint("ready write") || !flushStaging(paths) ||
         !writeTransactionFileChecked(paths, paths.readyPath, kTransactionReadyContent.data(),
@@ -102,7 +126,7 @@ bool passMarkerSteps(DirectoryCopyTransactionPaths& paths, const File::Directory
         invokeRollback(rollback);
         return failAt("pre-backup validation");
     }
-    if (!passTransactionCheckpoint("ready removal") || !removeTransactionFile(paths, paths.readyPath)) {
+    if (!passTransactionCheckpoint("ready removal") || !removeTransactionFile(paths, paths.readyPath, &markerRelease)) {
         invokeRollback(rollback);
         return failAt("ready removal");
     }
@@ -170,7 +194,9 @@ bool publishDirectoryTransaction(DirectoryCopyTransactionPaths& paths, const Fil
                                  const std::function<bool()>& cancellation, const std::function<bool()>& rollback)
 {
     bool hadDestination = false;
-    if (!passMarkerSteps(paths, phase, cancellation, rollback) ||
+    // The marker's blocks are released while the folders move.
+    std::optional<BackgroundWait> markerRelease;
+    if (!passMarkerSteps(paths, phase, cancellation, rollback, markerRelease) ||
         !moveDestinationAside(paths, cancellation, rollback, hadDestination))
         return false;
     const bool aborted = phaseAborts(phase, File::DirectoryCopyPhase::BeforePublication);

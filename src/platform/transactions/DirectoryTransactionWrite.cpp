@@ -2,6 +2,7 @@
 #include "platform/files/descriptors/AnchoredFile.h"
 #include "platform/files/descriptors/SlotCloser.h"
 #include "platform/files/paths/PathResolution.h"
+#include "platform/files/writing/ConcurrentWaits.h"
 #include "platform/files/writing/DescriptorWrite.h"
 
 #include <cerrno>
@@ -119,6 +120,10 @@ bool writeByPath(DirectoryCopyTransactionPaths& paths, bool insideStaging, const
         return false;
     if (::ftruncate(fileSlot, 0) != 0 || ::lseek(fileSlot, 0, SEEK_SET) != 0 || !writeAllBytes(fileSlot, data, size))
         return false;
+    // The staging tree is flushed as a whole before its marker: the disk
+    // can write each file while the next one is copied.
+    if (insideStaging)
+        startWriteBack(fileSlot);
     if (!isSingleLinkFileWithIdentity(fileSlot, fileInfo.st_dev, fileInfo.st_ino))
         return false;
     const bool closed = ::close(fileSlot) == 0;

@@ -84,11 +84,14 @@ AtomicReplaceResult replaceChildFileAtomically(int folderSlot, std::string_view 
     if (file < 0)
         return AtomicReplaceResult::NotCreated;
 
-    bool ok = writeAllBytes(file, data, size) && runHook() && flushToStorage(file);
+    bool ok = writeAllBytes(file, data, size) && runHook();
+    // A batch that stages the files of its thread flushes and renames them
+    // later, all together.
+    if (ok && stageReplacement(folderSlot, temporary, leaf, file, check))
+        return AtomicReplaceResult::Replaced;
+    ok = ok && flushToStorage(file);
     ok = ::close(file) == 0 && ok;
-    ok = ok && passes(check) && isReplaceableTarget(folderSlot, leaf) &&
-         renameEntryAt(folderSlot, temporary.c_str(), folderSlot, std::string(leaf).c_str());
-    if (!ok) {
+    if (!ok || !publishReplacement(folderSlot, temporary, leaf, check, nullptr)) {
         ::unlinkat(folderSlot, temporary.c_str(), 0);
         return AtomicReplaceResult::Failed;
     }
@@ -97,6 +100,28 @@ AtomicReplaceResult replaceChildFileAtomically(int folderSlot, std::string_view 
     if (!deferFolderFlush(folderSlot))
         flushToStorage(folderSlot);
     return AtomicReplaceResult::Replaced;
+}
+
+bool publishReplacement(int folderSlot, const std::string& temporary, std::string_view leaf, const AnchorCheck& check,
+                        int* keptTarget)
+{
+    if (!passes(check) || !isReplaceableTarget(folderSlot, leaf))
+        return false;
+    const std::string target(leaf);
+    int kept = -1;
+    if (keptTarget) {
+        // Non-blocking: the target was a regular file a moment ago, but a
+        // pipe swapped in must not stall the save.
+        kept = ::openat(folderSlot, target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (!renameEntryAt(folderSlot, temporary.c_str(), folderSlot, target.c_str())) {
+        if (kept >= 0)
+            ::close(kept);
+        return false;
+    }
+    if (keptTarget)
+        *keptTarget = kept;
+    return true;
 }
 
 AtomicReplaceResult replaceFileAtomically(const std::string& path, const char* data, int32_t size)

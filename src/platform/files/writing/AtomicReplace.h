@@ -12,7 +12,8 @@
 // renamed over the target, and the folder is flushed too. A crash or a
 // failed write leaves either the old file or the new one, never a truncated
 // mixture, which matters for saves and settings the player cannot recreate.
-// Under a FolderFlushBatch the folder is flushed by the batch instead.
+// Under a FolderFlushBatch the folder is flushed by the batch instead; a
+// batch that stages files also flushes and renames the new file itself.
 // A crash may leave the new file's temporary sibling behind; its name starts
 // with ".vesk-" and ends with ".writing".
 
@@ -32,6 +33,15 @@ AtomicReplaceResult replaceChildFileAtomically(int folderSlot, std::string_view 
 
 // The same for a file-system path whose folder exists.
 AtomicReplaceResult replaceFileAtomically(const std::string& path, const char* data, int32_t size);
+
+// For a folder flush batch that staged the flushed new file `temporary` of
+// the folder: renames it over the target `leaf` when `check` passes and the
+// target is still absent or a single-link regular file; false (nothing
+// renamed) otherwise. With `keptTarget`, the replaced file is held open
+// there (-1 when there was none), so that the release of its blocks waits
+// for its close instead of slowing the rename.
+bool publishReplacement(int folderSlot, const std::string& temporary, std::string_view leaf, const AnchorCheck& check,
+                        int* keptTarget);
 
 // Test seam: runs after the bytes reach the temporary file and before it is
 // flushed and renamed; returning false makes the write fail there, exiting
