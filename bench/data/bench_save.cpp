@@ -5,10 +5,11 @@
 // writes (no flushes, no renames, no checks), and the same with each file
 // and the folder flushed: what the commit adds to moving the bytes and to
 // making them last. The save's ratios are given in CPU and in real time,
-// since the waits for the disk are only in the latter. Also the commit's two
-// phases alone (the writes into the current save, and the slot copy with its
-// size check), the slot picture, and the autosave readiness test over 4,096
-// characters.
+// since the waits for the disk are only in the latter; the CPU time is the
+// whole process's, as the save hands its flushes to helper threads. Also
+// the commit's two phases alone (the writes into the current save, and the
+// slot copy with its size check), the slot picture, and the autosave
+// readiness test over 4,096 characters.
 //
 // Each benchmark sets the world's characters it measures, so that the
 // order the benchmarks run in does not change what a save writes.
@@ -127,11 +128,11 @@ void BM_CanAutosaveNow4096(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SaveGameSlot4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FlushedCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteCurrentPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteSlotPhase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveGameSlot4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FlushedCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WriteCurrentPhase)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WriteSlotPhase)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanAutosaveNow4096)->Unit(benchmark::kMicrosecond);
 
