@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 // Tiles live in plain bytes, written by byte copies or read where a file
@@ -19,8 +20,10 @@ void MapTileGrid::resizeForOverwrite(std::int32_t columns, std::int32_t rows)
     tiles_ = nullptr;
     storage_.reset();
     if (count > 0) {
-        // Default-initialised chars: nothing clears the block.
-        storage_.reset(new char[count * sizeof(MapTile)]);
+        // Nothing clears the block.
+        storage_ = makeFileBuffer(count * sizeof(MapTile));
+        if (!storage_)
+            throw std::bad_alloc();
         tiles_ = reinterpret_cast<MapTile*>(storage_.get());
     }
 }
@@ -33,7 +36,7 @@ void MapTileGrid::resize(std::int32_t columns, std::int32_t rows)
                     static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) * sizeof(MapTile));
 }
 
-void MapTileGrid::adopt(std::int32_t columns, std::int32_t rows, std::unique_ptr<char[]> file, std::size_t offset)
+void MapTileGrid::adopt(std::int32_t columns, std::int32_t rows, FileBuffer file, std::size_t offset)
 {
     columns_ = std::max(columns, 0);
     rows_ = std::max(rows, 0);

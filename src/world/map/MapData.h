@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/descriptors/FileBuffer.h"
 #include "world/map/MapFileFormat.h"
 
 #include <array>
@@ -56,7 +57,7 @@ public:
     // Takes a file read whole and shows the columns x rows tiles lying in it
     // from `offset` on, in place: a large map's tiles are not copied out of
     // the file they were read into. The caller has checked they are all there.
-    void adopt(std::int32_t columns, std::int32_t rows, std::unique_ptr<char[]> file, std::size_t offset);
+    void adopt(std::int32_t columns, std::int32_t rows, FileBuffer file, std::size_t offset);
 
     std::int32_t columns() const { return columns_; }
     std::int32_t rows() const { return rows_; }
@@ -91,7 +92,7 @@ private:
     std::int32_t rows_ = 0;
     // Plain bytes that the tiles lie in (MapTile is ten bytes of one-byte
     // fields, aligned to 1): a block of the grid's own, or an adopted file.
-    std::unique_ptr<char[]> storage_;
+    FileBuffer storage_;
     MapTile* tiles_ = nullptr;  // null when there is no tile
     std::vector<std::uint8_t> layerPairs_;
     // Atomic: rows may be taken for writing on several threads at once.

@@ -67,7 +67,7 @@ bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer,
     if (reported > cap)
         return false;
     const auto length = static_cast<size_t>(reported);
-    FileBuffer data(new (std::nothrow) char[length + 1]);
+    FileBuffer data = makeFileBuffer(length + 1);
     if (!data)
         return false;
     size_t done = 0;
