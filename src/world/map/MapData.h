@@ -78,14 +78,13 @@ public:
 
     // Which tile set and frame byte pairs the layers of all tiles hold (1 at
     // frame << 8 | set, 65,536 entries: the low frame bytes most sets use
-    // lie together), as the code that wrote the tiles found them on the way,
-    // so that a large map is not passed over again to learn them. Null when
-    // nobody noted them or the tiles may have changed since.
-    const std::vector<std::uint8_t>* layerPairs() const
-    {
-        return layerPairsKnown_.load(std::memory_order_relaxed) ? &layerPairs_ : nullptr;
-    }
-    void noteLayerPairs(std::vector<std::uint8_t> pairs);
+    // lie together), learnt from the tiles on the first ask once the code
+    // that wrote them called them complete: a map whose picture is never
+    // asked for is not passed over to learn them. Null when nobody called
+    // the tiles complete or they may have changed since. The ask that learns
+    // them must not run beside another ask.
+    const std::vector<std::uint8_t>* layerPairs() const;
+    void markTilesComplete();
 
 private:
     std::int32_t columns_ = 0;
@@ -94,7 +93,7 @@ private:
     // fields, aligned to 1): a block of the grid's own, or an adopted file.
     FileBuffer storage_;
     MapTile* tiles_ = nullptr;  // null when there is no tile
-    std::vector<std::uint8_t> layerPairs_;
+    mutable std::vector<std::uint8_t> layerPairs_;  // empty until learnt
     // Atomic: rows may be taken for writing on several threads at once.
     std::atomic<bool> layerPairsKnown_ = false;
 };

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -128,45 +127,6 @@ bool hasContent(const MapTile& tile)
     return (tile.barrier & kBarrierLetsJumpPass) != 0;
 }
 
-// The six layer bytes of a tile, as one number to compare.
-std::uint64_t layerBytes(const MapTile& tile)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&tile);
-    std::uint32_t head = 0;
-    std::uint16_t tail = 0;
-    std::memcpy(&head, bytes, sizeof head);
-    std::memcpy(&tail, bytes + sizeof head, sizeof tail);
-    return std::uint64_t{head} << 16 | tail;
-}
-
-// Marks the layer pairs of a row's tiles at set << 8 | frame, the order the
-// two bytes lie in, which leaves no byte swap in the loop. A tile whose six
-// layer bytes repeat the tile before it has nothing new to mark: a run of
-// one tile costs one comparison a tile.
-void markLayerPairs(std::span<const MapTile> tiles, std::uint64_t& previous, bool& any,
-                    std::vector<std::uint8_t>& bySetThenFrame)
-{
-    for (const MapTile& tile : tiles) {
-        const std::uint64_t bytes = layerBytes(tile);
-        if (any && bytes == previous)
-            continue;
-        previous = bytes;
-        any = true;
-        for (const MapTileLayer& layer : tile.layers)
-            bySetThenFrame[std::size_t{layer.mpc} << 8 | layer.frame] = 1;
-    }
-}
-
-// The marks turned to frame << 8 | set, as the grid notes them.
-std::vector<std::uint8_t> byFrameThenSet(const std::vector<std::uint8_t>& bySetThenFrame)
-{
-    std::vector<std::uint8_t> pairs(std::size_t{1} << 16, 0);
-    for (std::size_t set = 0; set < 256; ++set)
-        for (std::size_t frame = 0; frame < 256; ++frame)
-            pairs[frame << 8 | set] = bySetThenFrame[set << 8 | frame];
-    return pairs;
-}
-
 // A file holding this much besides its tiles is copied from rather than
 // kept by the grid, so that a map never holds much more than its tiles.
 constexpr std::int64_t kMostKeptBesideTiles = 2 * 1024 * 1024;
@@ -196,9 +156,6 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
     }
     std::int32_t first = fields.columns;
     std::int32_t last = -1;
-    std::vector<std::uint8_t> bySetThenFrame(std::size_t{1} << 16, 0);
-    std::uint64_t previousLayers = 0;
-    bool anyTile = false;
     for (std::int32_t row = 0; row < fields.rows; ++row) {
         if (keepGoing && !keepGoing())
             return false;
@@ -206,7 +163,6 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
         if (!adopted)
             std::memcpy(tiles.data(), at, tiles.size_bytes());
         at += tiles.size_bytes();
-        markLayerPairs(tiles, previousLayers, anyTile, bySetThenFrame);
         // Only a column left of the first or right of the last content
         // column found so far can move them: each side is scanned inwards up
         // to its mark, not the whole row.
@@ -223,7 +179,7 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
             }
         }
     }
-    data.tiles.noteLayerPairs(byFrameThenSet(bySetThenFrame));
+    data.tiles.markTilesComplete();
     if (last >= 0) {
         data.firstContentColumn = first;
         data.emptyRightColumns = fields.columns - 1 - last;
