@@ -15,6 +15,7 @@
 #include "platform/tasks/ContinueCallback.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
@@ -56,7 +57,11 @@ struct Overwrite {
     OverwriteFolders folders;
     bool saveSource = false;
     AnchorCheck generationUnchanged;
+    // Two blocks for comparing a destination file with its source.
+    FileBuffer compareBlocks;
 };
+
+constexpr std::size_t kCompareBlockBytes = 64 * 1024;
 
 std::function<bool(std::string_view)>& overwriteWriteHook()
 {
@@ -170,10 +175,63 @@ CopyPlan planCopy(const std::vector<std::string>& names, const std::vector<std::
     return plan;
 }
 
+// Fills `length` bytes from offset `at`; false on an error or an early end.
+bool readBlockAt(int file, char* into, std::size_t length, off_t at)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t count = ::pread(file, into + done, length - done, at + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// The first `size` bytes of both files are the same, compared a block at a
+// time in the overwrite's two blocks, which stay in the cache.
+bool sameFirstBytes(Overwrite& overwrite, int first, int second, int64_t size)
+{
+    if (!overwrite.compareBlocks) {
+        overwrite.compareBlocks = makeFileBuffer(2 * kCompareBlockBytes);
+        if (!overwrite.compareBlocks)
+            return false;
+    }
+    char* const one = overwrite.compareBlocks.get();
+    char* const other = one + kCompareBlockBytes;
+    for (int64_t at = 0; at < size; at += static_cast<int64_t>(kCompareBlockBytes)) {
+        const auto length = static_cast<std::size_t>(std::min<int64_t>(size - at, kCompareBlockBytes));
+        if (!readBlockAt(first, one, length, at) || !readBlockAt(second, other, length, at) ||
+            std::memcmp(one, other, length) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The source file `name` as the copy reads it from a save folder: opened,
+// and no larger than the cap. -1 otherwise.
+int openSaveSourceFile(const Overwrite& overwrite, const std::string& name, const File::DirectoryCopyLimits& limits,
+                       int64_t& size)
+{
+    const int32_t cap = limits.maxFileBytes > 0 ? limits.maxFileBytes : static_cast<int32_t>(kLargestWholeFileRead);
+    int file = -1;
+    struct stat status {};
+    if (!openChildFile(overwrite.folders.source, name, FileAccess::ReadOnly, false, false, file) ||
+        ::fstat(file, &status) != 0 || status.st_size < 0 || status.st_size > cap) {
+        if (file >= 0)
+            ::close(file);
+        return -1;
+    }
+    size = status.st_size;
+    return file;
+}
+
 // The destination file `name` holds exactly what the copy would write into
 // it: the source file's bytes, in a regular file of one link with the mode
 // and owner a written file gets. `size` gets the source file's size.
-bool holdsSourceFile(const Overwrite& overwrite, std::string_view source, const File::DirectoryCopyLimits& limits,
+bool holdsSourceFile(Overwrite& overwrite, std::string_view source, const File::DirectoryCopyLimits& limits,
                      const std::string& name, int32_t& size)
 {
     int file = -1;
@@ -182,6 +240,15 @@ bool holdsSourceFile(const Overwrite& overwrite, std::string_view source, const 
     if (!openChildFile(overwrite.folders.destination, name, FileAccess::ReadOnly, false, false, file) ||
         ::fstat(file, &status) != 0 || (status.st_mode & 07777) != 0600 || status.st_uid != ::geteuid())
         return false;
+    if (overwrite.saveSource) {
+        int64_t sourceSize = 0;
+        int sourceFile = openSaveSourceFile(overwrite, name, limits, sourceSize);
+        SlotCloser sourceCloser(sourceFile);
+        if (sourceFile < 0 || sourceSize != status.st_size || !sameFirstBytes(overwrite, sourceFile, file, sourceSize))
+            return false;
+        size = static_cast<int32_t>(sourceSize);
+        return true;
+    }
     FileBuffer wanted;
     if (!readSourceFile(overwrite, source, name, limits, wanted, size) || size < 0 || status.st_size != size)
         return false;
@@ -193,7 +260,7 @@ bool holdsSourceFile(const Overwrite& overwrite, std::string_view source, const 
 
 // Whether the destination entry `entry` stays in place: the copy writes a
 // file of that very name and the entry already holds its bytes.
-bool staysInPlace(const Overwrite& overwrite, std::string_view source, const File::DirectoryCopyLimits& limits,
+bool staysInPlace(Overwrite& overwrite, std::string_view source, const File::DirectoryCopyLimits& limits,
                   const std::string& entry, CopyPlan& plan)
 {
     const auto named = std::find(plan.names.begin(), plan.names.end(), entry);
@@ -216,7 +283,7 @@ void removeInPlaceFrom(const Overwrite& overwrite, const CopyPlan& plan, std::si
     }
 }
 
-bool clearDestination(const Overwrite& overwrite, std::string_view source, const std::function<bool()>& cancellation,
+bool clearDestination(Overwrite& overwrite, std::string_view source, const std::function<bool()>& cancellation,
                       const File::DirectoryCopyLimits& limits, CopyPlan& plan)
 {
     bool listed = false;
@@ -224,9 +291,10 @@ bool clearDestination(const Overwrite& overwrite, std::string_view source, const
     if (!listed)
         return false;
     for (const std::string& entry : entries) {
-        const bool cleared = !cancelled(cancellation) && overwrite.generationUnchanged() &&
-                             (staysInPlace(overwrite, source, limits, entry, plan) ||
-                              removeChildFileVerified(overwrite.folders.destination, entry, overwrite.generationUnchanged));
+        const bool cleared =
+            !cancelled(cancellation) && overwrite.generationUnchanged() &&
+            (staysInPlace(overwrite, source, limits, entry, plan) ||
+             removeChildFileVerified(overwrite.folders.destination, entry, overwrite.generationUnchanged));
         if (!cleared) {
             logMessage("Direct directory clear failed at %s\n", entry.c_str());
             removeInPlaceFrom(overwrite, plan, 0);
@@ -246,7 +314,9 @@ bool copyFiles(const Overwrite& overwrite, std::string_view source, const CopyPl
         FileBuffer buffer;
         int32_t size = plan.inPlaceSizes[i];
         copied = copied && (!overwriteWriteHook() || overwriteWriteHook()(name));
-        copied = copied && (plan.inPlace[i] || (readSourceFile(overwrite, source, name, limits, buffer, size) && size >= 0)) &&
+        copied = copied &&
+                 (plan.inPlace[i] || (readSourceFile(overwrite, source, name, limits, buffer, size) && size >= 0));
+        copied = copied &&
                  (limits.maxTotalBytes == 0 || static_cast<uint64_t>(size) <= limits.maxTotalBytes - total) &&
                  (plan.inPlace[i] || writeChildFileChecked(overwrite.folders.destination, name,
                                                            overwrite.generationUnchanged, buffer.get(), size, false));

@@ -119,7 +119,12 @@ TEST_P(DirectoryOverwriteTest, FilesThatAlreadyHoldTheSourceBytesStayInPlace)
         bool writtenBefore;       // written by an earlier overwrite (mode 0600), else planted (0644)
         bool staysInPlace;
     };
+    // Files of several compared blocks, the same or apart in their last byte.
+    const std::string large(200000, 'x');
+    const std::string largeApart = large.substr(0, large.size() - 1) + "y";
     const Row rows[] = {
+        {"large.ini", large.c_str(), large.c_str(), true, true},
+        {"apart.ini", largeApart.c_str(), large.c_str(), true, false},
         {"same.ini", "kept", "kept", true, true},
         {"byte.ini", "slot B", "slot b", true, false},
         {"size.ini", "longer", "short", true, false},
