@@ -35,7 +35,7 @@ std::vector<char> sampleFont()
 std::shared_ptr<SystemNotice> fullLog(const std::vector<char>& font)
 {
     auto log = std::make_shared<SystemNotice>(NoticeLayout::kScriptMessagesMode);
-    log->fontData = std::make_unique<char[]>(font.size());
+    log->fontData = makeFileBuffer(font.size());
     std::copy(font.begin(), font.end(), log->fontData.get());
     log->fontDataSize = static_cast<std::int32_t>(font.size());
     log->applyLayout(1280, 720);

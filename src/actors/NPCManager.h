@@ -327,8 +327,10 @@ private:
     // The last step of the combat think: the seeker turns on its choice.
     bool engageChoice(const std::shared_ptr<NPC>& seeker, const std::shared_ptr<NPC>& choice);
     // removeNpc's steps after the references: camera, waits, movement,
-    // effects, tiles, owner, child element, cache.
-    void leaveWorld(const std::shared_ptr<NPC>& npc);
+    // effects, tiles, owner, child element, cache. Without `asChild` the
+    // character stays a child element, for a caller that removes all
+    // children at once afterwards.
+    void leaveWorld(const std::shared_ptr<NPC>& npc, bool asChild = true);
     // The live map rebuilds its occupancy index from the player, the listed
     // characters and the objects.
     void rebuildMapOccupancy();

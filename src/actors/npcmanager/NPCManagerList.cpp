@@ -134,7 +134,7 @@ void NPCManager::removeNpc(const std::shared_ptr<NPC>& npc)
     leaveWorld(npc);
 }
 
-void NPCManager::leaveWorld(const std::shared_ptr<NPC>& npc)
+void NPCManager::leaveWorld(const std::shared_ptr<NPC>& npc, bool asChild)
 {
     const LiveWorld* world = LiveWorld::current();
     if (world && world->camera() && holds(world->camera()->followTarget, npc))
@@ -146,7 +146,8 @@ void NPCManager::leaveWorld(const std::shared_ptr<NPC>& npc)
     if (Map* map = worldMap())
         map->occupancy().removeNpc(npc.get());
     npc->ownerManager.reset();
-    removeChild(npc);
+    if (asChild)
+        removeChild(npc);
     pruneImageCache();
 }
 
@@ -240,7 +241,8 @@ void NPCManager::clear(bool releaseImages)
     // own turn comes: until then nothing reads its references, and one pass
     // per character keeps a full list's clear linear rather than quadratic.
     // The removed stay held to the end, so that references to them can still
-    // be recognised.
+    // be recognised. They leave the children in one step at the end: one
+    // removal each would go over the children each time.
     NpcList removed;
     removed.reserve(npcs_.size());
     std::unordered_set<const GameElement*> gone;
@@ -254,7 +256,7 @@ void NPCManager::clear(bool releaseImages)
             world->player()->releaseNpcIfControlled(npc);
         if (dropReferencesToAny(*npc, gone))
             disengageIfIdle(*npc);
-        leaveWorld(npc);
+        leaveWorld(npc, false);
         removed.push_back(npc);
         entry.reset();
         combatScanIndex_->invalidate();

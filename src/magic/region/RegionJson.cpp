@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -446,9 +447,11 @@ private:
 
 namespace {
 
-std::unique_ptr<char[]> copyText(std::string_view text)
+FileBuffer copyText(std::string_view text)
 {
-    auto copy = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    FileBuffer copy = makeFileBuffer(text.size() + 1);
+    if (!copy)
+        throw std::bad_alloc();
     if (!text.empty())
         std::memcpy(copy.get(), text.data(), text.size());
     return copy;
@@ -456,7 +459,7 @@ std::unique_ptr<char[]> copyText(std::string_view text)
 
 }  // namespace
 
-Document::Document(std::unique_ptr<char[]> text, std::size_t size) : text_(std::move(text))
+Document::Document(FileBuffer text, std::size_t size) : text_(std::move(text))
 {
     // Sizes are kept in 32 bits; such a text is far past the value budget.
     if (size > UINT32_MAX)

@@ -15,6 +15,8 @@
 // of the text, and the elements of an array (or members of an object) lie
 // side by side in storage the document owns.
 
+#include "platform/files/descriptors/FileBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,7 +90,7 @@ public:
     // space before and after it skipped), keeping the bytes; throws
     // std::runtime_error with the reader's message when the value is broken
     // or a budget is exceeded.
-    Document(std::unique_ptr<char[]> text, std::size_t size);
+    Document(FileBuffer text, std::size_t size);
     // The same on a copy of `text`.
     explicit Document(std::string_view text);
     ~Document();
@@ -103,7 +105,7 @@ private:
     friend class Parser;
     // The text; strings with escapes are decoded over their own
     // bytes in it (a decoded escape is never longer than its text).
-    std::unique_ptr<char[]> text_;
+    FileBuffer text_;
     // The elements and members of every container, in blocks that never
     // move once filled.
     std::vector<std::vector<Value>> valueBlocks_;

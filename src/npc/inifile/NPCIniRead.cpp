@@ -11,6 +11,7 @@
 #include "npc/core/NPCKinds.h"
 #include "platform/files/reading/WholeFileRead.h"
 #include "platform/ini/INIReader.h"
+#include "platform/ini/IniSections.h"
 #include "player/core/Player.h"
 #include "player/goodslist/Base64.h"
 #include "player/goodslist/GoodsList.h"
@@ -42,13 +43,18 @@ struct IniDeathKeys {
 
 // One reading pass over a section; the helpers follow the key order. The
 // section is found once and its keys laid out for the many look-ups, each
-// answering as the document's getter of the same name would.
+// answering as the document's getter of the same name would. A key asked
+// whether it is there and then for its value is looked up once.
 struct IniSectionRead {
     NPC& npc;
     const INIReader& ini;
     const std::string& section;
     const IniSectionView& keys;
 
+    static std::int32_t i32Of(const IniText* value, std::int32_t fallback)
+    {
+        return SaturatingConversions::clampToInt32(iniIntegerOr(value, fallback));
+    }
     std::int32_t i32(std::string_view key, std::int32_t fallback = 0) const
     {
         return SaturatingConversions::clampToInt32(keys.getInteger(key, fallback));
@@ -56,7 +62,6 @@ struct IniSectionRead {
     std::int64_t i64(std::string_view key) const { return keys.getInteger(key, 0); }
     std::string text(std::string_view key) const { return keys.getString(key, ""); }
     bool boolean(std::string_view key, bool fallback) const { return keys.getBoolean(key, fallback); }
-    bool has(std::string_view key) const { return keys.hasValue(key); }
     // The integer, or `fallback` when absent, unparsable or not positive.
     std::uint64_t ms(std::string_view key, std::uint64_t fallback) const
     {
@@ -67,17 +72,26 @@ struct IniSectionRead {
     // `key` when its trimmed text is not empty, else `legacy`.
     bool booleanWithLegacyKey(std::string_view key, std::string_view legacy, bool fallback) const
     {
-        return boolean(NPCIni::trimWhitespace(text(key)).empty() ? legacy : key, fallback);
+        const IniText* value = keys.find(key);
+        if (!value || NPCIni::trimWhitespace(value->view()).empty())
+            return boolean(legacy, fallback);
+        return iniBooleanOr(value, fallback);
     }
     std::int32_t withFallbackKey(std::string_view key, std::string_view legacy, std::int32_t fallback) const
     {
-        return has(key) ? i32(key, fallback) : i32(legacy, fallback);
+        const IniText* value = keys.find(key);
+        return value ? i32Of(value, fallback) : i32(legacy, fallback);
     }
     std::int32_t presence(std::string_view key, bool& flag) const
     {
         // A document that keeps key case is asked for the lower-cased key.
-        flag = ini.getCaseMode() == INIReader::keepKeyCase ? NPCIni::hasIniKey(&ini, section, key) : has(key);
-        return i32(key);
+        if (ini.getCaseMode() == INIReader::keepKeyCase) {
+            flag = NPCIni::hasIniKey(&ini, section, key);
+            return i32(key);
+        }
+        const IniText* value = keys.find(key);
+        flag = value != nullptr;
+        return i32Of(value, 0);
     }
 };
 
@@ -121,14 +135,11 @@ void readIdentityAndBehaviour(const IniSectionRead& r)
     n.StandSpeed = r.i32("StandSpeed");
     // Presence is the text of the key that answered, so a bare
     // "AttackSpeed=" still counts as absent.
-    std::string speedText = r.text("AttackSpeed");
-    const char* speedKey = "AttackSpeed";
-    if (speedText.empty()) {
-        speedText = r.text("attackspeed");
-        speedKey = "attackspeed";
-    }
-    n.hasAttackSpeed = !speedText.empty();
-    n.AttackSpeed = std::max(1, r.i32(speedKey, 1));
+    const IniText* speed = r.keys.find("AttackSpeed");
+    if (!speed || speed->view().empty())
+        speed = r.keys.find("attackspeed");
+    n.hasAttackSpeed = speed && !speed->view().empty();
+    n.AttackSpeed = std::max(1, IniSectionRead::i32Of(speed, 1));
     n.Idle = std::max(0, r.withFallbackKey("Idle", "idle", 0));
     n.idleCounter = 0;
     n.AI_TYPE = r.withFallbackKey("AI_TYPE", "AIType", 0);
@@ -276,7 +287,8 @@ void readPatrolAndEquipment(const IniSectionRead& r)
     n.Invincible = r.i32("Invincible");
     n.loadLevelTable(n.LevelIni.empty() ? std::string("level-npc.ini") : n.LevelIni);
     NPCIni::parseFixedPos(n, r.text("FixedPos"));
-    const std::int64_t index = r.has("CurrentFixedPosIndex") ? r.i64("CurrentFixedPosIndex") : r.i64("CurrPos");
+    const IniText* currentIndex = r.keys.find("CurrentFixedPosIndex");
+    const std::int64_t index = currentIndex ? iniIntegerOr(currentIndex, 0) : r.i64("CurrPos");
     n.CurrentFixedPosIndex = static_cast<std::uint64_t>(index) < n.fixedPosPoints.size() ? index : 0;
     n.DestinationMapPosX = r.i32("DestinationMapPosX");
     n.DestinationMapPosY = r.i32("DestinationMapPosY");

@@ -28,7 +28,7 @@ bool readSmallRegularFile(const fs::path& path, std::uint64_t limit, std::string
     struct stat opened {};
     if (file < 0 || ::fstat(file, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)
         return false;
-    std::unique_ptr<char[]> bytes;
+    FileBuffer bytes;
     int32_t size = 0;
     if (!readAllFromDescriptor(file, bytes, size, limit) || size != info.st_size)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/descriptors/FileBuffer.h"
 #include "world/map/MapFileFormat.h"
 
 #include <array>
@@ -56,7 +57,7 @@ public:
     // Takes a file read whole and shows the columns x rows tiles lying in it
     // from `offset` on, in place: a large map's tiles are not copied out of
     // the file they were read into. The caller has checked they are all there.
-    void adopt(std::int32_t columns, std::int32_t rows, std::unique_ptr<char[]> file, std::size_t offset);
+    void adopt(std::int32_t columns, std::int32_t rows, FileBuffer file, std::size_t offset);
 
     std::int32_t columns() const { return columns_; }
     std::int32_t rows() const { return rows_; }
@@ -77,23 +78,22 @@ public:
 
     // Which tile set and frame byte pairs the layers of all tiles hold (1 at
     // frame << 8 | set, 65,536 entries: the low frame bytes most sets use
-    // lie together), as the code that wrote the tiles found them on the way,
-    // so that a large map is not passed over again to learn them. Null when
-    // nobody noted them or the tiles may have changed since.
-    const std::vector<std::uint8_t>* layerPairs() const
-    {
-        return layerPairsKnown_.load(std::memory_order_relaxed) ? &layerPairs_ : nullptr;
-    }
-    void noteLayerPairs(std::vector<std::uint8_t> pairs);
+    // lie together), learnt from the tiles on the first ask once the code
+    // that wrote them called them complete: a map whose picture is never
+    // asked for is not passed over to learn them. Null when nobody called
+    // the tiles complete or they may have changed since. The ask that learns
+    // them must not run beside another ask.
+    const std::vector<std::uint8_t>* layerPairs() const;
+    void markTilesComplete();
 
 private:
     std::int32_t columns_ = 0;
     std::int32_t rows_ = 0;
     // Plain bytes that the tiles lie in (MapTile is ten bytes of one-byte
     // fields, aligned to 1): a block of the grid's own, or an adopted file.
-    std::unique_ptr<char[]> storage_;
+    FileBuffer storage_;
     MapTile* tiles_ = nullptr;  // null when there is no tile
-    std::vector<std::uint8_t> layerPairs_;
+    mutable std::vector<std::uint8_t> layerPairs_;  // empty until learnt
     // Atomic: rows may be taken for writing on several threads at once.
     std::atomic<bool> layerPairsKnown_ = false;
 };

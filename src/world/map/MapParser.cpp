@@ -156,7 +156,6 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
     }
     std::int32_t first = fields.columns;
     std::int32_t last = -1;
-    std::vector<std::uint8_t> layerPairs(std::size_t{1} << 16, 0);
     for (std::int32_t row = 0; row < fields.rows; ++row) {
         if (keepGoing && !keepGoing())
             return false;
@@ -164,10 +163,6 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
         if (!adopted)
             std::memcpy(tiles.data(), at, tiles.size_bytes());
         at += tiles.size_bytes();
-        for (const MapTile& tile : tiles) {
-            for (const MapTileLayer& layer : tile.layers)
-                layerPairs[std::size_t{layer.frame} << 8 | layer.mpc] = 1;
-        }
         // Only a column left of the first or right of the last content
         // column found so far can move them: each side is scanned inwards up
         // to its mark, not the whole row.
@@ -184,7 +179,7 @@ bool readTiles(const std::uint8_t* at, const HeaderFields& fields, const MapKeep
             }
         }
     }
-    data.tiles.noteLayerPairs(std::move(layerPairs));
+    data.tiles.markTilesComplete();
     if (last >= 0) {
         data.firstContentColumn = first;
         data.emptyRightColumns = fields.columns - 1 - last;

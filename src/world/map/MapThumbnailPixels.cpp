@@ -180,8 +180,8 @@ public:
     {
         const MapTileGrid& grid = map_.mapData()->tiles;
         // The set and frame byte pairs the map shows (pairs of set 0 show
-        // nothing), each looked up once: as noted when the tiles were
-        // written, else marked in one plain pass over them.
+        // nothing), each looked up once: as the grid learns them from tiles
+        // called complete, else marked in one plain pass over them.
         std::vector<std::uint8_t> marked;
         const std::vector<std::uint8_t>* noted = grid.layerPairs();
         if (!noted) {

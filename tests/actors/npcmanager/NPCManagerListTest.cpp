@@ -366,6 +366,50 @@ TEST(NPCManagerListTest, ClearingForgetsAsRemovalsInListOrderWould)
     EXPECT_FALSE(third->fighting);
 }
 
+// Clearing takes the characters out of the element tree as removing each in
+// list order would: no parent, clocks let go at their element times, the
+// manager's listener count without theirs.
+TEST(NPCManagerListTest, ClearingLeavesTheTreeAsRemovalsWould)
+{
+    struct Left {
+        std::vector<bool> parented;
+        std::vector<bool> clocked;
+        std::vector<std::uint64_t> clockTimes;
+        std::uint32_t managerListeners = 0;
+        std::size_t children = 0;
+        bool operator==(const Left&) const = default;
+    };
+    const auto leftBy = [](bool clear) {
+        ManagerWorld world;
+        std::vector<std::shared_ptr<NPC>> npcs;
+        for (int i = 0; i < 3; ++i) {
+            npcs.push_back(world.join({1 + i, 1}));
+            npcs.back()->elementTime = 1000 + 7 * static_cast<std::uint64_t>(i);
+        }
+        npcs[1]->listenerCount = 2;
+        world.list().listenerCount += 2;
+        if (clear) {
+            world.list().clear(false);
+        } else {
+            for (const auto& npc : npcs)
+                world.list().removeNpc(npc);
+        }
+        Left left;
+        for (const auto& npc : npcs) {
+            left.parented.push_back(npc->parent != nullptr || isChildOf(world.list(), npc));
+            left.clocked.push_back(npc->timer.getParent() != nullptr);
+            left.clockTimes.push_back(npc->timer.getTime());
+        }
+        left.managerListeners = world.list().listenerCount;
+        left.children = world.list().children.size();
+        return left;
+    };
+    const Left removed = leftBy(false);
+    EXPECT_TRUE(leftBy(true) == removed);
+    EXPECT_EQ(removed.parented, std::vector<bool>(3, false));
+    EXPECT_EQ(removed.clocked, std::vector<bool>(3, false));
+}
+
 TEST(NPCManagerListTest, FreeingAndDestroyingReleaseEverything)
 {
     ManagerWorld world;

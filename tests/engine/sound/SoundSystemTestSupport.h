@@ -37,8 +37,9 @@ public:
             if (found == files_.end() || static_cast<std::int64_t>(found->second.size()) > limit)
                 return false;
             ++reads_;
-            buffer = std::make_unique<char[]>(found->second.size() + 1);
+            buffer = makeFileBuffer(found->second.size() + 1);
             std::copy(found->second.begin(), found->second.end(), buffer.get());
+            buffer[found->second.size()] = 0;
             size = static_cast<std::int32_t>(found->second.size());
             return true;
         };

@@ -29,7 +29,7 @@ inline FileBuffer fontBuffer(const std::string& path, int& size)
 {
     const std::vector<char> bytes = fileBytes(path);
     size = static_cast<int>(bytes.size());
-    FileBuffer buffer(new char[bytes.size() + 1]);
+    FileBuffer buffer = makeFileBuffer(bytes.size() + 1);
     std::copy(bytes.begin(), bytes.end(), buffer.get());
     buffer[bytes.size()] = 0;
     return buffer;

@@ -2,6 +2,10 @@
 
 #include "platform/transactions/DirectoryCopy.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,6 +105,95 @@ TEST_P(DirectoryOverwriteTest, ASourceThatIsTheDestinationIsRefusedBeforeAnythin
     plantTree(saved("game"), {{"game.ini", "g"}});
     EXPECT_FALSE(overwrite("game", "save/game"));
     EXPECT_EQ(readTree(saved("game")), (Tree{{"game.ini", "g"}}));
+}
+
+// A destination file that already holds what the copy would write stays as
+// it is (its inode shows it); any other is removed and written anew, so the
+// folder ends as the source whichever way each file went.
+TEST_P(DirectoryOverwriteTest, FilesThatAlreadyHoldTheSourceBytesStayInPlace)
+{
+    struct Row {
+        const char* name;
+        const char* source;       // nullptr: not in the source
+        const char* destination;  // nullptr: not in the destination
+        bool writtenBefore;       // written by an earlier overwrite (mode 0600), else planted (0644)
+        bool staysInPlace;
+    };
+    // Files of several compared blocks, the same or apart in their last byte.
+    const std::string large(200000, 'x');
+    const std::string largeApart = large.substr(0, large.size() - 1) + "y";
+    const Row rows[] = {
+        {"large.ini", large.c_str(), large.c_str(), true, true},
+        {"apart.ini", largeApart.c_str(), large.c_str(), true, false},
+        {"same.ini", "kept", "kept", true, true},
+        {"byte.ini", "slot B", "slot b", true, false},
+        {"size.ini", "longer", "short", true, false},
+        {"mode.ini", "kept", "kept", false, false},
+        {"Case.ini", "spelt", nullptr, false, false},
+        {"case.ini", nullptr, "spelt", true, false},
+        {"stale.ini", nullptr, "stale", true, false},
+        {"list.ini", "excluded", "excluded", true, false},
+    };
+    Tree source;
+    Tree earlier;
+    Tree planted;
+    for (const Row& row : rows) {
+        if (row.source)
+            source[row.name] = row.source;
+        if (row.destination)
+            (row.writtenBefore ? earlier : planted)[row.name] = row.destination;
+    }
+    plantTree(saved("rpg1"), earlier);
+    ASSERT_TRUE(overwrite("save/rpg1", "save/game"));
+    plantTree(saved("rpg1"), source);
+    for (const auto& [name, bytes] : earlier)
+        if (!source.count(name))
+            fs::remove(saved("rpg1/" + name));
+    plantTree(saved("game"), planted);
+    // Each destination file held open: one removed keeps its inode, with no
+    // link left.
+    std::map<std::string, int> held;
+    for (const Row& row : rows)
+        if (row.destination)
+            held[row.name] = ::open(saved("game/" + std::string(row.name)).c_str(), O_RDONLY | O_CLOEXEC);
+
+    ASSERT_TRUE(overwrite("save/rpg1", "save/game", {"list.ini"}));
+    Tree expected = source;
+    expected.erase("list.ini");
+    EXPECT_EQ(readTree(saved("game")), expected);
+    for (const Row& row : rows) {
+        if (!row.destination)
+            continue;
+        struct stat before {};
+        ASSERT_EQ(::fstat(held[row.name], &before), 0) << row.name;
+        EXPECT_EQ(before.st_nlink == 1, row.staysInPlace) << row.name;
+        ::close(held[row.name]);
+        if (!row.source || std::string(row.name) == "list.ini")
+            continue;
+        struct stat after {};
+        ASSERT_EQ(::stat(saved("game/" + std::string(row.name)).c_str(), &after), 0) << row.name;
+        EXPECT_EQ(after.st_ino == before.st_ino, row.staysInPlace) << row.name;
+        EXPECT_EQ(after.st_mode & 07777, 0600u) << row.name;
+    }
+}
+
+// A failed overwrite leaves what emptying the destination and writing the
+// files in order would have left, files that had stayed in place included.
+TEST_P(DirectoryOverwriteTest, AFailedOverwriteLeavesWhatClearingAndCopyingWouldHave)
+{
+    const Tree slot = {{"a.ini", "1"}, {"b.ini", "22"}, {"c.ini", "333"}};
+    plantTree(saved("rpg1"), slot);
+    ASSERT_TRUE(overwrite("save/rpg1", "save/game"));
+
+    // The total cap stops the copy at c.ini.
+    capturedLog([&] { EXPECT_FALSE(overwrite("save/rpg1", "save/game", {}, {}, {0, 3, 0, {}})); });
+    EXPECT_EQ(readTree(saved("game")), (Tree{{"a.ini", "1"}, {"b.ini", "22"}}));
+
+    // A subfolder stops the clear at its name, after the files before it.
+    ASSERT_TRUE(overwrite("save/rpg1", "save/game"));
+    plantTree(saved("game/sub"), {{"inner.ini", "i"}});
+    capturedLog([&] { EXPECT_FALSE(overwrite("save/rpg1", "save/game")); });
+    EXPECT_EQ(readTree(saved("game")), (Tree{{"sub/inner.ini", "i"}}));
 }
 
 // Saving into a slot: the process is killed at each checkpoint in turn, and

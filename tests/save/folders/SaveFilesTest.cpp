@@ -16,7 +16,8 @@ protected:
     // Reads through readSaveFile and answers the bytes, or "<none>".
     std::string read(std::string_view name, std::string* usedPath = nullptr, int32_t cap = limit)
     {
-        FileBuffer buffer(new char[1]{'x'});
+        FileBuffer buffer = makeFileBuffer(1);
+        buffer[0] = 'x';
         int32_t size = 77;
         if (!SaveFileManager::readSaveFile(name, buffer, size, usedPath, cap)) {
             EXPECT_FALSE(buffer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileBuffer.h"
 #include "FileIdentity.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ bool openChildFile(int anchorSlot, std::string_view leaf, FileAccess access, boo
 // Reads the whole file of `slot` into a new buffer holding the bytes and one
 // terminating 0. Files larger than `limit` (at most kLargestWholeFileRead)
 // are refused before anything is allocated.
-bool readAllFromDescriptor(int slot, std::unique_ptr<char[]>& buffer, int32_t& size, uint64_t limit);
+bool readAllFromDescriptor(int slot, FileBuffer& buffer, int32_t& size, uint64_t limit);
 
 // Writes `size` bytes to the child file `leaf` (replacing its content, or
 // appending). `check` runs before the open, after the open and after the

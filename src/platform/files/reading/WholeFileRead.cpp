@@ -43,13 +43,11 @@ bool isRegularFile(const std::string& path)
 // would wait for a writer.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-// Keeps an opened descriptor only when it is a regular file, then blocking
-// again (non-blocking is the only status flag it was opened with); `info`
-// gets its status. -1, the descriptor closed, otherwise.
+// Keeps an opened descriptor only when it is a regular file; `info` gets its
+// status. -1, the descriptor closed, otherwise.
 int keepRegularFile(int descriptor, struct stat& info)
 {
-    if (descriptor >= 0 &&
-        (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(descriptor, F_SETFL, 0) != 0)) {
+    if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(descriptor);
         return -1;
     }
@@ -57,7 +55,10 @@ int keepRegularFile(int descriptor, struct stat& info)
 }
 
 // Reads up to the size `info` reported when the file was opened; a file that
-// shrank meanwhile gives what it still holds.
+// shrank meanwhile gives what it still holds. The descriptor is still
+// non-blocking, which reads of a regular file ignore; one that answers
+// "try again" all the same is made blocking (non-blocking is the only status
+// flag it was opened with) and read on.
 bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer, int32_t& size, uint64_t limit)
 {
     if (info.st_size < 0)
@@ -67,14 +68,21 @@ bool readOpenedFile(int descriptor, const struct stat& info, FileBuffer& buffer,
     if (reported > cap)
         return false;
     const auto length = static_cast<size_t>(reported);
-    FileBuffer data(new (std::nothrow) char[length + 1]);
+    FileBuffer data = makeFileBuffer(length + 1);
     if (!data)
         return false;
     size_t done = 0;
+    bool blocking = false;
     while (done < length) {
         const ssize_t count = ::read(descriptor, data.get() + done, length - done);
         if (count < 0 && errno == EINTR)
             continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !blocking) {
+            if (::fcntl(descriptor, F_SETFL, 0) != 0)
+                return false;
+            blocking = true;
+            continue;
+        }
         if (count < 0)
             return false;
         if (count == 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/descriptors/FileBuffer.h"
 #include "platform/routing/RoutedResourcePath.h"
 
 #include <cstdint>
@@ -17,8 +18,6 @@
 // a one-byte buffer. On failure the buffer is empty and `size` 0. A file
 // larger than the limit (at most 2,147,483,646 bytes) is refused, never
 // truncated; a negative limit or an invalid path fails at once, silently.
-
-using FileBuffer = std::unique_ptr<char[]>;
 
 // The limit the variants without one pass on.
 inline constexpr int32_t kNoReadLimit = 0x7fffffff;

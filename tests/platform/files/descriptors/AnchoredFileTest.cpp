@@ -218,7 +218,7 @@ TEST_F(AnchoredFileTest, ReadAllHonoursTheLimit)
         int slot = -1;
         ASSERT_TRUE(openChildFile(anchor, c.leaf, FileAccess::ReadOnly, false, false, slot));
         ::lseek(slot, 3, SEEK_SET);  // reading starts from the beginning anyway
-        std::unique_ptr<char[]> buffer(new char[1]);
+        FileBuffer buffer = makeFileBuffer(1);
         int32_t size = -1;
         EXPECT_EQ(readAllFromDescriptor(slot, buffer, size, c.limit), c.ok) << c.leaf << ' ' << c.limit;
         if (c.ok) {
@@ -232,7 +232,7 @@ TEST_F(AnchoredFileTest, ReadAllHonoursTheLimit)
         }
         closeSlot(slot);
     }
-    std::unique_ptr<char[]> buffer;
+    FileBuffer buffer;
     int32_t size = 0;
     EXPECT_FALSE(readAllFromDescriptor(-1, buffer, size, 100));
 }
