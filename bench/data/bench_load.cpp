@@ -6,6 +6,12 @@
 // adds to moving the bytes. The asynchronous load also reports the largest
 // gap between two presented frames while it ran.
 //
+// Loading slot 4 again finds the current save holding its bytes already,
+// as after a reload on the spot; the synchronous load is also measured
+// over the current save of another game (slot 5, whose characters stood
+// elsewhere), loaded untimed before each round, which the copy has to
+// replace.
+//
 // The world starts as the save benchmark's does, on the map committed in
 // memory (a game manager starts only in a world with a map); the slot names
 // the pack's town map, which each load reads from its file.
@@ -39,6 +45,8 @@ namespace {
 
 using namespace SaveBench;
 
+constexpr std::int32_t kOtherSlot = 5;
+
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
     fs::create_directories(path.parent_path());
@@ -68,7 +76,7 @@ public:
     LoadWorld() : World("bench-load", [](const fs::path& root) { writeLoadPack(root); }) { populate("benchload"); }
     // The slot is written from the running loop, where the save's readiness
     // holds.
-    bool saveSlot()
+    bool saveSlot(std::int32_t slot = kSlot)
     {
         const QuietLog quiet;
         manager->global()->npcListFile = "town.npc";
@@ -77,7 +85,16 @@ public:
         // has them apart, so the slot's game.ini would name a player file
         // the slot does not hold.
         manager->global()->playerCharacterIndex = manager->currentPlayerIndex();
-        return manager->saveGame(kSlot);
+        return manager->saveGame(slot);
+    }
+    // Slot 5: the same world with every character one tile further along.
+    bool saveOtherSlot()
+    {
+        for (const std::shared_ptr<NPC>& npc : manager->npcManager()->npcs())
+            npc->tileX += 1;
+        const bool saved = saveSlot(kOtherSlot);
+        setCharacters(kCharacters);
+        return saved;
     }
 };
 
@@ -128,6 +145,18 @@ void BM_LoadGameAsyncSlot4(benchmark::State& state)
     state.counters["largest_frame_gap_ms"] = static_cast<double>(largestGapMs);
 }
 
+void BM_LoadGameSlot4OverAnotherGame(benchmark::State& state)
+{
+    const QuietLog quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool other = world->manager->worldLoading().loadGame(kOtherSlot);
+        state.ResumeTiming();
+        if (!other || !world->manager->worldLoading().loadGame(kSlot) || !loadedWholeWorld())
+            state.SkipWithError(("the load failed: " + world->manager->lastLoadError()).c_str());
+    }
+}
+
 // The same files as the slot holds them.
 void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
 {
@@ -137,6 +166,7 @@ void BM_PlainCopyOfTheSameFiles(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_LoadGameSlot4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadGameSlot4OverAnotherGame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadGameAsyncSlot4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainCopyOfTheSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -155,13 +185,17 @@ int main(int argc, char** argv)
              "BM_PlainCopyOfTheSameFiles/real_time", 2.0},
             {"loadGame(4) / plain copy of the same files (real time)", "BM_LoadGameSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 2.0, BenchRatios::Clock::Real},
+            {"loadGame(4) over another game / plain copy of the same files",
+             "BM_LoadGameSlot4OverAnotherGame/real_time", "BM_PlainCopyOfTheSameFiles/real_time", 0.0},
+            {"loadGame(4) over another game / plain copy (real time)", "BM_LoadGameSlot4OverAnotherGame/real_time",
+             "BM_PlainCopyOfTheSameFiles/real_time", 0.0, BenchRatios::Clock::Real},
             {"loadGameAsync(4) / plain copy of the same files", "BM_LoadGameAsyncSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 0.0},
             {"loadGameAsync(4) / plain copy of the files (real time)", "BM_LoadGameAsyncSlot4/real_time",
              "BM_PlainCopyOfTheSameFiles/real_time", 0.0, BenchRatios::Clock::Real},
         };
         loop->body = [&] {
-            if (!loads.saveSlot()) {
+            if (!loads.saveOtherSlot() || !loads.saveSlot()) {
                 std::fputs("the slot could not be saved\n", stderr);
                 result = 1;
                 return;
