@@ -370,30 +370,26 @@ const char* viewSkipSpace(const char* p, const char* end)
     return p;
 }
 
-// As scanPiece, with `end` in the place of the NUL.
-const char* viewScanPiece(const char* from, const char* end, char stopA, char stopB)
+// As scanPiece, with `end` in the place of the NUL; the text can be read
+// up to `readable`.
+const char* viewScanPiece(const char* from, const char* end, const char* readable, char stopA, char stopB)
 {
-    for (const char* p = from; p < end; ++p) {
-        const char c = *p;
-        if (c == stopA || c == stopB)
-            return p;
-        if (c == ';' && p > from && isIniSpace(p[-1]))
-            return p;
-    }
-    return end;
+    return ini_byte_search::findFirstOfThree(from, end, readable, stopA, stopB, ';', [from](const char* p) {
+        return *p != ';' || (p > from && isIniSpace(p[-1]));
+    });
 }
 
-const char* viewCutInlineComment(const char* from, const char* end)
+const char* viewCutInlineComment(const char* from, const char* end, const char* readable)
 {
-    for (const char* p = from;; ++p) {
-        p = ini_byte_search::findByte(p, end, ';');
-        if (p == end || (p > from && isIniSpace(p[-1])))
-            return p;
-    }
+    return ini_byte_search::findFirstOfThree(from, end, readable, ';', ';', ';', [from](const char* p) {
+        return p > from && isIniSpace(p[-1]);
+    });
 }
 
-// Inlined into each text reader's loop: it runs once per line.
-[[gnu::always_inline]] inline void parseLineView(ParseState& state, const char* line, std::size_t length)
+// Inlined into each text reader's loop: it runs once per line. The text
+// can be read up to `readable`, past the line's end.
+[[gnu::always_inline]] inline void parseLineView(ParseState& state, const char* line, std::size_t length,
+                                                 const char* readable)
 {
     const char* start = line;
     if (state.lineNumber == 1 && length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
@@ -414,7 +410,7 @@ const char* viewCutInlineComment(const char* from, const char* end)
         break;
     case '[': {
         const char* name = start + 1;
-        const char* stop = viewScanPiece(name, end, ']', ']');
+        const char* stop = viewScanPiece(name, end, readable, ']', ']');
         if (stop == end || *stop != ']') {
             state.markBad();
             return;
@@ -430,14 +426,14 @@ const char* viewCutInlineComment(const char* from, const char* end)
     default:
         break;
     }
-    const char* separator = viewScanPiece(start, end, '=', ':');
+    const char* separator = viewScanPiece(start, end, readable, '=', ':');
     if (separator == end || (*separator != '=' && *separator != ':')) {
         state.markBad();
         return;
     }
     const char* keyEnd = viewTrimEnd(start, separator);
     const char* value = separator + 1;
-    const char* valueEnd = viewCutInlineComment(value, end);
+    const char* valueEnd = viewCutInlineComment(value, end, readable);
     value = viewSkipSpace(value, valueEnd);
     valueEnd = viewTrimEnd(value, valueEnd);
     const int accepted = state.sizedHandler(state.user, std::string_view(state.section, state.sectionLength),
@@ -485,8 +481,14 @@ int parseTextViews(const char* text, const char* known, bool endFound, MoreText 
             break;
         if (state.lineNumber < INT_MAX)
             ++state.lineNumber;
-        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next));
+        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next), known);
         next = lineEnd;
+        // The LF of a CR LF is a blank line of its own, which holds nothing.
+        if (lineEnd[-1] == '\r' && next < known && *next == '\n') {
+            if (state.lineNumber < INT_MAX)
+                ++state.lineNumber;
+            ++next;
+        }
     }
     return state.error;
 }

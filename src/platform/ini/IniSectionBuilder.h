@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IniSections.h"
+#include "IniShortBytes.h"
 
 #include <cstddef>
 #include <string>
@@ -77,14 +78,10 @@ private:
         } else {
             out = store_->allocate(bytes.size());
         }
-        if (lowerCase) {
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                const char c = bytes[i];
-                out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-            }
-        } else {
-            std::memcpy(out, bytes.data(), bytes.size());
-        }
+        if (lowerCase)
+            ini_short_bytes::copyLowered(out, bytes.data(), bytes.size());
+        else
+            ini_short_bytes::copy(out, bytes.data(), bytes.size());
         return std::string_view(out, bytes.size());
     }
     // Whether `section` is the raw name of the run being gathered: asked
