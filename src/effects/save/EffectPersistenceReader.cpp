@@ -117,13 +117,14 @@ void EffectManager::readSections(const INIReader& ini)
     restoreSummonExperienceOwners(ini, casters);
 
     const std::int64_t count = SaveValues::readCount(ini, "Head", "Count", EffectPersistence::kMaxCount);
+    // The effects' sections hold the same keys: each is looked up where it
+    // lay in the section before.
+    IniKeyPlaces places;
     for (std::int64_t n = 1; n <= count; ++n) {
         const std::string section = EffectPersistence::numberedSection("PRO", n);
-        // Laid out before the first look-up: the walk reads the section's
-        // entries in the order they lie in memory, and the effect's own
-        // reading below uses the same view.
+        // The effect's own reading below uses the same view.
         IniSectionView keys = ini.section(section);
-        keys.makeFlat();
+        keys.followPlaces(places);
         const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);
         if (!SaveValues::isPresent(keys, "FileName") || level < 1 || level > 10)
             continue;
