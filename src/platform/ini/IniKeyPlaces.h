@@ -6,12 +6,14 @@
 // Where the keys asked of one section lay in it, kept for the next section
 // read the same way. A file written by one writer holds many sections of
 // the same keys (a save's thousand effects), so each key lies at the same
-// place in each of them: a view that follows the places (see
-// IniSectionView::followPlaces) compares the one stored key there, or its
-// two neighbours for a key the section lacks, instead of hashing the
-// section's keys and then the asked one. A place that does not hold is
-// found again by a search of the section and remembered instead, so every
-// answer is the plain look-up's, whatever the sections hold.
+// place in each of them, and a reader asks for them in the same order: a
+// view that follows the places (see IniSectionView::followPlaces) compares
+// the one stored key at the place the same question found last time, or
+// its two neighbours for a key the section lacks, instead of hashing the
+// section's keys and then the asked one. Where that does not hold, the
+// place remembered for the key itself is tried, and then a search of the
+// section finds it and is remembered instead, so every answer is the plain
+// look-up's, whatever the sections hold.
 class IniKeyPlaces {
 public:
     IniKeyPlaces() = default;
@@ -34,6 +36,11 @@ private:
     static constexpr std::size_t kSlots = 1024;
     static constexpr std::size_t kMaxRemembered = kSlots / 2;
 
+    // The places found by a section's first, second, ... question, for as
+    // many questions as a record asks.
+    static constexpr std::size_t kMaxQuestions = 4096;
+
     std::vector<Slot> slots_;
     std::size_t remembered_ = 0;
+    std::vector<std::uint32_t> byQuestion_;
 };

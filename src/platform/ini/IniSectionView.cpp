@@ -166,8 +166,8 @@ void IniSectionView::makeFlat()
 
 void IniSectionView::followPlaces(IniKeyPlaces& places)
 {
-    // Places are numbers below kAbsent.
-    if (!keys_ || keys_->size() >= IniKeyPlaces::kAbsent)
+    // Places are numbers below kAbsent, and kEmpty names none of them.
+    if (!keys_ || keys_->size() >= IniKeyPlaces::kAbsent - 1)
         return;
     if (places.slots_.empty())
         places.slots_.assign(IniKeyPlaces::kSlots, IniKeyPlaces::Slot{});
@@ -202,7 +202,7 @@ std::uint32_t IniSectionView::searchPlace(std::string_view key) const
     return at != last && at->first == stored ? place : place | IniKeyPlaces::kAbsent;
 }
 
-const IniText* IniSectionView::findByPlace(std::string_view key) const
+std::uint32_t IniSectionView::placeOfKey(std::string_view key) const
 {
     const std::uint32_t tag = placeTag(key, !keepKeyCase_);
     std::vector<IniKeyPlaces::Slot>& slots = places_->slots_;
@@ -212,15 +212,28 @@ const IniText* IniSectionView::findByPlace(std::string_view key) const
         if (slots[at].tag == tag) {
             if (!placeHolds(slots[at].place, key))
                 slots[at].place = searchPlace(key);
-            break;
+            return slots[at].place;
         }
     }
-    std::uint32_t place = slots[at].place;
-    if (place == IniKeyPlaces::kEmpty) {
-        place = searchPlace(key);
-        if (places_->remembered_ < IniKeyPlaces::kMaxRemembered) {
-            slots[at] = {tag, place};
-            ++places_->remembered_;
+    const std::uint32_t place = searchPlace(key);
+    if (places_->remembered_ < IniKeyPlaces::kMaxRemembered) {
+        slots[at] = {tag, place};
+        ++places_->remembered_;
+    }
+    return place;
+}
+
+const IniText* IniSectionView::findByPlace(std::string_view key) const
+{
+    const std::size_t question = questions_++;
+    std::vector<std::uint32_t>& byQuestion = places_->byQuestion_;
+    std::uint32_t place = question < byQuestion.size() ? byQuestion[question] : IniKeyPlaces::kEmpty;
+    if (!placeHolds(place, key)) {
+        place = placeOfKey(key);
+        if (question < IniKeyPlaces::kMaxQuestions) {
+            if (question >= byQuestion.size())
+                byQuestion.resize(question + 1, IniKeyPlaces::kEmpty);
+            byQuestion[question] = place;
         }
     }
     return (place & IniKeyPlaces::kAbsent) != 0 ? nullptr : &keys_->begin()[place].second;

@@ -67,6 +67,8 @@ private:
     const IniText* findFlat(std::string_view key) const;
     // The same through the remembered places.
     const IniText* findByPlace(std::string_view key) const;
+    // The key's place as remembered for the key itself, or searched for.
+    std::uint32_t placeOfKey(std::string_view key) const;
     // Whether the entry at `place` is the key, or for an absent place
     // whether the key lies between the two entries around it.
     bool placeHolds(std::uint32_t place, std::string_view key) const;
@@ -77,5 +79,7 @@ private:
     const IniSectionMap* store_ = nullptr;
     std::vector<FlatSlot> flat_;
     IniKeyPlaces* places_ = nullptr;
+    // The questions this view has been asked through the places.
+    mutable std::uint32_t questions_ = 0;
     bool keepKeyCase_ = false;
 };
