@@ -116,7 +116,9 @@ int compareAsked(std::string_view asked, std::string_view stored, bool lowerCase
 // section was parsed long before, so each would otherwise wait for memory
 // in turn. A parse lays a section's texts out together; where they are not
 // (a section set by hand) only the first part of the span is asked for.
-void prefetchEntries(const IniSection& keys)
+// Always inlined: a helper of prefetches alone would be taken for a
+// function without effects, and its calls dropped.
+[[gnu::always_inline]] inline void prefetchSection(const IniSection& keys)
 {
     constexpr std::size_t kLine = 64;
     constexpr std::size_t kMaxTextSpan = 16 * 1024;
@@ -172,7 +174,12 @@ void IniSectionView::followPlaces(IniKeyPlaces& places)
     if (places.slots_.empty())
         places.slots_.assign(IniKeyPlaces::kSlots, IniKeyPlaces::Slot{});
     places_ = &places;
-    prefetchEntries(*keys_);
+}
+
+void IniSectionView::prefetch() const
+{
+    if (keys_)
+        prefetchSection(*keys_);
 }
 
 bool IniSectionView::placeHolds(std::uint32_t place, std::string_view key) const
