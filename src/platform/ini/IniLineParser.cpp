@@ -1,6 +1,7 @@
 #include "IniLineParser.h"
 
 #include "IniByteSearch.h"
+#include "IniSectionBuilder.h"
 
 #include <algorithm>
 #include <climits>
@@ -387,9 +388,11 @@ const char* viewCutInlineComment(const char* from, const char* end, const char* 
 }
 
 // Inlined into each text reader's loop: it runs once per line. The text
-// can be read up to `readable`, past the line's end.
+// can be read up to `readable`, past the line's end. `takePair`(section,
+// key, value) receives the pairs, as a sized handler does.
+template <class TakePair>
 [[gnu::always_inline]] inline void parseLineView(ParseState& state, const char* line, std::size_t length,
-                                                 const char* readable)
+                                                 const char* readable, TakePair& takePair)
 {
     const char* start = line;
     if (state.lineNumber == 1 && length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
@@ -436,12 +439,35 @@ const char* viewCutInlineComment(const char* from, const char* end, const char* 
     const char* valueEnd = viewCutInlineComment(value, end, readable);
     value = viewSkipSpace(value, valueEnd);
     valueEnd = viewTrimEnd(value, valueEnd);
-    const int accepted = state.sizedHandler(state.user, std::string_view(state.section, state.sectionLength),
-                                            std::string_view(start, static_cast<std::size_t>(keyEnd - start)),
-                                            std::string_view(value, static_cast<std::size_t>(valueEnd - value)));
+    const int accepted = takePair(std::string_view(state.section, state.sectionLength),
+                                  std::string_view(start, static_cast<std::size_t>(keyEnd - start)),
+                                  std::string_view(value, static_cast<std::size_t>(valueEnd - value)));
     if (accepted == 0)
         state.markBad();
 }
+
+// The pairs handed to a sized handler through its pointer.
+struct HandlerPairs {
+    IniSizedHandler handler;
+    void* user;
+
+    int operator()(std::string_view section, std::string_view key, std::string_view value) const
+    {
+        return handler(user, section, key, value);
+    }
+};
+
+// The pairs stored by a document's builder, with no call through a pointer
+// (nor the arguments' trip over the stack that such a call takes) per pair.
+struct BuilderPairs {
+    IniSectionBuilder& builder;
+
+    int operator()(std::string_view section, std::string_view key, std::string_view value) const
+    {
+        builder.store(section, key, value);
+        return 1;
+    }
+};
 
 // The lines the text readers give: up to and with the first LF or CR, at
 // most one byte less than the largest line buffer (a longer line goes on as
@@ -450,12 +476,11 @@ const char* viewCutInlineComment(const char* from, const char* end, const char* 
 // known, moving `known` on, and returns false once the end is known. Text
 // is asked for only as far as the next line end, so a text made known a
 // window at a time is still in the cache when its lines are read.
-template <class MoreText>
-int parseTextViews(const char* text, const char* known, bool endFound, MoreText moreText,
-                   IniSizedHandler sizedHandler, void* user)
+template <class MoreText, class TakePair>
+int parseTextViews(const char* text, const char* known, bool endFound, MoreText moreText, TakePair takePair)
 {
     constexpr auto longestLine = static_cast<std::size_t>(iniMaxLineBuffer - 1);
-    ParseState state{nullptr, sizedHandler, user};
+    ParseState state{nullptr, nullptr, nullptr};
     if (!text)
         return state.error;
     const char* next = text;
@@ -481,7 +506,7 @@ int parseTextViews(const char* text, const char* known, bool endFound, MoreText 
             break;
         if (state.lineNumber < INT_MAX)
             ++state.lineNumber;
-        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next), known);
+        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next), known, takePair);
         next = lineEnd;
         // The LF of a CR LF is a blank line of its own, which holds nothing.
         if (lineEnd[-1] == '\r' && next < known && *next == '\n') {
@@ -494,7 +519,8 @@ int parseTextViews(const char* text, const char* known, bool endFound, MoreText 
 }
 
 // A NUL-terminated text, its end found a window at a time.
-int parseStringViews(const char* text, IniSizedHandler sizedHandler, void* user)
+template <class TakePair>
+int parseStringViews(const char* text, TakePair takePair)
 {
     constexpr std::size_t window = 16 * 1024;
     return parseTextViews(
@@ -504,14 +530,15 @@ int parseStringViews(const char* text, IniSizedHandler sizedHandler, void* user)
             known += found;
             return found == window;
         },
-        sizedHandler, user);
+        takePair);
 }
 
 // A text of known length, which must hold no NUL.
 int parseBytesViews(const char* text, std::size_t length, IniSizedHandler sizedHandler, void* user)
 {
     return parseTextViews(
-        text, text ? text + length : text, true, [](const char*&) { return false; }, sizedHandler, user);
+        text, text ? text + length : text, true, [](const char*&) { return false; },
+        HandlerPairs{sizedHandler, user});
 }
 
 int parseBytes(const char* text, std::size_t length, IniHandler handler, IniSizedHandler sizedHandler, void* user)
@@ -535,7 +562,12 @@ int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void
 
 int iniParseString(const char* text, IniSizedHandler handler, void* user)
 {
-    return parseStringViews(text, handler, user);
+    return parseStringViews(text, HandlerPairs{handler, user});
+}
+
+int iniParseString(const char* text, IniSectionBuilder& builder)
+{
+    return parseStringViews(text, BuilderPairs{builder});
 }
 
 int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user)
@@ -547,8 +579,10 @@ int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler,
     return parseBytesViews(text, length, handler, user);
 }
 
-int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
-                 bool& holdsNul)
+namespace {
+
+template <class TakePair>
+int parseCopy(const char* bytes, std::size_t length, char* copy, TakePair takePair, bool& holdsNul)
 {
     // Copied a block at a time as the lines reach it, each block checked
     // just before: the bytes come from memory once, and are still in the
@@ -556,7 +590,7 @@ int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHand
     constexpr std::size_t block = 16 * 1024;
     holdsNul = false;
     if (!bytes || !copy)
-        return parseBytesViews(nullptr, 0, handler, user);
+        return parseTextViews(nullptr, nullptr, true, [](const char*&) { return false; }, takePair);
     const char* const copyEnd = copy + length;
     return parseTextViews(
         copy, copy, length == 0,
@@ -571,7 +605,20 @@ int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHand
             known += size;
             return known != copyEnd;
         },
-        handler, user);
+        takePair);
+}
+
+}  // namespace
+
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
+                 bool& holdsNul)
+{
+    return parseCopy(bytes, length, copy, HandlerPairs{handler, user}, holdsNul);
+}
+
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSectionBuilder& builder, bool& holdsNul)
+{
+    return parseCopy(bytes, length, copy, BuilderPairs{builder}, holdsNul);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)

@@ -33,8 +33,11 @@ public:
     {
         if (!inRun_ || !sameRawSection(section))
             startRun(section);
-        const std::string_view storedKey = keep(key, !keepKeyCase_);
-        pending_.push_back({iniNameHead(storedKey), storedKey, keep(value, false)});
+        // The head of the key as handed over, lower-cased as its copy is
+        // (bytes apart): not read back from the copy just written.
+        const std::uint64_t head =
+            keepKeyCase_ ? iniNameHead(key) : ini_short_bytes::lowerEightAscii(iniNameHead(key));
+        pending_.push_back({head, keep(key, !keepKeyCase_), keep(value, false)});
     }
     // Sets every pair gathered so far into the map.
     void finish();
