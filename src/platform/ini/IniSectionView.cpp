@@ -111,30 +111,27 @@ int compareAsked(std::string_view asked, std::string_view stored, bool lowerCase
     return asked.size() < stored.size() ? -1 : asked.size() > stored.size() ? 1 : 0;
 }
 
-// Asks the memory for the section's entries and the texts they point to,
-// all at once: a record's keys are asked for out of their order, and the
-// section was parsed long before, so each would otherwise wait for memory
-// in turn. A parse lays a section's texts out together; where they are not
-// (a section set by hand) only the first part of the span is asked for.
-// Always inlined: a helper of prefetches alone would be taken for a
-// function without effects, and its calls dropped.
-[[gnu::always_inline]] inline void prefetchSection(const IniSection& keys)
+// Asks the memory for the line at `address` without waiting. Always
+// inlined: a helper of prefetches alone would be taken for a function
+// without effects, and its calls dropped.
+[[gnu::always_inline]] inline void prefetchLine(const void* address)
 {
-    constexpr std::size_t kLine = 64;
-    constexpr std::size_t kMaxTextSpan = 16 * 1024;
-    const char* const entries = reinterpret_cast<const char*>(keys.begin());
-    const std::size_t entryBytes = keys.size() * sizeof(IniEntry);
-    for (std::size_t at = 0; at < entryBytes; at += kLine)
-        __builtin_prefetch(entries + at);
-    if (keys.empty())
-        return;
-    const char* const texts = keys.begin()->first.data();
-    const char* const textsEnd = (keys.end() - 1)->second.data();
-    if (textsEnd <= texts)
-        return;
-    const std::size_t span = std::min(static_cast<std::size_t>(textsEnd - texts), kMaxTextSpan);
-    for (std::size_t at = 0; at < span; at += kLine)
-        __builtin_prefetch(texts + at);
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// Keeps a value the compiler would otherwise find unused.
+[[gnu::always_inline]] inline void keepRead(std::size_t value)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    asm volatile("" : : "r"(value));
+#else
+    static volatile std::size_t sink;
+    sink = value;
+#endif
 }
 
 // The stored key is the asked-for one brought to the stored case.
@@ -178,8 +175,19 @@ void IniSectionView::followPlaces(IniKeyPlaces& places)
 
 void IniSectionView::prefetch() const
 {
-    if (keys_)
-        prefetchSection(*keys_);
+    if (!keys_)
+        return;
+    // The entries are read through in order, which the core's own
+    // prefetching and address translation follow ahead, while the keys'
+    // texts are only asked for: a reader of a record asks for its keys out
+    // of their order, and the section was parsed long before, so each would
+    // otherwise wait for memory in turn.
+    std::size_t sizes = 0;
+    for (const IniEntry& entry : *keys_) {
+        sizes += entry.first.size();
+        prefetchLine(entry.first.data());
+    }
+    keepRead(sizes);
 }
 
 bool IniSectionView::placeHolds(std::uint32_t place, std::string_view key) const

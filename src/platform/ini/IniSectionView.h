@@ -35,9 +35,9 @@ public:
     // many sections of the same keys. `places` must outlive the view's
     // look-ups.
     void followPlaces(IniKeyPlaces& places);
-    // Asks the memory for the section's entries and the texts they point
-    // to, without waiting: for a reader of many sections, for the section
-    // it reads next while it reads this one.
+    // Brings the section's entries and its keys' texts from memory, waiting
+    // for no more than the entries: for a reader of many sections, for the
+    // section it reads next while it reads this one.
     void prefetch() const;
     // The stored value, or null when absent.
     const IniText* find(std::string_view key) const;
