@@ -37,7 +37,19 @@ public:
         // (bytes apart): not read back from the copy just written.
         const std::uint64_t head =
             keepKeyCase_ ? iniNameHead(key) : ini_short_bytes::lowerEightAscii(iniNameHead(key));
-        pending_.push_back({head, keep(key, !keepKeyCase_), keep(value, false)});
+        if (source_) {
+            pending_.push_back({head, keep(key, !keepKeyCase_), keep(value, false)});
+            return;
+        }
+        // Both copies in one piece of the byte store.
+        char* const out = store_->allocate(key.size() + value.size());
+        if (keepKeyCase_)
+            ini_short_bytes::copy(out, key.data(), key.size());
+        else
+            ini_short_bytes::copyLowered(out, key.data(), key.size());
+        ini_short_bytes::copy(out + key.size(), value.data(), value.size());
+        pending_.push_back({head, key.empty() ? std::string_view("", 0) : std::string_view(out, key.size()),
+                            value.empty() ? std::string_view("", 0) : std::string_view(out + key.size(), value.size())});
     }
     // Sets every pair gathered so far into the map.
     void finish();
@@ -88,29 +100,9 @@ private:
         return std::string_view(out, bytes.size());
     }
     // Whether `section` is the raw name of the run being gathered: asked
-    // for every pair, and names are short, so compared here rather than by
-    // a library call.
-    bool sameRawSection(std::string_view section) const
-    {
-        if (section.size() != rawSection_.size())
-            return false;
-        const char* a = section.data();
-        const char* b = rawSection_.data();
-        std::size_t i = 0;
-        for (; i + 8 <= section.size(); i += 8) {
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (x != y)
-                return false;
-        }
-        for (; i < section.size(); ++i) {
-            if (a[i] != b[i])
-                return false;
-        }
-        return true;
-    }
+    // for every pair, and names are short, so compared in a few words
+    // rather than by a library call.
+    bool sameRawSection(std::string_view section) const { return ini_short_bytes::same(section, rawSection_); }
     std::string_view nameOf(const Run& run) const
     {
         return std::string_view(runNames_).substr(run.nameAt, run.nameLength);
