@@ -120,14 +120,16 @@ void EffectManager::readSections(const INIReader& ini)
     // The effects' sections hold the same keys: each is looked up where it
     // lay in the section before.
     IniKeyPlaces places;
-    IniSectionView next = ini.section(EffectPersistence::numberedSection("PRO", 1));
+    std::string nextSection = EffectPersistence::numberedSection("PRO", 1);
+    IniSectionView next = ini.section(nextSection);
     for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string section = EffectPersistence::numberedSection("PRO", n);
+        const std::string section = std::move(nextSection);
         // The effect's own reading below uses the same view. The next
         // effect's section, parsed long before, comes from memory while
         // this one is read.
         IniSectionView keys = std::move(next);
-        next = n < count ? ini.section(EffectPersistence::numberedSection("PRO", n + 1)) : IniSectionView();
+        nextSection = n < count ? EffectPersistence::numberedSection("PRO", n + 1) : std::string();
+        next = n < count ? ini.section(nextSection) : IniSectionView();
         next.prefetch();
         keys.followPlaces(places);
         const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);

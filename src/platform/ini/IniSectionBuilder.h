@@ -48,8 +48,10 @@ public:
         else
             ini_short_bytes::copyLowered(out, key.data(), key.size());
         ini_short_bytes::copy(out + key.size(), value.data(), value.size());
-        pending_.push_back({head, key.empty() ? std::string_view("", 0) : std::string_view(out, key.size()),
-                            value.empty() ? std::string_view("", 0) : std::string_view(out + key.size(), value.size())});
+        const std::string_view storedKey = key.empty() ? std::string_view("", 0) : std::string_view(out, key.size());
+        const std::string_view storedValue =
+            value.empty() ? std::string_view("", 0) : std::string_view(out + key.size(), value.size());
+        pending_.push_back({head, storedKey, storedValue});
     }
     // Sets every pair gathered so far into the map.
     void finish();
