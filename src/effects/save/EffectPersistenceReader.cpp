@@ -117,13 +117,21 @@ void EffectManager::readSections(const INIReader& ini)
     restoreSummonExperienceOwners(ini, casters);
 
     const std::int64_t count = SaveValues::readCount(ini, "Head", "Count", EffectPersistence::kMaxCount);
+    // The effects' sections hold the same keys: each is looked up where it
+    // lay in the section before.
+    IniKeyPlaces places;
+    std::string nextSection = EffectPersistence::numberedSection("PRO", 1);
+    IniSectionView next = ini.section(nextSection);
     for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string section = EffectPersistence::numberedSection("PRO", n);
-        // Laid out before the first look-up: the walk reads the section's
-        // entries in the order they lie in memory, and the effect's own
-        // reading below uses the same view.
-        IniSectionView keys = ini.section(section);
-        keys.makeFlat();
+        const std::string section = std::move(nextSection);
+        // The effect's own reading below uses the same view. The next
+        // effect's section, parsed long before, comes from memory while
+        // this one is read.
+        IniSectionView keys = std::move(next);
+        nextSection = n < count ? EffectPersistence::numberedSection("PRO", n + 1) : std::string();
+        next = n < count ? ini.section(nextSection) : IniSectionView();
+        next.prefetch();
+        keys.followPlaces(places);
         const std::int32_t level = SaveValues::readInt32(keys, "Level", 0);
         if (!SaveValues::isPresent(keys, "FileName") || level < 1 || level > 10)
             continue;

@@ -76,7 +76,7 @@ struct SavedDamages {
     std::optional<std::int32_t> damageMana;
 };
 
-std::optional<std::int32_t> presentInt32(const SectionReader& in, const char* key)
+std::optional<std::int32_t> presentInt32(const SectionReader& in, std::string_view key)
 {
     if (!in.present(key))
         return std::nullopt;
@@ -156,7 +156,7 @@ void readSection(Effect& effect, const SectionReader& in, const DetachedCasterLi
 
 }  // namespace
 
-bool EffectSaveSteps::SectionReader::present(const char* key) const
+bool EffectSaveSteps::SectionReader::present(std::string_view key) const
 {
     return SaveValues::isPresent(keys, key);
 }

@@ -27,17 +27,17 @@ std::int32_t savedLevelIndex(const Effect& effect)
     return std::clamp(effect.Level, 1, 10);
 }
 
-bool readFlag(const SectionReader& in, const char* key, bool current)
+bool readFlag(const SectionReader& in, std::string_view key, bool current)
 {
     return in.keys.getBoolean(key, current);
 }
 
-std::int32_t readInt(const SectionReader& in, const std::string& key, std::int32_t current)
+std::int32_t readInt(const SectionReader& in, std::string_view key, std::int32_t current)
 {
     return SaveValues::readInt32(in.keys, key, current);
 }
 
-float readReal(const SectionReader& in, const std::string& key, float current)
+float readReal(const SectionReader& in, std::string_view key, float current)
 {
     return SaveValues::readFiniteFloat(in.keys, key, current);
 }

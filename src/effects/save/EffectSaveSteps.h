@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CharacterOrdinals;
 class Effect;
@@ -24,7 +25,7 @@ struct SectionReader {
     const IniSectionView& keys;
     const CharacterOrdinals& ordinals;
 
-    bool present(const char* key) const;
+    bool present(std::string_view key) const;
 };
 
 // The characters of the section's single references, resolved before the

@@ -15,15 +15,8 @@
 
 namespace {
 
-std::string suffixed(std::string_view name, std::string_view suffix)
-{
-    std::string key(name);
-    key += suffix;
-    return key;
-}
-
-// The same key for a writer: on the stack when short, as every key of a
-// save is, since an effect file writes ten of them for each effect.
+// A name with its suffix: on the stack when short, as every key of a save
+// is, since an effect file writes and reads ten of them for each effect.
 class SuffixedKey {
 public:
     SuffixedKey(std::string_view name, std::string_view suffix)
@@ -108,8 +101,8 @@ EntityReference EntityReference::read(const INIReader& ini, std::string_view sec
 
 EntityReference EntityReference::read(const IniSectionView& keys, std::string_view name)
 {
-    const std::int32_t kind = SaveValues::readInt32(keys, suffixed(name, "ReferenceKind"), kNone);
-    const std::int32_t index = SaveValues::readInt32(keys, suffixed(name, "ReferenceIndex"), -1);
+    const std::int32_t kind = SaveValues::readInt32(keys, SuffixedKey(name, "ReferenceKind").view(), kNone);
+    const std::int32_t index = SaveValues::readInt32(keys, SuffixedKey(name, "ReferenceIndex").view(), -1);
     // None is always index -1, however it was stored.
     if (kind <= kNone || kind > kDetachedCaster)
         return {};
@@ -187,7 +180,7 @@ std::vector<std::weak_ptr<NPC>> EntityReference::readList(const INIReader& ini, 
 std::vector<std::weak_ptr<NPC>> EntityReference::readList(const IniSectionView& keys, std::string_view name,
                                                           const CharacterOrdinals* ordinals)
 {
-    const std::int64_t count = SaveValues::readCount(keys, suffixed(name, "Count"), kMaxListCount);
+    const std::int64_t count = SaveValues::readCount(keys, SuffixedKey(name, "Count").view(), kMaxListCount);
     std::vector<std::weak_ptr<NPC>> list;
     list.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 1; i <= count; ++i) {

@@ -40,9 +40,11 @@ void MagicReadScope::load(Magic& into, const std::string& name)
         into.loadFromFile(name);
         return;
     }
-    // A copy of its own: the effect may change its definition; the sprites
-    // and linked magics are shared as with any copy of a definition.
-    into = *source;
+    // A copy of its own: the effect may change its definition; the sprites,
+    // the linked magics and the level records are shared as with the copy a
+    // launched effect takes, until the effect writes them. The scope keeps
+    // the source alive apart from `into`.
+    into.copyValuesFrom(*source);
 }
 
 std::shared_ptr<Magic> MagicReadScope::loadShared(const std::string& name)

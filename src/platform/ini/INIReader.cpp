@@ -86,7 +86,7 @@ void INIReader::parse(const char* text)
     // The index is built once the sections are known, in one array.
     {
         IniSectionBuilder builder(sections_, caseMode_ == keepKeyCase);
-        parseResult_ = iniParseString(text, &IniSectionBuilder::onSizedPair, &builder);
+        parseResult_ = iniParseString(text, builder);
     }
     index_.rebuild(sections_);
 }

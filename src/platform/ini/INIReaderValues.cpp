@@ -26,6 +26,41 @@ float narrowToFloat(double value)
 
 constexpr std::uint32_t opaqueAlpha = 0xFF000000u;
 
+// Plain decimal text ("-1.000000", "12.5"), at most fifteen digits with an
+// optional "-" and one "." between digits, as the magnitude it stands for:
+// its digits as one integer below 2^53 divided by an exact power of ten.
+// Both are exact doubles and the division rounds its exact quotient to
+// nearest, as the general reading rounds the decimal, so both give the
+// same double. False for any other text, which the general reading takes.
+bool readPlainDecimalMagnitude(std::string_view text, double& magnitude)
+{
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::size_t kMostDigits = 15;
+    std::size_t i = text.size() != 0 && text[0] == '-' ? 1 : 0;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    std::size_t fractionDigits = 0;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !inFraction && count != 0) {
+            inFraction = true;
+            continue;
+        }
+        const auto digit = static_cast<unsigned>(c - '0');
+        if (digit > 9 || ++count > kMostDigits)
+            return false;
+        digits = digits * 10 + digit;
+        fractionDigits += inFraction ? 1 : 0;
+    }
+    // A "." must have digits on both sides.
+    if (count == 0 || (inFraction && fractionDigits == 0))
+        return false;
+    magnitude = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    return true;
+}
+
 }  // namespace
 
 bool parseUnsignedPrefix(std::string_view text, std::uint64_t& value)
@@ -42,6 +77,10 @@ bool parseUnsignedPrefix(std::string_view text, std::uint64_t& value)
 
 bool parseFloatPrefix(std::string_view text, float& value)
 {
+    if (double plain = 0.0; readPlainDecimalMagnitude(text, plain)) {
+        value = narrowToFloat(text[0] == '-' ? -plain : plain);
+        return true;
+    }
     bool negative = false;
     const std::size_t i = skipBlanksAndSign(text, negative);
     // from_chars takes a "-" of its own; a second sign is no number.

@@ -12,7 +12,7 @@ IniDocument::IniDocument(const char* bytes, std::size_t length)
     {
         IniSectionBuilder builder(sections, false);
         char* copy = builder.keepSourceRoom(length);
-        result = iniParseCopy(bytes, length, copy, &IniSectionBuilder::onSizedPair, &builder, holdsNul);
+        result = iniParseCopy(bytes, length, copy, builder, holdsNul);
     }
     if (holdsNul) {
         // An embedded NUL would silently hide the rest of the text from the

@@ -1,6 +1,7 @@
 #include "IniLineParser.h"
 
 #include "IniByteSearch.h"
+#include "IniSectionBuilder.h"
 
 #include <algorithm>
 #include <climits>
@@ -370,30 +371,28 @@ const char* viewSkipSpace(const char* p, const char* end)
     return p;
 }
 
-// As scanPiece, with `end` in the place of the NUL.
-const char* viewScanPiece(const char* from, const char* end, char stopA, char stopB)
+// As scanPiece, with `end` in the place of the NUL; the text can be read
+// up to `readable`.
+const char* viewScanPiece(const char* from, const char* end, const char* readable, char stopA, char stopB)
 {
-    for (const char* p = from; p < end; ++p) {
-        const char c = *p;
-        if (c == stopA || c == stopB)
-            return p;
-        if (c == ';' && p > from && isIniSpace(p[-1]))
-            return p;
-    }
-    return end;
+    return ini_byte_search::findFirstOfThree(from, end, readable, stopA, stopB, ';', [from](const char* p) {
+        return *p != ';' || (p > from && isIniSpace(p[-1]));
+    });
 }
 
-const char* viewCutInlineComment(const char* from, const char* end)
+const char* viewCutInlineComment(const char* from, const char* end, const char* readable)
 {
-    for (const char* p = from;; ++p) {
-        p = ini_byte_search::findByte(p, end, ';');
-        if (p == end || (p > from && isIniSpace(p[-1])))
-            return p;
-    }
+    return ini_byte_search::findFirstOfThree(from, end, readable, ';', ';', ';', [from](const char* p) {
+        return p > from && isIniSpace(p[-1]);
+    });
 }
 
-// Inlined into each text reader's loop: it runs once per line.
-[[gnu::always_inline]] inline void parseLineView(ParseState& state, const char* line, std::size_t length)
+// Inlined into each text reader's loop: it runs once per line. The text
+// can be read up to `readable`, past the line's end. `takePair`(section,
+// key, value) receives the pairs, as a sized handler does.
+template <class TakePair>
+[[gnu::always_inline]] inline void parseLineView(ParseState& state, const char* line, std::size_t length,
+                                                 const char* readable, TakePair& takePair)
 {
     const char* start = line;
     if (state.lineNumber == 1 && length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
@@ -414,7 +413,7 @@ const char* viewCutInlineComment(const char* from, const char* end)
         break;
     case '[': {
         const char* name = start + 1;
-        const char* stop = viewScanPiece(name, end, ']', ']');
+        const char* stop = viewScanPiece(name, end, readable, ']', ']');
         if (stop == end || *stop != ']') {
             state.markBad();
             return;
@@ -430,22 +429,45 @@ const char* viewCutInlineComment(const char* from, const char* end)
     default:
         break;
     }
-    const char* separator = viewScanPiece(start, end, '=', ':');
+    const char* separator = viewScanPiece(start, end, readable, '=', ':');
     if (separator == end || (*separator != '=' && *separator != ':')) {
         state.markBad();
         return;
     }
     const char* keyEnd = viewTrimEnd(start, separator);
     const char* value = separator + 1;
-    const char* valueEnd = viewCutInlineComment(value, end);
+    const char* valueEnd = viewCutInlineComment(value, end, readable);
     value = viewSkipSpace(value, valueEnd);
     valueEnd = viewTrimEnd(value, valueEnd);
-    const int accepted = state.sizedHandler(state.user, std::string_view(state.section, state.sectionLength),
-                                            std::string_view(start, static_cast<std::size_t>(keyEnd - start)),
-                                            std::string_view(value, static_cast<std::size_t>(valueEnd - value)));
+    const int accepted = takePair(std::string_view(state.section, state.sectionLength),
+                                  std::string_view(start, static_cast<std::size_t>(keyEnd - start)),
+                                  std::string_view(value, static_cast<std::size_t>(valueEnd - value)));
     if (accepted == 0)
         state.markBad();
 }
+
+// The pairs handed to a sized handler through its pointer.
+struct HandlerPairs {
+    IniSizedHandler handler;
+    void* user;
+
+    int operator()(std::string_view section, std::string_view key, std::string_view value) const
+    {
+        return handler(user, section, key, value);
+    }
+};
+
+// The pairs stored by a document's builder, with no call through a pointer
+// (nor the arguments' trip over the stack that such a call takes) per pair.
+struct BuilderPairs {
+    IniSectionBuilder& builder;
+
+    int operator()(std::string_view section, std::string_view key, std::string_view value) const
+    {
+        builder.store(section, key, value);
+        return 1;
+    }
+};
 
 // The lines the text readers give: up to and with the first LF or CR, at
 // most one byte less than the largest line buffer (a longer line goes on as
@@ -454,12 +476,11 @@ const char* viewCutInlineComment(const char* from, const char* end)
 // known, moving `known` on, and returns false once the end is known. Text
 // is asked for only as far as the next line end, so a text made known a
 // window at a time is still in the cache when its lines are read.
-template <class MoreText>
-int parseTextViews(const char* text, const char* known, bool endFound, MoreText moreText,
-                   IniSizedHandler sizedHandler, void* user)
+template <class MoreText, class TakePair>
+int parseTextViews(const char* text, const char* known, bool endFound, MoreText moreText, TakePair takePair)
 {
     constexpr auto longestLine = static_cast<std::size_t>(iniMaxLineBuffer - 1);
-    ParseState state{nullptr, sizedHandler, user};
+    ParseState state{nullptr, nullptr, nullptr};
     if (!text)
         return state.error;
     const char* next = text;
@@ -485,14 +506,21 @@ int parseTextViews(const char* text, const char* known, bool endFound, MoreText 
             break;
         if (state.lineNumber < INT_MAX)
             ++state.lineNumber;
-        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next));
+        parseLineView(state, next, static_cast<std::size_t>(lineEnd - next), known, takePair);
         next = lineEnd;
+        // The LF of a CR LF is a blank line of its own, which holds nothing.
+        if (lineEnd[-1] == '\r' && next < known && *next == '\n') {
+            if (state.lineNumber < INT_MAX)
+                ++state.lineNumber;
+            ++next;
+        }
     }
     return state.error;
 }
 
 // A NUL-terminated text, its end found a window at a time.
-int parseStringViews(const char* text, IniSizedHandler sizedHandler, void* user)
+template <class TakePair>
+int parseStringViews(const char* text, TakePair takePair)
 {
     constexpr std::size_t window = 16 * 1024;
     return parseTextViews(
@@ -502,14 +530,15 @@ int parseStringViews(const char* text, IniSizedHandler sizedHandler, void* user)
             known += found;
             return found == window;
         },
-        sizedHandler, user);
+        takePair);
 }
 
 // A text of known length, which must hold no NUL.
 int parseBytesViews(const char* text, std::size_t length, IniSizedHandler sizedHandler, void* user)
 {
     return parseTextViews(
-        text, text ? text + length : text, true, [](const char*&) { return false; }, sizedHandler, user);
+        text, text ? text + length : text, true, [](const char*&) { return false; },
+        HandlerPairs{sizedHandler, user});
 }
 
 int parseBytes(const char* text, std::size_t length, IniHandler handler, IniSizedHandler sizedHandler, void* user)
@@ -533,7 +562,12 @@ int iniParseBytes(const char* text, std::size_t length, IniHandler handler, void
 
 int iniParseString(const char* text, IniSizedHandler handler, void* user)
 {
-    return parseStringViews(text, handler, user);
+    return parseStringViews(text, HandlerPairs{handler, user});
+}
+
+int iniParseString(const char* text, IniSectionBuilder& builder)
+{
+    return parseStringViews(text, BuilderPairs{builder});
 }
 
 int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler, void* user)
@@ -545,8 +579,10 @@ int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler,
     return parseBytesViews(text, length, handler, user);
 }
 
-int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
-                 bool& holdsNul)
+namespace {
+
+template <class TakePair>
+int parseCopy(const char* bytes, std::size_t length, char* copy, TakePair takePair, bool& holdsNul)
 {
     // Copied a block at a time as the lines reach it, each block checked
     // just before: the bytes come from memory once, and are still in the
@@ -554,7 +590,7 @@ int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHand
     constexpr std::size_t block = 16 * 1024;
     holdsNul = false;
     if (!bytes || !copy)
-        return parseBytesViews(nullptr, 0, handler, user);
+        return parseTextViews(nullptr, nullptr, true, [](const char*&) { return false; }, takePair);
     const char* const copyEnd = copy + length;
     return parseTextViews(
         copy, copy, length == 0,
@@ -569,7 +605,20 @@ int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHand
             known += size;
             return known != copyEnd;
         },
-        handler, user);
+        takePair);
+}
+
+}  // namespace
+
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
+                 bool& holdsNul)
+{
+    return parseCopy(bytes, length, copy, HandlerPairs{handler, user}, holdsNul);
+}
+
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSectionBuilder& builder, bool& holdsNul)
+{
+    return parseCopy(bytes, length, copy, BuilderPairs{builder}, holdsNul);
 }
 
 char* iniReadStringLine(char* buffer, int capacity, void* stream)

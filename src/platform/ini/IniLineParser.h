@@ -17,6 +17,8 @@
 // handler. The result is 0 when every line was good, the number of the first
 // bad line otherwise, or iniOutOfMemory when a line buffer could not be had.
 
+class IniSectionBuilder;
+
 // Receives one key/value line. The strings are borrowed from the parser and
 // valid only during the call. Returning 0 marks the line as bad.
 using IniHandler = int (*)(void* user, const char* section, const char* key, const char* value);
@@ -61,6 +63,12 @@ int iniParseBytes(const char* text, std::size_t length, IniSizedHandler handler,
 // `holdsNul` set: the caller refuses what was read.
 int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSizedHandler handler, void* user,
                  bool& holdsNul);
+
+// The same, storing each pair into `builder` directly (as its onSizedPair
+// would): the documents' parses, which a call through a pointer per pair
+// would slow down.
+int iniParseString(const char* text, IniSectionBuilder& builder);
+int iniParseCopy(const char* bytes, std::size_t length, char* copy, IniSectionBuilder& builder, bool& holdsNul);
 
 // Line reader over an IniStringStream.
 char* iniReadStringLine(char* buffer, int capacity, void* stream);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IniSections.h"
+#include "IniShortBytes.h"
 
 #include <cstddef>
 #include <string>
@@ -32,8 +33,25 @@ public:
     {
         if (!inRun_ || !sameRawSection(section))
             startRun(section);
-        const std::string_view storedKey = keep(key, !keepKeyCase_);
-        pending_.push_back({iniNameHead(storedKey), storedKey, keep(value, false)});
+        // The head of the key as handed over, lower-cased as its copy is
+        // (bytes apart): not read back from the copy just written.
+        const std::uint64_t head =
+            keepKeyCase_ ? iniNameHead(key) : ini_short_bytes::lowerEightAscii(iniNameHead(key));
+        if (source_) {
+            pending_.push_back({head, keep(key, !keepKeyCase_), keep(value, false)});
+            return;
+        }
+        // Both copies in one piece of the byte store.
+        char* const out = store_->allocate(key.size() + value.size());
+        if (keepKeyCase_)
+            ini_short_bytes::copy(out, key.data(), key.size());
+        else
+            ini_short_bytes::copyLowered(out, key.data(), key.size());
+        ini_short_bytes::copy(out + key.size(), value.data(), value.size());
+        const std::string_view storedKey = key.empty() ? std::string_view("", 0) : std::string_view(out, key.size());
+        const std::string_view storedValue =
+            value.empty() ? std::string_view("", 0) : std::string_view(out + key.size(), value.size());
+        pending_.push_back({head, storedKey, storedValue});
     }
     // Sets every pair gathered so far into the map.
     void finish();
@@ -77,40 +95,16 @@ private:
         } else {
             out = store_->allocate(bytes.size());
         }
-        if (lowerCase) {
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                const char c = bytes[i];
-                out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-            }
-        } else {
-            std::memcpy(out, bytes.data(), bytes.size());
-        }
+        if (lowerCase)
+            ini_short_bytes::copyLowered(out, bytes.data(), bytes.size());
+        else
+            ini_short_bytes::copy(out, bytes.data(), bytes.size());
         return std::string_view(out, bytes.size());
     }
     // Whether `section` is the raw name of the run being gathered: asked
-    // for every pair, and names are short, so compared here rather than by
-    // a library call.
-    bool sameRawSection(std::string_view section) const
-    {
-        if (section.size() != rawSection_.size())
-            return false;
-        const char* a = section.data();
-        const char* b = rawSection_.data();
-        std::size_t i = 0;
-        for (; i + 8 <= section.size(); i += 8) {
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (x != y)
-                return false;
-        }
-        for (; i < section.size(); ++i) {
-            if (a[i] != b[i])
-                return false;
-        }
-        return true;
-    }
+    // for every pair, and names are short, so compared in a few words
+    // rather than by a library call.
+    bool sameRawSection(std::string_view section) const { return ini_short_bytes::same(section, rawSection_); }
     std::string_view nameOf(const Run& run) const
     {
         return std::string_view(runNames_).substr(run.nameAt, run.nameLength);

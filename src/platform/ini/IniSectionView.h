@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IniKeyPlaces.h"
 #include "IniSections.h"
 
 #include <cstdint>
@@ -29,6 +30,15 @@ public:
     // section's entries, so the section must stay unchanged while the view
     // is used.
     void makeFlat();
+    // Looks keys up at the places `places` remembers from earlier sections
+    // (see IniKeyPlaces), remembering them for later ones: for a reader of
+    // many sections of the same keys. `places` must outlive the view's
+    // look-ups.
+    void followPlaces(IniKeyPlaces& places);
+    // Brings the section's entries and its keys' texts from memory, waiting
+    // for no more than the entries: for a reader of many sections, for the
+    // section it reads next while it reads this one.
+    void prefetch() const;
     // The stored value, or null when absent.
     const IniText* find(std::string_view key) const;
     bool hasValue(std::string_view key) const { return find(key) != nullptr; }
@@ -59,9 +69,21 @@ private:
     // The key as asked for, brought to the stored case while it is hashed:
     // no copy of it is made.
     const IniText* findFlat(std::string_view key) const;
+    // The same through the remembered places.
+    const IniText* findByPlace(std::string_view key) const;
+    // The key's place as remembered for the key itself, or searched for.
+    std::uint32_t placeOfKey(std::string_view key) const;
+    // Whether the entry at `place` is the key, or for an absent place
+    // whether the key lies between the two entries around it.
+    bool placeHolds(std::uint32_t place, std::string_view key) const;
+    // The key's place found by a search of the section.
+    std::uint32_t searchPlace(std::string_view key) const;
 
     const IniSection* keys_ = nullptr;
     const IniSectionMap* store_ = nullptr;
     std::vector<FlatSlot> flat_;
+    IniKeyPlaces* places_ = nullptr;
+    // The questions this view has been asked through the places.
+    mutable std::uint32_t questions_ = 0;
     bool keepKeyCase_ = false;
 };

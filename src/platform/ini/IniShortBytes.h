@@ -88,6 +88,25 @@ inline std::uint64_t lowerEightAscii(std::uint64_t bytes)
     return bytes | (upper >> 2);
 }
 
+// `count` bytes from `bytes` to `out` with their ASCII capitals
+// lower-cased, eight at a time (the last eight overlapping the ones
+// before); `out` may be `bytes` itself. The end of the copy.
+inline char* copyLowered(char* out, const char* bytes, std::size_t count)
+{
+    if (count < 8) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = iniLowerAscii(bytes[i]);
+        return out + count;
+    }
+    const std::uint64_t last = lowerEightAscii(loadEight(bytes + count - 8));
+    for (std::size_t i = 0; i + 8 < count; i += 8) {
+        const std::uint64_t word = lowerEightAscii(loadEight(bytes + i));
+        std::memcpy(out + i, &word, 8);
+    }
+    std::memcpy(out + count - 8, &last, 8);
+    return out + count;
+}
+
 // Whether `asked`, its ASCII capitals lower-cased, is `stored`: eight bytes
 // at a time, the last eight overlapping the ones before.
 inline bool sameLowered(std::string_view asked, std::string_view stored)

@@ -1,7 +1,5 @@
 #include "IniValueParsing.h"
 
-#include "platform/text/StringUtils.h"
-
 namespace {
 
 bool isCSpace(char c)
@@ -18,6 +16,29 @@ int digitValue(char c)
     if (c >= 'A' && c <= 'Z')
         return c - 'A' + 10;
     return 99;
+}
+
+// The plain decimal integers most values are ("0", "-1", "4096"): at most
+// eighteen digits, so no limit is near, an optional "-" and nothing else.
+// False for any other text, which the general reading takes; where true,
+// the value is the one the general reading gives.
+bool readPlainDecimal(std::string_view text, std::int64_t& value)
+{
+    const std::size_t size = text.size();
+    const std::size_t first = size != 0 && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = size - first;
+    // A leading "0" starts an octal number unless it is the whole number.
+    if (digits == 0 || digits > 18 || (text[first] == '0' && digits != 1))
+        return false;
+    std::int64_t total = 0;
+    for (std::size_t i = first; i < size; ++i) {
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        if (digit > 9)
+            return false;
+        total = total * 10 + static_cast<std::int64_t>(digit);
+    }
+    value = first != 0 ? -total : total;
+    return true;
 }
 
 }  // namespace
@@ -77,6 +98,8 @@ bool parseIntegerMagnitude(std::string_view text, std::uint64_t positiveLimit, s
 
 bool parseIntegerPrefix(std::string_view text, std::int64_t& value)
 {
+    if (readPlainDecimal(text, value))
+        return true;
     constexpr std::uint64_t negativeLimit = std::uint64_t{1} << 63;
     bool negative = false;
     std::uint64_t magnitude = 0;
@@ -88,7 +111,16 @@ bool parseIntegerPrefix(std::string_view text, std::int64_t& value)
 
 bool parseBooleanWord(std::string_view text, bool& value)
 {
-    const std::string word = toLowerCopy(text);
+    // The words are at most five bytes long; lower-cased on the stack.
+    constexpr std::size_t kLongestWord = 5;
+    if (text.size() > kLongestWord)
+        return false;
+    char lowered[kLongestWord];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    const std::string_view word(lowered, text.size());
     if (word == "true" || word == "yes" || word == "on" || word == "1") {
         value = true;
         return true;

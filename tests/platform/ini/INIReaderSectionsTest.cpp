@@ -181,6 +181,43 @@ TEST(INIReaderSections, ViewsReadAsTheDocumentDoes)
     EXPECT_TRUE(absent.begin() == absent.end());
 }
 
+// A view that follows remembered places must find exactly what a plain
+// look-up finds, section after section: keys that moved, keys a section
+// lacks (before its first key, between two, after its last), keys that
+// share length and end bytes (so that they share a place's tag), odd case
+// and long keys.
+TEST(INIReaderSections, FollowedPlacesFindWhatALookUpFinds)
+{
+    // Differing only in bytes 8..10 and 19..21: the same tag.
+    const std::string twinA = "abcdefghAAAijklmnopQQQqrstuvwx";
+    const std::string twinB = "abcdefghBBBijklmnopRRRqrstuvwx";
+    const std::string longKey(80, 'L');
+    const std::string text = "[same1]\nBeta=1\nGamma=2\nDelta=3\n" + twinA + "=a\n" + twinB + "=b\n"
+                             "[same2]\nbeta=4\ngamma=5\ndelta=6\n" + twinA + "=c\n" + twinB + "=d\n"
+                             "[moved]\nAlpha=7\nbeta=8\nomega=9\n" + twinB + "=e\n" + longKey + "=f\n"
+                             "[sparse]\nzz=10\n"
+                             "[one]\n" + twinA + "=g\n";
+    const std::vector<std::string> asked = {"beta", "GAMMA", "Delta", twinA, twinB, "alpha", "OMEGA", "zz",
+                                            "",     "a",     "beta2", "zzz", "c",   "Gamm", longKey,
+                                            std::string(80, 'l'), twinA.substr(0, 29) + "X"};
+    const char* const order[] = {"same1", "same2", "moved", "sparse", "one", "missing", "same1", "moved", "same2"};
+    for (const std::int32_t mode : {INIReader::lowerCaseKeys, INIReader::keepKeyCase}) {
+        const INIReader document = INIReader::fromText(text.c_str(), mode);
+        IniKeyPlaces places;
+        for (const bool reversed : {false, true}) {
+            for (const char* name : order) {
+                IniSectionView followed = document.section(name);
+                followed.followPlaces(places);
+                const IniSectionView plain = document.section(name);
+                for (std::size_t i = 0; i < asked.size(); ++i) {
+                    const std::string& key = asked[reversed ? asked.size() - 1 - i : i];
+                    EXPECT_EQ(followed.find(key), plain.find(key)) << name << " " << key << " mode " << mode;
+                }
+            }
+        }
+    }
+}
+
 // A whole section set at once must leave the document exactly as setting
 // its keys one by one does, whatever case each document keeps keys in and
 // whatever the target section already holds.

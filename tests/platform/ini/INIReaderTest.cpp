@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -129,6 +132,37 @@ TEST(INIReader, FloatsFollowCTextRules)
     EXPECT_TRUE(std::isnan(documentWithValue("nan").getFloat("s", "k", fallback)));
     // Just above the largest float but nearer to it than to 2^128.
     EXPECT_EQ(documentWithValue("3.4028235e38").getFloat("s", "k", fallback), std::numeric_limits<float>::max());
+}
+
+// Plain decimal numbers are read at once; they, the texts around their
+// shape and those just past it must read as the C library reads them.
+TEST(INIReader, PlainDecimalsReadAsTheCLibraryDoes)
+{
+    const char* const integers[] = {"0",   "-0",  "7",    "-1",   "4096", "123456789012345678", "-123456789012345678",
+                                    "1234567890123456789", "9223372036854775807", "-9223372036854775808",
+                                    "012", "-012", "00",  "0x1f", "12px", "1 2",  "+5",  "-",  "--1", "1-"};
+    constexpr std::int64_t fallback = 99;
+    for (const char* text : integers) {
+        char* end = nullptr;
+        errno = 0;
+        const long long read = std::strtoll(text, &end, 0);
+        const std::int64_t expected = end == text || errno == ERANGE ? fallback : read;
+        EXPECT_EQ(documentWithValue(text).getInteger("s", "k", fallback), expected) << text;
+    }
+    const char* const floats[] = {"0",        "-0",       "0.000000", "-0.000000", "-1.000000", "12.000000",
+                                  "0.1",      "0.3",      "2.675",    "-12.5",     "123456789012345",
+                                  "999999999999999",      "0.00000000000001",      "1234567890123456",
+                                  "9007199254740993",     "00012",    "-00.5",     "1.",        ".5",
+                                  "1.2.3",    "1e5",      "1.5e-3",   "+1.5",      "1-",        "3.4028235e38"};
+    for (const char* text : floats) {
+        const auto expected = static_cast<float>(std::strtod(text, nullptr));
+        const float read = documentWithValue(text).getFloat("s", "k", -7.0f);
+        std::uint32_t readBits = 0;
+        std::uint32_t expectedBits = 0;
+        std::memcpy(&readBits, &read, sizeof read);
+        std::memcpy(&expectedBits, &expected, sizeof expected);
+        EXPECT_EQ(readBits, expectedBits) << text;
+    }
 }
 
 TEST(INIReader, BooleanWords)

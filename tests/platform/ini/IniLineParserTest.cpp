@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -197,6 +199,59 @@ TEST(IniLineParser, AllReadersAgree)
         EXPECT_EQ(fromBytes.pairs, reference.pairs);
         EXPECT_EQ(fromBytesSized.result, reference.result);
         EXPECT_EQ(fromBytesSized.pairs, reference.pairs);
+    }
+}
+
+// The text readers look for separators and comments sixteen bytes a step,
+// reading past a short piece when more text follows: every place of the
+// stop bytes around those steps, with and without text after the line,
+// must give the plain reader's pairs, and no step may read past the bytes.
+TEST(IniLineParser, StopBytesAroundSearchStepsAgree)
+{
+    const std::string endings[] = {"", "\r\n", "\n", "\r"};
+    // Stop bytes right after the line must not count for it.
+    const std::string tails[] = {"", "\n= ;:]n=1\n" + std::string(40, 'z')};
+    const char* const semicolons[] = {";", " ;", "\t;"};
+    std::vector<std::string> lines;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string piece(length, 'k');
+        for (std::size_t at = 0; at <= length; at += (at < 3 || at + 3 > length) ? 1 : 5) {
+            for (const char* semicolon : semicolons) {
+                const std::string head = piece.substr(0, at);
+                const std::string rest = piece.substr(at);
+                lines.push_back(head + "=" + rest);
+                lines.push_back(head + " " + rest);
+                lines.push_back(head + ":" + rest + "=v");
+                lines.push_back(head + semicolon + rest + "=v");
+                lines.push_back("key=" + head + semicolon + rest);
+                lines.push_back("[" + head + semicolon + rest + "]");
+                lines.push_back(" " + head + " = " + rest + semicolon + " ");
+            }
+        }
+    }
+    for (const std::string& line : lines) {
+        for (const std::string& ending : endings) {
+            for (const std::string& tail : tails) {
+                const std::string text = line + ending + tail;
+                SCOPED_TRACE(testing::PrintToString(text));
+                Parsed reference;
+                IniStringStream stream{text.data(), text.size()};
+                reference.result = iniParseStream(iniReadStringLine, &stream, record, &reference.pairs);
+
+                // Exactly as long as the text, so that a read past it is
+                // caught by the sanitizers.
+                const std::unique_ptr<char[]> bytes(new char[text.size()]);
+                std::memcpy(bytes.get(), text.data(), text.size());
+                Parsed fromBytes;
+                fromBytes.result = iniParseBytes(bytes.get(), text.size(), recordSized, &fromBytes.pairs);
+                const Parsed fromString = parse(text);
+
+                EXPECT_EQ(fromBytes.result, reference.result);
+                EXPECT_EQ(fromBytes.pairs, reference.pairs);
+                EXPECT_EQ(fromString.result, reference.result);
+                EXPECT_EQ(fromString.pairs, reference.pairs);
+            }
+        }
     }
 }
 
